@@ -1,0 +1,52 @@
+# The project's two commands, `make test` and `make run`, work on a fresh Debian 12
+# machine: they install what is missing, configure, build and run.
+
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+FUZZ_TIME  ?= 60
+
+# Debian packages the build, the tests and the programs need.
+PACKAGES := build-essential cmake ninja-build ccache pkg-config \
+            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+
+CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+.PHONY: deps test run bench fuzz clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:" $$missing; \
+	    SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	    $$SUDO apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends \
+	        -o DPkg::Lock::Timeout=600 $$missing >/dev/null; \
+	fi
+
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; runs every test.
+test: deps
+	cmake -S . -B $(BUILD)/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKEL_SANITIZE=ON
+	cmake --build $(BUILD)/asan -j $(JOBS)
+	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+run: deps
+	@echo "Verbatix is not built yet: 'make test' builds and tests the libraries."
+
+bench: deps
+	cmake -S . -B $(BUILD)/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF -DKEL_BENCH=ON
+	cmake --build $(BUILD)/release -j $(JOBS)
+	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Runs every fuzz target for FUZZ_TIME seconds each, from its kept inputs.
+fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF -DKEL_FUZZ=ON \
+	    -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
+	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/work/$$name; \
+	    echo "== $$name"; $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/work/$$name fuzz/corpus/$$name || exit 1; \
+	done
+
+clean:
+	rm -rf $(BUILD)

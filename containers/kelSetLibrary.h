@@ -1,0 +1,5 @@
+// Start-up and shut-down of the container library (kelSet).
+#pragma once
+
+void kelSetInitialize();
+void kelSetFinalize();
