@@ -16,6 +16,8 @@ function(kel_library)
   endforeach()
   target_link_libraries(${K_NAME}_obj PUBLIC ${K_LIBS})
 
+  set_property(GLOBAL APPEND PROPERTY KEL_LIBRARIES ${K_NAME})
+
   add_library(${K_NAME} SHARED $<TARGET_OBJECTS:${K_NAME}_obj>)
   target_include_directories(${K_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
   target_link_libraries(${K_NAME} PUBLIC ${K_DEPS} ${K_LIBS})
