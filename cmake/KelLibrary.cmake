@@ -9,6 +9,9 @@
 function(kel_library)
   cmake_parse_arguments(K "" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
+  if(NOT sources)
+    return()  # a library whose code is not written yet
+  endif()
   add_library(${K_NAME}_obj OBJECT ${sources})
   target_include_directories(${K_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
   foreach(dep ${K_DEPS})
