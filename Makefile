@@ -7,7 +7,8 @@ FUZZ_TIME  ?= 60
 
 # Debian packages the build, the tests and the programs need.
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
-            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
+            firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
 
 CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
