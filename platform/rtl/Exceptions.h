@@ -24,11 +24,14 @@ private:
 };
 
 // Declares an exception class Name derived from Base with the base's constructors.
+// Base may be written with its namespace (rtl::Exception).
 #define RTL_DECLARE_EXCEPTION(Name, Base) \
     class Name : public Base {            \
         RTL_DECLARE_CLASS(Name)           \
+        using Inherited = Base;           \
+                                          \
     public:                               \
-        using Base::Base;                 \
+        using Inherited::Inherited;       \
     };
 
 RTL_DECLARE_EXCEPTION(EConvertError, Exception)

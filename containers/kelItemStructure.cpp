@@ -1,0 +1,241 @@
+#include "kelItemStructure.h"
+
+#include "ClassBuilder.h"
+#include "kelIterator.h"
+
+#include <algorithm>
+#include <exception>
+
+RTL_IMPLEMENT_CLASS(TkelItemStructure, TkelItem)
+RTL_IMPLEMENT_CLASS(TSearchResult, rtl::TObject)
+RTL_IMPLEMENT_CLASS(TkelOrderedItemStructure, TkelItemStructure)
+
+namespace {
+
+constexpr int32_t kDefaultBlockSize = 1000;
+
+}  // namespace
+
+TkelItemStructure::TkelItemStructure() : FBlockSize(kDefaultBlockSize) {}
+
+TkelItemStructure::TkelItemStructure(bool refCountEnabled) : TkelItem(refCountEnabled), FBlockSize(kDefaultBlockSize)
+{
+}
+
+TkelItemStructure::TkelItemStructure(int32_t capacity, int32_t blockSize, bool refCountEnabled)
+    : TkelItem(refCountEnabled), FBlockSize(blockSize)
+{
+    FElements.resize(capacity > 0 ? capacity : 0);
+}
+
+void TkelItemStructure::BeforeDestruction()
+{
+    TkelItem::BeforeDestruction();
+    RemoveAll();
+}
+
+// ---------------------------------------------------------------- growth
+
+// Growth always adds at least one element, so that a BlockSize of 0 (a bare
+// structure) or below never leaves the array too short.
+void TkelItemStructure::Grow()
+{
+    if (GetCapacity() == FSize)
+        FElements.resize(FElements.size() + std::max(FBlockSize, 1));
+    ++FSize;
+}
+
+void TkelItemStructure::Shrink()
+{
+    --FSize;
+    FElements[FSize] = nullptr;
+    if (FBlockSize > 0 && GetCapacity() - FSize > FBlockSize)
+        FElements.resize(FElements.size() - FBlockSize);
+}
+
+void TkelItemStructure::InsertAt(int32_t index, rtl::TObject* obj)
+{
+    Grow();
+    std::move_backward(FElements.begin() + index, FElements.begin() + FSize - 1, FElements.begin() + FSize);
+    FElements[index] = obj;
+    TObjectItemAddRef(obj);
+}
+
+// The element leaves the array before its reference is dropped: whatever its
+// destruction does, the structure no longer holds it.
+void TkelItemStructure::RemoveAt(int32_t index, bool keepOrder)
+{
+    rtl::TObject* element = FElements[index];
+    if (keepOrder)
+        std::move(FElements.begin() + index + 1, FElements.begin() + FSize, FElements.begin() + index);
+    else
+        FElements[index] = FElements[FSize - 1];
+    Shrink();
+    TObjectItemRelease(element);
+}
+
+void TkelItemStructure::RemoveAll()
+{
+    // Released from a copy: an element's destruction may look at this structure.
+    // Should one destruction raise, the others are still released.
+    TItemArray elements = Snapshot();
+    TItemArray().swap(FElements);
+    FSize = 0;
+    std::exception_ptr failure;
+    for (rtl::TObject* element : elements) {
+        try {
+            TObjectItemRelease(element);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------- reading
+
+rtl::TObject* TkelItemStructure::GetElement(int32_t index) const
+{
+    if (index < 0 || index >= FSize)
+        return nullptr;
+    return FElements[index];
+}
+
+TItemArray TkelItemStructure::Snapshot() const
+{
+    return TItemArray(FElements.begin(), FElements.begin() + FSize);
+}
+
+TkelIterator* TkelItemStructure::Iterator() const
+{
+    return rtl::New<TkelIterator>(Snapshot());
+}
+
+TkelIterator* TkelItemStructure::ReverseIterator() const
+{
+    return rtl::New<TkelReverseIterator>(Snapshot());
+}
+
+int32_t TkelItemStructure::IndexOfEqual(rtl::TObject* obj)
+{
+    TObjectRefBracket bracket(obj);
+    for (int32_t i = 0; i < FSize; ++i)
+        if (TObjectToIkelItem(FElements[i])->IsEqual(obj))
+            return i;
+    return -1;
+}
+
+bool TkelItemStructure::IsElement(rtl::TObject* obj)
+{
+    return IndexOfEqual(obj) >= 0;
+}
+
+rtl::TObject* TkelItemStructure::Element(rtl::TObject* obj)
+{
+    return GetElement(IndexOfEqual(obj));
+}
+
+// ---------------------------------------------------------------- set algebra
+
+void TkelItemStructure::Assign(TkelItemStructure* other)
+{
+    if (other == this)
+        return;
+    TObjectRefBracket bracket(other);
+    RemoveAll();
+    int32_t blockSize = FBlockSize;
+    FBlockSize = other->FSize + 1;
+    try {
+        for (rtl::TObject* element : other->Snapshot())
+            Add(element);
+    } catch (...) {
+        FBlockSize = blockSize;
+        throw;
+    }
+    FBlockSize = blockSize;
+}
+
+bool TkelItemStructure::IsSubset(TkelItemStructure* other)
+{
+    TObjectRefBracket bracket(other);
+    for (rtl::TObject* element : Snapshot())
+        if (!other->IsElement(element))
+            return false;
+    return true;
+}
+
+bool TkelItemStructure::IsEqual(rtl::TObject* obj)
+{
+    TObjectRefBracket bracket(obj);
+    TkelItemStructure* other = rtl::As<TkelItemStructure>(obj);
+    if (!other)
+        rtl::RaiseInvalidCast();
+    return FSize == other->FSize && IsSubset(other) && other->IsSubset(this);
+}
+
+void TkelItemStructure::Union(TkelItemStructure* other)
+{
+    TObjectRefBracket bracket(other);
+    for (rtl::TObject* element : other->Snapshot())
+        Add(element);
+}
+
+void TkelItemStructure::Intersection(TkelItemStructure* other)
+{
+    TObjectRefBracket bracket(other);
+    for (rtl::TObject* element : Snapshot())
+        if (!other->IsElement(element))
+            Remove(element);
+}
+
+void TkelItemStructure::Difference(TkelItemStructure* other)
+{
+    TObjectRefBracket bracket(other);
+    for (rtl::TObject* element : other->Snapshot())
+        Remove(element);
+}
+
+// ---------------------------------------------------------------- binary search
+
+TkelOrderedItemStructure::SearchPosition TkelOrderedItemStructure::Search(rtl::TObject* obj)
+{
+    TObjectRefBracket bracket(obj);
+    if (FSize == 0)
+        return {false, 0};
+    auto compare = [this, obj](int32_t i) { return TObjectToIkelOrderedItem(FElements[i])->CompareTo(obj); };
+
+    switch (compare(FSize - 1)) {
+    case cmpSmaller: return {false, FSize};
+    case cmpEqual: return {true, FSize - 1};
+    case cmpGreater: break;
+    }
+    switch (compare(0)) {
+    case cmpGreater: return {false, 0};
+    case cmpEqual: return {true, 0};
+    case cmpSmaller: break;
+    }
+    int32_t lo = 0;
+    int32_t hi = FSize;
+    while (hi != lo + 1) {
+        int32_t mid = (lo + hi) / 2;
+        if (compare(mid) == cmpGreater)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    bool found = compare(lo) == cmpEqual;
+    int32_t index = compare(lo) == cmpSmaller ? lo + 1 : lo;
+    return {found, index};
+}
+
+TSearchResult* TkelOrderedItemStructure::BinarySearch(rtl::TObject* obj)
+{
+    SearchPosition position = Search(obj);
+    TSearchResult* result = rtl::New<TSearchResult>();
+    result->Found = position.found;
+    result->Index = position.index;
+    result->Element = position.found ? FElements[position.index] : nullptr;
+    return result;
+}

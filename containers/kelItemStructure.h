@@ -1,0 +1,117 @@
+// The base of all containers: elements in a growable array, with size,
+// membership, set algebra and snapshot iteration. Descendants decide how
+// elements are added and removed.
+//
+// A structure keeps exactly one item reference on each element it holds (see
+// kelItem.h): Add takes one, every removal drops one, and RemoveAll (also run
+// when the structure dies) drops them all. The array grows and shrinks in steps
+// of BlockSize elements; GetCapacity is its length.
+//
+// A structure is itself an item, so structures nest and are carried by
+// reference count.
+#pragma once
+
+#include "kelItem.h"
+
+#include <cstdint>
+
+class TkelIterator;
+
+class TkelItemStructure : public TkelItem {
+    RTL_DECLARE_CLASS(TkelItemStructure)
+public:
+    // Counting on, BlockSize 1000, capacity 0.
+    TkelItemStructure();
+    explicit TkelItemStructure(bool refCountEnabled);
+    // Capacity below 1 means 0.
+    TkelItemStructure(int32_t capacity, int32_t blockSize, bool refCountEnabled);
+    // Zero state for readers: BlockSize 0 (growth then adds one element at a time).
+    explicit TkelItemStructure(rtl::BareTag) {}
+
+    virtual bool Add(rtl::TObject* obj) = 0;
+    virtual bool Remove(rtl::TObject* obj) = 0;
+    // Empties this structure and adds Other's elements in Other's order, sizing
+    // the array for all of them at once.
+    virtual void Assign(TkelItemStructure* other);
+    // Linear scan: an element whose IsEqual(obj) holds.
+    virtual bool IsElement(rtl::TObject* obj);
+    virtual rtl::TObject* Element(rtl::TObject* obj);
+
+    // Same size and each a subset of the other; obj must be a structure
+    // (EInvalidCast otherwise).
+    bool IsEqual(rtl::TObject* obj) override;
+    bool IsSubset(TkelItemStructure* other);
+    // Add of every element of Other (a set refuses its duplicates).
+    void Union(TkelItemStructure* other);
+    // Remove of every element of this structure that Other does not hold.
+    void Intersection(TkelItemStructure* other);
+    // Remove of every element of Other.
+    void Difference(TkelItemStructure* other);
+
+    // Drops the reference on every element, first to last, and frees the array.
+    void RemoveAll();
+
+    int32_t GetSize() const { return FSize; }
+    bool IsEmpty() const { return FSize == 0; }
+    int32_t GetCapacity() const { return static_cast<int32_t>(FElements.size()); }
+    int32_t GetBlockSize() const { return FBlockSize; }
+    void SetBlockSize(int32_t blockSize) { FBlockSize = blockSize; }
+    // The element at Index in the structure's order; nil outside 0..Size-1.
+    rtl::TObject* GetElement(int32_t index) const;
+
+    // Iterators over a copy of the elements; the caller frees them.
+    TkelIterator* Iterator() const;
+    TkelIterator* ReverseIterator() const;
+
+    // Empties the structure once the item check has passed.
+    void BeforeDestruction() override;
+
+protected:
+    TItemArray Snapshot() const;
+    // Position of the first element E with E.IsEqual(obj), or -1.
+    int32_t IndexOfEqual(rtl::TObject* obj);
+    // Stores obj at Index (0..Size), moving the elements from Index on up one
+    // place, and takes one item reference on it.
+    void InsertAt(int32_t index, rtl::TObject* obj);
+    // Takes the element at Index out (the last element fills the gap, or with
+    // keepOrder the following ones move down) and drops its reference.
+    void RemoveAt(int32_t index, bool keepOrder);
+
+    TItemArray FElements;  // length = capacity; the first FSize entries are the elements
+    int32_t FSize = 0;
+    int32_t FBlockSize = 0;
+
+private:
+    void Grow();
+    void Shrink();
+};
+
+// The answer of a binary search: Found and Element, and Index (the element's
+// position, or where obj would be inserted). The caller frees it.
+class TSearchResult : public rtl::TObject {
+    RTL_DECLARE_CLASS(TSearchResult)
+public:
+    bool Found = false;
+    int32_t Index = 0;
+    rtl::TObject* Element = nullptr;
+};
+
+// Elements implement IkelOrderedItem and stay in ascending CompareTo order.
+class TkelOrderedItemStructure : public TkelItemStructure {
+    RTL_DECLARE_CLASS(TkelOrderedItemStructure)
+public:
+    using TkelItemStructure::TkelItemStructure;
+
+    // Probes the last element, then the first, then bisects. Among equal
+    // elements it lands on the last one of a run found by bisection (1,2,2,2,5:
+    // a search for 2 answers position 3), and sorted insertion puts a new
+    // element at that position, in front of the element found.
+    TSearchResult* BinarySearch(rtl::TObject* obj);
+
+protected:
+    struct SearchPosition {
+        bool found;
+        int32_t index;
+    };
+    SearchPosition Search(rtl::TObject* obj);
+};

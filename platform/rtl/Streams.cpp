@@ -1,0 +1,378 @@
+#include "Streams.h"
+
+#include "ClassBuilder.h"
+#include "Exceptions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace rtl {
+
+RTL_IMPLEMENT_CLASS(TStream, TObject)
+RTL_IMPLEMENT_CLASS(TCustomMemoryStream, TStream)
+RTL_IMPLEMENT_CLASS(TMemoryStream, TCustomMemoryStream)
+RTL_IMPLEMENT_CLASS(THandleStream, TStream)
+RTL_IMPLEMENT_CLASS(TFileStream, THandleStream)
+RTL_IMPLEMENT_CLASS(TStringStream, TStream)
+
+namespace {
+
+// The largest piece that ReadBuffer, WriteBuffer and CopyFrom move at once.
+constexpr int64_t kMaxPiece = 1 << 30;
+constexpr int64_t kCopyBufferSize = 64 * 1024;
+// A memory stream's capacity grows in steps of this size.
+constexpr int64_t kMemoryDelta = 8192;
+
+const char* const kReadError = "Stream read error";
+const char* const kWriteError = "Stream write error";
+
+std::string SysErrorMessage(int code)
+{
+    return std::generic_category().message(code);
+}
+
+std::string ExpandFileName(const std::string& fileName)
+{
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+    return ec ? fileName : full.lexically_normal().string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TStream
+
+void TStream::ReadBuffer(void* Buffer, int64_t Count)
+{
+    if (Count < 0)
+        throw EReadError(kReadError);
+    auto* p = static_cast<unsigned char*>(Buffer);
+    while (Count > 0) {
+        const auto piece = static_cast<int32_t>(std::min(Count, kMaxPiece));
+        if (Read(p, piece) != piece)
+            throw EReadError(kReadError);
+        p += piece;
+        Count -= piece;
+    }
+}
+
+void TStream::WriteBuffer(const void* Buffer, int64_t Count)
+{
+    if (Count < 0)
+        throw EWriteError(kWriteError);
+    const auto* p = static_cast<const unsigned char*>(Buffer);
+    while (Count > 0) {
+        const auto piece = static_cast<int32_t>(std::min(Count, kMaxPiece));
+        if (Write(p, piece) != piece)
+            throw EWriteError(kWriteError);
+        p += piece;
+        Count -= piece;
+    }
+}
+
+int64_t TStream::CopyFrom(TStream* Source, int64_t Count)
+{
+    if (Count == 0) {
+        Source->SetPosition(0);
+        Count = Source->Size();
+    }
+    if (Count < 0)
+        throw EReadError(kReadError);
+    std::vector<unsigned char> buffer(static_cast<size_t>(std::min(Count, kCopyBufferSize)));
+    for (int64_t left = Count; left > 0;) {
+        const int64_t piece = std::min(left, kCopyBufferSize);
+        Source->ReadBuffer(buffer.data(), piece);
+        WriteBuffer(buffer.data(), piece);
+        left -= piece;
+    }
+    return Count;
+}
+
+int64_t TStream::Size()
+{
+    const int64_t pos = Seek(0, soFromCurrent);
+    const int64_t size = Seek(0, soFromEnd);
+    Seek(pos, soFromBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t)
+{
+}
+
+// ---------------------------------------------------------------- TCustomMemoryStream
+
+void TCustomMemoryStream::SetPointer(void* Ptr, int64_t Size)
+{
+    FMemory = Ptr;
+    FSize = Size;
+}
+
+int32_t TCustomMemoryStream::Read(void* Buffer, int32_t Count)
+{
+    if (FPosition < 0 || Count <= 0 || FPosition >= FSize)
+        return 0;
+    const auto n = static_cast<int32_t>(std::min<int64_t>(FSize - FPosition, Count));
+    std::memcpy(Buffer, static_cast<const unsigned char*>(FMemory) + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    switch (Origin) {
+    case soFromBeginning: FPosition = Offset; break;
+    case soFromCurrent: FPosition += Offset; break;
+    case soFromEnd: FPosition = FSize + Offset; break;
+    }
+    return FPosition;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* Stream)
+{
+    Stream->WriteBuffer(FMemory, FSize);
+}
+
+void TCustomMemoryStream::SaveToFile(const std::string& FileName)
+{
+    TFileStream* stream = New<TFileStream>(FileName, fmCreate);
+    try {
+        SaveToStream(stream);
+    } catch (...) {
+        stream->Free();
+        throw;
+    }
+    stream->Free();
+}
+
+// ---------------------------------------------------------------- TMemoryStream
+
+void TMemoryStream::Reserve(int64_t Capacity)
+{
+    const auto current = static_cast<int64_t>(FBlock.size());
+    if (Capacity <= current)
+        return;
+    int64_t grown = std::max(Capacity, current * 2);
+    grown = (grown + kMemoryDelta - 1) / kMemoryDelta * kMemoryDelta;
+    FBlock.resize(static_cast<size_t>(grown));
+    SetPointer(FBlock.data(), FSize);
+}
+
+void TMemoryStream::Clear()
+{
+    std::vector<unsigned char>().swap(FBlock);
+    SetPointer(nullptr, 0);
+    FPosition = 0;
+}
+
+void TMemoryStream::SetSize(int64_t NewSize)
+{
+    if (NewSize < 0)
+        throw EWriteError(kWriteError);
+    Reserve(NewSize);
+    auto* memory = static_cast<unsigned char*>(FMemory);
+    if (NewSize > FSize)
+        std::memset(memory + FSize, 0, static_cast<size_t>(NewSize - FSize));
+    SetPointer(memory, NewSize);
+    if (FPosition > NewSize)
+        FPosition = NewSize;
+}
+
+int32_t TMemoryStream::Write(const void* Buffer, int32_t Count)
+{
+    if (FPosition < 0 || Count <= 0)
+        return 0;
+    const int64_t end = FPosition + Count;
+    if (end > FSize) {
+        Reserve(end);
+        // A gap left by seeking beyond the end reads as zeros.
+        auto* memory = static_cast<unsigned char*>(FMemory);
+        if (FPosition > FSize)
+            std::memset(memory + FSize, 0, static_cast<size_t>(FPosition - FSize));
+        SetPointer(memory, end);
+    }
+    std::memcpy(static_cast<unsigned char*>(FMemory) + FPosition, Buffer, static_cast<size_t>(Count));
+    FPosition = end;
+    return Count;
+}
+
+void TMemoryStream::LoadFromStream(TStream* Stream)
+{
+    Stream->SetPosition(0);
+    const int64_t count = Stream->Size();
+    SetSize(count);
+    Stream->ReadBuffer(FMemory, count);
+}
+
+void TMemoryStream::LoadFromFile(const std::string& FileName)
+{
+    TFileStream* stream = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    try {
+        LoadFromStream(stream);
+    } catch (...) {
+        stream->Free();
+        throw;
+    }
+    stream->Free();
+}
+
+// ---------------------------------------------------------------- THandleStream
+
+int32_t THandleStream::Read(void* Buffer, int32_t Count)
+{
+    auto* p = static_cast<unsigned char*>(Buffer);
+    int32_t total = 0;
+    while (total < Count) {
+        const ssize_t n = ::read(FHandle, p + total, static_cast<size_t>(Count - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += static_cast<int32_t>(n);
+    }
+    return total;
+}
+
+int32_t THandleStream::Write(const void* Buffer, int32_t Count)
+{
+    const auto* p = static_cast<const unsigned char*>(Buffer);
+    int32_t total = 0;
+    while (total < Count) {
+        const ssize_t n = ::write(FHandle, p + total, static_cast<size_t>(Count - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        total += static_cast<int32_t>(n);
+    }
+    return total;
+}
+
+int64_t THandleStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    int whence = SEEK_SET;
+    switch (Origin) {
+    case soFromBeginning: whence = SEEK_SET; break;
+    case soFromCurrent: whence = SEEK_CUR; break;
+    case soFromEnd: whence = SEEK_END; break;
+    }
+    return ::lseek(FHandle, static_cast<off_t>(Offset), whence);
+}
+
+void THandleStream::SetSize(int64_t NewSize)
+{
+    Seek(NewSize, soFromBeginning);
+    if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) {
+        const int code = errno;
+        throw EStreamError("System Error.  Code: " + std::to_string(code) + ".\r\n" + SysErrorMessage(code));
+    }
+}
+
+// ---------------------------------------------------------------- TFileStream
+
+TFileStream::TFileStream(const std::string& AFileName, uint16_t Mode) : THandleStream(-1), FFileName(AFileName)
+{
+    if (Mode == fmCreate) {
+        FHandle = ::open(AFileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (FHandle < 0) {
+            const int code = errno;
+            throw EFCreateError("Cannot create file \"" + ExpandFileName(AFileName) + "\". " + SysErrorMessage(code));
+        }
+        return;
+    }
+
+    int code = 0;
+    const int access = Mode & 0x3;
+    if (access == fmOpenRead || access == fmOpenWrite || access == fmOpenReadWrite) {
+        const int flags = access == fmOpenRead ? O_RDONLY : access == fmOpenWrite ? O_WRONLY : O_RDWR;
+        FHandle = ::open(AFileName.c_str(), flags | O_CLOEXEC);
+        code = errno;
+    } else {
+        code = EINVAL;
+    }
+    // A folder opens for reading on Linux but is no file to read.
+    struct stat info {};
+    if (FHandle >= 0 && ::fstat(FHandle, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        code = EISDIR;
+    }
+    if (FHandle < 0)
+        throw EFOpenError("Cannot open file \"" + ExpandFileName(AFileName) + "\". " + SysErrorMessage(code));
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+// ---------------------------------------------------------------- TStringStream
+
+int32_t TStringStream::Read(void* Buffer, int32_t Count)
+{
+    const int64_t available = Size() - FPosition;
+    if (Count <= 0 || available <= 0)
+        return 0;
+    const auto n = static_cast<int32_t>(std::min<int64_t>(available, Count));
+    std::memcpy(Buffer, FDataString.data() + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+int32_t TStringStream::Write(const void* Buffer, int32_t Count)
+{
+    if (Count <= 0)
+        return 0;
+    const int64_t end = FPosition + Count;
+    if (end > Size())
+        FDataString.resize(static_cast<size_t>(end));
+    std::memcpy(FDataString.data() + FPosition, Buffer, static_cast<size_t>(Count));
+    FPosition = end;
+    return Count;
+}
+
+int64_t TStringStream::Seek(int64_t Offset, TSeekOrigin Origin)
+{
+    int64_t pos = FPosition;
+    switch (Origin) {
+    case soFromBeginning: pos = Offset; break;
+    case soFromCurrent: pos = FPosition + Offset; break;
+    case soFromEnd: pos = Size() + Offset; break;
+    }
+    FPosition = std::clamp<int64_t>(pos, 0, Size());
+    return FPosition;
+}
+
+void TStringStream::SetSize(int64_t NewSize)
+{
+    if (NewSize < 0)
+        throw EWriteError(kWriteError);
+    FDataString.resize(static_cast<size_t>(NewSize));
+    FPosition = std::min(FPosition, NewSize);
+}
+
+std::string TStringStream::ReadString(int32_t Count)
+{
+    const int64_t available = Size() - FPosition;
+    if (Count <= 0 || available <= 0)
+        return {};
+    const auto n = static_cast<size_t>(std::min<int64_t>(available, Count));
+    std::string result = FDataString.substr(static_cast<size_t>(FPosition), n);
+    FPosition += static_cast<int64_t>(n);
+    return result;
+}
+
+void TStringStream::WriteString(const std::string& AString)
+{
+    WriteBuffer(AString.data(), static_cast<int64_t>(AString.size()));
+}
+
+}  // namespace rtl
