@@ -1,0 +1,5 @@
+// Start-up and shut-down of the date/time library (kelDateTime).
+#pragma once
+
+void kelDateTimeInitialize();
+void kelDateTimeFinalize();

@@ -1,0 +1,125 @@
+// Object reference tables: an object reachable more than once is written once
+// under a serialisation id and afterwards only referred to by that id; a reader
+// maps the ids back to the objects it made.
+//
+// A writer's table is ordered by object identity, a reader's by id. Ids are
+// signed 32-bit values handed out 0, 1, 2, ... in the order objects are first
+// entered.
+#pragma once
+
+#include "Exceptions.h"
+#include "kelItem.h"
+#include "kelSets.h"
+
+#include <cstdint>
+
+// Raised by writers that are given serialisation ids by their caller, when an id
+// is given twice.
+class EDuplicateSerializationId : public rtl::Exception {
+    RTL_DECLARE_CLASS(EDuplicateSerializationId)
+public:
+    using Exception::Exception;
+};
+
+// One entry: an object (neither owned nor counted) and its serialisation id.
+class TkelObjectReference : public TkelOrderedItem {
+    RTL_DECLARE_CLASS(TkelObjectReference)
+public:
+    TkelObjectReference(rtl::TObject* ReferencedObject, int32_t SerializationId);
+
+    rtl::TObject* ReferencedObject() const { return FReferencedObject; }
+    void SetReferencedObject(rtl::TObject* Value) { FReferencedObject = Value; }
+    int32_t SerializationId() const { return FSerializationId; }
+    void SetSerializationId(int32_t Value) { FSerializationId = Value; }
+
+private:
+    rtl::TObject* FReferencedObject;
+    int32_t FSerializationId;
+};
+
+// Ordered by the object's whole address.
+class TkelWriterObjectReference : public TkelObjectReference {
+    RTL_DECLARE_CLASS(TkelWriterObjectReference)
+public:
+    using TkelObjectReference::TkelObjectReference;
+
+    // Obj must be a TkelWriterObjectReference (EInvalidCast otherwise).
+    TkelCompare CompareTo(rtl::TObject* Obj) override;
+
+    // Set by writers that write some objects as roots of their own (false at
+    // creation); this library never reads it.
+    bool WrittenAsRoot() const { return FWrittenAsRoot; }
+    void SetWrittenAsRoot(bool Value) { FWrittenAsRoot = Value; }
+
+private:
+    bool FWrittenAsRoot = false;
+};
+
+// Ordered by serialisation id.
+class TkelReaderObjectReference : public TkelObjectReference {
+    RTL_DECLARE_CLASS(TkelReaderObjectReference)
+public:
+    using TkelObjectReference::TkelObjectReference;
+
+    // Obj must be a TkelReaderObjectReference (EInvalidCast otherwise).
+    TkelCompare CompareTo(rtl::TObject* Obj) override;
+};
+
+class TkelObjectReferenceTable : public TkelOrderedSet {
+    RTL_DECLARE_CLASS(TkelObjectReferenceTable)
+public:
+    // Room for 10000 references, growing by 20000; ids from 0.
+    TkelObjectReferenceTable();
+
+    // Enters Obj under Id, or under the next free id when Id is -1. Answers the
+    // new entry (held by the table), or nil when the table refuses it: the
+    // object (writer) or the id (reader) is already present, or no id is left.
+    virtual TkelObjectReference* AddObjectReference(rtl::TObject* Obj, int32_t Id) = 0;
+    // The entry of that id, or nil.
+    virtual TkelObjectReference* GetByReference(int32_t Id) = 0;
+    // The entry of that object, or nil.
+    virtual TkelObjectReference* GetByObject(rtl::TObject* Obj) = 0;
+
+    // The next free id, which is then used up. EOverflow when none is left.
+    int32_t CreateReference();
+    // True only once every non-negative 32-bit id has been handed out.
+    bool IsFull() const;
+    bool ContainsObject(rtl::TObject* Obj) { return GetByObject(Obj) != nullptr; }
+    bool ContainsReference(int32_t Id) { return GetByReference(Id) != nullptr; }
+
+    int32_t NextId() const { return FNextId; }
+
+protected:
+    // Adds Ref (made for Obj with id Id or, for Id -1, the next free id); answers
+    // it, or frees it and answers nil when the set refuses it.
+    TkelObjectReference* Enter(TkelObjectReference* Ref, int32_t Id);
+    // The entry that compares equal to Probe; frees Probe.
+    TkelObjectReference* Find(TkelObjectReference* Probe);
+
+private:
+    int32_t FNextId = 0;
+};
+
+class TkelWriterObjectReferenceTable : public TkelObjectReferenceTable {
+    RTL_DECLARE_CLASS(TkelWriterObjectReferenceTable)
+public:
+    TkelWriterObjectReferenceTable() = default;
+
+    TkelObjectReference* AddObjectReference(rtl::TObject* Obj, int32_t Id) override;
+    // A walk over the entries in table order.
+    TkelObjectReference* GetByReference(int32_t Id) override;
+    // A look-up by address.
+    TkelObjectReference* GetByObject(rtl::TObject* Obj) override;
+};
+
+class TkelReaderObjectReferenceTable : public TkelObjectReferenceTable {
+    RTL_DECLARE_CLASS(TkelReaderObjectReferenceTable)
+public:
+    TkelReaderObjectReferenceTable() = default;
+
+    TkelObjectReference* AddObjectReference(rtl::TObject* Obj, int32_t Id) override;
+    // A look-up by id.
+    TkelObjectReference* GetByReference(int32_t Id) override;
+    // A walk over the entries comparing object identity.
+    TkelObjectReference* GetByObject(rtl::TObject* Obj) override;
+};

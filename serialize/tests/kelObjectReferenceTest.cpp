@@ -1,0 +1,139 @@
+#include "kelCounterStack.h"
+#include "kelObjectReference.h"
+
+#include "kelStack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Objects that the tables only compare by address and never touch.
+rtl::TObject* FakeObject(uintptr_t address)
+{
+    return reinterpret_cast<rtl::TObject*>(address);
+}
+
+}  // namespace
+
+TEST(kelObjectReferenceTest, WriterTableHandsOutIdsInOrder)
+{
+    TkelWriterObjectReferenceTable* table = rtl::New<TkelWriterObjectReferenceTable>();
+    EXPECT_EQ(table->GetCapacity(), 10000);
+    EXPECT_EQ(table->GetBlockSize(), 20000);
+    EXPECT_FALSE(table->IsFull());
+
+    std::vector<rtl::TObject*> objects = {rtl::New<rtl::TObject>(), rtl::New<rtl::TObject>(), rtl::New<rtl::TObject>()};
+    for (int32_t i = 0; i < 3; ++i) {
+        TkelObjectReference* ref = table->AddObjectReference(objects[i], -1);
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->SerializationId(), i);
+        EXPECT_EQ(ref->ReferencedObject(), objects[i]);
+        EXPECT_FALSE(rtl::As<TkelWriterObjectReference>(ref)->WrittenAsRoot());
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(table->GetByObject(objects[i])->SerializationId(), i);
+        EXPECT_EQ(table->GetByReference(i)->ReferencedObject(), objects[i]);
+        EXPECT_TRUE(table->ContainsObject(objects[i]));
+        EXPECT_TRUE(table->ContainsReference(i));
+    }
+    EXPECT_EQ(table->GetByReference(3), nullptr);
+    EXPECT_FALSE(table->ContainsReference(-1));
+    table->Free();
+    for (rtl::TObject* obj : objects)
+        obj->Free();  // the table neither owned nor counted them
+}
+
+TEST(kelObjectReferenceTest, AddingAnObjectTwiceGivesNilAndUsesUpNoId)
+{
+    TkelWriterObjectReferenceTable* table = rtl::New<TkelWriterObjectReferenceTable>();
+    rtl::TObject* a = FakeObject(0x1000);
+    rtl::TObject* b = FakeObject(0x2000);
+    ASSERT_NE(table->AddObjectReference(a, -1), nullptr);
+    EXPECT_EQ(table->AddObjectReference(a, -1), nullptr);
+    EXPECT_EQ(table->AddObjectReference(a, 17), nullptr);  // also under an id of the caller's
+    EXPECT_EQ(table->NextId(), 1);
+    EXPECT_EQ(table->AddObjectReference(b, -1)->SerializationId(), 1);
+    EXPECT_EQ(table->GetSize(), 2);
+    table->Free();
+}
+
+TEST(kelObjectReferenceTest, WriterTableComparesWholeAddresses)
+{
+    // Two addresses that agree in their low 32 bits are two objects.
+    TkelWriterObjectReferenceTable* table = rtl::New<TkelWriterObjectReferenceTable>();
+    rtl::TObject* low = FakeObject(uintptr_t{0x1} << 32 | 0x1000);
+    rtl::TObject* high = FakeObject(uintptr_t{0x2} << 32 | 0x1000);
+    rtl::TObject* negative32 = FakeObject(0x80001000);  // negative as a signed 32-bit value
+    ASSERT_NE(table->AddObjectReference(high, -1), nullptr);
+    ASSERT_NE(table->AddObjectReference(low, -1), nullptr);
+    ASSERT_NE(table->AddObjectReference(negative32, -1), nullptr);
+    EXPECT_EQ(table->GetByObject(high)->SerializationId(), 0);
+    EXPECT_EQ(table->GetByObject(low)->SerializationId(), 1);
+    EXPECT_EQ(table->GetByObject(negative32)->SerializationId(), 2);
+    EXPECT_EQ(table->GetByObject(FakeObject(0x1000)), nullptr);
+    // Ascending by address, whole and unsigned.
+    EXPECT_EQ(rtl::As<TkelObjectReference>(table->GetElement(0))->ReferencedObject(), negative32);
+    EXPECT_EQ(rtl::As<TkelObjectReference>(table->GetElement(2))->ReferencedObject(), high);
+    table->Free();
+}
+
+TEST(kelObjectReferenceTest, ReaderTableRefusesAnIdTwice)
+{
+    TkelReaderObjectReferenceTable* table = rtl::New<TkelReaderObjectReferenceTable>();
+    rtl::TObject* a = FakeObject(0x1000);
+    rtl::TObject* b = FakeObject(0x2000);
+    ASSERT_NE(table->AddObjectReference(a, 5), nullptr);
+    EXPECT_EQ(table->AddObjectReference(b, 5), nullptr);
+    EXPECT_EQ(table->GetByReference(5)->ReferencedObject(), a);
+    EXPECT_EQ(table->GetByObject(b), nullptr);
+    // Ids from the stream are kept as they are; the table's own count is untouched.
+    EXPECT_EQ(table->NextId(), 0);
+    ASSERT_NE(table->AddObjectReference(b, 2), nullptr);
+    EXPECT_EQ(table->GetByObject(b)->SerializationId(), 2);
+    EXPECT_EQ(rtl::As<TkelObjectReference>(table->GetElement(0))->SerializationId(), 2);
+    EXPECT_EQ(table->GetByReference(3), nullptr);
+    // The same object under two ids is the reader's business: both are kept.
+    EXPECT_NE(table->AddObjectReference(a, 9), nullptr);
+    EXPECT_EQ(table->GetSize(), 3);
+    table->Free();
+}
+
+TEST(kelObjectReferenceTest, CreateReferenceCountsOn)
+{
+    TkelReaderObjectReferenceTable* table = rtl::New<TkelReaderObjectReferenceTable>();
+    EXPECT_EQ(table->CreateReference(), 0);
+    EXPECT_EQ(table->CreateReference(), 1);
+    EXPECT_EQ(table->AddObjectReference(FakeObject(0x1000), -1)->SerializationId(), 2);
+    EXPECT_EQ(table->NextId(), 3);
+    table->Free();
+}
+
+TEST(kelCounterStackTest, ElementNamesCountPerOpenList)
+{
+    TkelCounterStack* counters = rtl::New<TkelCounterStack>();
+    counters->NewCounter();
+    EXPECT_EQ(counters->TopCounterValue(), "elt_0");
+    counters->IncTopCounter();
+    counters->IncTopCounter();
+    EXPECT_EQ(counters->TopCounterValue(), "elt_2");
+    counters->NewCounter();  // a list inside the third element
+    EXPECT_EQ(counters->TopCounter(), 0);
+    counters->IncTopCounter();
+    EXPECT_EQ(counters->TopCounterValue(), "elt_1");
+    counters->DeleteCounter();
+    EXPECT_EQ(counters->TopCounterValue(), "elt_2");
+    EXPECT_EQ(counters->Counters()->GetSize(), 1);
+    counters->Free();  // with a counter still open
+}
+
+TEST(kelCounterStackTest, NoOpenCounter)
+{
+    TkelCounterStack* counters = rtl::New<TkelCounterStack>();
+    EXPECT_THROW(counters->TopCounter(), rtl::EListError);
+    EXPECT_THROW(counters->IncTopCounter(), rtl::EListError);
+    EXPECT_THROW(counters->DeleteCounter(), rtl::EOverflow);
+    counters->Free();
+}
