@@ -1,3 +1,22 @@
+# kel_test_program(name init header SOURCES files... LIBS libs...)
+#
+# The test program name_tests and its CTest test: the sources with a generated
+# main that calls init (declared in header) before the tests and the matching
+# Finalize after them.
+function(kel_test_program name init header)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  string(REPLACE "Initialize" "Finalize" fini ${init})
+  set(INIT_HEADER ${header})
+  set(INIT_FUNCTION ${init})
+  set(FINI_FUNCTION ${fini})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp @ONLY)
+  add_executable(${name}_tests ${T_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp)
+  target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
 # kel_library(NAME n DIR d [DEPS libs...] [INIT fn HEADER h])
 #
 # Builds the sources in DIR (not recursive) once, as the OBJECT library n_obj, and
@@ -28,16 +47,61 @@ function(kel_library)
   if(KEL_TESTS AND K_INIT)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/tests/*.cpp)
     if(tests)
-      string(REPLACE "Initialize" "Finalize" K_FINI ${K_INIT})
-      set(INIT_HEADER ${K_HEADER})
-      set(INIT_FUNCTION ${K_INIT})
-      set(FINI_FUNCTION ${K_FINI})
-      configure_file(${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${K_NAME}_TestMain.cpp @ONLY)
-      add_executable(${K_NAME}_tests ${tests} ${CMAKE_CURRENT_BINARY_DIR}/${K_NAME}_TestMain.cpp)
-      target_link_libraries(${K_NAME}_tests PRIVATE ${K_NAME} ${K_TEST_LIBS} GTest::gtest GTest::gmock)
-      add_test(NAME ${K_NAME} COMMAND ${K_NAME}_tests)
-      set_tests_properties(${K_NAME} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} SOURCES ${tests} LIBS ${K_NAME} ${K_TEST_LIBS})
+    endif()
+  endif()
+endfunction()
+
+# kel_payroll_part(NAME n DIR d [DEPS libs-or-parts...] [LIBS ...] [INIT fn HEADER h])
+#
+# One part of the payroll library: the sources in DIR (not recursive) as the
+# OBJECT library n_obj, from which libvantrel.so is built (the parts are listed
+# in the global property KEL_PAYROLL_PARTS). DEPS name kel libraries or earlier
+# parts; their n_obj targets are used, never a shared kel library, so that every
+# process-wide object exists once.
+#
+# With tests on, DIR/tests/*.cpp become the test program n_tests, linked with the
+# objects of n_obj and of every n_obj it depends on (directly or not); its main
+# calls INIT (declared in HEADER) before the tests and its Finalize after them.
+function(kel_payroll_part)
+  cmake_parse_arguments(K "" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
+  if(NOT sources)
+    return()  # a part whose code is not written yet
+  endif()
+  add_library(${K_NAME}_obj OBJECT ${sources})
+  target_include_directories(${K_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
+  foreach(dep ${K_DEPS})
+    target_link_libraries(${K_NAME}_obj PUBLIC ${dep}_obj)
+  endforeach()
+  target_link_libraries(${K_NAME}_obj PUBLIC ${K_LIBS})
+  set_property(GLOBAL APPEND PROPERTY KEL_PAYROLL_PARTS ${K_NAME})
+
+  if(KEL_TESTS AND K_INIT)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/tests/*.cpp)
+    if(tests)
+      # Object files do not travel through target_link_libraries: collect the
+      # closure of *_obj targets below this part and add their objects.
+      set(closure)
+      set(pending ${K_DEPS})
+      while(pending)
+        list(POP_FRONT pending dep)
+        if(dep IN_LIST closure OR NOT TARGET ${dep}_obj)
+          continue()
+        endif()
+        list(APPEND closure ${dep})
+        get_target_property(links ${dep}_obj LINK_LIBRARIES)
+        foreach(link ${links})
+          if(link MATCHES "^(.+)_obj$")
+            list(APPEND pending ${CMAKE_MATCH_1})
+          endif()
+        endforeach()
+      endwhile()
+      set(objects)
+      foreach(dep ${closure})
+        list(APPEND objects $<TARGET_OBJECTS:${dep}_obj>)
+      endforeach()
+      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} SOURCES ${tests} ${objects} LIBS ${K_NAME}_obj ${K_TEST_LIBS})
     endif()
   endif()
 endfunction()

@@ -17,7 +17,15 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Decimal digits of a value, rounded
+//
+// The routines round in two stages, as the original does: the value first
+// becomes decimal digits at the routine's precision (the significant digits it
+// converts with), and those digits are then rounded to what the format shows
+// (its decimals, or a pattern's digits). Format's %f, %n and %m round once,
+// straight from the exact digits. Every rounding is half away from zero.
 
+constexpr int kGeneralPrecision = 15;   // FloatToStr and the general fallbacks
+constexpr int kPatternPrecision = 17;   // FormatFloat
 constexpr int kDoublePrecision = 18;    // the original's extended-precision limit
 constexpr int kCurrencyPrecision = 19;  // every digit of an Int64
 constexpr int kNoDecimals = 9999;       // round to significant digits only
@@ -36,7 +44,7 @@ struct FloatRec {
     char Digit(int index) const { return index >= 0 && index < count ? digits[index] : '0'; }
 };
 
-// Fills rec from the exact digits d (first one non-zero) of a value 0.d * 10^exponent,
+// Fills rec from the digits d (first one non-zero) of a value 0.d * 10^exponent,
 // keeping `keep` digits, half away from zero.
 void RoundExact(FloatRec& rec, std::string_view d, int exponent, int keep)
 {
@@ -68,8 +76,23 @@ void RoundExact(FloatRec& rec, std::string_view d, int exponent, int keep)
         rec.exponent = 0;
 }
 
-// Significant digits of a to_chars output ("123.4500", "1.25e-03", "0.0012")
-// and the exponent of their 0.ddd form.
+// The second stage: rec's own digits rounded to `keep` significant digits.
+void RoundDigits(FloatRec& rec, int keep)
+{
+    if (rec.special != FloatRec::Finite || keep >= rec.count)
+        return;
+    char copy[sizeof rec.digits];
+    std::memcpy(copy, rec.digits, size_t(rec.count));
+    RoundExact(rec, std::string_view(copy, size_t(rec.count)), rec.exponent, keep);
+}
+
+void RoundDecimals(FloatRec& rec, int decimals)
+{
+    RoundDigits(rec, rec.exponent + decimals);
+}
+
+// Significant digits of a to_chars output ("1.25e-03", "12345") and the exponent
+// of their 0.ddd form.
 struct CharsDigits {
     char text[400];
     size_t size = 0;
@@ -103,9 +126,10 @@ struct CharsDigits {
     }
 };
 
-// The digits of v rounded half away from zero on its exact binary value, to at
-// most `precision` significant digits and at most `decimals` decimals.
-FloatRec DoubleToRec(double v, int precision, int decimals)
+// The first stage: the digits of v rounded half away from zero on its exact
+// binary value to `precision` (1..kDoublePrecision) significant digits, and to
+// at most `decimals` decimals when the routine rounds only once.
+FloatRec DoubleToRec(double v, int precision, int decimals = kNoDecimals)
 {
     FloatRec rec;
     if (std::isnan(v)) {
@@ -141,12 +165,15 @@ FloatRec DoubleToRec(double v, int precision, int decimals)
     double f = std::frexp(a, &e2);
     auto mantissa = uint64_t(std::ldexp(f, 53));
     int k = 53 - e2 - std::countr_zero(mantissa);
-
-    if (decimals != kNoDecimals && decimals <= 40 && a < 1E18) {
-        // Decimal places first: kept when they need no more than `precision` digits.
+    auto toFixed = [&] {
         bool tie = k == decimals + 1;
         auto end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, tie ? decimals + 1 : decimals).ptr;
         parsed.Parse(buf, end);
+    };
+
+    if (decimals != kNoDecimals && decimals <= 40 && a < 1E18) {
+        // Decimal places first: kept when they need no more than `precision` digits.
+        toFixed();
         if (parsed.size == 0 || parsed.exponent + decimals <= precision) {
             RoundExact(rec, parsed.Digits(), parsed.exponent, parsed.exponent + decimals);
             return rec;
@@ -162,14 +189,13 @@ FloatRec DoubleToRec(double v, int precision, int decimals)
         RoundExact(rec, parsed.Digits(), parsed.exponent, precision);
         return rec;
     }
-    bool tie = k == decimals + 1;
-    end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, tie ? decimals + 1 : decimals).ptr;
-    parsed.Parse(buf, end);
+    toFixed();
     RoundExact(rec, parsed.Digits(), parsed.exponent, parsed.exponent + decimals);
     return rec;
 }
 
-FloatRec CurrencyToRec(Currency c, int precision, int decimals)
+// A Currency's digits are already decimal: all of them, or `precision` of them.
+FloatRec CurrencyToRec(Currency c, int precision)
 {
     FloatRec rec;
     int64_t raw = c.Raw();
@@ -179,9 +205,7 @@ FloatRec CurrencyToRec(Currency c, int precision, int decimals)
         return rec;
     char buf[24];
     int n = int(std::to_chars(buf, buf + sizeof buf, magnitude).ptr - buf);
-    int exponent = n - 4;
-    RoundExact(rec, std::string_view(buf, size_t(n)), exponent,
-               std::min(precision, decimals == kNoDecimals ? precision : exponent + decimals));
+    RoundExact(rec, std::string_view(buf, size_t(n)), n - 4, precision);
     return rec;
 }
 
@@ -192,10 +216,17 @@ struct Number {
     Currency curr;
 
     int MaxPrecision() const { return isCurrency ? kCurrencyPrecision : kDoublePrecision; }
-    FloatRec Round(int precision, int decimals) const
+    // The first stage: digits at `precision` (clamped to what the type holds),
+    // and at most `decimals` decimals for a routine that rounds once.
+    FloatRec Digits(int precision, int decimals = kNoDecimals) const
     {
         precision = std::clamp(precision, 1, MaxPrecision());
-        return isCurrency ? CurrencyToRec(curr, precision, decimals) : DoubleToRec(value, precision, decimals);
+        if (!isCurrency)
+            return DoubleToRec(value, precision, decimals);
+        FloatRec rec = CurrencyToRec(curr, precision);
+        if (decimals != kNoDecimals)
+            RoundDecimals(rec, decimals);
+        return rec;
     }
     bool IsNegative() const { return isCurrency ? curr.Raw() < 0 : value < 0; }
     bool IsZero() const { return isCurrency ? curr.Raw() == 0 : value == 0; }
@@ -356,32 +387,39 @@ void AppendCurrency(std::string& out, const FloatRec& rec, int precision, int de
     }
 }
 
-// FloatToText: the value in one of the five formats.
+// How a fixed format reaches its decimals from the value.
+enum class Rounding {
+    Twice,  // digits at the precision first, then those digits to the decimals
+    Once,   // straight from the value's exact digits (Format)
+};
+
+// FloatToText: the value in one of the five formats. Precision is the number of
+// significant digits converted; the fixed formats round to `digits` decimals.
 void AppendFloat(std::string& out, const Number& n, TFloatFormat format, int precision, int digits,
-                 const TFormatSettings& fs)
+                 const TFormatSettings& fs, Rounding rounding = Rounding::Twice)
 {
     precision = std::clamp(precision, 1, n.MaxPrecision());
     switch (format) {
     case TFloatFormat::ffGeneral:
-        AppendGeneral(out, n.Round(precision, kNoDecimals), precision, std::clamp(digits, 0, 4),
-                      fs.DecimalSeparator);
+        AppendGeneral(out, n.Digits(precision), precision, std::clamp(digits, 0, 4), fs.DecimalSeparator);
         return;
     case TFloatFormat::ffExponent:
-        AppendScientific(out, n.Round(precision, kNoDecimals), precision, std::clamp(digits, 0, 4),
-                         fs.DecimalSeparator);
+        AppendScientific(out, n.Digits(precision), precision, std::clamp(digits, 0, 4), fs.DecimalSeparator);
         return;
     case TFloatFormat::ffFixed:
-    case TFloatFormat::ffNumber: {
-        digits = std::clamp(digits, 0, 18);
-        char thousandSep = format == TFloatFormat::ffNumber ? fs.ThousandSeparator : 0;
-        AppendFixed(out, n.Round(precision, digits), precision, digits, thousandSep, fs.DecimalSeparator);
-        return;
-    }
+    case TFloatFormat::ffNumber:
     case TFloatFormat::ffCurrency:
-        digits = std::clamp(digits, 0, 18);
-        AppendCurrency(out, n.Round(precision, digits), precision, digits, fs);
+        break;
+    }
+    digits = std::clamp(digits, 0, 18);
+    FloatRec rec = n.Digits(precision, rounding == Rounding::Once ? digits : kNoDecimals);
+    RoundDecimals(rec, digits);
+    if (format == TFloatFormat::ffCurrency) {
+        AppendCurrency(out, rec, precision, digits, fs);
         return;
     }
+    char thousandSep = format == TFloatFormat::ffNumber ? fs.ThousandSeparator : 0;
+    AppendFixed(out, rec, precision, digits, thousandSep, fs.DecimalSeparator);
 }
 
 // ---------------------------------------------------------------------------
@@ -468,14 +506,14 @@ PatternInfo AnalysePattern(std::string_view section)
 void AppendPattern(std::string& out, std::string_view pattern, const Number& n, const TFormatSettings& fs)
 {
     auto appendGeneral = [&] {
-        AppendFloat(out, n, TFloatFormat::ffGeneral, n.isCurrency ? kCurrencyPrecision : 15, 0, fs);
+        AppendFloat(out, n, TFloatFormat::ffGeneral, n.isCurrency ? kCurrencyPrecision : kGeneralPrecision, 0, fs);
     };
     if (pattern.empty()) {
         appendGeneral();
         return;
     }
     if (!n.isCurrency && !std::isfinite(n.value)) {
-        AppendSpecial(out, DoubleToRec(n.value, 1, kNoDecimals));
+        AppendSpecial(out, DoubleToRec(n.value, 1));
         return;
     }
 
@@ -492,15 +530,16 @@ void AppendPattern(std::string& out, std::string_view pattern, const Number& n, 
     }
     PatternInfo info = AnalysePattern(section);
 
-    FloatRec rec;
+    // A Currency's digits are exact; a double's are taken at 17 digits first.
+    FloatRec rec = n.Digits(n.isCurrency ? kCurrencyPrecision : kPatternPrecision);
     int shownExponent = 0;
     if (info.scientific) {
-        rec = n.Round(std::max(info.digitCount, 1), kNoDecimals);
+        RoundDigits(rec, std::max(info.digitCount, 1));
         if (rec.count > 0)
             shownExponent = rec.exponent - info.decimalIndex;
         rec.exponent = info.decimalIndex;
     } else {
-        rec = n.Round(n.MaxPrecision(), info.digitCount - info.decimalIndex);
+        RoundDecimals(rec, info.digitCount - info.decimalIndex);
         if (rec.exponent >= 18) {
             appendGeneral();
             return;
@@ -752,19 +791,22 @@ std::string Format(std::string_view fmt, std::span<const FormatArg> args, const 
             }
             switch (type) {
             case 'E':
-                AppendFloat(out, num, TFloatFormat::ffExponent, prec < 0 ? 15 : prec, 3, fs);
+                AppendFloat(out, num, TFloatFormat::ffExponent, prec < 0 ? kGeneralPrecision : prec, 3, fs);
                 break;
             case 'G':
-                AppendFloat(out, num, TFloatFormat::ffGeneral, prec < 0 ? 15 : prec, 3, fs);
+                AppendFloat(out, num, TFloatFormat::ffGeneral, prec < 0 ? kGeneralPrecision : prec, 3, fs);
                 break;
             case 'F':
-                AppendFloat(out, num, TFloatFormat::ffFixed, 18, prec < 0 ? 2 : prec, fs);
+                AppendFloat(out, num, TFloatFormat::ffFixed, num.MaxPrecision(), prec < 0 ? 2 : prec, fs,
+                            Rounding::Once);
                 break;
             case 'N':
-                AppendFloat(out, num, TFloatFormat::ffNumber, 18, prec < 0 ? 2 : prec, fs);
+                AppendFloat(out, num, TFloatFormat::ffNumber, num.MaxPrecision(), prec < 0 ? 2 : prec, fs,
+                            Rounding::Once);
                 break;
             default:
-                AppendFloat(out, num, TFloatFormat::ffCurrency, 18, prec < 0 ? fs.CurrencyDecimals : prec, fs);
+                AppendFloat(out, num, TFloatFormat::ffCurrency, num.MaxPrecision(),
+                            prec < 0 ? fs.CurrencyDecimals : prec, fs, Rounding::Once);
                 break;
             }
             break;
@@ -941,7 +983,7 @@ int64_t StrToInt64Def(std::string_view s, int64_t def)
 std::string FloatToStr(double value, const TFormatSettings& settings)
 {
     std::string out;
-    AppendGeneral(out, DoubleToRec(value, 15, kNoDecimals), 15, 0, settings.DecimalSeparator);
+    AppendGeneral(out, DoubleToRec(value, kGeneralPrecision), kGeneralPrecision, 0, settings.DecimalSeparator);
     return out;
 }
 

@@ -9,10 +9,22 @@
 // library does) without touching Qt or any other library. FormatSettings is a
 // plain global, like the original's: read and written from one thread.
 //
-// Floating-point rounding: a value is rounded half away from zero on the decimal
-// digits of its exact binary value, to at most 18 significant digits (the
-// original's extended-precision limit), once. 0.125 gives "0.13" with two
-// decimals; 1.005 (exactly 1.00499999999999989...) gives "1.00".
+// Floating-point rounding, as the original does it, in two stages: the value
+// first becomes decimal digits at the routine's precision (rounded half away from
+// zero on its exact binary value), and those digits are then rounded half away
+// from zero to what the format shows. The precisions:
+//   FloatToStr                15 significant digits
+//   FloatToStrF               its Precision argument (1..18)
+//   FormatFloat               17 significant digits
+//   Format %f %n %m           the exact digits, at most 18 (so these round once)
+//   Format %e %g              the directive's precision (15 by default)
+// 1.115 is exactly 1.11499999999999999112 and 1.005 is 1.00499999999999989342:
+//   FloatToStrF(1.005, ffFixed, 15, 2) is "1.01" (through 1.00500000000000);
+//   FormatFloat("0.00", 1.115) is "1.12" (through 1.1150000000000000);
+//   FormatFloat("0.00", 1.005) is "1.00" (through 1.0049999999999999);
+//   Format("%.2f", 1.115) is "1.11".
+// Exact ties go away from zero: FormatFloat("0.00", 0.125) is "0.13". A
+// Currency's digits are decimal already; they are never converted first.
 #pragma once
 
 #include "Currency.h"
@@ -195,8 +207,9 @@ enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency }
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& settings);
 
-// Precision: significant digits (1..18). Digits: ffGeneral/ffExponent the minimum
-// exponent digits (0..4); ffFixed/ffNumber/ffCurrency the decimals (0..18). A fixed
+// Precision: significant digits (1..18) that the value is converted to first.
+// Digits: ffGeneral/ffExponent the minimum exponent digits (0..4); ffFixed/ffNumber/
+// ffCurrency the decimals (0..18) that those digits are then rounded to. A fixed
 // format whose value has more integer digits than Precision falls back to ffGeneral.
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
@@ -206,8 +219,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 // decimal separator, "," thousand separators wanted, "E+0"/"E-0"/"e+0"/"e-0"
 // scientific with the exponent's minimum digits, '...' or "..." literal text, and up
 // to three sections "positive;negative;zero" (an empty section uses the first).
-// An empty pattern is FloatToStr; a value of 1E18 or more with a fixed pattern is
-// written in general format.
+// An empty pattern is FloatToStr; a value of 1E17 or more (18 integer digits) with a
+// fixed pattern is written in general format.
 std::string FormatFloat(std::string_view pattern, double value);
 std::string FormatFloat(std::string_view pattern, double value, const TFormatSettings& settings);
 

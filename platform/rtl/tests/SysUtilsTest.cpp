@@ -35,9 +35,10 @@ std::string ConvertErrorOf(F&& f)
 }
 
 // Expected values in the tables marked "reference" were printed once by a
-// Delphi-compatible compiler's run-time library with '.' and ',' as separators;
-// the rows where that library rounds twice or prints beyond 18 digits are left
-// out and tested separately below.
+// Delphi-compatible compiler's run-time library (the reference library) with '.'
+// and ',' as separators. A few rows keep another answer and say why where they
+// stand: where that library prints more digits than the original's 18, and where
+// it departs from the original's documented rules.
 
 struct FloatCase {
     double value;
@@ -125,6 +126,12 @@ const FloatCase kFloatToStrCases[] = {
     {0.1875, "0.1875"},
     {7.0E-3, "0.007"},
     {12.5, "12.5"},
+    {0.135, "0.135"},
+    {-1.005, "-1.005"},
+    {1.015, "1.015"},
+    {1.045, "1.045"},
+    {-1234.5678, "-1234.5678"},
+    {123456789.123456789, "123456789.123457"},
 };
 
 TEST_F(SysUtilsTest, FloatToStrMatchesReference)
@@ -295,35 +302,119 @@ TEST_F(SysUtilsTest, FormatFixedNumberMoneyMatchReference)
         EXPECT_EQ(Format(c.format, {c.value}), c.expected) << c.format << " " << c.value;
 }
 
-// Rounding happens once, on the exact binary value: 1.115 is 1.11499999999999999...
-// The reference library rounds these to 15 digits first and then again.
-TEST_F(SysUtilsTest, FloatRoundingIsSingleOnTheExactValue)
+// The grids below: ties, near-ties, values with more than 15 significant digits,
+// negative zero, large and small magnitudes, in the same order.
+struct GridRow {
+    double value;
+    std::vector<std::string> expected;
+};
+
+// reference
+const char* const kFormatGridFormats[] = {"%.2f", "%.0f", "%10.3f", "%-10.1f|", "%n", "%.2n", "%m"};
+const GridRow kFormatGrid[] = {
+    {0.0, {"0.00", "0", "     0.000", "0.0       |", "0.00", "0.00", "$0.00"}},
+    {-0.0, {"0.00", "0", "     0.000", "0.0       |", "0.00", "0.00", "$0.00"}},
+    {0.125, {"0.13", "0", "     0.125", "0.1       |", "0.13", "0.13", "$0.13"}},
+    {-0.125, {"-0.13", "0", "    -0.125", "-0.1      |", "-0.13", "-0.13", "($0.13)"}},
+    {0.135, {"0.14", "0", "     0.135", "0.1       |", "0.14", "0.14", "$0.14"}},
+    {1.005, {"1.00", "1", "     1.005", "1.0       |", "1.00", "1.00", "$1.00"}},
+    {-1.005, {"-1.00", "-1", "    -1.005", "-1.0      |", "-1.00", "-1.00", "($1.00)"}},
+    {1.015, {"1.01", "1", "     1.015", "1.0       |", "1.01", "1.01", "$1.01"}},
+    {1.115, {"1.11", "1", "     1.115", "1.1       |", "1.11", "1.11", "$1.11"}},
+    {2.675, {"2.67", "3", "     2.675", "2.7       |", "2.67", "2.67", "$2.67"}},
+    {1.045, {"1.04", "1", "     1.045", "1.0       |", "1.04", "1.04", "$1.04"}},
+    {0.5, {"0.50", "1", "     0.500", "0.5       |", "0.50", "0.50", "$0.50"}},
+    {1.5, {"1.50", "2", "     1.500", "1.5       |", "1.50", "1.50", "$1.50"}},
+    {2.5, {"2.50", "3", "     2.500", "2.5       |", "2.50", "2.50", "$2.50"}},
+    {-2.5, {"-2.50", "-3", "    -2.500", "-2.5      |", "-2.50", "-2.50", "($2.50)"}},
+    {1234.5678, {"1234.57", "1235", "  1234.568", "1234.6    |", "1,234.57", "1,234.57", "$1,234.57"}},
+    {-1234.5678, {"-1234.57", "-1235", " -1234.568", "-1234.6   |", "-1,234.57", "-1,234.57", "($1,234.57)"}},
+    {-0.001, {"0.00", "0", "    -0.001", "0.0       |", "0.00", "0.00", "$0.00"}},
+    {0.30000000000000004, {"0.30", "0", "     0.300", "0.3       |", "0.30", "0.30", "$0.30"}},
+    {123456789.123456789, {"123456789.12", "123456789", "123456789.123", "123456789.1|", "123,456,789.12",
+        "123,456,789.12", "$123,456,789.12"}},
+    {0.33333333333333331, {"0.33", "0", "     0.333", "0.3       |", "0.33", "0.33", "$0.33"}},
+    {0.66666666666666663, {"0.67", "1", "     0.667", "0.7       |", "0.67", "0.67", "$0.67"}},
+    {1E15, {"1000000000000000.00", "1000000000000000", "1000000000000000.000", "1000000000000000.0|",
+        "1,000,000,000,000,000.00", "1,000,000,000,000,000.00", "$1,000,000,000,000,000.00"}},
+    {1E16, {"10000000000000000.00", "10000000000000000", "10000000000000000.000", "10000000000000000.0|",
+        "10,000,000,000,000,000.00", "10,000,000,000,000,000.00", "$10,000,000,000,000,000.00"}},
+    // The reference library prints all 19 digits here; the original's conversion
+    // holds 18, and a value with more integer digits is written in general format.
+    {1E18, {"1E18", "1E18", "      1E18", "1E18      |", "1E18", "1E18", "1E18"}},
+    {1.5E-7, {"0.00", "0", "     0.000", "0.0       |", "0.00", "0.00", "$0.00"}},
+    {1E-5, {"0.00", "0", "     0.000", "0.0       |", "0.00", "0.00", "$0.00"}},
+};
+
+TEST_F(SysUtilsTest, FormatGridMatchesReference)
 {
-    EXPECT_EQ(FormatFloat("0.00", 1.115), "1.11");
+    for (const auto& row : kFormatGrid) {
+        ASSERT_EQ(row.expected.size(), std::size(kFormatGridFormats));
+        for (size_t i = 0; i < row.expected.size(); ++i) {
+            EXPECT_EQ(Format(kFormatGridFormats[i], {row.value}), row.expected[i])
+                << kFormatGridFormats[i] << " " << row.value;
+        }
+    }
+}
+
+// Rounding happens in two stages: the value first becomes decimal digits at the
+// routine's precision, and those digits are then rounded to what the format shows,
+// both half away from zero. 1.115 is 1.11499999999999999112 and 1.005 is
+// 1.00499999999999989342.
+TEST_F(SysUtilsTest, FloatRoundingHappensInTwoStages)
+{
+    using enum TFloatFormat;
+    // FloatToStrF converts at its Precision: 1.11500000000000 and 1.00500000000000.
+    EXPECT_EQ(FloatToStrF(1.115, ffFixed, 15, 2), "1.12");
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 15, 2), "1.01");
+    EXPECT_EQ(FloatToStrF(0.015, ffFixed, 15, 2), "0.02");
+    EXPECT_EQ(FloatToStrF(2.675, ffNumber, 15, 2), "2.68");
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 4, 2), "1.01");  // through 1.005
+    // The reference library ignores Precision in the fixed formats and prints
+    // "1.01" for these; the original's Precision limits the digits converted.
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 3, 2), "1.00");   // through 1.00
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 17, 2), "1.00");  // through 1.0049999999999999
+    // The general and scientific formats convert at Precision once (the
+    // reference library goes through 15 digits first and prints "1.01").
+    EXPECT_EQ(FloatToStrF(1.005, ffExponent, 3, 2), "1.00E+00");
+    EXPECT_EQ(FloatToStrF(1.005, ffGeneral, 3, 0), "1");
+
+    // FormatFloat converts at 17 digits: 1.1150000000000000 but 1.0049999999999999.
+    EXPECT_EQ(FormatFloat("0.00", 1.115), "1.12");
+    EXPECT_EQ(FormatFloat("0.00", 1.005), "1.00");
     EXPECT_EQ(FormatFloat("0.00", 2.675), "2.67");
-    EXPECT_EQ(FormatFloat("0.00E+00", 1.115), "1.11E+00");
-    EXPECT_EQ(FloatToStrF(1.005, TFloatFormat::ffFixed, 15, 2), "1.00");
-    EXPECT_EQ(FloatToStrF(0.015, TFloatFormat::ffFixed, 15, 2), "0.01");
+    EXPECT_EQ(FormatFloat("0.00E+00", 1.115), "1.12E+00");
+    EXPECT_EQ(FormatFloat("0.0e+0", 0.995), "1.0e+0");
+    EXPECT_EQ(FormatFloat("0.0", 0.35), "0.3");
+
+    // Format's %f, %n and %m round once, from the exact digits.
     EXPECT_EQ(Format("%.2f", {1.115}), "1.11");
+    EXPECT_EQ(Format("%.2n", {1.005}), "1.00");
+    EXPECT_EQ(Format("%.17f", {1.0 / 3}), "0.33333333333333331");
+
     // Exact ties go away from zero.
     EXPECT_EQ(FormatFloat("0.00", 0.125), "0.13");
     EXPECT_EQ(FormatFloat("0.00", -0.125), "-0.13");
     EXPECT_EQ(FormatFloat("0", 2.5), "3");
-    EXPECT_EQ(FloatToStrF(0.375, TFloatFormat::ffExponent, 2, 0), "3.8E-1");
+    EXPECT_EQ(FloatToStrF(0.375, ffExponent, 2, 0), "3.8E-1");
     EXPECT_EQ(FloatToStr(1000000000000005.0), "1.00000000000001E15");
 }
 
-// At most 18 significant digits (the original's extended precision), the rest zeros.
-TEST_F(SysUtilsTest, FloatDigitsStopAtEighteen)
+// Format converts at most 18 significant digits (the original's extended
+// precision) and writes zeros after them, with at most 18 decimals. The
+// reference library prints more digits for the first two
+// ("1234567.891000000061470", "1.004999999999999893").
+TEST_F(SysUtilsTest, FormatDigitsStopAtEighteen)
 {
     EXPECT_EQ(Format("%.15f", {1234567.891}), "1234567.891000000060000");
     EXPECT_EQ(Format("%.18f", {1.005}), "1.004999999999999890");
-    EXPECT_EQ(FormatFloat("#,##0.####################", 0.1), "0.100000000000000006");
-    EXPECT_EQ(FormatFloat("#,##0.####################", 1234.5678), "1,234.56780000000003");
+    EXPECT_EQ(Format("%.20f", {0.1}), "0.100000000000000006");
 }
 
 // A fixed format whose value has more integer digits than the precision (18 for
-// Format) falls back to general format.
+// Format) falls back to general format. The reference library writes every
+// digit instead ("1000000000000000000.00", and for FloatToStrF it ignores
+// Precision); the original documents the switch.
 TEST_F(SysUtilsTest, FixedFormatsFallBackToGeneralForHugeValues)
 {
     EXPECT_EQ(Format("%.2f", {1E18}), "1E18");
@@ -331,6 +422,244 @@ TEST_F(SysUtilsTest, FixedFormatsFallBackToGeneralForHugeValues)
     EXPECT_EQ(Format("%.2f", {123456789012345678.0}), "123456789012345680.00");
     EXPECT_EQ(FloatToStrF(1E20, TFloatFormat::ffFixed, 15, 2), "1E20");
     EXPECT_EQ(FloatToStrF(1234567.891, TFloatFormat::ffFixed, 6, 2), "1.23457E6");
+}
+
+struct FloatToStrFGridRow {
+    double value;
+    TFloatFormat format;
+    std::vector<std::string> expected;
+};
+
+// reference: FloatToStrF(value, format, Precision, Digits) for Precision/Digits
+// 15/2, 15/0, 7/2, 7/0, 4/2 and 4/0. The digits are converted at Precision
+// first; the fixed formats then round them to Digits decimals. Where the
+// reference library departs from the original's documented rules the row keeps
+// the documented answer and names the cells:
+//   [a] ffExponent with Digits 0 and exponent 0: the reference library leaves
+//       the exponent out ("1.01" for "1.01E+0");
+//   [b] ffGeneral: the reference library ignores Digits, the minimum number of
+//       exponent digits ("1.5E-7" for "1.5E-07");
+//   [c] ffFixed, ffNumber, ffCurrency: the reference library ignores Precision,
+//       so it neither limits the digits to Precision ("1234.57" for "1235.00")
+//       nor switches to general format when the integer digits exceed it;
+//   [d] ffCurrency with Digits 0: the reference library writes a negative value
+//       that rounds to zero as "($0)", unlike every other format and Digits.
+using enum TFloatFormat;
+const FloatToStrFGridRow kFloatToStrFGrid[] = {
+    {0.0, ffGeneral, {"0", "0", "0", "0", "0", "0"}},
+    {-0.0, ffGeneral, {"0", "0", "0", "0", "0", "0"}},
+    {0.125, ffGeneral, {"0.125", "0.125", "0.125", "0.125", "0.125", "0.125"}},
+    {-0.125, ffGeneral, {"-0.125", "-0.125", "-0.125", "-0.125", "-0.125", "-0.125"}},
+    {0.135, ffGeneral, {"0.135", "0.135", "0.135", "0.135", "0.135", "0.135"}},
+    {1.005, ffGeneral, {"1.005", "1.005", "1.005", "1.005", "1.005", "1.005"}},
+    {-1.005, ffGeneral, {"-1.005", "-1.005", "-1.005", "-1.005", "-1.005", "-1.005"}},
+    {1.015, ffGeneral, {"1.015", "1.015", "1.015", "1.015", "1.015", "1.015"}},
+    {1.115, ffGeneral, {"1.115", "1.115", "1.115", "1.115", "1.115", "1.115"}},
+    {2.675, ffGeneral, {"2.675", "2.675", "2.675", "2.675", "2.675", "2.675"}},
+    {1.045, ffGeneral, {"1.045", "1.045", "1.045", "1.045", "1.045", "1.045"}},
+    {0.5, ffGeneral, {"0.5", "0.5", "0.5", "0.5", "0.5", "0.5"}},
+    {1.5, ffGeneral, {"1.5", "1.5", "1.5", "1.5", "1.5", "1.5"}},
+    {2.5, ffGeneral, {"2.5", "2.5", "2.5", "2.5", "2.5", "2.5"}},
+    {-2.5, ffGeneral, {"-2.5", "-2.5", "-2.5", "-2.5", "-2.5", "-2.5"}},
+    {1234.5678, ffGeneral, {"1234.5678", "1234.5678", "1234.568", "1234.568", "1235", "1235"}},
+    {-1234.5678, ffGeneral, {"-1234.5678", "-1234.5678", "-1234.568", "-1234.568", "-1235", "-1235"}},
+    {-0.001, ffGeneral, {"-0.001", "-0.001", "-0.001", "-0.001", "-0.001", "-0.001"}},
+    {0.30000000000000004, ffGeneral, {"0.3", "0.3", "0.3", "0.3", "0.3", "0.3"}},
+    // [b] 7/2 4/2
+    {123456789.123456789, ffGeneral, {"123456789.123457", "123456789.123457", "1.234568E08", "1.234568E8", "1.235E08",
+        "1.235E8"}},
+    {0.33333333333333331, ffGeneral, {"0.333333333333333", "0.333333333333333", "0.3333333", "0.3333333", "0.3333",
+        "0.3333"}},
+    {0.66666666666666663, ffGeneral, {"0.666666666666667", "0.666666666666667", "0.6666667", "0.6666667", "0.6667",
+        "0.6667"}},
+    {1E15, ffGeneral, {"1E15", "1E15", "1E15", "1E15", "1E15", "1E15"}},
+    {1E16, ffGeneral, {"1E16", "1E16", "1E16", "1E16", "1E16", "1E16"}},
+    {1E18, ffGeneral, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18"}},
+    // [b] 15/2 7/2 4/2
+    {1.5E-7, ffGeneral, {"1.5E-07", "1.5E-7", "1.5E-07", "1.5E-7", "1.5E-07", "1.5E-7"}},
+    {1E-5, ffGeneral, {"0.00001", "0.00001", "0.00001", "0.00001", "0.00001", "0.00001"}},
+    // [a] 15/0 7/0 4/0
+    {0.0, ffExponent, {"0.00000000000000E+00", "0.00000000000000E+0", "0.000000E+00", "0.000000E+0", "0.000E+00",
+        "0.000E+0"}},
+    // [a] 15/0 7/0 4/0
+    {-0.0, ffExponent, {"0.00000000000000E+00", "0.00000000000000E+0", "0.000000E+00", "0.000000E+0", "0.000E+00",
+        "0.000E+0"}},
+    {0.125, ffExponent, {"1.25000000000000E-01", "1.25000000000000E-1", "1.250000E-01", "1.250000E-1", "1.250E-01",
+        "1.250E-1"}},
+    {-0.125, ffExponent, {"-1.25000000000000E-01", "-1.25000000000000E-1", "-1.250000E-01", "-1.250000E-1",
+        "-1.250E-01", "-1.250E-1"}},
+    {0.135, ffExponent, {"1.35000000000000E-01", "1.35000000000000E-1", "1.350000E-01", "1.350000E-1", "1.350E-01",
+        "1.350E-1"}},
+    // [a] 15/0 7/0 4/0
+    {1.005, ffExponent, {"1.00500000000000E+00", "1.00500000000000E+0", "1.005000E+00", "1.005000E+0", "1.005E+00",
+        "1.005E+0"}},
+    // [a] 15/0 7/0 4/0
+    {-1.005, ffExponent, {"-1.00500000000000E+00", "-1.00500000000000E+0", "-1.005000E+00", "-1.005000E+0",
+        "-1.005E+00", "-1.005E+0"}},
+    // [a] 15/0 7/0 4/0
+    {1.015, ffExponent, {"1.01500000000000E+00", "1.01500000000000E+0", "1.015000E+00", "1.015000E+0", "1.015E+00",
+        "1.015E+0"}},
+    // [a] 15/0 7/0 4/0
+    {1.115, ffExponent, {"1.11500000000000E+00", "1.11500000000000E+0", "1.115000E+00", "1.115000E+0", "1.115E+00",
+        "1.115E+0"}},
+    // [a] 15/0 7/0 4/0
+    {2.675, ffExponent, {"2.67500000000000E+00", "2.67500000000000E+0", "2.675000E+00", "2.675000E+0", "2.675E+00",
+        "2.675E+0"}},
+    // [a] 15/0 7/0 4/0
+    {1.045, ffExponent, {"1.04500000000000E+00", "1.04500000000000E+0", "1.045000E+00", "1.045000E+0", "1.045E+00",
+        "1.045E+0"}},
+    {0.5, ffExponent, {"5.00000000000000E-01", "5.00000000000000E-1", "5.000000E-01", "5.000000E-1", "5.000E-01",
+        "5.000E-1"}},
+    // [a] 15/0 7/0 4/0
+    {1.5, ffExponent, {"1.50000000000000E+00", "1.50000000000000E+0", "1.500000E+00", "1.500000E+0", "1.500E+00",
+        "1.500E+0"}},
+    // [a] 15/0 7/0 4/0
+    {2.5, ffExponent, {"2.50000000000000E+00", "2.50000000000000E+0", "2.500000E+00", "2.500000E+0", "2.500E+00",
+        "2.500E+0"}},
+    // [a] 15/0 7/0 4/0
+    {-2.5, ffExponent, {"-2.50000000000000E+00", "-2.50000000000000E+0", "-2.500000E+00", "-2.500000E+0",
+        "-2.500E+00", "-2.500E+0"}},
+    {1234.5678, ffExponent, {"1.23456780000000E+03", "1.23456780000000E+3", "1.234568E+03", "1.234568E+3",
+        "1.235E+03", "1.235E+3"}},
+    {-1234.5678, ffExponent, {"-1.23456780000000E+03", "-1.23456780000000E+3", "-1.234568E+03", "-1.234568E+3",
+        "-1.235E+03", "-1.235E+3"}},
+    {-0.001, ffExponent, {"-1.00000000000000E-03", "-1.00000000000000E-3", "-1.000000E-03", "-1.000000E-3",
+        "-1.000E-03", "-1.000E-3"}},
+    {0.30000000000000004, ffExponent, {"3.00000000000000E-01", "3.00000000000000E-1", "3.000000E-01", "3.000000E-1",
+        "3.000E-01", "3.000E-1"}},
+    {123456789.123456789, ffExponent, {"1.23456789123457E+08", "1.23456789123457E+8", "1.234568E+08", "1.234568E+8",
+        "1.235E+08", "1.235E+8"}},
+    {0.33333333333333331, ffExponent, {"3.33333333333333E-01", "3.33333333333333E-1", "3.333333E-01", "3.333333E-1",
+        "3.333E-01", "3.333E-1"}},
+    {0.66666666666666663, ffExponent, {"6.66666666666667E-01", "6.66666666666667E-1", "6.666667E-01", "6.666667E-1",
+        "6.667E-01", "6.667E-1"}},
+    {1E15, ffExponent, {"1.00000000000000E+15", "1.00000000000000E+15", "1.000000E+15", "1.000000E+15", "1.000E+15",
+        "1.000E+15"}},
+    {1E16, ffExponent, {"1.00000000000000E+16", "1.00000000000000E+16", "1.000000E+16", "1.000000E+16", "1.000E+16",
+        "1.000E+16"}},
+    {1E18, ffExponent, {"1.00000000000000E+18", "1.00000000000000E+18", "1.000000E+18", "1.000000E+18", "1.000E+18",
+        "1.000E+18"}},
+    {1.5E-7, ffExponent, {"1.50000000000000E-07", "1.50000000000000E-7", "1.500000E-07", "1.500000E-7", "1.500E-07",
+        "1.500E-7"}},
+    {1E-5, ffExponent, {"1.00000000000000E-05", "1.00000000000000E-5", "1.000000E-05", "1.000000E-5", "1.000E-05",
+        "1.000E-5"}},
+    {0.0, ffFixed, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {-0.0, ffFixed, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {0.125, ffFixed, {"0.13", "0", "0.13", "0", "0.13", "0"}},
+    {-0.125, ffFixed, {"-0.13", "0", "-0.13", "0", "-0.13", "0"}},
+    {0.135, ffFixed, {"0.14", "0", "0.14", "0", "0.14", "0"}},
+    {1.005, ffFixed, {"1.01", "1", "1.01", "1", "1.01", "1"}},
+    {-1.005, ffFixed, {"-1.01", "-1", "-1.01", "-1", "-1.01", "-1"}},
+    {1.015, ffFixed, {"1.02", "1", "1.02", "1", "1.02", "1"}},
+    {1.115, ffFixed, {"1.12", "1", "1.12", "1", "1.12", "1"}},
+    {2.675, ffFixed, {"2.68", "3", "2.68", "3", "2.68", "3"}},
+    {1.045, ffFixed, {"1.05", "1", "1.05", "1", "1.05", "1"}},
+    {0.5, ffFixed, {"0.50", "1", "0.50", "1", "0.50", "1"}},
+    {1.5, ffFixed, {"1.50", "2", "1.50", "2", "1.50", "2"}},
+    {2.5, ffFixed, {"2.50", "3", "2.50", "3", "2.50", "3"}},
+    {-2.5, ffFixed, {"-2.50", "-3", "-2.50", "-3", "-2.50", "-3"}},
+    // [c] 4/2
+    {1234.5678, ffFixed, {"1234.57", "1235", "1234.57", "1235", "1235.00", "1235"}},
+    // [c] 4/2
+    {-1234.5678, ffFixed, {"-1234.57", "-1235", "-1234.57", "-1235", "-1235.00", "-1235"}},
+    {-0.001, ffFixed, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {0.30000000000000004, ffFixed, {"0.30", "0", "0.30", "0", "0.30", "0"}},
+    // [c] 7/2 7/0 4/2 4/0
+    {123456789.123456789, ffFixed, {"123456789.12", "123456789", "1.234568E8", "1.234568E8", "1.235E8", "1.235E8"}},
+    {0.33333333333333331, ffFixed, {"0.33", "0", "0.33", "0", "0.33", "0"}},
+    {0.66666666666666663, ffFixed, {"0.67", "1", "0.67", "1", "0.67", "1"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E15, ffFixed, {"1E15", "1E15", "1E15", "1E15", "1E15", "1E15"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E16, ffFixed, {"1E16", "1E16", "1E16", "1E16", "1E16", "1E16"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E18, ffFixed, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18"}},
+    {1.5E-7, ffFixed, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {1E-5, ffFixed, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {0.0, ffNumber, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {-0.0, ffNumber, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {0.125, ffNumber, {"0.13", "0", "0.13", "0", "0.13", "0"}},
+    {-0.125, ffNumber, {"-0.13", "0", "-0.13", "0", "-0.13", "0"}},
+    {0.135, ffNumber, {"0.14", "0", "0.14", "0", "0.14", "0"}},
+    {1.005, ffNumber, {"1.01", "1", "1.01", "1", "1.01", "1"}},
+    {-1.005, ffNumber, {"-1.01", "-1", "-1.01", "-1", "-1.01", "-1"}},
+    {1.015, ffNumber, {"1.02", "1", "1.02", "1", "1.02", "1"}},
+    {1.115, ffNumber, {"1.12", "1", "1.12", "1", "1.12", "1"}},
+    {2.675, ffNumber, {"2.68", "3", "2.68", "3", "2.68", "3"}},
+    {1.045, ffNumber, {"1.05", "1", "1.05", "1", "1.05", "1"}},
+    {0.5, ffNumber, {"0.50", "1", "0.50", "1", "0.50", "1"}},
+    {1.5, ffNumber, {"1.50", "2", "1.50", "2", "1.50", "2"}},
+    {2.5, ffNumber, {"2.50", "3", "2.50", "3", "2.50", "3"}},
+    {-2.5, ffNumber, {"-2.50", "-3", "-2.50", "-3", "-2.50", "-3"}},
+    // [c] 4/2
+    {1234.5678, ffNumber, {"1,234.57", "1,235", "1,234.57", "1,235", "1,235.00", "1,235"}},
+    // [c] 4/2
+    {-1234.5678, ffNumber, {"-1,234.57", "-1,235", "-1,234.57", "-1,235", "-1,235.00", "-1,235"}},
+    {-0.001, ffNumber, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {0.30000000000000004, ffNumber, {"0.30", "0", "0.30", "0", "0.30", "0"}},
+    // [c] 7/2 7/0 4/2 4/0
+    {123456789.123456789, ffNumber,
+        {"123,456,789.12", "123,456,789", "1.234568E8", "1.234568E8", "1.235E8", "1.235E8"}},
+    {0.33333333333333331, ffNumber, {"0.33", "0", "0.33", "0", "0.33", "0"}},
+    {0.66666666666666663, ffNumber, {"0.67", "1", "0.67", "1", "0.67", "1"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E15, ffNumber, {"1E15", "1E15", "1E15", "1E15", "1E15", "1E15"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E16, ffNumber, {"1E16", "1E16", "1E16", "1E16", "1E16", "1E16"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E18, ffNumber, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18"}},
+    {1.5E-7, ffNumber, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {1E-5, ffNumber, {"0.00", "0", "0.00", "0", "0.00", "0"}},
+    {0.0, ffCurrency, {"$0.00", "$0", "$0.00", "$0", "$0.00", "$0"}},
+    // [d] 15/0 7/0 4/0
+    {-0.0, ffCurrency, {"$0.00", "$0", "$0.00", "$0", "$0.00", "$0"}},
+    {0.125, ffCurrency, {"$0.13", "$0", "$0.13", "$0", "$0.13", "$0"}},
+    // [d] 15/0 7/0 4/0
+    {-0.125, ffCurrency, {"($0.13)", "$0", "($0.13)", "$0", "($0.13)", "$0"}},
+    {0.135, ffCurrency, {"$0.14", "$0", "$0.14", "$0", "$0.14", "$0"}},
+    {1.005, ffCurrency, {"$1.01", "$1", "$1.01", "$1", "$1.01", "$1"}},
+    {-1.005, ffCurrency, {"($1.01)", "($1)", "($1.01)", "($1)", "($1.01)", "($1)"}},
+    {1.015, ffCurrency, {"$1.02", "$1", "$1.02", "$1", "$1.02", "$1"}},
+    {1.115, ffCurrency, {"$1.12", "$1", "$1.12", "$1", "$1.12", "$1"}},
+    {2.675, ffCurrency, {"$2.68", "$3", "$2.68", "$3", "$2.68", "$3"}},
+    {1.045, ffCurrency, {"$1.05", "$1", "$1.05", "$1", "$1.05", "$1"}},
+    {0.5, ffCurrency, {"$0.50", "$1", "$0.50", "$1", "$0.50", "$1"}},
+    {1.5, ffCurrency, {"$1.50", "$2", "$1.50", "$2", "$1.50", "$2"}},
+    {2.5, ffCurrency, {"$2.50", "$3", "$2.50", "$3", "$2.50", "$3"}},
+    {-2.5, ffCurrency, {"($2.50)", "($3)", "($2.50)", "($3)", "($2.50)", "($3)"}},
+    // [c] 4/2
+    {1234.5678, ffCurrency, {"$1,234.57", "$1,235", "$1,234.57", "$1,235", "$1,235.00", "$1,235"}},
+    // [c] 4/2
+    {-1234.5678, ffCurrency, {"($1,234.57)", "($1,235)", "($1,234.57)", "($1,235)", "($1,235.00)", "($1,235)"}},
+    // [d] 15/0 7/0 4/0
+    {-0.001, ffCurrency, {"$0.00", "$0", "$0.00", "$0", "$0.00", "$0"}},
+    {0.30000000000000004, ffCurrency, {"$0.30", "$0", "$0.30", "$0", "$0.30", "$0"}},
+    // [c] 7/2 7/0 4/2 4/0
+    {123456789.123456789, ffCurrency, {"$123,456,789.12", "$123,456,789", "1.234568E8", "1.234568E8", "1.235E8",
+        "1.235E8"}},
+    {0.33333333333333331, ffCurrency, {"$0.33", "$0", "$0.33", "$0", "$0.33", "$0"}},
+    {0.66666666666666663, ffCurrency, {"$0.67", "$1", "$0.67", "$1", "$0.67", "$1"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E15, ffCurrency, {"1E15", "1E15", "1E15", "1E15", "1E15", "1E15"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E16, ffCurrency, {"1E16", "1E16", "1E16", "1E16", "1E16", "1E16"}},
+    // [c] 15/2 15/0 7/2 7/0 4/2 4/0
+    {1E18, ffCurrency, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18"}},
+    {1.5E-7, ffCurrency, {"$0.00", "$0", "$0.00", "$0", "$0.00", "$0"}},
+    {1E-5, ffCurrency, {"$0.00", "$0", "$0.00", "$0", "$0.00", "$0"}},
+};
+
+TEST_F(SysUtilsTest, FloatToStrFGridMatchesReference)
+{
+    const int precisions[] = {15, 15, 7, 7, 4, 4};
+    const int digits[] = {2, 0, 2, 0, 2, 0};
+    for (const auto& row : kFloatToStrFGrid) {
+        ASSERT_EQ(row.expected.size(), std::size(precisions));
+        for (size_t i = 0; i < row.expected.size(); ++i) {
+            EXPECT_EQ(FloatToStrF(row.value, row.format, precisions[i], digits[i]), row.expected[i])
+                << row.value << " format " << int(row.format) << " " << precisions[i] << "/" << digits[i];
+        }
+    }
 }
 
 struct FloatToStrFCase {
@@ -348,12 +677,12 @@ TEST_F(SysUtilsTest, FloatToStrFFormats)
         {1234.5678, ffGeneral, 6, 0, "1234.57"},
         {1234.5678, ffGeneral, 4, 0, "1235"},
         {1234.5678, ffGeneral, 3, 0, "1.23E3"},
-        {1234.5678, ffGeneral, 3, 2, "1.23E03"},
+        {1234.5678, ffGeneral, 3, 2, "1.23E03"},  // [b]
         {0.00001234, ffGeneral, 15, 0, "0.00001234"},
-        {1.5E-7, ffGeneral, 15, 4, "1.5E-0007"},
+        {1.5E-7, ffGeneral, 15, 4, "1.5E-0007"},  // [b]
         {-0.0, ffGeneral, 15, 0, "0"},
         {1234.5678, ffExponent, 6, 2, "1.23457E+03"},
-        {1234.5678, ffExponent, 1, 0, "1E+3"},
+        {1234.5678, ffExponent, 1, 0, "1E+3"},  // the reference library shows two digits: "1.2E+3"
         {-0.000123, ffExponent, 3, 3, "-1.23E-004"},
         {0.0, ffExponent, 4, 2, "0.000E+00"},
         {9.96, ffExponent, 2, 0, "1.0E+1"},
@@ -362,7 +691,7 @@ TEST_F(SysUtilsTest, FloatToStrFFormats)
         {-0.001, ffFixed, 15, 2, "0.00"},
         {999.995, ffFixed, 15, 2, "1000.00"},
         {123456789012345.0, ffFixed, 15, 2, "123456789012345.00"},
-        {1234567.891, ffFixed, 9, 3, "1234567.890"},
+        {1234567.891, ffFixed, 9, 3, "1234567.890"},  // [c]
         {1234567.891, ffNumber, 15, 2, "1,234,567.89"},
         {-1234567.891, ffNumber, 15, 0, "-1,234,568"},
         {999.5, ffNumber, 15, 0, "1,000"},
@@ -417,9 +746,32 @@ std::string RoundHalfUp(std::string digits, int keep, int& exponent)
     return digits;
 }
 
-// Against a reference built from the full decimal expansion: significant-digit
-// rounding (ffExponent) and decimal-place rounding (ffFixed), over values that are
-// often exact ties (small dyadic fractions) and over random bit patterns.
+// `digits` (0.d * 10^(exponent + 1)) rounded half up to d decimals, as fixed text.
+std::string FixedText(const std::string& digits, int exponent, int d, const std::string& sign)
+{
+    // Keep the digits down to 10^-d: exponent + 1 + d of them.
+    int e = exponent;
+    int keep = exponent + 1 + d;
+    std::string r;
+    if (keep >= 0) {
+        r = keep == 0 ? (digits[0] >= '5' ? "1" : "") : RoundHalfUp(digits, keep, e);
+        if (keep == 0 && !r.empty())
+            e += 1;
+    }
+    if (r.empty() || r.find_first_not_of('0') == std::string::npos)
+        return "0" + (d > 0 ? "." + std::string(size_t(d), '0') : "");
+    int intDigits = e + 1;
+    std::string all = intDigits > 0 ? r : std::string(size_t(-intDigits), '0') + r;
+    int point = std::max(intDigits, 0);
+    all.resize(size_t(point + d), '0');
+    return sign + (point > 0 ? all.substr(0, size_t(point)) : "0") + (d > 0 ? "." + all.substr(size_t(point)) : "");
+}
+
+// Against a reference built from the full decimal expansion, over values that are
+// often exact ties (small dyadic fractions) and over random bit patterns:
+// significant-digit rounding (ffExponent), decimal places straight from the
+// exact digits (Format's %f), and decimal places from the digits at Precision
+// (ffFixed).
 TEST_F(SysUtilsTest, RoundingAgreesWithExactExpansion)
 {
     std::mt19937_64 rng(20240305);
@@ -451,29 +803,17 @@ TEST_F(SysUtilsTest, RoundingAgreesWithExactExpansion)
         }
         if (std::fabs(v) >= 1E6)
             continue;
-        for (int d = 0; d <= 8; ++d) {
-            // Keep the digits down to 10^-d: exponent + 1 + d of them.
+        for (int d = 0; d <= 8; ++d)
+            ASSERT_EQ(Format("%.*f", {d, v}), FixedText(digits, exponent, d, sign)) << v << " d=" << d;
+        for (int precision : {15, 7}) {
             int e = exponent;
-            int keep = exponent + 1 + d;
-            std::string r;
-            if (keep >= 0) {
-                r = keep == 0 ? (digits[0] >= '5' ? "1" : "") : RoundHalfUp(digits, keep, e);
-                if (keep == 0 && !r.empty())
-                    e += 1;
+            std::string converted = RoundHalfUp(digits, precision, e);
+            if (e >= precision)
+                continue;  // general format
+            for (int d = 0; d <= 8; ++d) {
+                ASSERT_EQ(FloatToStrF(v, TFloatFormat::ffFixed, precision, d), FixedText(converted, e, d, sign))
+                    << v << " precision=" << precision << " d=" << d;
             }
-            // Render as fixed text with d decimals.
-            int intDigits = e + 1;
-            std::string text;
-            if (r.empty() || r.find_first_not_of('0') == std::string::npos) {
-                text = "0" + (d > 0 ? "." + std::string(size_t(d), '0') : "");
-            } else {
-                std::string all = intDigits > 0 ? r : std::string(size_t(-intDigits), '0') + r;
-                int point = std::max(intDigits, 0);
-                all.resize(size_t(point + d), '0');
-                text = sign + (point > 0 ? all.substr(0, size_t(point)) : "0") +
-                       (d > 0 ? "." + all.substr(size_t(point)) : "");
-            }
-            ASSERT_EQ(FloatToStrF(v, TFloatFormat::ffFixed, 18, d), text) << v << " d=" << d;
         }
     }
 }
@@ -746,9 +1086,61 @@ TEST_F(SysUtilsTest, FormatFloatMatchesReference)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
 }
 
+// reference
+const char* const kFormatFloatGridPatterns[] = {"0",     "0.0", "0.00",     "0.###",
+                                                "00.000", "#",  "#,##0.00", "#,##0.00;(#,##0.00);zero",
+                                                "0.00E+00"};
+const GridRow kFormatFloatGrid[] = {
+    {0.0, {"0", "0.0", "0.00", "0", "00.000", "", "0.00", "zero", "0.00E+00"}},
+    {-0.0, {"0", "0.0", "0.00", "0", "00.000", "", "0.00", "zero", "0.00E+00"}},
+    {0.125, {"0", "0.1", "0.13", "0.125", "00.125", "", "0.13", "0.13", "1.25E-01"}},
+    {-0.125, {"-0", "-0.1", "-0.13", "-0.125", "-00.125", "-", "-0.13", "(0.13)", "-1.25E-01"}},
+    {0.135, {"0", "0.1", "0.14", "0.135", "00.135", "", "0.14", "0.14", "1.35E-01"}},
+    {1.005, {"1", "1.0", "1.00", "1.005", "01.005", "1", "1.00", "1.00", "1.00E+00"}},
+    {-1.005, {"-1", "-1.0", "-1.00", "-1.005", "-01.005", "-1", "-1.00", "(1.00)", "-1.00E+00"}},
+    {1.015, {"1", "1.0", "1.01", "1.015", "01.015", "1", "1.01", "1.01", "1.01E+00"}},
+    {1.115, {"1", "1.1", "1.12", "1.115", "01.115", "1", "1.12", "1.12", "1.12E+00"}},
+    {2.675, {"3", "2.7", "2.67", "2.675", "02.675", "3", "2.67", "2.67", "2.67E+00"}},
+    {1.045, {"1", "1.0", "1.04", "1.045", "01.045", "1", "1.04", "1.04", "1.04E+00"}},
+    {0.5, {"1", "0.5", "0.50", "0.5", "00.500", "1", "0.50", "0.50", "5.00E-01"}},
+    {1.5, {"2", "1.5", "1.50", "1.5", "01.500", "2", "1.50", "1.50", "1.50E+00"}},
+    {2.5, {"3", "2.5", "2.50", "2.5", "02.500", "3", "2.50", "2.50", "2.50E+00"}},
+    {-2.5, {"-3", "-2.5", "-2.50", "-2.5", "-02.500", "-3", "-2.50", "(2.50)", "-2.50E+00"}},
+    {1234.5678, {"1235", "1234.6", "1234.57", "1234.568", "1234.568", "1235", "1,234.57", "1,234.57", "1.23E+03"}},
+    {-1234.5678, {"-1235", "-1234.6", "-1234.57", "-1234.568", "-1234.568", "-1235", "-1,234.57", "(1,234.57)",
+        "-1.23E+03"}},
+    {-0.001, {"-0", "-0.0", "-0.00", "-0.001", "-00.001", "-", "-0.00", "(0.00)", "-1.00E-03"}},
+    {0.30000000000000004, {"0", "0.3", "0.30", "0.3", "00.300", "", "0.30", "0.30", "3.00E-01"}},
+    {123456789.123456789, {"123456789", "123456789.1", "123456789.12", "123456789.123", "123456789.123", "123456789",
+        "123,456,789.12", "123,456,789.12", "1.23E+08"}},
+    {0.33333333333333331, {"0", "0.3", "0.33", "0.333", "00.333", "", "0.33", "0.33", "3.33E-01"}},
+    {0.66666666666666663, {"1", "0.7", "0.67", "0.667", "00.667", "1", "0.67", "0.67", "6.67E-01"}},
+    {1E15, {"1000000000000000", "1000000000000000.0", "1000000000000000.00", "1000000000000000",
+        "1000000000000000.000", "1000000000000000", "1,000,000,000,000,000.00", "1,000,000,000,000,000.00",
+        "1.00E+15"}},
+    {1E16, {"10000000000000000", "10000000000000000.0", "10000000000000000.00", "10000000000000000",
+        "10000000000000000.000", "10000000000000000", "10,000,000,000,000,000.00", "10,000,000,000,000,000.00",
+        "1.00E+16"}},
+    {1E18, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18", "1E18", "1E18", "1.00E+18"}},
+    {1.5E-7, {"0", "0.0", "0.00", "0.000", "00.000", "", "0.00", "0.00", "1.50E-07"}},
+    {1E-5, {"0", "0.0", "0.00", "0.000", "00.000", "", "0.00", "0.00", "1.00E-05"}},
+};
+
+TEST_F(SysUtilsTest, FormatFloatGridMatchesReference)
+{
+    for (const auto& row : kFormatFloatGrid) {
+        ASSERT_EQ(row.expected.size(), std::size(kFormatFloatGridPatterns));
+        for (size_t i = 0; i < row.expected.size(); ++i) {
+            EXPECT_EQ(FormatFloat(kFormatFloatGridPatterns[i], row.value), row.expected[i])
+                << kFormatFloatGridPatterns[i] << " " << row.value;
+        }
+    }
+}
+
 TEST_F(SysUtilsTest, FormatFloatSectionsAndSpecialCases)
 {
-    // An empty negative or zero section uses the first one.
+    // An empty negative or zero section uses the first one, as the original
+    // documents (the reference library writes the general format: "-1", "0").
     EXPECT_EQ(FormatFloat("0.00;;zero", -1), "-1.00");
     EXPECT_EQ(FormatFloat("0.00;;zero", 0), "zero");
     EXPECT_EQ(FormatFloat("#.##;#.##;", 0), "");
@@ -878,6 +1270,8 @@ TEST_F(SysUtilsTest, FormatCurrencyArgumentsAreExact)
     EXPECT_EQ(Format("%.3f", {Currency::FromRaw(12345)}), "1.235");
     EXPECT_EQ(Format("%e", {Currency::FromRaw(125000)}), "1.25000000000000E+001");
     EXPECT_EQ(Format("%.2n", {Currency::FromRaw(INT64_MIN)}), "-922,337,203,685,477.58");
+    EXPECT_EQ(Format("%.4f", {Currency::FromRaw(INT64_MIN)}), "-922337203685477.5808");  // all 19 digits
+    EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(11150)), "1.12");                      // 1.115 exactly
 }
 
 TEST_F(SysUtilsTest, FormatPointersAndArgumentKinds)

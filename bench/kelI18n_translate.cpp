@@ -1,0 +1,190 @@
+// Translating texts at run time: 10^6 lookups over a translation database of
+// 10^5 sentences, texts it holds (hits) and texts it does not (misses), through
+// the translator over one database and the one over several (here holding the
+// same one). Beside them, in the same run, the floor: a std::unordered_map from
+// the same base texts to the same translations, asked for the same keys and
+// answering a copy of the text as the translators do. The ratio of a
+// translator's time to the map's is the figure to watch.
+//
+// The translators log to a log at the normal level, as a program's do: debug
+// traces are not made at all then.
+#include "ClassBuilder.h"
+#include "kelI18nLibrary.h"
+#include "kelLog.h"
+#include "kelTranslate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace benchtranslate {
+
+// Takes every message its level lets through and drops it.
+class TDiscardLog : public TkelLog {
+    RTL_DECLARE_CLASS(TDiscardLog)
+public:
+    TDiscardLog() { SetLevel(llNormal); }
+
+protected:
+    void WriteMessage(const TkelMessage&) override {}
+};
+
+}  // namespace benchtranslate
+
+using benchtranslate::TDiscardLog;
+
+RTL_IMPLEMENT_CLASS(TDiscardLog, TkelLog)
+
+namespace {
+
+constexpr int kSentences = 100000;
+constexpr int kLookups = 1000000;
+
+std::string BaseText(int row)
+{
+    return "Sentence " + std::to_string(row) + " of the program";
+}
+
+std::string Translation(int row)
+{
+    return "Zin " + std::to_string(row) + " van het programma";
+}
+
+// The databases, the translators and the keys, made once.
+struct Fixture {
+    Fixture()
+    {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        regionFile = (folder / "kelI18n_bench_translate.rdb").string();
+        translationFile = (folder / "kelI18n_bench_translate.tdb").string();
+        std::ofstream(regionFile, std::ios::binary)
+            << "[Header]\r\nVersion=1.0.0\r\nCompression=None\r\nRegions=en_US,nl_NL\r\nTimeZones=\r\n";
+        std::ofstream tdb(translationFile, std::ios::binary);
+        tdb << "[Header]\r\nVersion=1.0.2\r\nCompression=None\r\nLanguages=en_US,nl_NL\r\nBaseLanguage=en_US\r\n"
+               "[Sentences]\r\n";
+        for (int row = 0; row < kSentences; ++row) {
+            tdb << "'" << BaseText(row) << "','','" << Translation(row) << "','Final';\r\n";
+            map.emplace(BaseText(row), Translation(row));
+        }
+        tdb.close();
+
+        log = rtl::New<TDiscardLog>();
+        single = rtl::New<TkelTranslate>(log, translationFile, regionFile);
+        single->LoadRegion("nl", "NL");
+        multi = rtl::New<TkelMultiTranslate>(log, std::vector<std::string>{translationFile}, regionFile);
+        multi->LoadRegion("nl", "NL");
+
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> pick(0, kSentences - 1);
+        for (int i = 0; i < kLookups; ++i) {
+            const int row = pick(random);
+            hits.push_back(BaseText(row));
+            misses.push_back("Sentence " + std::to_string(row) + " of another program");
+        }
+    }
+    ~Fixture()
+    {
+        rtl::Free(multi);
+        rtl::Free(single);
+        rtl::Free(log);
+        std::filesystem::remove(regionFile);
+        std::filesystem::remove(translationFile);
+    }
+
+    std::string regionFile;
+    std::string translationFile;
+    TDiscardLog* log = nullptr;
+    TkelTranslate* single = nullptr;
+    TkelMultiTranslate* multi = nullptr;
+    std::unordered_map<std::string, std::string> map;
+    std::vector<std::string> hits;
+    std::vector<std::string> misses;
+};
+
+Fixture* gFixture = nullptr;
+
+template <class Lookup>
+void RunLookups(benchmark::State& state, const std::vector<std::string>& keys, Lookup lookup)
+{
+    size_t i = 0;
+    for (auto _ : state) {
+        std::string answer = lookup(keys[i]);
+        benchmark::DoNotOptimize(answer.data());
+        if (++i == keys.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+std::string MapLookup(const std::string& key)
+{
+    auto it = gFixture->map.find(key);
+    return it == gFixture->map.end() ? key : it->second;
+}
+
+void BM_UnorderedMapHit(benchmark::State& state)
+{
+    RunLookups(state, gFixture->hits, MapLookup);
+}
+
+void BM_UnorderedMapMiss(benchmark::State& state)
+{
+    RunLookups(state, gFixture->misses, MapLookup);
+}
+
+void BM_TranslateHit(benchmark::State& state)
+{
+    RunLookups(state, gFixture->hits, [](const std::string& key) { return gFixture->single->Translate(key); });
+}
+
+void BM_TranslateMiss(benchmark::State& state)
+{
+    RunLookups(state, gFixture->misses, [](const std::string& key) { return gFixture->single->Translate(key); });
+}
+
+void BM_MultiTranslateHit(benchmark::State& state)
+{
+    RunLookups(state, gFixture->hits, [](const std::string& key) { return gFixture->multi->Translate(key); });
+}
+
+void BM_MultiTranslateMiss(benchmark::State& state)
+{
+    RunLookups(state, gFixture->misses, [](const std::string& key) { return gFixture->multi->Translate(key); });
+}
+
+BENCHMARK(BM_UnorderedMapHit)->Iterations(kLookups);
+BENCHMARK(BM_UnorderedMapMiss)->Iterations(kLookups);
+BENCHMARK(BM_TranslateHit)->Iterations(kLookups);
+BENCHMARK(BM_TranslateMiss)->Iterations(kLookups);
+BENCHMARK(BM_MultiTranslateHit)->Iterations(kLookups);
+BENCHMARK(BM_MultiTranslateMiss)->Iterations(kLookups);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    kelI18nInitialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    gFixture = new Fixture;
+    // The translators must answer what the map answers.
+    const bool same = gFixture->single->Translate(gFixture->hits[0]) == MapLookup(gFixture->hits[0]) &&
+                      gFixture->multi->Translate(gFixture->hits[0]) == MapLookup(gFixture->hits[0]) &&
+                      gFixture->multi->Translate(gFixture->misses[0]) == MapLookup(gFixture->misses[0]);
+    if (same)
+        benchmark::RunSpecifiedBenchmarks();
+    else
+        fprintf(stderr, "The translators do not answer what the map answers.\n");
+    benchmark::Shutdown();
+    delete gFixture;
+    kelI18nFinalize();
+    return same ? 0 : 2;
+}

@@ -1,0 +1,298 @@
+#include "AlgDatabase.h"
+
+#include "FbClient.h"
+#include "MessageSeam.h"
+#include "Registry.h"
+#include "SqlText.h"
+#include "StringList.h"
+#include "SysUtils.h"
+
+#include <memory>
+#include <unistd.h>
+
+std::string DefaultDatabaseName = "KorVane";
+
+namespace {
+
+TDatabaseCredentials& Credentials()
+{
+    static TDatabaseCredentials credentials;
+    return credentials;
+}
+
+struct Freer {
+    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
+};
+using QueryPtr = std::unique_ptr<TUniKvQuery, Freer>;
+using ListPtr = std::unique_ptr<rtl::TStringList, Freer>;
+
+QueryPtr NewQuery(const std::string& DatabaseName)
+{
+    return QueryPtr(AlgCreateQuery(DatabaseName));
+}
+
+// A query whose result tells whether a row exists.
+bool HasRows(const std::string& DatabaseName, std::initializer_list<std::string> lines)
+{
+    QueryPtr query = NewQuery(DatabaseName);
+    for (const std::string& line : lines)
+        query->SQL()->Add(line);
+    query->Open();
+    bool found = !query->IsEmpty();
+    query->Close();
+    return found;
+}
+
+std::string Quoted(const std::string& Name)
+{
+    return rtl::QuotedStr(rtl::UpperCase(rtl::Trim(Name)));
+}
+
+// Every line break as CR LF.
+std::string CrLf(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+const char* PeriodTable(int32_t Kind)
+{
+    switch (Kind) {
+    case 1:
+        return "indl_jaar";
+    case 2:
+        return "indl_halfjaar";
+    case 3:
+        return "indl_kwartaal";
+    case 4:
+        return "indl_maanden";
+    case 5:
+        return "indl_4weken";
+    case 6:
+        return "indl_2weken";
+    case 7:
+        return "indl_weken";
+    case 8:
+        return "indl_dagen";
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+const TDatabaseCredentials& DatabaseCredentials()
+{
+    return Credentials();
+}
+
+void SetDatabaseCredentials(const TDatabaseCredentials& Value)
+{
+    Credentials() = Value;
+}
+
+TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName)
+{
+    auto* query = rtl::New<TUniKvQuery>();
+    query->SetDatabaseName(DatabaseName);
+    return query;
+}
+
+int32_t AlgGeneratorValue(int32_t Kind, const std::string& DatabaseName, const std::string& GeneratorName,
+                          int32_t Increment)
+{
+    if (Kind == 1)
+        db::DatabaseError("Generator values through the stored procedure gen_id of another database server "
+                          "(kind 1) are not supported on Firebird");
+    if (Kind != 0)
+        return -1;
+    QueryPtr query = NewQuery(DatabaseName);
+    // The name goes into the statement: it must be a generator of the database.
+    bool known = db::IsSqlIdentifier(GeneratorName);
+    if (known && query->Connection()) {
+        if (!query->Connection()->Connected())
+            query->Connection()->Connect();
+        known = !query->Connection()->FindGeneratorName(GeneratorName).empty();
+    }
+    if (!known)
+        db::DatabaseError("Unknown generator '" + GeneratorName + "'");
+    query->SQL()->Add("SELECT GEN_ID(" + GeneratorName + "," + rtl::IntToStr(Increment) + ") AS ID FROM  RDB$DATABASE");
+    query->Open();
+    int32_t value = query->FieldByName("ID")->AsInteger();
+    query->Close();
+    query->SQL()->Clear();
+    return value;
+}
+
+TUniKvConnection* AlgOpenConnection(const std::string& DatabaseFile, const std::string& ServerPath,
+                                    const std::string& ServerKind, bool UseLogonFile, const std::string& LogonFile)
+{
+    // A path on a server keeps the server's separator; a local path uses "/".
+    std::string separator = !db::IsRemoteLocation(ServerPath) ? "/" : ServerKind == "Linux" ? "/" : "\\";
+    size_t last = DatabaseFile.rfind(separator);
+    std::string shortName = last == std::string::npos ? DatabaseFile : DatabaseFile.substr(last + separator.size());
+    std::string location = ServerPath + separator + DatabaseFile;
+
+    std::string user = DatabaseCredentials().User;
+    std::string password = DatabaseCredentials().Password;
+    if (UseLogonFile) {
+        if (access(LogonFile.c_str(), F_OK) != 0)
+            throw rtl::Exception("No expected LogonFile found.");
+        ListPtr lines(rtl::New<rtl::TStringList>());
+        lines->LoadFromFile(LogonFile);
+        user = lines->Count() > 0 ? lines->Strings(0) : std::string();
+        password = lines->Count() > 1 ? lines->Strings(1) : std::string();
+    }
+
+    TUniKvConnection* connection = rtl::New<TUniKvConnection>();
+    try {
+        connection->SetDatabase(location);
+        connection->SetServer("");
+        connection->SetUsername(user);
+        connection->SetPassword(password);
+        connection->SetProviderName("Interbase");
+        connection->SetDatabaseName(shortName);
+        connection->Connect();
+    } catch (const std::exception& e) {
+        rtl::ShowInformation(CrLf(rtl::Format("%s database kan niet worden geopend.", {location}) + "\n\n" +
+                                  e.what() + "\n\n"));
+        rtl::Destroy(connection);
+        connection = nullptr;
+    }
+    RegisterKvConnection(rtl::UpperCase(DatabaseFile), connection);
+    return connection;
+}
+
+bool AlgTableExists(const std::string& TableName)
+{
+    return HasRows(DefaultDatabaseName,
+                   {"select 1 from RDB$RELATIONS where Upper(RDB$RELATION_NAME)=", Quoted(TableName)});
+}
+
+bool AlgFieldExists(const std::string& TableName, const std::string& FieldName, const std::string& DatabaseName)
+{
+    return HasRows(DatabaseName, {"select 1",
+                                  "from rdb$relation_fields r, rdb$types t, rdb$fields f",
+                                  "where",
+                                  "\tf.rdb$field_name=r.rdb$field_source and",
+                                  "\tt.rdb$field_name='RDB$FIELD_TYPE' and",
+                                  "\tf.rdb$field_type=t.rdb$type and",
+                                  "  Upper(r.rdb$relation_name)=",
+                                  Quoted(TableName),
+                                  "  and Upper(r.rdb$field_name)=",
+                                  Quoted(FieldName)});
+}
+
+bool AlgIndexExists(const std::string& IndexName)
+{
+    return HasRows(DefaultDatabaseName,
+                   {"select 1 from RDB$INDEX_SEGMENTS where Upper(RDB$INDEX_NAME)=", Quoted(IndexName)});
+}
+
+void AlgSplitIntoChunks(const rtl::TStrings* Values, rtl::TStrings* Chunks, int32_t ChunkSize)
+{
+    if (ChunkSize < 1)
+        throw rtl::Exception("Chunk size must be at least 1");
+    int32_t count = Values->Count();
+    for (int32_t slot = 0; slot <= count / ChunkSize; ++slot) {
+        std::string chunk;
+        int32_t end = std::min((slot + 1) * ChunkSize, count);
+        for (int32_t i = slot * ChunkSize; i < end; ++i) {
+            if (i > slot * ChunkSize)
+                chunk += ',';
+            chunk += Values->Strings(i);
+        }
+        if (!rtl::Trim(chunk).empty())
+            Chunks->Add(chunk);
+    }
+}
+
+std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, const std::string& ValueList,
+                               bool Negate, bool QuoteValues)
+{
+    if (ValueList.empty())
+        return " 1 = 1 ";
+    ListPtr values(rtl::New<rtl::TStringList>());
+    values->SetDelimiter(',');
+    values->SetQuoteChar('"');
+    values->SetDelimitedText(ValueList);
+    // The values become literals of their own: no value can change the statement.
+    for (int32_t i = 0; i < values->Count(); ++i) {
+        std::string value = values->Strings(i);
+        if (QuoteValues)
+            values->SetStrings(i, rtl::AnsiQuotedStr(value, '"'));
+        else
+            values->SetStrings(i, rtl::IntToStr(rtl::StrToInt64(rtl::Trim(value))));
+    }
+    ListPtr chunks(rtl::New<rtl::TStringList>());
+    AlgSplitIntoChunks(values.get(), chunks.get(), ChunkSize);
+    std::string result = "(";
+    for (int32_t i = 0; i < chunks->Count(); ++i) {
+        bool lastChunk = i == chunks->Count() - 1;
+        result += FieldName + (Negate ? " not in (" : " in (") + chunks->Strings(i) + ")";
+        if (!lastChunk)
+            result += Negate ? " and " : " or ";
+    }
+    return result + ")";
+}
+
+std::string AlgDatabaseLocation()
+{
+    rtl::TRegistry registry(rtl::TRootKey::HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly("SOFTWARE\\korvane"))
+        return "";
+    if (registry.ReadString("NetOfLocal") == "Network")
+        return registry.ReadString("Servernaam") + ":" + registry.ReadString("Localhost");
+    return registry.ReadString("Bestanden");
+}
+
+std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn)
+{
+    const std::string& S = StartColumn;
+    const std::string& E = EndColumn;
+    std::string condition =
+        // 1. starts inside the period and ends after it
+        "(((" + S + " <= :" + E + ") and" + "  (" + S + " >= :" + S + ") and" + " (" + E + " >= :" + E + ")) or" +
+        // 2. starts before it and ends inside it
+        " ((" + S + " <= :" + E + ") and" + " (" + E + " >= :" + S + ") and" + " (" + E + " <= :" + E + ")) or" +
+        // 3. lies inside it
+        " ((" + S + " >= :" + S + ") and" + "  (" + S + " <= :" + E + ") and" + " (" + E + " >= :" + S + ") and" +
+        " (" + E + " <= :" + E + ")) or" +
+        // 4. starts before its end and has no end
+        " ((" + S + " <= :" + E + ") and" + " ((" + E + "=\"12/30/1899\") or (" + E + " is null))) or" +
+        // 5. covers it
+        " ((" + S + " < :" + S + ") and " + " (" + E + "> :" + E + ")))";
+    for (char& c : condition)
+        if (c == '-')
+            c = '/';
+    return condition;
+}
+
+int32_t AlgFindPeriod(rtl::TDateTime Date, int32_t Kind, rtl::TDateTime& DateFrom, rtl::TDateTime& DateUntil)
+{
+    DateFrom = 0;
+    DateUntil = 0;
+    const char* table = PeriodTable(Kind);
+    if (!table)
+        return 0;
+    QueryPtr query = NewQuery(DefaultDatabaseName);
+    query->SQL()->Add(std::string("select NUMMER, PI_VAN, PI_TOT, GROEPKODE from ") + table);
+    query->SQL()->Add("where :aDate between PI_VAN and PI_TOT");
+    query->ParamByName("aDate")->SetAsDateTime(Date);
+    query->Open();
+    DateFrom = query->FieldByName("PI_VAN")->AsDateTime();
+    DateUntil = query->FieldByName("PI_TOT")->AsDateTime();
+    int32_t number = query->FieldByName("NUMMER")->AsInteger();
+    query->Close();
+    return number;
+}

@@ -1,0 +1,80 @@
+// Database chores of the payroll library: queries bound to a database name,
+// generator values, catalogue probes, opening an extra database as a registered
+// connection, "in" conditions in chunks, the period-overlap condition and the
+// payroll period of a date. Every routine that makes a query frees it before it
+// returns, also when it fails.
+#pragma once
+
+#include "UniKv.h"
+
+#include "DateUtils.h"
+
+#include <cstdint>
+#include <string>
+
+namespace rtl {
+class TStrings;
+}
+
+// The name under which the library's own connection is registered; "KorVane".
+extern std::string DefaultDatabaseName;
+
+// The account the library connects with when no logon file names one. A setting:
+// the library entry may replace it (for example from its configuration); the
+// defaults are those the library always had. The password is never shown or logged.
+struct TDatabaseCredentials {
+    std::string User = "SYSDBA";
+    std::string Password = "plumfrost";
+};
+const TDatabaseCredentials& DatabaseCredentials();
+void SetDatabaseCredentials(const TDatabaseCredentials& Credentials);
+
+// A new query without owner bound to DatabaseName; the caller frees it.
+TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName);
+
+// Kind 0: the generator's next value (GEN_ID with Increment) on DatabaseName; the
+// generator must be an identifier that the catalogue knows, else EDatabaseError
+// "Unknown generator 'X'". Kind 1 (a stored procedure of another database server)
+// raises EDatabaseError: Firebird has no such procedure. Any other kind: -1.
+int32_t AlgGeneratorValue(int32_t Kind, const std::string& DatabaseName, const std::string& GeneratorName,
+                          int32_t Increment);
+
+// Opens ServerPath + separator + DatabaseFile as a new connection registered under
+// the upper-cased short file name, and registers the upper-cased DatabaseFile with
+// the result. The separator: for a path on a database server ("host:path") "/"
+// when ServerKind is exactly "Linux", else "\"; for a local path "/". User and
+// password come from the logon file (first and second line) with UseLogonFile,
+// else from DatabaseCredentials (the embedded engine always attaches as SYSDBA).
+// A missing logon file raises "No expected LogonFile found."; a failed open shows
+// an information message and answers nil.
+TUniKvConnection* AlgOpenConnection(const std::string& DatabaseFile, const std::string& ServerPath,
+                                    const std::string& ServerKind, bool UseLogonFile, const std::string& LogonFile);
+
+// Catalogue probes; names are trimmed, upper-cased and quoted.
+bool AlgTableExists(const std::string& TableName);
+bool AlgFieldExists(const std::string& TableName, const std::string& FieldName, const std::string& DatabaseName);
+bool AlgIndexExists(const std::string& IndexName);
+
+// "(F in (v1,...,vn) or F in (...))" over the comma-separated ValueList in chunks
+// of at most ChunkSize values; Negate gives "F not in (...) and ...". Without
+// QuoteValues every value must be an integer (EConvertError otherwise) and is
+// written as one; with QuoteValues every value is written as a double-quoted
+// literal with inner double quotes doubled. An empty list gives " 1 = 1 ".
+std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, const std::string& ValueList,
+                               bool Negate, bool QuoteValues);
+// Adds to Chunks the comma-joined runs of at most ChunkSize entries of Values
+// (a ChunkSize below 1 raises rtl::Exception "Chunk size must be at least 1").
+void AlgSplitIntoChunks(const rtl::TStrings* Values, rtl::TStrings* Chunks, int32_t ChunkSize);
+
+// The database location from the machine's registry key "SOFTWARE\korvane":
+// Servernaam + ":" + Localhost when NetOfLocal is exactly "Network", else Bestanden.
+std::string AlgDatabaseLocation();
+
+// The condition that a row's period [StartColumn, EndColumn] overlaps the period
+// of the parameters named after the columns (a row whose end is null or the zero
+// date 12/30/1899 is open-ended).
+std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn);
+
+// The number of the period of division Kind (1 year .. 8 days) that contains Date,
+// with its bounds; 0 and zero dates when there is none or Kind is unknown.
+int32_t AlgFindPeriod(rtl::TDateTime Date, int32_t Kind, rtl::TDateTime& DateFrom, rtl::TDateTime& DateUntil);

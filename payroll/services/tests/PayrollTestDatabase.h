@@ -1,0 +1,102 @@
+// Test support for the payroll library: a scratch payroll database.
+//
+// TPayrollTestDatabase creates an empty SQL dialect 1 database (character set
+// NONE, embedded engine) in a new temporary folder, runs SQL scripts of the
+// source tree on it in order, and registers its connection under a database name
+// (DefaultDatabaseName unless another is given), so that every query bound by
+// name finds it. Freeing it closes the connection, removes the registration and
+// deletes the folder.
+//
+// Tests of later parts include it as "tests/PayrollTestDatabase.h" and list the
+// schema and their own seed scripts:
+//
+//   TPayrollTestDatabase db({"examples/payroll/schema.sql", "payroll/model/tests/data/employees.sql"});
+#pragma once
+
+#include "AlgDatabase.h"
+#include "FbScript.h"
+#include "UniKv.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TPayrollTestDatabase {
+public:
+    static constexpr const char* Schema = "examples/payroll/schema.sql";
+
+    explicit TPayrollTestDatabase(const std::vector<std::string>& Scripts = {Schema},
+                                  const std::string& Name = DefaultDatabaseName)
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-payroll-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("Cannot make a temporary folder for the test database");
+        FFolder = pattern;
+        FFileName = FFolder + "/payroll.fdb";
+        FConnection = rtl::New<TUniKvConnection>();
+        try {
+            FConnection->SetDatabase(FFileName);
+            // A scratch database: the engine need not wait for the disk.
+            FConnection->CreateDatabase(1, 8192, false);
+            FConnection->SetDatabaseName(Name);
+            for (const std::string& script : Scripts)
+                RunScript(script);
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+
+    ~TPayrollTestDatabase() { Release(); }
+
+    TPayrollTestDatabase(const TPayrollTestDatabase&) = delete;
+    TPayrollTestDatabase& operator=(const TPayrollTestDatabase&) = delete;
+
+    TUniKvConnection* Connection() const { return FConnection; }
+    const std::string& FileName() const { return FFileName; }
+    const std::string& Folder() const { return FFolder; }
+
+    // Runs a script given by its path in the source tree.
+    void RunScript(const std::string& RelativePath)
+    {
+        std::ifstream in(SourcePath(RelativePath), std::ios::binary);
+        if (!in)
+            throw std::runtime_error("Cannot read the script " + SourcePath(RelativePath));
+        std::stringstream text;
+        text << in.rdbuf();
+        RunSql(text.str());
+    }
+
+    // Runs statements separated by ";".
+    void RunSql(const std::string& Script) { db::ExecuteSqlScript(FConnection, Script); }
+
+    // The full path of a file of the source tree: below KEL_SOURCE_DIR when the
+    // test runs under CTest, else found from this header's own place.
+    static std::string SourcePath(const std::string& RelativePath)
+    {
+        if (const char* root = std::getenv("KEL_SOURCE_DIR"); root && *root)
+            return std::string(root) + "/" + RelativePath;
+        std::filesystem::path here(__FILE__);
+        return (here.parent_path() / "../../.." / RelativePath).lexically_normal().string();
+    }
+
+private:
+    void Release()
+    {
+        if (FConnection)
+            rtl::Destroy(FConnection);
+        FConnection = nullptr;
+        std::error_code ignored;
+        if (!FFolder.empty())
+            std::filesystem::remove_all(FFolder, ignored);
+    }
+
+    std::string FFolder;
+    std::string FFileName;
+    TUniKvConnection* FConnection = nullptr;
+};

@@ -1,0 +1,70 @@
+// The Firebird client library as this layer uses it: the engine's errors and the
+// environment of the embedded engine.
+//
+// Embedded engine. A database location without a host ("/data/payroll.fdb") is
+// opened by the engine inside this process (libfbclient loads Debian's
+// firebird3.0-server-core plugin); no server and no set-up are needed. Before its
+// first call into the client library the layer prepares, once per process:
+//   - a private configuration folder whose firebird.conf sets
+//     "ServerMode = SuperClassic" (so that two processes, a test and a tool, can
+//     open one database file at once) and which links to the installed engine's
+//     plugins.conf, intl, firebird.msg, plugins and UDF; FIREBIRD points at it;
+//   - a private lock folder (FIREBIRD_LOCK), so that the engine never needs the
+//     shared /tmp/firebird, which another user may own.
+// Both live in $XDG_RUNTIME_DIR/kel-firebird, or in /tmp/kel-firebird-<uid> when
+// that variable is not set; every process of one user finds the same folders. A
+// FIREBIRD or FIREBIRD_LOCK already set in the environment is respected.
+#pragma once
+
+#include "DbCommon.h"
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+
+// An error reported by the database engine: its message text, the engine's error
+// code (for example 335544665, a unique key violation) and the SQL code (-803).
+class EFbError : public EDatabaseError {
+    RTL_DECLARE_CLASS(EFbError)
+public:
+    EFbError(std::string Message, int64_t ErrorCode, int32_t SQLCode, std::string Statement = {})
+        : EDatabaseError(std::move(Message)), FErrorCode(ErrorCode), FSQLCode(SQLCode),
+          FStatement(std::move(Statement))
+    {
+    }
+
+    int64_t ErrorCode() const { return FErrorCode; }
+    int32_t SQLCode() const { return FSQLCode; }
+    // The statement that failed, when the error came from one.
+    const std::string& Statement() const { return FStatement; }
+
+private:
+    int64_t FErrorCode;
+    int32_t FSQLCode;
+    std::string FStatement;
+};
+
+// Engine error codes that callers test for.
+constexpr int64_t fbUniqueKeyViolation = 335544665;  // isc_unique_key_violation
+constexpr int64_t fbForeignKeyViolation = 335544466;  // isc_foreign_key
+
+// An attachment handle of the client library (isc_db_handle).
+using TFbHandle = uint32_t;
+
+// Prepares the embedded engine's folders and environment (see above); idempotent.
+// Raises EDatabaseError when a folder cannot be made safely.
+void PrepareFirebirdEnvironment();
+// The folders in use (after PrepareFirebirdEnvironment).
+std::string FirebirdConfigFolder();
+std::string FirebirdLockFolder();
+
+// True when Location names a database on a server ("host:path", "inet://...");
+// false for a local file, which the embedded engine opens.
+bool IsRemoteLocation(const std::string& Location);
+
+// The version text of a Firebird server through its services API ("LI-V3.0.11.33637
+// Firebird 3.0"). An empty Server asks the embedded engine. Raises EFbError on failure.
+std::string GetFbServerVersion(const std::string& Server, const std::string& User, const std::string& Password);
+
+}  // namespace db

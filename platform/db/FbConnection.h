@@ -1,0 +1,207 @@
+// A connection to a Firebird database and its transactions.
+//
+// Location: Database is a file path (opened by the embedded engine in this
+// process) or "host:path" for a server; a non-empty Server is put in front of
+// Database as "Server:Database". The embedded engine checks no password and
+// gives another user no rights on SYSDBA's files, so the embedded connection
+// always attaches as SYSDBA; a server gets Username and Password. The password
+// is never written to a message or a log.
+//
+// The SQL dialect is read from the database when the connection opens, and
+// every statement is prepared and run in it. The character set is NONE unless
+// CharSet says otherwise: texts pass as bytes, unchanged.
+//
+// Transactions: every connection has a default transaction. While a transaction
+// of the connection is active, statements run in it; otherwise each statement
+// runs in a transaction of its own that commits when the statement is done
+// (a query commits after it has read all its rows).
+#pragma once
+
+#include "DbCommon.h"
+#include "FbClient.h"
+
+#include "Component.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rtl {
+class TStrings;
+}
+
+namespace db {
+
+class TFbTransaction;
+class TFbCustomDataSet;
+
+enum class TTransactionAction { taCommit, taRollback };
+
+class TFbConnection : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TFbConnection)
+public:
+    explicit TFbConnection(rtl::TComponent* AOwner = nullptr);
+    ~TFbConnection() override;
+    void BeforeDestruction() override;
+
+    const std::string& Database() const { return FDatabase; }
+    void SetDatabase(const std::string& Value);
+    const std::string& Server() const { return FServer; }
+    void SetServer(const std::string& Value);
+    const std::string& Username() const { return FUsername; }
+    void SetUsername(const std::string& Value) { FUsername = Value; }
+    const std::string& Password() const { return FPassword; }
+    void SetPassword(const std::string& Value) { FPassword = Value; }
+    const std::string& CharSet() const { return FCharSet; }
+    void SetCharSet(const std::string& Value);
+    const std::string& Role() const { return FRole; }
+    void SetRole(const std::string& Value) { FRole = Value; }
+    // Kept for callers that set them; a connection never prompts.
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+    const std::string& ProviderName() const { return FProviderName; }
+    void SetProviderName(const std::string& Value) { FProviderName = Value; }
+
+    // What the client library is given: "Server:Database" or Database.
+    std::string ConnectString() const;
+    // The database is opened by the embedded engine (no host in the location).
+    bool IsEmbedded() const { return !IsRemoteLocation(ConnectString()); }
+
+    bool Connected() const { return FHandle != 0; }
+    void SetConnected(bool Value);
+    void Connect();
+    void Disconnect();
+    void Open() { Connect(); }
+    void Close() { Disconnect(); }
+    // The database's SQL dialect (read when the connection opened).
+    int32_t SQLDialect() const { return FDialect; }
+
+    // Creates the database file at Database (SQL dialect Dialect, character set
+    // CharSet) and stays connected to it. Without ForcedWrites the engine leaves
+    // writing to the operating system (much faster; for scratch databases).
+    void CreateDatabase(int32_t Dialect = 1, int32_t PageSize = 8192, bool ForcedWrites = true);
+    // Uses an attachment that the host opened (and keeps): Disconnect lets it go
+    // without detaching it.
+    void AttachHandle(TFbHandle Handle);
+    TFbHandle Handle() const { return FHandle; }
+
+    TFbTransaction* DefaultTransaction() const { return FDefaultTransaction; }
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    // The transaction statements run in: Transaction when given, else the default.
+    TFbTransaction* TransactionFor(TFbTransaction* Transaction) const;
+
+    // Runs a statement without result; Params bind its ":name" parameters in
+    // order of first appearance. Answers the rows affected.
+    int64_t ExecSQL(const std::string& SQL, const std::vector<Variant>& Params = {});
+    // Runs a statement as it stands: no parameters, a ":" is left to the engine
+    // (procedure bodies use ":variable").
+    void ExecuteDirect(const std::string& SQL);
+
+    // Catalogue.
+    void GetTableNames(rtl::TStrings* List, bool SystemTables = false);
+    // The exact catalogue name of a table (upper-cased match of a trimmed name);
+    // "" when there is none.
+    std::string FindTableName(const std::string& Name);
+    std::string FindGeneratorName(const std::string& Name);
+    // The next value of a generator: the name must be an identifier that the
+    // catalogue knows, else EDatabaseError "Unknown generator 'X'".
+    int64_t GenId(const std::string& Generator, int64_t Increment);
+    // The server's version text through the services API.
+    std::string ServerVersion();
+
+    rtl::TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+private:
+    friend class TFbTransaction;
+    friend class TFbCustomDataSet;
+    friend class TFbStatementScope;
+
+    void CheckDisconnected() const;
+    std::vector<std::vector<Variant>> SelectRows(const std::string& SQL, const std::vector<Variant>& Params);
+    void CheckConnected() const;
+    void ReadDialect();
+    void AddDataSet(TFbCustomDataSet* DataSet);
+    void RemoveDataSet(TFbCustomDataSet* DataSet);
+    void AddTransaction(TFbTransaction* Transaction);
+    void RemoveTransaction(TFbTransaction* Transaction);
+    TFbHandle* HandlePtr() { return &FHandle; }
+
+    std::string FDatabase;
+    std::string FServer;
+    std::string FUsername;
+    std::string FPassword;
+    std::string FCharSet = "NONE";
+    std::string FRole;
+    std::string FProviderName;
+    bool FLoginPrompt = false;
+    TFbHandle FHandle = 0;
+    bool FOwnsHandle = true;
+    int32_t FDialect = 1;
+    TFbTransaction* FDefaultTransaction = nullptr;
+    std::vector<TFbCustomDataSet*> FDataSets;
+    std::vector<TFbTransaction*> FTransactions;
+};
+
+class TFbTransaction : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TFbTransaction)
+public:
+    explicit TFbTransaction(rtl::TComponent* AOwner = nullptr);
+    void BeforeDestruction() override;
+
+    TFbConnection* Connection() const { return FConnection; }
+    void SetConnection(TFbConnection* Value);
+    // What happens to an active transaction when its connection closes.
+    TTransactionAction DefaultCloseAction() const { return FDefaultCloseAction; }
+    void SetDefaultCloseAction(TTransactionAction Value) { FDefaultCloseAction = Value; }
+
+    bool Active() const { return FHandle != 0; }
+    bool InTransaction() const { return Active(); }
+    // Read committed, waiting up to LockTimeout seconds for locked records.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    // Commit or roll back and carry on in the same transaction context.
+    void CommitRetaining();
+    void RollbackRetaining();
+    int32_t LockTimeout() const { return FLockTimeout; }
+    void SetLockTimeout(int32_t Value) { FLockTimeout = Value; }
+
+private:
+    friend class TFbConnection;
+    friend class TFbCustomDataSet;
+    friend class TFbStatementScope;
+
+    // Ends the transaction with DefaultCloseAction (the connection is closing).
+    void CloseWithDefaultAction();
+    TFbHandle* HandlePtr() { return &FHandle; }
+
+    TFbConnection* FConnection = nullptr;
+    TTransactionAction FDefaultCloseAction = TTransactionAction::taRollback;
+    TFbHandle FHandle = 0;
+    int32_t FLockTimeout = 30;
+};
+
+// Runs statements in the connection's active transaction, or in a transaction
+// of its own that Done commits (and that is rolled back when the scope ends
+// without Done).
+class TFbStatementScope {
+public:
+    TFbStatementScope(TFbConnection* Connection, TFbTransaction* Transaction);
+    ~TFbStatementScope();
+    TFbStatementScope(const TFbStatementScope&) = delete;
+    TFbStatementScope& operator=(const TFbStatementScope&) = delete;
+
+    TFbHandle* DbHandle() const { return FConnection->HandlePtr(); }
+    TFbHandle* TrHandle() const { return FTransaction->HandlePtr(); }
+    void Done();
+
+private:
+    TFbConnection* FConnection;
+    TFbTransaction* FTransaction;
+    bool FOwn = false;
+};
+
+}  // namespace db

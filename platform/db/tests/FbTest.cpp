@@ -1,0 +1,508 @@
+#include "DateUtils.h"
+#include "FbClient.h"
+#include "FbConnection.h"
+#include "FbDataSet.h"
+#include "FbScript.h"
+#include "MemDataSet.h"
+#include "StringList.h"
+#include "Streams.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace db;
+
+namespace {
+
+struct Deleter {
+    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Deleter>;
+
+const char* const kSchema = R"(
+create table PERSON (
+  ID integer not null,
+  NAME varchar(30),
+  CODE char(4),
+  SALARY numeric(15,2),
+  HIRED date,
+  NOTES blob sub_type 1,
+  PICTURE blob sub_type 0,
+  constraint PK_PERSON primary key (ID));
+create table CHILD (ID integer not null primary key, PARENT integer, NAME varchar(20));
+create generator GN_PERSON;
+set term ^ ;
+create procedure DOUBLE_IT (X integer) returns (Y integer) as
+begin
+  Y = :X * 2;
+  suspend;
+end^
+set term ; ^
+insert into PERSON (ID, NAME, CODE, SALARY, HIRED) values (1, "Anna", "A", 1000.50, "01/15/2010");
+insert into PERSON (ID, NAME, CODE, SALARY, HIRED) values (2, "Bram", "B", 2000.25, "02/28/2011");
+insert into PERSON (ID, NAME, CODE, SALARY, HIRED) values (3, "Cees", "C", null, null);
+insert into CHILD values (10, 1, "Anna jr");
+insert into CHILD values (11, 1, "Anna 3rd");
+insert into CHILD values (12, 2, "Bram jr");
+)";
+
+class FbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection.reset(rtl::New<TFbConnection>());
+        connection->SetDatabase(folder.File("test.fdb"));
+        connection->CreateDatabase(1, 8192, false);
+        ExecuteSqlScript(connection.get(), kSchema);
+    }
+
+    Owned<TFbQuery> Query(const std::string& sql)
+    {
+        Owned<TFbQuery> q(rtl::New<TFbQuery>());
+        q->SetConnection(connection.get());
+        q->SetSQL(sql);
+        return q;
+    }
+
+    Variant Scalar(const std::string& sql)
+    {
+        auto q = Query(sql);
+        q->Open();
+        return q->Fields()->Fields(0)->AsVariant();
+    }
+
+    TempFolder folder;
+    Owned<TFbConnection> connection;
+};
+
+}  // namespace
+
+TEST(FbEnvironment, EmbeddedEngineGetsPrivateFoldersAndSuperClassic)
+{
+    PrepareFirebirdEnvironment();
+    if (FirebirdConfigFolder().find("kel-firebird") == std::string::npos)
+        GTEST_SKIP() << "FIREBIRD was set before the test started: the layer keeps it";
+    ASSERT_NE(std::getenv("FIREBIRD"), nullptr);
+    ASSERT_NE(std::getenv("FIREBIRD_LOCK"), nullptr);
+    EXPECT_EQ(FirebirdConfigFolder(), std::getenv("FIREBIRD"));
+    EXPECT_EQ(FirebirdLockFolder(), std::getenv("FIREBIRD_LOCK"));
+    std::ifstream conf(FirebirdConfigFolder() + "/firebird.conf");
+    std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ServerMode = SuperClassic"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat(FirebirdLockFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST(FbEnvironment, RemoteLocations)
+{
+    struct Case {
+        const char* location;
+        bool remote;
+    } const cases[] = {
+        {"/data/payroll.fdb", false}, {"payroll.fdb", false}, {"C:\\data\\payroll.fdb", false},
+        {"server:/data/payroll.fdb", true}, {"inet://server/data.fdb", true}, {"10.0.0.1:payroll", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRemoteLocation(c.location), c.remote) << c.location;
+}
+
+TEST_F(FbTest, DialectOneFromTheDatabase)
+{
+    EXPECT_EQ(connection->SQLDialect(), 1);
+    // Double quotes are texts and division gives a float in dialect 1.
+    EXPECT_EQ(Scalar("select \"text\" from rdb$database").AsString(), "text");
+    EXPECT_DOUBLE_EQ(Scalar("select 1/2 from rdb$database").AsFloat(), 0.5);
+    // Reopened, the connection reads the dialect again.
+    connection->Disconnect();
+    connection->Connect();
+    EXPECT_EQ(connection->SQLDialect(), 1);
+}
+
+TEST_F(FbTest, ColumnTypesAndValues)
+{
+    auto q = Query("select ID, NAME, CODE, SALARY, HIRED, NOTES, PICTURE from PERSON order by ID");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 3);
+    struct Expected {
+        const char* name;
+        TFieldType type;
+        int32_t size;
+    } const expected[] = {
+        {"ID", TFieldType::ftInteger, 0},      {"NAME", TFieldType::ftString, 30}, {"CODE", TFieldType::ftString, 4},
+        {"SALARY", TFieldType::ftFloat, 0},    {"HIRED", TFieldType::ftDateTime, 0},  // dialect 1: DATE is a timestamp
+        {"NOTES", TFieldType::ftMemo, 0},      {"PICTURE", TFieldType::ftBlob, 0},
+    };
+    for (const Expected& e : expected) {
+        TField* f = q->FieldByName(e.name);
+        EXPECT_EQ(f->DataType(), e.type) << e.name;
+        if (e.size) {
+            EXPECT_EQ(f->Size(), e.size) << e.name;
+        }
+        EXPECT_EQ(f->Origin(), std::string("PERSON.") + e.name);
+    }
+    EXPECT_EQ(q->FieldByName("CODE")->AsString(), "A");  // CHAR without its padding
+    EXPECT_DOUBLE_EQ(q->FieldByName("SALARY")->AsFloat(), 1000.5);
+    EXPECT_EQ(q->FieldByName("HIRED")->AsDateTime(), rtl::EncodeDate(2010, 1, 15));
+    q->Last();
+    EXPECT_TRUE(q->FieldByName("SALARY")->IsNull());
+    EXPECT_TRUE(q->FieldByName("NOTES")->IsNull());
+    EXPECT_EQ(q->RowsAffected(), 3);
+}
+
+TEST_F(FbTest, NamedParametersBindEveryPlace)
+{
+    auto q = Query("select NAME, ':NOPE' as T, \"a:b\" as U from PERSON -- :COMMENT\n"
+                   "where ID = :id or ID = :ID + 1 /* :ALSO_NOT */ order by ID");
+    ASSERT_EQ(q->ParamCount(), 1);  // one name in two places; quoted texts and comments are not scanned
+    q->ParamByName("Id")->SetAsInteger(1);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName("T")->AsString(), ":NOPE");
+    EXPECT_EQ(q->FieldByName("U")->AsString(), "a:b");
+
+    // Changing the text keeps the values of parameters that keep their names.
+    q->SetSQL("select count(*) from PERSON where ID >= :ID and NAME <> :NAME");
+    EXPECT_EQ(q->ParamByName("ID")->AsInteger(), 1);
+    q->ParamByName("NAME")->SetAsString("Bram");
+    q->Open();
+    EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 2);
+}
+
+TEST_F(FbTest, UnknownParameterRaisesBeforeAnythingRuns)
+{
+    auto q = Query("delete from PERSON where ID = :ID");
+    try {
+        q->ParamByName("IDX")->SetAsInteger(1);
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Parameter 'IDX' not found");
+    }
+    EXPECT_EQ(Scalar("select count(*) from PERSON").AsInt64(), 3);
+}
+
+TEST_F(FbTest, ParameterTypesRoundTrip)
+{
+    auto insert = Query("insert into PERSON (ID, NAME, CODE, SALARY, HIRED, NOTES, PICTURE) "
+                        "values (:ID, :NAME, :CODE, :SALARY, :HIRED, :NOTES, :PICTURE)");
+    rtl::TDateTime hired = rtl::EncodeDateTime(2012, 7, 4, 13, 45, 30, 250);
+    std::string picture("\x89PNG\0\r\n", 7);
+    picture += std::string(100000, '\xab');  // more than one blob segment
+    std::string notes = "Eerste regel\r\nTweede regel met \xe9\xe8 (bytes as they are)";
+    insert->ParamByName("ID")->SetAsLargeInt(4);
+    insert->ParamByName("NAME")->SetAsString("D'Artagnan");
+    insert->ParamByName("CODE")->Clear();
+    insert->ParamByName("SALARY")->SetAsCurrency(rtl::Currency::FromRaw(12345600));
+    insert->ParamByName("HIRED")->SetAsDateTime(hired);
+    insert->ParamByName("NOTES")->SetAsMemo(notes);
+    rtl::TStringStream stream(picture);
+    insert->ParamByName("PICTURE")->LoadFromStream(&stream, TFieldType::ftBlob);
+    insert->ExecSQL();
+    EXPECT_EQ(insert->RowsAffected(), 1);
+
+    auto q = Query("select * from PERSON where ID = :ID");
+    q->ParamByName("ID")->SetAsInteger(4);
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), "D'Artagnan");
+    EXPECT_TRUE(q->FieldByName("CODE")->IsNull());
+    EXPECT_DOUBLE_EQ(q->FieldByName("SALARY")->AsFloat(), 1234.56);
+    EXPECT_NEAR(q->FieldByName("HIRED")->AsDateTime(), hired, 1e-8);
+    EXPECT_EQ(q->FieldByName("NOTES")->AsString(), notes);
+    rtl::TStringStream out;
+    dynamic_cast<TBlobField*>(q->FieldByName("PICTURE"))->SaveToStream(&out);
+    EXPECT_EQ(out.DataString(), picture);
+
+    // Dates before 1899-12-30 keep the original's sign convention.
+    auto old = Query("select cast(:D as timestamp) from rdb$database");
+    old->ParamByName("D")->SetAsDateTime(-1.25);
+    old->Open();
+    EXPECT_DOUBLE_EQ(old->Fields()->Fields(0)->AsDateTime(), -1.25);
+}
+
+TEST_F(FbTest, RowsAffected)
+{
+    auto q = Query("update PERSON set NAME = NAME where ID < :ID");
+    q->ParamByName("ID")->SetAsInteger(3);
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 2);
+    EXPECT_EQ(connection->ExecSQL("delete from CHILD where PARENT = :P", {Variant(1)}), 2);
+    EXPECT_EQ(connection->ExecSQL("delete from CHILD where PARENT = :P", {Variant(1)}), 0);
+}
+
+TEST_F(FbTest, TransactionsJoinedWhileActive)
+{
+    connection->StartTransaction();
+    connection->ExecSQL("insert into CHILD values (20, 3, 'x')");
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 4);  // the query joins the transaction
+    connection->Rollback();
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 3);
+
+    connection->StartTransaction();
+    connection->ExecSQL("insert into CHILD values (20, 3, 'x')");
+    connection->Commit();
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 4);
+
+    // Closing the connection ends an open transaction with its default action.
+    connection->DefaultTransaction()->SetDefaultCloseAction(TTransactionAction::taCommit);
+    connection->StartTransaction();
+    connection->ExecSQL("insert into CHILD values (21, 3, 'y')");
+    connection->Disconnect();
+    connection->Connect();
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 5);
+    connection->DefaultTransaction()->SetDefaultCloseAction(TTransactionAction::taRollback);
+    connection->StartTransaction();
+    connection->ExecSQL("insert into CHILD values (22, 3, 'z')");
+    connection->Disconnect();
+    connection->Connect();
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 5);
+}
+
+TEST_F(FbTest, Generators)
+{
+    EXPECT_EQ(connection->GenId("GN_PERSON", 1), 1);
+    EXPECT_EQ(connection->GenId("gn_person", 10), 11);
+    EXPECT_EQ(connection->GenId("GN_PERSON", 0), 11);
+    for (const char* bad : {"GN_NOPE", "GN_PERSON, 1) from rdb$database --", ""})
+        EXPECT_THROW(connection->GenId(bad, 1), EDatabaseError) << bad;
+    EXPECT_EQ(connection->GenId("GN_PERSON", 0), 11);
+}
+
+TEST_F(FbTest, CatalogueLookups)
+{
+    EXPECT_EQ(connection->FindTableName(" person "), "PERSON");
+    EXPECT_EQ(connection->FindTableName("nope"), "");
+    Owned<rtl::TStringList> names(rtl::New<rtl::TStringList>());
+    connection->GetTableNames(names.get());
+    EXPECT_EQ(names->CommaText(), "CHILD,PERSON");
+}
+
+TEST_F(FbTest, ServerVersionThroughTheServicesApi)
+{
+    std::string version = connection->ServerVersion();
+    EXPECT_NE(version.find("Firebird"), std::string::npos) << version;
+}
+
+TEST_F(FbTest, ExecutedProcedureAndWarnings)
+{
+    EXPECT_EQ(Scalar("select Y from DOUBLE_IT(21)").AsInt64(), 42);
+    // Dialect 1 warns when DATE is used in a cast; warnings never raise.
+    auto q = Query("select cast('01/02/2003' as date) from rdb$database");
+    q->Open();
+    EXPECT_EQ(q->Fields()->Fields(0)->AsDateTime(), rtl::EncodeDate(2003, 1, 2));
+    EXPECT_NE(q->Warning().find("DATE data type is now called TIMESTAMP"), std::string::npos) << q->Warning();
+}
+
+TEST_F(FbTest, EngineErrorsCarryTheirCodes)
+{
+    try {
+        connection->ExecSQL("insert into PERSON (ID) values (1)");
+        FAIL();
+    } catch (const EFbError& e) {
+        EXPECT_EQ(e.ErrorCode(), fbUniqueKeyViolation);
+        EXPECT_EQ(e.SQLCode(), -803);
+        EXPECT_NE(e.Message().find("violation of PRIMARY or UNIQUE KEY"), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Statement(), "insert into PERSON (ID) values (1)");
+    }
+    try {
+        Scalar("select * from NO_SUCH_TABLE");
+        FAIL();
+    } catch (const EFbError& e) {
+        EXPECT_EQ(e.SQLCode(), -204);
+        EXPECT_NE(e.Message().find("NO_SUCH_TABLE"), std::string::npos);
+    }
+    Owned<TFbConnection> missing(rtl::New<TFbConnection>());
+    missing->SetDatabase(folder.File("missing.fdb"));
+    EXPECT_THROW(missing->Connect(), EFbError);
+    EXPECT_FALSE(missing->Connected());
+}
+
+TEST_F(FbTest, AdoptedHandleIsNotDetached)
+{
+    Owned<TFbConnection> adopted(rtl::New<TFbConnection>());
+    adopted->AttachHandle(connection->Handle());
+    EXPECT_EQ(adopted->SQLDialect(), 1);
+    EXPECT_EQ(adopted->ExecSQL("update PERSON set NAME = 'Anne' where ID = 1"), 1);
+    adopted->Disconnect();
+    EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Anne");
+}
+
+TEST_F(FbTest, LiveQueryWritesChangesBack)
+{
+    auto q = Query("select ID, NAME, SALARY, 2 * ID as TWICE from PERSON order by ID");
+    q->Open();
+    q->Edit();
+    q->FieldByName("NAME")->SetAsString("Annemarie");
+    q->FieldByName("TWICE")->SetAsInteger(99);  // a computed column is not written
+    q->Post();
+    EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Annemarie");
+
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(7);
+    q->FieldByName("NAME")->SetAsString("Gijs");
+    q->Post();
+    EXPECT_EQ(Scalar("select NAME from PERSON where ID = 7").AsString(), "Gijs");
+
+    ASSERT_TRUE(q->Locate("ID", Variant(2)));
+    q->Delete();
+    EXPECT_EQ(Scalar("select count(*) from PERSON where ID = 2").AsInt64(), 0);
+    EXPECT_EQ(q->RecordCount(), 3);
+
+    // A key violation refuses the post; the record stays in insert state.
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(7);
+    EXPECT_THROW(q->Post(), EFbError);
+    EXPECT_EQ(q->State(), TDataSetState::dsInsert);
+    q->Cancel();
+
+    q->SetReadOnly(true);
+    EXPECT_THROW(q->Edit(), EDatabaseError);
+}
+
+TEST_F(FbTest, UpdateModeDecidesWhatAConcurrentChangeDoes)
+{
+    struct Case {
+        TUpdateMode mode;
+        bool refused;
+    } const cases[] = {{TUpdateMode::upWhereAll, true},
+                       {TUpdateMode::upWhereChanged, false},
+                       {TUpdateMode::upWhereKeyOnly, false}};
+    for (const Case& c : cases) {
+        auto q = Query("select ID, NAME, SALARY from PERSON where ID = 1");
+        q->SetUpdateMode(c.mode);
+        q->Open();
+        connection->ExecSQL("update PERSON set SALARY = SALARY + 1 where ID = 1");  // behind the dataset's back
+        q->Edit();
+        q->FieldByName("NAME")->SetAsString("Changed");
+        if (c.refused) {
+            try {
+                q->Post();
+                FAIL();
+            } catch (const EDatabaseError& e) {
+                EXPECT_STREQ(e.what(), "Record not found or changed by another user");
+            }
+            EXPECT_EQ(q->State(), TDataSetState::dsEdit);
+            q->Cancel();
+        } else {
+            q->Post();
+            EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Changed");
+        }
+    }
+}
+
+TEST_F(FbTest, QueryMasterDetailTakesTheMastersFieldValues)
+{
+    auto master = Query("select ID as PARENT, NAME from PERSON order by ID");
+    master->Open();
+    Owned<TDataSource> source(rtl::New<TDataSource>());
+    source->SetDataSet(master.get());
+    auto detail = Query("select NAME from CHILD where PARENT = :PARENT order by ID");
+    detail->SetMasterSource(source.get());
+    detail->Open();
+    EXPECT_EQ(detail->RecordCount(), 2);
+    master->Next();
+    EXPECT_EQ(detail->RecordCount(), 1);
+    EXPECT_EQ(detail->FieldByName("NAME")->AsString(), "Bram jr");
+    master->Next();
+    EXPECT_TRUE(detail->IsEmpty());
+    // A value given by the caller wins over the master's.
+    detail->ParamByName("PARENT")->SetAsInteger(1);
+    detail->Close();
+    detail->Open();
+    EXPECT_EQ(detail->RecordCount(), 2);
+}
+
+TEST_F(FbTest, TableReadsSortsAndFollowsItsMaster)
+{
+    Owned<TFbTable> people(rtl::New<TFbTable>());
+    people->SetConnection(connection.get());
+    people->SetTableName("person");
+    people->SetIndexFieldNames("NAME DESC");
+    people->Open();
+    EXPECT_EQ(people->FieldByName("NAME")->AsString(), "Cees");
+    EXPECT_TRUE(people->FindKey({Variant("Anna")}));
+    EXPECT_EQ(people->FieldByName("ID")->AsInteger(), 1);
+
+    Owned<TDataSource> source(rtl::New<TDataSource>());
+    source->SetDataSet(people.get());
+    Owned<TFbTable> children(rtl::New<TFbTable>());
+    children->SetConnection(connection.get());
+    children->SetTableName("CHILD");
+    children->SetMasterSource(source.get());
+    children->SetMasterFields("ID");
+    children->SetDetailFields("PARENT");
+    children->SetIndexFieldNames("ID");
+    children->Open();
+    EXPECT_EQ(children->RecordCount(), 2);
+    people->First();  // Cees: no children
+    EXPECT_TRUE(children->IsEmpty());
+
+    // Appending to the detail writes the row with the table's own columns.
+    children->Append();
+    children->FieldByName("ID")->SetAsInteger(30);
+    children->FieldByName("PARENT")->SetAsInteger(3);
+    children->Post();
+    EXPECT_EQ(Scalar("select count(*) from CHILD where PARENT = 3").AsInt64(), 1);
+
+    Owned<TFbTable> missing(rtl::New<TFbTable>());
+    missing->SetConnection(connection.get());
+    missing->SetTableName("PERSON; drop table CHILD");
+    EXPECT_THROW(missing->Open(), EDatabaseError);
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 4);
+}
+
+TEST_F(FbTest, DataSetForgetsADestroyedConnection)
+{
+    auto q = Query("select ID from PERSON order by ID");
+    q->Open();
+    connection.reset();
+    EXPECT_EQ(q->Connection(), nullptr);
+    EXPECT_EQ(q->RecordCount(), 3);  // the rows stay readable
+    q->Last();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_THROW(q->Refresh(), EDatabaseError);
+    q->Close();
+    EXPECT_THROW(q->Open(), EDatabaseError);
+}
+
+TEST_F(FbTest, SecondProcessOpensTheSameFile)
+{
+    if (std::system("command -v isql-fb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "isql-fb is not installed: the second process is not tried";
+    ASSERT_TRUE(connection->Connected());
+    connection->ExecSQL("update PERSON set NAME = 'Shared' where ID = 1");
+    std::string command = "echo 'select NAME from PERSON where ID = 1;' | isql-fb -q -user SYSDBA '" +
+                          connection->Database() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    pclose(pipe);
+    EXPECT_NE(output.find("Shared"), std::string::npos) << output;
+}
+
+TEST(FbScriptText, StatementsAndTerminators)
+{
+    auto statements = SplitSqlScript(
+        "create table A (X integer); -- a comment; with a semicolon\n"
+        "insert into A values (1);insert into A values (';');\n"
+        "/* only a comment */;\n"
+        "set term ^ ;\n"
+        "create procedure P as begin exit; end^\n"
+        "set term ; ^\n"
+        "commit;");
+    ASSERT_EQ(statements.size(), 5u);
+    EXPECT_EQ(statements[0], "create table A (X integer)");
+    EXPECT_EQ(statements[2], "insert into A values (';')");
+    EXPECT_EQ(statements[3], "create procedure P as begin exit; end");
+    EXPECT_EQ(statements[4], "commit");
+}

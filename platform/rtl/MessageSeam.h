@@ -1,0 +1,43 @@
+// The seam through which library code shows a message to the user.
+//
+// Libraries never open windows themselves: they hand the message to the
+// installed handler. Without a handler the message goes to the message log
+// callback, or to standard error when none is set. A program with a user
+// interface installs a handler that shows a dialog; tests install one that
+// records what was shown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace rtl {
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+using MessageHandler = std::function<void(TMsgDlgType kind, const std::string& text)>;
+using MessageLogCallback = std::function<void(const std::string& line)>;
+
+// Shows an information message with an OK button and returns when it is closed.
+void ShowInformation(const std::string& text);
+// Shows a message of the given kind with an OK button.
+void ShowMessageOfKind(TMsgDlgType kind, const std::string& text);
+
+// Installs handler (an empty one restores the default) and answers the previous one.
+MessageHandler SetMessageHandler(MessageHandler handler);
+// Where the default handler writes its lines ("Information: text"); empty means
+// standard error.
+void SetMessageLog(MessageLogCallback log);
+
+// Installs a handler for the lifetime of the scope, then puts the previous one back.
+class TMessageHandlerScope {
+public:
+    explicit TMessageHandlerScope(MessageHandler handler) : previous_(SetMessageHandler(std::move(handler))) {}
+    ~TMessageHandlerScope() { SetMessageHandler(std::move(previous_)); }
+    TMessageHandlerScope(const TMessageHandlerScope&) = delete;
+    TMessageHandlerScope& operator=(const TMessageHandlerScope&) = delete;
+
+private:
+    MessageHandler previous_;
+};
+
+}  // namespace rtl
