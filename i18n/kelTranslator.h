@@ -4,18 +4,16 @@
 #pragma once
 
 #include "Interfaces.h"
+#include "kelComponent.h"
 
 #include <string>
-
-namespace rtl {
-class TComponent;
-}
 
 class IkelTranslator : public virtual rtl::IInterface {
 public:
     // The translation of Text for the selected region (Text itself when there is
     // none). Texts come and go as real text, not in the databases' escaped form.
     virtual std::string Translate(const std::string& Text) = 0;
-    // Translates the texts of Component and of everything it owns.
-    virtual void Translate(rtl::TComponent* Component) = 0;
+    // Translates the texts of Component and of everything it owns (an
+    // rtl::TComponent converts to the handle).
+    virtual void Translate(TkelComponent Component) = 0;
 };

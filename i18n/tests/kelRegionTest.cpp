@@ -23,7 +23,7 @@ public:
         asked.push_back(Text);
         return "<" + Text + ">";
     }
-    void Translate(rtl::TComponent*) override {}
+    void Translate(TkelComponent) override {}
 
     std::vector<std::string> asked;
 };
