@@ -202,32 +202,7 @@ void TkelItemStructure::Difference(TkelItemStructure* other)
 TkelOrderedItemStructure::SearchPosition TkelOrderedItemStructure::Search(rtl::TObject* obj)
 {
     TObjectRefBracket bracket(obj);
-    if (FSize == 0)
-        return {false, 0};
-    auto compare = [this, obj](int32_t i) { return TObjectToIkelOrderedItem(FElements[i])->CompareTo(obj); };
-
-    switch (compare(FSize - 1)) {
-    case cmpSmaller: return {false, FSize};
-    case cmpEqual: return {true, FSize - 1};
-    case cmpGreater: break;
-    }
-    switch (compare(0)) {
-    case cmpGreater: return {false, 0};
-    case cmpEqual: return {true, 0};
-    case cmpSmaller: break;
-    }
-    int32_t lo = 0;
-    int32_t hi = FSize;
-    while (hi != lo + 1) {
-        int32_t mid = (lo + hi) / 2;
-        if (compare(mid) == cmpGreater)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    bool found = compare(lo) == cmpEqual;
-    int32_t index = compare(lo) == cmpSmaller ? lo + 1 : lo;
-    return {found, index};
+    return SearchBy([this, obj](int32_t i) { return TObjectToIkelOrderedItem(FElements[i])->CompareTo(obj); });
 }
 
 TSearchResult* TkelOrderedItemStructure::BinarySearch(rtl::TObject* obj)

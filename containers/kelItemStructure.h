@@ -114,4 +114,39 @@ protected:
         int32_t index;
     };
     SearchPosition Search(rtl::TObject* obj);
+    // The search itself, with compare(i) answering how element i stands to the
+    // value sought (element first, as E.CompareTo(obj)).
+    template <class Compare>
+    SearchPosition SearchBy(Compare compare) const;
 };
+
+// Last element first, then the first, then bisection; a failed search answers
+// the insertion position.
+template <class Compare>
+TkelOrderedItemStructure::SearchPosition TkelOrderedItemStructure::SearchBy(Compare compare) const
+{
+    if (FSize == 0)
+        return {false, 0};
+    switch (compare(FSize - 1)) {
+    case cmpSmaller: return {false, FSize};
+    case cmpEqual: return {true, FSize - 1};
+    case cmpGreater: break;
+    }
+    switch (compare(0)) {
+    case cmpGreater: return {false, 0};
+    case cmpEqual: return {true, 0};
+    case cmpSmaller: break;
+    }
+    int32_t lo = 0;
+    int32_t hi = FSize;
+    while (hi != lo + 1) {
+        int32_t mid = (lo + hi) / 2;
+        if (compare(mid) == cmpGreater)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    bool found = compare(lo) == cmpEqual;
+    int32_t index = compare(lo) == cmpSmaller ? lo + 1 : lo;
+    return {found, index};
+}

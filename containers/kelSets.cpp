@@ -6,6 +6,46 @@ RTL_IMPLEMENT_CLASS(TkelSet, TkelBag)
 RTL_IMPLEMENT_CLASS(TkelOrderedSet, TkelOrderedBag)
 RTL_IMPLEMENT_CLASS(TkelNameOrderedSet, TkelOrderedSet)
 
+namespace {
+
+// How the name Self stands to Other: the ordinal order of the bytes, a proper
+// prefix first (std::string_view compares its chars as unsigned bytes).
+TkelCompare CompareNames(std::string_view self, std::string_view other)
+{
+    int result = self.compare(other);
+    if (result < 0)
+        return cmpSmaller;
+    if (result > 0)
+        return cmpGreater;
+    return cmpEqual;
+}
+
+// A string item holding Name, made when first asked for and freed with the probe.
+class TNameProbe {
+public:
+    explicit TNameProbe(const std::string& name) : FName(name) {}
+    ~TNameProbe()
+    {
+        if (FItem)
+            FItem->Free();
+    }
+    TNameProbe(const TNameProbe&) = delete;
+    TNameProbe& operator=(const TNameProbe&) = delete;
+
+    rtl::TObject* Item()
+    {
+        if (!FItem)
+            FItem = rtl::New<TkelStringItem>(FName);
+        return FItem;
+    }
+
+private:
+    const std::string& FName;
+    TkelStringItem* FItem = nullptr;
+};
+
+}  // namespace
+
 bool TkelSet::Add(rtl::TObject* obj)
 {
     TObjectRefBracket bracket(obj);
@@ -35,18 +75,23 @@ std::string TkelNameOrderedSet::ToString()
     return result;
 }
 
+// The search of BinarySearch with a string item of that name as the probe, but
+// without making one: a name-ordered element's CompareTo is the byte order of
+// the names, so the element's name is compared with Name directly (read without
+// a copy where the element offers IkelNameView). Only an element that is not
+// name-ordered is handed the string item (made on first need), so that it
+// answers, or fails, exactly as its CompareTo does.
 rtl::TObject* TkelNameOrderedSet::GetByName(const std::string& name)
 {
-    TkelStringItem* probe = rtl::New<TkelStringItem>(name);
-    rtl::TObject* result = nullptr;
-    try {
-        SearchPosition position = Search(probe);
-        if (position.found)
-            result = FElements[position.index];
-    } catch (...) {
-        probe->Free();
-        throw;
-    }
-    probe->Free();
-    return result;
+    TNameProbe probe(name);
+    SearchPosition position = SearchBy([this, &name, &probe](int32_t i) {
+        rtl::TObject* element = FElements[i];
+        IkelNameOrderedItem* named = rtl::Query<IkelNameOrderedItem>(element);
+        if (!named)
+            return TObjectToIkelOrderedItem(element)->CompareTo(probe.Item());
+        if (IkelNameView* view = rtl::Query<IkelNameView>(element))
+            return CompareNames(view->NameView(), name);
+        return CompareNames(named->GetName(), name);
+    });
+    return position.found ? FElements[position.index] : nullptr;
 }

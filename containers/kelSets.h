@@ -4,6 +4,7 @@
 #include "kelBag.h"
 
 #include <string>
+#include <string_view>
 
 // Unordered; duplicates found with the linear IsElement.
 class TkelSet : public TkelBag {
@@ -23,6 +24,16 @@ public:
 
     // False, taking no reference, when BinarySearch finds an equal element.
     bool Add(rtl::TObject* obj) override;
+};
+
+// For name-ordered items that hold their name: the name without a copy, which
+// the name search of TkelNameOrderedSet reads instead of GetName. It answers
+// exactly the bytes GetName answers, valid until the item changes; a class that
+// implements it declares GetName final, so that no descendant can make the two
+// disagree.
+class IkelNameView : public virtual rtl::IInterface {
+public:
+    virtual std::string_view NameView() = 0;
 };
 
 // Elements are name-ordered items, sorted by the bytes of their names.

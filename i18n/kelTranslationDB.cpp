@@ -17,6 +17,19 @@ RTL_IMPLEMENT_CLASS(TkelTranslationDB, TkelI18nDB)
 
 namespace {
 
+// Obj as T, like rtl::As (nil stays nil, another class raises EInvalidCast), but
+// through the cached query: lookups make these casts on every call.
+template <class T>
+T* CachedAs(rtl::TObject* Obj)
+{
+    if (!Obj)
+        return nullptr;
+    T* result = rtl::Query<T>(Obj);
+    if (!result)
+        rtl::RaiseInvalidCast();
+    return result;
+}
+
 // Versions 1.0.0 and 1.0.1 wrote the escapes of CR, LF and tab with a doubled
 // backslash: \\r, \\n, \\t become \r, \n, \t.
 std::string UndoubleEscapes(const std::string& Text)
@@ -43,15 +56,15 @@ TkelSentencesItem::~TkelSentencesItem()
     rtl::Free(FSentenceList);
 }
 
-std::string TkelSentencesItem::GetName()
+std::string_view TkelSentencesItem::NameView()
 {
     TkelSentenceItem* base = Sentence(0);
-    return base ? base->Text : std::string();
+    return base ? std::string_view(base->Text) : std::string_view();
 }
 
 TkelSentenceItem* TkelSentencesItem::Sentence(int32_t Index) const
 {
-    return rtl::As<TkelSentenceItem>(FSentenceList->ElementAt(Index));
+    return CachedAs<TkelSentenceItem>(FSentenceList->ElementAt(Index));
 }
 
 int32_t TkelSentencesItem::Count() const
@@ -183,13 +196,13 @@ int32_t TkelTranslationDB::GetRegionIdx(TkelRegionItem* Region) const
 {
     if (!Region)
         return -1;
-    auto* supported = rtl::As<TkelSupportedRegion>(FSupportedRegions->GetByName(Region->GetName()));
+    auto* supported = CachedAs<TkelSupportedRegion>(FSupportedRegions->GetByName(Region->GetName()));
     return supported ? supported->Index : -1;
 }
 
 TkelSentencesItem* TkelTranslationDB::GetSentences(const std::string& Text) const
 {
-    return rtl::As<TkelSentencesItem>(FSentences->GetByName(Text));
+    return CachedAs<TkelSentencesItem>(FSentences->GetByName(Text));
 }
 
 void TkelTranslationDB::Parse()

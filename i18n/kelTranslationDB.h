@@ -41,13 +41,15 @@ public:
 // One sentence in every supported region: position i of SentenceList holds the
 // sentence of the region with index i. Its name is the text at position 0 (the
 // base region's), empty for an empty list.
-class TkelSentencesItem : public TkelNameOrderedItem {
+class TkelSentencesItem : public TkelNameOrderedItem, public virtual IkelNameView {
     RTL_DECLARE_CLASS(TkelSentencesItem)
 public:
     TkelSentencesItem();
     ~TkelSentencesItem() override;
 
-    std::string GetName() override;
+    std::string GetName() final { return std::string(NameView()); }
+    // The name without a copy, for the set's name search.
+    std::string_view NameView() final;
 
     // The list of TkelSentenceItem, owned.
     TkelList* SentenceList() const { return FSentenceList; }

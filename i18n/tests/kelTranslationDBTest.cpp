@@ -345,6 +345,38 @@ TEST_F(TranslationDBTest, SentencesOperations)
     rtl::Free(set);
 }
 
+// A sentences item is found by the exact bytes of its base text, as a binary
+// search with a string item of that text finds it.
+TEST_F(TranslationDBTest, SentencesAreFoundByTheirExactBaseText)
+{
+    const char* texts[] = {"Open", "Open...", "OPEN", "open", "Z", "\xC3\xA9t\xC3\xA9"};
+    auto* set = rtl::New<TkelSentencesSet>();
+    set->Add(rtl::New<TkelSentencesItem>());  // no sentences: the empty name
+    for (const char* text : texts)
+        ASSERT_TRUE(set->Add(Row({{text, ""}, {"x", ""}})));
+    for (const char* text : {"", "Open", "Open...", "OPEN", "open", "Z", "\xC3\xA9t\xC3\xA9", "Ope", "Open.", "OPen",
+                             "\xC3", "a", "\xFF"}) {
+        auto* probe = rtl::New<TkelStringItem>(text);
+        TSearchResult* expected = set->BinarySearch(probe);
+        auto* found = rtl::As<TkelSentencesItem>(set->GetByName(text));
+        EXPECT_EQ(found, expected->Element) << text;
+        if (found) {
+            EXPECT_EQ(found->GetName(), text);
+            EXPECT_EQ(found->NameView(), text);
+        }
+        expected->Free();
+        probe->Free();
+    }
+    EXPECT_EQ(set->GetByName(""), set->GetElement(0));
+
+    // A list that holds something other than a sentence fails the cast, as before.
+    auto* odd = rtl::New<TkelSentencesItem>();
+    odd->SentenceList()->Add(rtl::New<TkelStringItem>("Open"));
+    EXPECT_THROW(odd->GetName(), rtl::EInvalidCast);
+    rtl::Free(odd);
+    rtl::Free(set);
+}
+
 TEST_F(TranslationDBTest, WriterRefusesWhatCouldNotBeReadBack)
 {
     WriteFileBytes(dir.File("keep.tdb"), "old");

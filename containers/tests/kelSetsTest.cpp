@@ -1,0 +1,208 @@
+// Name lookup of TkelNameOrderedSet: GetByName compares names directly, and must
+// answer exactly the element that a binary search with a string item of that
+// name finds, whatever kind of name-ordered element the set holds.
+#include "ClassBuilder.h"
+#include "TestItems.h"
+#include "kelSets.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using rtl::TObject;
+using namespace testitems;
+
+namespace {
+
+// Name-ordered, its name also readable without a copy; counts how the name is read.
+class TViewNamed : public TkelNameOrderedItem, public virtual IkelNameView {
+    RTL_DECLARE_CLASS(TViewNamed)
+public:
+    explicit TViewNamed(std::string name) : FName(std::move(name)) {}
+
+    std::string GetName() final
+    {
+        ++nameCopies;
+        return FName;
+    }
+    std::string_view NameView() final
+    {
+        ++nameViews;
+        return FName;
+    }
+
+    std::string FName;
+    static inline int nameCopies = 0;
+    static inline int nameViews = 0;
+};
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TViewNamed, TkelNameOrderedItem)
+
+namespace {
+
+class NameLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override { gAlive = 0; }
+    void TearDown() override { EXPECT_EQ(gAlive, 0) << "items leaked or were destroyed early"; }
+};
+
+// What GetByName answered before it compared names itself: the Element of
+// BinarySearch with a string item as probe, each element comparing itself to it.
+TObject* FoundByProbe(TkelNameOrderedSet* set, const std::string& name)
+{
+    auto* probe = rtl::New<TkelStringItem>(name);
+    TObject* element = nullptr;
+    try {
+        TSearchResult* result = set->BinarySearch(probe);
+        element = result->Element;
+        result->Free();
+    } catch (...) {
+        probe->Free();
+        throw;
+    }
+    probe->Free();
+    return element;
+}
+
+// The element kinds that can hold a name, taken in turn.
+TObject* MakeNamed(const std::string& name, size_t kind)
+{
+    switch (kind % 4) {
+    case 0: return rtl::New<TNamed>(name);
+    case 1: return rtl::New<TkelStringItem>(name);
+    case 2: return rtl::New<TkelInterfacedStringItem>(name);
+    default: return rtl::New<TViewNamed>(name);
+    }
+}
+
+std::string Show(const std::string& name)
+{
+    std::string shown;
+    for (unsigned char c : name)
+        shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+    return "'" + shown + "'";
+}
+
+// In byte order: upper case before lower case, a proper prefix before the longer
+// name, bytes from 0x80 on after ASCII.
+const std::vector<std::string> kSortedNames = {
+    "", "A", "B", "Z", "a", "ab", "abc", "b", "z", "\x7F", "\x80", "\xC3\xA9", "\xFF",
+};
+
+const std::vector<std::string> kAbsentNames = {
+    "AA", "AB", "Ab", "@", "[", "aa", "abb", "abd", "ac", std::string("b\0", 2), "c", "\xC3", "\xC3\xA9!", "\xFE",
+    "\xFF\xFF",
+};
+
+}  // namespace
+
+TEST_F(NameLookupTest, FindsWhatTheProbeSearchFoundForEverySizeAndKind)
+{
+    std::vector<std::string> lookups = kSortedNames;
+    lookups.insert(lookups.end(), kAbsentNames.begin(), kAbsentNames.end());
+    for (size_t size = 0; size <= kSortedNames.size(); ++size) {
+        for (size_t firstKind = 0; firstKind < 4; ++firstKind) {
+            auto* set = rtl::New<TkelNameOrderedSet>();
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_TRUE(set->Add(MakeNamed(kSortedNames[i], firstKind + i)));
+            for (const std::string& name : lookups) {
+                TObject* found = set->GetByName(name);
+                EXPECT_EQ(found, FoundByProbe(set, name)) << Show(name) << " in a set of " << size;
+                if (found) {
+                    EXPECT_EQ(TObjectToIkelNameOrderedItem(found)->GetName(), name);
+                }
+            }
+            set->Free();
+        }
+    }
+}
+
+TEST_F(NameLookupTest, FirstLastPrefixAndCase)
+{
+    auto* set = rtl::New<TkelNameOrderedSet>();
+    for (size_t i = 0; i < kSortedNames.size(); ++i)
+        set->Add(MakeNamed(kSortedNames[i], i));
+    const int32_t last = set->GetSize() - 1;
+    EXPECT_EQ(set->GetByName(""), set->GetElement(0));
+    EXPECT_EQ(set->GetByName("\xFF"), set->GetElement(last));
+    EXPECT_EQ(set->GetByName("a"), set->GetElement(4));
+    EXPECT_EQ(set->GetByName("ab"), set->GetElement(5));
+    EXPECT_EQ(set->GetByName("abc"), set->GetElement(6));
+    EXPECT_EQ(set->GetByName("B"), set->GetElement(2));
+    EXPECT_EQ(set->GetByName("b"), set->GetElement(7));
+    EXPECT_EQ(set->GetByName("AB"), nullptr);
+    EXPECT_EQ(set->GetByName("\xC3"), nullptr);  // a prefix of an element's name
+    set->Free();
+}
+
+// Names changed after the elements were added: the set may then hold equal
+// names or be out of order, and the search must still land where it did.
+TEST_F(NameLookupTest, RenamedElementsAreFoundWhereTheProbeSearchFoundThem)
+{
+    using Rename = std::function<void(TObject*, const std::string&)>;
+    struct Kind {
+        std::function<TObject*(const std::string&)> make;
+        Rename rename;
+    };
+    const Kind kinds[] = {
+        {[](const std::string& n) { return rtl::New<TkelStringItem>(n); },
+         [](TObject* e, const std::string& n) { rtl::As<TkelStringItem>(e)->SetValue(n); }},
+        {[](const std::string& n) { return rtl::New<TViewNamed>(n); },
+         [](TObject* e, const std::string& n) { rtl::As<TViewNamed>(e)->FName = n; }},
+    };
+    struct Case {
+        std::vector<std::pair<int32_t, std::string>> renames;
+        int32_t expected;  // position GetByName("c") answers, -1 for nil
+    };
+    const Case cases[] = {
+        {{{1, "c"}, {3, "c"}}, 3},  // c, c, c at 1 to 3: the last of the run found by bisection
+        {{{3, "c"}}, 3},             // c, c at 2 and 3
+        {{{0, "c"}}, 0},             // c at 0 and 2: the first element is probed before bisecting
+        {{{1, "d"}}, 2},             // out of order around c
+        {{{4, "c"}}, 4},             // the last element is probed first
+        {{{0, "z"}}, -1},            // the first element greater: the search stops there
+        {{{2, "x"}}, -1},            // c gone
+    };
+    for (const Kind& kind : kinds) {
+        for (const Case& c : cases) {
+            auto* set = rtl::New<TkelNameOrderedSet>();
+            for (const char* name : {"a", "b", "c", "d", "e"})
+                set->Add(kind.make(name));
+            for (const auto& [position, name] : c.renames)
+                kind.rename(set->GetElement(position), name);
+            TObject* found = set->GetByName("c");
+            EXPECT_EQ(found, c.expected < 0 ? nullptr : set->GetElement(c.expected));
+            EXPECT_EQ(found, FoundByProbe(set, "c"));
+            set->Free();
+        }
+    }
+}
+
+TEST_F(NameLookupTest, NamesThatHoldThemselvesAreNotCopied)
+{
+    auto* set = rtl::New<TkelNameOrderedSet>();
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
+        set->Add(rtl::New<TViewNamed>(name));
+    TViewNamed::nameCopies = 0;
+    TViewNamed::nameViews = 0;
+    EXPECT_NE(set->GetByName("e"), nullptr);
+    EXPECT_EQ(set->GetByName("ee"), nullptr);
+    EXPECT_EQ(TViewNamed::nameCopies, 0);
+    EXPECT_GT(TViewNamed::nameViews, 0);
+    set->Free();
+}
+
+// An element that is not name-ordered compares itself with a string item, as
+// before: an integer item refuses it with the invalid-cast error.
+TEST_F(NameLookupTest, ElementsThatAreNotNameOrderedFailAsTheirCompareToDoes)
+{
+    auto* set = rtl::New<TkelNameOrderedSet>();
+    ASSERT_TRUE(set->Add(rtl::New<TNumber>(1)));  // the first element needs no comparison
+    EXPECT_THROW(FoundByProbe(set, "m"), rtl::EInvalidCast);
+    EXPECT_THROW(set->GetByName("m"), rtl::EInvalidCast);
+    set->Free();
+}
