@@ -631,8 +631,12 @@ std::string TkelMultiTranslate::Translate(const std::string& Text)
                 Fallback(lookup, nr);
         }
     }
-    if (!lookup.Key.empty() && !lookup.Result.empty() && lookup.Found && FMarkTranslationDBNr)
-        lookup.Result.insert(0, "[" + std::to_string(nr) + "]");
+    if (!lookup.Key.empty() && !lookup.Result.empty() && lookup.Found && FMarkTranslationDBNr) {
+        std::string mark = "[";
+        mark += std::to_string(nr);
+        mark += ']';
+        lookup.Result.insert(0, mark);
+    }
     Mark(lookup);
     return lookup.Result;
 }
