@@ -7,15 +7,23 @@ FUZZ_TIME  ?= 60
 
 # Debian packages the build, the tests and the programs need.
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
-            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
             firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+# Only `make fuzz` needs clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: deps test run bench fuzz clean
+.PHONY: deps fuzz-deps install-packages test run bench fuzz clean
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES) $(FUZZ_PACKAGES)"
+
+install-packages:
+	@missing=$$(for p in $(WANTED); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
@@ -40,7 +48,7 @@ bench: deps
 	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done
 
 # Runs every fuzz target for FUZZ_TIME seconds each, from its kept inputs.
-fuzz: deps
+fuzz: fuzz-deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF -DKEL_FUZZ=ON \
 	    -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
