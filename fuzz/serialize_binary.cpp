@@ -1,0 +1,170 @@
+// The binary serialisation reader on arbitrary bytes (payroll records keep
+// object trees in this format). The first input byte picks the reader's buffer
+// size, the rest is the stream. A read must end: by raising, by reporting its
+// problems (HasErrors), or cleanly. A clean read must have read a graph that the
+// writer writes and the reader reads back cleanly, to the same bytes.
+//
+// Leak detection is off while fuzzing unless asked for (-detect_leaks=1): a
+// stream may describe a graph in which some objects have no owner, as in the
+// program that wrote it (a structure with item counting off, or an object that
+// is not an item, held by a container or carried by a tree node). What the
+// reader itself must free (an object of the wrong class, one a set refuses,
+// everything made before an exception) is checked by the unit tests, and the
+// kept inputs (seed streams, inputs chosen for coverage, and the input that
+// found a fault: "fault-*") are replayed under LeakSanitizer by `make test`.
+#include "Exceptions.h"
+#include "Streams.h"
+#include "kelBinarySerialization.h"
+#include "kelItem.h"
+#include "kelSerializeLibrary.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBufferSizes[] = {1, 2, 3, 7, 16, 64, 4096, 32768};
+
+[[noreturn]] void Fail(const char* What)
+{
+    std::fprintf(stderr, "serialize_binary: %s\n", What);
+    std::abort();
+}
+
+struct Freer {
+    void operator()(rtl::TObject* Obj) const { FreeRoot(Obj); }
+    // A root read from a stream belongs to the caller: an item drops the
+    // caller's reference, anything else dies.
+    static void FreeRoot(rtl::TObject* Obj)
+    {
+        if (auto* item = dynamic_cast<TkelItem*>(Obj))
+            item->Free();
+        else
+            rtl::Free(Obj);
+    }
+};
+using Root = std::unique_ptr<rtl::TObject, Freer>;
+template <class T>
+using Owned = std::unique_ptr<T, void (*)(rtl::TObject*)>;
+
+void Destroy(rtl::TObject* Obj)
+{
+    rtl::Destroy(Obj);
+}
+
+struct ReadResult {
+    Root root{nullptr};
+    bool clean = false;
+    bool referencing = false;
+};
+
+ReadResult Read(const std::string& Bytes, int32_t BufferSize)
+{
+    ReadResult result;
+    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>(), Destroy);
+    stream->Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+    stream->SetPosition(0);
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, BufferSize), Destroy);
+    result.root.reset(reader->ReadObject("R"));
+    result.clean = !reader->HasErrors();
+    result.referencing = reader->ObjectReferencing();
+    return result;
+}
+
+std::string Write(rtl::TObject* Obj, bool Referencing)
+{
+    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>(), Destroy);
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, Referencing, 4096), Destroy);
+    writer->WriteObject("R", Obj);
+    writer->Flush();
+    if (writer->HasErrors())
+        Fail("a clean read gave a graph the writer reports errors for");
+    return std::string(static_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->Size()));
+}
+
+}  // namespace
+
+namespace {
+bool leakDetectionOff = false;
+}  // namespace
+
+// Asked by LeakSanitizer before its check at exit.
+extern "C" int __lsan_is_turned_off()
+{
+    return leakDetectionOff;
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-detect_leaks=", 14) == 0) {
+            leakDetectionOff = std::strcmp((*argv)[i] + 14, "0") == 0;
+            return 0;
+        }
+    }
+    leakDetectionOff = true;
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    static char noLeaks[] = "-detect_leaks=0";
+    args.insert(args.begin() + 1, noLeaks);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static const bool initialized = (kelSerializeInitialize(), true);
+    (void)initialized;
+    if (Size < 1)
+        return 0;
+    const int32_t bufferSize = kBufferSizes[Data[0] % std::size(kBufferSizes)];
+    const std::string bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
+
+    ReadResult first;
+    try {
+        first = Read(bytes, bufferSize);
+    } catch (const ERefCountException& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail("an item was destroyed while still referenced");
+    } catch (const rtl::EListError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail("the reader's list counters went wrong");
+    } catch (const rtl::EOverflow& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail("the reader's list counters went wrong");
+    } catch (const std::exception&) {
+        return 0;  // a raised error is an honest answer to damaged input
+    }
+    if (!first.clean || !first.root)
+        return 0;
+
+    // A clean read describes a graph that writes and reads back to the same bytes.
+    std::string written;
+    try {
+        written = Write(first.root.get(), first.referencing);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail("a clean read gave a graph the writer cannot write");
+    }
+    ReadResult second;
+    try {
+        second = Read(written, 4096);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail("the writer's own stream raised on reading");
+    }
+    if (!second.clean || !second.root)
+        Fail("the writer's own stream did not read back cleanly");
+    if (Write(second.root.get(), second.referencing) != written)
+        Fail("writing what was read back gave other bytes");
+    return 0;
+}

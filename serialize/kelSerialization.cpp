@@ -1,0 +1,689 @@
+#include "kelSerialization.h"
+
+#include "ClassBuilder.h"
+#include "kelCounterStack.h"
+#include "kelItemStructure.h"
+#include "kelLog.h"
+#include "kelMessage.h"
+#include "kelObjectReference.h"
+#include "kelObjectRegistry.h"
+#include "kelPublishedPropertiesIterator.h"
+#include "kelSerializeMessages.h"
+#include "kelSets.h"
+#include "kelTreeSet.h"
+
+#include <algorithm>
+#include <limits>
+
+RTL_IMPLEMENT_CLASS(ESerializationCycle, rtl::Exception)
+RTL_IMPLEMENT_CLASS(TkelSerializationWriter, rtl::TObject)
+RTL_IMPLEMENT_CLASS(TkelUniformSerializationWriter, TkelSerializationWriter)
+RTL_IMPLEMENT_CLASS(TkelRelationalSerializationWriter, TkelSerializationWriter)
+RTL_IMPLEMENT_CLASS(TkelSerializationReader, rtl::TObject)
+RTL_IMPLEMENT_CLASS(TkelUniformSerializationReader, TkelSerializationReader)
+RTL_IMPLEMENT_CLASS(TkelRelationalSerializationReader, TkelSerializationReader)
+RTL_IMPLEMENT_CLASS(TkelRelation, TkelNameOrderedItem)
+
+namespace {
+
+// The native kind a published property is written and read as.
+enum class NativeKind { None, String, WideString, Char, Boolean, Enum, Integer, Int64, Real };
+
+NativeKind NativeKindOf(const rtl::PropInfo& Prop)
+{
+    using rtl::TypeKind;
+    switch (Prop.kind) {
+    case TypeKind::String:
+    case TypeKind::LString: return NativeKind::String;
+    case TypeKind::WString: return NativeKind::WideString;
+    case TypeKind::Char: return NativeKind::Char;
+    case TypeKind::Enumeration:
+        return Prop.TypeName() == kelTypeName::Boolean ? NativeKind::Boolean : NativeKind::Enum;
+    case TypeKind::Integer: return NativeKind::Integer;
+    case TypeKind::Int64: return NativeKind::Int64;
+    case TypeKind::Float: return NativeKind::Real;
+    case TypeKind::Unknown:
+    case TypeKind::Set:
+    case TypeKind::Class:
+    case TypeKind::Method:
+    case TypeKind::WChar:
+    case TypeKind::Variant:
+    case TypeKind::Array:
+    case TypeKind::Record:
+    case TypeKind::Interface:
+    case TypeKind::DynArray: return NativeKind::None;
+    }
+    return NativeKind::None;
+}
+
+bool ReadableAndWritable(const rtl::PropInfo& Prop)
+{
+    return Prop.Readable() && Prop.Writable();
+}
+
+// Debug traces: without a log there is nothing to do for them. Every other code
+// is built even without a log, to learn whether it is of the error kind.
+bool IsTraceCode(int32_t Code)
+{
+    return Code < 1330 || (Code >= 3001 && Code < 3500) || (Code >= 3900 && Code < 4000);
+}
+
+// Builds message Code for Caller, hands it to Log (when there is one) and frees
+// it; answers whether it is an error.
+bool SendMessage(TkelLog* Log, int32_t Code, const std::string& Caller, std::initializer_list<rtl::FormatArg> Args)
+{
+    TkelMessage* message = kelSerializeMessages::GetMessage(Code, Caller, Args);
+    const bool isError = message->GetMessageType() == mtkError;
+    try {
+        if (Log)
+            Log->Log(message);
+    } catch (...) {
+        rtl::Free(message);
+        throw;
+    }
+    rtl::Free(message);
+    return isError;
+}
+
+std::string CallerName(const rtl::TObject* Self, std::string_view Name)
+{
+    std::string caller = Self->ClassName();
+    caller += '.';
+    caller += Name;
+    return caller;
+}
+
+bool IsValidTreeItemName(const std::string& Name)
+{
+    return !Name.empty() && Name.find('.') == std::string::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TkelSerializationWriter
+
+TkelSerializationWriter::TkelSerializationWriter(TkelLog* Log) : FLog(Log) {}
+
+void TkelSerializationWriter::LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args)
+{
+    if (!FLog && IsTraceCode(Code))
+        return;
+    if (SendMessage(FLog, Code, CallerName(this, Name), Args))
+        FHasErrors = true;
+}
+
+bool TkelSerializationWriter::WriteNativeTypePublishedProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo)
+{
+    const std::string& name = PropInfo.name;
+    switch (NativeKindOf(PropInfo)) {
+    case NativeKind::None: return false;
+    case NativeKind::String: WriteStringProperty(name, rtl::GetStrProp(Instance, PropInfo)); return true;
+    case NativeKind::WideString: WriteWideStringProperty(name, rtl::GetWideStrProp(Instance, PropInfo)); return true;
+    case NativeKind::Char:
+        WriteCharProperty(name, static_cast<char>(rtl::GetOrdProp(Instance, PropInfo)));
+        return true;
+    case NativeKind::Boolean: WriteBooleanProperty(name, rtl::GetOrdProp(Instance, PropInfo) != 0); return true;
+    case NativeKind::Enum:
+        WriteEnumProperty(name, static_cast<int32_t>(rtl::GetOrdProp(Instance, PropInfo)));
+        return true;
+    case NativeKind::Integer:
+        WriteIntegerProperty(name, static_cast<int32_t>(rtl::GetOrdProp(Instance, PropInfo)));
+        return true;
+    case NativeKind::Int64: WriteInt64Property(name, rtl::GetOrdProp(Instance, PropInfo)); return true;
+    case NativeKind::Real: WriteRealProperty(name, rtl::GetFloatProp(Instance, PropInfo)); return true;
+    }
+    return false;
+}
+
+void TkelSerializationWriter::WritePublishedProperties(rtl::TObject* Obj)
+{
+    TkelPublishedPropertiesIterator it(Obj);
+    while (it.HasNext()) {
+        const rtl::PropInfo& prop = *it.Next();
+        if (!ReadableAndWritable(prop)) {
+            LogMsg(1330, "WritePublishedProperties", {prop.name});
+            continue;
+        }
+        WriteNativeTypePublishedProperty(Obj, prop);
+    }
+}
+
+// ---------------------------------------------------------------- TkelUniformSerializationWriter
+
+TkelUniformSerializationWriter::TkelUniformSerializationWriter(TkelLog* Log, bool ObjectReferencing)
+    : TkelSerializationWriter(Log), FReferenceTable(rtl::New<TkelWriterObjectReferenceTable>()),
+      FObjectReferencing(ObjectReferencing), FCounterStack(nullptr)
+{
+    try {
+        FCounterStack = rtl::New<TkelCounterStack>();
+    } catch (...) {
+        rtl::Free(FReferenceTable);
+        throw;
+    }
+}
+
+TkelUniformSerializationWriter::~TkelUniformSerializationWriter()
+{
+    rtl::Free(FCounterStack);
+    rtl::Free(FReferenceTable);
+}
+
+void TkelUniformSerializationWriter::WritePublishedProperties(rtl::TObject* Obj)
+{
+    TkelPublishedPropertiesIterator it(Obj);
+    while (it.HasNext()) {
+        const rtl::PropInfo& prop = *it.Next();
+        if (!ReadableAndWritable(prop)) {
+            LogMsg(1330, "WritePublishedProperties", {prop.name});
+            continue;
+        }
+        if (WriteNativeTypePublishedProperty(Obj, prop))
+            continue;
+        if (prop.kind == rtl::TypeKind::Class) {
+            WriteObjectProperty(prop.name, rtl::GetObjectProp(Obj, prop));
+            continue;
+        }
+        LogMsg(1332, "WritePublishedProperties", {prop.TypeName(), prop.name});
+    }
+}
+
+void TkelUniformSerializationWriter::WriteObjectBody(const std::string& Name, rtl::TObject* Obj)
+{
+    // With ids, an object met again is written as a reference before its body
+    // is reached. Without them, an object that is already on the way down
+    // would be written inside itself for ever.
+    const bool guarded = !FObjectReferencing;
+    if (guarded) {
+        if (std::find(FWritePath.begin(), FWritePath.end(), Obj) != FWritePath.end())
+            throw ESerializationCycle(rtl::Format(
+                "Cannot write object '%s' of class %s without object referencing: it refers back to an object that "
+                "contains it (tree items and tree sets always do). Write it with object referencing on.",
+                {Name, Obj->ClassName()}));
+        FWritePath.push_back(Obj);
+    }
+    struct PathGuard {
+        std::vector<const rtl::TObject*>* path;
+        ~PathGuard()
+        {
+            if (path)
+                path->pop_back();
+        }
+    } pathGuard{guarded ? &FWritePath : nullptr};
+
+    if (auto* custom = rtl::Query<IkelCustomSerializable>(Obj)) {
+        LogMsg(1217, "WriteObject", {Name});
+        custom->CustomWriteObject(this);
+        LogMsg(1218, "WriteObject", {Name});
+        return;
+    }
+    if (Obj->InheritsFrom(TkelItemStructure::StaticClass())) {
+        LogMsg(1290, "WriteObject", {Name});
+        WriteItemStructure(Name, rtl::As<TkelItemStructure>(Obj));
+        LogMsg(1291, "WriteObject", {Name});
+        return;
+    }
+    // A tree set is a tree item: test it first.
+    if (Obj->InheritsFrom(TkelTreeSet::StaticClass())) {
+        LogMsg(1292, "WriteObject", {Name});
+        WriteTreeSet(Name, rtl::As<TkelTreeSet>(Obj));
+        LogMsg(1293, "WriteObject", {Name});
+        return;
+    }
+    if (Obj->InheritsFrom(TkelTreeItem::StaticClass())) {
+        LogMsg(1294, "WriteObject", {Name});
+        WriteTreeItem(Name, rtl::As<TkelTreeItem>(Obj));
+        LogMsg(1295, "WriteObject", {Name});
+        return;
+    }
+    LogMsg(1203, "WriteObject", {Obj->ClassName()});
+    WritePublishedProperties(Obj);
+    LogMsg(1204, "WriteObject", {Obj->ClassName()});
+}
+
+void TkelUniformSerializationWriter::WriteItemStructure(const std::string& Name, TkelItemStructure* Structure)
+{
+    WriteIntegerProperty("Size", Structure->GetSize());
+    WriteIntegerProperty("BlockSize", Structure->GetBlockSize());
+    WriteBooleanProperty("RefCountEnabled", Structure->RefCountEnabled());
+    BeginWriteList(Name);
+    for (int32_t i = 0; i < Structure->GetSize(); ++i)
+        WriteObjectElement(Structure->GetElement(i));
+    EndWriteList();
+}
+
+void TkelUniformSerializationWriter::WriteTreeItem(const std::string& /*Name*/, TkelTreeItem* Item)
+{
+    WriteStringProperty("Name", Item->GetName());
+    WriteObjectProperty("Object", Item->GetObject());
+    WriteObjectProperty("Tree", Item->GetTree());
+    WriteObjectProperty("Parent", Item->GetParent());
+    WriteObjectProperty("Children", Item->GetChildren());
+}
+
+void TkelUniformSerializationWriter::WriteTreeSet(const std::string& /*Name*/, TkelTreeSet* TreeSet)
+{
+    WriteTreeItem("Root", TreeSet);
+}
+
+void TkelUniformSerializationWriter::BeginWriteNestedList()
+{
+    BeginWriteList("");
+}
+
+void TkelUniformSerializationWriter::EndWriteNestedList()
+{
+    EndWriteList();
+    FCounterStack->IncTopCounter();
+}
+
+// ---------------------------------------------------------------- TkelRelationalSerializationWriter
+
+void TkelRelationalSerializationWriter::DefinePublishedProperties(rtl::TObject* Obj)
+{
+    TkelPublishedPropertiesIterator it(Obj);
+    while (it.HasNext()) {
+        const rtl::PropInfo& prop = *it.Next();
+        if (!ReadableAndWritable(prop)) {
+            LogMsg(1330, "DefinePublishedProperties", {prop.name});
+            continue;
+        }
+        switch (NativeKindOf(prop)) {
+        case NativeKind::None: LogMsg(1332, "DefinePublishedProperties", {prop.TypeName(), prop.name}); break;
+        case NativeKind::String: DefineStringProperty(prop.name, 128); break;
+        case NativeKind::WideString: DefineWideStringProperty(prop.name, 128); break;
+        case NativeKind::Char: DefineCharProperty(prop.name); break;
+        case NativeKind::Boolean: DefineBooleanProperty(prop.name); break;
+        case NativeKind::Enum: DefineEnumProperty(prop.name); break;
+        case NativeKind::Integer: DefineIntegerProperty(prop.name); break;
+        case NativeKind::Int64: DefineInt64Property(prop.name); break;
+        case NativeKind::Real: DefineRealProperty(prop.name); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- TkelSerializationReader
+
+TkelSerializationReader::TkelSerializationReader(TkelLog* Log) : FLog(Log) {}
+
+void TkelSerializationReader::LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args)
+{
+    if (!FLog && IsTraceCode(Code))
+        return;
+    if (SendMessage(FLog, Code, CallerName(this, Name), Args))
+        FHasErrors = true;
+}
+
+void TkelSerializationReader::ReportDamage(std::string_view Operation, std::string_view Value, std::string_view What)
+{
+    FHasErrors = true;
+    LogMsg(3537, Operation, {Value, What});
+}
+
+bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo)
+{
+    const std::string& name = PropInfo.name;
+    switch (NativeKindOf(PropInfo)) {
+    case NativeKind::None: return false;
+    case NativeKind::String: rtl::SetStrProp(Instance, PropInfo, ReadStringProperty(name)); return true;
+    case NativeKind::WideString: rtl::SetWideStrProp(Instance, PropInfo, ReadWideStringProperty(name)); return true;
+    case NativeKind::Char:
+        rtl::SetOrdProp(Instance, PropInfo, static_cast<unsigned char>(ReadCharProperty(name)));
+        return true;
+    case NativeKind::Boolean: rtl::SetOrdProp(Instance, PropInfo, ReadBooleanProperty(name) ? 1 : 0); return true;
+    case NativeKind::Enum: {
+        const int32_t ordinal = ReadEnumProperty(name);
+        // An ordinal the type does not have cannot be stored in it.
+        const rtl::EnumInfo* info = PropInfo.enumInfo;
+        if (info && (ordinal < 0 || static_cast<size_t>(ordinal) >= info->names.size())) {
+            ReportDamage("ReadNativeTypePublishedProperty", std::to_string(ordinal), PropInfo.TypeName());
+            return true;
+        }
+        rtl::SetOrdProp(Instance, PropInfo, ordinal);
+        return true;
+    }
+    case NativeKind::Integer: rtl::SetOrdProp(Instance, PropInfo, ReadIntegerProperty(name)); return true;
+    case NativeKind::Int64: rtl::SetOrdProp(Instance, PropInfo, ReadInt64Property(name)); return true;
+    case NativeKind::Real: rtl::SetFloatProp(Instance, PropInfo, ReadRealProperty(name)); return true;
+    }
+    return false;
+}
+
+void TkelSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
+{
+    TkelPublishedPropertiesIterator it(Obj);
+    while (it.HasNext()) {
+        const rtl::PropInfo& prop = *it.Next();
+        if (!ReadableAndWritable(prop)) {
+            LogMsg(3150, "ReadPublishedProperties", {prop.name});
+            continue;
+        }
+        ReadNativeTypePublishedProperty(Obj, prop);
+    }
+}
+
+rtl::TObject* TkelSerializationReader::CreateObject(const std::string& ClassName)
+{
+    const rtl::ClassInfo* cls = GetClassRegistry()->GetMetaclass(ClassName);
+    if (!cls || !cls->CanCreateBare()) {
+        LogMsg(3522, "CreateObject", {ClassName});
+        return nullptr;
+    }
+    return cls->CreateBare();
+}
+
+// ---------------------------------------------------------------- TkelUniformSerializationReader
+
+TkelUniformSerializationReader::TkelUniformSerializationReader(TkelLog* Log)
+    : TkelSerializationReader(Log), FReferenceTable(rtl::New<TkelReaderObjectReferenceTable>()), FCounterStack(nullptr)
+{
+    try {
+        FCounterStack = rtl::New<TkelCounterStack>();
+    } catch (...) {
+        rtl::Free(FReferenceTable);
+        throw;
+    }
+}
+
+TkelUniformSerializationReader::~TkelUniformSerializationReader()
+{
+    rtl::Free(FCounterStack);
+    rtl::Free(FReferenceTable);
+}
+
+int64_t TkelUniformSerializationReader::MaxListSize()
+{
+    return std::numeric_limits<int32_t>::max();
+}
+
+bool TkelUniformSerializationReader::IsFresh(size_t Mark, rtl::TObject* Obj) const
+{
+    return Obj && Mark < FCreated.size() && FCreated[Mark].Obj == Obj;
+}
+
+void TkelUniformSerializationReader::FreeUnowned(rtl::TObject* Obj)
+{
+    if (auto* item = dynamic_cast<TkelItem*>(Obj); item && item->RefCountEnabled() && item->RefCount() > 0) {
+        item->Free();
+        return;
+    }
+    rtl::Destroy(Obj);
+}
+
+bool TkelUniformSerializationReader::IsBeingRead(const rtl::TObject* Obj) const
+{
+    return std::find(FReadPath.begin(), FReadPath.end(), Obj) != FReadPath.end();
+}
+
+void TkelUniformSerializationReader::DiscardFresh(size_t Mark)
+{
+    // What was made for the object belongs to it and dies with it: no id may
+    // lead to any of it any more.
+    for (size_t i = Mark; i < FCreated.size(); ++i) {
+        if (!FCreated[i].Entered)
+            continue;
+        TkelObjectReference* ref = FReferenceTable->GetByReference(FCreated[i].Id);
+        if (ref && ref->ReferencedObject() == FCreated[i].Obj)
+            FReferenceTable->Remove(ref);
+    }
+    rtl::TObject* obj = FCreated[Mark].Obj;
+    FCreated.resize(Mark);
+    FreeUnowned(obj);
+}
+
+bool TkelUniformSerializationReader::CanNestObject(std::string_view Operation)
+{
+    if (FReadPath.size() < static_cast<size_t>(MaxObjectDepth))
+        return true;
+    ReportDamage(Operation, std::to_string(FReadPath.size() + 1), "object nesting depth");
+    return false;
+}
+
+rtl::TObject* TkelUniformSerializationReader::ResolveReference(std::string_view Operation, int32_t Id)
+{
+    TkelObjectReference* ref = FReferenceTable->GetByReference(Id);
+    if (!ref) {
+        ReportDamage(Operation, std::to_string(Id), "serialization id");
+        return nullptr;
+    }
+    return ref->ReferencedObject();
+}
+
+void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, rtl::TObject* Obj, int32_t Id)
+{
+    const size_t mark = FCreated.size();
+    FCreated.push_back({Obj, Id, false});
+    if (FObjectReferencing) {
+        // Entered before its body is read, so that references inside the body
+        // resolve to it.
+        if (TkelObjectReference* ref = FReferenceTable->AddObjectReference(Obj, Id)) {
+            FCreated[mark].Id = ref->SerializationId();
+            FCreated[mark].Entered = true;
+        } else {
+            ReportDamage("ReadObject", std::to_string(Id), "serialization id");  // an id used twice
+        }
+    }
+    FReadPath.push_back(Obj);
+    try {
+        ReadObjectBody(Name, Obj);
+    } catch (...) {
+        FReadPath.pop_back();
+        DiscardFresh(mark);
+        throw;
+    }
+    FReadPath.pop_back();
+}
+
+void TkelUniformSerializationReader::EndTopLevelRead()
+{
+    if (FReadPath.empty())
+        FCreated.clear();
+}
+
+void TkelUniformSerializationReader::ReadObjectBody(const std::string& Name, rtl::TObject* Obj)
+{
+    if (auto* custom = rtl::Query<IkelCustomSerializable>(Obj)) {
+        LogMsg(3117, "ReadObject", {Name});
+        custom->CustomReadObject(this);
+        LogMsg(3118, "ReadObject", {Name});
+        return;
+    }
+    if (Obj->InheritsFrom(TkelItemStructure::StaticClass())) {
+        LogMsg(3900, "ReadObject", {Name});
+        ReadItemStructure(Name, rtl::As<TkelItemStructure>(Obj));
+        LogMsg(3901, "ReadObject", {Name});
+        return;
+    }
+    if (Obj->InheritsFrom(TkelTreeSet::StaticClass())) {
+        LogMsg(3910, "ReadObject", {Name});
+        ReadTreeSet(Name, rtl::As<TkelTreeSet>(Obj));
+        LogMsg(3911, "ReadObject", {Name});
+        return;
+    }
+    if (Obj->InheritsFrom(TkelTreeItem::StaticClass())) {
+        LogMsg(3912, "ReadObject", {Name});
+        ReadTreeItem(Name, rtl::As<TkelTreeItem>(Obj));
+        LogMsg(3913, "ReadObject", {Name});
+        return;
+    }
+    LogMsg(3103, "ReadObject", {Obj->ClassName()});
+    ReadPublishedProperties(Obj);
+    LogMsg(3104, "ReadObject", {Obj->ClassName()});
+}
+
+template <class GiveFn>
+void TkelUniformSerializationReader::HandOver(size_t Mark, rtl::TObject* Obj, GiveFn&& Give)
+{
+    const bool fresh = IsFresh(Mark, Obj);
+    auto* item = fresh ? dynamic_cast<TkelItem*>(Obj) : nullptr;
+    const int32_t before = item ? item->RefCount() : 0;
+    try {
+        Give();
+    } catch (...) {
+        if (fresh)
+            DiscardFresh(Mark);
+        throw;
+    }
+    if (item && before > 0 && item->RefCount() > before)
+        item->_ItemRelease();
+}
+
+TkelUniformSerializationReader::PropertyObject TkelUniformSerializationReader::ReadObjectPropertyOf(
+    const rtl::ClassInfo& Cls, const std::string& Name, std::string_view Operation)
+{
+    PropertyObject result;
+    result.Mark = CreationMark();
+    result.Obj = ReadObjectProperty(Name);
+    result.Fresh = IsFresh(result.Mark, result.Obj);
+    if (!result.Obj || result.Obj->InheritsFrom(Cls))
+        return result;
+    LogMsg(3528, Operation, {result.Obj->ClassName(), Name, Cls.Name()});
+    if (result.Fresh)
+        DiscardFresh(result.Mark);
+    result.Obj = nullptr;
+    result.Fresh = false;
+    result.Accepted = false;
+    return result;
+}
+
+void TkelUniformSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
+{
+    TkelPublishedPropertiesIterator it(Obj);
+    while (it.HasNext()) {
+        const rtl::PropInfo& prop = *it.Next();
+        if (!ReadableAndWritable(prop)) {
+            LogMsg(3150, "ReadPublishedProperties", {prop.name});
+            continue;
+        }
+        if (ReadNativeTypePublishedProperty(Obj, prop))
+            continue;
+        if (prop.kind != rtl::TypeKind::Class) {
+            LogMsg(3526, "ReadPublishedProperties", {prop.TypeName(), prop.name});
+            continue;
+        }
+        const PropertyObject value = ReadObjectPropertyOf(*prop.ClassType(), prop.name, "ReadPublishedProperties");
+        if (value.Accepted)
+            HandOver(value.Mark, value.Obj, [&] { rtl::SetObjectProp(Obj, prop, value.Obj); });
+    }
+}
+
+void TkelUniformSerializationReader::ReadItemStructure(const std::string& Name, TkelItemStructure* Structure)
+{
+    const int32_t size = ReadIntegerProperty("Size");
+    const int32_t blockSize = ReadIntegerProperty("BlockSize");
+    const bool refCountEnabled = ReadBooleanProperty("RefCountEnabled");
+
+    // The array is sized for all elements at once, but never for more elements
+    // than the rest of the input could hold.
+    int64_t presize = size;
+    constexpr int32_t kAlwaysAffordable = 1024;
+    if (size < 0) {
+        ReportDamage("ReadItemStructure", std::to_string(size), "Size");
+        presize = 1;
+    } else if (size > kAlwaysAffordable) {
+        const int64_t room = MaxListSize();
+        if (size > room) {
+            ReportDamage("ReadItemStructure", std::to_string(size), "Size");
+            presize = room;
+        }
+    }
+    Structure->SetBlockSize(static_cast<int32_t>(std::max<int64_t>(presize, 1)));
+    Structure->SetRefCountEnabled(refCountEnabled);
+
+    BeginReadList(Name);
+    while (!EndReadList()) {
+        const size_t mark = CreationMark();
+        rtl::TObject* element = ReadObjectElement();
+        if (!element)
+            continue;
+        const bool fresh = IsFresh(mark, element);
+        if (!fresh && IsBeingRead(element)) {
+            // The structure (or one that holds it) inside itself: a cycle of
+            // item references that nothing could ever free.
+            ReportDamage("ReadItemStructure", element->ClassName(), "element (it contains the structure)");
+            continue;
+        }
+        bool added = false;
+        HandOver(mark, element, [&] { added = Structure->Add(element); });
+        if (added)
+            continue;
+        SetError();  // a set refused a duplicate: the input does not describe this structure
+        if (fresh)
+            DiscardFresh(mark);
+    }
+    Structure->SetBlockSize(blockSize);
+}
+
+void TkelUniformSerializationReader::ReadTreeItem(const std::string& /*Name*/, TkelTreeItem* Item)
+{
+    const std::string name = ReadStringProperty("Name");
+    if (IsValidTreeItemName(name))
+        Item->SetName(name);
+    else
+        ReportDamage("ReadTreeItem", name, "tree item name");
+
+    // The carried object: the node takes an item reference on it.
+    size_t mark = CreationMark();
+    rtl::TObject* obj = ReadObjectProperty("Object");
+    const bool objFresh = IsFresh(mark, obj);
+    if (obj && !objFresh && IsBeingRead(obj)) {
+        ReportDamage("ReadTreeItem", obj->ClassName(), "carried object (it contains the node)");
+    } else {
+        HandOver(mark, obj, [&] { Item->SetObject(obj); });
+    }
+
+    // Tree and parent are back pointers to objects read before.
+    const PropertyObject tree = ReadObjectPropertyOf(TkelTreeSet::StaticClass(), "Tree", "ReadTreeItem");
+    if (tree.Fresh) {
+        ReportDamage("ReadTreeItem", tree.Obj->ClassName(), "Tree (not a reference)");
+        DiscardFresh(tree.Mark);
+    } else if (tree.Accepted) {
+        Item->SetTree(rtl::As<TkelTreeSet>(tree.Obj));
+    }
+    const PropertyObject parent = ReadObjectPropertyOf(TkelTreeItem::StaticClass(), "Parent", "ReadTreeItem");
+    if (parent.Fresh) {
+        ReportDamage("ReadTreeItem", parent.Obj->ClassName(), "Parent (not a reference)");
+        DiscardFresh(parent.Mark);
+    } else if (parent.Accepted) {
+        Item->SetParent(rtl::As<TkelTreeItem>(parent.Obj));
+    }
+
+    // The children set is the node's own.
+    const PropertyObject children =
+        ReadObjectPropertyOf(TkelNameOrderedSet::StaticClass(), "Children", "ReadTreeItem");
+    if (!children.Accepted)
+        return;
+    if (children.Obj && !children.Fresh) {
+        ReportDamage("ReadTreeItem", children.Obj->ClassName(), "Children (a set held elsewhere)");
+        return;
+    }
+    Item->SetChildren(rtl::As<TkelNameOrderedSet>(children.Obj));
+}
+
+void TkelUniformSerializationReader::ReadTreeSet(const std::string& /*Name*/, TkelTreeSet* TreeSet)
+{
+    TreeSet->_ItemAddRef();
+    TreeSet->SetRoot(TreeSet);
+    ReadTreeItem("Root", TreeSet);
+}
+
+void TkelUniformSerializationReader::BeginReadNestedList()
+{
+    BeginReadList("");
+}
+
+bool TkelUniformSerializationReader::EndReadNestedList()
+{
+    if (!EndReadList())
+        return false;
+    FCounterStack->IncTopCounter();
+    return true;
+}
+
+// ---------------------------------------------------------------- TkelRelation
+
+TkelRelation::TkelRelation(std::string Name, TkelRelationType RelationType, const rtl::ClassInfo* SourceClass,
+                           const rtl::ClassInfo* DestinationClass)
+    : FName(std::move(Name)), FRelationType(RelationType), FSourceClass(SourceClass),
+      FDestinationClass(DestinationClass)
+{
+}

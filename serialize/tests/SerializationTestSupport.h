@@ -1,0 +1,178 @@
+// Shared by the serialisation tests: a log that records every message, a
+// sample class with a published property of every kind, and byte builders for
+// expected binary streams.
+#pragma once
+
+#include "Object.h"
+#include "Streams.h"
+#include "kelItem.h"
+#include "kelLog.h"
+#include "kelSerialization.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sertest {
+
+// Records every message handed to it, whatever its kind.
+class TRecordingLog : public TkelLog {
+    RTL_DECLARE_CLASS(TRecordingLog)
+public:
+    struct Entry {
+        int32_t Code;
+        TkelMessageType Type;
+        std::string Origin;
+        std::string Text;
+    };
+
+    void Log(const TkelMessage* Message) override;
+    void WriteMessage(const TkelMessage&) override {}
+
+    std::vector<Entry> Entries;
+
+    std::vector<int32_t> Codes() const;
+    int Count(int32_t Code) const;
+    // The first entry with that code, or nil.
+    const Entry* Find(int32_t Code) const;
+};
+
+enum class TShade { shLight, shMedium, shDark };
+
+// An item with a published property of every native kind, three object
+// properties (each holding an item reference on its object) and a property of
+// a set type. Equal() compares two graphs of samples.
+class TSample : public TkelItem {
+    RTL_DECLARE_CLASS(TSample)
+public:
+    TSample() = default;
+
+    bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
+    void BeforeDestruction() override;
+
+    std::string Text;
+    std::u16string Wide;
+    char Letter = 0;
+    bool Flag = false;
+    TShade Shade = TShade::shLight;
+    int32_t Count = 0;
+    int64_t Big = 0;
+    double Ratio = 0;
+    float Single = 0;
+    rtl::Currency Money;
+    uint32_t Styles = 0;  // a set; not serialisable
+
+    TSample* GetChild() const { return FChild; }
+    void SetChild(TSample* Value) { Hold(FChild, Value); }
+    rtl::TObject* GetOther() const { return FOther; }
+    void SetOther(rtl::TObject* Value) { Hold(FOther, Value); }
+    TSample* GetPeer() const { return FPeer; }
+    void SetPeer(TSample* Value) { Hold(FPeer, Value); }
+
+private:
+    template <class T>
+    static void Hold(T*& Slot, T* Value)
+    {
+        TObjectItemAddRef(Value);
+        T* old = Slot;
+        Slot = Value;
+        TObjectItemRelease(old);
+    }
+
+    TSample* FChild = nullptr;
+    rtl::TObject* FOther = nullptr;
+    TSample* FPeer = nullptr;
+};
+
+// Published: Target (a TSample, held by an item reference), Number (Integer),
+// Shade (an enumeration).
+class TLink : public TkelItem {
+    RTL_DECLARE_CLASS(TLink)
+public:
+    bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
+    void BeforeDestruction() override;
+
+    TSample* GetTarget() const { return FTarget; }
+    void SetTarget(TSample* Value);
+    int32_t Number = 0;
+    TShade Shade = TShade::shLight;
+
+private:
+    TSample* FTarget = nullptr;
+};
+
+// Published: Value (Integer), Name (read-only String), Styles (a set).
+class TPartial : public rtl::TObject {
+    RTL_DECLARE_CLASS(TPartial)
+public:
+    int32_t Value = 0;
+    std::string GetName() const { return "fixed"; }
+    uint32_t Styles = 0;
+};
+
+// Writes and reads itself: the String "Tag" and a list of Integers.
+class TCustom : public TkelItem, public virtual IkelCustomSerializable {
+    RTL_DECLARE_CLASS(TCustom)
+public:
+    bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
+    void CustomReadObject(TkelUniformSerializationReader* Reader) override;
+    void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
+
+    std::string Tag;
+    std::vector<int32_t> Numbers;
+    // When set, CustomReadObject raises after reading Tag.
+    static bool FailOnRead;
+};
+
+// Registers the test classes with the serialisation registry for the lifetime
+// of a test.
+void RegisterTestClasses();
+void UnregisterTestClasses();
+
+// Frees an object through the Free its static type picks (an item's Free drops
+// one item reference).
+struct Freer {
+    template <class T>
+    void operator()(T* Obj) const
+    {
+        rtl::Free(Obj);
+    }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Freer>;
+
+// Bytes of a binary stream, built by hand.
+class Bytes {
+public:
+    Bytes& Byte(uint8_t Value);
+    Bytes& Int32(int32_t Value);
+    Bytes& Int64(int64_t Value);
+    Bytes& Double(double Value);
+    // Int32 byte count and the bytes.
+    Bytes& Str(std::string_view Value);
+    // A header byte and its name.
+    Bytes& Block(uint8_t Header, std::string_view Name);
+    Bytes& Raw(std::string_view Value);
+    // The stream header: 153 bytes.
+    Bytes& StreamHeader(bool ObjectReferencing);
+
+    const std::string& Data() const { return FData; }
+    size_t Size() const { return FData.size(); }
+
+private:
+    std::string FData;
+};
+
+// The bytes a memory stream holds.
+std::string StreamBytes(rtl::TMemoryStream* Stream);
+// A memory stream holding Data, positioned at 0. The caller frees it.
+rtl::TMemoryStream* StreamOf(const std::string& Data);
+// Data as "00 06 00 ..." for readable failures.
+std::string Hex(const std::string& Data);
+
+// Whether two sample graphs are equal: values compared exactly (Real by its
+// bits), objects compared by their structure, and shared objects shared alike.
+bool SameGraph(TSample* A, TSample* B);
+
+}  // namespace sertest
