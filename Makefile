@@ -53,8 +53,8 @@ fuzz: fuzz-deps
 	    -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
-	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/work/$$name; \
-	    echo "== $$name"; $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/work/$$name fuzz/corpus/$$name || exit 1; \
+	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/found/$$name; \
+	    echo "== $$name"; $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

@@ -50,8 +50,8 @@ TEST_F(RegistryTest, DefaultFoldersFollowXdg)
     EXPECT_EQ(RegistryFileName(TRootKey::HKEY_LOCAL_MACHINE), "/etc/xdg/kel/registry.ini");
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", "/home/someone/.cfg", 1);
-    EXPECT_EQ(RegistryFileName(TRootKey::HKEY_CURRENT_USER), "/home/someone/.cfg/kel/registry.ini");
+    setenv("XDG_CONFIG_HOME", "/srv/someone/.cfg", 1);
+    EXPECT_EQ(RegistryFileName(TRootKey::HKEY_CURRENT_USER), "/srv/someone/.cfg/kel/registry.ini");
     unsetenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     if (home) {
@@ -102,7 +102,7 @@ TEST_F(RegistryTest, WritesRoundTripAndRootsAreSeparate)
 {
     TRegistry user;
     ASSERT_TRUE(user.OpenKey("Software\\KorVane", true));
-    user.WriteString("Netbestanden", "/home/u/data\nsecond line");
+    user.WriteString("Netbestanden", "/srv/u/data\nsecond line");
     user.WriteExpandString("Expand", "$HOME/x");
     user.WriteInteger("Count", -5);
     user.WriteBool("Flag", true);
