@@ -107,11 +107,11 @@ TEST_F(RegistryTest, WritesRoundTripAndRootsAreSeparate)
     user.WriteInteger("Count", -5);
     user.WriteBool("Flag", true);
     user.WriteBinaryData("Bytes", std::string("\x00\x10", 2));
-    user.WriteString("netbestanden", "/home/u/other");  // replaces, keeps the name's case
+    user.WriteString("netbestanden", "/srv/u/other");  // replaces, keeps the name's case
 
     TRegistry again(TRootKey::HKEY_CURRENT_USER);
     ASSERT_TRUE(again.OpenKeyReadOnly("SOFTWARE\\KORVANE"));
-    EXPECT_EQ(again.ReadString("Netbestanden"), "/home/u/other");
+    EXPECT_EQ(again.ReadString("Netbestanden"), "/srv/u/other");
     EXPECT_EQ(again.ReadString("Expand"), "$HOME/x");
     EXPECT_EQ(again.GetDataType("Expand"), TRegDataType::rdExpandString);
     EXPECT_EQ(again.ReadInteger("Count"), -5);
