@@ -25,6 +25,13 @@ TkelCompare CompareValues(T mine, T theirs)
     return cmpEqual;
 }
 
+// The whole address decides: a part of it (such as its low 32 bits) could make
+// two live objects compare equal.
+TkelCompare CompareAddresses(const rtl::TObject* mine, const rtl::TObject* theirs)
+{
+    return CompareValues(reinterpret_cast<uintptr_t>(mine), reinterpret_cast<uintptr_t>(theirs));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- references
@@ -36,11 +43,8 @@ TkelObjectReference::TkelObjectReference(rtl::TObject* ReferencedObject, int32_t
 
 TkelCompare TkelWriterObjectReference::CompareTo(rtl::TObject* Obj)
 {
-    // The whole address decides: a part of it (such as its low 32 bits) could
-    // make two live objects compare equal.
     const TkelWriterObjectReference* other = rtl::As<TkelWriterObjectReference>(Obj);
-    return CompareValues(reinterpret_cast<uintptr_t>(ReferencedObject()),
-                         reinterpret_cast<uintptr_t>(other->ReferencedObject()));
+    return CompareAddresses(ReferencedObject(), other->ReferencedObject());
 }
 
 TkelCompare TkelReaderObjectReference::CompareTo(rtl::TObject* Obj)
@@ -93,15 +97,11 @@ TkelObjectReference* TkelObjectReferenceTable::Enter(TkelObjectReference* Ref, i
     return Ref;
 }
 
-TkelObjectReference* TkelObjectReferenceTable::Find(TkelObjectReference* Probe)
-{
-    SearchPosition position = Search(Probe);
-    Probe->Free();
-    return position.found ? rtl::As<TkelObjectReference>(GetElement(position.index)) : nullptr;
-}
-
 TkelObjectReference* TkelWriterObjectReferenceTable::AddObjectReference(rtl::TObject* Obj, int32_t Id)
 {
+    // A known object is refused before an entry is made for it.
+    if (Index().count(Obj) != 0)
+        return nullptr;
     return Enter(rtl::New<TkelWriterObjectReference>(Obj, Id), Id);
 }
 
@@ -117,7 +117,69 @@ TkelObjectReference* TkelWriterObjectReferenceTable::GetByReference(int32_t Id)
 
 TkelObjectReference* TkelWriterObjectReferenceTable::GetByObject(rtl::TObject* Obj)
 {
-    return Find(rtl::New<TkelWriterObjectReference>(Obj, -1));
+    auto& index = Index();
+    auto it = index.find(Obj);
+    return it == index.end() ? nullptr : it->second;
+}
+
+// The ordered set's Add, with the addresses of entries compared directly instead
+// of through CompareTo (which casts its argument); an element of another class
+// is still asked through its CompareTo. Other objects are left to the set.
+bool TkelWriterObjectReferenceTable::Add(rtl::TObject* obj)
+{
+    auto* ref = rtl::Query<TkelWriterObjectReference>(obj);
+    if (!ref) {
+        bool added = TkelObjectReferenceTable::Add(obj);
+        FForeignElements = FForeignElements || added;
+        return added;
+    }
+    TObjectRefBracket bracket(obj);
+    SearchPosition position = SearchBy([this, obj, ref](int32_t i) {
+        rtl::TObject* element = FElements[i];
+        if (auto* entry = rtl::Query<TkelWriterObjectReference>(element))
+            return CompareAddresses(entry->ReferencedObject(), ref->ReferencedObject());
+        return TObjectToIkelOrderedItem(element)->CompareTo(obj);
+    });
+    if (position.found)
+        return false;
+    InsertAt(position.index, obj);
+    FIndex.insert_or_assign(ref->ReferencedObject(), ref);
+    return true;
+}
+
+// The key is read first: the removal may free the entry.
+bool TkelWriterObjectReferenceTable::Remove(rtl::TObject* obj)
+{
+    auto* ref = rtl::Query<TkelWriterObjectReference>(obj);
+    const rtl::TObject* key = ref ? ref->ReferencedObject() : nullptr;
+    if (!TkelObjectReferenceTable::Remove(obj))
+        return false;
+    if (ref)
+        FIndex.erase(key);
+    return true;
+}
+
+void TkelWriterObjectReferenceTable::Assign(TkelItemStructure* other)
+{
+    FIndex.clear();
+    TkelObjectReferenceTable::Assign(other);
+}
+
+// Every entry reaches the set through Add and leaves it through Remove, which
+// keep the index in step, except for RemoveAll, which empties the set alone: the
+// index then holds more keys than the set has entries and is rebuilt. Equal
+// sizes prove the index current only while every element is an entry; with
+// other elements in the set it is rebuilt on every use.
+std::unordered_map<const rtl::TObject*, TkelWriterObjectReference*>& TkelWriterObjectReferenceTable::Index()
+{
+    if (!FForeignElements && FIndex.size() == static_cast<size_t>(FSize))
+        return FIndex;
+    FIndex.clear();
+    for (int32_t i = 0; i < FSize; ++i)
+        if (auto* ref = rtl::Query<TkelWriterObjectReference>(FElements[i]))
+            FIndex.emplace(ref->ReferencedObject(), ref);
+    FForeignElements = FIndex.size() != static_cast<size_t>(FSize);
+    return FIndex;
 }
 
 TkelObjectReference* TkelReaderObjectReferenceTable::AddObjectReference(rtl::TObject* Obj, int32_t Id)
@@ -125,9 +187,28 @@ TkelObjectReference* TkelReaderObjectReferenceTable::AddObjectReference(rtl::TOb
     return Enter(rtl::New<TkelReaderObjectReference>(Obj, Id), Id);
 }
 
+// The ordered set's search for a probe (nil, Id), without making one: entries
+// are compared by id directly. Only an element of another class is handed the
+// probe (made on first need), so that it answers, or fails, as its CompareTo does.
 TkelObjectReference* TkelReaderObjectReferenceTable::GetByReference(int32_t Id)
 {
-    return Find(rtl::New<TkelReaderObjectReference>(nullptr, Id));
+    TkelReaderObjectReference* probe = nullptr;
+    SearchPosition position{false, 0};
+    try {
+        position = SearchBy([this, Id, &probe](int32_t i) {
+            rtl::TObject* element = FElements[i];
+            if (auto* entry = rtl::Query<TkelReaderObjectReference>(element))
+                return CompareValues(entry->SerializationId(), Id);
+            if (!probe)
+                probe = rtl::New<TkelReaderObjectReference>(nullptr, Id);
+            return TObjectToIkelOrderedItem(element)->CompareTo(probe);
+        });
+    } catch (...) {
+        rtl::Free(probe);
+        throw;
+    }
+    rtl::Free(probe);
+    return position.found ? rtl::As<TkelObjectReference>(FElements[position.index]) : nullptr;
 }
 
 TkelObjectReference* TkelReaderObjectReferenceTable::GetByObject(rtl::TObject* Obj)

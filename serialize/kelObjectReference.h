@@ -12,6 +12,7 @@
 #include "kelSets.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 // Raised by writers that are given serialisation ids by their caller, when an id
 // is given twice.
@@ -93,13 +94,16 @@ protected:
     // Adds Ref (made for Obj with id Id or, for Id -1, the next free id); answers
     // it, or frees it and answers nil when the set refuses it.
     TkelObjectReference* Enter(TkelObjectReference* Ref, int32_t Id);
-    // The entry that compares equal to Probe; frees Probe.
-    TkelObjectReference* Find(TkelObjectReference* Probe);
 
 private:
     int32_t FNextId = 0;
 };
 
+// Besides the ordered set, an index from object to entry answers GetByObject
+// and the duplicate check of AddObjectReference without a search or a probe.
+// The index takes no item reference; Add, Remove and Assign keep it in step
+// with the set, and it is rebuilt from the set whenever their sizes differ
+// (after a RemoveAll) or the set holds objects other than writer references.
 class TkelWriterObjectReferenceTable : public TkelObjectReferenceTable {
     RTL_DECLARE_CLASS(TkelWriterObjectReferenceTable)
 public:
@@ -110,6 +114,18 @@ public:
     TkelObjectReference* GetByReference(int32_t Id) override;
     // A look-up by address.
     TkelObjectReference* GetByObject(rtl::TObject* Obj) override;
+
+    bool Add(rtl::TObject* obj) override;
+    bool Remove(rtl::TObject* obj) override;
+    void Assign(TkelItemStructure* other) override;
+
+private:
+    // The index, rebuilt first when it no longer matches the set.
+    std::unordered_map<const rtl::TObject*, TkelWriterObjectReference*>& Index();
+
+    std::unordered_map<const rtl::TObject*, TkelWriterObjectReference*> FIndex;
+    // Set once the set has taken an object that is not a writer reference.
+    bool FForeignElements = false;
 };
 
 class TkelReaderObjectReferenceTable : public TkelObjectReferenceTable {

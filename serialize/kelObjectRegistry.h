@@ -9,17 +9,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TkelLog;
 
 // One registered class, ordered and found by the class's name.
-class TkelObjectItem : public TkelNameOrderedItem {
+// The name is read without a copy (IkelNameView) by the registry's look-ups.
+class TkelObjectItem : public TkelNameOrderedItem, public virtual IkelNameView {
     RTL_DECLARE_CLASS(TkelObjectItem)
 public:
     explicit TkelObjectItem(const rtl::ClassInfo& ObjectClass);
 
     const rtl::ClassInfo& ObjectClass() const { return *FObjectClass; }
-    std::string GetName() override;
+    std::string GetName() final;
+    std::string_view NameView() final { return FObjectClass->Name(); }
 
 private:
     const rtl::ClassInfo* FObjectClass;

@@ -80,6 +80,71 @@ TEST(kelObjectReferenceTest, WriterTableComparesWholeAddresses)
     table->Free();
 }
 
+TEST(kelObjectReferenceTest, WriterTableKeepsAddressOrderForScatteredEntries)
+{
+    TkelWriterObjectReferenceTable* table = rtl::New<TkelWriterObjectReferenceTable>();
+    std::vector<rtl::TObject*> objects;
+    for (uintptr_t i = 0; i < 200; ++i)
+        objects.push_back(FakeObject(0x1000 + (i * 7919 % 200) * 16));  // each address once, scattered
+    for (size_t i = 0; i < objects.size(); ++i)
+        ASSERT_EQ(table->AddObjectReference(objects[i], -1)->SerializationId(), static_cast<int32_t>(i));
+    EXPECT_EQ(table->AddObjectReference(objects[100], -1), nullptr);
+    EXPECT_EQ(table->NextId(), 200);
+    for (int32_t i = 0; i < table->GetSize(); ++i)
+        EXPECT_EQ(rtl::As<TkelObjectReference>(table->GetElement(i))->ReferencedObject(), FakeObject(0x1000 + i * 16));
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(table->GetByObject(objects[i])->SerializationId(), static_cast<int32_t>(i));
+    EXPECT_EQ(table->GetByObject(FakeObject(0x1008)), nullptr);
+    table->Free();
+}
+
+// Look-ups by object follow entries that come and go through the set's own
+// operations, not only through AddObjectReference.
+TEST(kelObjectReferenceTest, WriterLookUpsFollowTheSetOperations)
+{
+    TkelWriterObjectReferenceTable* table = rtl::New<TkelWriterObjectReferenceTable>();
+    rtl::TObject* a = FakeObject(0x3000);
+    rtl::TObject* b = FakeObject(0x1000);
+    rtl::TObject* c = FakeObject(0x2000);
+    table->AddObjectReference(a, -1);
+    table->AddObjectReference(b, -1);
+
+    // Remove with an equal probe drops the entry of that object.
+    auto* probe = rtl::New<TkelWriterObjectReference>(b, -1);
+    EXPECT_TRUE(table->Remove(probe));
+    probe->Free();
+    EXPECT_EQ(table->GetByObject(b), nullptr);
+    EXPECT_EQ(table->AddObjectReference(b, -1)->SerializationId(), 2);
+
+    // An entry added to the set directly is found and refuses a second add.
+    auto* direct = rtl::New<TkelWriterObjectReference>(c, 40);
+    EXPECT_TRUE(table->Add(direct));
+    EXPECT_EQ(table->GetByObject(c), direct);
+    EXPECT_EQ(table->AddObjectReference(c, -1), nullptr);
+    EXPECT_EQ(table->NextId(), 3);
+
+    // Assign: the copied entries, and only those.
+    TkelWriterObjectReferenceTable* copy = rtl::New<TkelWriterObjectReferenceTable>();
+    copy->AddObjectReference(FakeObject(0x9000), -1);
+    copy->Assign(table);
+    EXPECT_EQ(copy->GetByObject(FakeObject(0x9000)), nullptr);
+    EXPECT_EQ(copy->GetByObject(c), direct);
+    EXPECT_EQ(copy->GetByObject(a)->SerializationId(), 0);
+
+    // RemoveAll empties the set behind the index's back; then one entry again.
+    table->RemoveAll();
+    EXPECT_EQ(table->GetByObject(a), nullptr);
+    EXPECT_EQ(table->AddObjectReference(c, -1)->SerializationId(), 3);
+    EXPECT_EQ(table->GetByObject(a), nullptr);
+    EXPECT_EQ(table->GetByObject(c)->SerializationId(), 3);
+    copy->RemoveAll();
+    copy->AddObjectReference(c, -1);
+    EXPECT_EQ(copy->GetByObject(c)->SerializationId(), 1);  // its own NextId
+    EXPECT_EQ(copy->GetByObject(a), nullptr);
+    table->Free();
+    copy->Free();
+}
+
 TEST(kelObjectReferenceTest, ReaderTableRefusesAnIdTwice)
 {
     TkelReaderObjectReferenceTable* table = rtl::New<TkelReaderObjectReferenceTable>();
@@ -98,6 +163,10 @@ TEST(kelObjectReferenceTest, ReaderTableRefusesAnIdTwice)
     // The same object under two ids is the reader's business: both are kept.
     EXPECT_NE(table->AddObjectReference(a, 9), nullptr);
     EXPECT_EQ(table->GetSize(), 3);
+    for (int32_t id : {2, 5, 9})
+        EXPECT_EQ(table->GetByReference(id)->SerializationId(), id);
+    for (int32_t id : {-1, 0, 3, 6, 10})
+        EXPECT_EQ(table->GetByReference(id), nullptr);
     table->Free();
 }
 
