@@ -110,14 +110,7 @@ bool LogDiagnostic(TkelLog* Log, const std::string& Origin, int32_t Code, TkelMe
 {
     TkelMessage* message = kelI18nMessages::GetMessage(Code, Origin, Args);
     bool isError = rtl::Is<TkelERMessage>(message);
-    try {
-        if (Log)
-            Log->Log(message);
-    } catch (...) {
-        rtl::Free(message);
-        throw;
-    }
-    rtl::Free(message);
+    LogAndFree(Log, message);
     return isError;
 }
 

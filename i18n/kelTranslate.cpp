@@ -266,14 +266,7 @@ void TkelCustomTranslate::LogMsg(int32_t Code, const std::string& Caller, TkelMe
 {
     if (!FLog)
         return;
-    TkelMessage* message = kelI18nMessages::GetMessage(Code, ClassName() + "." + Caller, Args);
-    try {
-        FLog->Log(message);
-    } catch (...) {
-        rtl::Free(message);
-        throw;
-    }
-    rtl::Free(message);
+    LogAndFree(FLog, kelI18nMessages::GetMessage(Code, ClassName() + "." + Caller, Args));
 }
 
 TkelCustomTranslate::TLookup TkelCustomTranslate::BeginLookup(const std::string& Text) const

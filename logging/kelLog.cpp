@@ -39,6 +39,18 @@ TkelLogLevel LevelOf(TkelMessageType type)
 
 TkelLog::TkelLog() = default;
 
+void LogAndFree(TkelLog* Log, TkelMessage* Message)
+{
+    try {
+        if (Log)
+            Log->Log(Message);
+    } catch (...) {
+        rtl::Free(Message);
+        throw;
+    }
+    rtl::Free(Message);
+}
+
 bool TkelLog::IsLogged(const TkelMessage* Message) const
 {
     return Message && FLevel != llNone && LevelOf(Message->GetMessageType()) <= FLevel;

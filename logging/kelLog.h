@@ -96,6 +96,10 @@ private:
     bool FSwitches[kelLogItemCount] = {true, true, true, true, true, true, true, true};
 };
 
+// How a library reports: hands Message to Log when there is one, then frees
+// Message, also when logging raises.
+void LogAndFree(TkelLog* Log, TkelMessage* Message);
+
 // The timing log: numbered lines of timings, kept in memory. Its users reach
 // Lines directly (clear it, save it to a file).
 class TLogClass : public rtl::TObject {

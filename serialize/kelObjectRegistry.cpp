@@ -50,9 +50,7 @@ void TkelObjectRegistry::LogMsg(int32_t Code, const std::string& Name, TkelMessa
 {
     if (!FLog)
         return;
-    TkelMessage* message = kelSerializeMessages::GetMessage(Code, "TkelObjectRegistry." + Name, Args);
-    FLog->Log(message);
-    message->Free();
+    LogAndFree(FLog, kelSerializeMessages::GetMessage(Code, "TkelObjectRegistry." + Name, Args));
 }
 
 TkelObjectRegistry* GetClassRegistry()

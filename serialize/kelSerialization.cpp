@@ -74,14 +74,7 @@ bool SendMessage(TkelLog* Log, int32_t Code, const std::string& Caller, std::ini
 {
     TkelMessage* message = kelSerializeMessages::GetMessage(Code, Caller, Args);
     const bool isError = message->GetMessageType() == mtkError;
-    try {
-        if (Log)
-            Log->Log(message);
-    } catch (...) {
-        rtl::Free(message);
-        throw;
-    }
-    rtl::Free(message);
+    LogAndFree(Log, message);
     return isError;
 }
 
