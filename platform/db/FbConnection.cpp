@@ -495,36 +495,37 @@ void TFbTransaction::StartTransaction()
               st.v);
 }
 
+namespace {
+
+// Commits or rolls back the active transaction through one client call.
+void EndTransaction(TFbTransaction* Transaction, isc_tr_handle* Handle, ISC_STATUS (*Call)(ISC_STATUS*, isc_tr_handle*))
+{
+    if (!Transaction->Active())
+        DatabaseError("Transaction is not active", Transaction);
+    fb::Status st;
+    fb::Check(Call(&st, Handle), st.v);
+}
+
+}  // namespace
+
 void TFbTransaction::Commit()
 {
-    if (!Active())
-        DatabaseError("Transaction is not active", this);
-    fb::Status st;
-    fb::Check(isc_commit_transaction(&st, &FHandle), st.v);
+    EndTransaction(this, &FHandle, isc_commit_transaction);
 }
 
 void TFbTransaction::Rollback()
 {
-    if (!Active())
-        DatabaseError("Transaction is not active", this);
-    fb::Status st;
-    fb::Check(isc_rollback_transaction(&st, &FHandle), st.v);
+    EndTransaction(this, &FHandle, isc_rollback_transaction);
 }
 
 void TFbTransaction::CommitRetaining()
 {
-    if (!Active())
-        DatabaseError("Transaction is not active", this);
-    fb::Status st;
-    fb::Check(isc_commit_retaining(&st, &FHandle), st.v);
+    EndTransaction(this, &FHandle, isc_commit_retaining);
 }
 
 void TFbTransaction::RollbackRetaining()
 {
-    if (!Active())
-        DatabaseError("Transaction is not active", this);
-    fb::Status st;
-    fb::Check(isc_rollback_retaining(&st, &FHandle), st.v);
+    EndTransaction(this, &FHandle, isc_rollback_retaining);
 }
 
 void TFbTransaction::CloseWithDefaultAction()
