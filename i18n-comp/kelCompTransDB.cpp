@@ -176,19 +176,6 @@ bool HintThen(const TRuleArgs& A, Rest rest)
 
 // ---- tests that need more than a class
 
-bool IsTabPage(const QObject* Object)
-{
-    auto* page = qobject_cast<const QWidget*>(Object);
-    QWidget* stack = page ? page->parentWidget() : nullptr;
-    auto* tabs = stack && qobject_cast<QStackedWidget*>(stack) ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-    return tabs && tabs->indexOf(const_cast<QWidget*>(page)) >= 0;
-}
-
-QTabWidget* TabsOf(QWidget* Page)
-{
-    return qobject_cast<QTabWidget*>(Page->parentWidget()->parentWidget());
-}
-
 bool IsSubMenu(const QObject* Object)
 {
     auto* menu = qobject_cast<const QMenu*>(Object);
@@ -293,14 +280,7 @@ bool ListBoxRule(const TRuleArgs& A)
 
 bool ComboBoxRule(const TRuleArgs& A)
 {
-    return HintThen<QComboBox>(A, [&](QComboBox* combo) {
-        if (combo->isEditable())
-            combo->setEditText(Q(TranslateValue(A.Translator, S(combo->currentText()))));
-        int index = combo->currentIndex();
-        for (int i = 0; i < combo->count(); ++i)
-            combo->setItemText(i, Q(T(A.Translator, combo->itemText(i))));
-        combo->setCurrentIndex(index);
-    });
+    return HintThen<QComboBox>(A, [&](QComboBox* combo) { ComboBoxTexts(combo, A.Translator); });
 }
 
 void TranslateItem(QTableWidgetItem* Item, IkelTranslator* Translator)
@@ -360,15 +340,7 @@ bool TabControlRule(const TRuleArgs& A)
 
 bool TabSheetRule(const TRuleArgs& A)
 {
-    auto* page = As<QWidget>(A);
-    QTabWidget* tabs = TabsOf(page);
-    const QSignalBlocker blocker(tabs);
-    int index = tabs->indexOf(page);
-    std::string caption = S(tabs->tabText(index));
-    std::string hint = S(tabs->tabToolTip(index));
-    TransActionComp(nullptr, caption, hint, A.Translator);
-    tabs->setTabText(index, Q(caption));
-    tabs->setTabToolTip(index, Q(hint));
+    TabSheetCaptionAndHint(As<QWidget>(A), A.Translator);
     return true;
 }
 
@@ -685,6 +657,37 @@ QAction* ActionOf(const QObject* Object)
 {
     return gui::LinkedAction(Object);
 }
+
+bool IsTabPage(const QObject* Object)
+{
+    auto* page = qobject_cast<const QWidget*>(Object);
+    QWidget* stack = page ? page->parentWidget() : nullptr;
+    auto* tabs = stack && qobject_cast<QStackedWidget*>(stack) ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(const_cast<QWidget*>(page)) >= 0;
+}
+
+void TabSheetCaptionAndHint(QWidget* Page, IkelTranslator* Translator)
+{
+    auto* tabs = qobject_cast<QTabWidget*>(Page->parentWidget()->parentWidget());
+    const QSignalBlocker blocker(tabs);
+    int index = tabs->indexOf(Page);
+    std::string caption = S(tabs->tabText(index));
+    std::string hint = S(tabs->tabToolTip(index));
+    TransActionComp(nullptr, caption, hint, Translator);
+    tabs->setTabText(index, Q(caption));
+    tabs->setTabToolTip(index, Q(hint));
+}
+
+void ComboBoxTexts(QComboBox* Combo, IkelTranslator* Translator)
+{
+    if (Combo->isEditable())
+        Combo->setEditText(Q(TranslateValue(Translator, S(Combo->currentText()))));
+    int index = Combo->currentIndex();
+    for (int i = 0; i < Combo->count(); ++i)
+        Combo->setItemText(i, Q(T(Translator, Combo->itemText(i))));
+    Combo->setCurrentIndex(index);
+}
+
 
 void ApplyCaptionAndHint(QObject* Object, IkelTranslator* Translator, std::string& Caption, std::string& Hint)
 {

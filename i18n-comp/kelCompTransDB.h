@@ -21,7 +21,9 @@
 #include <string>
 
 class QAction;
+class QComboBox;
 class QObject;
+class QWidget;
 
 // The hook (when set; it answers whether it handled Component), then these
 // rules when it did not, then Translate on every owned component; answers
@@ -78,6 +80,13 @@ private:
 };
 
 QAction* ActionOf(const QObject* Object);
+// Whether Object is a page of a tab widget, and the page's caption (its tab's
+// text) and hint (its tab's tool tip) translated, no action involved.
+bool IsTabPage(const QObject* Object);
+void TabSheetCaptionAndHint(QWidget* Page, IkelTranslator* Translator);
+// A combo box's edit text (as a value, when it can be edited) and its items,
+// the selected index kept.
+void ComboBoxTexts(QComboBox* Combo, IkelTranslator* Translator);
 void ApplyCaptionAndHint(QObject* Object, IkelTranslator* Translator, std::string& Caption, std::string& Hint);
 
 template <class Get, class Set>

@@ -13,10 +13,10 @@ TDictTranslate::TDictTranslate(TkelLog* Log) : TkelCustomTranslate(Log, "") {}
 std::string TDictTranslate::Translate(const std::string& Text)
 {
     ++Calls[Text];
-    if (Text.empty())
-        return Text;
     auto it = Dict.find(Text);
-    return it != Dict.end() ? it->second : "T(" + Text + ")";
+    if (it != Dict.end())
+        return it->second;
+    return Text.empty() ? Text : "T(" + Text + ")";
 }
 
 std::string TDictTranslate::TranslateValue(const std::string& Text)

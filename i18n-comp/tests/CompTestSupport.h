@@ -17,7 +17,7 @@ public:
     explicit TDictTranslate(TkelLog* Log);
 
     using TkelCustomTranslate::Translate;
-    // "T(Text)", the empty text as it stands; an entry of Dict when it has one.
+    // The entry of Dict when it has one; else "T(Text)", the empty text as it stands.
     std::string Translate(const std::string& Text) override;
     std::string TranslateValue(const std::string& Text) override;
 
