@@ -3,7 +3,7 @@
 // call on the form, through the walk and the rule table. Beside it, the floor:
 // the same 500 captions looked up one by one with the same translator. The
 // ratio is the price of the walk and the rules per widget.
-#include "ClassBuilder.h"
+#include "BenchTranslation.h"
 #include "kelCompTransDB.h"
 #include "kelI18nCompLibrary.h"
 #include "kelLog.h"
@@ -25,23 +25,6 @@
 #include <string>
 #include <vector>
 
-namespace benchform {
-
-class TDiscardLog : public TkelLog {
-    RTL_DECLARE_CLASS(TDiscardLog)
-public:
-    TDiscardLog() { SetLevel(llNormal); }
-
-protected:
-    void WriteMessage(const TkelMessage&) override {}
-};
-
-}  // namespace benchform
-
-using benchform::TDiscardLog;
-
-RTL_IMPLEMENT_CLASS(TDiscardLog, TkelLog)
-
 namespace {
 
 constexpr int kWidgets = 500;
@@ -57,11 +40,9 @@ struct Fixture {
         const std::filesystem::path folder = std::filesystem::temp_directory_path();
         regionFile = (folder / "kelI18nComp_bench_form.rdb").string();
         translationFile = (folder / "kelI18nComp_bench_form.tdb").string();
-        std::ofstream(regionFile, std::ios::binary)
-            << "[Header]\r\nVersion=1.0.0\r\nCompression=None\r\nRegions=en_US,nl_NL\r\nTimeZones=\r\n";
+        std::ofstream(regionFile, std::ios::binary) << benchtranslation::kRegionDatabase;
         std::ofstream tdb(translationFile, std::ios::binary);
-        tdb << "[Header]\r\nVersion=1.0.2\r\nCompression=None\r\nLanguages=en_US,nl_NL\r\nBaseLanguage=en_US\r\n"
-               "[Sentences]\r\n";
+        tdb << benchtranslation::kTranslationHeader;
         for (int i = 0; i < kWidgets; ++i)
             tdb << "'" << Caption(i) << "','','Bijschrift " << i << "','Final';\r\n";
         tdb.close();
