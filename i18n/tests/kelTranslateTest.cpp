@@ -492,6 +492,18 @@ protected:
         translator = rtl::New<TkelMultiTranslate>(log, files, File("regions.rdb"));
     }
 
+    // A, B and D for nl_NL with fr_FR as fallback, marking database numbers,
+    // fallback translations and unfound texts.
+    void MakeMarked()
+    {
+        Make({"a.tdb", "b.tdb", "d.tdb"});
+        translator->LoadRegion("nl", "NL");
+        translator->LoadFallbackRegion("fr", "FR");
+        translator->SetMarkTranslationDBNr(true);
+        translator->SetMarkFallback(true);
+        translator->SetMarkUnfound(true);
+    }
+
     // The file names (without folder) of the databases of a list.
     std::string Names(TkelItemStructure* list) const
     {
@@ -508,12 +520,7 @@ protected:
 
 TEST_F(MultiTranslateTest, DatabasesAreSearchedInLoadOrder)
 {
-    Make({"a.tdb", "b.tdb", "d.tdb"});
-    translator->LoadRegion("nl", "NL");
-    translator->LoadFallbackRegion("fr", "FR");
-    translator->SetMarkTranslationDBNr(true);
-    translator->SetMarkFallback(true);
-    translator->SetMarkUnfound(true);
+    MakeMarked();
     translator->SetMarkUntranslated(true);
     EXPECT_EQ(translator->Translate("Open"), "[0]Openen A");
     EXPECT_EQ(translator->Translate("Draft"), "[0]Concept A");
@@ -534,12 +541,7 @@ TEST_F(MultiTranslateTest, DatabasesAreSearchedInLoadOrder)
 
 TEST_F(MultiTranslateTest, ValuesAreTranslatedWithoutMarks)
 {
-    Make({"a.tdb", "b.tdb", "d.tdb"});
-    translator->LoadRegion("nl", "NL");
-    translator->LoadFallbackRegion("fr", "FR");
-    translator->SetMarkTranslationDBNr(true);
-    translator->SetMarkFallback(true);
-    translator->SetMarkUnfound(true);
+    MakeMarked();
     EXPECT_EQ(translator->TranslateValue("Open"), "Openen A");
     EXPECT_EQ(translator->TranslateValue("Close"), "Fermer B");
     EXPECT_EQ(translator->TranslateValue("Nothing"), "Nothing");
