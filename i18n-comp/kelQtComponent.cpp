@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -12,11 +13,17 @@ namespace {
 // The owned components of one object, kept between calls: the translator
 // asks for the count and for each component in turn, and an object's list
 // costs a walk over its unnamed descendants. An entry is good while its object
-// lives and keeps its number of children.
+// lives, keeps its number of children and every component in it lives.
 struct TOwned {
     QPointer<QObject> Object;
     qsizetype ChildCount = 0;
-    std::vector<QObject*> Components;
+    std::vector<QPointer<QObject>> Components;
+
+    bool IsGoodFor(const QObject* Owner) const
+    {
+        return Object == Owner && ChildCount == Owner->children().size() &&
+               std::none_of(Components.begin(), Components.end(), [](const auto& c) { return c.isNull(); });
+    }
 };
 
 // Qt's stock dialogs (file, font, colour, message boxes) build their parts
@@ -27,7 +34,7 @@ bool IsStockDialog(const QObject* Object)
            Object->metaObject()->className()[0] == 'Q';
 }
 
-void CollectOwned(const QObject* Object, std::vector<QObject*>& Components)
+void CollectOwned(const QObject* Object, std::vector<QPointer<QObject>>& Components)
 {
     if (IsStockDialog(Object))
         return;
@@ -39,11 +46,11 @@ void CollectOwned(const QObject* Object, std::vector<QObject*>& Components)
     }
 }
 
-const std::vector<QObject*>& Owned(QObject* Object)
+const std::vector<QPointer<QObject>>& Owned(QObject* Object)
 {
     static std::unordered_map<const QObject*, TOwned> cache;
     auto it = cache.find(Object);
-    if (it != cache.end() && it->second.Object == Object && it->second.ChildCount == Object->children().size())
+    if (it != cache.end() && it->second.IsGoodFor(Object))
         return it->second.Components;
     if (cache.size() > 4096)
         cache.clear();

@@ -417,6 +417,17 @@ TEST_F(CompTransTest, DefaultCompTransInstallsTheRulesAndWalks)
     EXPECT_EQ(Find<QLabel>("lblName")->text(), "T(Name)");
 }
 
+TEST_F(CompTransTest, AComponentFreedBetweenTwoWalksIsNotVisited)
+{
+    Translate();
+    delete Find<QLabel>("lblDeep");  // below an unnamed widget: the form's children stay as they were
+    auto* late = Make<QLabel>(Find<QWidget>("frmInner"), "lblLate");
+    late->setText("Late");
+    Translate();
+    EXPECT_EQ(late->text(), "T(Late)");
+    EXPECT_EQ(form->findChild<QLabel*>("lblDeep"), nullptr);
+}
+
 TEST_F(CompTransTest, RichEditLinesBeyondTheEditorAreAppended)
 {
     auto* rich = Find<QTextEdit>("reRich");
