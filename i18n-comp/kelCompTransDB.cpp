@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFontComboBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaProperty>
@@ -195,11 +197,14 @@ bool IsMenuItem(const TRuleArgs& A)
     });
 }
 
-// A window of the program: not a menu, a dock or a stock dialog.
+// A window of the program: a dialog, a main window or a widget without
+// parent; not a menu or a stock dialog (a floating tool bar or dock is no form).
 bool IsForm(const TRuleArgs& A)
 {
     auto* widget = As<QWidget>(A);
-    return widget && widget->isWindow() && !IsAny<QMenu, QDockWidget, QFileDialog, QFontDialog>(A);
+    if (!widget || !widget->isWindow() || IsAny<QMenu, QFileDialog, QFontDialog>(A))
+        return false;
+    return IsAny<QDialog, QMainWindow>(A) || !widget->parentWidget();
 }
 
 // A container widget of the program: a plain QWidget, or a class of the

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QWizard>
 
 #include <algorithm>
 #include <unordered_map>
@@ -27,11 +28,12 @@ struct TOwned {
 };
 
 // Qt's stock dialogs (file, font, colour, message boxes) build their parts
-// with names of their own; those parts are Qt's, not the program's.
+// with names of their own; those parts are Qt's, not the program's. A wizard
+// holds the program's pages.
 bool IsStockDialog(const QObject* Object)
 {
-    return qobject_cast<const QDialog*>(Object) && Object->metaObject() != &QDialog::staticMetaObject &&
-           Object->metaObject()->className()[0] == 'Q';
+    return qobject_cast<const QDialog*>(Object) && !qobject_cast<const QWizard*>(Object) &&
+           Object->metaObject() != &QDialog::staticMetaObject && Object->metaObject()->className()[0] == 'Q';
 }
 
 void CollectOwned(const QObject* Object, std::vector<QPointer<QObject>>& Components)

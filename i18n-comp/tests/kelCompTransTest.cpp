@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -40,6 +41,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWizard>
 
 #include <memory>
 
@@ -415,6 +417,22 @@ TEST_F(CompTransTest, DefaultCompTransInstallsTheRulesAndWalks)
     EXPECT_TRUE(DefaultCompTrans(QtComponent(form.get()), translator, log));
     EXPECT_EQ(translator->CompTransRules(), &CompTransRules);
     EXPECT_EQ(Find<QLabel>("lblName")->text(), "T(Name)");
+}
+
+TEST_F(CompTransTest, DialogsAndWizardPagesAreFormsAndFloatingBarsAreNot)
+{
+    auto* dialog = Make<QDialog>(form.get(), "dlgAbout");
+    dialog->setWindowTitle("About");
+    auto* wizard = Make<QWizard>(form.get(), "wizImport");
+    auto* page = Make<QWizardPage>(wizard, "pgStart");
+    Make<QLabel>(page, "lblStart")->setText("Start");
+    wizard->addPage(page);
+    auto* toolBar = Find<QToolBar>("tbMain");
+    toolBar->setWindowFlags(Qt::Tool);  // floating: a window, still a tool bar
+    Translate();
+    EXPECT_EQ(dialog->windowTitle(), "T(About)");
+    EXPECT_EQ(form->findChild<QLabel*>("lblStart")->text(), "T(Start)");
+    EXPECT_EQ(toolBar->windowTitle(), "Standard");
 }
 
 TEST_F(CompTransTest, AComponentFreedBetweenTwoWalksIsNotVisited)
