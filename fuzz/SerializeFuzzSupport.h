@@ -11,6 +11,7 @@
 // under LeakSanitizer by `make test`.
 #pragma once
 
+#include "Handles.h"
 #include "Object.h"
 #include "kelItem.h"
 
@@ -41,11 +42,8 @@ struct RootFreer {
 };
 using Root = std::unique_ptr<rtl::TObject, RootFreer>;
 
-struct Destroyer {
-    void operator()(rtl::TObject* Obj) const { rtl::Destroy(Obj); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Destroyer>;
+using Owned = rtl::Owned<T>;
 
 inline bool leakDetectionOff = false;
 

@@ -46,7 +46,7 @@ ReadResult Read(const std::string& Bytes, int32_t BufferSize)
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     stream->Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, BufferSize));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, BufferSize));
     result.root.reset(reader->ReadObject("R"));
     result.clean = !reader->HasErrors();
     result.referencing = reader->ObjectReferencing();
@@ -56,7 +56,7 @@ ReadResult Read(const std::string& Bytes, int32_t BufferSize)
 std::string Write(rtl::TObject* Obj, bool Referencing)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, Referencing, 4096));
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, Referencing, 4096));
     writer->WriteObject("R", Obj);
     writer->Flush();
     if (writer->HasErrors())

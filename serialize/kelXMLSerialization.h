@@ -83,6 +83,7 @@ struct Destroyer {
 
 class TkelXMLWriter : public TkelUniformSerializationWriter {
     RTL_DECLARE_CLASS(TkelXMLWriter)
+    RTL_NEW_ONLY
 public:
     // Builds the document in memory and writes the header (version 1.0.0.0 and
     // the referencing switch) at once. Create writers with rtl::New: the header
@@ -165,6 +166,7 @@ private:
 
 class TkelXMLReader : public TkelUniformSerializationReader {
     RTL_DECLARE_CLASS(TkelXMLReader)
+    RTL_NEW_ONLY
 public:
     // Loads the file and reads the header at once: 4300 when the file cannot be
     // loaded or parsed, 4310 without exactly one root element named

@@ -190,11 +190,11 @@ TEST_F(XMLFormats, EveryNodeKindHasItsExactMarkup)
     auto* shared = rtl::New<TkelIntegerItem>(9);
     list->Add(shared);
     list->Add(shared);
-    list->Add(inner.get());
+    list->Add(inner.Get());
     sample->SetOther(list);
 
     const std::string xml = Write(false, true, [&](TkelXMLWriter& w) {
-        w.WriteObject("S", sample.get());
+        w.WriteObject("S", sample.Get());
         w.BeginWriteList("Numbers");
         w.WriteIntegerElement(7);
         w.WriteRealElement(-1.5);
@@ -241,7 +241,7 @@ TEST_F(XMLFormats, EveryNodeKindHasItsExactMarkup)
     EXPECT_EQ(xml, expectedXml);
 
     const std::string typed = Write(true, true, [&](TkelXMLWriter& w) {
-        w.WriteObject("S", sample.get());
+        w.WriteObject("S", sample.Get());
         w.BeginWriteList("Numbers");
         w.WriteIntegerElement(7);
         w.WriteCharElement('\0');
@@ -293,8 +293,8 @@ TEST_F(XMLFormats, SecondWriteOfAnObjectIsAReference)
     Owned<TSample> sample(NewSample("once", 1));
     for (bool typed : {false, true}) {
         const std::string text = Write(typed, true, [&](TkelXMLWriter& w) {
-            w.WriteObject("A", sample.get());
-            w.WriteObject("B", sample.get());
+            w.WriteObject("A", sample.Get());
+            w.WriteObject("B", sample.Get());
         });
         const char* expected = typed ? "\r\n  <TSample name=\"B\" reference=\"True\" id=\"0\"/>\r\n</root>"
                                      : "\r\n  <reference name=\"B\" id=\"0\"/>\r\n</root>";
@@ -302,7 +302,7 @@ TEST_F(XMLFormats, SecondWriteOfAnObjectIsAReference)
 
         Owned<TkelXMLReader> reader = Reader(typed, "out.xml");
         Owned<TSample> a(rtl::As<TSample>(reader->ReadObject("A")));
-        EXPECT_EQ(rtl::As<TSample>(reader->ReadObject("B")), a.get());
+        EXPECT_EQ(rtl::As<TSample>(reader->ReadObject("B")), a.Get());
         EXPECT_FALSE(reader->HasErrors());
     }
 }
@@ -315,14 +315,14 @@ TEST_P(XMLRoundTrip, RichGraphReadsBackEqualAtFifteenDigits)
 {
     const bool typed = GetParam();
     Owned<TSample> original(NewRichGraph(true));
-    Write(typed, true, [&](TkelXMLWriter& w) { w.WriteObject("Graph", original.get()); });
+    Write(typed, true, [&](TkelXMLWriter& w) { w.WriteObject("Graph", original.Get()); });
     TRecordingLog log;
     Owned<TkelXMLReader> reader = Reader(typed, "out.xml", &log);
     EXPECT_TRUE(reader->ObjectReferencing());
     Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("Graph")));
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(reader->HasErrors()) << (log.Entries.empty() ? "" : log.Entries.front().Text);
-    EXPECT_TRUE(SameGraph(original.get(), copy.get(), true));
+    EXPECT_TRUE(SameGraph(original.Get(), copy.Get(), true));
     auto* list = rtl::As<TkelList>(copy->GetOther());
     EXPECT_EQ(list->ElementAt(0), copy->GetChild()->GetChild());
     EXPECT_EQ(copy->GetPeer(), copy->GetChild()->GetChild());
@@ -345,12 +345,12 @@ TEST_P(XMLRoundTrip, GraphWithoutSharingReadsBackWithoutReferencing)
     list->Add(inner);
     original->SetOther(list);
 
-    Write(typed, false, [&](TkelXMLWriter& w) { w.WriteObject("G", original.get()); });
+    Write(typed, false, [&](TkelXMLWriter& w) { w.WriteObject("G", original.Get()); });
     Owned<TkelXMLReader> reader = Reader(typed, "out.xml");
     EXPECT_FALSE(reader->ObjectReferencing());
     Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("G")));
     EXPECT_FALSE(reader->HasErrors());
-    EXPECT_TRUE(SameGraph(original.get(), copy.get(), true));
+    EXPECT_TRUE(SameGraph(original.Get(), copy.Get(), true));
 }
 
 TEST_P(XMLRoundTrip, TreeSetReadsBackWithNamesParentsAndCarriedObjects)
@@ -381,7 +381,7 @@ TEST_P(XMLRoundTrip, CustomObjectAndItsListOfIntegers)
     Owned<TCustom> custom(rtl::New<TCustom>());
     custom->Tag = "tagged";
     custom->Numbers = {3, 1, 2};
-    Write(typed, false, [&](TkelXMLWriter& w) { w.WriteObject("C", custom.get()); });
+    Write(typed, false, [&](TkelXMLWriter& w) { w.WriteObject("C", custom.Get()); });
     TRecordingLog log;
     log.SetLevel(llAll);
     Owned<TkelXMLReader> reader = Reader(typed, "out.xml", &log);
@@ -402,7 +402,7 @@ TEST_P(XMLRoundTrip, TextsKeepTheirBytes)
         Owned<TSample> sample(NewSample(text, 0));
         sample->Wide = rtl::Utf8ToUtf16(text);
         sample->Letter = text.empty() ? '\0' : text[0];
-        Write(typed, false, [&](TkelXMLWriter& w) { w.WriteObject("S", sample.get()); });
+        Write(typed, false, [&](TkelXMLWriter& w) { w.WriteObject("S", sample.Get()); });
         Owned<TkelXMLReader> reader = Reader(typed, "out.xml");
         Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("S")));
         ASSERT_NE(copy, nullptr);
@@ -492,7 +492,7 @@ TEST_F(XMLFormats, TextWithANulCharacterIsRefusedNotCut)
     Owned<TSample> sample(NewSample(std::string("nul\0inside", 10), 0));
     for (bool typed : {false, true}) {
         Owned<TkelXMLWriter> writer = Writer(typed, "nul.xml", false);
-        EXPECT_THROW(writer->WriteObject("S", sample.get()), rtl::EWriteError);
+        EXPECT_THROW(writer->WriteObject("S", sample.Get()), rtl::EWriteError);
     }
 }
 
