@@ -1,0 +1,21 @@
+#include "wobDialogsLibrary.h"
+
+#include "kelI18nLibrary.h"
+
+namespace {
+int initCount = 0;
+}
+
+void wobDialogsInitialize()
+{
+    if (initCount++ > 0)
+        return;
+    kelI18nInitialize();
+}
+
+void wobDialogsFinalize()
+{
+    if (initCount == 0 || --initCount > 0)
+        return;
+    kelI18nFinalize();
+}

@@ -1,0 +1,7 @@
+// Start-up and shut-down of the dialog library (wobDialogs). Idempotent: each
+// call of Initialize is matched by one of Finalize; the first initialises the
+// libraries below (kelI18n and, through it, the rest).
+#pragma once
+
+void wobDialogsInitialize();
+void wobDialogsFinalize();
