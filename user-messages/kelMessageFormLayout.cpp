@@ -12,6 +12,7 @@ constexpr int buttonTop = 88;
 constexpr int buttonWidth = 70;
 constexpr int buttonHeight = 25;
 constexpr int buttonGap = 8;
+constexpr int designedNeverShowAgainTop = 96;
 
 const TkelButton buttonOfTag[kelFormButtonCount] = {
     mbtnYes, mbtnNo, mbtnOK, mbtnCancel, mbtnAbort, mbtnRetry, mbtnIgnore, mbtnAll, mbtnYesToAll, mbtnNoToAll, mbtnHelp,
@@ -216,9 +217,43 @@ void TkelMessageFormLayout::LayOutStandard()
     ClientHeight += d2;
     Bevel.Top += d2;
     MoveButtons(0, d2);
-    ChkNeverShowAgain.Top += d2;
+    // The box stays beside the buttons, level with their bottom as designed
+    // (moved by d2 from where the shared layout put it, it would fall below the
+    // form as soon as the text has two lines).
+    const TkelRect& ok = Buttons[TagOfButton(mbtnOK)];
+    ChkNeverShowAgain.Top = ok.Top + ok.Height - ChkNeverShowAgain.Height;
 
     TitleText = FRequest.ShowMessageCode ? CodeText(FRequest.Code) + " - " + FRequest.Title : FRequest.Title;
+}
+
+int TkelMessageFormLayout::CheckBoxContentWidth(const std::string& Caption) const
+{
+    return FMetrics.TextWidth(Caption) + 20;
+}
+
+// The Windows-style form fits its width to the text, which leaves no room for
+// the second box where the shared layout puts it (over the icon or the
+// buttons): it goes under the text and the icon, the form widens to its
+// caption, and the buttons and the other box move down below it.
+void TkelMessageFormLayout::FitAditionalOption()
+{
+    if (!ChkAditionalOptionVisible)
+        return;
+    int textBottom = Memo.Top + static_cast<int>(Lines.size()) * FMetrics.LineHeight();
+    ChkAditionalOption.Left = 12;
+    ChkAditionalOption.Top = std::max(textBottom, Icon.Top + Icon.Height) + 4;
+    int needed = ChkAditionalOption.Left + CheckBoxContentWidth(FRequest.AditionalOptionCaption) + 12;
+    if (ClientWidth < needed) {
+        MoveButtons((needed - ClientWidth) / 2, 0);
+        ClientWidth = needed;
+    }
+    int buttonsTop = Buttons[TagOfButton(mbtnOK)].Top;
+    int shift = ChkAditionalOption.Top + ChkAditionalOption.Height + 8 - buttonsTop;
+    if (shift <= 0)
+        return;
+    MoveButtons(0, shift);
+    ChkNeverShowAgain.Top += shift;
+    ClientHeight += shift;
 }
 
 void TkelMessageFormLayout::LayOutWindows()
@@ -248,13 +283,17 @@ void TkelMessageFormLayout::LayOutWindows()
     Memo.Height = MessageTextHeight;
     Memo.Top = Icon.Top + 4;
 
+    // The "never show again" box goes into a strip added under the buttons,
+    // moved from its designed place (moved from where the shared layout put it,
+    // it would cover the buttons).
     if (ChkNeverShowAgainVisible) {
         ClientHeight += ChkNeverShowAgain.Height + 8;
-        ChkNeverShowAgain.Top += e + ChkNeverShowAgain.Height + 12;
+        ChkNeverShowAgain.Top = designedNeverShowAgainTop + e + ChkNeverShowAgain.Height + 12;
         ChkNeverShowAgain.Left = 12;  // the frame is the window system's: no border to subtract
     }
     ClientHeight += e;
     MoveButtons(0, e);
+    FitAditionalOption();
 
     Caption = FRequest.ShowMessageCode
                   ? FKindCaption + " - " + FRequest.Title + " - " + CodeText(FRequest.Code)

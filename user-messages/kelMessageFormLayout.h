@@ -96,6 +96,9 @@ private:
     // MessageTextHeight from the lines at the memo's width and the visible boxes.
     void CalcTextHeight();
     void MoveButtons(int DX, int DY);
+    void FitAditionalOption();
+    // The width a check box draws: its box and its caption.
+    int CheckBoxContentWidth(const std::string& Caption) const;
 
     const TkelMessageDialogRequest& FRequest;
     const IkelTextMetrics& FMetrics;

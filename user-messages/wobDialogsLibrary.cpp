@@ -1,5 +1,6 @@
 #include "wobDialogsLibrary.h"
 
+#include "GuiLibrary.h"
 #include "kelI18nLibrary.h"
 
 namespace {
@@ -11,11 +12,13 @@ void wobDialogsInitialize()
     if (initCount++ > 0)
         return;
     kelI18nInitialize();
+    rtlGuiInitialize();
 }
 
 void wobDialogsFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    rtlGuiFinalize();
     kelI18nFinalize();
 }

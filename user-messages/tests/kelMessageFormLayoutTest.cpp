@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Found by argument lookup beside TkelRect, for failure messages.
+static std::ostream& operator<<(std::ostream& out, const TkelRect& r)
+{
+    return out << "(" << r.Left << "," << r.Top << " " << r.Width << "x" << r.Height << ")";
+}
 
 namespace {
 
@@ -199,6 +206,73 @@ TEST(MessageFormLayout, CheckBoxesTakeTheirCaptionWidthAndCount)
     EXPECT_EQ(layout.ChkAditionalOption.Width, 6 * 15 + 44);
     EXPECT_EQ(layout.MessageTextHeight, 13 + 17 + 17 + 8);
     EXPECT_EQ(layout.ChkAditionalOption.Top, 13 + 17 + 17 + 17 + 5);
+}
+
+}  // namespace
+
+namespace {
+
+bool Overlap(const TkelRect& a, const TkelRect& b)
+{
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+           b.Top < a.Top + a.Height;
+}
+
+bool Inside(const TkelRect& r, int width, int height)
+{
+    return r.Left >= 0 && r.Top >= 0 && r.Left + r.Width <= width && r.Top + r.Height <= height;
+}
+
+// Every visible control inside the form, none over another: the icon, the
+// lines of text, the boxes and the buttons.
+TEST(MessageFormLayout, ControlsNeitherOverlapNorLeaveTheForm)
+{
+    struct Case {
+        const char* name;
+        TkelMessageType kind;
+        const char* text;
+        bool never, extra;
+    };
+    const Case cases[] = {
+        {"plain", mtkInformation, "one line", false, false},
+        {"never", mtkWarning, "one line", true, false},
+        {"extra", mtkWarning, "one line", false, true},
+        {"both", mtkWarning, "one line", true, true},
+        {"both, long text", mtkError, "1\n2\n3\n4\n5\n6", true, true},
+        {"question, both", mtkQuestion, "Delete?", true, true},
+    };
+    for (TkelMessageDlgStyle style : {mdsStandard, mdsWindows}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (style == mdsWindows ? " (Windows)" : " (standard)"));
+            TkelMessageDialogRequest r = Request(c.kind, c.text, style);
+            r.Buttons = {mbtnYes, mbtnNo, mbtnCancel};
+            r.NeverShowAgain = c.never;
+            r.AditionalOption = c.extra;
+            r.AditionalOptionCaption = "Apply to all";
+            TkelMessageFormLayout layout = Layout(r);
+            std::vector<TkelRect> controls = {layout.Icon};
+            TkelRect text = layout.Memo;
+            text.Height = static_cast<int>(layout.Lines.size()) * metrics.LineHeight();
+            controls.push_back(text);
+            // A check box draws its box and caption; the rest of it is empty.
+            auto drawn = [](TkelRect box, const std::string& caption) {
+                box.Width = metrics.TextWidth(caption) + 20;
+                return box;
+            };
+            if (layout.ChkNeverShowAgainVisible)
+                controls.push_back(drawn(layout.ChkNeverShowAgain, kelNeverShowAgainCaption));
+            if (layout.ChkAditionalOptionVisible)
+                controls.push_back(drawn(layout.ChkAditionalOption, r.AditionalOptionCaption));
+            for (int tag = 0; tag < kelFormButtonCount; ++tag)
+                if (layout.ButtonVisible[tag])
+                    controls.push_back(layout.Buttons[tag]);
+            for (size_t i = 0; i < controls.size(); ++i) {
+                EXPECT_TRUE(Inside(controls[i], layout.ClientWidth, layout.ClientHeight)) << controls[i] << " in " << layout.ClientWidth << "x" << layout.ClientHeight;
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(Overlap(controls[i], controls[j])) << controls[i] << " and " << controls[j];
+            }
+        }
+    }
 }
 
 }  // namespace
