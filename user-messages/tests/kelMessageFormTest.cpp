@@ -6,6 +6,7 @@
 #include "kelQtMessageDialogs.h"
 #include "kelTranslator.h"
 #include "kelUserMessaging.h"
+#include "wobDialogsTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,23 +24,9 @@
 #include <memory>
 #include <string>
 
+using namespace wobtest;
+
 namespace {
-
-template <class T>
-struct Owned {
-    T* p;
-    ~Owned() { rtl::Free(p); }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
-
-class TMarkTranslator : public virtual IkelTranslator {
-public:
-    std::string Translate(const std::string& Text) override { return "<" + Text + ">"; }
-    void Translate(TkelComponent) override {}
-    int32_t _AddRef() override { return -1; }
-    int32_t _Release() override { return -1; }
-};
 
 void SavePng(QWidget* Form, const QString& Name)
 {

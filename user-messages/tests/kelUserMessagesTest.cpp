@@ -1,6 +1,7 @@
 #include "kelUserMessages.h"
 
 #include "Exceptions.h"
+#include "wobDialogsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+using namespace wobtest;
 
-template <class T>
-struct Owned {
-    T* p;
-    ~Owned() { rtl::Free(p); }
-    T* operator->() const { return p; }
-};
+namespace {
 
 TEST(Buttons, NamesRoundTripInTheirOrder)
 {

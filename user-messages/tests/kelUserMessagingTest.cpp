@@ -5,6 +5,7 @@
 #include "kelLog.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelTranslator.h"
+#include "wobDialogsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,28 +32,12 @@ protected:
 
 RTL_IMPLEMENT_CLASS(TCaptureLog, TkelLog)
 
-// A translator that marks what it translates.
-class TMarkTranslator : public virtual IkelTranslator {
-public:
-    std::string Translate(const std::string& Text) override { return "<" + Text + ">"; }
-    void Translate(TkelComponent) override {}
-    int32_t _AddRef() override { return -1; }
-    int32_t _Release() override { return -1; }
-};
-
 }  // namespace messagingtest
 
 using namespace messagingtest;
+using namespace wobtest;
 
 namespace {
-
-template <class T>
-struct Owned {
-    T* p;
-    ~Owned() { rtl::Free(p); }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-};
 
 class UserMessaging : public testing::Test {
 protected:
