@@ -1,6 +1,7 @@
 #include "kelUserMessaging.h"
 
 #include "ClassBuilder.h"
+#include "Handles.h"
 #include "kelLog.h"
 
 #include <cstdio>
@@ -18,12 +19,6 @@ namespace {
 {
     std::_Exit(EXIT_FAILURE);
 }
-
-// Frees a message when the scope ends, also on an exception.
-struct MessageGuard {
-    TkelMessage* Message;
-    ~MessageGuard() { rtl::Free(Message); }
-};
 
 TkelMessage* SeamMessage(rtl::TMsgDlgType Kind, const std::string& Text)
 {
@@ -201,16 +196,16 @@ TkelMessageDialogAnswer TkelUserMessaging::Present(const TkelMessageDialogReques
 
 void TkelUserMessaging::ShowSeamMessage(rtl::TMsgDlgType Kind, const std::string& Text)
 {
-    MessageGuard guard{SeamMessage(Kind, Text)};
-    Show(guard.Message);
+    rtl::Owned<TkelMessage> message(SeamMessage(Kind, Text));
+    Show(message.Get());
 }
 
 void TkelUserMessaging::OnException(rtl::TObject* /*Sender*/, const std::exception& E)
 {
     try {
-        MessageGuard guard{rtl::New<TkelERUserMessage>("TkelUserMessaging.OnException()", 999999, E.what(),
-                                                       "Exception: " + ExceptionClassName(E))};
-        Show(guard.Message);
+        rtl::Owned<TkelMessage> message(rtl::New<TkelERUserMessage>("TkelUserMessaging.OnException()", 999999,
+                                                                    E.what(), "Exception: " + ExceptionClassName(E)));
+        Show(message.Get());
     } catch (...) {
         std::fprintf(stderr, "%s: %s\n", ExceptionClassName(E).c_str(), E.what());
         TerminateProc();

@@ -6,6 +6,7 @@
 #include "kelQtMessageDialogs.h"
 #include "kelTranslator.h"
 #include "kelUserMessaging.h"
+#include "Handles.h"
 #include "wobDialogsTestSupport.h"
 
 #include <QApplication>
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(MessageForms, QuestionShowsItsButtonsWithFocusAndEscapeGivesNoAnswer)
 {
-    Owned<TkelQNUserMessage> question{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> question{Question(100109)};
     WhenModal([](TMessageForm* form) {
         QPushButton* no = form->ButtonOf(mbtnNo);
         QPushButton* yes = form->ButtonOf(mbtnYes);
@@ -103,14 +104,14 @@ TEST_F(MessageForms, QuestionShowsItsButtonsWithFocusAndEscapeGivesNoAnswer)
         SavePng(form, "standard_question");
         PressEscape(form);
     });
-    messaging->Show(question);
+    messaging->Show(question.Get());
     EXPECT_EQ(question->DefaultButton, mbtnCloseDlg);
     EXPECT_EQ(question->DefaultAnswer(), 0);
 }
 
 TEST_F(MessageForms, ClickedButtonAndTickedBoxAreRemembered)
 {
-    Owned<TkelQNUserMessage> first{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> first{Question(100109)};
     first->ChkNeverShowAgain = true;
     WhenModal([](TMessageForm* form) {
         EXPECT_TRUE(form->chkNeverShowAgain->isVisible());
@@ -118,21 +119,21 @@ TEST_F(MessageForms, ClickedButtonAndTickedBoxAreRemembered)
         form->chkNeverShowAgain->click();
         form->ButtonOf(mbtnYes)->click();
     });
-    messaging->Show(first);
+    messaging->Show(first.Get());
     EXPECT_EQ(first->DefaultButton, mbtnYes);
     EXPECT_EQ(first->DefaultAnswer(), 1);
     EXPECT_TRUE(first->ChkNeverShowAgain);
 
     // Answered without a form: a form would block here until the watchdog.
-    Owned<TkelQNUserMessage> second{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> second{Question(100109)};
     second->ChkNeverShowAgain = true;
-    messaging->Show(second);
+    messaging->Show(second.Get());
     EXPECT_EQ(second->DefaultButton, mbtnYes);
 }
 
 TEST_F(MessageForms, CheckBoxesStartAsAskedAndReportTheirFinalState)
 {
-    Owned<TkelWAUserMessage> warning{
+    rtl::Owned<TkelWAUserMessage> warning{
         rtl::New<TkelWAUserMessage>("T.Save()", 100004, "The file was changed by another program.", "Saving")};
     warning->ChkNeverShowAgain = true;
     warning->ChkNeverShowAgainChecked = true;
@@ -149,7 +150,7 @@ TEST_F(MessageForms, CheckBoxesStartAsAskedAndReportTheirFinalState)
         form->chkAditionalOption->click();
         form->ButtonOf(mbtnOK)->click();
     });
-    messaging->Show(warning);
+    messaging->Show(warning.Get());
     EXPECT_FALSE(warning->ChkNeverShowAgain);
     EXPECT_TRUE(warning->ChkAditionalOption);
     EXPECT_FALSE(messaging->UserMessageInfos()->GetByCode(100004)->NeverShowAgain);
@@ -157,7 +158,7 @@ TEST_F(MessageForms, CheckBoxesStartAsAskedAndReportTheirFinalState)
 
 TEST_F(MessageForms, TextBoxGivesItsFocusAway)
 {
-    Owned<TkelQNUserMessage> question{Question(3)};
+    rtl::Owned<TkelQNUserMessage> question{Question(3)};
     question->Buttons = {mbtnYes, mbtnNo, mbtnCancel};
     question->DefaultButton = mbtnCancel;
     WhenModal([](TMessageForm* form) {
@@ -166,7 +167,7 @@ TEST_F(MessageForms, TextBoxGivesItsFocusAway)
         EXPECT_EQ(form->focusWidget(), form->ButtonOf(mbtnCancel));
         form->ButtonOf(mbtnNo)->click();
     });
-    messaging->Show(question);
+    messaging->Show(question.Get());
     EXPECT_EQ(question->DefaultAnswer(), 2);
 }
 
@@ -174,7 +175,7 @@ TEST_F(MessageForms, WindowsStyleShowsTheTitleInTheCaption)
 {
     messaging->DialogStyle = mdsWindows;
     messaging->MessageTypeConfig(mtkError)->ShowMessageCode = true;
-    Owned<TkelERUserMessage> error{
+    rtl::Owned<TkelERUserMessage> error{
         rtl::New<TkelERUserMessage>("T.Open()", 42, "The database cannot be opened.", "Opening")};
     error->ChkNeverShowAgain = true;
     WhenModal([](TMessageForm* form) {
@@ -186,7 +187,7 @@ TEST_F(MessageForms, WindowsStyleShowsTheTitleInTheCaption)
         SavePng(form, "windows_error_box");
         PressEscape(form);
     });
-    messaging->Show(error);
+    messaging->Show(error.Get());
     EXPECT_FALSE(error->ChkNeverShowAgain);
 }
 

@@ -1,6 +1,7 @@
 #include "kelUserMessages.h"
 
 #include "Exceptions.h"
+#include "Handles.h"
 #include "wobDialogsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(Buttons, SetHoldsBitNForButtonN)
 
 TEST(UserMessages, CreateFillsTheBaseMessageAndTheDefaults)
 {
-    Owned<TkelERUserMessage> error{rtl::New<TkelERUserMessage>("TForm.Save()", 100123, "Disk full", "Saving")};
+    rtl::Owned<TkelERUserMessage> error{rtl::New<TkelERUserMessage>("TForm.Save()", 100123, "Disk full", "Saving")};
     EXPECT_EQ(error->Origin(), "TForm.Save()");
     EXPECT_EQ(error->Code(), 100123);
     EXPECT_EQ(error->Text(), "Disk full");
@@ -63,7 +64,7 @@ TEST(UserMessages, CreateFillsTheBaseMessageAndTheDefaults)
     EXPECT_FALSE(error->ChkAditionalOptionChecked);
     EXPECT_EQ(error->AditionalOptionCaption, "");
 
-    Owned<TkelQNUserMessage> question{
+    rtl::Owned<TkelQNUserMessage> question{
         rtl::New<TkelQNUserMessage>("X()", 7, "Delete?", "Delete", TkelButtons{mbtnYes, mbtnNo}, mbtnNo)};
     EXPECT_EQ(question->GetMessageType(), mtkQuestion);
     EXPECT_EQ(question->DefaultAnswer(), 0);
@@ -92,32 +93,32 @@ TEST(UserMessages, KindsOfTheFiveNonQuestionClasses)
 
 TEST(UserMessages, HelpersReadAndWriteUserMessages)
 {
-    Owned<TkelWAUserMessage> warning{rtl::New<TkelWAUserMessage>("", 1, "", "")};
+    rtl::Owned<TkelWAUserMessage> warning{rtl::New<TkelWAUserMessage>("", 1, "", "")};
     warning->ChkNeverShowAgainChecked = true;
     warning->ChkAditionalOptionChecked = true;
     warning->AditionalOptionCaption = "Also for the other files";
-    SetChkNeverShowAgain(warning.p, true);
-    SetChkAditionalOption(warning.p, true);
-    EXPECT_TRUE(GetChkNeverShowAgain(warning.p));
-    EXPECT_TRUE(GetChkNeverShowAgainChecked(warning.p));
-    EXPECT_TRUE(GetChkAditionalOption(warning.p));
-    EXPECT_TRUE(GetChkAditionalOptionChecked(warning.p));
-    EXPECT_EQ(GetAditionalOptionCaption(warning.p), "Also for the other files");
+    SetChkNeverShowAgain(warning.Get(), true);
+    SetChkAditionalOption(warning.Get(), true);
+    EXPECT_TRUE(GetChkNeverShowAgain(warning.Get()));
+    EXPECT_TRUE(GetChkNeverShowAgainChecked(warning.Get()));
+    EXPECT_TRUE(GetChkAditionalOption(warning.Get()));
+    EXPECT_TRUE(GetChkAditionalOptionChecked(warning.Get()));
+    EXPECT_EQ(GetAditionalOptionCaption(warning.Get()), "Also for the other files");
 
-    Owned<TkelQNUserMessage> question{rtl::New<TkelQNUserMessage>("", 1, "", "", TkelButtons{mbtnOK}, mbtnOK)};
-    SetChkNeverShowAgain(question.p, true);
+    rtl::Owned<TkelQNUserMessage> question{rtl::New<TkelQNUserMessage>("", 1, "", "", TkelButtons{mbtnOK}, mbtnOK)};
+    SetChkNeverShowAgain(question.Get(), true);
     EXPECT_TRUE(question->ChkNeverShowAgain);
-    EXPECT_FALSE(GetModal(question.p));
-    SetModal(question.p, true);  // a question has no Modal
-    EXPECT_FALSE(GetModal(question.p));
+    EXPECT_FALSE(GetModal(question.Get()));
+    SetModal(question.Get(), true);  // a question has no Modal
+    EXPECT_FALSE(GetModal(question.Get()));
 }
 
 TEST(UserMessages, HelpersDoNothingOnPlainMessages)
 {
-    Owned<TkelIFMessage> info{rtl::New<TkelIFMessage>("", 1, "text", "caption")};
-    Owned<TkelERMessage> error{rtl::New<TkelERMessage>("", 1, "text", "caption")};
-    Owned<TkelMessage> plain{rtl::New<TkelMessage>("", 1, "text", "caption")};
-    for (TkelMessage* message : {static_cast<TkelMessage*>(info.p), static_cast<TkelMessage*>(error.p), plain.p}) {
+    rtl::Owned<TkelIFMessage> info{rtl::New<TkelIFMessage>("", 1, "text", "caption")};
+    rtl::Owned<TkelERMessage> error{rtl::New<TkelERMessage>("", 1, "text", "caption")};
+    rtl::Owned<TkelMessage> plain{rtl::New<TkelMessage>("", 1, "text", "caption")};
+    for (TkelMessage* message : {static_cast<TkelMessage*>(info.Get()), static_cast<TkelMessage*>(error.Get()), plain.Get()}) {
         SCOPED_TRACE(message->ClassName());
         SetChkNeverShowAgain(message, true);
         SetChkAditionalOption(message, true);
@@ -143,7 +144,7 @@ TEST(UserMessages, BareInstancesStartAtZero)
 
 TEST(UserMessageInfoSet, AddFindRemove)
 {
-    Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
+    rtl::Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
     EXPECT_TRUE(set->Add(100123, false, mbtnOK));
     EXPECT_FALSE(set->Add(100123, true, mbtnYes));
     EXPECT_EQ(set->GetSize(), 1);
@@ -171,7 +172,7 @@ TEST(UserMessageInfoSet, AddFindRemove)
 
 TEST(UserMessageInfoSet, EnableKeepsTheButton)
 {
-    Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
+    rtl::Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
     set->Add(100123, true, mbtnNo);
     set->Add(100120, true, mbtnYes);
     set->Enable(100123);
@@ -187,7 +188,7 @@ TEST(UserMessageInfoSet, EnableKeepsTheButton)
 
 TEST(UserMessageInfoSet, InfoKeptBeyondItsRemovalStaysAlive)
 {
-    Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
+    rtl::Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
     set->Add(1, true, mbtnYes);
     TkelUserMessageInfo* info = set->GetByCode(1);
     info->_ItemAddRef();
@@ -198,7 +199,7 @@ TEST(UserMessageInfoSet, InfoKeptBeyondItsRemovalStaysAlive)
 
 TEST(UserMessageInfoSet, ComparesOnlyWithInfos)
 {
-    Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
+    rtl::Owned<TkelUserMessageInfoSet> set{rtl::New<TkelUserMessageInfoSet>()};
     set->Add(1, false, mbtnOK);
     TkelIntegerItem* other = rtl::New<TkelIntegerItem>(1);
     other->_ItemAddRef();
@@ -211,7 +212,7 @@ TEST(UserMessageInfoSet, ComparesOnlyWithInfos)
 // earlier version still loads.
 TEST(UserMessageInfoSet, RoundTripThroughButtonNames)
 {
-    Owned<TkelUserMessageInfoSet> saved{rtl::New<TkelUserMessageInfoSet>()};
+    rtl::Owned<TkelUserMessageInfoSet> saved{rtl::New<TkelUserMessageInfoSet>()};
     saved->Add(100109, true, mbtnCloseDlg);
     saved->Add(100004, false, mbtnOK);
     saved->Add(100123, true, mbtnNoToAll);
@@ -225,7 +226,7 @@ TEST(UserMessageInfoSet, RoundTripThroughButtonNames)
         ini[key + "Button"] = BtnToStr(info->Button);
     }
 
-    Owned<TkelUserMessageInfoSet> loaded{rtl::New<TkelUserMessageInfoSet>()};
+    rtl::Owned<TkelUserMessageInfoSet> loaded{rtl::New<TkelUserMessageInfoSet>()};
     for (int32_t i = 0; i < 3; ++i) {
         std::string key = "UserMessage" + std::to_string(i);
         loaded->Add(std::stoi(ini[key + "Code"]), ini[key + "NeverShowAgain"] == "1", StrToBtn(ini[key + "Button"]));
@@ -240,7 +241,7 @@ TEST(UserMessageInfoSet, RoundTripThroughButtonNames)
 
 TEST(UserMessageTypeConfig, AddsTwoSwitchesOffAtCreation)
 {
-    Owned<TkelUserMessageTypeConfig> config{rtl::New<TkelUserMessageTypeConfig>(mtkWarning)};
+    rtl::Owned<TkelUserMessageTypeConfig> config{rtl::New<TkelUserMessageTypeConfig>(mtkWarning)};
     EXPECT_EQ(config->MessageType(), mtkWarning);
     EXPECT_TRUE(config->Show());
     EXPECT_FALSE(config->ShowMessageCode);

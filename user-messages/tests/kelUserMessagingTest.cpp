@@ -5,6 +5,7 @@
 #include "kelLog.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelTranslator.h"
+#include "Handles.h"
 #include "wobDialogsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +87,9 @@ TEST_F(UserMessaging, CreatesOneConfigurationPerKindAndAnEmptyInfoSet)
 
 TEST_F(UserMessaging, MessageOfNoKindRaises)
 {
-    Owned<TkelMessage> plain{rtl::New<TkelMessage>("X()", 1, "text", "")};
+    rtl::Owned<TkelMessage> plain{rtl::New<TkelMessage>("X()", 1, "text", "")};
     try {
-        messaging->Show(plain);
+        messaging->Show(plain.Get());
         FAIL() << "no exception";
     } catch (const EUnknownMessageType& e) {
         EXPECT_STREQ(e.what(), "Unknown message type.");
@@ -100,12 +101,12 @@ TEST_F(UserMessaging, RequestCarriesACopyOfWhatTheDialogShows)
 {
     messaging->DialogStyle = mdsWindows;
     messaging->MessageTypeConfig(mtkQuestion)->ShowMessageCode = true;
-    Owned<TkelQNUserMessage> question{Question(42)};
+    rtl::Owned<TkelQNUserMessage> question{Question(42)};
     question->ChkAditionalOption = true;
     question->ChkAditionalOptionChecked = true;
     question->AditionalOptionCaption = "For all files";
     dialogs.Expect(42, mbtnYes);
-    messaging->Show(question);
+    messaging->Show(question.Get());
 
     ASSERT_EQ(dialogs.Requests().size(), 1u);
     const TkelMessageDialogRequest& r = dialogs.Requests()[0];
@@ -157,7 +158,7 @@ TEST_F(UserMessaging, DecisionTable)
         TkelMessage* message = c.question
                                    ? static_cast<TkelMessage*>(Question(code))
                                    : static_cast<TkelMessage*>(rtl::New<TkelIFUserMessage>("X()", code, "t", "c"));
-        Owned<TkelMessage> owned{message};
+        rtl::Owned<TkelMessage> owned{message};
         SetModal(message, c.modal);
         SetChkNeverShowAgain(message, c.box);
         if (c.shown && c.shownModal)
@@ -185,10 +186,10 @@ TEST_F(UserMessaging, QuestionAnswerBecomesDefaultButtonAndDefaultAnswer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(BtnToStr(c.answer));
-        Owned<TkelQNUserMessage> question{Question(7)};
+        rtl::Owned<TkelQNUserMessage> question{Question(7)};
         question->SetDefaultAnswer(5);
         dialogs.Expect(7, c.answer);
-        messaging->Show(question);
+        messaging->Show(question.Get());
         EXPECT_EQ(question->DefaultButton, c.button);
         EXPECT_EQ(question->DefaultAnswer(), c.ordinal);
     }
@@ -197,45 +198,45 @@ TEST_F(UserMessaging, QuestionAnswerBecomesDefaultButtonAndDefaultAnswer)
 TEST_F(UserMessaging, UnshownQuestionAnswersItsDefaultButton)
 {
     messaging->MessageTypeConfig(mtkQuestion)->SetShow(false);
-    Owned<TkelQNUserMessage> question{Question(7, mbtnYes)};
-    messaging->Show(question);
+    rtl::Owned<TkelQNUserMessage> question{Question(7, mbtnYes)};
+    messaging->Show(question.Get());
     EXPECT_EQ(question->DefaultButton, mbtnYes);
     EXPECT_EQ(question->DefaultAnswer(), 1);
 }
 
 TEST_F(UserMessaging, NeverShowAgainIsRememberedAndHonoured)
 {
-    Owned<TkelWAUserMessage> first{Warning(100123)};
+    rtl::Owned<TkelWAUserMessage> first{Warning(100123)};
     first->ChkNeverShowAgain = true;
     first->Modal = false;  // the box makes it modal anyway
     dialogs.Expect(100123, mbtnOK, true);
-    messaging->Show(first);
+    messaging->Show(first.Get());
     EXPECT_TRUE(first->ChkNeverShowAgain);  // the box's final state
     TkelUserMessageInfo* info = messaging->UserMessageInfos()->GetByCode(100123);
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->NeverShowAgain);
     EXPECT_EQ(info->Button, mbtnOK);
 
-    Owned<TkelWAUserMessage> second{Warning(100123)};
+    rtl::Owned<TkelWAUserMessage> second{Warning(100123)};
     second->ChkNeverShowAgain = true;
-    messaging->Show(second);  // no dialog expected
+    messaging->Show(second.Get());  // no dialog expected
     EXPECT_EQ(log->written, (std::vector<std::string>{"Warning 100123: The file is read-only.",
                                                       "Warning 100123: The file is read-only."}));
 
     messaging->UserMessageInfos()->Enable(100123);
     dialogs.Expect(100123, mbtnOK, false);
-    messaging->Show(second);
+    messaging->Show(second.Get());
     EXPECT_FALSE(second->ChkNeverShowAgain);
     EXPECT_FALSE(messaging->UserMessageInfos()->GetByCode(100123)->NeverShowAgain);
 }
 
 TEST_F(UserMessaging, OfferingTheBoxCreatesAnInfo)
 {
-    Owned<TkelWAUserMessage> warning{Warning(5)};
+    rtl::Owned<TkelWAUserMessage> warning{Warning(5)};
     warning->ChkNeverShowAgain = true;
     warning->ChkNeverShowAgainChecked = true;
     dialogs.Expect(5, mbtnOK, false);  // the user unticks it
-    messaging->Show(warning);
+    messaging->Show(warning.Get());
     EXPECT_TRUE(dialogs.Requests()[0].NeverShowAgainChecked);
     EXPECT_FALSE(warning->ChkNeverShowAgain);
     TkelUserMessageInfo* info = messaging->UserMessageInfos()->GetByCode(5);
@@ -246,15 +247,15 @@ TEST_F(UserMessaging, OfferingTheBoxCreatesAnInfo)
 
 TEST_F(UserMessaging, RememberedQuestionAnswersWithoutADialog)
 {
-    Owned<TkelQNUserMessage> first{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> first{Question(100109)};
     first->ChkNeverShowAgain = true;
     dialogs.Expect(100109, mbtnYes, true);
-    messaging->Show(first);
+    messaging->Show(first.Get());
     EXPECT_EQ(messaging->UserMessageInfos()->GetByCode(100109)->Button, mbtnYes);
 
-    Owned<TkelQNUserMessage> second{Question(100109, mbtnNo)};
+    rtl::Owned<TkelQNUserMessage> second{Question(100109, mbtnNo)};
     second->ChkNeverShowAgain = true;
-    messaging->Show(second);
+    messaging->Show(second.Get());
     EXPECT_EQ(second->DefaultButton, mbtnYes);
     EXPECT_EQ(second->DefaultAnswer(), 1);
     EXPECT_EQ(log->written.size(), 2u);
@@ -263,10 +264,10 @@ TEST_F(UserMessaging, RememberedQuestionAnswersWithoutADialog)
 // Closing a question with the box ticked stores nothing: it is asked again.
 TEST_F(UserMessaging, ClosingAQuestionIsNotRemembered)
 {
-    Owned<TkelQNUserMessage> first{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> first{Question(100109)};
     first->ChkNeverShowAgain = true;
     dialogs.Expect(100109, mbtnCloseDlg, true);
-    messaging->Show(first);
+    messaging->Show(first.Get());
     EXPECT_EQ(first->DefaultButton, mbtnCloseDlg);
     EXPECT_EQ(first->DefaultAnswer(), 0);
     EXPECT_TRUE(first->ChkNeverShowAgain);
@@ -274,10 +275,10 @@ TEST_F(UserMessaging, ClosingAQuestionIsNotRemembered)
     EXPECT_FALSE(info->NeverShowAgain);
     EXPECT_EQ(info->Button, mbtnOK);
 
-    Owned<TkelQNUserMessage> second{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> second{Question(100109)};
     second->ChkNeverShowAgain = true;
     dialogs.Expect(100109, mbtnNo, false);
-    messaging->Show(second);
+    messaging->Show(second.Get());
     EXPECT_EQ(second->DefaultAnswer(), 2);
 }
 
@@ -285,22 +286,22 @@ TEST_F(UserMessaging, ClosingAQuestionIsNotRemembered)
 TEST_F(UserMessaging, StoredCloseStillSkipsTheDialog)
 {
     messaging->UserMessageInfos()->Add(100109, true, StrToBtn("mbtnCloseDlg"));
-    Owned<TkelQNUserMessage> question{Question(100109)};
+    rtl::Owned<TkelQNUserMessage> question{Question(100109)};
     question->ChkNeverShowAgain = true;
-    messaging->Show(question);
+    messaging->Show(question.Get());
     EXPECT_EQ(question->DefaultButton, mbtnCloseDlg);
     EXPECT_EQ(question->DefaultAnswer(), 0);
 }
 
 TEST_F(UserMessaging, AditionalOptionFinalStateComesBack)
 {
-    Owned<TkelIFUserMessage> info{rtl::New<TkelIFUserMessage>("X()", 3, "t", "c")};
+    rtl::Owned<TkelIFUserMessage> info{rtl::New<TkelIFUserMessage>("X()", 3, "t", "c")};
     info->ChkAditionalOption = true;
     info->AditionalOptionCaption = "Open the log";
     TkelMessageDialogAnswer answer;
     answer.AditionalOptionChecked = true;
     dialogs.Expect(3, answer);
-    messaging->Show(info);
+    messaging->Show(info.Get());
     EXPECT_TRUE(info->ChkAditionalOption);
     EXPECT_FALSE(info->ChkNeverShowAgain);  // not offered: left alone
     EXPECT_TRUE(messaging->UserMessageInfos()->IsEmpty());
@@ -308,21 +309,21 @@ TEST_F(UserMessaging, AditionalOptionFinalStateComesBack)
 
 TEST_F(UserMessaging, ModelessRequestOutlivesTheMessage)
 {
-    Owned<TkelIFUserMessage>* owned = new Owned<TkelIFUserMessage>{rtl::New<TkelIFUserMessage>("X()", 8, "gone", "c")};
-    (*owned)->Modal = false;
+    rtl::Owned<TkelIFUserMessage> info{rtl::New<TkelIFUserMessage>("X()", 8, "gone", "c")};
+    info->Modal = false;
     dialogs.ExpectModeless(8);
-    messaging->Show(*owned);
-    delete owned;  // the caller frees the message as soon as Show returns
+    messaging->Show(info.Get());
+    info.Free();  // the caller frees the message as soon as Show returns
     EXPECT_EQ(dialogs.Requests()[0].Text, "gone");
     EXPECT_FALSE(dialogs.Requests()[0].Modal);
 }
 
 TEST_F(UserMessaging, UnexpectedDialogFailsTheScript)
 {
-    Owned<TkelWAUserMessage> warning{Warning(9)};
-    EXPECT_THROW(messaging->Show(warning), EUnexpectedMessage);
+    rtl::Owned<TkelWAUserMessage> warning{Warning(9)};
+    EXPECT_THROW(messaging->Show(warning.Get()), EUnexpectedMessage);
     dialogs.ExpectModeless(10);
-    EXPECT_THROW(messaging->Show(warning), EUnexpectedMessage);
+    EXPECT_THROW(messaging->Show(warning.Get()), EUnexpectedMessage);
     EXPECT_EQ(dialogs.Failures().size(), 2u);
     EXPECT_NE(dialogs.Report().find("expected modeless dialog of message 10, got modal dialog of message 9"),
               std::string::npos);
@@ -395,11 +396,11 @@ TEST(UserMessagingHooks, WithoutDialogsMessagesGoToTheSeamDefault)
     std::vector<std::string> lines;
     rtl::SetMessageLog([&](const std::string& line) { lines.push_back(line); });
     TkelUserMessaging* messaging = rtl::New<TkelUserMessaging>(nullptr, nullptr, nullptr);
-    Owned<TkelERUserMessage> error{rtl::New<TkelERUserMessage>("X()", 1, "Disk full", "Saving")};
-    messaging->Show(error);
-    Owned<TkelQNUserMessage> question{
+    rtl::Owned<TkelERUserMessage> error{rtl::New<TkelERUserMessage>("X()", 1, "Disk full", "Saving")};
+    messaging->Show(error.Get());
+    rtl::Owned<TkelQNUserMessage> question{
         rtl::New<TkelQNUserMessage>("X()", 2, "Retry?", "", TkelButtons{mbtnRetry, mbtnCancel}, mbtnRetry)};
-    messaging->Show(question);
+    messaging->Show(question.Get());
     rtl::Free(messaging);
     rtl::SetMessageLog(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"Error: Saving: Disk full", "Confirmation: Retry?"}));
@@ -414,8 +415,8 @@ TEST(UserMessagingHooks, TranslatorIsHandedToTheDialogs)
     TkelUserMessaging* messaging = rtl::New<TkelUserMessaging>(&dialogs, nullptr, &translator);
     EXPECT_EQ(messaging->Translator(), &translator);
     dialogs.Expect(1);
-    Owned<TkelIFUserMessage> info{rtl::New<TkelIFUserMessage>("X()", 1, "t", "c")};
-    messaging->Show(info);
+    rtl::Owned<TkelIFUserMessage> info{rtl::New<TkelIFUserMessage>("X()", 1, "t", "c")};
+    messaging->Show(info.Get());
     EXPECT_EQ(dialogs.Requests()[0].Translator, &translator);
     rtl::Free(messaging);
     EXPECT_TRUE(dialogs.Done()) << dialogs.Report();
