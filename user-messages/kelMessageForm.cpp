@@ -2,6 +2,7 @@
 
 #include "SlotGuard.h"
 #include "TextCodec.h"
+#include "kelQtComponent.h"
 #include "kelTranslator.h"
 
 #include <QApplication>
@@ -115,19 +116,14 @@ QPushButton* TMessageForm::ButtonOf(TkelButton Button) const
     return tag < 0 ? nullptr : Buttons[tag];
 }
 
-// The form's own texts: its caption, the check box and the buttons. The title
-// and the text come translated from the program; the second box's caption is
-// the program's too.
+// The form and its controls go through the translator's component walk: the
+// caption just set, the check box and the buttons. The title, the text and the
+// second box's caption are set afterwards: they come translated from the
+// program.
 void TMessageForm::TranslateForm()
 {
-    IkelTranslator* translator = FRequest.Translator;
-    if (!translator)
-        return;
-    auto translate = [translator](const QString& Text) { return ToQString(translator->Translate(FromQString(Text))); };
-    setWindowTitle(translate(windowTitle()));
-    chkNeverShowAgain->setText(translate(chkNeverShowAgain->text()));
-    for (QPushButton* button : Buttons)
-        button->setText(translate(button->text()));
+    if (FRequest.Translator)
+        FRequest.Translator->Translate(QtComponent(this));
 }
 
 void TMessageForm::ApplyLayout()

@@ -1,7 +1,6 @@
 #include "wobDialogsLibrary.h"
 
-#include "GuiLibrary.h"
-#include "kelI18nLibrary.h"
+#include "kelI18nCompLibrary.h"
 
 namespace {
 int initCount = 0;
@@ -11,14 +10,12 @@ void wobDialogsInitialize()
 {
     if (initCount++ > 0)
         return;
-    kelI18nInitialize();
-    rtlGuiInitialize();
+    kelI18nCompInitialize();
 }
 
 void wobDialogsFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
-    rtlGuiFinalize();
-    kelI18nFinalize();
+    kelI18nCompFinalize();
 }

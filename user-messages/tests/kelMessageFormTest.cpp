@@ -213,7 +213,8 @@ TEST_F(MessageForms, ModelessFormKeepsItsOwnCopyAndFreesItself)
 
 TEST_F(MessageForms, FormTextsGoThroughTheTranslator)
 {
-    TMarkTranslator translator;
+    rtl::Owned<TMarkTranslate> owner(rtl::New<TMarkTranslate>());
+    IkelTranslator* translator = owner.Get();
     TkelMessageDialogRequest request;
     request.MessageType = mtkQuestion;
     request.Title = "Title";
@@ -222,7 +223,7 @@ TEST_F(MessageForms, FormTextsGoThroughTheTranslator)
     request.NeverShowAgain = true;
     request.AditionalOption = true;
     request.AditionalOptionCaption = "Extra";
-    request.Translator = &translator;
+    request.Translator = translator;
     std::unique_ptr<TMessageForm> form(NewMessageForm(request));
     EXPECT_EQ(form->windowTitle(), "<Question>");
     EXPECT_EQ(form->ButtonOf(mbtnYes)->text(), "<&Yes>");

@@ -410,14 +410,15 @@ TEST(UserMessagingHooks, WithoutDialogsMessagesGoToTheSeamDefault)
 
 TEST(UserMessagingHooks, TranslatorIsHandedToTheDialogs)
 {
-    TMarkTranslator translator;
+    rtl::Owned<TMarkTranslate> owner(rtl::New<TMarkTranslate>());
+    IkelTranslator* translator = owner.Get();
     TkelScriptedMessageDialogs dialogs;
-    TkelUserMessaging* messaging = rtl::New<TkelUserMessaging>(&dialogs, nullptr, &translator);
-    EXPECT_EQ(messaging->Translator(), &translator);
+    TkelUserMessaging* messaging = rtl::New<TkelUserMessaging>(&dialogs, nullptr, translator);
+    EXPECT_EQ(messaging->Translator(), translator);
     dialogs.Expect(1);
     rtl::Owned<TkelIFUserMessage> info{rtl::New<TkelIFUserMessage>("X()", 1, "t", "c")};
     messaging->Show(info.Get());
-    EXPECT_EQ(dialogs.Requests()[0].Translator, &translator);
+    EXPECT_EQ(dialogs.Requests()[0].Translator, translator);
     rtl::Free(messaging);
     EXPECT_TRUE(dialogs.Done()) << dialogs.Report();
 }

@@ -1,19 +1,22 @@
 // Small helpers shared by the dialog library's tests.
 #pragma once
 
-#include "kelTranslator.h"
+#include "kelTranslate.h"
 
 #include <string>
 
 namespace wobtest {
 
-// A translator that marks what it translates: "Text" becomes "<Text>".
-class TMarkTranslator : public virtual IkelTranslator {
+// A translator that marks what it translates ("Text" becomes "<Text>", the
+// empty text stays) and translates components with the component rules.
+// Create it with rtl::New.
+class TMarkTranslate : public TkelCustomTranslate {
+    RTL_DECLARE_CLASS(TMarkTranslate)
 public:
-    std::string Translate(const std::string& Text) override { return "<" + Text + ">"; }
-    void Translate(TkelComponent) override {}
-    int32_t _AddRef() override { return -1; }
-    int32_t _Release() override { return -1; }
+    TMarkTranslate();
+
+    using TkelCustomTranslate::Translate;
+    std::string Translate(const std::string& Text) override;
 };
 
 }  // namespace wobtest
