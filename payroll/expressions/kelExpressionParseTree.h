@@ -174,6 +174,7 @@ public:
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
     double Number() const { return FNumber; }
+    const std::string& WrittenText() const { return FText; }
 
 protected:
     void CalculateValue() override { FValue = FNumber; }
@@ -218,6 +219,7 @@ public:
     const std::string& Location() const { return FLocation; }
     bool Found() const { return FFound; }
     TkelExpression* Target() const { return FTarget; }
+    const std::string& WrittenText() const { return FText; }
 
 protected:
     void CalculateType() override { FType = TReference; }
