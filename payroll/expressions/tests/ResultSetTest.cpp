@@ -136,7 +136,7 @@ TEST_F(ExpressionResultSet, RootExpressionsUnknownAndNilTypes)
     tree->AddExpression("u", "false and T1.missing");  // unknown type, value 0
     tree->AddExpression("n", "nil");
     tree->Add("Group", nullptr);
-    tree->AddExpressionByLocation("T1.Group", "g", "T1.Total * 2");
+    tree->AddExpressionByLocation("T1.Group", "g", "T1 * 2");
     AddTree(tree);
     EXPECT_EQ(Set->Columns()->ToString(), "Group.g, Total, n, u");
     auto* row = rtl::As<TkelExpressionResults>(Set->Rows()->GetByName("T1"));
