@@ -9,11 +9,11 @@
 //                     (E employees, 10*E expressions, every employee's tax
 //                     depending on one shared rate), all evaluated after every
 //                     text changed (parse and compute); floor: the payslips in C++.
-//   PayslipOneChange/E   one employee's hours changed, that employee's payout
-//                     evaluated again: only what depends on the change is
-//                     computed, so the cost should not grow with E.
-//   PayslipSweep/E    the same change, then the whole tree evaluated (cache
-//                     answers for everything else).
+//   PayslipChange/one_payout/E   one employee's hours changed, that employee's
+//                     payout evaluated again: only what depends on the change
+//                     is computed, so the cost should not grow with E.
+//   PayslipChange/whole_tree/E   the same change, then the whole tree
+//                     evaluated (cache answers for everything else).
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
 #include "payrollExpressionsLibrary.h"
@@ -189,7 +189,9 @@ void BM_PayslipFull_Floor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * employees * 10);
 }
 
-void BM_PayslipOneChange(benchmark::State& state)
+// One employee's hours change; then that employee's payout (Sweep false) or
+// the whole tree (Sweep true) is evaluated.
+void BM_PayslipChange(benchmark::State& state, bool Sweep)
 {
     Payslips payslips(static_cast<int>(state.range(0)));
     double check = payslips.EvaluateAll();
@@ -197,23 +199,9 @@ void BM_PayslipOneChange(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         payslips.hours[middle]->SetExpressionText(std::to_string(150 + ++step % 20));
-        check += payslips.evaluator->Evaluate(payslips.payouts[middle]);
+        check += Sweep ? payslips.EvaluateAll() : payslips.evaluator->Evaluate(payslips.payouts[middle]);
     }
     benchmark::DoNotOptimize(check);
-}
-
-void BM_PayslipSweep(benchmark::State& state)
-{
-    Payslips payslips(static_cast<int>(state.range(0)));
-    double check = payslips.EvaluateAll();
-    size_t middle = payslips.hours.size() / 2;
-    int step = 0;
-    for (auto _ : state) {
-        payslips.hours[middle]->SetExpressionText(std::to_string(150 + ++step % 20));
-        check += payslips.EvaluateAll();
-    }
-    benchmark::DoNotOptimize(check);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(payslips.all.size()));
 }
 
 // Keeps every run's time per iteration and prints expression / floor ratios.
@@ -248,8 +236,8 @@ BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PayslipOneChange)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PayslipSweep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PayslipChange, whole_tree, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
