@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ double Floor(int i, double hours, double rate)
     }
 }
 
+// prefix + i, built by appending (GCC 12 warns falsely on "E" + std::to_string(i)).
+std::string Numbered(const char* Prefix, int I)
+{
+    std::string name = Prefix;
+    name += std::to_string(I);
+    return name;
+}
+
 std::string Typical(int i)
 {
     char text[160];
@@ -60,8 +69,11 @@ void BM_ParseEvaluate(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::vector<std::string> texts;
-    for (int i = 0; i < n; ++i)
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
         texts.push_back(Typical(i));
+        names.push_back(Numbered("E", i));
+    }
     double check = 0;
     for (auto _ : state) {
         auto* tree = rtl::New<TkelExpressionTree>("Tree");
@@ -72,7 +84,7 @@ void BM_ParseEvaluate(benchmark::State& state)
         std::unique_ptr<TkelExpressionEvaluator, Destroyer> evaluator(rtl::New<TkelExpressionEvaluator>());
         evaluator->SetTree(tree);
         for (int i = 0; i < n; ++i)
-            tree->AddExpressionByLocation("Tree.X", "E" + std::to_string(i), texts[static_cast<size_t>(i)]);
+            tree->AddExpressionByLocation("Tree.X", names[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
         auto* x = tree->GetItemByPath("X");
         for (int i = 0; i < x->GetNumChildren(); ++i)
             check += evaluator->Evaluate(rtl::As<TkelExpression>(x->GetChild(i)->GetObject()));
@@ -124,7 +136,7 @@ struct Payslips {
         tree->Add("Settings", nullptr);
         tree->AddExpressionByLocation("Tree.Settings", "TaxRate", "18");
         for (int e = 0; e < employees; ++e) {
-            std::string name = "Emp" + std::to_string(e);
+            std::string name = Numbered("Emp", e);
             tree->Add(name, nullptr);
             for (const auto& row : kPayslip)
                 tree->AddExpressionByLocation("Tree." + name, row[0], row[1]);

@@ -232,7 +232,8 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
-      FDependants(rtl::New<TkelNameOrderedSet>(0, 4, true)), FDependencies(rtl::New<TkelNameOrderedSet>(0, 4, true))
+      FDependants{rtl::New<TkelNameOrderedSet>(0, 4, true), {}},
+      FDependencies{rtl::New<TkelNameOrderedSet>(0, 4, true), {}}
 {
 }
 
@@ -240,8 +241,8 @@ TkelExpressionState::~TkelExpressionState()
 {
     if (FRoot)
         FRoot->Free();
-    FDependants->Free();
-    FDependencies->Free();
+    FDependants.Set->Free();
+    FDependencies.Set->Free();
 }
 
 void TkelExpressionState::BeforeDestruction()
@@ -250,24 +251,21 @@ void TkelExpressionState::BeforeDestruction()
     FreeRoot();
     // Links are taken out before anyone is told, so that no call below finds
     // this state again.
-    std::vector<TkelExpressionState*> dependencies;
-    for (int32_t i = 0; i < FDependencies->GetSize(); ++i)
-        dependencies.push_back(rtl::As<TkelExpressionReferenceItem>(FDependencies->GetElement(i))->GetState());
-    std::vector<TkelExpressionState*> dependants;
-    for (int32_t i = 0; i < FDependants->GetSize(); ++i)
-        dependants.push_back(rtl::As<TkelExpressionReferenceItem>(FDependants->GetElement(i))->GetState());
-    FDependencies->RemoveAll();
-    FDependants->RemoveAll();
+    std::vector<TkelExpressionState*> dependencies = StatesOf(FDependencies);
+    std::vector<TkelExpressionState*> dependants = StatesOf(FDependants);
+    FDependencies.Set->RemoveAll();
+    FDependencies.ByState.clear();
+    FDependants.Set->RemoveAll();
+    FDependants.ByState.clear();
     for (TkelExpressionState* state : dependencies)
         if (state != this)
-            if (TkelExpressionReferenceItem* link = LinkTo(state->FDependants, this))
-                state->FDependants->Remove(link);
-    for (TkelExpressionState* state : dependants)
-        if (state != this)
-            if (TkelExpressionReferenceItem* link = LinkTo(state->FDependencies, this)) {
-                state->FDependencies->Remove(link);
-                state->Invalidate();
-            }
+            Unlink(state->FDependants, this);
+    for (TkelExpressionState* state : dependants) {
+        if (state == this || !state->FDependencies.ByState.count(this))
+            continue;
+        Unlink(state->FDependencies, this);
+        state->Invalidate();
+    }
 }
 
 bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
@@ -285,36 +283,56 @@ void TkelExpressionState::FreeRoot()
         root->Free();
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::LinkTo(TkelNameOrderedSet* Set, TkelExpressionState* State)
+void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
 {
-    for (int32_t i = 0; i < Set->GetSize(); ++i) {
-        auto* link = rtl::As<TkelExpressionReferenceItem>(Set->GetElement(i));
-        if (link->GetState() == State)
-            return link;
-    }
-    return nullptr;
+    if (Links.ByState.count(State))
+        return;
+    auto* link = rtl::New<TkelExpressionReferenceItem>(State);
+    Links.Set->Add(link);
+    Links.ByState.emplace(State, link);
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::LinkAt(TkelNameOrderedSet* Set, const std::string& Location)
+void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
 {
-    for (int32_t i = 0; i < Set->GetSize(); ++i) {
-        auto* link = rtl::As<TkelExpressionReferenceItem>(Set->GetElement(i));
+    auto found = Links.ByState.find(State);
+    if (found == Links.ByState.end())
+        return;
+    TkelExpressionReferenceItem* link = found->second;
+    Links.ByState.erase(found);
+    Links.Set->Remove(link);
+}
+
+void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
+{
+    Unlink(Links, Link->GetState());
+}
+
+TkelExpressionReferenceItem* TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
+{
+    for (int32_t i = 0; i < Links.Set->GetSize(); ++i) {
+        auto* link = rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i));
         if (link->GetName() == Location)
             return link;
     }
     return nullptr;
 }
 
+std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Links)
+{
+    std::vector<TkelExpressionState*> states;
+    for (int32_t i = 0; i < Links.Set->GetSize(); ++i)
+        states.push_back(rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i))->GetState());
+    return states;
+}
+
 void TkelExpressionState::AddDependency(TkelExpressionState* State)
 {
-    if (!LinkTo(FDependencies, State))
-        FDependencies->Add(rtl::New<TkelExpressionReferenceItem>(State));
+    Link(FDependencies, State);
 }
 
 void TkelExpressionState::AddDependant(TkelExpressionState* State)
 {
-    if (!LinkTo(FDependants, State))
-        FDependants->Add(rtl::New<TkelExpressionReferenceItem>(State));
+    Link(FDependants, State);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -322,14 +340,14 @@ void TkelExpressionState::RemoveDependency(const std::string& Location)
     TkelExpressionReferenceItem* link = LinkAt(FDependencies, Location);
     if (!link)
         return;
-    FDependencies->Remove(link);
+    Unlink(FDependencies, link);
     Invalidate();
 }
 
 void TkelExpressionState::RemoveDependant(const std::string& Location)
 {
     if (TkelExpressionReferenceItem* link = LinkAt(FDependants, Location))
-        FDependants->Remove(link);
+        Unlink(FDependants, link);
 }
 
 void TkelExpressionState::InvalidateParse()
@@ -353,9 +371,8 @@ void TkelExpressionState::InvalidateValues()
         pending.pop_back();
         met.push_back(state);
         state->FDirty = true;
-        for (int32_t i = 0; i < state->FDependants->GetSize(); ++i) {
-            TkelExpressionState* dependant =
-                rtl::As<TkelExpressionReferenceItem>(state->FDependants->GetElement(i))->GetState();
+        for (const auto& entry : state->FDependants.ByState) {
+            TkelExpressionState* dependant = entry.second->GetState();
             if (dependant->FInvalidating)
                 continue;
             dependant->FInvalidating = true;
@@ -388,13 +405,10 @@ bool TkelExpressionState::SettingsDiffer(const TkelExpressionEvaluator* Evaluato
 void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
 {
     FreeRoot();
-    for (int32_t i = 0; i < FDependencies->GetSize(); ++i) {
-        TkelExpressionState* state =
-            rtl::As<TkelExpressionReferenceItem>(FDependencies->GetElement(i))->GetState();
-        if (TkelExpressionReferenceItem* link = LinkTo(state->FDependants, this))
-            state->FDependants->Remove(link);
-    }
-    FDependencies->RemoveAll();
+    for (TkelExpressionState* state : StatesOf(FDependencies))
+        Unlink(state->FDependants, this);
+    FDependencies.Set->RemoveAll();
+    FDependencies.ByState.clear();
 
     char separator = rtl::FormatSettings.DecimalSeparator;
     rtl::FormatSettings.DecimalSeparator = '.';
@@ -408,9 +422,7 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     FParseEvaluator = Evaluator;
     FNeedsParse = false;
 
-    for (int32_t i = 0; i < FDependencies->GetSize(); ++i) {
-        TkelExpressionState* state =
-            rtl::As<TkelExpressionReferenceItem>(FDependencies->GetElement(i))->GetState();
+    for (TkelExpressionState* state : StatesOf(FDependencies)) {
         state->GetExpression()->SetTree(FTree);
         state->SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
     }

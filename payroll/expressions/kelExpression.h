@@ -30,6 +30,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class TkelLog;
 class TkelList;
@@ -190,8 +192,8 @@ public:
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
     bool Dirty() const { return FDirty; }
-    TkelNameOrderedSet* Dependants() const { return FDependants; }
-    TkelNameOrderedSet* Dependencies() const { return FDependencies; }
+    TkelNameOrderedSet* Dependants() const { return FDependants.Set; }
+    TkelNameOrderedSet* Dependencies() const { return FDependencies.Set; }
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
@@ -200,9 +202,18 @@ private:
     bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const;
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
     void FreeRoot();
-    // The link to State in Set, or nil.
-    static TkelExpressionReferenceItem* LinkTo(TkelNameOrderedSet* Set, TkelExpressionState* State);
-    static TkelExpressionReferenceItem* LinkAt(TkelNameOrderedSet* Set, const std::string& Location);
+    // A set of links with an index by state, so that linking and unlinking do
+    // not scan the set (a value many expressions use has many dependants).
+    struct TLinks {
+        TkelNameOrderedSet* Set;
+        std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*> ByState;
+    };
+    static void Link(TLinks& Links, TkelExpressionState* State);
+    static void Unlink(TLinks& Links, const TkelExpressionState* State);
+    static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
+    static TkelExpressionReferenceItem* LinkAt(const TLinks& Links, const std::string& Location);
+    // The states at the other end of the links.
+    static std::vector<TkelExpressionState*> StatesOf(const TLinks& Links);
 
     double FValue = 0;
     TkelTreeItem* FTree;
@@ -213,8 +224,8 @@ private:
     bool FDirty = true;
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
-    TkelNameOrderedSet* FDependants;
-    TkelNameOrderedSet* FDependencies;
+    TLinks FDependants;
+    TLinks FDependencies;
     uint8_t FRoundingUsed = 0;
     int32_t FDecimalsUsed = 2;
     // The evaluator the parse tree was built with: its nodes keep it, so another
