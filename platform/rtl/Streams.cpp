@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -421,6 +422,55 @@ std::string TStringStream::ReadString(int32_t Count)
 void TStringStream::WriteString(const std::string& AString)
 {
     WriteBuffer(AString.data(), static_cast<int64_t>(AString.size()));
+}
+
+// ---------------------------------------------------------------- WriteFileAtomically
+
+namespace {
+
+bool WriteAll(int handle, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
+{
+    std::error_code ec;
+    std::string target = FileName;
+    if (std::filesystem::is_symlink(FileName, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(FileName, ec);
+        if (!ec)
+            target = resolved.string();
+    }
+    static std::atomic<int> counter{0};
+    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const int handle = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int code = handle < 0 ? errno : 0;
+    if (handle >= 0) {
+        struct stat existing {};
+        if (::stat(target.c_str(), &existing) == 0)
+            ::fchmod(handle, existing.st_mode & 07777);
+        if (!WriteAll(handle, Contents) || ::fsync(handle) != 0)
+            code = errno ? errno : EIO;
+        if (::close(handle) != 0 && code == 0)
+            code = errno;
+        if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(temp.c_str());
+    }
+    if (code != 0)
+        throw EFCreateError("Cannot create file \"" + ExpandFileName(FileName) + "\". " + SysErrorMessage(code));
 }
 
 }  // namespace rtl
