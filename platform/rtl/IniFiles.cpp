@@ -334,10 +334,31 @@ void TCustomIniFile::WriteFloat(std::string_view Section, std::string_view Key, 
     WriteString(Section, Key, FloatToStr(Value));
 }
 
-TDateTime TCustomIniFile::ReadDate(std::string_view Section, std::string_view Key, TDateTime Default)
+namespace {
+
+using DateParser = bool (*)(std::string_view, TDateTime&);
+
+TDateTime ParsedOr(const std::string& text, DateParser parse, TDateTime Default)
 {
     TDateTime value = 0;
-    return TryStrToDate(ReadString(Section, Key, ""), value) ? value : Default;
+    return parse(text, value) ? value : Default;
+}
+
+}  // namespace
+
+TDateTime TCustomIniFile::ReadDate(std::string_view Section, std::string_view Key, TDateTime Default)
+{
+    return ParsedOr(ReadString(Section, Key, ""), static_cast<DateParser>(TryStrToDate), Default);
+}
+
+TDateTime TCustomIniFile::ReadDateTime(std::string_view Section, std::string_view Key, TDateTime Default)
+{
+    return ParsedOr(ReadString(Section, Key, ""), static_cast<DateParser>(TryStrToDateTime), Default);
+}
+
+TDateTime TCustomIniFile::ReadTime(std::string_view Section, std::string_view Key, TDateTime Default)
+{
+    return ParsedOr(ReadString(Section, Key, ""), static_cast<DateParser>(TryStrToTime), Default);
 }
 
 void TCustomIniFile::WriteDate(std::string_view Section, std::string_view Key, TDateTime Value)
@@ -345,21 +366,9 @@ void TCustomIniFile::WriteDate(std::string_view Section, std::string_view Key, T
     WriteString(Section, Key, DateToStr(Value));
 }
 
-TDateTime TCustomIniFile::ReadDateTime(std::string_view Section, std::string_view Key, TDateTime Default)
-{
-    TDateTime value = 0;
-    return TryStrToDateTime(ReadString(Section, Key, ""), value) ? value : Default;
-}
-
 void TCustomIniFile::WriteDateTime(std::string_view Section, std::string_view Key, TDateTime Value)
 {
     WriteString(Section, Key, DateTimeToStr(Value));
-}
-
-TDateTime TCustomIniFile::ReadTime(std::string_view Section, std::string_view Key, TDateTime Default)
-{
-    TDateTime value = 0;
-    return TryStrToTime(ReadString(Section, Key, ""), value) ? value : Default;
 }
 
 void TCustomIniFile::WriteTime(std::string_view Section, std::string_view Key, TDateTime Value)
