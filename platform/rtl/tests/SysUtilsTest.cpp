@@ -34,11 +34,13 @@ std::string ConvertErrorOf(F&& f)
     return "(no EConvertError)";
 }
 
-// Expected values in the tables marked "reference" were printed once by a
+// Expected values in the tables marked "reference" were first printed by a
 // Delphi-compatible compiler's run-time library (the reference library) with '.'
-// and ',' as separators. A few rows keep another answer and say why where they
-// stand: where that library prints more digits than the original's 18, and where
-// it departs from the original's documented rules.
+// and ',' as separators, then corrected wherever that library departs from the
+// original platform's rules (NumberTextTest.cpp checks those rules against an
+// exact reference): 18 digits rounded once rather than 15 or 17 digits first,
+// zero without sign after rounding, general format below 1E-4, precision at
+// least 2. Comments name the remaining places where the two differ.
 
 struct FloatCase {
     double value;
