@@ -1,6 +1,7 @@
 // Currency: a fixed-point amount held as a signed 64-bit count of ten-thousandths
 // (four decimals), range about ±922 337 203 685 477.5807. Conversions from double
-// round to the nearest ten-thousandth, ties to even, as the FPU of the original did.
+// multiply in extended precision and round to the nearest ten-thousandth, ties to
+// even, as the FPU of the original did.
 #pragma once
 
 #include <cmath>
@@ -21,7 +22,9 @@ public:
         c.raw_ = tenThousandths;
         return c;
     }
-    static Currency FromDouble(double value) { return FromRaw(std::llrint(value * Scale)); }
+    // Multiplied in extended precision and rounded half to even, as the original's
+    // FPU did: -19.99975 (just above -19.99975 in binary) gives -19.9997.
+    static Currency FromDouble(double value) { return FromRaw(std::llrint(static_cast<long double>(value) * Scale)); }
     static constexpr Currency FromInt(int64_t units) { return FromRaw(units * Scale); }
 
     constexpr int64_t Raw() const { return raw_; }

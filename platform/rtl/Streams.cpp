@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace rtl {
@@ -30,8 +34,51 @@ constexpr int64_t kCopyBufferSize = 64 * 1024;
 // A memory stream's capacity grows in steps of this size.
 constexpr int64_t kMemoryDelta = 8192;
 
+// The most a memory or string stream holds (the original's were 32-bit): a
+// larger size fails as an allocation would, before anything is allocated.
+constexpr int64_t kMaxMemorySize = INT32_MAX;
+
 const char* const kReadError = "Stream read error";
 const char* const kWriteError = "Stream write error";
+
+[[noreturn]] void RaiseOutOfMemory()
+{
+    throw EOutOfMemory("Out of memory");
+}
+
+// Resizes a buffer of a memory or string stream; a size beyond what a stream
+// holds, or an allocation that fails, raises EOutOfMemory.
+template <class Buffer>
+void ResizeBuffer(Buffer& buffer, int64_t size)
+{
+    if (size < 0 || size > kMaxMemorySize)
+        RaiseOutOfMemory();
+    try {
+        buffer.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemory();
+    } catch (const std::length_error&) {
+        RaiseOutOfMemory();
+    }
+}
+
+// The end of Count bytes at Position, or EOutOfMemory when no stream could hold it.
+int64_t EndOfWrite(int64_t Position, int32_t Count)
+{
+    int64_t end = 0;
+    if (__builtin_add_overflow(Position, int64_t{Count}, &end) || end > kMaxMemorySize)
+        RaiseOutOfMemory();
+    return end;
+}
+
+// Base + Offset for a seek; a sum beyond the Int64 range raises.
+int64_t SeekTarget(int64_t Base, int64_t Offset)
+{
+    int64_t target = 0;
+    if (__builtin_add_overflow(Base, Offset, &target))
+        throw EStreamError("Seek offset out of range");
+    return target;
+}
 
 std::string SysErrorMessage(int code)
 {
@@ -129,8 +176,8 @@ int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
     switch (Origin) {
     case soFromBeginning: FPosition = Offset; break;
-    case soFromCurrent: FPosition += Offset; break;
-    case soFromEnd: FPosition = FSize + Offset; break;
+    case soFromCurrent: FPosition = SeekTarget(FPosition, Offset); break;
+    case soFromEnd: FPosition = SeekTarget(FSize, Offset); break;
     }
     return FPosition;
 }
@@ -159,9 +206,11 @@ void TMemoryStream::Reserve(int64_t Capacity)
     const auto current = static_cast<int64_t>(FBlock.size());
     if (Capacity <= current)
         return;
+    if (Capacity > kMaxMemorySize)
+        RaiseOutOfMemory();
     int64_t grown = std::max(Capacity, current * 2);
-    grown = (grown + kMemoryDelta - 1) / kMemoryDelta * kMemoryDelta;
-    FBlock.resize(static_cast<size_t>(grown));
+    grown = std::min((grown + kMemoryDelta - 1) / kMemoryDelta * kMemoryDelta, kMaxMemorySize);
+    ResizeBuffer(FBlock, grown);
     SetPointer(FBlock.data(), FSize);
 }
 
@@ -189,7 +238,7 @@ int32_t TMemoryStream::Write(const void* Buffer, int32_t Count)
 {
     if (FPosition < 0 || Count <= 0)
         return 0;
-    const int64_t end = FPosition + Count;
+    const int64_t end = EndOfWrite(FPosition, Count);
     if (end > FSize) {
         Reserve(end);
         // A gap left by seeking beyond the end reads as zeros.
@@ -331,9 +380,9 @@ int32_t TStringStream::Write(const void* Buffer, int32_t Count)
 {
     if (Count <= 0)
         return 0;
-    const int64_t end = FPosition + Count;
+    const int64_t end = EndOfWrite(FPosition, Count);
     if (end > Size())
-        FDataString.resize(static_cast<size_t>(end));
+        ResizeBuffer(FDataString, end);
     std::memcpy(FDataString.data() + FPosition, Buffer, static_cast<size_t>(Count));
     FPosition = end;
     return Count;
@@ -344,8 +393,8 @@ int64_t TStringStream::Seek(int64_t Offset, TSeekOrigin Origin)
     int64_t pos = FPosition;
     switch (Origin) {
     case soFromBeginning: pos = Offset; break;
-    case soFromCurrent: pos = FPosition + Offset; break;
-    case soFromEnd: pos = Size() + Offset; break;
+    case soFromCurrent: pos = SeekTarget(FPosition, Offset); break;
+    case soFromEnd: pos = SeekTarget(Size(), Offset); break;
     }
     FPosition = std::clamp<int64_t>(pos, 0, Size());
     return FPosition;
@@ -355,7 +404,7 @@ void TStringStream::SetSize(int64_t NewSize)
 {
     if (NewSize < 0)
         throw EWriteError(kWriteError);
-    FDataString.resize(static_cast<size_t>(NewSize));
+    ResizeBuffer(FDataString, NewSize);
     FPosition = std::min(FPosition, NewSize);
 }
 
@@ -373,6 +422,55 @@ std::string TStringStream::ReadString(int32_t Count)
 void TStringStream::WriteString(const std::string& AString)
 {
     WriteBuffer(AString.data(), static_cast<int64_t>(AString.size()));
+}
+
+// ---------------------------------------------------------------- WriteFileAtomically
+
+namespace {
+
+bool WriteAll(int handle, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
+{
+    std::error_code ec;
+    std::string target = FileName;
+    if (std::filesystem::is_symlink(FileName, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(FileName, ec);
+        if (!ec)
+            target = resolved.string();
+    }
+    static std::atomic<int> counter{0};
+    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const int handle = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int code = handle < 0 ? errno : 0;
+    if (handle >= 0) {
+        struct stat existing {};
+        if (::stat(target.c_str(), &existing) == 0)
+            ::fchmod(handle, existing.st_mode & 07777);
+        if (!WriteAll(handle, Contents) || ::fsync(handle) != 0)
+            code = errno ? errno : EIO;
+        if (::close(handle) != 0 && code == 0)
+            code = errno;
+        if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(temp.c_str());
+    }
+    if (code != 0)
+        throw EFCreateError("Cannot create file \"" + ExpandFileName(FileName) + "\". " + SysErrorMessage(code));
 }
 
 }  // namespace rtl

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -160,5 +161,12 @@ private:
     std::string FDataString;
     int64_t FPosition = 0;
 };
+
+// Replaces the file's contents whole or not at all: writes a new file beside
+// it and renames that over it. Through a symbolic link the file it points to is
+// replaced and the link stays; an existing file keeps its permissions. Raises
+// EFCreateError "Cannot create file ..." when any step fails (the old file is
+// then untouched and the new one removed).
+void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
 
 }  // namespace rtl

@@ -18,21 +18,20 @@ namespace {
 // ---------------------------------------------------------------------------
 // Decimal digits of a value, rounded
 //
-// The routines round in two stages, as the original does: the value first
-// becomes decimal digits at the routine's precision (the significant digits it
-// converts with), and those digits are then rounded to what the format shows
-// (its decimals, or a pattern's digits). Format's %f, %n and %m round once,
-// straight from the exact digits. Every rounding is half away from zero.
+// As the original platform does it: a double first becomes 18 significant
+// decimal digits (its x87 conversion: the exact binary value rounded to 18
+// digits, ties to even), and those digits are rounded once, half away from
+// zero, at the position the format asks for. A Currency's digits are exact
+// (up to 19); it is rounded half to even, the FPU's default mode. A value
+// with no digit left after rounding is zero, without sign.
 
 constexpr int kGeneralPrecision = 15;   // FloatToStr and the general fallbacks
-constexpr int kPatternPrecision = 17;   // FormatFloat
-constexpr int kDoublePrecision = 18;    // the original's extended-precision limit
+constexpr int kDoublePrecision = 18;    // the digits a double is converted to
 constexpr int kCurrencyPrecision = 19;  // every digit of an Int64
 constexpr int kNoDecimals = 9999;       // round to significant digits only
 
-// A rounded value as digits: value = 0.d1 d2 ... dn * 10^exponent, d1 != 0 and no
-// trailing zeros; zero has no digits. The sign is kept even when the value rounds
-// to zero (FormatFloat shows it).
+// A value as digits: value = 0.d1 d2 ... dn * 10^exponent, d1 != 0 and no
+// trailing zeros; zero has no digits and no sign.
 struct FloatRec {
     enum Special : uint8_t { Finite, NaN, Inf };
     Special special = Finite;
@@ -44,92 +43,54 @@ struct FloatRec {
     char Digit(int index) const { return index >= 0 && index < count ? digits[index] : '0'; }
 };
 
-// Fills rec from the digits d (first one non-zero) of a value 0.d * 10^exponent,
-// keeping `keep` digits, half away from zero.
-void RoundExact(FloatRec& rec, std::string_view d, int exponent, int keep)
+enum class RoundMode { HalfAwayFromZero, HalfEven };
+
+void DropTrailingZeros(FloatRec& rec)
 {
-    rec.count = 0;
-    rec.exponent = 0;
-    if (d.empty() || keep < 0)
+    while (rec.count > 0 && rec.digits[rec.count - 1] == '0')
+        --rec.count;
+    if (rec.count == 0) {
+        rec.exponent = 0;
+        rec.negative = false;
+    }
+}
+
+// Keeps the first `keep` digits of rec (none when keep <= 0), rounding once.
+void RoundAt(FloatRec& rec, int keep, RoundMode mode)
+{
+    if (rec.special != FloatRec::Finite || keep >= rec.count)
         return;
-    keep = std::min(keep, int(sizeof(rec.digits)));
-    int n = std::min<int>(keep, int(d.size()));
-    std::memcpy(rec.digits, d.data(), size_t(n));
-    rec.exponent = exponent;
-    if (keep < int(d.size()) && d[size_t(keep)] >= '5') {
-        int i = n - 1;
+    if (keep < 0) {
+        rec.count = 0;
+        DropTrailingZeros(rec);
+        return;
+    }
+    const char first = rec.digits[keep];
+    bool up = first >= '5';
+    if (mode == RoundMode::HalfEven && first == '5' && keep + 1 == rec.count) {
+        // An exact tie: up only when the kept last digit is odd.
+        const char last = keep > 0 ? rec.digits[keep - 1] : '0';
+        up = (last - '0') % 2 == 1;
+    }
+    rec.count = keep;
+    if (up) {
+        int i = keep - 1;
         while (i >= 0 && rec.digits[i] == '9')
             --i;
         if (i < 0) {
             rec.digits[0] = '1';
-            n = 1;
+            rec.count = 1;
             ++rec.exponent;
-        } else {
-            ++rec.digits[i];
-            n = i + 1;
+            return;
         }
+        ++rec.digits[i];
+        rec.count = i + 1;
     }
-    while (n > 0 && rec.digits[n - 1] == '0')
-        --n;
-    rec.count = n;
-    if (n == 0)
-        rec.exponent = 0;
+    DropTrailingZeros(rec);
 }
 
-// The second stage: rec's own digits rounded to `keep` significant digits.
-void RoundDigits(FloatRec& rec, int keep)
-{
-    if (rec.special != FloatRec::Finite || keep >= rec.count)
-        return;
-    char copy[sizeof rec.digits];
-    std::memcpy(copy, rec.digits, size_t(rec.count));
-    RoundExact(rec, std::string_view(copy, size_t(rec.count)), rec.exponent, keep);
-}
-
-void RoundDecimals(FloatRec& rec, int decimals)
-{
-    RoundDigits(rec, rec.exponent + decimals);
-}
-
-// Significant digits of a to_chars output ("1.25e-03", "12345") and the exponent
-// of their 0.ddd form.
-struct CharsDigits {
-    char text[400];
-    size_t size = 0;
-    int exponent = 0;
-
-    std::string_view Digits() const { return std::string_view(text, size); }
-
-    void Parse(const char* first, const char* last)
-    {
-        size = 0;
-        int intDigits = 0;
-        int leadingFractionZeros = 0;
-        bool seenPoint = false;
-        const char* p = first;
-        for (; p != last && *p != 'e'; ++p) {
-            if (*p == '.') {
-                seenPoint = true;
-            } else if (size == 0 && *p == '0') {
-                leadingFractionZeros += seenPoint ? 1 : 0;
-            } else {
-                text[size++] = *p;
-                intDigits += seenPoint ? 0 : 1;
-            }
-        }
-        exponent = intDigits > 0 ? intDigits : -leadingFractionZeros;
-        if (p != last) {  // scientific: "d.ddde+XX"
-            int e = 0;
-            std::from_chars(p + (p[1] == '+' ? 2 : 1), last, e);
-            exponent = 1 + e;
-        }
-    }
-};
-
-// The first stage: the digits of v rounded half away from zero on its exact
-// binary value to `precision` (1..kDoublePrecision) significant digits, and to
-// at most `decimals` decimals when the routine rounds only once.
-FloatRec DoubleToRec(double v, int precision, int decimals = kNoDecimals)
+// The 18 significant digits of v (the first stage).
+FloatRec DoubleToRec(double v)
 {
     FloatRec rec;
     if (std::isnan(v)) {
@@ -141,71 +102,42 @@ FloatRec DoubleToRec(double v, int precision, int decimals = kNoDecimals)
         rec.special = FloatRec::Inf;
         return rec;
     }
-    double a = std::fabs(v);
-    if (a == 0)
-        return rec;
-
-    char buf[400];
-    CharsDigits parsed;
-    constexpr double kTwo64 = 18446744073709551616.0;
-    if (a == std::floor(a)) {
-        // An integer: its digits are exact.
-        auto end = a < kTwo64 ? std::to_chars(buf, buf + sizeof buf, uint64_t(a)).ptr
-                              : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 0).ptr;
-        int n = int(end - buf);
-        RoundExact(rec, std::string_view(buf, size_t(n)), n, std::min(precision, n + decimals));
+    if (v == 0) {
+        rec.negative = false;
         return rec;
     }
-
-    // a = m * 2^-k with m odd, k > 0: its exact decimal expansion ends at 10^-k
-    // with a 5, so only a value whose last exact digit falls just after the
-    // rounding position is a tie. to_chars rounds correctly (ties to even); ties
-    // are redone from the exact digits.
-    int e2 = 0;
-    double f = std::frexp(a, &e2);
-    auto mantissa = uint64_t(std::ldexp(f, 53));
-    int k = 53 - e2 - std::countr_zero(mantissa);
-    auto toFixed = [&] {
-        bool tie = k == decimals + 1;
-        auto end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, tie ? decimals + 1 : decimals).ptr;
-        parsed.Parse(buf, end);
-    };
-
-    if (decimals != kNoDecimals && decimals <= 40 && a < 1E18) {
-        // Decimal places first: kept when they need no more than `precision` digits.
-        toFixed();
-        if (parsed.size == 0 || parsed.exponent + decimals <= precision) {
-            RoundExact(rec, parsed.Digits(), parsed.exponent, parsed.exponent + decimals);
-            return rec;
-        }
-    }
-    auto end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision - 1).ptr;
-    parsed.Parse(buf, end);
-    if (decimals == kNoDecimals || parsed.exponent + decimals >= precision) {
-        if (parsed.exponent + k == precision + 1) {
-            end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision).ptr;
-            parsed.Parse(buf, end);
-        }
-        RoundExact(rec, parsed.Digits(), parsed.exponent, precision);
-        return rec;
-    }
-    toFixed();
-    RoundExact(rec, parsed.Digits(), parsed.exponent, parsed.exponent + decimals);
+    // "d.ddddddddddddddddde+XX": to_chars rounds the exact value correctly, ties to even.
+    char buf[40];
+    auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                             kDoublePrecision - 1).ptr;
+    const char* e = std::find(buf, end, 'e');
+    rec.digits[0] = buf[0];
+    std::memcpy(rec.digits + 1, buf + 2, size_t(kDoublePrecision - 1));
+    rec.count = kDoublePrecision;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    rec.exponent = exponent + 1;
+    DropTrailingZeros(rec);
     return rec;
 }
 
-// A Currency's digits are already decimal: all of them, or `precision` of them.
-FloatRec CurrencyToRec(Currency c, int precision)
+// Every digit of a Currency.
+FloatRec CurrencyToRec(Currency c)
 {
     FloatRec rec;
     int64_t raw = c.Raw();
     rec.negative = raw < 0;
     uint64_t magnitude = raw < 0 ? 0 - uint64_t(raw) : uint64_t(raw);
-    if (magnitude == 0)
+    if (magnitude == 0) {
+        rec.negative = false;
         return rec;
+    }
     char buf[24];
     int n = int(std::to_chars(buf, buf + sizeof buf, magnitude).ptr - buf);
-    RoundExact(rec, std::string_view(buf, size_t(n)), n - 4, precision);
+    std::memcpy(rec.digits, buf, size_t(n));
+    rec.count = n;
+    rec.exponent = n - 4;
+    DropTrailingZeros(rec);
     return rec;
 }
 
@@ -216,16 +148,19 @@ struct Number {
     Currency curr;
 
     int MaxPrecision() const { return isCurrency ? kCurrencyPrecision : kDoublePrecision; }
-    // The first stage: digits at `precision` (clamped to what the type holds),
-    // and at most `decimals` decimals for a routine that rounds once.
+    int ClampPrecision(int precision) const { return std::clamp(precision, 2, MaxPrecision()); }
+    RoundMode Mode() const { return isCurrency ? RoundMode::HalfEven : RoundMode::HalfAwayFromZero; }
+    FloatRec Exact() const { return isCurrency ? CurrencyToRec(curr) : DoubleToRec(value); }
+
+    // Rounded once at `precision` significant digits, or for the fixed formats
+    // at min(exponent + decimals, precision).
     FloatRec Digits(int precision, int decimals = kNoDecimals) const
     {
-        precision = std::clamp(precision, 1, MaxPrecision());
-        if (!isCurrency)
-            return DoubleToRec(value, precision, decimals);
-        FloatRec rec = CurrencyToRec(curr, precision);
-        if (decimals != kNoDecimals)
-            RoundDecimals(rec, decimals);
+        FloatRec rec = Exact();
+        int keep = precision;
+        if (decimals != kNoDecimals && rec.count > 0)
+            keep = std::min(rec.exponent + decimals, precision);
+        RoundAt(rec, keep, Mode());
         return rec;
     }
     bool IsNegative() const { return isCurrency ? curr.Raw() < 0 : value < 0; }
@@ -299,7 +234,7 @@ void AppendGeneral(std::string& out, const FloatRec& rec, int precision, int exp
     if (rec.negative)
         out += '-';
     int e = rec.exponent;
-    if (e > precision || e < -4) {
+    if (e > precision || e < -3) {  // below 1E-4 in scientific form
         out += rec.digits[0];
         if (rec.count > 1) {
             out += decimalSep;
@@ -387,18 +322,13 @@ void AppendCurrency(std::string& out, const FloatRec& rec, int precision, int de
     }
 }
 
-// How a fixed format reaches its decimals from the value.
-enum class Rounding {
-    Twice,  // digits at the precision first, then those digits to the decimals
-    Once,   // straight from the value's exact digits (Format)
-};
-
 // FloatToText: the value in one of the five formats. Precision is the number of
-// significant digits converted; the fixed formats round to `digits` decimals.
+// significant digits (2..18, a Currency's 19); the fixed formats round at
+// min(exponent + digits, precision).
 void AppendFloat(std::string& out, const Number& n, TFloatFormat format, int precision, int digits,
-                 const TFormatSettings& fs, Rounding rounding = Rounding::Twice)
+                 const TFormatSettings& fs)
 {
-    precision = std::clamp(precision, 1, n.MaxPrecision());
+    precision = n.ClampPrecision(precision);
     switch (format) {
     case TFloatFormat::ffGeneral:
         AppendGeneral(out, n.Digits(precision), precision, std::clamp(digits, 0, 4), fs.DecimalSeparator);
@@ -412,8 +342,7 @@ void AppendFloat(std::string& out, const Number& n, TFloatFormat format, int pre
         break;
     }
     digits = std::clamp(digits, 0, 18);
-    FloatRec rec = n.Digits(precision, rounding == Rounding::Once ? digits : kNoDecimals);
-    RoundDecimals(rec, digits);
+    FloatRec rec = n.Digits(precision, digits);
     if (format == TFloatFormat::ffCurrency) {
         AppendCurrency(out, rec, precision, digits, fs);
         return;
@@ -503,6 +432,26 @@ PatternInfo AnalysePattern(std::string_view section)
     return info;
 }
 
+// The value's digits for a pattern section, rounded once: at the section's
+// decimals, or for a scientific section at its digit count (then
+// shownExponent is the exponent to print and the digits are placed at the
+// section's decimal point).
+FloatRec PatternDigits(const Number& n, const PatternInfo& info, int& shownExponent)
+{
+    FloatRec rec = n.Exact();
+    shownExponent = 0;
+    if (!info.scientific) {
+        if (rec.count > 0)
+            RoundAt(rec, rec.exponent + info.digitCount - info.decimalIndex, n.Mode());
+        return rec;
+    }
+    RoundAt(rec, std::max(info.digitCount, 1), n.Mode());
+    if (rec.count > 0)
+        shownExponent = rec.exponent - info.decimalIndex;
+    rec.exponent = info.decimalIndex;
+    return rec;
+}
+
 void AppendPattern(std::string& out, std::string_view pattern, const Number& n, const TFormatSettings& fs)
 {
     auto appendGeneral = [&] {
@@ -513,48 +462,47 @@ void AppendPattern(std::string& out, std::string_view pattern, const Number& n, 
         return;
     }
     if (!n.isCurrency && !std::isfinite(n.value)) {
-        AppendSpecial(out, DoubleToRec(n.value, 1));
+        AppendSpecial(out, DoubleToRec(n.value));
         return;
     }
 
     Sections sections = SplitSections(pattern);
-    size_t index = 0;
-    if (n.IsZero() && sections.count >= 3 && !sections.text[2].empty())
-        index = 2;
-    else if (n.IsNegative() && sections.count >= 2 && !sections.text[1].empty())
-        index = 1;
+    // A wanted section that is missing or empty gives way to the first.
+    auto pick = [&](size_t wanted) { return wanted < sections.count && !sections.text[wanted].empty() ? wanted : 0; };
+    size_t index = n.IsZero() ? pick(2) : n.IsNegative() ? pick(1) : 0;
     std::string_view section = sections.text[index];
     if (section.empty()) {
         appendGeneral();
         return;
     }
     PatternInfo info = AnalysePattern(section);
-
-    // A Currency's digits are exact; a double's are taken at 17 digits first.
-    FloatRec rec = n.Digits(n.isCurrency ? kCurrencyPrecision : kPatternPrecision);
     int shownExponent = 0;
-    if (info.scientific) {
-        RoundDigits(rec, std::max(info.digitCount, 1));
-        if (rec.count > 0)
-            shownExponent = rec.exponent - info.decimalIndex;
-        rec.exponent = info.decimalIndex;
-    } else {
-        RoundDecimals(rec, info.digitCount - info.decimalIndex);
-        if (rec.exponent >= 18) {
+    FloatRec rec = PatternDigits(n, info, shownExponent);
+    if (rec.count == 0 && !n.IsZero()) {
+        // Nothing left after rounding: the zero section, without sign.
+        index = pick(2);
+        section = sections.text[index];
+        if (section.empty()) {
             appendGeneral();
             return;
         }
+        info = AnalysePattern(section);
+        rec = FloatRec();
+        rec.exponent = info.scientific ? info.decimalIndex : 0;
+        shownExponent = 0;
+    }
+    if (!info.scientific && rec.exponent > kDoublePrecision) {
+        appendGeneral();
+        return;
     }
 
-    if (index == 0 && n.IsNegative())
+    if (index == 0 && rec.count > 0 && n.IsNegative())
         out += '-';
 
     int minInt = info.firstZero >= 0 && info.firstZero < info.decimalIndex ? info.decimalIndex - info.firstZero : 0;
     int minFrac = info.lastZero >= info.decimalIndex ? info.lastZero + 1 - info.decimalIndex : 0;
     int shownInt = std::max(std::max(rec.exponent, 0), minInt);
     int fracDigits = rec.count - rec.exponent;
-    if (!info.scientific && rec.count == 0 && !n.IsZero())
-        fracDigits = info.digitCount - info.decimalIndex;  // rounded to zero: every decimal place shows
     int shownFrac = std::max(fracDigits, minFrac);
     char thousandSep = info.thousands ? fs.ThousandSeparator : 0;
 
@@ -797,16 +745,14 @@ std::string Format(std::string_view fmt, std::span<const FormatArg> args, const 
                 AppendFloat(out, num, TFloatFormat::ffGeneral, prec < 0 ? kGeneralPrecision : prec, 3, fs);
                 break;
             case 'F':
-                AppendFloat(out, num, TFloatFormat::ffFixed, num.MaxPrecision(), prec < 0 ? 2 : prec, fs,
-                            Rounding::Once);
+                AppendFloat(out, num, TFloatFormat::ffFixed, num.MaxPrecision(), prec < 0 ? 2 : prec, fs);
                 break;
             case 'N':
-                AppendFloat(out, num, TFloatFormat::ffNumber, num.MaxPrecision(), prec < 0 ? 2 : prec, fs,
-                            Rounding::Once);
+                AppendFloat(out, num, TFloatFormat::ffNumber, num.MaxPrecision(), prec < 0 ? 2 : prec, fs);
                 break;
             default:
                 AppendFloat(out, num, TFloatFormat::ffCurrency, num.MaxPrecision(),
-                            prec < 0 ? fs.CurrencyDecimals : prec, fs, Rounding::Once);
+                            prec < 0 ? fs.CurrencyDecimals : prec, fs);
                 break;
             }
             break;
@@ -983,7 +929,7 @@ int64_t StrToInt64Def(std::string_view s, int64_t def)
 std::string FloatToStr(double value, const TFormatSettings& settings)
 {
     std::string out;
-    AppendGeneral(out, DoubleToRec(value, kGeneralPrecision), kGeneralPrecision, 0, settings.DecimalSeparator);
+    AppendFloat(out, Number{false, value, {}}, TFloatFormat::ffGeneral, kGeneralPrecision, 0, settings);
     return out;
 }
 

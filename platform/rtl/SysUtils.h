@@ -9,22 +9,22 @@
 // library does) without touching Qt or any other library. FormatSettings is a
 // plain global, like the original's: read and written from one thread.
 //
-// Floating-point rounding, as the original does it, in two stages: the value
-// first becomes decimal digits at the routine's precision (rounded half away from
-// zero on its exact binary value), and those digits are then rounded half away
-// from zero to what the format shows. The precisions:
-//   FloatToStr                15 significant digits
-//   FloatToStrF               its Precision argument (1..18)
-//   FormatFloat               17 significant digits
-//   Format %f %n %m           the exact digits, at most 18 (so these round once)
-//   Format %e %g              the directive's precision (15 by default)
-// 1.115 is exactly 1.11499999999999999112 and 1.005 is 1.00499999999999989342:
-//   FloatToStrF(1.005, ffFixed, 15, 2) is "1.01" (through 1.00500000000000);
-//   FormatFloat("0.00", 1.115) is "1.12" (through 1.1150000000000000);
-//   FormatFloat("0.00", 1.005) is "1.00" (through 1.0049999999999999);
-//   Format("%.2f", 1.115) is "1.11".
-// Exact ties go away from zero: FormatFloat("0.00", 0.125) is "0.13". A
-// Currency's digits are decimal already; they are never converted first.
+// Floating-point text, as the original platform makes it (payroll amounts go
+// through these routines into grids, reports and SQL and must match the
+// original to the cent): a double first becomes 18 significant decimal digits
+// (its exact binary value rounded to 18 digits, ties to even: the x87
+// conversion), and those digits are rounded once, half away from zero, at the
+// position the format asks for: Precision significant digits for the general
+// and scientific formats, min(exponent + decimals, Precision) for the fixed,
+// number and currency formats, the pattern's decimals for FormatFloat. There is
+// no intermediate rounding at 15 or 17 digits:
+//   FloatToStrF(2.675, ffFixed, 15, 2) is "2.67" (2.67499999999999982);
+//   FormatFloat("0.00", 1.115) is "1.11" (1.11499999999999999).
+// A value with no non-zero digit left after rounding is zero: it loses its sign
+// and FormatFloat takes the pattern's zero section. Precision is clamped to
+// 2..18; the general format writes values below 1E-4 in scientific form.
+// Currency values keep their exact digits and round half to even (the FPU's
+// default mode): FormatCurr("0.00", 12.345) is "12.34".
 #pragma once
 
 #include "Currency.h"
@@ -203,14 +203,14 @@ int64_t StrToInt64Def(std::string_view s, int64_t def);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
-// General format with 15 significant digits: "0.1", "1E15", "1.5E-7", "NAN", "INF", "-INF".
+// General format with 15 significant digits: "0.1", "1E15", "1.5E-7", "1E-5", "NAN", "INF", "-INF".
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& settings);
 
-// Precision: significant digits (1..18) that the value is converted to first.
-// Digits: ffGeneral/ffExponent the minimum exponent digits (0..4); ffFixed/ffNumber/
-// ffCurrency the decimals (0..18) that those digits are then rounded to. A fixed
-// format whose value has more integer digits than Precision falls back to ffGeneral.
+// Precision: significant digits (clamped to 2..18). Digits: ffGeneral/ffExponent
+// the minimum exponent digits (0..4); ffFixed/ffNumber/ffCurrency the decimals
+// (0..18). A fixed format whose value has more integer digits than Precision
+// falls back to ffGeneral.
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings);
@@ -219,8 +219,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 // decimal separator, "," thousand separators wanted, "E+0"/"E-0"/"e+0"/"e-0"
 // scientific with the exponent's minimum digits, '...' or "..." literal text, and up
 // to three sections "positive;negative;zero" (an empty section uses the first).
-// An empty pattern is FloatToStr; a value of 1E17 or more (18 integer digits) with a
-// fixed pattern is written in general format.
+// An empty pattern is FloatToStr; a value with more than 18 integer digits with
+// a fixed pattern is written in general format.
 std::string FormatFloat(std::string_view pattern, double value);
 std::string FormatFloat(std::string_view pattern, double value, const TFormatSettings& settings);
 

@@ -1,4 +1,5 @@
 #include "Exceptions.h"
+#include "Handles.h"
 #include "Streams.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A stream freed at the end of the scope (objects die only through Free).
-template <class T>
-class Owned {
-public:
-    explicit Owned(T* object) : p(object) {}
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    ~Owned() { p->Free(); }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-
-private:
-    T* p;
-};
-
 template <class T, class... Args>
 Owned<T> Make(Args&&... args)
 {
-    return Owned<T>(New<T>(std::forward<Args>(args)...));
+    return MakeOwned<T>(std::forward<Args>(args)...);
 }
 
 class StreamsTest : public testing::Test {
@@ -154,23 +140,23 @@ TEST_F(StreamsTest, CopyFrom)
 
     // Count 0: the whole source from its start, wherever its position was.
     source->Seek(0, soFromEnd);
-    EXPECT_EQ(target->CopyFrom(source, 0), 10);
+    EXPECT_EQ(target->CopyFrom(source.Get(), 0), 10);
     EXPECT_EQ(std::string(static_cast<const char*>(target->Memory()), 10), "0123456789");
 
     // A count: from the source's position on.
     source->SetPosition(7);
-    EXPECT_EQ(target->CopyFrom(source, 3), 3);
+    EXPECT_EQ(target->CopyFrom(source.Get(), 3), 3);
     EXPECT_EQ(target->Size(), 13);
     EXPECT_EQ(std::string(static_cast<const char*>(target->Memory()) + 10, 3), "789");
 
     source->SetPosition(8);
-    EXPECT_THROW(target->CopyFrom(source, 5), EReadError);
+    EXPECT_THROW(target->CopyFrom(source.Get(), 5), EReadError);
 
     // More than one buffer's worth.
     const std::string big(200000, 'z');
     auto bigSource = Make<TStringStream>(big + "!");
     auto bigTarget = Make<TStringStream>();
-    EXPECT_EQ(bigTarget->CopyFrom(bigSource, 0), 200001);
+    EXPECT_EQ(bigTarget->CopyFrom(bigSource.Get(), 0), 200001);
     EXPECT_EQ(bigTarget->DataString(), big + "!");
 }
 
@@ -190,11 +176,11 @@ TEST_F(StreamsTest, MemoryStreamFileRoundTrip)
     // LoadFromStream reads the whole source from its start and replaces the contents.
     auto source = Make<TStringStream>("new");
     source->Seek(0, soFromEnd);
-    loaded->LoadFromStream(source);
+    loaded->LoadFromStream(source.Get());
     EXPECT_EQ(std::string(static_cast<const char*>(loaded->Memory()), static_cast<size_t>(loaded->Size())), "new");
 
     auto copy = Make<TStringStream>();
-    loaded->SaveToStream(copy);
+    loaded->SaveToStream(copy.Get());
     EXPECT_EQ(copy->DataString(), "new");
 }
 
@@ -292,6 +278,38 @@ TEST_F(StreamsTest, StringStream)
     auto binary = Make<TStringStream>();
     binary->WriteBuffer(kBinary.data(), static_cast<int64_t>(kBinary.size()));
     EXPECT_EQ(binary->DataString(), kBinary);
+}
+
+TEST_F(StreamsTest, SeekOverflowAndHugeSizesRaise)
+{
+    Owned<TStream> streams[] = {Make<TMemoryStream>(), Make<TStringStream>()};
+    for (const Owned<TStream>& stream : streams) {
+        stream->WriteBuffer("abc", 3);
+        EXPECT_THROW(stream->Seek(INT64_MAX, soFromEnd), EStreamError);
+        EXPECT_EQ(stream->Seek(-3, soFromEnd), 0);
+        stream->Seek(2, soFromBeginning);
+        EXPECT_THROW(stream->Seek(INT64_MAX, soFromCurrent), EStreamError);
+    }
+    auto memory0 = Make<TMemoryStream>();
+    memory0->Seek(INT64_MIN, soFromBeginning);
+    EXPECT_THROW(memory0->Seek(-1, soFromCurrent), EStreamError);
+    // A size no stream can hold fails as an allocation does, before anything
+    // is allocated, and the stream keeps its contents.
+    auto memory = Make<TMemoryStream>();
+    memory->WriteBuffer("abc", 3);
+    EXPECT_THROW(memory->SetSize(int64_t{1} << 40), EOutOfMemory);
+    memory->Seek(INT64_MAX - 1, soFromBeginning);
+    EXPECT_THROW(memory->Write("x", 1), EOutOfMemory);
+    EXPECT_EQ(memory->Size(), 3);
+    auto text = Make<TStringStream>("abc");
+    EXPECT_THROW(text->SetSize(int64_t{1} << 40), EOutOfMemory);
+    try {
+        text->SetSize(-1 + (int64_t{1} << 62));
+        FAIL();
+    } catch (const EOutOfMemory& e) {
+        EXPECT_STREQ(e.what(), "Out of memory");
+    }
+    EXPECT_EQ(text->DataString(), "abc");
 }
 
 TEST_F(StreamsTest, StreamClassesAreDeclared)

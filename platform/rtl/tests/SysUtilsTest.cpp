@@ -34,11 +34,13 @@ std::string ConvertErrorOf(F&& f)
     return "(no EConvertError)";
 }
 
-// Expected values in the tables marked "reference" were printed once by a
+// Expected values in the tables marked "reference" were first printed by a
 // Delphi-compatible compiler's run-time library (the reference library) with '.'
-// and ',' as separators. A few rows keep another answer and say why where they
-// stand: where that library prints more digits than the original's 18, and where
-// it departs from the original's documented rules.
+// and ',' as separators, then corrected wherever that library departs from the
+// original platform's rules (NumberTextTest.cpp checks those rules against an
+// exact reference): 18 digits rounded once rather than 15 or 17 digits first,
+// zero without sign after rounding, general format below 1E-4, precision at
+// least 2. Comments name the remaining places where the two differ.
 
 struct FloatCase {
     double value;
@@ -84,11 +86,11 @@ const FloatCase kFloatToStrCases[] = {
     {1E20, "1E20"},
     {1E21, "1E21"},
     {1E100, "1E100"},
-    {1E-5, "0.00001"},
+    {1E-5, "1E-5"},
     {1.5E-7, "1.5E-7"},
     {1E-4, "0.0001"},
-    {1.234E-5, "0.00001234"},
-    {1.2345E-5, "0.000012345"},
+    {1.234E-5, "1.234E-5"},
+    {1.2345E-5, "1.2345E-5"},
     {9.9999E-6, "9.9999E-6"},
     {1.7976931348623157E308, "1.79769313486232E308"},
     {4.9406564584124654E-324, "4.94065645841247E-324"},
@@ -115,9 +117,9 @@ const FloatCase kFloatToStrCases[] = {
     {-0.001, "-0.001"},
     {-0.004, "-0.004"},
     {0.0049, "0.0049"},
-    {5E-5, "0.00005"},
+    {5E-5, "5E-5"},
     {0.00015, "0.00015"},
-    {2.5E-5, "0.000025"},
+    {2.5E-5, "2.5E-5"},
     {999999.9999999, "999999.9999999"},
     {0.9999999999999999, "1"},
     {1234567890123.45, "1234567890123.45"},
@@ -357,40 +359,35 @@ TEST_F(SysUtilsTest, FormatGridMatchesReference)
     }
 }
 
-// Rounding happens in two stages: the value first becomes decimal digits at the
-// routine's precision, and those digits are then rounded to what the format shows,
-// both half away from zero. 1.115 is 1.11499999999999999112 and 1.005 is
-// 1.00499999999999989342.
-TEST_F(SysUtilsTest, FloatRoundingHappensInTwoStages)
+// A double first becomes 18 significant digits, which are then rounded once,
+// half away from zero, at the position the format asks for. 1.115 is
+// 1.11499999999999999112 and 1.005 is 1.00499999999999989342.
+TEST_F(SysUtilsTest, FloatRoundingHappensOnceFromEighteenDigits)
 {
     using enum TFloatFormat;
-    // FloatToStrF converts at its Precision: 1.11500000000000 and 1.00500000000000.
-    EXPECT_EQ(FloatToStrF(1.115, ffFixed, 15, 2), "1.12");
-    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 15, 2), "1.01");
-    EXPECT_EQ(FloatToStrF(0.015, ffFixed, 15, 2), "0.02");
-    EXPECT_EQ(FloatToStrF(2.675, ffNumber, 15, 2), "2.68");
-    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 4, 2), "1.01");  // through 1.005
-    // The reference library ignores Precision in the fixed formats and prints
-    // "1.01" for these; the original's Precision limits the digits converted.
-    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 3, 2), "1.00");   // through 1.00
-    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 17, 2), "1.00");  // through 1.0049999999999999
-    // The general and scientific formats convert at Precision once (the
-    // reference library goes through 15 digits first and prints "1.01").
+    EXPECT_EQ(FloatToStrF(1.115, ffFixed, 15, 2), "1.11");
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 15, 2), "1.00");
+    EXPECT_EQ(FloatToStrF(0.015, ffFixed, 15, 2), "0.01");  // 0.01499999999999999944
+    EXPECT_EQ(FloatToStrF(2.675, ffNumber, 15, 2), "2.67");
+    // Precision limits the digits kept: min(exponent + decimals, precision).
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 4, 2), "1.00");
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 3, 2), "1.00");
+    EXPECT_EQ(FloatToStrF(1.0051, ffFixed, 3, 2), "1.01");  // rounded at the third digit
+    EXPECT_EQ(FloatToStrF(1.005, ffFixed, 17, 2), "1.00");
     EXPECT_EQ(FloatToStrF(1.005, ffExponent, 3, 2), "1.00E+00");
     EXPECT_EQ(FloatToStrF(1.005, ffGeneral, 3, 0), "1");
 
-    // FormatFloat converts at 17 digits: 1.1150000000000000 but 1.0049999999999999.
-    EXPECT_EQ(FormatFloat("0.00", 1.115), "1.12");
+    EXPECT_EQ(FormatFloat("0.00", 1.115), "1.11");
     EXPECT_EQ(FormatFloat("0.00", 1.005), "1.00");
     EXPECT_EQ(FormatFloat("0.00", 2.675), "2.67");
-    EXPECT_EQ(FormatFloat("0.00E+00", 1.115), "1.12E+00");
-    EXPECT_EQ(FormatFloat("0.0e+0", 0.995), "1.0e+0");
+    EXPECT_EQ(FormatFloat("0.00E+00", 1.115), "1.11E+00");
+    EXPECT_EQ(FormatFloat("0.0e+0", 0.995), "9.9e-1");  // 0.99499999999999999556
     EXPECT_EQ(FormatFloat("0.0", 0.35), "0.3");
 
-    // Format's %f, %n and %m round once, from the exact digits.
     EXPECT_EQ(Format("%.2f", {1.115}), "1.11");
     EXPECT_EQ(Format("%.2n", {1.005}), "1.00");
-    EXPECT_EQ(Format("%.17f", {1.0 / 3}), "0.33333333333333331");
+    // 1/3 is 0.333333333333333314829...: its 18 digits end in ...315.
+    EXPECT_EQ(Format("%.17f", {1.0 / 3}), "0.33333333333333332");
 
     // Exact ties go away from zero.
     EXPECT_EQ(FormatFloat("0.00", 0.125), "0.13");
@@ -477,7 +474,7 @@ const FloatToStrFGridRow kFloatToStrFGrid[] = {
     {1E18, ffGeneral, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18"}},
     // [b] 15/2 7/2 4/2
     {1.5E-7, ffGeneral, {"1.5E-07", "1.5E-7", "1.5E-07", "1.5E-7", "1.5E-07", "1.5E-7"}},
-    {1E-5, ffGeneral, {"0.00001", "0.00001", "0.00001", "0.00001", "0.00001", "0.00001"}},
+    {1E-5, ffGeneral, {"1E-05", "1E-5", "1E-05", "1E-5", "1E-05", "1E-5"}},
     // [a] 15/0 7/0 4/0
     {0.0, ffExponent, {"0.00000000000000E+00", "0.00000000000000E+0", "0.000000E+00", "0.000000E+0", "0.000E+00",
         "0.000E+0"}},
@@ -548,12 +545,12 @@ const FloatToStrFGridRow kFloatToStrFGrid[] = {
     {0.125, ffFixed, {"0.13", "0", "0.13", "0", "0.13", "0"}},
     {-0.125, ffFixed, {"-0.13", "0", "-0.13", "0", "-0.13", "0"}},
     {0.135, ffFixed, {"0.14", "0", "0.14", "0", "0.14", "0"}},
-    {1.005, ffFixed, {"1.01", "1", "1.01", "1", "1.01", "1"}},
-    {-1.005, ffFixed, {"-1.01", "-1", "-1.01", "-1", "-1.01", "-1"}},
-    {1.015, ffFixed, {"1.02", "1", "1.02", "1", "1.02", "1"}},
-    {1.115, ffFixed, {"1.12", "1", "1.12", "1", "1.12", "1"}},
-    {2.675, ffFixed, {"2.68", "3", "2.68", "3", "2.68", "3"}},
-    {1.045, ffFixed, {"1.05", "1", "1.05", "1", "1.05", "1"}},
+    {1.005, ffFixed, {"1.00", "1", "1.00", "1", "1.00", "1"}},
+    {-1.005, ffFixed, {"-1.00", "-1", "-1.00", "-1", "-1.00", "-1"}},
+    {1.015, ffFixed, {"1.01", "1", "1.01", "1", "1.01", "1"}},
+    {1.115, ffFixed, {"1.11", "1", "1.11", "1", "1.11", "1"}},
+    {2.675, ffFixed, {"2.67", "3", "2.67", "3", "2.67", "3"}},
+    {1.045, ffFixed, {"1.04", "1", "1.04", "1", "1.04", "1"}},
     {0.5, ffFixed, {"0.50", "1", "0.50", "1", "0.50", "1"}},
     {1.5, ffFixed, {"1.50", "2", "1.50", "2", "1.50", "2"}},
     {2.5, ffFixed, {"2.50", "3", "2.50", "3", "2.50", "3"}},
@@ -581,12 +578,12 @@ const FloatToStrFGridRow kFloatToStrFGrid[] = {
     {0.125, ffNumber, {"0.13", "0", "0.13", "0", "0.13", "0"}},
     {-0.125, ffNumber, {"-0.13", "0", "-0.13", "0", "-0.13", "0"}},
     {0.135, ffNumber, {"0.14", "0", "0.14", "0", "0.14", "0"}},
-    {1.005, ffNumber, {"1.01", "1", "1.01", "1", "1.01", "1"}},
-    {-1.005, ffNumber, {"-1.01", "-1", "-1.01", "-1", "-1.01", "-1"}},
-    {1.015, ffNumber, {"1.02", "1", "1.02", "1", "1.02", "1"}},
-    {1.115, ffNumber, {"1.12", "1", "1.12", "1", "1.12", "1"}},
-    {2.675, ffNumber, {"2.68", "3", "2.68", "3", "2.68", "3"}},
-    {1.045, ffNumber, {"1.05", "1", "1.05", "1", "1.05", "1"}},
+    {1.005, ffNumber, {"1.00", "1", "1.00", "1", "1.00", "1"}},
+    {-1.005, ffNumber, {"-1.00", "-1", "-1.00", "-1", "-1.00", "-1"}},
+    {1.015, ffNumber, {"1.01", "1", "1.01", "1", "1.01", "1"}},
+    {1.115, ffNumber, {"1.11", "1", "1.11", "1", "1.11", "1"}},
+    {2.675, ffNumber, {"2.67", "3", "2.67", "3", "2.67", "3"}},
+    {1.045, ffNumber, {"1.04", "1", "1.04", "1", "1.04", "1"}},
     {0.5, ffNumber, {"0.50", "1", "0.50", "1", "0.50", "1"}},
     {1.5, ffNumber, {"1.50", "2", "1.50", "2", "1.50", "2"}},
     {2.5, ffNumber, {"2.50", "3", "2.50", "3", "2.50", "3"}},
@@ -617,12 +614,12 @@ const FloatToStrFGridRow kFloatToStrFGrid[] = {
     // [d] 15/0 7/0 4/0
     {-0.125, ffCurrency, {"($0.13)", "$0", "($0.13)", "$0", "($0.13)", "$0"}},
     {0.135, ffCurrency, {"$0.14", "$0", "$0.14", "$0", "$0.14", "$0"}},
-    {1.005, ffCurrency, {"$1.01", "$1", "$1.01", "$1", "$1.01", "$1"}},
-    {-1.005, ffCurrency, {"($1.01)", "($1)", "($1.01)", "($1)", "($1.01)", "($1)"}},
-    {1.015, ffCurrency, {"$1.02", "$1", "$1.02", "$1", "$1.02", "$1"}},
-    {1.115, ffCurrency, {"$1.12", "$1", "$1.12", "$1", "$1.12", "$1"}},
-    {2.675, ffCurrency, {"$2.68", "$3", "$2.68", "$3", "$2.68", "$3"}},
-    {1.045, ffCurrency, {"$1.05", "$1", "$1.05", "$1", "$1.05", "$1"}},
+    {1.005, ffCurrency, {"$1.00", "$1", "$1.00", "$1", "$1.00", "$1"}},
+    {-1.005, ffCurrency, {"($1.00)", "($1)", "($1.00)", "($1)", "($1.00)", "($1)"}},
+    {1.015, ffCurrency, {"$1.01", "$1", "$1.01", "$1", "$1.01", "$1"}},
+    {1.115, ffCurrency, {"$1.11", "$1", "$1.11", "$1", "$1.11", "$1"}},
+    {2.675, ffCurrency, {"$2.67", "$3", "$2.67", "$3", "$2.67", "$3"}},
+    {1.045, ffCurrency, {"$1.04", "$1", "$1.04", "$1", "$1.04", "$1"}},
     {0.5, ffCurrency, {"$0.50", "$1", "$0.50", "$1", "$0.50", "$1"}},
     {1.5, ffCurrency, {"$1.50", "$2", "$1.50", "$2", "$1.50", "$2"}},
     {2.5, ffCurrency, {"$2.50", "$3", "$2.50", "$3", "$2.50", "$3"}},
@@ -678,11 +675,11 @@ TEST_F(SysUtilsTest, FloatToStrFFormats)
         {1234.5678, ffGeneral, 4, 0, "1235"},
         {1234.5678, ffGeneral, 3, 0, "1.23E3"},
         {1234.5678, ffGeneral, 3, 2, "1.23E03"},  // [b]
-        {0.00001234, ffGeneral, 15, 0, "0.00001234"},
+        {0.00001234, ffGeneral, 15, 0, "1.234E-5"},
         {1.5E-7, ffGeneral, 15, 4, "1.5E-0007"},  // [b]
         {-0.0, ffGeneral, 15, 0, "0"},
         {1234.5678, ffExponent, 6, 2, "1.23457E+03"},
-        {1234.5678, ffExponent, 1, 0, "1E+3"},  // the reference library shows two digits: "1.2E+3"
+        {1234.5678, ffExponent, 1, 0, "1.2E+3"},  // precision at least 2
         {-0.000123, ffExponent, 3, 3, "-1.23E-004"},
         {0.0, ffExponent, 4, 2, "0.000E+00"},
         {9.96, ffExponent, 2, 0, "1.0E+1"},
@@ -708,116 +705,6 @@ TEST_F(SysUtilsTest, FloatToStrFFormats)
     }
 }
 
-// The exact decimal expansion of |v| (to_chars prints every digit when asked for
-// enough), as significant digits and the exponent of the first one.
-void ExactDigits(double v, std::string& digits, int& exponent)
-{
-    static char buf[1200];
-    auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 1100).ptr;
-    std::string text(buf, end);
-    size_t e = text.find('e');
-    digits = text.substr(0, 1) + text.substr(2, e - 2);
-    exponent = std::stoi(text.substr(e + 1));
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-}
-
-// digits rounded half up to `keep` digits; may carry into a new leading digit.
-std::string RoundHalfUp(std::string digits, int keep, int& exponent)
-{
-    if (int(digits.size()) <= keep) {
-        digits.resize(size_t(keep), '0');
-        return digits;
-    }
-    bool up = digits[size_t(keep)] >= '5';
-    digits.resize(size_t(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && digits[size_t(i)] == '9')
-            digits[size_t(i--)] = '0';
-        if (i < 0) {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exponent;
-        } else {
-            ++digits[size_t(i)];
-        }
-    }
-    return digits;
-}
-
-// `digits` (0.d * 10^(exponent + 1)) rounded half up to d decimals, as fixed text.
-std::string FixedText(const std::string& digits, int exponent, int d, const std::string& sign)
-{
-    // Keep the digits down to 10^-d: exponent + 1 + d of them.
-    int e = exponent;
-    int keep = exponent + 1 + d;
-    std::string r;
-    if (keep >= 0) {
-        r = keep == 0 ? (digits[0] >= '5' ? "1" : "") : RoundHalfUp(digits, keep, e);
-        if (keep == 0 && !r.empty())
-            e += 1;
-    }
-    if (r.empty() || r.find_first_not_of('0') == std::string::npos)
-        return "0" + (d > 0 ? "." + std::string(size_t(d), '0') : "");
-    int intDigits = e + 1;
-    std::string all = intDigits > 0 ? r : std::string(size_t(-intDigits), '0') + r;
-    int point = std::max(intDigits, 0);
-    all.resize(size_t(point + d), '0');
-    return sign + (point > 0 ? all.substr(0, size_t(point)) : "0") + (d > 0 ? "." + all.substr(size_t(point)) : "");
-}
-
-// Against a reference built from the full decimal expansion, over values that are
-// often exact ties (small dyadic fractions) and over random bit patterns:
-// significant-digit rounding (ffExponent), decimal places straight from the
-// exact digits (Format's %f), and decimal places from the digits at Precision
-// (ffFixed).
-TEST_F(SysUtilsTest, RoundingAgreesWithExactExpansion)
-{
-    std::mt19937_64 rng(20240305);
-    std::vector<double> values;
-    for (int i = 0; i < 3000; ++i) {
-        double v = double(rng() % (1u << 24)) / double(uint64_t(1) << (rng() % 24));
-        values.push_back(rng() % 2 ? -v : v);
-    }
-    for (int i = 0; i < 1000; ++i) {
-        uint64_t bits = rng();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        if (std::isfinite(v) && v != 0)
-            values.push_back(v);
-    }
-    std::string digits;
-    for (double v : values) {
-        if (v == 0)
-            continue;
-        int exponent;
-        ExactDigits(v, digits, exponent);
-        const std::string sign = v < 0 ? "-" : "";
-        for (int p = 1; p <= 17; ++p) {
-            int e = exponent;
-            std::string r = RoundHalfUp(digits, p, e);
-            std::string expected = sign + r.substr(0, 1) + (p > 1 ? "." + r.substr(1) : "") + "E" +
-                                   (e < 0 ? "-" : "+") + std::to_string(std::abs(e));
-            ASSERT_EQ(FloatToStrF(v, TFloatFormat::ffExponent, p, 0), expected) << v << " p=" << p;
-        }
-        if (std::fabs(v) >= 1E6)
-            continue;
-        for (int d = 0; d <= 8; ++d)
-            ASSERT_EQ(Format("%.*f", {d, v}), FixedText(digits, exponent, d, sign)) << v << " d=" << d;
-        for (int precision : {15, 7}) {
-            int e = exponent;
-            std::string converted = RoundHalfUp(digits, precision, e);
-            if (e >= precision)
-                continue;  // general format
-            for (int d = 0; d <= 8; ++d) {
-                ASSERT_EQ(FloatToStrF(v, TFloatFormat::ffFixed, precision, d), FixedText(converted, e, d, sign))
-                    << v << " precision=" << precision << " d=" << d;
-            }
-        }
-    }
-}
-
 struct FormatFloatCase {
     const char* pattern;
     double value;
@@ -829,28 +716,28 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"0", 0.0, "0"},
     {"0", 0.5, "1"},
     {"0", 0.125, "0"},
-    {"0", -0.125, "-0"},
+    {"0", -0.125, "0"},
     {"0", 0.005, "0"},
-    {"0", -0.001, "-0"},
+    {"0", -0.001, "0"},
     {"0", 12.5, "13"},
     {"0", 1234.5678, "1235"},
     {"0", 0.000123, "0"},
     {"0", 1E15, "1000000000000000"},
-    {"0", 123456789012345678.0, "1.23456789012346E17"},
-    {"0", 1E17, "1E17"},
+    {"0", 123456789012345678.0, "123456789012345680"},
+    {"0", 1E17, "100000000000000000"},
     {"0", 12345678901234567.0, "12345678901234568"},
     {"0.00", 0.0, "0.00"},
     {"0.00", 0.5, "0.50"},
     {"0.00", 0.125, "0.13"},
     {"0.00", -0.125, "-0.13"},
     {"0.00", 0.005, "0.01"},
-    {"0.00", -0.001, "-0.00"},
+    {"0.00", -0.001, "0.00"},
     {"0.00", 12.5, "12.50"},
     {"0.00", 1234.5678, "1234.57"},
     {"0.00", 0.000123, "0.00"},
     {"0.00", 1E15, "1000000000000000.00"},
-    {"0.00", 123456789012345678.0, "1.23456789012346E17"},
-    {"0.00", 1E17, "1E17"},
+    {"0.00", 123456789012345678.0, "123456789012345680.00"},
+    {"0.00", 1E17, "100000000000000000.00"},
     {"0.00", 12345678901234567.0, "12345678901234568.00"},
     {"#,##0.00", 0.0, "0.00"},
     {"#,##0.00", 0.5, "0.50"},
@@ -865,10 +752,10 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"#.##", 0.125, ".13"},
     {"#.##", -0.125, "-.13"},
     {"#.##", 0.005, ".01"},
-    {"#.##", -0.001, "-.00"},
+    {"#.##", -0.001, ""},
     {"#.##", 12.5, "12.5"},
     {"#.##", 1234.5678, "1234.57"},
-    {"#.##", 0.000123, ".00"},
+    {"#.##", 0.000123, ""},
     {"0.###", 0.0, "0"},
     {"0.###", 0.5, "0.5"},
     {"0.###", 0.125, "0.125"},
@@ -877,19 +764,19 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"0.###", -0.001, "-0.001"},
     {"0.###", 12.5, "12.5"},
     {"0.###", 1234.5678, "1234.568"},
-    {"0.###", 0.000123, "0.000"},
+    {"0.###", 0.000123, "0"},
     {"#,##0.00;(#,##0.00)", 0.0, "0.00"},
     {"#,##0.00;(#,##0.00)", -0.0, "0.00"},
     {"#,##0.00;(#,##0.00)", 1.0, "1.00"},
     {"#,##0.00;(#,##0.00)", -1.0, "(1.00)"},
-    {"#,##0.00;(#,##0.00)", -0.001, "(0.00)"},
+    {"#,##0.00;(#,##0.00)", -0.001, "0.00"},
     {"#,##0.00;(#,##0.00)", -1234.5678, "(1,234.57)"},
     {"#,##0.00;(#,##0.00)", 0.04, "0.04"},
     {"0.00;-0.00;'zero'", 0.0, "zero"},
     {"0.00;-0.00;'zero'", -0.0, "zero"},
     {"0.00;-0.00;'zero'", 1.0, "1.00"},
     {"0.00;-0.00;'zero'", -1.0, "-1.00"},
-    {"0.00;-0.00;'zero'", -0.001, "-0.00"},
+    {"0.00;-0.00;'zero'", -0.001, "zero"},
     {"0.00;-0.00;'zero'", -1234.5678, "-1234.57"},
     {"0.00;-0.00;'zero'", 0.04, "0.04"},
     {"0.00E+00", 0.0, "0.00E+00"},
@@ -939,18 +826,18 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"0000", 0.0, "0000"},
     {"0000", 0.5, "0001"},
     {"0000", 0.125, "0000"},
-    {"0000", -0.125, "-0000"},
+    {"0000", -0.125, "0000"},
     {"0000", 0.005, "0000"},
-    {"0000", -0.001, "-0000"},
+    {"0000", -0.001, "0000"},
     {"0000", 12.5, "0013"},
     {"0000", 1234.5678, "1235"},
     {"0000", 0.000123, "0000"},
     {"#", 0.0, ""},
     {"#", 0.5, "1"},
     {"#", 0.125, ""},
-    {"#", -0.125, "-"},
+    {"#", -0.125, ""},
     {"#", 0.005, ""},
-    {"#", -0.001, "-"},
+    {"#", -0.001, ""},
     {"#", 12.5, "13"},
     {"#", 1234.5678, "1235"},
     {"#", 0.000123, ""},
@@ -959,10 +846,10 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"0.0#", 0.125, "0.13"},
     {"0.0#", -0.125, "-0.13"},
     {"0.0#", 0.005, "0.01"},
-    {"0.0#", -0.001, "-0.00"},
+    {"0.0#", -0.001, "0.0"},
     {"0.0#", 12.5, "12.5"},
     {"0.0#", 1234.5678, "1234.57"},
-    {"0.0#", 0.000123, "0.00"},
+    {"0.0#", 0.000123, "0.0"},
     {",0.0", 0.0, "0.0"},
     {",0.0", 0.5, "0.5"},
     {",0.0", 1234.5678, "1,234.6"},
@@ -977,8 +864,8 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"#,##0", -1234.5678, "-1,235"},
     {"#,##0", 1234567.891, "1,234,568"},
     {"#,##0", 1E15, "1,000,000,000,000,000"},
-    {"#,##0", 123456789012345678.0, "1.23456789012346E17"},
-    {"#,##0", 1E17, "1E17"},
+    {"#,##0", 123456789012345678.0, "123,456,789,012,345,680"},
+    {"#,##0", 1E17, "100,000,000,000,000,000"},
     {"#,##0", 12345678901234567.0, "12,345,678,901,234,568"},
     {"#,##0", 999.999, "1,000"},
     {"0.00;;zero", 0.0, "zero"},
@@ -993,7 +880,7 @@ const FormatFloatCase kFormatFloatCases[] = {
     {".00", 0.125, ".13"},
     {".00", -0.125, "-.13"},
     {".00", 0.005, ".01"},
-    {".00", -0.001, "-.00"},
+    {".00", -0.001, ".00"},
     {".00", 12.5, "12.50"},
     {".00", 1234.5678, "1234.57"},
     {".00", 0.000123, ".00"},
@@ -1068,14 +955,14 @@ const FormatFloatCase kFormatFloatCases[] = {
     {"0.0;(0.0)", -0.0, "0.0"},
     {"0.0;(0.0)", 1.0, "1.0"},
     {"0.0;(0.0)", -1.0, "(1.0)"},
-    {"0.0;(0.0)", -0.001, "(0.0)"},
+    {"0.0;(0.0)", -0.001, "0.0"},
     {"0.0;(0.0)", -1234.5678, "(1234.6)"},
     {"0.0;(0.0)", 0.04, "0.0"},
     {"#0.0#;-#0.0#;\"nil\"", 0.0, "nil"},
     {"#0.0#;-#0.0#;\"nil\"", -0.0, "nil"},
     {"#0.0#;-#0.0#;\"nil\"", 1.0, "1.0"},
     {"#0.0#;-#0.0#;\"nil\"", -1.0, "-1.0"},
-    {"#0.0#;-#0.0#;\"nil\"", -0.001, "-0.00"},
+    {"#0.0#;-#0.0#;\"nil\"", -0.001, "nil"},
     {"#0.0#;-#0.0#;\"nil\"", -1234.5678, "-1234.57"},
     {"#0.0#;-#0.0#;\"nil\"", 0.04, "0.04"},
 };
@@ -1094,12 +981,12 @@ const GridRow kFormatFloatGrid[] = {
     {0.0, {"0", "0.0", "0.00", "0", "00.000", "", "0.00", "zero", "0.00E+00"}},
     {-0.0, {"0", "0.0", "0.00", "0", "00.000", "", "0.00", "zero", "0.00E+00"}},
     {0.125, {"0", "0.1", "0.13", "0.125", "00.125", "", "0.13", "0.13", "1.25E-01"}},
-    {-0.125, {"-0", "-0.1", "-0.13", "-0.125", "-00.125", "-", "-0.13", "(0.13)", "-1.25E-01"}},
+    {-0.125, {"0", "-0.1", "-0.13", "-0.125", "-00.125", "", "-0.13", "(0.13)", "-1.25E-01"}},
     {0.135, {"0", "0.1", "0.14", "0.135", "00.135", "", "0.14", "0.14", "1.35E-01"}},
     {1.005, {"1", "1.0", "1.00", "1.005", "01.005", "1", "1.00", "1.00", "1.00E+00"}},
     {-1.005, {"-1", "-1.0", "-1.00", "-1.005", "-01.005", "-1", "-1.00", "(1.00)", "-1.00E+00"}},
     {1.015, {"1", "1.0", "1.01", "1.015", "01.015", "1", "1.01", "1.01", "1.01E+00"}},
-    {1.115, {"1", "1.1", "1.12", "1.115", "01.115", "1", "1.12", "1.12", "1.12E+00"}},
+    {1.115, {"1", "1.1", "1.11", "1.115", "01.115", "1", "1.11", "1.11", "1.11E+00"}},
     {2.675, {"3", "2.7", "2.67", "2.675", "02.675", "3", "2.67", "2.67", "2.67E+00"}},
     {1.045, {"1", "1.0", "1.04", "1.045", "01.045", "1", "1.04", "1.04", "1.04E+00"}},
     {0.5, {"1", "0.5", "0.50", "0.5", "00.500", "1", "0.50", "0.50", "5.00E-01"}},
@@ -1109,7 +996,7 @@ const GridRow kFormatFloatGrid[] = {
     {1234.5678, {"1235", "1234.6", "1234.57", "1234.568", "1234.568", "1235", "1,234.57", "1,234.57", "1.23E+03"}},
     {-1234.5678, {"-1235", "-1234.6", "-1234.57", "-1234.568", "-1234.568", "-1235", "-1,234.57", "(1,234.57)",
         "-1.23E+03"}},
-    {-0.001, {"-0", "-0.0", "-0.00", "-0.001", "-00.001", "-", "-0.00", "(0.00)", "-1.00E-03"}},
+    {-0.001, {"0", "0.0", "0.00", "-0.001", "-00.001", "", "0.00", "zero", "-1.00E-03"}},
     {0.30000000000000004, {"0", "0.3", "0.30", "0.3", "00.300", "", "0.30", "0.30", "3.00E-01"}},
     {123456789.123456789, {"123456789", "123456789.1", "123456789.12", "123456789.123", "123456789.123", "123456789",
         "123,456,789.12", "123,456,789.12", "1.23E+08"}},
@@ -1122,8 +1009,8 @@ const GridRow kFormatFloatGrid[] = {
         "10000000000000000.000", "10000000000000000", "10,000,000,000,000,000.00", "10,000,000,000,000,000.00",
         "1.00E+16"}},
     {1E18, {"1E18", "1E18", "1E18", "1E18", "1E18", "1E18", "1E18", "1E18", "1.00E+18"}},
-    {1.5E-7, {"0", "0.0", "0.00", "0.000", "00.000", "", "0.00", "0.00", "1.50E-07"}},
-    {1E-5, {"0", "0.0", "0.00", "0.000", "00.000", "", "0.00", "0.00", "1.00E-05"}},
+    {1.5E-7, {"0", "0.0", "0.00", "0", "00.000", "", "0.00", "zero", "1.50E-07"}},
+    {1E-5, {"0", "0.0", "0.00", "0", "00.000", "", "0.00", "zero", "1.00E-05"}},
 };
 
 TEST_F(SysUtilsTest, FormatFloatGridMatchesReference)
@@ -1144,11 +1031,11 @@ TEST_F(SysUtilsTest, FormatFloatSectionsAndSpecialCases)
     EXPECT_EQ(FormatFloat("0.00;;zero", -1), "-1.00");
     EXPECT_EQ(FormatFloat("0.00;;zero", 0), "zero");
     EXPECT_EQ(FormatFloat("#.##;#.##;", 0), "");
-    // Sections are chosen by the value before rounding; the sign stays on a
-    // negative value that rounds to zero, and every decimal place shows.
-    EXPECT_EQ(FormatFloat("0.00;(0.00);zero", -0.001), "(0.00)");
-    EXPECT_EQ(FormatFloat("0.00", -0.001), "-0.00");
-    EXPECT_EQ(FormatFloat("0.##", 0.001), "0.00");
+    // A value with no digit left after rounding takes the zero section (or
+    // the first) and loses its sign; optional decimal places stay empty.
+    EXPECT_EQ(FormatFloat("0.00;(0.00);zero", -0.001), "zero");
+    EXPECT_EQ(FormatFloat("0.00", -0.001), "0.00");
+    EXPECT_EQ(FormatFloat("0.##", 0.001), "0");
     EXPECT_EQ(FormatFloat("0.##", 1.999), "2");
     // An empty pattern, or an empty first section, is the general format.
     EXPECT_EQ(FormatFloat("", 1.5), "1.5");
@@ -1243,12 +1130,13 @@ TEST_F(SysUtilsTest, FormatScientificAndGeneral)
         {"%.3e", {0.0}, "0.00E+000"},
         {"%e", {1E100}, "1.00000000000000E+100"},
         {"%.2e", {1E-300}, "1.0E-300"},
-        {"%.1e", {0.25}, "3E-001"},
+        {"%.1e", {0.25}, "2.5E-001"},  // precision at least 2
         {"%10.2e|", {1.5}, "  1.5E+000|"},
         {"%g", {123.456}, "123.456"},
         {"%g", {1E20}, "1E020"},
         {"%g", {0.000001}, "1E-006"},
-        {"%g", {0.00001}, "0.00001"},
+        {"%g", {0.00001}, "1E-005"},  // below 1E-4: scientific
+        {"%g", {0.0001}, "0.0001"},
         {"%.2g", {123456789.123456789}, "1.2E008"},
         {"%.3g", {123456789.123456789}, "1.23E008"},
         {"%.6g", {123456789.123456789}, "1.23457E008"},
@@ -1267,7 +1155,7 @@ TEST_F(SysUtilsTest, FormatCurrencyArgumentsAreExact)
     EXPECT_EQ(Format("%m", {Currency::FromRaw(12345678)}), "$1,234.57");
     EXPECT_EQ(Format("%.4f", {Currency::FromRaw(-5)}), "-0.0005");
     EXPECT_EQ(Format("%f", {Currency::FromRaw(5)}), "0.00");
-    EXPECT_EQ(Format("%.3f", {Currency::FromRaw(12345)}), "1.235");
+    EXPECT_EQ(Format("%.3f", {Currency::FromRaw(12345)}), "1.234");  // ties to even
     EXPECT_EQ(Format("%e", {Currency::FromRaw(125000)}), "1.25000000000000E+001");
     EXPECT_EQ(Format("%.2n", {Currency::FromRaw(INT64_MIN)}), "-922,337,203,685,477.58");
     EXPECT_EQ(Format("%.4f", {Currency::FromRaw(INT64_MIN)}), "-922337203685477.5808");  // all 19 digits
@@ -1461,7 +1349,8 @@ TEST_F(SysUtilsTest, CurrencyToText)
     EXPECT_EQ(CurrToStrF(amount, TFloatFormat::ffFixed, 0), "1235");
     EXPECT_EQ(FormatCurr("#,##0.00", amount), "1,234.57");
     EXPECT_EQ(FormatCurr("0.0000", Currency::FromRaw(INT64_MIN)), "-922337203685477.5808");
-    EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(50)), "0.01");
+    EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(50)), "0.00");  // 0.005: ties to even
+    EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(150)), "0.02");
     EXPECT_EQ(FormatCurr("0.00;(0.00);-", Currency()), "-");
     FormatSettings.DecimalSeparator = ',';
     EXPECT_EQ(CurrToStr(Currency::FromRaw(125000)), "12,5");
