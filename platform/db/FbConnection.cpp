@@ -573,8 +573,10 @@ void TFbStatementScope::Done()
 {
     if (!FOwn)
         return;
-    FOwn = false;
+    // A commit that fails leaves the transaction to the destructor, which rolls
+    // it back: nothing stays open behind the failure.
     FTransaction->Commit();
+    FOwn = false;
 }
 
 }  // namespace db

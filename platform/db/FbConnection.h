@@ -196,6 +196,10 @@ public:
 
     TFbHandle* DbHandle() const { return FConnection->HandlePtr(); }
     TFbHandle* TrHandle() const { return FTransaction->HandlePtr(); }
+    // The statements run in a transaction of the scope's own (none was active).
+    bool Own() const { return FOwn; }
+    // Commits the scope's own transaction; when the commit fails the transaction
+    // is rolled back and the failure raised.
     void Done();
 
 private:

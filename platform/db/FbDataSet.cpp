@@ -598,11 +598,64 @@ TFbCustomDataSet::Target TFbCustomDataSet::UpdateTarget()
     return target;
 }
 
+namespace {
+
+void ExecuteImmediate(TFbStatementScope& Scope, int32_t Dialect, const char* Sql)
+{
+    fb::Status st;
+    fb::Check(isc_dsql_execute_immediate(&st, Scope.DbHandle(), Scope.TrHandle(), 0, Sql,
+                                         static_cast<unsigned short>(Dialect), nullptr),
+              st.v, Sql);
+}
+
+// Inside the caller's transaction a write-back runs under a savepoint, so that a
+// change that is refused (or fails) is undone there too; in a transaction of
+// its own, the rollback of that transaction undoes it.
+class WriteBackSavepoint {
+public:
+    WriteBackSavepoint(TFbStatementScope& Scope, int32_t Dialect) : scope_(Scope), dialect_(Dialect)
+    {
+        if (scope_.Own())
+            return;
+        ExecuteImmediate(scope_, dialect_, "SAVEPOINT KEL_WRITE_BACK");
+        active_ = true;
+    }
+    ~WriteBackSavepoint()
+    {
+        if (!active_)
+            return;
+        try {
+            ExecuteImmediate(scope_, dialect_, "ROLLBACK TO SAVEPOINT KEL_WRITE_BACK");
+            ExecuteImmediate(scope_, dialect_, "RELEASE SAVEPOINT KEL_WRITE_BACK ONLY");
+        } catch (const std::exception&) {
+            // The failure that brought us here is the one the caller sees.
+        }
+    }
+    void Keep()
+    {
+        if (!active_)
+            return;
+        active_ = false;
+        ExecuteImmediate(scope_, dialect_, "RELEASE SAVEPOINT KEL_WRITE_BACK ONLY");
+    }
+    WriteBackSavepoint(const WriteBackSavepoint&) = delete;
+    WriteBackSavepoint& operator=(const WriteBackSavepoint&) = delete;
+
+private:
+    TFbStatementScope& scope_;
+    int32_t dialect_;
+    bool active_ = false;
+};
+
+}  // namespace
+
 void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow)
 {
     HookScope hooks;
     TFbStatementScope scope(FConnection, FTransaction);
-    fb::Statement statement(scope.DbHandle(), static_cast<unsigned short>(FConnection->SQLDialect()));
+    int32_t dialect = FConnection->SQLDialect();
+    WriteBackSavepoint savepoint(scope, dialect);
+    fb::Statement statement(scope.DbHandle(), static_cast<unsigned short>(dialect));
     statement.Prepare(scope.TrHandle(), Sql);
     for (size_t i = 0; i < Values.size(); ++i)
         statement.In().Bind(static_cast<int>(i), Values[i], TFieldType::ftUnknown, scope.DbHandle(),
@@ -615,6 +668,7 @@ void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Varia
         DatabaseError("The change would apply to " + std::to_string(rows) +
                           " records of the table; it was not written",
                       this);
+    savepoint.Keep();
     scope.Done();
     FRowsAffected = rows;
 }

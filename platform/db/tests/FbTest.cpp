@@ -506,3 +506,93 @@ TEST(FbScriptText, StatementsAndTerminators)
     EXPECT_EQ(statements[3], "create procedure P as begin exit; end");
     EXPECT_EQ(statements[4], "commit");
 }
+
+// ---------------------------------------------------------------- write-back and transactions
+
+TEST_F(FbTest, RefusedWriteBackIsUndoneInsideTheCallersTransaction)
+{
+    // Without a key two equal rows cannot be told apart: the change would hit both.
+    connection->ExecSQL("create table TWIN (ID integer, NAME varchar(10))");
+    connection->ExecSQL("insert into TWIN values (1, 'same')");
+    connection->ExecSQL("insert into TWIN values (1, 'same')");
+    for (bool inTransaction : {true, false}) {
+        if (inTransaction)
+            connection->StartTransaction();
+        auto q = Query("select ID, NAME from TWIN");
+        q->Open();
+        q->Edit();
+        q->FieldByName("NAME")->SetAsString("changed");
+        EXPECT_THROW(q->Post(), EDatabaseError);
+        q->Cancel();
+        EXPECT_THROW(q->Delete(), EDatabaseError);
+        // Read in the same transaction: nothing of the refused changes is there.
+        EXPECT_EQ(Scalar("select count(*) from TWIN where NAME = 'same'").AsInt64(), 2) << inTransaction;
+        EXPECT_EQ(connection->InTransaction(), inTransaction);
+        if (inTransaction) {
+            // The transaction is still good for work of its own.
+            connection->ExecSQL("insert into TWIN values (2, 'other')");
+            connection->Commit();
+        }
+    }
+    EXPECT_EQ(Scalar("select count(*) from TWIN").AsInt64(), 3);
+}
+
+TEST_F(FbTest, FailedAutomaticCommitLeavesNoTransaction)
+{
+    ExecuteSqlScript(connection.get(), R"(
+create table REFUSED (X integer);
+create exception E_REFUSED 'commit refused';
+set term ^ ;
+create trigger NO_COMMIT on transaction commit as
+begin
+  if (exists(select 1 from REFUSED)) then exception E_REFUSED;
+end^
+set term ; ^
+)");
+    EXPECT_THROW(connection->ExecSQL("insert into REFUSED values (1)"), EFbError);
+    EXPECT_FALSE(connection->InTransaction());
+    auto q = Query("select X from REFUSED");
+    q->SetReadOnly(false);
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty());
+    q->Append();
+    q->FieldByName("X")->SetAsInteger(2);
+    EXPECT_THROW(q->Post(), EFbError);
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Scalar("select count(*) from REFUSED").AsInt64(), 0);
+}
+
+// ---------------------------------------------------------------- character sets
+
+TEST(FbCharacterSets, Win1252ColumnAndConnectionCharacterSet)
+{
+    TempFolder folder;
+    const std::string text = "caf\xE9 \x80 na\xEFve";  // café € naïve in Windows-1252
+    {
+        Owned<TFbConnection> create(rtl::New<TFbConnection>());
+        create->SetDatabase(folder.File("win.fdb"));
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table T (ID integer, NAME varchar(20) character set WIN1252)");
+        create->ExecSQL("insert into T values (1, :NAME)", {Variant(text)});
+    }
+    Owned<TFbConnection> win(rtl::New<TFbConnection>());
+    win->SetDatabase(folder.File("win.fdb"));
+    win->SetCharSet("WIN1252");
+    win->Connect();
+    Owned<TFbQuery> q(rtl::New<TFbQuery>());
+    q->SetConnection(win.get());
+    q->SetSQL("select NAME, char_length(NAME) as N from T");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), text);
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 12);
+    q->Close();
+    // Through a UTF8 connection the engine converts the column.
+    Owned<TFbConnection> utf8(rtl::New<TFbConnection>());
+    utf8->SetDatabase(folder.File("win.fdb"));
+    utf8->SetCharSet("UTF8");
+    utf8->Connect();
+    q->SetConnection(utf8.get());
+    q->SetSQL("select NAME from T");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), "caf\xC3\xA9 \xE2\x82\xAC na\xC3\xAFve");
+}
