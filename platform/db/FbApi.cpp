@@ -30,6 +30,16 @@ void Raise(const ISC_STATUS* status, const std::string& statement)
     throw EFbError(text, status[1], static_cast<int32_t>(isc_sqlcode(status)), statement);
 }
 
+bool StatusHas(const ISC_STATUS* status, ISC_STATUS code)
+{
+    for (size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        if (status[i] == isc_arg_gds && status[i + 1] == code)
+            return true;
+        i += status[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 std::string WarningText(const ISC_STATUS* status)
 {
     if (status[0] != isc_arg_gds || status[1] != 0 || status[2] != isc_arg_warning)

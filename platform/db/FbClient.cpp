@@ -152,6 +152,26 @@ std::string PrivateBase()
     return "/tmp/kel-firebird-" + std::to_string(geteuid());
 }
 
+// The lock folder must be usable by this process: the engine keeps the lock
+// tables of every database it opens there. A missing folder is made by the
+// engine itself.
+void CheckSharedLockFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return;
+        FolderError(folder, std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode))
+        FolderError(folder, "it is not a folder");
+    if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+        throw EDatabaseError("The Firebird lock folder " + folder +
+                             " cannot be used by this user: every process that opens a database file "
+                             "must share that folder, so no database is opened. Give this user access "
+                             "to the folder (for example through the group that owns it).");
+}
+
 }  // namespace
 
 void PrepareFirebirdEnvironment()
@@ -159,27 +179,21 @@ void PrepareFirebirdEnvironment()
     static bool prepared = false;
     if (prepared)
         return;
+    CheckSharedLockFolder(kSharedLockFolder);
     const char* config = std::getenv("FIREBIRD");
-    const char* lock = std::getenv("FIREBIRD_LOCK");
-    std::string base;
-    if (!config || !lock) {
-        base = PrivateBase();
-        PrivateFolder(base);
-    }
     if (config && *config) {
         gConfigFolder = config;
     } else {
+        std::string base = PrivateBase();
+        PrivateFolder(base);
         gConfigFolder = base + "/conf";
         PrepareConfigFolder(gConfigFolder);
         setenv("FIREBIRD", gConfigFolder.c_str(), 1);
     }
-    if (lock && *lock) {
-        gLockFolder = lock;
-    } else {
-        gLockFolder = base + "/lock";
-        PrivateFolder(gLockFolder);
-        setenv("FIREBIRD_LOCK", gLockFolder.c_str(), 1);
-    }
+    // Whatever the environment says: a process with another lock folder would
+    // write the same file without knowing of this one.
+    gLockFolder = kSharedLockFolder;
+    setenv("FIREBIRD_LOCK", gLockFolder.c_str(), 1);
     prepared = true;
 }
 

@@ -40,6 +40,19 @@ void AddInt(std::string& pb, char item, int32_t value)
         pb += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
 }
 
+// A failed attach; an engine of another process that holds the file in a mode
+// that cannot be shared gets a plain explanation in front of the engine's text.
+[[noreturn]] void RaiseAttachError(const ISC_STATUS* status, const std::string& location)
+{
+    if (!fb::StatusHas(status, isc_already_opened))
+        fb::Raise(status);
+    throw EFbError("The database file " + location +
+                       " is in use by a Firebird engine that does not share it (another process opened it "
+                       "with ServerMode Super); it cannot be opened until that process lets it go.\n" +
+                       fb::StatusText(status),
+                   status[1], static_cast<int32_t>(isc_sqlcode(status)));
+}
+
 // The host part of a server location ("host:path", "inet://host/path").
 std::string HostOf(const std::string& location)
 {
@@ -164,8 +177,8 @@ void TFbConnection::Connect()
         AddText(dpb, isc_dpb_sql_role_name, FRole);
     fb::Status st;
     TFbHandle handle = 0;
-    fb::Check(isc_attach_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()),
-              st.v);
+    if (isc_attach_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()) != 0)
+        RaiseAttachError(st.v, location);
     FHandle = handle;
     FOwnsHandle = true;
     ReadDialect();

@@ -13,7 +13,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <chrono>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace db;
 
@@ -95,10 +102,8 @@ TEST(FbEnvironment, EmbeddedEngineGetsPrivateFoldersAndSuperClassic)
     std::ifstream conf(FirebirdConfigFolder() + "/firebird.conf");
     std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("ServerMode = SuperClassic"), std::string::npos);
-    struct stat st {};
-    ASSERT_EQ(stat(FirebirdLockFolder().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 077, 0u);
+    // One lock folder for every process, whatever its environment.
+    EXPECT_EQ(FirebirdLockFolder(), "/tmp/firebird");
 }
 
 TEST(FbEnvironment, RemoteLocations)
@@ -595,4 +600,170 @@ TEST(FbCharacterSets, Win1252ColumnAndConnectionCharacterSet)
     q->SetSQL("select NAME from T");
     q->Open();
     EXPECT_EQ(q->FieldByName("NAME")->AsString(), "caf\xC3\xA9 \xE2\x82\xAC na\xC3\xAFve");
+}
+
+// ---------------------------------------------------------------- two processes on one file
+
+namespace {
+
+// Starts this test program again to run one child test (a disabled test that
+// only runs so) with Environment as its whole environment.
+pid_t StartChild(const std::string& Test, const std::vector<std::string>& Environment)
+{
+    std::string filter = "--gtest_filter=" + Test;
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv{self.data(), filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"),
+                            nullptr};
+    std::vector<std::string> env = Environment;
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// This process's environment as a cron job or "su" would give it: without the
+// engine's variables, and with XDG_RUNTIME_DIR the other way round from ours.
+std::vector<std::string> OtherEnvironment(const std::string& RuntimeFolder, const std::vector<std::string>& Extra)
+{
+    std::vector<std::string> env;
+    bool hadRuntime = false;
+    for (char** p = environ; *p; ++p) {
+        std::string entry = *p;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "XDG_RUNTIME_DIR")
+            hadRuntime = true;
+        if (name == "FIREBIRD" || name == "FIREBIRD_LOCK" || name == "XDG_RUNTIME_DIR" || name == "HOME")
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("HOME=" + RuntimeFolder);
+    if (!hadRuntime)
+        env.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
+    env.insert(env.end(), Extra.begin(), Extra.end());
+    return env;
+}
+
+int WaitForChild(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kRowsPerProcess = 300;
+
+void WriteRows(TFbConnection* connection, int Writer)
+{
+    for (int i = 0; i < kRowsPerProcess; ++i)
+        connection->ExecSQL("insert into ROWS_WRITTEN (WRITER, N) values (:W, :N)", {Variant(Writer), Variant(i)});
+}
+
+bool WaitForFile(const std::string& file, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (access(file.c_str(), F_OK) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace
+
+// Child of DifferentEnvironmentsLoseNoRows.
+TEST(FbChildProcess, DISABLED_WritesRows)
+{
+    const char* file = std::getenv("KEL_FB_CHILD_DB");
+    ASSERT_NE(file, nullptr);
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    connection->Connect();
+    // Both processes hold the file before either writes, so that they write at once.
+    std::ofstream(std::string(file) + ".ready") << "ready";
+    ASSERT_TRUE(WaitForFile(std::string(file) + ".go", 60));
+    WriteRows(connection.get(), 2);
+}
+
+// Child of EngineThatCannotShareGivesAClearError: holds the file open until told.
+TEST(FbChildProcess, DISABLED_HoldsTheFile)
+{
+    const char* file = std::getenv("KEL_FB_CHILD_DB");
+    ASSERT_NE(file, nullptr);
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    connection->Connect();
+    std::ofstream(std::string(file) + ".held") << "held";
+    EXPECT_TRUE(WaitForFile(std::string(file) + ".release", 60));
+}
+
+TEST(FbTwoProcesses, DifferentEnvironmentsLoseNoRows)
+{
+    TempFolder folder;
+    std::string file = folder.File("shared.fdb");
+    {
+        Owned<TFbConnection> create(rtl::New<TFbConnection>());
+        create->SetDatabase(file);
+        create->CreateDatabase(1, 8192, false);
+        create->ExecuteDirect("create table ROWS_WRITTEN (WRITER integer, N integer)");
+    }
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    connection->Connect();
+    TempFolder childHome;
+    pid_t child = StartChild("FbChildProcess.DISABLED_WritesRows",
+                             OtherEnvironment(childHome.Path(), {"KEL_FB_CHILD_DB=" + file}));
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForFile(file + ".ready", 60));
+    std::ofstream(file + ".go") << "go";
+    WriteRows(connection.get(), 1);
+    ASSERT_EQ(WaitForChild(child), 0);
+    connection->Disconnect();
+
+    // Counted by an attachment of its own, after both writers have gone.
+    connection->Connect();
+    Owned<TFbQuery> q(rtl::New<TFbQuery>());
+    q->SetConnection(connection.get());
+    q->SetSQL("select WRITER, count(*) from ROWS_WRITTEN group by WRITER order by WRITER");
+    q->Open();
+    std::vector<std::pair<int64_t, int64_t>> counts;
+    for (; !q->Eof(); q->Next())
+        counts.emplace_back(q->Fields()->Fields(0)->AsLargeInt(), q->Fields()->Fields(1)->AsLargeInt());
+    EXPECT_EQ(counts, (std::vector<std::pair<int64_t, int64_t>>{{1, kRowsPerProcess}, {2, kRowsPerProcess}}));
+}
+
+TEST(FbTwoProcesses, EngineThatCannotShareGivesAClearError)
+{
+    std::string engineRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+    if (access((engineRoot + "/firebird.conf").c_str(), R_OK) != 0)
+        GTEST_SKIP() << "the installed engine's configuration is not at " << engineRoot;
+    TempFolder folder;
+    std::string file = folder.File("held.fdb");
+    {
+        Owned<TFbConnection> create(rtl::New<TFbConnection>());
+        create->SetDatabase(file);
+        create->CreateDatabase(1, 8192, false);
+    }
+    // The child runs with the engine's own configuration: ServerMode Super, which
+    // keeps the file to itself.
+    TempFolder childHome;
+    pid_t child = StartChild("FbChildProcess.DISABLED_HoldsTheFile",
+                             OtherEnvironment(childHome.Path(), {"KEL_FB_CHILD_DB=" + file, "FIREBIRD=" + engineRoot}));
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForFile(file + ".held", 60));
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    try {
+        connection->Connect();
+        ADD_FAILURE() << "the file was opened beside an engine that does not share it";
+    } catch (const EFbError& e) {
+        EXPECT_NE(std::string(e.what()).find("is in use by a Firebird engine that does not share it"), std::string::npos)
+            << e.what();
+    }
+    std::ofstream(file + ".release") << "release";
+    EXPECT_EQ(WaitForChild(child), 0);
 }
