@@ -767,3 +767,34 @@ TEST(FbTwoProcesses, EngineThatCannotShareGivesAClearError)
     std::ofstream(file + ".release") << "release";
     EXPECT_EQ(WaitForChild(child), 0);
 }
+
+// ---------------------------------------------------------------- texts longer than their column
+
+TEST_F(FbTest, TooLongTextRaisesTheSameTruncationErrorOnBothPaths)
+{
+    const std::string zoe = "Zo\xC3\xAB";  // "Zoë": 4 bytes, 3 characters
+    auto q = Query("select ID, CODE from PERSON where ID = 1");
+    q->Open();
+    q->Edit();
+    q->FieldByName("CODE")->SetAsString(zoe);  // fits exactly
+    EXPECT_EQ(q->FieldByName("CODE")->AsString(), zoe);
+    for (const std::string& tooLong : {std::string("ABCDE"), std::string("Z\xC3\xAB\xC3\xAB"), zoe + "!"}) {
+        std::string fieldError;
+        std::string parameterError;
+        try {
+            q->FieldByName("CODE")->SetAsString(tooLong);
+        } catch (const EDatabaseError& e) {
+            fieldError = e.what();
+        }
+        try {
+            connection->ExecSQL("update PERSON set CODE = :C where ID = 2", {Variant(tooLong)});
+        } catch (const EDatabaseError& e) {
+            parameterError = e.what();
+        }
+        EXPECT_NE(fieldError.find("string right truncation"), std::string::npos) << fieldError;
+        EXPECT_NE(parameterError.find("string right truncation"), std::string::npos) << parameterError;
+        EXPECT_EQ(q->FieldByName("CODE")->AsString(), zoe) << "the field keeps its value";
+    }
+    q->Post();
+    EXPECT_EQ(Scalar("select CODE from PERSON where ID = 1").AsString(), zoe);
+}
