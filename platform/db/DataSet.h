@@ -9,6 +9,8 @@
 //   InternalLoadRecords    fills the store (AddLoadedRecord) when the dataset opens;
 //   InternalPost / InternalDelete  write a posted or deleted record through
 //                          (a database query writes it back; raise to refuse);
+//                          InternalPost may fill in what the database gave the
+//                          new values (keys from triggers, defaults);
 //   InternalClose          releases what the descendant holds.
 // The memory dataset is this class with nothing added but the creation calls.
 //
@@ -210,7 +212,7 @@ protected:
     // Descendant hooks (see the top of this file).
     virtual void InternalInitFieldDefs() {}
     virtual void InternalLoadRecords() {}
-    virtual void InternalPost(const TRecordBuffer* /*OldValues*/, const TRecordBuffer& /*NewValues*/) {}
+    virtual void InternalPost(const TRecordBuffer* /*OldValues*/, TRecordBuffer& /*NewValues*/) {}
     virtual void InternalDelete(const TRecordBuffer& /*Values*/) {}
     virtual void InternalClose() {}
     // Reloads the records for Refresh (a query fetches anew); the default keeps them.

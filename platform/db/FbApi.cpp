@@ -199,6 +199,19 @@ double Scale(int64_t raw, int scale)
     return static_cast<double>(raw) / std::pow(10.0, -scale);
 }
 
+// A scaled integer (NUMERIC, DECIMAL) of up to four decimals as a Currency,
+// exactly; nothing when it does not fit.
+bool ScaleExactly(int64_t raw, int scale, rtl::Currency& result)
+{
+    int64_t factor = 1;
+    for (int i = 0; i < 4 + scale; ++i)
+        factor *= 10;
+    if (scale < -4 || raw > INT64_MAX / factor || raw < INT64_MIN / factor)
+        return false;
+    result = rtl::Currency::FromRaw(raw * factor);
+    return true;
+}
+
 }  // namespace
 
 void Sqlda::AllocateBuffers()
@@ -241,6 +254,13 @@ void Sqlda::Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db
         case TVarKind::Integer:
         case TVarKind::Boolean: {
             int64_t v = value.AsInt64();
+            if (described == SQL_BOOLEAN) {
+                StoreTo(buffer, static_cast<char>(v != 0));
+                var.sqltype = SQL_BOOLEAN | 1;
+                var.sqllen = 1;
+                var.sqlscale = 0;
+                break;
+            }
             if (v >= INT32_MIN && v <= INT32_MAX) {
                 StoreTo(buffer, static_cast<ISC_LONG>(v));
                 var.sqltype = SQL_LONG | 1;
@@ -303,6 +323,25 @@ void Sqlda::Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db
     var.sqlind = &null;
 }
 
+bool ReadsExactly(const XSQLVAR& var, bool exactDecimals)
+{
+    return exactDecimals && var.sqlscale < 0 && var.sqlscale >= -4;
+}
+
+Variant Sqlda::ScaledValue(const XSQLVAR& var, int64_t raw) const
+{
+    if (var.sqlscale >= 0)
+        return Variant(raw);
+    if (!ReadsExactly(var, exactDecimals_))
+        return Variant(Scale(raw, var.sqlscale));
+    rtl::Currency value;
+    if (!ScaleExactly(raw, var.sqlscale, value))
+        DatabaseError("The value " + std::to_string(raw) + "E" + std::to_string(var.sqlscale) + " of column '" +
+                      std::string(var.aliasname, static_cast<size_t>(var.aliasname_length)) +
+                      "' is too large for a fixed-point field of four decimals");
+    return Variant(value);
+}
+
 Variant Sqlda::Value(int i, isc_db_handle* db, isc_tr_handle* tr) const
 {
     const XSQLVAR& var = Var(i);
@@ -319,14 +358,11 @@ Variant Sqlda::Value(int i, isc_db_handle* db, isc_tr_handle* tr) const
     case SQL_VARYING:
         return Variant(std::string(p + 2, static_cast<size_t>(Load<ISC_USHORT>(p))));
     case SQL_SHORT:
-        return var.sqlscale < 0 ? Variant(Scale(Load<ISC_SHORT>(p), var.sqlscale))
-                                : Variant(static_cast<int64_t>(Load<ISC_SHORT>(p)));
+        return ScaledValue(var, Load<ISC_SHORT>(p));
     case SQL_LONG:
-        return var.sqlscale < 0 ? Variant(Scale(Load<ISC_LONG>(p), var.sqlscale))
-                                : Variant(static_cast<int64_t>(Load<ISC_LONG>(p)));
+        return ScaledValue(var, Load<ISC_LONG>(p));
     case SQL_INT64:
-        return var.sqlscale < 0 ? Variant(Scale(Load<ISC_INT64>(p), var.sqlscale))
-                                : Variant(static_cast<int64_t>(Load<ISC_INT64>(p)));
+        return ScaledValue(var, Load<ISC_INT64>(p));
     case SQL_FLOAT:
         return Variant(static_cast<double>(Load<float>(p)));
     case SQL_DOUBLE:
@@ -368,6 +404,7 @@ Statement::~Statement()
 
 void Statement::Prepare(isc_tr_handle* tr, const std::string& sql)
 {
+    out_.SetExactDecimals(dialect_ >= 3);
     Status st;
     if (!handle_)
         Check(isc_dsql_allocate_statement(&st, db_, &handle_), st.v, sql);

@@ -300,6 +300,27 @@ void TFbCustomDataSet::BindParams(TFbStatementScope& Scope)
     rtl::Destroy(extra);
 }
 
+namespace {
+
+// The field type of an integer column, scaled (NUMERIC, DECIMAL) or not.
+TFieldType ScaledFieldType(const XSQLVAR& var, bool exactDecimals)
+{
+    if (fb::ReadsExactly(var, exactDecimals))
+        return TFieldType::ftBCD;
+    if (var.sqlscale < 0)
+        return TFieldType::ftFloat;
+    switch (var.sqltype & ~1) {
+    case SQL_SHORT:
+        return TFieldType::ftSmallint;
+    case SQL_LONG:
+        return TFieldType::ftInteger;
+    default:
+        return TFieldType::ftLargeint;
+    }
+}
+
+}  // namespace
+
 void TFbCustomDataSet::InternalInitFieldDefs()
 {
     CheckConnection();
@@ -327,13 +348,11 @@ void TFbCustomDataSet::InternalInitFieldDefs()
             size = var.sqllen;
             break;
         case SQL_SHORT:
-            type = var.sqlscale < 0 ? TFieldType::ftFloat : TFieldType::ftSmallint;
-            break;
         case SQL_LONG:
-            type = var.sqlscale < 0 ? TFieldType::ftFloat : TFieldType::ftInteger;
-            break;
         case SQL_INT64:
-            type = var.sqlscale < 0 ? TFieldType::ftFloat : TFieldType::ftLargeint;
+            type = ScaledFieldType(var, out.ExactDecimals());
+            if (type == TFieldType::ftBCD)
+                size = -var.sqlscale;
             break;
         case SQL_FLOAT:
         case SQL_DOUBLE:
@@ -387,7 +406,7 @@ void TFbCustomDataSet::InternalLoadRecords()
     // The field slot of every column (-1: no field) and the kind it holds.
     fb::Sqlda& out = FStatement->Out();
     std::vector<int> slots(static_cast<size_t>(out.Count()), -1);
-    std::vector<TVarKind> kinds(slots.size(), TVarKind::Null);
+    std::vector<const TField*> fields(slots.size(), nullptr);
     for (int i = 0; i < out.Count() && i < FieldDefs()->Count(); ++i) {
         const TFieldDef* def = FieldDefs()->Items(i);
         TField* field = FindField(def->Name);
@@ -396,7 +415,7 @@ void TFbCustomDataSet::InternalLoadRecords()
         if (field->Origin().empty())
             field->SetOrigin(def->Origin);
         slots[static_cast<size_t>(i)] = field->FieldNo() - 1;
-        kinds[static_cast<size_t>(i)] = detail::CanonicalKind(field->DataType());
+        fields[static_cast<size_t>(i)] = field;
     }
     int64_t count = 0;
     while (FStatement->Fetch()) {
@@ -404,14 +423,8 @@ void TFbCustomDataSet::InternalLoadRecords()
         for (size_t i = 0; i < slots.size(); ++i) {
             if (slots[i] < 0)
                 continue;
-            Variant value = out.Value(static_cast<int>(i), scope.DbHandle(), scope.TrHandle());
-            Variant& target = values[static_cast<size_t>(slots[i])];
-            if (value.IsNull() || value.Kind() == kinds[i])
-                target = std::move(value);
-            else if (!detail::ConvertTo(kinds[i], value, target))
-                DatabaseError("Cannot read the value '" + value.AsString() + "' into field '" +
-                                  FieldDefs()->Items(static_cast<int32_t>(i))->Name + "'",
-                              this);
+            StoreValue(out.Value(static_cast<int>(i), scope.DbHandle(), scope.TrHandle()), fields[i],
+                       values[static_cast<size_t>(slots[i])]);
         }
         AddLoadedRecord(std::move(values));
         ++count;
@@ -649,7 +662,20 @@ private:
 
 }  // namespace
 
-void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow)
+void TFbCustomDataSet::StoreValue(Variant Value, const TField* Field, Variant& Target) const
+{
+    TVarKind kind = detail::CanonicalKind(Field->DataType());
+    if (Value.IsNull() || Value.Kind() == kind) {
+        Target = std::move(Value);
+        return;
+    }
+    if (!detail::ConvertTo(kind, Value, Target))
+        DatabaseError("Cannot read the value '" + Value.AsString() + "' into field '" + Field->FieldName() + "'",
+                      this);
+}
+
+void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow,
+                                 const std::vector<Column>* Returned, TRecordBuffer* Record)
 {
     HookScope hooks;
     TFbStatementScope scope(FConnection, FTransaction);
@@ -668,12 +694,19 @@ void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Varia
         DatabaseError("The change would apply to " + std::to_string(rows) +
                           " records of the table; it was not written",
                       this);
+    if (Returned && statement.Fetch()) {
+        for (size_t i = 0; i < Returned->size(); ++i) {
+            size_t slot = (*Returned)[i].slot;
+            StoreValue(statement.Out().Value(static_cast<int>(i), scope.DbHandle(), scope.TrHandle()),
+                       Fields()->Fields(static_cast<int32_t>(slot)), (*Record)[slot]);
+        }
+    }
     savepoint.Keep();
     scope.Done();
     FRowsAffected = rows;
 }
 
-void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, const TRecordBuffer& NewValues)
+void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, TRecordBuffer& NewValues)
 {
     Target target = UpdateTarget();
     int32_t dialect = FConnection->SQLDialect();
@@ -692,7 +725,17 @@ void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, const TRecor
         }
         std::string sql = columns.empty() ? "insert into " + table + " default values"
                                           : "insert into " + table + " (" + columns + ") values (" + markers + ")";
-        WriteBack(sql, values, false);
+        // The record takes what the database filled in (keys from triggers,
+        // defaults), so that it can be edited and posted again.
+        std::vector<Column> returned;
+        std::string returning;
+        for (const Column& c : target.columns) {
+            if (c.blob)
+                continue;
+            returning += (returning.empty() ? " returning " : ", ") + QuoteName(c.name, dialect, this);
+            returned.push_back(c);
+        }
+        WriteBack(sql + returning, values, false, &returned, &NewValues);
         return;
     }
 

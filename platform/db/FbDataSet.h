@@ -131,7 +131,7 @@ protected:
 
     void InternalInitFieldDefs() override;
     void InternalLoadRecords() override;
-    void InternalPost(const TRecordBuffer* OldValues, const TRecordBuffer& NewValues) override;
+    void InternalPost(const TRecordBuffer* OldValues, TRecordBuffer& NewValues) override;
     void InternalDelete(const TRecordBuffer& Values) override;
     void InternalClose() override;
     void InternalRefresh() override;
@@ -151,7 +151,12 @@ private:
     void MasterChanged();
     void TakeMasterValues();
     Target UpdateTarget();
-    void WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow);
+    // Runs a write-back statement; with Returned, the statement's RETURNING row is
+    // stored into those columns of Record.
+    void WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow,
+                   const std::vector<Column>* Returned = nullptr, TRecordBuffer* Record = nullptr);
+    // Stores a value read from the database into a record slot, in the kind of the field.
+    void StoreValue(Variant Value, const TField* Field, Variant& Target) const;
 
     TFbConnection* FConnection = nullptr;
     TFbTransaction* FTransaction = nullptr;

@@ -798,3 +798,120 @@ TEST_F(FbTest, TooLongTextRaisesTheSameTruncationErrorOnBothPaths)
     q->Post();
     EXPECT_EQ(Scalar("select CODE from PERSON where ID = 1").AsString(), zoe);
 }
+
+// ---------------------------------------------------------------- what the database fills in
+
+TEST_F(FbTest, InsertedRecordHoldsWhatTheDatabaseFilledIn)
+{
+    ExecuteSqlScript(connection.get(), R"(
+create table AUTO (ID integer not null primary key, NAME varchar(20),
+                   CREATED_BY varchar(10) default 'system', STATUS integer default 1);
+create generator GN_AUTO;
+set term ^ ;
+create trigger AUTO_ID for AUTO before insert as
+begin
+  if (new.ID is null) then new.ID = gen_id(GN_AUTO, 1);
+end^
+set term ; ^
+)");
+    auto q = Query("select ID, NAME, CREATED_BY, STATUS from AUTO");
+    q->Open();
+    for (const char* name : {"first", "second"}) {
+        q->Append();
+        q->FieldByName("NAME")->SetAsString(name);
+        q->Post();
+    }
+    ASSERT_TRUE(q->Locate("NAME", Variant("first")));
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName("CREATED_BY")->AsString(), "system");
+    EXPECT_EQ(q->FieldByName("STATUS")->AsInteger(), 1);
+    // Edited and posted again: found by the key the trigger gave it.
+    q->Edit();
+    q->FieldByName("NAME")->SetAsString("renamed");
+    q->Post();
+    EXPECT_EQ(Scalar("select NAME from AUTO where ID = 1").AsString(), "renamed");
+    ASSERT_TRUE(q->Locate("NAME", Variant("second")));
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+    q->Delete();
+    EXPECT_EQ(Scalar("select count(*) from AUTO").AsInt64(), 1);
+}
+
+// ---------------------------------------------------------------- SQL dialect 3
+
+class FbDialect3Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection.reset(rtl::New<TFbConnection>());
+        connection->SetDatabase(folder.File("d3.fdb"));
+        connection->CreateDatabase(3, 8192, false);
+    }
+    Owned<TFbQuery> Query(const std::string& sql)
+    {
+        Owned<TFbQuery> q(rtl::New<TFbQuery>());
+        q->SetConnection(connection.get());
+        q->SetSQL(sql);
+        return q;
+    }
+
+    TempFolder folder;
+    Owned<TFbConnection> connection;
+};
+
+TEST_F(FbDialect3Test, NumericAndDecimalOfEighteenDigitsReadExactly)
+{
+    connection->ExecuteDirect("create table AMOUNTS (ID integer, A numeric(18,4), B decimal(18,2), C numeric(9,3), "
+                              "D numeric(4,1))");
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* c;
+        const char* d;
+        int64_t raw[4];  // the expected values in ten-thousandths
+    } const cases[] = {
+        {"12345678901234.5678", "1234567890123.45", "123456.789", "123.4",
+         {123456789012345678, 12345678901234500, 1234567890, 1234000}},
+        {"-92233720368547.7580", "-0.01", "-0.001", "-0.1", {-922337203685477580, -100, -10, -1000}},
+        {"0.0001", "99999999999.99", "999999.999", "999.9", {1, 999999999999900, 9999999990, 9999000}},
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        connection->ExecuteDirect("insert into AMOUNTS values (" + std::to_string(++id) + ", " + c.a + ", " + c.b +
+                                  ", " + c.c + ", " + c.d + ")");
+    auto q = Query("select A, B, C, D from AMOUNTS order by ID");
+    q->Open();
+    for (const char* name : {"A", "B", "C", "D"})
+        EXPECT_EQ(q->FieldByName(name)->DataType(), TFieldType::ftBCD) << name;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(q->Fields()->Fields(i)->AsCurrency().Raw(), c.raw[i]) << c.a << " column " << i;
+        q->Next();
+    }
+    // Written back exactly too.
+    q->First();
+    q->Edit();
+    q->FieldByName("A")->SetAsCurrency(rtl::Currency::FromRaw(123456789012345678));
+    q->Post();
+    auto check = Query("select A from AMOUNTS where A = 12345678901234.5678");
+    check->Open();
+    EXPECT_EQ(check->RecordCount(), 1);
+}
+
+TEST_F(FbDialect3Test, BooleanParametersBind)
+{
+    connection->ExecuteDirect("create table FLAGS (ID integer, ACTIVE boolean)");
+    connection->ExecSQL("insert into FLAGS values (1, :A)", {Variant(true)});
+    connection->ExecSQL("insert into FLAGS values (2, :A)", {Variant(false)});
+    auto q = Query("select ID, ACTIVE from FLAGS where ACTIVE = :A order by ID");
+    q->ParamByName("A")->SetAsBoolean(true);
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_TRUE(q->FieldByName("ACTIVE")->AsBoolean());
+    q->Edit();
+    q->FieldByName("ACTIVE")->SetAsBoolean(false);
+    q->Post();
+    auto all = Query("select count(*) from FLAGS where not ACTIVE");
+    all->Open();
+    EXPECT_EQ(all->Fields()->Fields(0)->AsInteger(), 2);
+}
