@@ -70,7 +70,29 @@ std::string HostOf(const std::string& location)
 
 // ---------------------------------------------------------------- TFbConnection
 
-TFbConnection::TFbConnection(rtl::TComponent* AOwner) : rtl::TComponent(AOwner)
+namespace {
+
+TFbTimeouts& DefaultTimeouts()
+{
+    static TFbTimeouts timeouts;
+    return timeouts;
+}
+
+}  // namespace
+
+const TFbTimeouts& FbDefaultTimeouts()
+{
+    return DefaultTimeouts();
+}
+
+void SetFbDefaultTimeouts(const TFbTimeouts& Value)
+{
+    DefaultTimeouts() = Value;
+}
+
+TFbConnection::TFbConnection(rtl::TComponent* AOwner)
+    : rtl::TComponent(AOwner), FConnectTimeout(FbDefaultTimeouts().ConnectTimeout),
+      FLockTimeout(FbDefaultTimeouts().LockTimeout)
 {
     FDefaultTransaction = rtl::New<TFbTransaction>();
     FDefaultTransaction->SetConnection(this);
@@ -175,6 +197,10 @@ void TFbConnection::Connect()
         AddText(dpb, isc_dpb_lc_ctype, FCharSet);
     if (!FRole.empty())
         AddText(dpb, isc_dpb_sql_role_name, FRole);
+    // The engine's connection timeout also ends a handshake that a server
+    // accepted and never answered.
+    if (FConnectTimeout > 0)
+        AddInt(dpb, isc_dpb_connect_timeout, FConnectTimeout);
     fb::Status st;
     TFbHandle handle = 0;
     if (isc_attach_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()) != 0)
@@ -499,9 +525,13 @@ void TFbTransaction::StartTransaction()
     tpb += static_cast<char>(isc_tpb_write);
     tpb += static_cast<char>(isc_tpb_read_committed);
     tpb += static_cast<char>(isc_tpb_rec_version);
-    tpb += static_cast<char>(isc_tpb_wait);
-    if (FLockTimeout > 0)
-        AddInt(tpb, isc_tpb_lock_timeout, FLockTimeout);
+    int32_t lockTimeout = FLockTimeout >= 0 ? FLockTimeout : FConnection->LockTimeout();
+    if (lockTimeout > 0) {
+        tpb += static_cast<char>(isc_tpb_wait);
+        AddInt(tpb, isc_tpb_lock_timeout, lockTimeout);
+    } else {
+        tpb += static_cast<char>(isc_tpb_nowait);
+    }
     fb::Status st;
     fb::Check(isc_start_transaction(&st, &FHandle, 1, FConnection->HandlePtr(), static_cast<unsigned short>(tpb.size()),
                                     tpb.data()),

@@ -14,7 +14,10 @@
 #include <fstream>
 #include <memory>
 #include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -914,4 +917,65 @@ TEST_F(FbDialect3Test, BooleanParametersBind)
     auto all = Query("select count(*) from FLAGS where not ACTIVE");
     all->Open();
     EXPECT_EQ(all->Fields()->Fields(0)->AsInteger(), 2);
+}
+
+// ---------------------------------------------------------------- waiting
+
+TEST(FbTimeouts, DefaultsAUserWouldExpect)
+{
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    EXPECT_GT(connection->ConnectTimeout(), 0);
+    EXPECT_LE(connection->ConnectTimeout(), 30);
+    EXPECT_GT(connection->LockTimeout(), 0);
+    EXPECT_LE(connection->LockTimeout(), 30);
+}
+
+TEST(FbTimeouts, ServerThatNeverAnswersEndsTheAttach)
+{
+    // A server that accepts the connection and never says a word.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    int port = ntohs(address.sin_port);
+
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase("127.0.0.1/" + std::to_string(port) + ":/nowhere/silent.fdb");
+    connection->SetUsername("SYSDBA");
+    connection->SetConnectTimeout(2);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(connection->Connect(), EFbError);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20);
+    EXPECT_FALSE(connection->Connected());
+    close(listener);
+}
+
+TEST_F(FbTest, LockConflictWaitsAsLongAsTheSettingSays)
+{
+    Owned<TFbConnection> other(rtl::New<TFbConnection>());
+    other->SetDatabase(connection->Database());
+    other->Connect();
+    other->StartTransaction();
+    other->ExecSQL("update PERSON set NAME = 'Locked' where ID = 1");
+
+    connection->SetLockTimeout(1);
+    auto start = std::chrono::steady_clock::now();
+    try {
+        connection->ExecSQL("update PERSON set NAME = 'Waited' where ID = 1");
+        ADD_FAILURE() << "the locked record was changed";
+    } catch (const EFbError& e) {
+        EXPECT_NE(std::string(e.what()).find("lock"), std::string::npos) << e.what();
+    }
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 8);
+    EXPECT_FALSE(connection->InTransaction());
+    other->Rollback();
+    connection->ExecSQL("update PERSON set NAME = 'Waited' where ID = 1");
+    EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Waited");
 }
