@@ -169,8 +169,10 @@ void TFbCustomDataSet::SetTransaction(TFbTransaction* Value)
 
 void TFbCustomDataSet::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
 {
-    if (Operation == rtl::opRemove && AComponent == FTransaction)
+    if (Operation == rtl::opRemove && AComponent == FTransaction) {
+        FCursorScope.reset();
         FTransaction = nullptr;
+    }
     TDataSet::Notification(AComponent, Operation);
 }
 
@@ -196,6 +198,14 @@ void TFbCustomDataSet::CheckConnection() const
         DatabaseError("No connection is assigned to the dataset", this);
     if (!FConnection->Connected())
         FConnection->Connect();
+}
+
+void TFbCustomDataSet::SetUniDirectional(bool Value)
+{
+    if (Value == FUniDirectional)
+        return;
+    CheckInactive();
+    FUniDirectional = Value;
 }
 
 void TFbCustomDataSet::SetParamCheck(bool Value)
@@ -228,6 +238,7 @@ void TFbCustomDataSet::RebuildParams()
 
 void TFbCustomDataSet::DropStatement()
 {
+    FCursorScope.reset();
     FStatement.reset();
     FPrepared = false;
 }
@@ -397,16 +408,17 @@ void TFbCustomDataSet::InternalLoadRecords()
 {
     CheckConnection();
     HookScope hooks;
-    TFbStatementScope scope(FConnection, FTransaction);
-    PrepareIn(scope);
-    BindParams(scope);
-    FStatement->Execute(scope.TrHandle());
+    auto scope = std::make_unique<TFbStatementScope>(FConnection, FTransaction);
+    PrepareIn(*scope);
+    BindParams(*scope);
+    FStatement->Execute(scope->TrHandle());
     FWarning = FStatement->Warning();
+    FRowsAffected = 0;
 
-    // The field slot of every column (-1: no field) and the kind it holds.
+    // The field slot of every column (-1: no field) and its field.
     fb::Sqlda& out = FStatement->Out();
-    std::vector<int> slots(static_cast<size_t>(out.Count()), -1);
-    std::vector<const TField*> fields(slots.size(), nullptr);
+    FColumnSlots.assign(static_cast<size_t>(out.Count()), -1);
+    FColumnFields.assign(FColumnSlots.size(), nullptr);
     for (int i = 0; i < out.Count() && i < FieldDefs()->Count(); ++i) {
         const TFieldDef* def = FieldDefs()->Items(i);
         TField* field = FindField(def->Name);
@@ -414,29 +426,51 @@ void TFbCustomDataSet::InternalLoadRecords()
             continue;
         if (field->Origin().empty())
             field->SetOrigin(def->Origin);
-        slots[static_cast<size_t>(i)] = field->FieldNo() - 1;
-        fields[static_cast<size_t>(i)] = field;
+        FColumnSlots[static_cast<size_t>(i)] = field->FieldNo() - 1;
+        FColumnFields[static_cast<size_t>(i)] = field;
     }
-    int64_t count = 0;
-    while (FStatement->Fetch()) {
-        TRecordBuffer values = EmptyRecord();
-        for (size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i] < 0)
-                continue;
-            StoreValue(out.Value(static_cast<int>(i), scope.DbHandle(), scope.TrHandle()), fields[i],
-                       values[static_cast<size_t>(slots[i])]);
-        }
-        AddLoadedRecord(std::move(values));
-        ++count;
+    FCursorScope = std::move(scope);
+    if (FUniDirectional) {
+        FetchNext();  // the first row; the others as the dataset moves on
+        return;
     }
-    FRowsAffected = count;
-    scope.Done();
+    while (FetchNext()) {
+    }
+}
+
+bool TFbCustomDataSet::FetchNext()
+{
+    if (!FCursorScope)
+        return false;
+    if (!FStatement->Fetch()) {
+        FinishCursor();
+        return false;
+    }
+    fb::Sqlda& out = FStatement->Out();
+    TRecordBuffer values = EmptyRecord();
+    for (size_t i = 0; i < FColumnSlots.size(); ++i) {
+        if (FColumnSlots[i] < 0)
+            continue;
+        StoreValue(out.Value(static_cast<int>(i), FCursorScope->DbHandle(), FCursorScope->TrHandle()),
+                   FColumnFields[i], values[static_cast<size_t>(FColumnSlots[i])]);
+    }
+    AddLoadedRecord(std::move(values));
+    ++FRowsAffected;
+    return true;
+}
+
+void TFbCustomDataSet::FinishCursor()
+{
+    std::unique_ptr<TFbStatementScope> scope = std::move(FCursorScope);
+    if (scope)
+        scope->Done();
     if (!FPrepared)
         DropStatement();
 }
 
 void TFbCustomDataSet::InternalClose()
 {
+    FCursorScope.reset();  // an unfinished cursor: its own transaction only read
     if (!FPrepared)
         DropStatement();
     FTargetCache.clear();
@@ -446,6 +480,7 @@ void TFbCustomDataSet::InternalClose()
 void TFbCustomDataSet::InternalRefresh()
 {
     CheckConnection();  // before the records go
+    FCursorScope.reset();
     ClearRecords();
     InternalLoadRecords();
 }

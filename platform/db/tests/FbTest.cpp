@@ -979,3 +979,64 @@ TEST_F(FbTest, LockConflictWaitsAsLongAsTheSettingSays)
     connection->ExecSQL("update PERSON set NAME = 'Waited' where ID = 1");
     EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Waited");
 }
+
+// ---------------------------------------------------------------- reading forward only
+
+TEST_F(FbTest, UniDirectionalReadsRowsOnDemand)
+{
+    connection->StartTransaction();
+    auto insert = Query("insert into CHILD (ID, PARENT, NAME) values (:ID, :P, 'row')");
+    insert->Prepare();
+    for (int i = 100; i < 600; ++i) {
+        insert->ParamByName("ID")->SetAsInteger(i);
+        insert->ParamByName("P")->SetAsInteger(i % 7);
+        insert->ExecSQL();
+    }
+    connection->Commit();
+
+    auto q = Query("select ID, PARENT from CHILD where ID >= 100 order by ID");
+    q->SetUniDirectional(true);
+    q->Open();
+    EXPECT_THROW(q->SetUniDirectional(false), EDatabaseError);  // only while closed
+    EXPECT_TRUE(connection->InTransaction());                    // the cursor's own transaction
+    int expected = 100;
+    for (; !q->Eof(); q->Next()) {
+        ASSERT_EQ(q->FieldByName("ID")->AsInteger(), expected++);
+        ASSERT_EQ(q->RecordCount(), 1) << "only the current row is held";
+    }
+    EXPECT_EQ(expected, 600);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 599);  // the last row stays current at the end
+    EXPECT_FALSE(connection->InTransaction());          // read to the end: committed
+    EXPECT_EQ(q->RowsAffected(), 500);
+    EXPECT_THROW(q->Prior(), EDatabaseError);
+    EXPECT_THROW(q->First(), EDatabaseError);
+    EXPECT_THROW(q->Edit(), EDatabaseError);
+    EXPECT_THROW(q->Locate("ID", Variant(100)), EDatabaseError);
+    q->Close();
+
+    // A filter skips rows as they come; Last reads through to the end.
+    q->SetFilter("PARENT = 3");
+    q->SetFiltered(true);
+    q->Open();
+    q->First();  // still on its first row: allowed
+    int seen = 0;
+    for (; !q->Eof(); q->Next()) {
+        ASSERT_EQ(q->FieldByName("PARENT")->AsInteger(), 3);
+        ++seen;
+    }
+    EXPECT_EQ(seen, 72);
+    q->Close();
+    q->SetFiltered(false);
+    q->Open();
+    q->Last();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 599);
+
+    // Closed half way inside the caller's transaction: that transaction stays.
+    q->Close();
+    connection->StartTransaction();
+    q->Open();
+    q->Next();
+    q->Close();
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Commit();
+}
