@@ -52,10 +52,13 @@ void CountAllocation(void* p)
     }
 }
 
-void CountRelease(void* p)
+// Out of line, so that the compiler never pairs an inlined "new" with this free.
+[[gnu::noinline]] void CountAndFree(void* p)
 {
-    if (p)
-        gHeapLive.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+    if (!p)
+        return;
+    gHeapLive.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+    std::free(p);
 }
 
 }  // namespace
@@ -71,14 +74,12 @@ void* operator new(size_t size)
 
 void operator delete(void* p) noexcept
 {
-    CountRelease(p);
-    std::free(p);
+    CountAndFree(p);
 }
 
 void operator delete(void* p, size_t) noexcept
 {
-    CountRelease(p);
-    std::free(p);
+    CountAndFree(p);
 }
 
 namespace {
@@ -213,7 +214,7 @@ std::map<std::string, FetchFigures> gFetchFigures;
 // Times the runs and follows the heap's peak above its level at the start.
 class FetchMeter {
 public:
-    explicit FetchMeter(benchmark::State& state) : state_(state) {}
+    FetchMeter(benchmark::State& state, std::string name) : state_(state), name_(std::move(name)) {}
     void StartRun()
     {
         gHeapPeak.store(gHeapLive.load());
@@ -236,13 +237,14 @@ public:
         figures.bytesPerRow = static_cast<double>(peak_) / kFetchRows;
         state_.counters["bytes_per_row"] = figures.bytesPerRow;
         state_.SetItemsProcessed(state_.iterations() * kFetchRows);
-        gFetchFigures[state_.name()] = figures;
+        gFetchFigures[name_] = figures;
     }
     FetchMeter(const FetchMeter&) = delete;
     FetchMeter& operator=(const FetchMeter&) = delete;
 
 private:
     benchmark::State& state_;
+    std::string name_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::duration elapsed_{};
     int64_t base_ = 0;
@@ -251,10 +253,10 @@ private:
 };
 
 // Reads every row of PAYROW through the dataset, touching each value.
-void ReadThroughDataSet(benchmark::State& state, bool uniDirectional)
+void ReadThroughDataSet(benchmark::State& state, bool uniDirectional, const char* name)
 {
     Database& database = Database::Get();
-    FetchMeter meter(state);
+    FetchMeter meter(state, name);
     for (auto _ : state) {
         meter.StartRun();
         Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
@@ -279,13 +281,13 @@ void ReadThroughDataSet(benchmark::State& state, bool uniDirectional)
 
 void BM_Fetch_DataLayerInMemory(benchmark::State& state)
 {
-    ReadThroughDataSet(state, false);
+    ReadThroughDataSet(state, false, "dataset, all rows in memory");
 }
 BENCHMARK(BM_Fetch_DataLayerInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Fetch_DataLayerUniDirectional(benchmark::State& state)
 {
-    ReadThroughDataSet(state, true);
+    ReadThroughDataSet(state, true, "dataset, UniDirectional");
 }
 BENCHMARK(BM_Fetch_DataLayerUniDirectional)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -294,7 +296,7 @@ void BM_Fetch_ClientLoop(benchmark::State& state)
 {
     Database& database = Database::Get();
     isc_db_handle db = database.Connection()->Handle();
-    FetchMeter meter(state);
+    FetchMeter meter(state, "client fetch loop (floor)");
     for (auto _ : state) {
         meter.StartRun();
         ISC_STATUS_ARRAY status{};
@@ -335,13 +337,13 @@ BENCHMARK(BM_Fetch_ClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PrintFetchRatios()
 {
-    auto floor = gFetchFigures.find("BM_Fetch_ClientLoop/real_time");
+    auto floor = gFetchFigures.find("client fetch loop (floor)");
     if (floor == gFetchFigures.end())
         return;
-    std::printf("\nFetch of %d rows against the client fetch loop (floor: %.0f ns and %.1f bytes per row):\n",
+    std::printf("\nFetch of %d rows against the client fetch loop (floor: %.0f ns and %.2f bytes per row):\n",
                 kFetchRows, floor->second.nsPerRow, floor->second.bytesPerRow);
     for (const auto& [name, figures] : gFetchFigures)
-        std::printf("  %-45s %8.0f ns/row (%5.2fx)  %10.1f bytes/row (%+.1f above the floor)\n", name.c_str(),
+        std::printf("  %-45s %8.0f ns/row (%5.2fx)  %10.2f bytes/row (%+.2f above the floor)\n", name.c_str(),
                     figures.nsPerRow, figures.nsPerRow / floor->second.nsPerRow, figures.bytesPerRow,
                     figures.bytesPerRow - floor->second.bytesPerRow);
 }

@@ -676,6 +676,15 @@ bool WaitForFile(const std::string& file, int seconds)
     return false;
 }
 
+// The database file a child process is given, connected.
+Owned<TFbConnection> ConnectTo(const std::string& file)
+{
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    connection->Connect();
+    return connection;
+}
+
 }  // namespace
 
 // Child of DifferentEnvironmentsLoseNoRows.
@@ -683,9 +692,7 @@ TEST(FbChildProcess, DISABLED_WritesRows)
 {
     const char* file = std::getenv("KEL_FB_CHILD_DB");
     ASSERT_NE(file, nullptr);
-    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
-    connection->SetDatabase(file);
-    connection->Connect();
+    Owned<TFbConnection> connection = ConnectTo(file);
     // Both processes hold the file before either writes, so that they write at once.
     std::ofstream(std::string(file) + ".ready") << "ready";
     ASSERT_TRUE(WaitForFile(std::string(file) + ".go", 60));
@@ -697,9 +704,7 @@ TEST(FbChildProcess, DISABLED_HoldsTheFile)
 {
     const char* file = std::getenv("KEL_FB_CHILD_DB");
     ASSERT_NE(file, nullptr);
-    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
-    connection->SetDatabase(file);
-    connection->Connect();
+    Owned<TFbConnection> connection = ConnectTo(file);
     std::ofstream(std::string(file) + ".held") << "held";
     EXPECT_TRUE(WaitForFile(std::string(file) + ".release", 60));
 }
@@ -714,9 +719,7 @@ TEST(FbTwoProcesses, DifferentEnvironmentsLoseNoRows)
         create->CreateDatabase(1, 8192, false);
         create->ExecuteDirect("create table ROWS_WRITTEN (WRITER integer, N integer)");
     }
-    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
-    connection->SetDatabase(file);
-    connection->Connect();
+    Owned<TFbConnection> connection = ConnectTo(file);
     TempFolder childHome;
     pid_t child = StartChild("FbChildProcess.DISABLED_WritesRows",
                              OtherEnvironment(childHome.Path(), {"KEL_FB_CHILD_DB=" + file}));
