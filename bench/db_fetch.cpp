@@ -1,24 +1,86 @@
-// The data layer on the embedded Firebird engine, beside isql-fb doing the same
-// work in the same run:
-//   Fetch:  reading 100 000 payroll rows of a query into a memory dataset;
-//   Insert: inserting 10 000 rows with parameters in one transaction.
-// The isql-fb runs include its start-up (a new process per run). Without
-// isql-fb those runs are skipped with a note.
+// The data layer on the embedded Firebird engine, beside a floor in the same run:
+//   Fetch:  reading 100 000 payroll rows of a query: the dataset reading them all
+//           into memory, the UniDirectional dataset reading them on demand, and
+//           the floor, a plain fetch loop over the client library's C API that
+//           only touches each value. Each run reports its time and its memory per
+//           row (the peak of the program's heap while reading, above where it
+//           started, divided by the rows), and the end of the run prints both as
+//           ratios to the floor.
+//   Insert: inserting 10 000 rows with parameters in one transaction, beside
+//           isql-fb doing the same (its start-up included; without isql-fb that
+//           run is skipped with a note).
 #include "DateUtils.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "FbScript.h"
-#include "MemDataSet.h"
+#include "Handles.h"
 #include "rtlDbLibrary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>  // ibase.h needs struct tm
+#include <ibase.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include "Handles.h"
+#include <map>
+#include <new>
 #include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- heap accounting
+
+namespace {
+
+std::atomic<int64_t> gHeapLive{0};
+std::atomic<int64_t> gHeapPeak{0};
+
+void CountAllocation(void* p)
+{
+    if (!p)
+        return;
+    int64_t live = gHeapLive.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
+                   static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = gHeapPeak.load();
+    while (live > peak && !gHeapPeak.compare_exchange_weak(peak, live)) {
+    }
+}
+
+// Out of line, so that the compiler never pairs an inlined "new" with this free.
+[[gnu::noinline]] void CountAndFree(void* p)
+{
+    if (!p)
+        return;
+    gHeapLive.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    CountAllocation(p);
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    CountAndFree(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    CountAndFree(p);
+}
 
 namespace {
 
@@ -139,36 +201,149 @@ private:
     bool hasIsql_ = false;
 };
 
-void BM_Fetch_DataLayer(benchmark::State& state)
+// What one fetch run measured, for the ratios at the end.
+struct FetchFigures {
+    double nsPerRow = 0;
+    double bytesPerRow = 0;
+};
+std::map<std::string, FetchFigures> gFetchFigures;
+
+// Times the runs and follows the heap's peak above its level at the start.
+class FetchMeter {
+public:
+    FetchMeter(benchmark::State& state, std::string name) : state_(state), name_(std::move(name)) {}
+    void StartRun()
+    {
+        gHeapPeak.store(gHeapLive.load());
+        base_ = gHeapLive.load();
+        start_ = std::chrono::steady_clock::now();
+    }
+    void EndRun()
+    {
+        elapsed_ += std::chrono::steady_clock::now() - start_;
+        peak_ = std::max(peak_, gHeapPeak.load() - base_);
+        ++runs_;
+    }
+    ~FetchMeter()
+    {
+        if (runs_ == 0)
+            return;
+        FetchFigures figures;
+        figures.nsPerRow =
+            std::chrono::duration<double, std::nano>(elapsed_).count() / (static_cast<double>(runs_) * kFetchRows);
+        figures.bytesPerRow = static_cast<double>(peak_) / kFetchRows;
+        state_.counters["bytes_per_row"] = figures.bytesPerRow;
+        state_.SetItemsProcessed(state_.iterations() * kFetchRows);
+        gFetchFigures[name_] = figures;
+    }
+    FetchMeter(const FetchMeter&) = delete;
+    FetchMeter& operator=(const FetchMeter&) = delete;
+
+private:
+    benchmark::State& state_;
+    std::string name_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::duration elapsed_{};
+    int64_t base_ = 0;
+    int64_t peak_ = 0;
+    int64_t runs_ = 0;
+};
+
+// Reads every row of PAYROW through the dataset, touching each value.
+void ReadThroughDataSet(benchmark::State& state, bool uniDirectional, const char* name)
 {
     Database& database = Database::Get();
+    FetchMeter meter(state, name);
     for (auto _ : state) {
+        meter.StartRun();
         Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
         query->SetConnection(database.Connection());
         query->SetSQL("select * from PAYROW");
-        Owned<db::TMemDataSet> memory(rtl::New<db::TMemDataSet>());
-        memory->LoadFromDataSet(query.Get());
-        if (memory->RecordCount() != kFetchRows)
+        query->SetUniDirectional(uniDirectional);
+        query->Open();
+        int rows = 0;
+        int64_t sum = 0;
+        for (; !query->Eof(); query->Next()) {
+            for (db::TField* field : *query->Fields())
+                sum += static_cast<int64_t>(field->AsVariant().Kind());
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        query.Reset();
+        meter.EndRun();
+        if (rows != kFetchRows)
             state.SkipWithError("wrong row count");
     }
-    state.SetItemsProcessed(state.iterations() * kFetchRows);
 }
-BENCHMARK(BM_Fetch_DataLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Fetch_Isql(benchmark::State& state)
+void BM_Fetch_DataLayerInMemory(benchmark::State& state)
+{
+    ReadThroughDataSet(state, false, "dataset, all rows in memory");
+}
+BENCHMARK(BM_Fetch_DataLayerInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Fetch_DataLayerUniDirectional(benchmark::State& state)
+{
+    ReadThroughDataSet(state, true, "dataset, UniDirectional");
+}
+BENCHMARK(BM_Fetch_DataLayerUniDirectional)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the client library's fetch loop, with buffers for one row.
+void BM_Fetch_ClientLoop(benchmark::State& state)
 {
     Database& database = Database::Get();
-    if (!database.HasIsql()) {
-        state.SkipWithError("isql-fb is not installed: no comparison");
-        return;
+    isc_db_handle db = database.Connection()->Handle();
+    FetchMeter meter(state, "client fetch loop (floor)");
+    for (auto _ : state) {
+        meter.StartRun();
+        ISC_STATUS_ARRAY status{};
+        isc_tr_handle tr = 0;
+        isc_stmt_handle stmt = 0;
+        std::vector<char> daBytes(XSQLDA_LENGTH(20));
+        auto* da = reinterpret_cast<XSQLDA*>(daBytes.data());
+        da->version = SQLDA_VERSION1;
+        da->sqln = 20;
+        bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0 &&
+                  isc_dsql_allocate_statement(status, &db, &stmt) == 0 &&
+                  isc_dsql_prepare(status, &tr, &stmt, 0, "select * from PAYROW", 1, da) == 0;
+        std::vector<std::vector<char>> buffers(static_cast<size_t>(da->sqld));
+        std::vector<short> nulls(buffers.size());
+        for (int i = 0; ok && i < da->sqld; ++i) {
+            XSQLVAR& var = da->sqlvar[i];
+            buffers[static_cast<size_t>(i)].resize(static_cast<size_t>(var.sqllen) + 2);
+            var.sqldata = buffers[static_cast<size_t>(i)].data();
+            var.sqlind = &nulls[static_cast<size_t>(i)];
+        }
+        ok = ok && isc_dsql_execute(status, &tr, &stmt, SQLDA_VERSION1, nullptr) == 0;
+        int rows = 0;
+        int64_t sum = 0;
+        while (ok && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, da) == 0) {
+            for (int i = 0; i < da->sqld; ++i)
+                sum += *da->sqlvar[i].sqlind + static_cast<unsigned char>(da->sqlvar[i].sqldata[0]);
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        isc_dsql_free_statement(status, &stmt, DSQL_drop);
+        isc_commit_transaction(status, &tr);
+        meter.EndRun();
+        if (!ok || rows != kFetchRows)
+            state.SkipWithError("the client fetch loop failed");
     }
-    std::string script = database.Script("fetch.sql", "set heading off;\nselect * from PAYROW;\n");
-    for (auto _ : state)
-        if (!database.Isql(script))
-            state.SkipWithError("isql-fb failed");
-    state.SetItemsProcessed(state.iterations() * kFetchRows);
 }
-BENCHMARK(BM_Fetch_Isql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fetch_ClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintFetchRatios()
+{
+    auto floor = gFetchFigures.find("client fetch loop (floor)");
+    if (floor == gFetchFigures.end())
+        return;
+    std::printf("\nFetch of %d rows against the client fetch loop (floor: %.0f ns and %.2f bytes per row):\n",
+                kFetchRows, floor->second.nsPerRow, floor->second.bytesPerRow);
+    for (const auto& [name, figures] : gFetchFigures)
+        std::printf("  %-45s %8.0f ns/row (%5.2fx)  %10.2f bytes/row (%+.2f above the floor)\n", name.c_str(),
+                    figures.nsPerRow, figures.nsPerRow / floor->second.nsPerRow, figures.bytesPerRow,
+                    figures.bytesPerRow - floor->second.bytesPerRow);
+}
 
 void BM_Insert_DataLayer(benchmark::State& state)
 {
@@ -228,6 +403,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintFetchRatios();
     if (std::system("command -v isql-fb > /dev/null 2>&1") != 0)
         std::printf("Note: isql-fb is not installed; the isql-fb comparisons were skipped.\n");
     rtlDbFinalize();

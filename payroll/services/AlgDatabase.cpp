@@ -62,6 +62,14 @@ std::string CrLf(const std::string& text)
     return out;
 }
 
+// Column names go into the statement's text: they must be plain (qualified)
+// identifiers, as table and generator names must.
+void CheckColumnName(const std::string& Name)
+{
+    if (!db::IsSqlColumnName(Name))
+        db::DatabaseError("Invalid column name '" + Name + "'");
+}
+
 const char* PeriodTable(int32_t Kind)
 {
     switch (Kind) {
@@ -219,6 +227,7 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
 {
     if (ValueList.empty())
         return " 1 = 1 ";
+    CheckColumnName(FieldName);
     ListPtr values(rtl::New<rtl::TStringList>());
     values->SetDelimiter(',');
     values->SetQuoteChar('"');
@@ -227,7 +236,7 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
     for (int32_t i = 0; i < values->Count(); ++i) {
         std::string value = values->Strings(i);
         if (QuoteValues)
-            values->SetStrings(i, rtl::AnsiQuotedStr(value, '"'));
+            values->SetStrings(i, db::SqlQuoted(value));  // a text literal in every SQL dialect
         else
             values->SetStrings(i, rtl::IntToStr(rtl::StrToInt64(rtl::Trim(value))));
     }
@@ -255,6 +264,8 @@ std::string AlgDatabaseLocation()
 
 std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn)
 {
+    CheckColumnName(StartColumn);
+    CheckColumnName(EndColumn);
     const std::string& S = StartColumn;
     const std::string& E = EndColumn;
     std::string condition =

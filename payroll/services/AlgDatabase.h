@@ -58,8 +58,11 @@ bool AlgIndexExists(const std::string& IndexName);
 // "(F in (v1,...,vn) or F in (...))" over the comma-separated ValueList in chunks
 // of at most ChunkSize values; Negate gives "F not in (...) and ...". Without
 // QuoteValues every value must be an integer (EConvertError otherwise) and is
-// written as one; with QuoteValues every value is written as a double-quoted
-// literal with inner double quotes doubled. An empty list gives " 1 = 1 ".
+// written as one; with QuoteValues every value is written as a single-quoted
+// text literal with inner quotes doubled (a literal in both SQL dialects; double
+// quotes name columns in dialect 3). FieldName must be a column name (an
+// identifier, optionally qualified), else EDatabaseError "Invalid column name 'X'".
+// An empty list gives " 1 = 1 ".
 std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, const std::string& ValueList,
                                bool Negate, bool QuoteValues);
 // Adds to Chunks the comma-joined runs of at most ChunkSize entries of Values
@@ -72,7 +75,8 @@ std::string AlgDatabaseLocation();
 
 // The condition that a row's period [StartColumn, EndColumn] overlaps the period
 // of the parameters named after the columns (a row whose end is null or the zero
-// date 12/30/1899 is open-ended).
+// date 12/30/1899 is open-ended). Both columns must be column names (identifiers,
+// optionally qualified), else EDatabaseError "Invalid column name 'X'".
 std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn);
 
 // The number of the period of division Kind (1 year .. 8 days) that contains Date,

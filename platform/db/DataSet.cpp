@@ -148,6 +148,8 @@ void TDataSet::DoOpen()
         CompileFilter();
         CompileSort();
         RebuildView();
+        if (IsUniDirectional() && FView.empty())
+            FetchForward();
     } catch (...) {
         FState = TDataSetState::dsInactive;
         try {
@@ -558,8 +560,32 @@ void TDataSet::MoveTo(int32_t ViewIndex)
     FCurrent = FView.empty() ? -1 : std::clamp(ViewIndex, 0, static_cast<int32_t>(FView.size()) - 1);
 }
 
+void TDataSet::CheckBiDirectional() const
+{
+    if (IsUniDirectional())
+        DatabaseError("Operation not allowed on a unidirectional dataset", this);
+}
+
+bool TDataSet::FetchForward()
+{
+    while (FetchNext()) {
+        TRow* row = FRows.back().get();
+        if (!Accepts(row)) {
+            FRows.pop_back();
+            continue;
+        }
+        FRows.erase(FRows.begin(), FRows.end() - 1);
+        FView.assign(1, row);
+        FCurrent = 0;
+        return true;
+    }
+    return false;
+}
+
 void TDataSet::First()
 {
+    if (!FBof)
+        CheckBiDirectional();  // a forward-only dataset cannot go back to its first record
     CheckBrowseMode();
     DoBeforeScroll();
     MoveTo(0);
@@ -573,6 +599,9 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     DoBeforeScroll();
+    if (IsUniDirectional())
+        while (FetchForward())
+            FBof = false;
     MoveTo(static_cast<int32_t>(FView.size()) - 1);
     FEof = true;
     FBof = FView.empty();
@@ -592,9 +621,25 @@ void TDataSet::Prior()
 
 int32_t TDataSet::MoveBy(int32_t Distance)
 {
+    if (Distance < 0)
+        CheckBiDirectional();
     CheckBrowseMode();
     int32_t moved = 0;
     DoBeforeScroll();
+    if (IsUniDirectional()) {
+        while (moved < Distance) {
+            if (!FetchForward()) {
+                FEof = true;
+                break;
+            }
+            FBof = false;
+            ++moved;
+        }
+        if (moved != 0)
+            DataEvent(TDataEvent::deDataSetScroll);
+        DoAfterScroll();
+        return moved;
+    }
     if ((Distance > 0 && !FEof) || (Distance < 0 && !FBof)) {
         FBof = false;
         FEof = false;
@@ -625,6 +670,7 @@ int32_t TDataSet::RecNo() const
 
 void TDataSet::SetRecNo(int32_t Value)
 {
+    CheckBiDirectional();
     CheckBrowseMode();
     if (FView.empty())
         return;
@@ -651,6 +697,7 @@ bool TDataSet::IsEmpty() const
 void TDataSet::CheckCanModify() const
 {
     CheckActive();
+    CheckBiDirectional();
     if (IsReadOnly())
         DatabaseError("Cannot modify a read-only dataset", this);
 }
@@ -875,6 +922,7 @@ bool TDataSet::MatchesKeys(const TRow* Row, const std::vector<TField*>& Fields, 
 
 bool TDataSet::Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues, TLocateOptions Options)
 {
+    CheckBiDirectional();
     CheckBrowseMode();
     std::vector<TField*> fields = FieldList(KeyFields);
     if (fields.size() != KeyValues.size())
@@ -900,6 +948,7 @@ bool TDataSet::Locate(const std::string& KeyFields, const std::vector<Variant>& 
 Variant TDataSet::Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
                          const std::string& ResultField)
 {
+    CheckBiDirectional();
     CheckBrowseMode();
     std::vector<TField*> fields = FieldList(KeyFields);
     TField* result = FieldList(ResultField).at(0);
@@ -931,6 +980,7 @@ bool TDataSet::BookmarkValid(TBookmark Bookmark) const
 
 void TDataSet::GotoBookmark(TBookmark Bookmark)
 {
+    CheckBiDirectional();
     CheckBrowseMode();
     int32_t index = ViewIndexOf(Bookmark);
     if (index < 0)

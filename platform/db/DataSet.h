@@ -9,7 +9,14 @@
 //   InternalLoadRecords    fills the store (AddLoadedRecord) when the dataset opens;
 //   InternalPost / InternalDelete  write a posted or deleted record through
 //                          (a database query writes it back; raise to refuse);
+//                          InternalPost may fill in what the database gave the
+//                          new values (keys from triggers, defaults);
 //   InternalClose          releases what the descendant holds.
+// A forward-only source (IsUniDirectional) loads only its first record when it
+// opens and gives the next one from FetchNext when the dataset moves on; the
+// store then keeps only the current record. Such a dataset moves forward only
+// (Next, MoveBy ahead, Last; First while still on the first record) and is not
+// edited; anything else raises "Operation not allowed on a unidirectional dataset".
 // The memory dataset is this class with nothing added but the creation calls.
 //
 // Records hold one Variant per field in the field's canonical kind: texts and
@@ -130,7 +137,7 @@ public:
     bool IsEmpty() const;
 
     // ---- editing
-    bool CanModify() const { return Active() && !IsReadOnly(); }
+    bool CanModify() const { return Active() && !IsReadOnly() && !IsUniDirectional(); }
     void Append();
     void Insert();
     void Edit();
@@ -210,12 +217,18 @@ protected:
     // Descendant hooks (see the top of this file).
     virtual void InternalInitFieldDefs() {}
     virtual void InternalLoadRecords() {}
-    virtual void InternalPost(const TRecordBuffer* /*OldValues*/, const TRecordBuffer& /*NewValues*/) {}
+    virtual void InternalPost(const TRecordBuffer* /*OldValues*/, TRecordBuffer& /*NewValues*/) {}
     virtual void InternalDelete(const TRecordBuffer& /*Values*/) {}
     virtual void InternalClose() {}
     // Reloads the records for Refresh (a query fetches anew); the default keeps them.
     virtual void InternalRefresh() {}
     virtual bool IsReadOnly() const { return false; }
+    virtual bool IsUniDirectional() const { return false; }
+    // A forward-only source adds its next record to the store (AddLoadedRecord);
+    // false when there is none.
+    virtual bool FetchNext() { return false; }
+    // Raises "Operation not allowed on a unidirectional dataset" for a forward-only dataset.
+    void CheckBiDirectional() const;
 
     // Record store for descendants.
     void AddLoadedRecord(TRecordBuffer&& Values);
@@ -244,6 +257,9 @@ private:
     };
 
     void DoOpen();
+    // Moves a forward-only dataset to the next record that passes the filter,
+    // dropping the records before it; false at the end (the current one stays).
+    bool FetchForward();
     void DoClose();
     void BindFields();
     void RebuildView();

@@ -11,6 +11,12 @@ namespace db {
 
 RTL_IMPLEMENT_CLASS(EDatabaseError, rtl::Exception)
 
+std::string StringTruncationText(size_t Expected, size_t Actual)
+{
+    return "arithmetic exception, numeric overflow, or string truncation\nstring right truncation\nexpected length " +
+           std::to_string(Expected) + ", actual " + std::to_string(Actual);
+}
+
 void DatabaseError(const std::string& Message, const rtl::TComponent* Component)
 {
     if (Component && !Component->Name().empty())

@@ -29,6 +29,11 @@ RTL_DECLARE_EXCEPTION(EDatabaseError, rtl::Exception)
 // Raises EDatabaseError; with a named component the message reads "Name: message".
 [[noreturn]] void DatabaseError(const std::string& Message, const rtl::TComponent* Component = nullptr);
 
+// The text of the error a text longer than its column (or field) raises, as the
+// engine words it: "arithmetic exception, numeric overflow, or string truncation",
+// "string right truncation", "expected length 4, actual 6" (lengths in bytes).
+std::string StringTruncationText(size_t Expected, size_t Actual);
+
 using rtl::TDateTime;
 
 // The field types, in the original platform's order (their ordinals and names are

@@ -30,6 +30,16 @@ void Raise(const ISC_STATUS* status, const std::string& statement)
     throw EFbError(text, status[1], static_cast<int32_t>(isc_sqlcode(status)), statement);
 }
 
+bool StatusHas(const ISC_STATUS* status, ISC_STATUS code)
+{
+    for (size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        if (status[i] == isc_arg_gds && status[i + 1] == code)
+            return true;
+        i += status[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 std::string WarningText(const ISC_STATUS* status)
 {
     if (status[0] != isc_arg_gds || status[1] != 0 || status[2] != isc_arg_warning)
@@ -189,6 +199,19 @@ double Scale(int64_t raw, int scale)
     return static_cast<double>(raw) / std::pow(10.0, -scale);
 }
 
+// A scaled integer (NUMERIC, DECIMAL) of up to four decimals as a Currency,
+// exactly; nothing when it does not fit.
+bool ScaleExactly(int64_t raw, int scale, rtl::Currency& result)
+{
+    int64_t factor = 1;
+    for (int i = 0; i < 4 + scale; ++i)
+        factor *= 10;
+    if (scale < -4 || raw > INT64_MAX / factor || raw < INT64_MIN / factor)
+        return false;
+    result = rtl::Currency::FromRaw(raw * factor);
+    return true;
+}
+
 }  // namespace
 
 void Sqlda::AllocateBuffers()
@@ -231,6 +254,13 @@ void Sqlda::Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db
         case TVarKind::Integer:
         case TVarKind::Boolean: {
             int64_t v = value.AsInt64();
+            if (described == SQL_BOOLEAN) {
+                StoreTo(buffer, static_cast<char>(v != 0));
+                var.sqltype = SQL_BOOLEAN | 1;
+                var.sqllen = 1;
+                var.sqlscale = 0;
+                break;
+            }
             if (v >= INT32_MIN && v <= INT32_MAX) {
                 StoreTo(buffer, static_cast<ISC_LONG>(v));
                 var.sqltype = SQL_LONG | 1;
@@ -293,6 +323,25 @@ void Sqlda::Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db
     var.sqlind = &null;
 }
 
+bool ReadsExactly(const XSQLVAR& var, bool exactDecimals)
+{
+    return exactDecimals && var.sqlscale < 0 && var.sqlscale >= -4;
+}
+
+Variant Sqlda::ScaledValue(const XSQLVAR& var, int64_t raw) const
+{
+    if (var.sqlscale >= 0)
+        return Variant(raw);
+    if (!ReadsExactly(var, exactDecimals_))
+        return Variant(Scale(raw, var.sqlscale));
+    rtl::Currency value;
+    if (!ScaleExactly(raw, var.sqlscale, value))
+        DatabaseError("The value " + std::to_string(raw) + "E" + std::to_string(var.sqlscale) + " of column '" +
+                      std::string(var.aliasname, static_cast<size_t>(var.aliasname_length)) +
+                      "' is too large for a fixed-point field of four decimals");
+    return Variant(value);
+}
+
 Variant Sqlda::Value(int i, isc_db_handle* db, isc_tr_handle* tr) const
 {
     const XSQLVAR& var = Var(i);
@@ -309,14 +358,11 @@ Variant Sqlda::Value(int i, isc_db_handle* db, isc_tr_handle* tr) const
     case SQL_VARYING:
         return Variant(std::string(p + 2, static_cast<size_t>(Load<ISC_USHORT>(p))));
     case SQL_SHORT:
-        return var.sqlscale < 0 ? Variant(Scale(Load<ISC_SHORT>(p), var.sqlscale))
-                                : Variant(static_cast<int64_t>(Load<ISC_SHORT>(p)));
+        return ScaledValue(var, Load<ISC_SHORT>(p));
     case SQL_LONG:
-        return var.sqlscale < 0 ? Variant(Scale(Load<ISC_LONG>(p), var.sqlscale))
-                                : Variant(static_cast<int64_t>(Load<ISC_LONG>(p)));
+        return ScaledValue(var, Load<ISC_LONG>(p));
     case SQL_INT64:
-        return var.sqlscale < 0 ? Variant(Scale(Load<ISC_INT64>(p), var.sqlscale))
-                                : Variant(static_cast<int64_t>(Load<ISC_INT64>(p)));
+        return ScaledValue(var, Load<ISC_INT64>(p));
     case SQL_FLOAT:
         return Variant(static_cast<double>(Load<float>(p)));
     case SQL_DOUBLE:
@@ -358,6 +404,7 @@ Statement::~Statement()
 
 void Statement::Prepare(isc_tr_handle* tr, const std::string& sql)
 {
+    out_.SetExactDecimals(dialect_ >= 3);
     Status st;
     if (!handle_)
         Check(isc_dsql_allocate_statement(&st, db_, &handle_), st.v, sql);

@@ -29,6 +29,8 @@ inline void Check(ISC_STATUS result, const ISC_STATUS* status, const std::string
     if (result != 0)
         Raise(status, statement);
 }
+// The status vector holds the engine error Code (as its main error or a later one).
+bool StatusHas(const ISC_STATUS* status, ISC_STATUS code);
 // The text of a warning left in a status vector after a successful call; "" when none.
 std::string WarningText(const ISC_STATUS* status);
 // The engine's text of the status vector, its parts separated by line feeds.
@@ -40,6 +42,10 @@ TDateTime FromTimestamp(const ISC_TIMESTAMP& value);
 
 std::string ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id);
 ISC_QUAD WriteBlob(isc_db_handle* db, isc_tr_handle* tr, const std::string& bytes);
+
+// A NUMERIC or DECIMAL variable that reads as an exact Currency (see
+// Sqlda::SetExactDecimals).
+bool ReadsExactly(const XSQLVAR& var, bool exactDecimals);
 
 // An XSQLDA with its own buffers.
 class Sqlda {
@@ -60,8 +66,16 @@ public:
     void Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db, isc_tr_handle* tr);
     // The value of variable i after a fetch, in the kind records hold.
     Variant Value(int i, isc_db_handle* db, isc_tr_handle* tr) const;
+    // NUMERIC and DECIMAL columns with one to four decimals read as exact
+    // Currency values (SQL dialect 3, where they are scaled integers of up to 18
+    // digits); otherwise, and with more decimals, as doubles.
+    void SetExactDecimals(bool Value) { exactDecimals_ = Value; }
+    bool ExactDecimals() const { return exactDecimals_; }
 
 private:
+    Variant ScaledValue(const XSQLVAR& var, int64_t raw) const;
+
+    bool exactDecimals_ = false;
     std::vector<char> raw_;
     std::vector<std::vector<char>> buffers_;
     std::vector<short> nulls_;

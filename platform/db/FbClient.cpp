@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
@@ -54,19 +56,26 @@ std::string EngineRoot()
         std::string dir = lib.substr(0, lib.rfind('/'));
         for (const char* candidate : {"/firebird/3.0", "/../firebird/3.0"}) {
             std::string root = dir + candidate;
-            if (access((root + "/plugins.conf").c_str(), R_OK) == 0)
-                return root;
+            if (access((root + "/plugins.conf").c_str(), R_OK) != 0)
+                continue;
+            char real[PATH_MAX];
+            return realpath(root.c_str(), real) ? std::string(real) : root;
         }
     }
     return "";
 }
 
-void WriteIfDifferent(const std::string& file, const std::string& text)
+std::string ReadWholeFile(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
-    std::stringstream current;
-    current << in.rdbuf();
-    if (in && current.str() == text)
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteIfDifferent(const std::string& file, const std::string& text)
+{
+    if (access(file.c_str(), F_OK) == 0 && ReadWholeFile(file) == text)
         return;
     // Through a temporary file, so that a process starting at the same time never
     // reads half a file.
@@ -82,6 +91,34 @@ void WriteIfDifferent(const std::string& file, const std::string& text)
     }
 }
 
+// The character-set module (intl/libfbintl.so): the engine's own fbintl.conf names
+// it as "$(root)/intl/fbintl", below this configuration folder, and accepts it
+// only where its real path is that name: a link to the installed module is
+// refused ("CHARACTER SET WIN1252 is not installed"). So the folder holds a copy.
+void PrepareIntlFolder(const std::string& source, const std::string& target)
+{
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        unlink(target.c_str());  // a link that an earlier version made
+    PrivateFolder(target);
+    DIR* dir = opendir(source.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        std::string from = source + "/" + name;
+        if (name == "." || name == ".." || stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        try {
+            WriteIfDifferent(target + "/" + name, ReadWholeFile(from));
+        } catch (...) {
+            closedir(dir);
+            throw;
+        }
+    }
+    closedir(dir);
+}
+
 void PrepareConfigFolder(const std::string& folder)
 {
     PrivateFolder(folder);
@@ -92,7 +129,8 @@ void PrepareConfigFolder(const std::string& folder)
     std::string root = EngineRoot();
     if (root.empty())
         return;  // the engine still runs; it only misses its message texts and character sets
-    for (const char* name : {"plugins.conf", "intl", "firebird.msg", "plugins", "UDF"}) {
+    PrepareIntlFolder(root + "/intl", folder + "/intl");
+    for (const char* name : {"plugins.conf", "firebird.msg", "plugins", "UDF"}) {
         std::string target = root + "/" + name;
         std::string link = folder + "/" + name;
         if (access(target.c_str(), F_OK) != 0)
@@ -114,6 +152,26 @@ std::string PrivateBase()
     return "/tmp/kel-firebird-" + std::to_string(geteuid());
 }
 
+// The lock folder must be usable by this process: the engine keeps the lock
+// tables of every database it opens there. A missing folder is made by the
+// engine itself.
+void CheckSharedLockFolder(const std::string& folder)
+{
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return;
+        FolderError(folder, std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode))
+        FolderError(folder, "it is not a folder");
+    if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+        throw EDatabaseError("The Firebird lock folder " + folder +
+                             " cannot be used by this user: every process that opens a database file "
+                             "must share that folder, so no database is opened. Give this user access "
+                             "to the folder (for example through the group that owns it).");
+}
+
 }  // namespace
 
 void PrepareFirebirdEnvironment()
@@ -121,27 +179,21 @@ void PrepareFirebirdEnvironment()
     static bool prepared = false;
     if (prepared)
         return;
+    CheckSharedLockFolder(kSharedLockFolder);
     const char* config = std::getenv("FIREBIRD");
-    const char* lock = std::getenv("FIREBIRD_LOCK");
-    std::string base;
-    if (!config || !lock) {
-        base = PrivateBase();
-        PrivateFolder(base);
-    }
     if (config && *config) {
         gConfigFolder = config;
     } else {
+        std::string base = PrivateBase();
+        PrivateFolder(base);
         gConfigFolder = base + "/conf";
         PrepareConfigFolder(gConfigFolder);
         setenv("FIREBIRD", gConfigFolder.c_str(), 1);
     }
-    if (lock && *lock) {
-        gLockFolder = lock;
-    } else {
-        gLockFolder = base + "/lock";
-        PrivateFolder(gLockFolder);
-        setenv("FIREBIRD_LOCK", gLockFolder.c_str(), 1);
-    }
+    // Whatever the environment says: a process with another lock folder would
+    // write the same file without knowing of this one.
+    gLockFolder = kSharedLockFolder;
+    setenv("FIREBIRD_LOCK", gLockFolder.c_str(), 1);
     prepared = true;
 }
 

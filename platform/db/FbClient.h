@@ -7,13 +7,21 @@
 // first call into the client library the layer prepares, once per process:
 //   - a private configuration folder whose firebird.conf sets
 //     "ServerMode = SuperClassic" (so that two processes, a test and a tool, can
-//     open one database file at once) and which links to the installed engine's
-//     plugins.conf, intl, firebird.msg, plugins and UDF; FIREBIRD points at it;
-//   - a private lock folder (FIREBIRD_LOCK), so that the engine never needs the
-//     shared /tmp/firebird, which another user may own.
-// Both live in $XDG_RUNTIME_DIR/kel-firebird, or in /tmp/kel-firebird-<uid> when
-// that variable is not set; every process of one user finds the same folders. A
-// FIREBIRD or FIREBIRD_LOCK already set in the environment is respected.
+//     open one database file at once), which links to the installed engine's
+//     plugins.conf, firebird.msg, plugins and UDF and holds a copy of its
+//     character-set module (intl); FIREBIRD points at it. It lives in
+//     $XDG_RUNTIME_DIR/kel-firebird, or in /tmp/kel-firebird-<uid> when that
+//     variable is not set. A FIREBIRD already set in the environment is respected.
+//   - the lock folder (FIREBIRD_LOCK), where the engines of all processes that
+//     open one file meet to coordinate their writes. Two engines with different
+//     lock folders would write one file without knowing of each other and lose
+//     rows silently, so the folder is the same for every process and every user,
+//     whatever their environment: the engine's own default, /tmp/firebird, which
+//     Firebird's tools (isql-fb, gbak) use too. A FIREBIRD_LOCK in the environment
+//     is overridden. A process that cannot use the folder (another user's, without
+//     access through its group) gets EDatabaseError before anything is opened; an
+//     engine that holds a file in a mode that cannot be shared (ServerMode Super)
+//     makes the attach of the others fail with EFbError, never a silent loss.
 #pragma once
 
 #include "DbCommon.h"
@@ -51,6 +59,9 @@ constexpr int64_t fbForeignKeyViolation = 335544466;  // isc_foreign_key
 
 // An attachment handle of the client library (isc_db_handle).
 using TFbHandle = uint32_t;
+
+// The lock folder that every process uses (see above).
+constexpr const char* kSharedLockFolder = "/tmp/firebird";
 
 // Prepares the embedded engine's folders and environment (see above); idempotent.
 // Raises EDatabaseError when a folder cannot be made safely.

@@ -40,6 +40,19 @@ void AddInt(std::string& pb, char item, int32_t value)
         pb += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
 }
 
+// A failed attach; an engine of another process that holds the file in a mode
+// that cannot be shared gets a plain explanation in front of the engine's text.
+[[noreturn]] void RaiseAttachError(const ISC_STATUS* status, const std::string& location)
+{
+    if (!fb::StatusHas(status, isc_already_opened))
+        fb::Raise(status);
+    throw EFbError("The database file " + location +
+                       " is in use by a Firebird engine that does not share it (another process opened it "
+                       "with ServerMode Super); it cannot be opened until that process lets it go.\n" +
+                       fb::StatusText(status),
+                   status[1], static_cast<int32_t>(isc_sqlcode(status)));
+}
+
 // The host part of a server location ("host:path", "inet://host/path").
 std::string HostOf(const std::string& location)
 {
@@ -57,7 +70,29 @@ std::string HostOf(const std::string& location)
 
 // ---------------------------------------------------------------- TFbConnection
 
-TFbConnection::TFbConnection(rtl::TComponent* AOwner) : rtl::TComponent(AOwner)
+namespace {
+
+TFbTimeouts& DefaultTimeouts()
+{
+    static TFbTimeouts timeouts;
+    return timeouts;
+}
+
+}  // namespace
+
+const TFbTimeouts& FbDefaultTimeouts()
+{
+    return DefaultTimeouts();
+}
+
+void SetFbDefaultTimeouts(const TFbTimeouts& Value)
+{
+    DefaultTimeouts() = Value;
+}
+
+TFbConnection::TFbConnection(rtl::TComponent* AOwner)
+    : rtl::TComponent(AOwner), FConnectTimeout(FbDefaultTimeouts().ConnectTimeout),
+      FLockTimeout(FbDefaultTimeouts().LockTimeout)
 {
     FDefaultTransaction = rtl::New<TFbTransaction>();
     FDefaultTransaction->SetConnection(this);
@@ -162,10 +197,14 @@ void TFbConnection::Connect()
         AddText(dpb, isc_dpb_lc_ctype, FCharSet);
     if (!FRole.empty())
         AddText(dpb, isc_dpb_sql_role_name, FRole);
+    // The engine's connection timeout also ends a handshake that a server
+    // accepted and never answered.
+    if (FConnectTimeout > 0)
+        AddInt(dpb, isc_dpb_connect_timeout, FConnectTimeout);
     fb::Status st;
     TFbHandle handle = 0;
-    fb::Check(isc_attach_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()),
-              st.v);
+    if (isc_attach_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()) != 0)
+        RaiseAttachError(st.v, location);
     FHandle = handle;
     FOwnsHandle = true;
     ReadDialect();
@@ -486,9 +525,13 @@ void TFbTransaction::StartTransaction()
     tpb += static_cast<char>(isc_tpb_write);
     tpb += static_cast<char>(isc_tpb_read_committed);
     tpb += static_cast<char>(isc_tpb_rec_version);
-    tpb += static_cast<char>(isc_tpb_wait);
-    if (FLockTimeout > 0)
-        AddInt(tpb, isc_tpb_lock_timeout, FLockTimeout);
+    int32_t lockTimeout = FLockTimeout >= 0 ? FLockTimeout : FConnection->LockTimeout();
+    if (lockTimeout > 0) {
+        tpb += static_cast<char>(isc_tpb_wait);
+        AddInt(tpb, isc_tpb_lock_timeout, lockTimeout);
+    } else {
+        tpb += static_cast<char>(isc_tpb_nowait);
+    }
     fb::Status st;
     fb::Check(isc_start_transaction(&st, &FHandle, 1, FConnection->HandlePtr(), static_cast<unsigned short>(tpb.size()),
                                     tpb.data()),
@@ -573,8 +616,10 @@ void TFbStatementScope::Done()
 {
     if (!FOwn)
         return;
-    FOwn = false;
+    // A commit that fails leaves the transaction to the destructor, which rolls
+    // it back: nothing stays open behind the failure.
     FTransaction->Commit();
+    FOwn = false;
 }
 
 }  // namespace db

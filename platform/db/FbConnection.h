@@ -37,6 +37,18 @@ class TFbCustomDataSet;
 
 enum class TTransactionAction { taCommit, taRollback };
 
+// How long the layer waits, in seconds: for a server to answer while a
+// connection is made (ConnectTimeout; the engine's own default is three
+// minutes) and for a record that another transaction has locked (LockTimeout;
+// 0: do not wait, report the conflict at once). New connections start with these
+// values; the program may change them, for example from its settings.
+struct TFbTimeouts {
+    int32_t ConnectTimeout = 15;
+    int32_t LockTimeout = 10;
+};
+const TFbTimeouts& FbDefaultTimeouts();
+void SetFbDefaultTimeouts(const TFbTimeouts& Value);
+
 class TFbConnection : public rtl::TComponent {
     RTL_DECLARE_CLASS(TFbConnection)
 public:
@@ -61,6 +73,15 @@ public:
     void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
     const std::string& ProviderName() const { return FProviderName; }
     void SetProviderName(const std::string& Value) { FProviderName = Value; }
+    // Seconds a server may take to answer while the connection is made; an
+    // attach that takes longer fails with EFbError. 0: the engine's default.
+    int32_t ConnectTimeout() const { return FConnectTimeout; }
+    void SetConnectTimeout(int32_t Value) { FConnectTimeout = Value; }
+    // Seconds a statement waits for a record locked by another transaction
+    // before it fails (0: it fails at once); transactions of the connection
+    // that were not given their own value use it.
+    int32_t LockTimeout() const { return FLockTimeout; }
+    void SetLockTimeout(int32_t Value) { FLockTimeout = Value; }
 
     // What the client library is given: "Server:Database" or Database.
     std::string ConnectString() const;
@@ -137,6 +158,8 @@ private:
     std::string FRole;
     std::string FProviderName;
     bool FLoginPrompt = false;
+    int32_t FConnectTimeout;
+    int32_t FLockTimeout;
     TFbHandle FHandle = 0;
     bool FOwnsHandle = true;
     int32_t FDialect = 1;
@@ -166,6 +189,8 @@ public:
     // Commit or roll back and carry on in the same transaction context.
     void CommitRetaining();
     void RollbackRetaining();
+    // Seconds to wait for a locked record (0: none); -1 (the default): the
+    // connection's LockTimeout.
     int32_t LockTimeout() const { return FLockTimeout; }
     void SetLockTimeout(int32_t Value) { FLockTimeout = Value; }
 
@@ -181,7 +206,7 @@ private:
     TFbConnection* FConnection = nullptr;
     TTransactionAction FDefaultCloseAction = TTransactionAction::taRollback;
     TFbHandle FHandle = 0;
-    int32_t FLockTimeout = 30;
+    int32_t FLockTimeout = -1;
 };
 
 // Runs statements in the connection's active transaction, or in a transaction
@@ -196,6 +221,10 @@ public:
 
     TFbHandle* DbHandle() const { return FConnection->HandlePtr(); }
     TFbHandle* TrHandle() const { return FTransaction->HandlePtr(); }
+    // The statements run in a transaction of the scope's own (none was active).
+    bool Own() const { return FOwn; }
+    // Commits the scope's own transaction; when the commit fails the transaction
+    // is rolled back and the failure raised.
     void Done();
 
 private:

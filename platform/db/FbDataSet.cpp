@@ -169,8 +169,10 @@ void TFbCustomDataSet::SetTransaction(TFbTransaction* Value)
 
 void TFbCustomDataSet::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
 {
-    if (Operation == rtl::opRemove && AComponent == FTransaction)
+    if (Operation == rtl::opRemove && AComponent == FTransaction) {
+        FCursorScope.reset();
         FTransaction = nullptr;
+    }
     TDataSet::Notification(AComponent, Operation);
 }
 
@@ -196,6 +198,14 @@ void TFbCustomDataSet::CheckConnection() const
         DatabaseError("No connection is assigned to the dataset", this);
     if (!FConnection->Connected())
         FConnection->Connect();
+}
+
+void TFbCustomDataSet::SetUniDirectional(bool Value)
+{
+    if (Value == FUniDirectional)
+        return;
+    CheckInactive();
+    FUniDirectional = Value;
 }
 
 void TFbCustomDataSet::SetParamCheck(bool Value)
@@ -228,6 +238,7 @@ void TFbCustomDataSet::RebuildParams()
 
 void TFbCustomDataSet::DropStatement()
 {
+    FCursorScope.reset();
     FStatement.reset();
     FPrepared = false;
 }
@@ -300,6 +311,27 @@ void TFbCustomDataSet::BindParams(TFbStatementScope& Scope)
     rtl::Destroy(extra);
 }
 
+namespace {
+
+// The field type of an integer column, scaled (NUMERIC, DECIMAL) or not.
+TFieldType ScaledFieldType(const XSQLVAR& var, bool exactDecimals)
+{
+    if (fb::ReadsExactly(var, exactDecimals))
+        return TFieldType::ftBCD;
+    if (var.sqlscale < 0)
+        return TFieldType::ftFloat;
+    switch (var.sqltype & ~1) {
+    case SQL_SHORT:
+        return TFieldType::ftSmallint;
+    case SQL_LONG:
+        return TFieldType::ftInteger;
+    default:
+        return TFieldType::ftLargeint;
+    }
+}
+
+}  // namespace
+
 void TFbCustomDataSet::InternalInitFieldDefs()
 {
     CheckConnection();
@@ -327,13 +359,11 @@ void TFbCustomDataSet::InternalInitFieldDefs()
             size = var.sqllen;
             break;
         case SQL_SHORT:
-            type = var.sqlscale < 0 ? TFieldType::ftFloat : TFieldType::ftSmallint;
-            break;
         case SQL_LONG:
-            type = var.sqlscale < 0 ? TFieldType::ftFloat : TFieldType::ftInteger;
-            break;
         case SQL_INT64:
-            type = var.sqlscale < 0 ? TFieldType::ftFloat : TFieldType::ftLargeint;
+            type = ScaledFieldType(var, out.ExactDecimals());
+            if (type == TFieldType::ftBCD)
+                size = -var.sqlscale;
             break;
         case SQL_FLOAT:
         case SQL_DOUBLE:
@@ -378,16 +408,17 @@ void TFbCustomDataSet::InternalLoadRecords()
 {
     CheckConnection();
     HookScope hooks;
-    TFbStatementScope scope(FConnection, FTransaction);
-    PrepareIn(scope);
-    BindParams(scope);
-    FStatement->Execute(scope.TrHandle());
+    auto scope = std::make_unique<TFbStatementScope>(FConnection, FTransaction);
+    PrepareIn(*scope);
+    BindParams(*scope);
+    FStatement->Execute(scope->TrHandle());
     FWarning = FStatement->Warning();
+    FRowsAffected = 0;
 
-    // The field slot of every column (-1: no field) and the kind it holds.
+    // The field slot of every column (-1: no field) and its field.
     fb::Sqlda& out = FStatement->Out();
-    std::vector<int> slots(static_cast<size_t>(out.Count()), -1);
-    std::vector<TVarKind> kinds(slots.size(), TVarKind::Null);
+    FColumnSlots.assign(static_cast<size_t>(out.Count()), -1);
+    FColumnFields.assign(FColumnSlots.size(), nullptr);
     for (int i = 0; i < out.Count() && i < FieldDefs()->Count(); ++i) {
         const TFieldDef* def = FieldDefs()->Items(i);
         TField* field = FindField(def->Name);
@@ -395,35 +426,51 @@ void TFbCustomDataSet::InternalLoadRecords()
             continue;
         if (field->Origin().empty())
             field->SetOrigin(def->Origin);
-        slots[static_cast<size_t>(i)] = field->FieldNo() - 1;
-        kinds[static_cast<size_t>(i)] = detail::CanonicalKind(field->DataType());
+        FColumnSlots[static_cast<size_t>(i)] = field->FieldNo() - 1;
+        FColumnFields[static_cast<size_t>(i)] = field;
     }
-    int64_t count = 0;
-    while (FStatement->Fetch()) {
-        TRecordBuffer values = EmptyRecord();
-        for (size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i] < 0)
-                continue;
-            Variant value = out.Value(static_cast<int>(i), scope.DbHandle(), scope.TrHandle());
-            Variant& target = values[static_cast<size_t>(slots[i])];
-            if (value.IsNull() || value.Kind() == kinds[i])
-                target = std::move(value);
-            else if (!detail::ConvertTo(kinds[i], value, target))
-                DatabaseError("Cannot read the value '" + value.AsString() + "' into field '" +
-                                  FieldDefs()->Items(static_cast<int32_t>(i))->Name + "'",
-                              this);
-        }
-        AddLoadedRecord(std::move(values));
-        ++count;
+    FCursorScope = std::move(scope);
+    if (FUniDirectional) {
+        FetchNext();  // the first row; the others as the dataset moves on
+        return;
     }
-    FRowsAffected = count;
-    scope.Done();
+    while (FetchNext()) {
+    }
+}
+
+bool TFbCustomDataSet::FetchNext()
+{
+    if (!FCursorScope)
+        return false;
+    if (!FStatement->Fetch()) {
+        FinishCursor();
+        return false;
+    }
+    fb::Sqlda& out = FStatement->Out();
+    TRecordBuffer values = EmptyRecord();
+    for (size_t i = 0; i < FColumnSlots.size(); ++i) {
+        if (FColumnSlots[i] < 0)
+            continue;
+        StoreValue(out.Value(static_cast<int>(i), FCursorScope->DbHandle(), FCursorScope->TrHandle()),
+                   FColumnFields[i], values[static_cast<size_t>(FColumnSlots[i])]);
+    }
+    AddLoadedRecord(std::move(values));
+    ++FRowsAffected;
+    return true;
+}
+
+void TFbCustomDataSet::FinishCursor()
+{
+    std::unique_ptr<TFbStatementScope> scope = std::move(FCursorScope);
+    if (scope)
+        scope->Done();
     if (!FPrepared)
         DropStatement();
 }
 
 void TFbCustomDataSet::InternalClose()
 {
+    FCursorScope.reset();  // an unfinished cursor: its own transaction only read
     if (!FPrepared)
         DropStatement();
     FTargetCache.clear();
@@ -433,6 +480,7 @@ void TFbCustomDataSet::InternalClose()
 void TFbCustomDataSet::InternalRefresh()
 {
     CheckConnection();  // before the records go
+    FCursorScope.reset();
     ClearRecords();
     InternalLoadRecords();
 }
@@ -598,11 +646,77 @@ TFbCustomDataSet::Target TFbCustomDataSet::UpdateTarget()
     return target;
 }
 
-void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow)
+namespace {
+
+void ExecuteImmediate(TFbStatementScope& Scope, int32_t Dialect, const char* Sql)
+{
+    fb::Status st;
+    fb::Check(isc_dsql_execute_immediate(&st, Scope.DbHandle(), Scope.TrHandle(), 0, Sql,
+                                         static_cast<unsigned short>(Dialect), nullptr),
+              st.v, Sql);
+}
+
+// Inside the caller's transaction a write-back runs under a savepoint, so that a
+// change that is refused (or fails) is undone there too; in a transaction of
+// its own, the rollback of that transaction undoes it.
+class WriteBackSavepoint {
+public:
+    WriteBackSavepoint(TFbStatementScope& Scope, int32_t Dialect) : scope_(Scope), dialect_(Dialect)
+    {
+        if (scope_.Own())
+            return;
+        ExecuteImmediate(scope_, dialect_, "SAVEPOINT KEL_WRITE_BACK");
+        active_ = true;
+    }
+    ~WriteBackSavepoint()
+    {
+        if (!active_)
+            return;
+        try {
+            ExecuteImmediate(scope_, dialect_, "ROLLBACK TO SAVEPOINT KEL_WRITE_BACK");
+            ExecuteImmediate(scope_, dialect_, "RELEASE SAVEPOINT KEL_WRITE_BACK ONLY");
+        } catch (const std::exception&) {
+            // The failure that brought us here is the one the caller sees.
+        }
+    }
+    void Keep()
+    {
+        if (!active_)
+            return;
+        active_ = false;
+        ExecuteImmediate(scope_, dialect_, "RELEASE SAVEPOINT KEL_WRITE_BACK ONLY");
+    }
+    WriteBackSavepoint(const WriteBackSavepoint&) = delete;
+    WriteBackSavepoint& operator=(const WriteBackSavepoint&) = delete;
+
+private:
+    TFbStatementScope& scope_;
+    int32_t dialect_;
+    bool active_ = false;
+};
+
+}  // namespace
+
+void TFbCustomDataSet::StoreValue(Variant Value, const TField* Field, Variant& Target) const
+{
+    TVarKind kind = detail::CanonicalKind(Field->DataType());
+    if (Value.IsNull() || Value.Kind() == kind) {
+        Target = std::move(Value);
+        return;
+    }
+    if (!detail::ConvertTo(kind, Value, Target))
+        DatabaseError("Cannot read the value '" + Value.AsString() + "' into field '" + Field->FieldName() + "'",
+                      this);
+}
+
+void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow,
+                                 const std::vector<Column>* Returned, TRecordBuffer* Record)
 {
     HookScope hooks;
     TFbStatementScope scope(FConnection, FTransaction);
-    fb::Statement statement(scope.DbHandle(), static_cast<unsigned short>(FConnection->SQLDialect()));
+    int32_t dialect = FConnection->SQLDialect();
+    WriteBackSavepoint savepoint(scope, dialect);
+    fb::Statement statement(scope.DbHandle(), static_cast<unsigned short>(dialect));
     statement.Prepare(scope.TrHandle(), Sql);
     for (size_t i = 0; i < Values.size(); ++i)
         statement.In().Bind(static_cast<int>(i), Values[i], TFieldType::ftUnknown, scope.DbHandle(),
@@ -615,11 +729,19 @@ void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Varia
         DatabaseError("The change would apply to " + std::to_string(rows) +
                           " records of the table; it was not written",
                       this);
+    if (Returned && statement.Fetch()) {
+        for (size_t i = 0; i < Returned->size(); ++i) {
+            size_t slot = (*Returned)[i].slot;
+            StoreValue(statement.Out().Value(static_cast<int>(i), scope.DbHandle(), scope.TrHandle()),
+                       Fields()->Fields(static_cast<int32_t>(slot)), (*Record)[slot]);
+        }
+    }
+    savepoint.Keep();
     scope.Done();
     FRowsAffected = rows;
 }
 
-void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, const TRecordBuffer& NewValues)
+void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, TRecordBuffer& NewValues)
 {
     Target target = UpdateTarget();
     int32_t dialect = FConnection->SQLDialect();
@@ -638,7 +760,17 @@ void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, const TRecor
         }
         std::string sql = columns.empty() ? "insert into " + table + " default values"
                                           : "insert into " + table + " (" + columns + ") values (" + markers + ")";
-        WriteBack(sql, values, false);
+        // The record takes what the database filled in (keys from triggers,
+        // defaults), so that it can be edited and posted again.
+        std::vector<Column> returned;
+        std::string returning;
+        for (const Column& c : target.columns) {
+            if (c.blob)
+                continue;
+            returning += (returning.empty() ? " returning " : ", ") + QuoteName(c.name, dialect, this);
+            returned.push_back(c);
+        }
+        WriteBack(sql + returning, values, false, &returned, &NewValues);
         return;
     }
 

@@ -1,7 +1,10 @@
 // Datasets over a Firebird connection: TFbQuery runs its SQL text, TFbTable reads
 // one table. Opening runs the statement and reads all its rows into memory (the
 // dataset core then navigates, filters, sorts and searches them); the connection
-// can close afterwards without the rows going away.
+// can close afterwards without the rows going away. A UniDirectional dataset
+// reads on demand instead: it keeps its cursor (and, outside a transaction of the
+// caller, a transaction of its own) open and holds only the current row; the
+// cursor ends when the last row has been read or the dataset closes.
 //
 // Editable: unless ReadOnly, a posted or deleted record is written back to the
 // table it came from (the first table of a query's FROM, or TableName) with a
@@ -84,10 +87,10 @@ public:
 
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value) { FReadOnly = Value; }
-    // Kept for callers that ask for a forward-only cursor; rows are read into
-    // memory either way.
+    // A forward-only cursor: rows are read as the dataset moves on, and only the
+    // current one is kept (see the top of this file). Set while closed.
     bool UniDirectional() const { return FUniDirectional; }
-    void SetUniDirectional(bool Value) { FUniDirectional = Value; }
+    void SetUniDirectional(bool Value);
     TUpdateMode UpdateMode() const { return FUpdateMode; }
     void SetUpdateMode(TUpdateMode Value) { FUpdateMode = Value; }
     // Fields that identify a record for updates (";" between names); empty: the
@@ -131,11 +134,13 @@ protected:
 
     void InternalInitFieldDefs() override;
     void InternalLoadRecords() override;
-    void InternalPost(const TRecordBuffer* OldValues, const TRecordBuffer& NewValues) override;
+    void InternalPost(const TRecordBuffer* OldValues, TRecordBuffer& NewValues) override;
     void InternalDelete(const TRecordBuffer& Values) override;
     void InternalClose() override;
     void InternalRefresh() override;
     bool IsReadOnly() const override { return FReadOnly; }
+    bool IsUniDirectional() const override { return FUniDirectional; }
+    bool FetchNext() override;
 
 private:
     friend class TFbConnection;
@@ -148,10 +153,17 @@ private:
     void PrepareIn(TFbStatementScope& Scope);
     void BindParams(TFbStatementScope& Scope);
     void DropStatement();
+    // The open cursor has given its last row: its own transaction commits.
+    void FinishCursor();
     void MasterChanged();
     void TakeMasterValues();
     Target UpdateTarget();
-    void WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow);
+    // Runs a write-back statement; with Returned, the statement's RETURNING row is
+    // stored into those columns of Record.
+    void WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow,
+                   const std::vector<Column>* Returned = nullptr, TRecordBuffer* Record = nullptr);
+    // Stores a value read from the database into a record slot, in the kind of the field.
+    void StoreValue(Variant Value, const TField* Field, Variant& Target) const;
 
     TFbConnection* FConnection = nullptr;
     TFbTransaction* FTransaction = nullptr;
@@ -165,6 +177,10 @@ private:
     std::string FDetailFields;
     std::unique_ptr<TMasterDataLink> FMasterLink;
     std::unique_ptr<fb::Statement> FStatement;
+    // While a cursor is open: its transaction scope and where each column goes.
+    std::unique_ptr<TFbStatementScope> FCursorScope;
+    std::vector<int> FColumnSlots;
+    std::vector<const TField*> FColumnFields;
     TParsedSql FParsed;
     bool FPrepared = false;
     int64_t FRowsAffected = 0;

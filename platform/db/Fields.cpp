@@ -312,10 +312,12 @@ Variant TStringField::GetAsVariant() const
 
 void TStringField::SetAsString(const std::string& Value)
 {
+    // Never cut: a cut could split a UTF-8 character, and the value would not be
+    // what was given. The error is the engine's for a parameter that is too long.
     if (Size() > 0 && static_cast<int32_t>(Value.size()) > Size())
-        SetData(Variant(Value.substr(0, static_cast<size_t>(Size()))));
-    else
-        SetData(Variant(Value));
+        DatabaseError("Field '" + DisplayName() + "': " + StringTruncationText(Size(), Value.size()),
+                      DataSet());
+    SetData(Variant(Value));
 }
 
 void TStringField::SetAsInteger(int32_t Value)

@@ -142,6 +142,14 @@ bool IsSqlIdentifier(const std::string& Name)
     return true;
 }
 
+bool IsSqlColumnName(const std::string& Name)
+{
+    size_t dot = Name.find('.');
+    if (dot == std::string::npos)
+        return IsSqlIdentifier(Name);
+    return IsSqlIdentifier(Name.substr(0, dot)) && IsSqlIdentifier(Name.substr(dot + 1));
+}
+
 std::string SqlQuoted(const std::string& Text)
 {
     return rtl::QuotedStr(Text);

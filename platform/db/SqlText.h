@@ -25,6 +25,10 @@ std::string SqlUpdatingTable(const std::string& Sql);
 // most 31 characters (what dialect 1 allows without quotes).
 bool IsSqlIdentifier(const std::string& Name);
 
+// A column as a statement may name it: an identifier, optionally qualified by a
+// table or alias ("rel.REL_ID").
+bool IsSqlColumnName(const std::string& Name);
+
 // Text as a single-quoted SQL literal, inner quotes doubled.
 std::string SqlQuoted(const std::string& Text);
 

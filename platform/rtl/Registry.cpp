@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -415,6 +417,63 @@ const RegValue* FindValue(const std::vector<RegKey>& keys, const std::string& pa
     return nullptr;
 }
 
+// Holds the root's lock file ("registry.ini.lock") locked while a change reads,
+// merges and rewrites the file: two processes that write one root at once take
+// turns, and each sees what the other saved.
+class RootLock {
+public:
+    explicit RootLock(TRootKey root)
+    {
+        std::string file = RegistryFileName(root);
+        if (!MakeFolders(file.substr(0, file.rfind('/'))))
+            return;
+        fd_ = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            return;
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~RootLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);  // closing releases the lock
+    }
+    RootLock(const RootLock&) = delete;
+    RootLock& operator=(const RootLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Reads the root afresh under its lock, lets Change edit the keys (it answers
+// whether it changed anything) and saves them. False when the root cannot be
+// locked or written.
+template <class F>
+bool Modify(TRootKey root, F&& Change)
+{
+    RootLock lock(root);
+    if (!lock.Held())
+        return false;
+    std::vector<RegKey> keys = Load(root);
+    if (!Change(keys))
+        return true;
+    return Save(root, keys);
+}
+
+// Key paths and value names are written on lines of their own: a line break in
+// one would end the line and change what the file says.
+void CheckName(const std::string& name, const char* what)
+{
+    if (name.find_first_of("\r\n") != std::string::npos)
+        Fail(std::string("The registry ") + what + " name '" + name + "' contains a line break; it cannot be stored");
+}
+
 }  // namespace
 
 void SetRegistryFolders(const std::string& machineFolder, const std::string& userFolder)
@@ -446,12 +505,8 @@ std::string TRegistry::Resolve(const std::string& key) const
 bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 {
     std::string path = Resolve(key);
-    std::vector<RegKey> keys = Load(FRootKey);
-    if (!Exists(keys, path)) {
-        if (!canCreate)
-            return false;
-        keys.push_back(RegKey{path, {}});
-        if (!Save(FRootKey, keys))
+    if (!Exists(Load(FRootKey), path)) {
+        if (!canCreate || !CreateKey(path.empty() ? std::string() : "\\" + path))
             return false;
     }
     FCurrentPath = path;
@@ -486,11 +541,13 @@ bool TRegistry::KeyExists(const std::string& key) const
 bool TRegistry::CreateKey(const std::string& key)
 {
     std::string path = Resolve(key);
-    std::vector<RegKey> keys = Load(FRootKey);
-    if (Exists(keys, path))
+    CheckName(path, "key");
+    return Modify(FRootKey, [&](std::vector<RegKey>& keys) {
+        if (Exists(keys, path))
+            return false;
+        keys.push_back(RegKey{path, {}});
         return true;
-    keys.push_back(RegKey{path, {}});
-    return Save(FRootKey, keys);
+    });
 }
 
 bool TRegistry::DeleteKey(const std::string& key)
@@ -498,12 +555,12 @@ bool TRegistry::DeleteKey(const std::string& key)
     std::string path = Resolve(key);
     if (path.empty())
         return false;
-    std::vector<RegKey> keys = Load(FRootKey);
-    size_t before = keys.size();
-    std::erase_if(keys, [&](const RegKey& k) { return SameText(k.path, path) || IsBelow(k.path, path); });
-    if (keys.size() == before)
-        return false;
-    return Save(FRootKey, keys);
+    bool found = false;
+    bool saved = Modify(FRootKey, [&](std::vector<RegKey>& keys) {
+        found = std::erase_if(keys, [&](const RegKey& k) { return SameText(k.path, path) || IsBelow(k.path, path); }) > 0;
+        return found;
+    });
+    return found && saved;
 }
 
 std::vector<std::string> TRegistry::GetKeyNames() const
@@ -580,15 +637,13 @@ bool TRegistry::DeleteValue(const std::string& name)
 {
     if (!FKeyOpen || FReadOnly)
         return false;
-    std::vector<RegKey> keys = Load(FRootKey);
-    RegKey* k = FindKey(keys, FCurrentPath);
-    if (!k)
-        return false;
-    size_t before = k->values.size();
-    std::erase_if(k->values, [&](const RegValue& v) { return SameText(v.name, name); });
-    if (k->values.size() == before)
-        return false;
-    return Save(FRootKey, keys);
+    bool found = false;
+    bool saved = Modify(FRootKey, [&](std::vector<RegKey>& keys) {
+        RegKey* k = FindKey(keys, FCurrentPath);
+        found = k && std::erase_if(k->values, [&](const RegValue& v) { return SameText(v.name, name); }) > 0;
+        return found;
+    });
+    return found && saved;
 }
 
 std::string TRegistry::ReadString(const std::string& name) const
@@ -635,10 +690,7 @@ void TRegistry::Write(const std::string& name, TRegDataType type, const std::str
 {
     if (!FKeyOpen || FReadOnly)
         Fail("Failed to set data for '" + name + "'");
-    std::vector<RegKey> keys = Load(FRootKey);
-    RegKey* k = FindKey(keys, FCurrentPath);
-    if (!k)
-        k = &keys.emplace_back(RegKey{FCurrentPath, {}});
+    CheckName(name, "value");
     RegValue value;
     value.name = name;
     value.type = type;
@@ -646,16 +698,22 @@ void TRegistry::Write(const std::string& name, TRegDataType type, const std::str
         std::memcpy(&value.integer, data.data(), sizeof value.integer);
     else
         value.data = data;
-    bool replaced = false;
-    for (RegValue& v : k->values)
-        if (SameText(v.name, name)) {
-            value.name = v.name;
-            v = value;
-            replaced = true;
-        }
-    if (!replaced)
-        k->values.push_back(value);
-    if (!Save(FRootKey, keys))
+    bool saved = Modify(FRootKey, [&](std::vector<RegKey>& keys) {
+        RegKey* k = FindKey(keys, FCurrentPath);
+        if (!k)
+            k = &keys.emplace_back(RegKey{FCurrentPath, {}});
+        bool replaced = false;
+        for (RegValue& v : k->values)
+            if (SameText(v.name, name)) {
+                value.name = v.name;
+                v = value;
+                replaced = true;
+            }
+        if (!replaced)
+            k->values.push_back(value);
+        return true;
+    });
+    if (!saved)
         Fail("Failed to set data for '" + name + "'");
 }
 

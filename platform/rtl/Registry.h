@@ -20,7 +20,11 @@
 // temporary folder with SetRegistryFolders.
 //
 // Every operation reads the file afresh; every change rewrites it through a
-// temporary file, so a change is either saved whole or not at all.
+// temporary file, so a change is either saved whole or not at all. A change
+// holds the root's lock file ("registry.ini.lock") while it reads, merges and
+// renames, so two processes writing one root at once lose nothing. A key or
+// value name with a line break cannot be written on its line: writing one raises
+// ERegistryException.
 #pragma once
 
 #include "Exceptions.h"

@@ -60,7 +60,7 @@ TEST(AlgInListCondition, ValuesNeverChangeTheStatement)
 {
     EXPECT_THROW(AlgInListCondition(1499, "X", "1,2) or (1=1", false, false), rtl::EConvertError);
     EXPECT_THROW(AlgInListCondition(1499, "X", "1,abc", false, false), rtl::EConvertError);
-    EXPECT_EQ(AlgInListCondition(1499, "X", "a,\"b,c\",\"d\"\"e\"", false, true), "(X in (\"a\",\"b,c\",\"d\"\"e\"))");
+    EXPECT_EQ(AlgInListCondition(1499, "X", "a,\"b,c\",\"d'e\"", false, true), "(X in ('a','b,c','d''e'))");
 }
 
 TEST(AlgSplitIntoChunks, Boundaries)
@@ -96,7 +96,17 @@ TEST(AlgPeriodOverlapCondition, Text)
               " ((PV >= :PV) and  (PV <= :PT) and (PT >= :PV) and (PT <= :PT)) or"
               " ((PV <= :PT) and ((PT=\"12/30/1899\") or (PT is null))) or"
               " ((PV < :PV) and  (PT> :PT)))");
-    EXPECT_EQ(AlgPeriodOverlapCondition("A-B", "C").substr(0, 8), "(((A/B <");
+}
+
+TEST(AlgDatabaseBuilders, ColumnNamesAreCheckedAsIdentifiers)
+{
+    for (const char* bad : {"A-B", "X) or (1=1", "", "1X", "a.b.c", "X --", "\"X\""}) {
+        EXPECT_THROW(AlgInListCondition(1499, bad, "1,2", false, false), db::EDatabaseError) << bad;
+        EXPECT_THROW(AlgPeriodOverlapCondition(bad, "PT"), db::EDatabaseError) << bad;
+        EXPECT_THROW(AlgPeriodOverlapCondition("PV", bad), db::EDatabaseError) << bad;
+    }
+    EXPECT_EQ(AlgInListCondition(1499, "rel.REL_ID", "7", false, false), "(rel.REL_ID in (7))");
+    EXPECT_NO_THROW(AlgPeriodOverlapCondition("p.PI_VAN", "p.PI_TOT"));
 }
 
 // ---------------------------------------------------------------- on a database
@@ -134,6 +144,22 @@ TEST_F(PeriodDatabase, OverlapConditionAgreesWithTheDefinition)
             if (r.start <= to && (r.end <= 0 || r.end >= from))
                 expected.push_back(r.id);
         EXPECT_EQ(found, expected) << from << ".." << to;
+    }
+}
+
+TEST(AlgInListConditionOnADatabase, QuotedValuesStayTextsInBothDialects)
+{
+    for (int32_t dialect : {1, 3}) {
+        TPayrollTestDatabase database({}, "INLIST", dialect);
+        database.RunSql("create table NAMES (NAME varchar(10));"
+                        "insert into NAMES values ('a'); insert into NAMES values ('b,c');"
+                        "insert into NAMES values ('NAME');");
+        Owned<TUniKvQuery> q(AlgCreateQuery("INLIST"));
+        q->SQL()->Add("select count(*) from NAMES where");
+        // "NAME" as a value must not become the column NAME in dialect 3.
+        q->SQL()->Add(AlgInListCondition(1499, "NAME", "a,\"b,c\",\"NAME\",zz", false, true));
+        q->Open();
+        EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 3) << "dialect " << dialect;
     }
 }
 

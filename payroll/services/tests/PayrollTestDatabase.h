@@ -1,6 +1,6 @@
 // Test support for the payroll library: a scratch payroll database.
 //
-// TPayrollTestDatabase creates an empty SQL dialect 1 database (character set
+// TPayrollTestDatabase creates an empty SQL dialect 1 database (or the dialect given) (character set
 // NONE, embedded engine) in a new temporary folder, runs SQL scripts of the
 // source tree on it in order, and registers its connection under a database name
 // (DefaultDatabaseName unless another is given), so that every query bound by
@@ -30,7 +30,7 @@ public:
     static constexpr const char* Schema = "examples/payroll/schema.sql";
 
     explicit TPayrollTestDatabase(const std::vector<std::string>& Scripts = {Schema},
-                                  const std::string& Name = DefaultDatabaseName)
+                                  const std::string& Name = DefaultDatabaseName, int32_t Dialect = 1)
     {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-payroll-XXXXXX";
@@ -42,7 +42,7 @@ public:
         try {
             FConnection->SetDatabase(FFileName);
             // A scratch database: the engine need not wait for the disk.
-            FConnection->CreateDatabase(1, 8192, false);
+            FConnection->CreateDatabase(Dialect, 8192, false);
             FConnection->SetDatabaseName(Name);
             for (const std::string& script : Scripts)
                 RunScript(script);

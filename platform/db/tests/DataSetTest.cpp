@@ -459,7 +459,9 @@ protected:
 
 TEST_F(FieldConversion, StringField)
 {
-    F("S")->SetAsString("123456789");  // longer than its size of 8
+    F("S")->SetAsString("12345678");
+    EXPECT_THROW(F("S")->SetAsString("123456789"), EDatabaseError);  // longer than its size of 8: never cut
+    EXPECT_THROW(F("S")->SetAsString("1234567\xC3\xAB"), EDatabaseError);  // nor inside a UTF-8 character
     EXPECT_EQ(F("S")->AsString(), "12345678");
     EXPECT_EQ(F("S")->AsInteger(), 12345678);
     F("S")->SetAsBoolean(true);

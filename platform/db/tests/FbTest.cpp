@@ -13,7 +13,17 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 using namespace db;
 
@@ -95,10 +105,8 @@ TEST(FbEnvironment, EmbeddedEngineGetsPrivateFoldersAndSuperClassic)
     std::ifstream conf(FirebirdConfigFolder() + "/firebird.conf");
     std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("ServerMode = SuperClassic"), std::string::npos);
-    struct stat st {};
-    ASSERT_EQ(stat(FirebirdLockFolder().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 077, 0u);
+    // One lock folder for every process, whatever its environment.
+    EXPECT_EQ(FirebirdLockFolder(), "/tmp/firebird");
 }
 
 TEST(FbEnvironment, RemoteLocations)
@@ -505,4 +513,533 @@ TEST(FbScriptText, StatementsAndTerminators)
     EXPECT_EQ(statements[2], "insert into A values (';')");
     EXPECT_EQ(statements[3], "create procedure P as begin exit; end");
     EXPECT_EQ(statements[4], "commit");
+}
+
+// ---------------------------------------------------------------- write-back and transactions
+
+TEST_F(FbTest, RefusedWriteBackIsUndoneInsideTheCallersTransaction)
+{
+    // Without a key two equal rows cannot be told apart: the change would hit both.
+    connection->ExecSQL("create table TWIN (ID integer, NAME varchar(10))");
+    connection->ExecSQL("insert into TWIN values (1, 'same')");
+    connection->ExecSQL("insert into TWIN values (1, 'same')");
+    for (bool inTransaction : {true, false}) {
+        if (inTransaction)
+            connection->StartTransaction();
+        auto q = Query("select ID, NAME from TWIN");
+        q->Open();
+        q->Edit();
+        q->FieldByName("NAME")->SetAsString("changed");
+        EXPECT_THROW(q->Post(), EDatabaseError);
+        q->Cancel();
+        EXPECT_THROW(q->Delete(), EDatabaseError);
+        // Read in the same transaction: nothing of the refused changes is there.
+        EXPECT_EQ(Scalar("select count(*) from TWIN where NAME = 'same'").AsInt64(), 2) << inTransaction;
+        EXPECT_EQ(connection->InTransaction(), inTransaction);
+        if (inTransaction) {
+            // The transaction is still good for work of its own.
+            connection->ExecSQL("insert into TWIN values (2, 'other')");
+            connection->Commit();
+        }
+    }
+    EXPECT_EQ(Scalar("select count(*) from TWIN").AsInt64(), 3);
+}
+
+TEST_F(FbTest, FailedAutomaticCommitLeavesNoTransaction)
+{
+    ExecuteSqlScript(connection.get(), R"(
+create table REFUSED (X integer);
+create exception E_REFUSED 'commit refused';
+set term ^ ;
+create trigger NO_COMMIT on transaction commit as
+begin
+  if (exists(select 1 from REFUSED)) then exception E_REFUSED;
+end^
+set term ; ^
+)");
+    EXPECT_THROW(connection->ExecSQL("insert into REFUSED values (1)"), EFbError);
+    EXPECT_FALSE(connection->InTransaction());
+    auto q = Query("select X from REFUSED");
+    q->SetReadOnly(false);
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty());
+    q->Append();
+    q->FieldByName("X")->SetAsInteger(2);
+    EXPECT_THROW(q->Post(), EFbError);
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Scalar("select count(*) from REFUSED").AsInt64(), 0);
+}
+
+// ---------------------------------------------------------------- character sets
+
+TEST(FbCharacterSets, Win1252ColumnAndConnectionCharacterSet)
+{
+    TempFolder folder;
+    const std::string text = "caf\xE9 \x80 na\xEFve";  // café € naïve in Windows-1252
+    {
+        Owned<TFbConnection> create(rtl::New<TFbConnection>());
+        create->SetDatabase(folder.File("win.fdb"));
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table T (ID integer, NAME varchar(20) character set WIN1252)");
+        create->ExecSQL("insert into T values (1, :NAME)", {Variant(text)});
+    }
+    Owned<TFbConnection> win(rtl::New<TFbConnection>());
+    win->SetDatabase(folder.File("win.fdb"));
+    win->SetCharSet("WIN1252");
+    win->Connect();
+    Owned<TFbQuery> q(rtl::New<TFbQuery>());
+    q->SetConnection(win.get());
+    q->SetSQL("select NAME, char_length(NAME) as N from T");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), text);
+    EXPECT_EQ(q->FieldByName("N")->AsInteger(), 12);
+    q->Close();
+    // Through a UTF8 connection the engine converts the column.
+    Owned<TFbConnection> utf8(rtl::New<TFbConnection>());
+    utf8->SetDatabase(folder.File("win.fdb"));
+    utf8->SetCharSet("UTF8");
+    utf8->Connect();
+    q->SetConnection(utf8.get());
+    q->SetSQL("select NAME from T");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), "caf\xC3\xA9 \xE2\x82\xAC na\xC3\xAFve");
+}
+
+// ---------------------------------------------------------------- two processes on one file
+
+namespace {
+
+// Starts this test program again to run one child test (a disabled test that
+// only runs so) with Environment as its whole environment.
+pid_t StartChild(const std::string& Test, const std::vector<std::string>& Environment)
+{
+    std::string filter = "--gtest_filter=" + Test;
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv{self.data(), filter.data(), const_cast<char*>("--gtest_also_run_disabled_tests"),
+                            nullptr};
+    std::vector<std::string> env = Environment;
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// This process's environment as a cron job or "su" would give it: without the
+// engine's variables, and with XDG_RUNTIME_DIR the other way round from ours.
+std::vector<std::string> OtherEnvironment(const std::string& RuntimeFolder, const std::vector<std::string>& Extra)
+{
+    std::vector<std::string> env;
+    bool hadRuntime = false;
+    for (char** p = environ; *p; ++p) {
+        std::string entry = *p;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "XDG_RUNTIME_DIR")
+            hadRuntime = true;
+        if (name == "FIREBIRD" || name == "FIREBIRD_LOCK" || name == "XDG_RUNTIME_DIR" || name == "HOME")
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("HOME=" + RuntimeFolder);
+    if (!hadRuntime)
+        env.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
+    env.insert(env.end(), Extra.begin(), Extra.end());
+    return env;
+}
+
+int WaitForChild(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kRowsPerProcess = 300;
+
+void WriteRows(TFbConnection* connection, int Writer)
+{
+    for (int i = 0; i < kRowsPerProcess; ++i)
+        connection->ExecSQL("insert into ROWS_WRITTEN (WRITER, N) values (:W, :N)", {Variant(Writer), Variant(i)});
+}
+
+bool WaitForFile(const std::string& file, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (access(file.c_str(), F_OK) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The database file a child process is given, connected.
+Owned<TFbConnection> ConnectTo(const std::string& file)
+{
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    connection->Connect();
+    return connection;
+}
+
+}  // namespace
+
+// Child of DifferentEnvironmentsLoseNoRows.
+TEST(FbChildProcess, DISABLED_WritesRows)
+{
+    const char* file = std::getenv("KEL_FB_CHILD_DB");
+    ASSERT_NE(file, nullptr);
+    Owned<TFbConnection> connection = ConnectTo(file);
+    // Both processes hold the file before either writes, so that they write at once.
+    std::ofstream(std::string(file) + ".ready") << "ready";
+    ASSERT_TRUE(WaitForFile(std::string(file) + ".go", 60));
+    WriteRows(connection.get(), 2);
+}
+
+// Child of EngineThatCannotShareGivesAClearError: holds the file open until told.
+TEST(FbChildProcess, DISABLED_HoldsTheFile)
+{
+    const char* file = std::getenv("KEL_FB_CHILD_DB");
+    ASSERT_NE(file, nullptr);
+    Owned<TFbConnection> connection = ConnectTo(file);
+    std::ofstream(std::string(file) + ".held") << "held";
+    EXPECT_TRUE(WaitForFile(std::string(file) + ".release", 60));
+}
+
+TEST(FbTwoProcesses, DifferentEnvironmentsLoseNoRows)
+{
+    TempFolder folder;
+    std::string file = folder.File("shared.fdb");
+    {
+        Owned<TFbConnection> create(rtl::New<TFbConnection>());
+        create->SetDatabase(file);
+        create->CreateDatabase(1, 8192, false);
+        create->ExecuteDirect("create table ROWS_WRITTEN (WRITER integer, N integer)");
+    }
+    Owned<TFbConnection> connection = ConnectTo(file);
+    TempFolder childHome;
+    pid_t child = StartChild("FbChildProcess.DISABLED_WritesRows",
+                             OtherEnvironment(childHome.Path(), {"KEL_FB_CHILD_DB=" + file}));
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForFile(file + ".ready", 60));
+    std::ofstream(file + ".go") << "go";
+    WriteRows(connection.get(), 1);
+    ASSERT_EQ(WaitForChild(child), 0);
+    connection->Disconnect();
+
+    // Counted by an attachment of its own, after both writers have gone.
+    connection->Connect();
+    Owned<TFbQuery> q(rtl::New<TFbQuery>());
+    q->SetConnection(connection.get());
+    q->SetSQL("select WRITER, count(*) from ROWS_WRITTEN group by WRITER order by WRITER");
+    q->Open();
+    std::vector<std::pair<int64_t, int64_t>> counts;
+    for (; !q->Eof(); q->Next())
+        counts.emplace_back(q->Fields()->Fields(0)->AsLargeInt(), q->Fields()->Fields(1)->AsLargeInt());
+    EXPECT_EQ(counts, (std::vector<std::pair<int64_t, int64_t>>{{1, kRowsPerProcess}, {2, kRowsPerProcess}}));
+}
+
+TEST(FbTwoProcesses, EngineThatCannotShareGivesAClearError)
+{
+    std::string engineRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+    if (access((engineRoot + "/firebird.conf").c_str(), R_OK) != 0)
+        GTEST_SKIP() << "the installed engine's configuration is not at " << engineRoot;
+    TempFolder folder;
+    std::string file = folder.File("held.fdb");
+    {
+        Owned<TFbConnection> create(rtl::New<TFbConnection>());
+        create->SetDatabase(file);
+        create->CreateDatabase(1, 8192, false);
+    }
+    // The child runs with the engine's own configuration: ServerMode Super, which
+    // keeps the file to itself.
+    TempFolder childHome;
+    pid_t child = StartChild("FbChildProcess.DISABLED_HoldsTheFile",
+                             OtherEnvironment(childHome.Path(), {"KEL_FB_CHILD_DB=" + file, "FIREBIRD=" + engineRoot}));
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForFile(file + ".held", 60));
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase(file);
+    try {
+        connection->Connect();
+        ADD_FAILURE() << "the file was opened beside an engine that does not share it";
+    } catch (const EFbError& e) {
+        EXPECT_NE(std::string(e.what()).find("is in use by a Firebird engine that does not share it"), std::string::npos)
+            << e.what();
+    }
+    std::ofstream(file + ".release") << "release";
+    EXPECT_EQ(WaitForChild(child), 0);
+}
+
+// ---------------------------------------------------------------- texts longer than their column
+
+TEST_F(FbTest, TooLongTextRaisesTheSameTruncationErrorOnBothPaths)
+{
+    const std::string zoe = "Zo\xC3\xAB";  // "Zoë": 4 bytes, 3 characters
+    auto q = Query("select ID, CODE from PERSON where ID = 1");
+    q->Open();
+    q->Edit();
+    q->FieldByName("CODE")->SetAsString(zoe);  // fits exactly
+    EXPECT_EQ(q->FieldByName("CODE")->AsString(), zoe);
+    for (const std::string& tooLong : {std::string("ABCDE"), std::string("Z\xC3\xAB\xC3\xAB"), zoe + "!"}) {
+        std::string fieldError;
+        std::string parameterError;
+        try {
+            q->FieldByName("CODE")->SetAsString(tooLong);
+        } catch (const EDatabaseError& e) {
+            fieldError = e.what();
+        }
+        try {
+            connection->ExecSQL("update PERSON set CODE = :C where ID = 2", {Variant(tooLong)});
+        } catch (const EDatabaseError& e) {
+            parameterError = e.what();
+        }
+        EXPECT_NE(fieldError.find("string right truncation"), std::string::npos) << fieldError;
+        EXPECT_NE(parameterError.find("string right truncation"), std::string::npos) << parameterError;
+        EXPECT_EQ(q->FieldByName("CODE")->AsString(), zoe) << "the field keeps its value";
+    }
+    q->Post();
+    EXPECT_EQ(Scalar("select CODE from PERSON where ID = 1").AsString(), zoe);
+}
+
+// ---------------------------------------------------------------- what the database fills in
+
+TEST_F(FbTest, InsertedRecordHoldsWhatTheDatabaseFilledIn)
+{
+    ExecuteSqlScript(connection.get(), R"(
+create table AUTO (ID integer not null primary key, NAME varchar(20),
+                   CREATED_BY varchar(10) default 'system', STATUS integer default 1);
+create generator GN_AUTO;
+set term ^ ;
+create trigger AUTO_ID for AUTO before insert as
+begin
+  if (new.ID is null) then new.ID = gen_id(GN_AUTO, 1);
+end^
+set term ; ^
+)");
+    auto q = Query("select ID, NAME, CREATED_BY, STATUS from AUTO");
+    q->Open();
+    for (const char* name : {"first", "second"}) {
+        q->Append();
+        q->FieldByName("NAME")->SetAsString(name);
+        q->Post();
+    }
+    ASSERT_TRUE(q->Locate("NAME", Variant("first")));
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_EQ(q->FieldByName("CREATED_BY")->AsString(), "system");
+    EXPECT_EQ(q->FieldByName("STATUS")->AsInteger(), 1);
+    // Edited and posted again: found by the key the trigger gave it.
+    q->Edit();
+    q->FieldByName("NAME")->SetAsString("renamed");
+    q->Post();
+    EXPECT_EQ(Scalar("select NAME from AUTO where ID = 1").AsString(), "renamed");
+    ASSERT_TRUE(q->Locate("NAME", Variant("second")));
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+    q->Delete();
+    EXPECT_EQ(Scalar("select count(*) from AUTO").AsInt64(), 1);
+}
+
+// ---------------------------------------------------------------- SQL dialect 3
+
+class FbDialect3Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        connection.reset(rtl::New<TFbConnection>());
+        connection->SetDatabase(folder.File("d3.fdb"));
+        connection->CreateDatabase(3, 8192, false);
+    }
+    Owned<TFbQuery> Query(const std::string& sql)
+    {
+        Owned<TFbQuery> q(rtl::New<TFbQuery>());
+        q->SetConnection(connection.get());
+        q->SetSQL(sql);
+        return q;
+    }
+
+    TempFolder folder;
+    Owned<TFbConnection> connection;
+};
+
+TEST_F(FbDialect3Test, NumericAndDecimalOfEighteenDigitsReadExactly)
+{
+    connection->ExecuteDirect("create table AMOUNTS (ID integer, A numeric(18,4), B decimal(18,2), C numeric(9,3), "
+                              "D numeric(4,1))");
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* c;
+        const char* d;
+        int64_t raw[4];  // the expected values in ten-thousandths
+    } const cases[] = {
+        {"12345678901234.5678", "1234567890123.45", "123456.789", "123.4",
+         {123456789012345678, 12345678901234500, 1234567890, 1234000}},
+        {"-92233720368547.7580", "-0.01", "-0.001", "-0.1", {-922337203685477580, -100, -10, -1000}},
+        {"0.0001", "99999999999.99", "999999.999", "999.9", {1, 999999999999900, 9999999990, 9999000}},
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        connection->ExecuteDirect("insert into AMOUNTS values (" + std::to_string(++id) + ", " + c.a + ", " + c.b +
+                                  ", " + c.c + ", " + c.d + ")");
+    auto q = Query("select A, B, C, D from AMOUNTS order by ID");
+    q->Open();
+    for (const char* name : {"A", "B", "C", "D"})
+        EXPECT_EQ(q->FieldByName(name)->DataType(), TFieldType::ftBCD) << name;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(q->Fields()->Fields(i)->AsCurrency().Raw(), c.raw[i]) << c.a << " column " << i;
+        q->Next();
+    }
+    // Written back exactly too.
+    q->First();
+    q->Edit();
+    q->FieldByName("A")->SetAsCurrency(rtl::Currency::FromRaw(123456789012345678));
+    q->Post();
+    auto check = Query("select A from AMOUNTS where A = 12345678901234.5678");
+    check->Open();
+    EXPECT_EQ(check->RecordCount(), 1);
+}
+
+TEST_F(FbDialect3Test, BooleanParametersBind)
+{
+    connection->ExecuteDirect("create table FLAGS (ID integer, ACTIVE boolean)");
+    connection->ExecSQL("insert into FLAGS values (1, :A)", {Variant(true)});
+    connection->ExecSQL("insert into FLAGS values (2, :A)", {Variant(false)});
+    auto q = Query("select ID, ACTIVE from FLAGS where ACTIVE = :A order by ID");
+    q->ParamByName("A")->SetAsBoolean(true);
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_TRUE(q->FieldByName("ACTIVE")->AsBoolean());
+    q->Edit();
+    q->FieldByName("ACTIVE")->SetAsBoolean(false);
+    q->Post();
+    auto all = Query("select count(*) from FLAGS where not ACTIVE");
+    all->Open();
+    EXPECT_EQ(all->Fields()->Fields(0)->AsInteger(), 2);
+}
+
+// ---------------------------------------------------------------- waiting
+
+TEST(FbTimeouts, DefaultsAUserWouldExpect)
+{
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    EXPECT_GT(connection->ConnectTimeout(), 0);
+    EXPECT_LE(connection->ConnectTimeout(), 30);
+    EXPECT_GT(connection->LockTimeout(), 0);
+    EXPECT_LE(connection->LockTimeout(), 30);
+}
+
+TEST(FbTimeouts, ServerThatNeverAnswersEndsTheAttach)
+{
+    // A server that accepts the connection and never says a word.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    int port = ntohs(address.sin_port);
+
+    Owned<TFbConnection> connection(rtl::New<TFbConnection>());
+    connection->SetDatabase("127.0.0.1/" + std::to_string(port) + ":/nowhere/silent.fdb");
+    connection->SetUsername("SYSDBA");
+    connection->SetConnectTimeout(2);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(connection->Connect(), EFbError);
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20);
+    EXPECT_FALSE(connection->Connected());
+    close(listener);
+}
+
+TEST_F(FbTest, LockConflictWaitsAsLongAsTheSettingSays)
+{
+    Owned<TFbConnection> other(rtl::New<TFbConnection>());
+    other->SetDatabase(connection->Database());
+    other->Connect();
+    other->StartTransaction();
+    other->ExecSQL("update PERSON set NAME = 'Locked' where ID = 1");
+
+    connection->SetLockTimeout(1);
+    auto start = std::chrono::steady_clock::now();
+    try {
+        connection->ExecSQL("update PERSON set NAME = 'Waited' where ID = 1");
+        ADD_FAILURE() << "the locked record was changed";
+    } catch (const EFbError& e) {
+        EXPECT_NE(std::string(e.what()).find("lock"), std::string::npos) << e.what();
+    }
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 8);
+    EXPECT_FALSE(connection->InTransaction());
+    other->Rollback();
+    connection->ExecSQL("update PERSON set NAME = 'Waited' where ID = 1");
+    EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Waited");
+}
+
+// ---------------------------------------------------------------- reading forward only
+
+TEST_F(FbTest, UniDirectionalReadsRowsOnDemand)
+{
+    connection->StartTransaction();
+    auto insert = Query("insert into CHILD (ID, PARENT, NAME) values (:ID, :P, 'row')");
+    insert->Prepare();
+    for (int i = 100; i < 600; ++i) {
+        insert->ParamByName("ID")->SetAsInteger(i);
+        insert->ParamByName("P")->SetAsInteger(i % 7);
+        insert->ExecSQL();
+    }
+    connection->Commit();
+
+    auto q = Query("select ID, PARENT from CHILD where ID >= 100 order by ID");
+    q->SetUniDirectional(true);
+    q->Open();
+    EXPECT_THROW(q->SetUniDirectional(false), EDatabaseError);  // only while closed
+    EXPECT_TRUE(connection->InTransaction());                    // the cursor's own transaction
+    int expected = 100;
+    for (; !q->Eof(); q->Next()) {
+        ASSERT_EQ(q->FieldByName("ID")->AsInteger(), expected++);
+        ASSERT_EQ(q->RecordCount(), 1) << "only the current row is held";
+    }
+    EXPECT_EQ(expected, 600);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 599);  // the last row stays current at the end
+    EXPECT_FALSE(connection->InTransaction());          // read to the end: committed
+    EXPECT_EQ(q->RowsAffected(), 500);
+    EXPECT_THROW(q->Prior(), EDatabaseError);
+    EXPECT_THROW(q->First(), EDatabaseError);
+    EXPECT_THROW(q->Edit(), EDatabaseError);
+    EXPECT_THROW(q->Locate("ID", Variant(100)), EDatabaseError);
+    q->Close();
+
+    // A filter skips rows as they come; Last reads through to the end.
+    q->SetFilter("PARENT = 3");
+    q->SetFiltered(true);
+    q->Open();
+    q->First();  // still on its first row: allowed
+    int seen = 0;
+    for (; !q->Eof(); q->Next()) {
+        ASSERT_EQ(q->FieldByName("PARENT")->AsInteger(), 3);
+        ++seen;
+    }
+    EXPECT_EQ(seen, 72);
+    q->Close();
+    q->SetFiltered(false);
+    q->Open();
+    q->Last();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 599);
+
+    // Closed half way inside the caller's transaction: that transaction stays.
+    q->Close();
+    connection->StartTransaction();
+    q->Open();
+    q->Next();
+    q->Close();
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Commit();
 }

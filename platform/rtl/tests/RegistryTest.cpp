@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rtl;
 
@@ -143,5 +145,58 @@ TEST_F(RegistryTest, BrokenLinesNameTheirPlace)
         FAIL();
     } catch (const ERegistryException& e) {
         EXPECT_NE(std::string(e.what()).find("registry.ini:3"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(RegistryTest, NamesWithLineBreaksAreRefused)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\KorVane", true));
+    for (const char* name : {"two\nlines", "carriage\rreturn"}) {
+        EXPECT_THROW(reg.WriteString(name, "x"), ERegistryException) << name;
+        EXPECT_THROW(reg.CreateKey(std::string("\\Software\\") + name), ERegistryException) << name;
+        TRegistry other;
+        EXPECT_THROW(other.OpenKey(std::string("Software\\") + name, true), ERegistryException) << name;
+    }
+    reg.WriteString("Kept", "value\nwith a line break");  // values may hold them
+    TRegistry again;
+    ASSERT_TRUE(again.OpenKeyReadOnly("Software\\KorVane"));
+    EXPECT_EQ(again.GetValueNames(), std::vector<std::string>{"Kept"});
+    EXPECT_EQ(again.ReadString("Kept"), "value\nwith a line break");
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingOneRootLoseNothing)
+{
+    constexpr int kValues = 40;
+    auto writeValues = [](const std::string& prefix) {
+        TRegistry reg;
+        if (!reg.OpenKey("Software\\Shared", true))
+            return false;
+        for (int i = 0; i < kValues; ++i)
+            reg.WriteInteger(prefix + std::to_string(i), i);
+        return true;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = writeValues("Child");
+        } catch (...) {
+        }
+        _exit(ok ? 0 : 1);
+    }
+    bool parentOk = writeValues("Parent");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(parentOk);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Shared"));
+    EXPECT_EQ(reg.GetValueNames().size(), 2u * kValues);
+    for (int i = 0; i < kValues; ++i) {
+        EXPECT_TRUE(reg.ValueExists("Child" + std::to_string(i))) << i;
+        EXPECT_TRUE(reg.ValueExists("Parent" + std::to_string(i))) << i;
     }
 }
