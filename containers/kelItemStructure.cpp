@@ -14,6 +14,68 @@ namespace {
 
 constexpr int32_t kDefaultBlockSize = 1000;
 
+// Drops one item reference on every object, first to last. Should one
+// destruction raise, the others are still released and the first failure is
+// passed on.
+void ReleaseEach(const TItemArray& objects)
+{
+    std::exception_ptr failure;
+    for (rtl::TObject* obj : objects) {
+        try {
+            TObjectItemRelease(obj);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Item references held for the length of one operation on the objects it
+// removes or reads while it removes, so that none of them dies before the
+// operation is done with it: an element removed through an equal but distinct
+// probe, or an argument that only the receiver held. The references go with
+// Release (or, when the operation raised, with the hold itself).
+class TItemHold {
+public:
+    explicit TItemHold(TItemArray objects) : FObjects(std::move(objects))
+    {
+        for (rtl::TObject* obj : FObjects)
+            TObjectItemAddRef(obj);
+    }
+    ~TItemHold()
+    {
+        try {
+            Release();
+        } catch (...) {  // only while another exception is on its way
+        }
+    }
+    TItemHold(const TItemHold&) = delete;
+    TItemHold& operator=(const TItemHold&) = delete;
+
+    const TItemArray& Objects() const { return FObjects; }
+    void Release()
+    {
+        TItemArray objects;
+        objects.swap(FObjects);
+        ReleaseEach(objects);
+    }
+
+private:
+    TItemArray FObjects;
+};
+
+// The argument of an operation, to be held when something holds it already.
+// A structure its creator still holds at count 0 is held by nobody that the
+// operation could make let go, and a hold would destroy it when it ends.
+TItemArray HeldIfShared(TkelItemStructure* other)
+{
+    if (other->RefCountEnabled() && other->RefCount() > 0)
+        return {other};
+    return {};
+}
+
 }  // namespace
 
 TkelItemStructure::TkelItemStructure() : FBlockSize(kDefaultBlockSize) {}
@@ -81,17 +143,7 @@ void TkelItemStructure::RemoveAll()
     TItemArray elements = Snapshot();
     TItemArray().swap(FElements);
     FSize = 0;
-    std::exception_ptr failure;
-    for (rtl::TObject* element : elements) {
-        try {
-            TObjectItemRelease(element);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    ReleaseEach(elements);
 }
 
 // ---------------------------------------------------------------- reading
@@ -144,6 +196,7 @@ void TkelItemStructure::Assign(TkelItemStructure* other)
     if (other == this)
         return;
     TObjectRefBracket bracket(other);
+    TItemHold source(HeldIfShared(other));
     RemoveAll();
     int32_t blockSize = FBlockSize;
     FBlockSize = other->FSize + 1;
@@ -155,6 +208,7 @@ void TkelItemStructure::Assign(TkelItemStructure* other)
         throw;
     }
     FBlockSize = blockSize;
+    source.Release();
 }
 
 bool TkelItemStructure::IsSubset(TkelItemStructure* other)
@@ -185,16 +239,24 @@ void TkelItemStructure::Union(TkelItemStructure* other)
 void TkelItemStructure::Intersection(TkelItemStructure* other)
 {
     TObjectRefBracket bracket(other);
-    for (rtl::TObject* element : Snapshot())
+    TItemHold source(HeldIfShared(other));
+    TItemHold elements(Snapshot());
+    for (rtl::TObject* element : elements.Objects())
         if (!other->IsElement(element))
             Remove(element);
+    elements.Release();
+    source.Release();
 }
 
 void TkelItemStructure::Difference(TkelItemStructure* other)
 {
     TObjectRefBracket bracket(other);
-    for (rtl::TObject* element : other->Snapshot())
+    TItemHold source(HeldIfShared(other));
+    TItemHold elements(other->Snapshot());
+    for (rtl::TObject* element : elements.Objects())
         Remove(element);
+    elements.Release();
+    source.Release();
 }
 
 // ---------------------------------------------------------------- binary search
