@@ -27,10 +27,26 @@ TkelRegion::~TkelRegion()
     rtl::Free(FTimeZones);
 }
 
+void TkelRegion::BeforeDestruction()
+{
+    TkelRegionItem::BeforeDestruction();
+    SetTimeZone(nullptr);
+}
+
+void TkelRegion::SetTimeZone(TkelTimeZone* Zone)
+{
+    if (Zone == FTimeZone)
+        return;
+    TObjectItemAddRef(Zone);
+    TkelTimeZone* previous = FTimeZone;
+    FTimeZone = Zone;
+    TObjectItemRelease(previous);
+}
+
 void TkelRegion::SelectTimeZone(const std::string& Name)
 {
     if (auto* zone = rtl::As<TkelTimeZone>(FTimeZones->GetByName(Name)))
-        FTimeZone = zone;
+        SetTimeZone(zone);
 }
 
 void TkelRegion::Initialize(TkelDateTime* DateTime)

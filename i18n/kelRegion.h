@@ -55,10 +55,11 @@ public:
 
     // The zones the region offers (TkelTimeZone; owned set, shared zones).
     TkelNameOrderedSet* TimeZones() const { return FTimeZones; }
-    // The selected zone, nil when none; not owned (it belongs to the region
-    // database's zones).
+    // The selected zone, nil when none. The region holds an item reference on
+    // it, as its offered zones do: a zone removed from the region database
+    // stays alive while a region still selects it.
     TkelTimeZone* TimeZone() const { return FTimeZone; }
-    void SetTimeZone(TkelTimeZone* Zone) { FTimeZone = Zone; }
+    void SetTimeZone(TkelTimeZone* Zone);
     // Selects the offered zone of that name; an unknown name changes nothing.
     void SelectTimeZone(const std::string& Name);
 
@@ -74,6 +75,9 @@ public:
     void Initialize(TkelPeriodFormat* Format, IkelTranslator* Translator);
     // Sets the formatter's language to the region's.
     void Initialize(TkelNumberFormat* Format);
+
+    // Lets go of the selected zone once the item check has passed.
+    void BeforeDestruction() override;
 
 private:
     TkelNameOrderedSet* FTimeZones;
