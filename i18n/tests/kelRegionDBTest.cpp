@@ -209,7 +209,7 @@ TEST_F(RegionDBTest, ARepeatedKeyIsReadAgainWithAWarningNamingBothLines)
 {
     ASSERT_TRUE(Read(Header("nl_NL", "Z1,Z2") +
                      Lines({"[Z1]", "GMTDiff=3600000", "DSTChanges=(1,2,3)", "GMTDiff=7200000", "DSTChanges=(4,5,6)"})));
-    EXPECT_EQ(log->Warnings(), (std::vector<int32_t>{999936, 999936}));
+    ASSERT_EQ(log->Warnings(), (std::vector<int32_t>{999936, 999936}));
     EXPECT_EQ(log->TextOf(999936), "r.rdb(9): GMTDiff of [Z1] was given before, on line 7; the value read last counts.");
     EXPECT_EQ(log->Messages[1].text,
               "r.rdb(10): DSTChanges of [Z1] was given before, on line 8; the value read last counts.");
