@@ -273,6 +273,16 @@ TEST_F(RegionDBTest, FilesAreReadByName)
     EXPECT_THROW(rtl::New<TkelRegionDB>(dir.File("missing.rdb"), log), rtl::EFOpenError);
 }
 
+TEST_F(RegionDBTest, SavingThroughASymbolicLinkKeepsTheLink)
+{
+    WriteFileBytes(dir.File("real.rdb"), "old");
+    std::filesystem::create_symlink("real.rdb", dir.File("link.rdb"));
+    ASSERT_TRUE(Read(kGolden));
+    db->Save(dir.File("link.rdb"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rdb")));
+    EXPECT_EQ(ReadFileBytes(dir.File("real.rdb")), kGolden);
+}
+
 TEST_F(RegionDBTest, WriterRefusesWhatCouldNotBeReadBack)
 {
     WriteFileBytes(dir.File("keep.rdb"), "old");
