@@ -142,8 +142,11 @@ std::string ReadUpToNul(const std::string& FileName)
     else if (!S_ISREG(info.st_mode))
         failure = "It is not a regular file.";
     std::string data;
+    // Room for the whole of an ordinary file at once; a larger one grows as
+    // it is read (its NUL byte may come early).
+    constexpr off_t kReserveAtMost = off_t{1} << 24;
     if (failure.empty())
-        data.reserve(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
+        data.reserve(static_cast<size_t>(std::clamp<off_t>(info.st_size, 0, kReserveAtMost)));
     char buffer[1 << 16];
     while (failure.empty()) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
