@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include "Handles.h"
 #include <string>
 
 namespace {
@@ -25,11 +25,8 @@ namespace {
 constexpr int kFetchRows = 100000;
 constexpr int kInsertRows = 10000;
 
-struct Freer {
-    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Freer>;
+using Owned = rtl::Owned<T>;
 
 const char* const kTable = "create table PAYROW ("
                            "  ID integer not null primary key,"
@@ -56,7 +53,7 @@ public:
         return database;
     }
 
-    db::TFbConnection* Connection() const { return connection_.get(); }
+    db::TFbConnection* Connection() const { return connection_.Get(); }
     const std::string& File() const { return file_; }
     bool HasIsql() const { return hasIsql_; }
 
@@ -106,23 +103,23 @@ private:
         char pattern[] = "/tmp/kel-bench-XXXXXX";
         folder_ = mkdtemp(pattern);
         file_ = folder_ + "/bench.fdb";
-        connection_.reset(rtl::New<db::TFbConnection>());
+        connection_.Reset(rtl::New<db::TFbConnection>());
         connection_->SetDatabase(file_);
         connection_->CreateDatabase(1, 8192, false);
-        db::ExecuteSqlScript(connection_.get(), std::string(kTable) + ";" +
+        db::ExecuteSqlScript(connection_.Get(), std::string(kTable) + ";" +
                                                     "create table PAYROW_IN (ID integer, EMPLOYEE integer, "
                                                     "PERIOD integer, NAME varchar(40), CODE char(4), AMOUNT "
                                                     "numeric(15,2), HOURS double precision, DATE_FROM date, "
                                                     "DATE_TO date, REMARK varchar(100));");
         Owned<db::TFbQuery> insert(rtl::New<db::TFbQuery>());
-        insert->SetConnection(connection_.get());
+        insert->SetConnection(connection_.Get());
         char sql[512];
         std::snprintf(sql, sizeof sql, kInsert, "PAYROW");
         insert->SetSQL(sql);
         insert->Prepare();
         connection_->StartTransaction();
         for (int i = 0; i < kFetchRows; ++i) {
-            Bind(insert.get(), i);
+            Bind(insert.Get(), i);
             insert->ExecSQL();
         }
         connection_->Commit();
@@ -131,7 +128,7 @@ private:
 
     ~Database()
     {
-        connection_.reset();
+        connection_.Reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -150,7 +147,7 @@ void BM_Fetch_DataLayer(benchmark::State& state)
         query->SetConnection(database.Connection());
         query->SetSQL("select * from PAYROW");
         Owned<db::TMemDataSet> memory(rtl::New<db::TMemDataSet>());
-        memory->LoadFromDataSet(query.get());
+        memory->LoadFromDataSet(query.Get());
         if (memory->RecordCount() != kFetchRows)
             state.SkipWithError("wrong row count");
     }
@@ -186,7 +183,7 @@ void BM_Insert_DataLayer(benchmark::State& state)
         insert->Prepare();
         connection->StartTransaction();
         for (int i = 0; i < kInsertRows; ++i) {
-            Database::Bind(insert.get(), i);
+            Database::Bind(insert.Get(), i);
             insert->ExecSQL();
         }
         connection->Commit();

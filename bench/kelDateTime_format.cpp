@@ -40,7 +40,7 @@ std::vector<TkelDateTime*> NewValues(TkelTimeZone* zone)
     values.reserve(kCount);
     int64_t start = TkelCustomDateTime::DayNumber(2000, 1, 1) * kelMSecsPerDay;
     for (int i = 0; i < kCount; ++i) {
-        TkelDateTime* v = new TkelDateTime(rtl::BareTag{});
+        TkelDateTime* v = rtl::New<TkelDateTime>(rtl::BareTag{});
         v->SetTimeZone(zone);
         v->SetDateTimeRepr(start + int64_t{i} * 1987654);
         values.push_back(v);
@@ -74,7 +74,7 @@ void Parse(benchmark::State& state, TkelTimeZone* zone)
     texts.reserve(kCount);
     for (TkelDateTime* v : values)
         texts.push_back(format->Format(kPattern, v));
-    TkelDateTime* target = new TkelDateTime(rtl::BareTag{});
+    TkelDateTime* target = rtl::New<TkelDateTime>(rtl::BareTag{});
     target->SetTimeZone(zone);
     for (auto _ : state) {
         for (const std::string& text : texts) {

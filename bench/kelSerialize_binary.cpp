@@ -43,15 +43,11 @@ public:
     double Amount = 0;
     bool Active = false;
 
-    TBenchRecord* GetPrevious() const { return FPrevious; }
-    void SetPrevious(TBenchRecord* Value)
-    {
-        TObjectItemAddRef(Value);
-        TObjectItemRelease(std::exchange(FPrevious, Value));
-    }
+    TBenchRecord* GetPrevious() const { return FPrevious.Get(); }
+    void SetPrevious(TBenchRecord* Value) { FPrevious.Reset(Value); }
 
 private:
-    TBenchRecord* FPrevious = nullptr;
+    rtl::ItemRef<TBenchRecord> FPrevious;
 };
 
 RTL_IMPLEMENT_CLASS(TBenchRecord, TkelItem,

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "Exceptions.h"
+#include "Handles.h"
 #include "Interfaces.h"
 #include "Object.h"
 
@@ -94,6 +95,14 @@ void TObjectRelease(rtl::TObject* obj);
 IkelItem* TObjectToIkelItem(rtl::TObject* obj);
 IkelOrderedItem* TObjectToIkelOrderedItem(rtl::TObject* obj);
 IkelNameOrderedItem* TObjectToIkelNameOrderedItem(rtl::TObject* obj);
+
+// Item references on an object of any kind, for rtl::ItemRef: TObjectItemRef
+// holds one item reference on an item and nothing on other objects.
+struct TObjectItemRefs {
+    static void AddRef(rtl::TObject* obj) { TObjectItemAddRef(obj); }
+    static void Release(rtl::TObject* obj) { TObjectItemRelease(obj); }
+};
+using TObjectItemRef = rtl::ItemRef<rtl::TObject, TObjectItemRefs>;
 
 // The TObjectAddRef/TObjectRelease bracket of one call, released on every way
 // out. An object whose _AddRef answers -1 does not count interface references:

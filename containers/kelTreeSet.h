@@ -152,6 +152,7 @@ private:
 
 class TkelTreeSet : public TkelTreeItem {
     RTL_DECLARE_CLASS(TkelTreeSet)
+    RTL_NEW_ONLY
 public:
     // Root and Tree are the set itself; AfterConstruction takes its item reference.
     explicit TkelTreeSet(const std::string& name, rtl::TObject* obj = nullptr);

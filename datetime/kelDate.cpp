@@ -1,6 +1,7 @@
 #include "kelDate.h"
 
 #include "ClassBuilder.h"
+#include "Handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,21 +111,9 @@ rtl::TDateTime TkelDate::AsDateTime() const
 
 namespace {
 
-// Frees a temporary value on every way out.
+// A temporary value, freed on every way out.
 template <class T>
-class Temporary {
-public:
-    explicit Temporary(T* obj) : FObj(obj) {}
-    ~Temporary() { rtl::Free(FObj); }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-    T* operator->() const { return FObj; }
-    T* Get() const { return FObj; }
-    T* Release() { return std::exchange(FObj, nullptr); }
-
-private:
-    T* FObj;
-};
+using Temporary = rtl::Owned<T>;
 
 void AdvanceDays(TkelDate* date, int32_t days)
 {
@@ -183,7 +172,7 @@ int32_t TkelDatePeriod::CountWeekdays(uint8_t days, int64_t n, TkelDate* walker)
 int32_t TkelDatePeriod::CountDaysOfWeek(uint8_t days)
 {
     int64_t n = static_cast<int64_t>(std::trunc(GetDays()));
-    Temporary<TkelDate> walker(new TkelDate(GetLowerBound()));
+    Temporary<TkelDate> walker(rtl::New<TkelDate>(GetLowerBound()));
     return CountWeekdays(days, n, walker.Get());
 }
 
@@ -204,13 +193,13 @@ TkelDatePeriodSet* TkelDatePeriod::Split(int32_t count, uint8_t remainderMode, v
         throw EDTException("A period is split into parts of at least one day or month.");
     TkelDate* upper = GetUpperBound();
     Temporary<TkelDatePeriodSet> result(new TkelDatePeriodSet());
-    Temporary<TkelDate> start(new TkelDate(GetLowerBound()));
-    Temporary<TkelDate> end(new TkelDate(start.Get()));
+    Temporary<TkelDate> start(rtl::New<TkelDate>(GetLowerBound()));
+    Temporary<TkelDate> end(rtl::New<TkelDate>(start.Get()));
     advance(end.Get(), count);
     end->SubDays(1);
     TkelDatePeriod* last = nullptr;
     while (!IsAfter(end.Get(), upper)) {
-        Temporary<TkelDatePeriod> part(new TkelDatePeriod(new TkelDate(start.Get()), new TkelDate(end.Get())));
+        Temporary<TkelDatePeriod> part(new TkelDatePeriod(rtl::New<TkelDate>(start.Get()), rtl::New<TkelDate>(end.Get())));
         if (result->Add(part.Get()))
             last = part.Release();
         advance(start.Get(), count);
@@ -220,7 +209,7 @@ TkelDatePeriodSet* TkelDatePeriod::Split(int32_t count, uint8_t remainderMode, v
     }
     if (!IsAfter(start.Get(), upper)) {
         // The remainder shares this period's upper bound.
-        Temporary<TkelDatePeriod> remainder(new TkelDatePeriod(new TkelDate(start.Get()), upper));
+        Temporary<TkelDatePeriod> remainder(new TkelDatePeriod(rtl::New<TkelDate>(start.Get()), upper));
         if (remainderMode == 0 && last)
             last->ExtendUpperBound(static_cast<int32_t>(std::trunc(remainder->GetDays())));
         else if ((remainderMode == 0 || remainderMode == 2) && result->Add(remainder.Get()))

@@ -14,6 +14,7 @@ class TkelDatePeriodSet;
 // rtl::New<TkelDate>() (a plain `new` leaves the null date).
 class TkelDate : public TkelCustomDateTime {
     RTL_DECLARE_CLASS(TkelDate)
+    RTL_NEW_ONLY
 public:
     TkelDate();                   // today (through rtl::New)
     explicit TkelDate(rtl::BareTag) {}  // the null date

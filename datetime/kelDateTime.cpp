@@ -63,7 +63,7 @@ TkelDateTime::~TkelDateTime()
 
 void TkelDateTime::CreateParts()
 {
-    FDate = new TkelDate(rtl::BareTag{});
+    FDate = rtl::New<TkelDate>(rtl::BareTag{});
     FDate->_ItemAddRef();
     FTime = new TkelTime(rtl::BareTag{});
     FTime->_ItemAddRef();
@@ -173,7 +173,7 @@ int32_t TkelDateTimePeriod::CountDaysOfWeek(uint8_t days)
 {
     RequireBounds();
     int64_t n = static_cast<int64_t>(std::ceil(GetDays()));
-    TkelDateTime* walker = new TkelDateTime(GetLowerBound());
+    TkelDateTime* walker = rtl::New<TkelDateTime>(GetLowerBound());
     int32_t result = CountWeekdays(days, n, walker);
     walker->Free();
     return result;

@@ -29,6 +29,7 @@ using TKWTable = std::vector<TToken*>;
 // InitKeywords in AfterConstruction.
 class TkelFormatStringScanner : public rtl::TObject {
     RTL_DECLARE_CLASS(TkelFormatStringScanner)
+    RTL_NEW_ONLY
 public:
     TkelFormatStringScanner();
     ~TkelFormatStringScanner() override;

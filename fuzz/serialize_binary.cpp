@@ -14,6 +14,7 @@
 // kept inputs (seed streams, inputs chosen for coverage, and the input that
 // found a fault: "fault-*") are replayed under LeakSanitizer by `make test`.
 #include "Exceptions.h"
+#include "Handles.h"
 #include "Streams.h"
 #include "kelBinarySerialization.h"
 #include "kelItem.h"
@@ -54,12 +55,7 @@ struct Freer {
 };
 using Root = std::unique_ptr<rtl::TObject, Freer>;
 template <class T>
-using Owned = std::unique_ptr<T, void (*)(rtl::TObject*)>;
-
-void Destroy(rtl::TObject* Obj)
-{
-    rtl::Destroy(Obj);
-}
+using Owned = rtl::Owned<T>;
 
 struct ReadResult {
     Root root{nullptr};
@@ -70,10 +66,10 @@ struct ReadResult {
 ReadResult Read(const std::string& Bytes, int32_t BufferSize)
 {
     ReadResult result;
-    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>(), Destroy);
+    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     stream->Write(Bytes.data(), static_cast<int32_t>(Bytes.size()));
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, BufferSize), Destroy);
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, BufferSize));
     result.root.reset(reader->ReadObject("R"));
     result.clean = !reader->HasErrors();
     result.referencing = reader->ObjectReferencing();
@@ -82,8 +78,8 @@ ReadResult Read(const std::string& Bytes, int32_t BufferSize)
 
 std::string Write(rtl::TObject* Obj, bool Referencing)
 {
-    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>(), Destroy);
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, Referencing, 4096), Destroy);
+    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, Referencing, 4096));
     writer->WriteObject("R", Obj);
     writer->Flush();
     if (writer->HasErrors())

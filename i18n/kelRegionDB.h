@@ -36,6 +36,7 @@ class TkelTimeZone;
 
 class TkelRegionDB : public TkelI18nDB {
     RTL_DECLARE_CLASS(TkelRegionDB)
+    RTL_NEW_ONLY
 public:
     // Reads the file FileName unless it is empty (in AfterConstruction: create
     // with rtl::New). A read that fails raises EkelI18nDBError "Error reading

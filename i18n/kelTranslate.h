@@ -61,6 +61,7 @@ using TkelCompTransRules = bool (*)(TkelComponent Component, TkelCustomTranslate
 
 class TkelCustomTranslate : public rtl::TObject, public virtual IkelTranslator {
     RTL_DECLARE_CLASS(TkelCustomTranslate)
+    RTL_NEW_ONLY
 public:
     // Component string translation on, no status filter, no marks, ampersands
     // kept, no suffixes, no hook and no rule table. The region database

@@ -115,6 +115,7 @@ public:
 
 class TkelTranslationDB : public TkelI18nDB {
     RTL_DECLARE_CLASS(TkelTranslationDB)
+    RTL_NEW_ONLY
 public:
     // Reads the file FileName unless it is empty (in AfterConstruction: create
     // with rtl::New). A read that fails raises EkelI18nDBError "Error reading

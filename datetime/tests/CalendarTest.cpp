@@ -25,7 +25,7 @@ unsigned IsoWeek(sys_days day)
 
 TEST(Calendar, EveryDayOfYears1To9999MatchesTheCivilCalendar)
 {
-    TkelDate* date = new TkelDate(rtl::BareTag{});
+    TkelDate* date = rtl::New<TkelDate>(rtl::BareTag{});
     const sys_days last = sys_days(year{9999} / December / 31);
     int64_t failures = 0;
     for (sys_days day = kEpoch; day <= last && failures < 10; day += days{1}) {

@@ -81,10 +81,10 @@ TEST(Scanner, LongestKeywordWinsAndCutKeywordsReadAsTheFirstThatFits)
 
 TEST_F(FormatTest, FormatsDatesTimesAndDateTimes)
 {
-    TkelDate* date = new TkelDate(2021, 3, 5);
+    TkelDate* date = rtl::New<TkelDate>(2021, 3, 5);
     TkelTime* time = new TkelTime(rtl::BareTag{});
     time->SetTime(15, 7, 9, 5);
-    TkelDateTime* dateTime = new TkelDateTime(2021, 3, 5, 15, 7, 9, 5, nullptr);
+    TkelDateTime* dateTime = rtl::New<TkelDateTime>(2021, 3, 5, 15, 7, 9, 5, nullptr);
     TkelDSTDateTime* bound = new TkelDSTDateTime(dateTime->GetDateTimeRepr());
     struct Case {
         const char* pattern;
@@ -132,7 +132,7 @@ TEST_F(FormatTest, TwelveHourClock)
 
 TEST_F(FormatTest, ShortYearsDropTheFirstTwoDigits)
 {
-    TkelDate* date = new TkelDate(2021, 1, 1);
+    TkelDate* date = rtl::New<TkelDate>(2021, 1, 1);
     EXPECT_EQ(format->Format("yy", date), "21");
     date->SetYear(5);
     EXPECT_EQ(format->Format("yy|yyyy", date), "|5");
@@ -144,8 +144,8 @@ TEST_F(FormatTest, ZoneOffsetsNamesAndSummerTime)
     TkelTimeZone* west = new TkelTimeZone("EST", -5 * kelMSecsPerHour);
     TkelTimeZone* india = new TkelTimeZone("IST", 5 * kelMSecsPerHour + 30 * kelMSecsPerMinute);
     india->GetDSTChanges()->Add(new TkelDSTPeriod(new TkelDSTDateTime(0), new TkelDSTDateTime(INT64_MAX), 1));
-    TkelDateTime* a = new TkelDateTime(2021, 3, 5, 12, 0, 0, 0, west);
-    TkelDateTime* b = new TkelDateTime(2021, 3, 5, 12, 0, 0, 0, india);
+    TkelDateTime* a = rtl::New<TkelDateTime>(2021, 3, 5, 12, 0, 0, 0, west);
+    TkelDateTime* b = rtl::New<TkelDateTime>(2021, 3, 5, 12, 0, 0, 0, india);
     EXPECT_EQ(format->Format("GMT tz DST", a), "(GMT -05:00) EST Wintertime");
     EXPECT_EQ(format->Format("GMT tz DST", b), "(GMT +05:30) IST Summertime");
     format->SetSummertime("zomertijd");
@@ -167,14 +167,14 @@ TEST_F(FormatTest, RelativeDaysAgainstTheLocalDate)
                                      {-1, "Yesterday|Yesterday|Yesterday"},
                                      {3, "Mon|Monday|"}};
     for (const Case& c : cases) {
-        TkelDate* date = new TkelDate(2021, 3, 5);
+        TkelDate* date = rtl::New<TkelDate>(2021, 3, 5);
         date->AddDays(c.shift);
         EXPECT_EQ(format->Format("D|DD|DDD", date), c.expected);
         date->Free();
     }
     // 2021-03-05 23:30 UTC is already Saturday two hours east of Greenwich.
     TkelTimeZone* zone = new TkelTimeZone("EET", 2 * kelMSecsPerHour);
-    TkelDateTime* late = new TkelDateTime(2021, 3, 6, 1, 30, 0, 0, zone);
+    TkelDateTime* late = rtl::New<TkelDateTime>(2021, 3, 6, 1, 30, 0, 0, zone);
     EXPECT_EQ(format->Format("DDD", late), "Tomorrow");
     late->Free();
     zone->Free();
@@ -185,7 +185,7 @@ TEST_F(FormatTest, NamesCanBeReplaced)
     format->SetMonthName(3, "maart");
     format->SetShortDayName(5, "vr");
     format->SetToday("Vandaag");
-    TkelDate* date = new TkelDate(2021, 3, 5);
+    TkelDate* date = rtl::New<TkelDate>(2021, 3, 5);
     EXPECT_EQ(format->Format("ddd d MMMM|D", date), "vr 5 maart|Vandaag");
     EXPECT_EQ(format->MonthIndex("maart", true), 3);
     EXPECT_EQ(format->MonthIndex("March", true), -1);
@@ -198,7 +198,7 @@ TEST_F(FormatTest, NamesCanBeReplaced)
 
 TEST_F(FormatTest, DefaultPatternsAndLengths)
 {
-    TkelDateTime* v = new TkelDateTime(2021, 3, 5, 15, 7, 9, 0, nullptr);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 3, 5, 15, 7, 9, 0, nullptr);
     TkelTime* t = v->GetTime();
     EXPECT_EQ(format->FormatDate(v, ""), "03/05/21");
     EXPECT_EQ(format->FormatDateTime(v, ""), "03/05/21 3:07:09");
@@ -239,7 +239,7 @@ TEST_F(FormatTest, ParsesWhatItFormats)
         {"2020-06-15 GMT", "yyyy-MM-dd GMT", "2020-06-15 10:20:30.000"},
     };
     for (const Case& c : cases) {
-        TkelDateTime* v = new TkelDateTime(2020, 6, 15, 10, 20, 30, 0, nullptr);
+        TkelDateTime* v = rtl::New<TkelDateTime>(2020, 6, 15, 10, 20, 30, 0, nullptr);
         EXPECT_NO_THROW(format->Parse(c.text, c.pattern, v)) << c.text;
         EXPECT_EQ(Ymd(v), c.expected) << c.text << " by " << c.pattern;
         v->Free();
@@ -249,9 +249,9 @@ TEST_F(FormatTest, ParsesWhatItFormats)
 TEST_F(FormatTest, ParseRoundTripsItsOwnOutput)
 {
     const char* patterns[] = {"dd.MM.yyyy hh:mm:ss.SS", "MMMM d, yyyy H:mm:ss AP", "dddd d MMM yyyy hh:mm"};
-    TkelDateTime* v = new TkelDateTime(2021, 11, 28, 23, 59, 1, 7, nullptr);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 11, 28, 23, 59, 1, 7, nullptr);
     for (const char* pattern : patterns) {
-        TkelDateTime* back = new TkelDateTime(1999, 1, 1, 0, 0, 0, 0, nullptr);
+        TkelDateTime* back = rtl::New<TkelDateTime>(1999, 1, 1, 0, 0, 0, 0, nullptr);
         format->Parse(format->Format(pattern, v), pattern, back);
         EXPECT_EQ(format->Format(pattern, back), format->Format(pattern, v)) << pattern;
         back->Free();
@@ -261,12 +261,12 @@ TEST_F(FormatTest, ParseRoundTripsItsOwnOutput)
 
 TEST_F(FormatTest, TimeFieldsAreIgnoredForDatesAndBeatsNeedADateTime)
 {
-    TkelDate* date = new TkelDate(2021, 3, 5);
+    TkelDate* date = rtl::New<TkelDate>(2021, 3, 5);
     format->Parse("12:00", "hh:mm", date);
     EXPECT_EQ(date->GetDateTimeRepr(), TkelCustomDateTime::DayNumber(2021, 3, 5) * kelMSecsPerDay);
     EXPECT_THROW(format->Parse("500", "bbb", date), rtl::EInvalidCast);
     date->Free();
-    TkelDateTime* v = new TkelDateTime(2021, 3, 5, 0, 0, 0, 0, nullptr);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 3, 5, 0, 0, 0, 0, nullptr);
     format->Parse("500", "bbb", v);
     EXPECT_EQ(v->GetSwatchBeats(), 500);
     v->Free();
@@ -298,7 +298,7 @@ TEST_F(FormatTest, TextThatDoesNotFitRaisesTheFormatError)
         {"-1", "bbb", "The specified number of swatch beats is incorrect."},
     };
     for (const Case& c : cases) {
-        TkelDateTime* v = new TkelDateTime(2020, 6, 15, 10, 20, 30, 0, nullptr);
+        TkelDateTime* v = rtl::New<TkelDateTime>(2020, 6, 15, 10, 20, 30, 0, nullptr);
         try {
             format->Parse(c.text, c.pattern, v);
             ADD_FAILURE() << c.text << " by " << c.pattern << " was read";
@@ -311,7 +311,7 @@ TEST_F(FormatTest, TextThatDoesNotFitRaisesTheFormatError)
 
 TEST_F(FormatTest, ADayBeyondTheMonthRaisesTheValuesOwnError)
 {
-    TkelDate* date = new TkelDate(2021, 1, 1);
+    TkelDate* date = rtl::New<TkelDate>(2021, 1, 1);
     try {
         format->Parse("2021-02-30", "yyyy-MM-dd", date);
         ADD_FAILURE() << "read";
@@ -358,7 +358,7 @@ TEST_F(FormatTest, ConvertedPatternsFormatLikeTheOriginals)
     const char* patterns[] = {"dd.MM.yyyy", "MM/dd/yy", "MMMM d, yyyy", "ddd dddd MMM", "hh:mm:ss",
                               "H:mm ap", "HH:mm:ss.SS AP", "d-M-yyyy h:m:s.S", "yyyy-MM-ddThh:mm"};
     for (int hour : {0, 9, 12, 15}) {
-        TkelDateTime* v = new TkelDateTime(2021, 3, 5, static_cast<uint8_t>(hour), 7, 9, 5, nullptr);
+        TkelDateTime* v = rtl::New<TkelDateTime>(2021, 3, 5, static_cast<uint8_t>(hour), 7, 9, 5, nullptr);
         for (const char* pattern : patterns) {
             if (hour == 0 && std::string(pattern).find('H') != std::string::npos)
                 continue;  // midnight is 12 on the runtime's 12-hour clock

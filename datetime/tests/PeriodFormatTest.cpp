@@ -28,7 +28,7 @@ TEST(PeriodFormat, LengthsWithTheRegionsTexts)
     format->SetPrefix("~");
     format->SetSuffix(".");
     format->SetOpenText("open");
-    TkelDatePeriod* period = new TkelDatePeriod(new TkelDate(2021, 1, 1), new TkelDate(2021, 1, 3));
+    TkelDatePeriod* period = new TkelDatePeriod(rtl::New<TkelDate>(2021, 1, 1), rtl::New<TkelDate>(2021, 1, 3));
     EXPECT_EQ(format->Format(period, puDay), "~3 Days.");
     EXPECT_EQ(format->Format(period, puWeek), "~0,43 Weeks.");
     EXPECT_EQ(format->Format(-1.0, puYear), "~-1 Year.");

@@ -11,7 +11,7 @@ namespace {
 
 TkelDatePeriod* NewPeriod(int y1, int m1, int d1, int y2, int m2, int d2)
 {
-    return new TkelDatePeriod(new TkelDate(y1, m1, d1), new TkelDate(y2, m2, d2));
+    return new TkelDatePeriod(rtl::New<TkelDate>(y1, m1, d1), rtl::New<TkelDate>(y2, m2, d2));
 }
 
 // A period whose bounds are the given days of the null date's count.
@@ -88,7 +88,7 @@ TEST(Period, YearsFollowThePayrollFormulaExactly)
 
 TEST(Period, OpenPeriodsAnswerMinusOneOrRaise)
 {
-    TkelDatePeriod* open = new TkelDatePeriod(new TkelDate(2021, 1, 1), nullptr);
+    TkelDatePeriod* open = new TkelDatePeriod(rtl::New<TkelDate>(2021, 1, 1), nullptr);
     EXPECT_EQ(open->GetMilliseconds(), -1);
     EXPECT_EQ(open->GetMonths(), -1);
     EXPECT_EQ(open->GetYears(), -1);
@@ -103,8 +103,8 @@ TEST(Period, OpenPeriodsAnswerMinusOneOrRaise)
 
 TEST(Period, DateTimePeriodsCountFractionalDays)
 {
-    TkelDateTimePeriod* p = new TkelDateTimePeriod(new TkelDateTime(2021, 1, 1, 6, 0, 0, 0, nullptr),
-                                                   new TkelDateTime(2021, 1, 3, 18, 0, 0, 0, nullptr));
+    TkelDateTimePeriod* p = new TkelDateTimePeriod(rtl::New<TkelDateTime>(2021, 1, 1, 6, 0, 0, 0, nullptr),
+                                                   rtl::New<TkelDateTime>(2021, 1, 3, 18, 0, 0, 0, nullptr));
     EXPECT_DOUBLE_EQ(p->GetDays(), 2.5);
     p->Free();
 }
@@ -122,9 +122,9 @@ TEST(Period, ExtendUpperBoundMovesAnExistingUpperBound)
 
 TEST(Period, BoundsHoldOneItemReference)
 {
-    TkelDate* lower = new TkelDate(2021, 1, 1);
+    TkelDate* lower = rtl::New<TkelDate>(2021, 1, 1);
     lower->_ItemAddRef();
-    TkelDatePeriod* p = new TkelDatePeriod(lower, new TkelDate(2021, 2, 1));
+    TkelDatePeriod* p = new TkelDatePeriod(lower, rtl::New<TkelDate>(2021, 2, 1));
     EXPECT_EQ(lower->RefCount(), 2);
     p->SetLowerBound(lower);  // the same bound again keeps it alive
     EXPECT_EQ(lower->RefCount(), 2);
@@ -145,7 +145,7 @@ TEST(Period, TotalsSumTheMembers)
     EXPECT_DOUBLE_EQ(set->GetTotalMonths(), 2.0);
     EXPECT_DOUBLE_EQ(set->GetTotalHours(), (30.0 + 27.0) * 24);
     // An open member adds its -1.
-    set->Add(new TkelDatePeriod(new TkelDate(2021, 3, 1), nullptr));
+    set->Add(new TkelDatePeriod(rtl::New<TkelDate>(2021, 3, 1), nullptr));
     EXPECT_DOUBLE_EQ(set->GetTotalMonths(), 1.0);
     set->Free();
 }
@@ -179,15 +179,15 @@ TEST(Period, OverlapClassifiesEveryArrangement)
 TEST(Period, CompareToSortsOpenLowerBoundsFirstAndOpenUpperBoundsLast)
 {
     TkelDatePeriod* a = NewPeriod(2021, 1, 1, 2021, 1, 31);
-    TkelDatePeriod* openUpper = new TkelDatePeriod(new TkelDate(2021, 1, 1), nullptr);
-    TkelDatePeriod* openLower = new TkelDatePeriod(nullptr, new TkelDate(2020, 1, 1));
+    TkelDatePeriod* openUpper = new TkelDatePeriod(rtl::New<TkelDate>(2021, 1, 1), nullptr);
+    TkelDatePeriod* openLower = new TkelDatePeriod(nullptr, rtl::New<TkelDate>(2020, 1, 1));
     TkelDatePeriod* later = NewPeriod(2021, 1, 1, 2021, 2, 28);
     EXPECT_EQ(a->CompareTo(openUpper), cmpSmaller);
     EXPECT_EQ(openUpper->CompareTo(a), cmpGreater);
     EXPECT_EQ(openLower->CompareTo(a), cmpSmaller);
     EXPECT_EQ(a->CompareTo(later), cmpSmaller);
     EXPECT_EQ(a->CompareTo(a), cmpEqual);
-    TkelDate* notAPeriod = new TkelDate(2021, 1, 1);
+    TkelDate* notAPeriod = rtl::New<TkelDate>(2021, 1, 1);
     EXPECT_THROW(a->CompareTo(notAPeriod), rtl::EInvalidCast);
     notAPeriod->Free();
     for (TkelDatePeriod* p : {a, openUpper, openLower, later})
@@ -197,9 +197,9 @@ TEST(Period, CompareToSortsOpenLowerBoundsFirstAndOpenUpperBoundsLast)
 TEST(Period, NumberedPeriodsOrderByNumberFirst)
 {
     TkelNumberedDatePeriod* three = new TkelNumberedDatePeriod(3);
-    three->SetLowerBound(new TkelDate(2020, 1, 1));
+    three->SetLowerBound(rtl::New<TkelDate>(2020, 1, 1));
     TkelNumberedDatePeriod* two = new TkelNumberedDatePeriod(2);
-    two->SetLowerBound(new TkelDate(2021, 1, 1));
+    two->SetLowerBound(rtl::New<TkelDate>(2021, 1, 1));
     TkelDatePeriodSet* set = new TkelDatePeriodSet();
     set->Add(three);
     set->Add(two);
@@ -235,9 +235,9 @@ TEST(Period, NumberedPeriodsOrderByNumberFirst)
 TEST(Period, IncludesHonoursTheBoundFlags)
 {
     TkelDatePeriod* p = NewPeriod(2021, 1, 1, 2021, 1, 31);
-    TkelDate* first = new TkelDate(2021, 1, 1);
-    TkelDate* inside = new TkelDate(2021, 1, 15);
-    TkelDate* last = new TkelDate(2021, 1, 31);
+    TkelDate* first = rtl::New<TkelDate>(2021, 1, 1);
+    TkelDate* inside = rtl::New<TkelDate>(2021, 1, 15);
+    TkelDate* last = rtl::New<TkelDate>(2021, 1, 31);
     EXPECT_TRUE(p->Includes(inside, false, false, false));
     EXPECT_TRUE(p->Includes(first, true, false, false));
     EXPECT_FALSE(p->Includes(first, false, true, false));
@@ -245,7 +245,7 @@ TEST(Period, IncludesHonoursTheBoundFlags)
     p->SwapBounds();
     EXPECT_TRUE(p->Includes(inside, true, true, false));
     // A reversed period up to the null date is normalised only when asked.
-    p->SetLowerBound(new TkelDate(rtl::BareTag{}));
+    p->SetLowerBound(rtl::New<TkelDate>(rtl::BareTag{}));
     p->SwapBounds();
     EXPECT_FALSE(p->Includes(first, true, true, false));
     EXPECT_TRUE(p->Includes(first, true, true, true));
@@ -295,8 +295,8 @@ TEST(Period, DateTimePeriodsCountWeekdaysInLocalTime)
 {
     // Friday 22:00 UTC is Saturday 00:00 two hours east of Greenwich.
     TkelTimeZone* zone = new TkelTimeZone("EET", 2 * kelMSecsPerHour);
-    TkelDateTimePeriod* p = new TkelDateTimePeriod(new TkelDateTime(2021, 1, 2, 0, 0, 0, 0, zone),
-                                                   new TkelDateTime(2021, 1, 4, 12, 0, 0, 0, zone));
+    TkelDateTimePeriod* p = new TkelDateTimePeriod(rtl::New<TkelDateTime>(2021, 1, 2, 0, 0, 0, 0, zone),
+                                                   rtl::New<TkelDateTime>(2021, 1, 4, 12, 0, 0, 0, zone));
     EXPECT_EQ(p->CountDaysOfWeek(62), 1);   // Saturday, Sunday, Monday
     EXPECT_EQ(p->CountDaysOfWeek(192), 2);
     p->Free();
@@ -360,7 +360,7 @@ TEST(Period, PublishedBoundsKeepTheirSlots)
 TEST(Period, ABoundOfTheWrongClassIsNotAssignedThroughItsProperty)
 {
     TkelDateTimePeriod* p = new TkelDateTimePeriod();
-    TkelDate* date = new TkelDate(2021, 1, 1);
+    TkelDate* date = rtl::New<TkelDate>(2021, 1, 1);
     const rtl::PropInfo* prop = TkelDateTimePeriod::StaticClass().FindProperty("LowerBound");
     EXPECT_THROW(rtl::SetObjectProp(p, *prop, date), rtl::EInvalidCast);
     EXPECT_EQ(p->GetLowerBound(), nullptr);

@@ -52,7 +52,7 @@ protected:
 
 TEST(Value, NullDateIsAMondayInTheProlepticCalendar)
 {
-    TkelDate* date = new TkelDate(rtl::BareTag{});
+    TkelDate* date = rtl::New<TkelDate>(rtl::BareTag{});
     EXPECT_EQ(Ymd(date), "0001-01-01");
     EXPECT_EQ(Hms(date), "00:00:00.000");
     EXPECT_EQ(date->GetDayOfWeek(), 1);
@@ -70,7 +70,7 @@ TEST(Value, WeekdaysAndIsoWeeks)
         {2008, 12, 29, 1, 1}, {1700, 1, 1, 5, 53}, {1582, 10, 15, 5, 41},
     };
     for (const Case& c : cases) {
-        TkelDate* date = new TkelDate(c.y, c.m, c.d);
+        TkelDate* date = rtl::New<TkelDate>(c.y, c.m, c.d);
         EXPECT_EQ(date->GetDayOfWeek(), c.weekday) << c.y << "-" << c.m << "-" << c.d;
         EXPECT_EQ(date->GetWeekNumber(), c.week) << c.y << "-" << c.m << "-" << c.d;
         date->Free();
@@ -79,7 +79,7 @@ TEST(Value, WeekdaysAndIsoWeeks)
 
 TEST(Value, TimeFieldsComeFromTheCount)
 {
-    TkelDateTime* v = new TkelDateTime(rtl::BareTag{});
+    TkelDateTime* v = rtl::New<TkelDateTime>(rtl::BareTag{});
     v->SetDateTimeRepr(Ms(2021, 3, 5, 23, 59, 58, 999));
     EXPECT_EQ(Ymd(v), "2021-03-05");
     EXPECT_EQ(Hms(v), "23:59:58.999");
@@ -99,7 +99,7 @@ TEST(Value, SetYearKeepsMonthAndDayAndTurnsTheLeapDayIntoMarchFirst)
         {2020, 1, 31, 2019, "2019-01-31"}, {2020, 12, 31, 2021, "2021-12-31"}, {2021, 12, 31, 2020, "2020-12-31"},
     };
     for (const Case& c : cases) {
-        TkelDate* date = new TkelDate(c.y, c.m, c.d);
+        TkelDate* date = rtl::New<TkelDate>(c.y, c.m, c.d);
         date->SetYear(c.target);
         EXPECT_EQ(Ymd(date), c.expected);
         date->Free();
@@ -118,7 +118,7 @@ TEST(Value, AddMonthsCutsTheDayToTheNewMonth)
         {2021, 5, 31, -3, "2021-02-28"}, {2021, 1, 10, -1, "2020-12-10"}, {2021, 6, 30, 0, "2021-06-30"},
     };
     for (const Case& c : cases) {
-        TkelDate* date = new TkelDate(c.y, c.m, c.d);
+        TkelDate* date = rtl::New<TkelDate>(c.y, c.m, c.d);
         date->AddMonths(c.months);
         EXPECT_EQ(Ymd(date), c.expected) << c.y << "-" << c.m << "-" << c.d << " + " << c.months;
         date->Free();
@@ -127,7 +127,7 @@ TEST(Value, AddMonthsCutsTheDayToTheNewMonth)
 
 TEST(Value, SetDayBeyondTheMonthRaisesAndLeavesTheValue)
 {
-    TkelDate* date = new TkelDate(2021, 4, 10);
+    TkelDate* date = rtl::New<TkelDate>(2021, 4, 10);
     try {
         date->SetDay(31);
         ADD_FAILURE() << "no exception";
@@ -142,7 +142,7 @@ TEST(Value, SetDayBeyondTheMonthRaisesAndLeavesTheValue)
 
 TEST(Value, SetMonthCutsTheDayAndRejectsMonthsOutsideTheYear)
 {
-    TkelDate* date = new TkelDate(2021, 1, 31);
+    TkelDate* date = rtl::New<TkelDate>(2021, 1, 31);
     date->SetMonth(2);
     EXPECT_EQ(Ymd(date), "2021-02-28");
     date->SetMonth(12);
@@ -155,7 +155,7 @@ TEST(Value, SetMonthCutsTheDayAndRejectsMonthsOutsideTheYear)
 
 TEST(Value, SetWeekNumberInTheFirstDaysOfJanuaryCountsFromTheCurrentWeek)
 {
-    TkelDate* date = new TkelDate(2005, 1, 1);  // Saturday of week 53 of 2004
+    TkelDate* date = rtl::New<TkelDate>(2005, 1, 1);  // Saturday of week 53 of 2004
     date->SetWeekNumber(1);
     EXPECT_EQ(Ymd(date), "2005-01-08");
     EXPECT_EQ(date->GetWeekNumber(), 1);
@@ -180,8 +180,8 @@ TEST(Value, TimeSettersMoveOnlyTheirField)
 
 TEST_F(ZoneTest, CopiesAndYearSteps)
 {
-    TkelDateTime* zoned = new TkelDateTime(2020, 2, 29, 12, 0, 0, 0, zone);
-    TkelDate* copy = new TkelDate(zoned);
+    TkelDateTime* zoned = rtl::New<TkelDateTime>(2020, 2, 29, 12, 0, 0, 0, zone);
+    TkelDate* copy = rtl::New<TkelDate>(zoned);
     EXPECT_EQ(copy->GetTimeZone(), nullptr);
     EXPECT_EQ(copy->GetDateTimeRepr(), zoned->GetDateTimeRepr());
     copy->AddYears(4);
@@ -194,13 +194,13 @@ TEST_F(ZoneTest, CopiesAndYearSteps)
 
 TEST(Value, AddDaysSubDaysAndAssignDateWorkOnTheRawCount)
 {
-    TkelDate* date = new TkelDate(2021, 3, 5);
+    TkelDate* date = rtl::New<TkelDate>(2021, 3, 5);
     date->SetDateTimeRepr(date->GetDateTimeRepr() + 5 * kelMSecsPerHour);
     date->AddDays(30);
     EXPECT_EQ(Ymd(date), "2021-04-04");
     date->SubDays(35);
     EXPECT_EQ(Ymd(date), "2021-02-28");
-    TkelDate* other = new TkelDate(2000, 1, 1);
+    TkelDate* other = rtl::New<TkelDate>(2000, 1, 1);
     date->AssignDate(other);
     EXPECT_EQ(Ymd(date), "2000-01-01");
     EXPECT_EQ(date->GetHour(), 5);
@@ -212,10 +212,10 @@ TEST(Value, AddDaysSubDaysAndAssignDateWorkOnTheRawCount)
 
 TEST(Value, TDateTimeBelowOneGivesTheNullDateWithItsTime)
 {
-    TkelDateTime* v = new TkelDateTime(nullptr, 0.5);
+    TkelDateTime* v = rtl::New<TkelDateTime>(nullptr, 0.5);
     EXPECT_EQ(v->GetDateTimeRepr(), 12 * kelMSecsPerHour);
     EXPECT_DOUBLE_EQ(v->AsDateTime(), 0.5);
-    TkelDate* date = new TkelDate(0.75);
+    TkelDate* date = rtl::New<TkelDate>(0.75);
     EXPECT_EQ(date->GetDateTimeRepr(), 18 * kelMSecsPerHour);
     EXPECT_DOUBLE_EQ(date->AsDateTime(), 0.0);
     date->Free();
@@ -225,13 +225,13 @@ TEST(Value, TDateTimeBelowOneGivesTheNullDateWithItsTime)
 TEST(Value, TDateTimeRoundTrips)
 {
     rtl::TDateTime value = rtl::EncodeDateTime(2021, 3, 5, 15, 7, 9, 123);
-    TkelDateTime* v = new TkelDateTime(nullptr, value);
+    TkelDateTime* v = rtl::New<TkelDateTime>(nullptr, value);
     EXPECT_EQ(v->GetDateTimeRepr(), Ms(2021, 3, 5, 15, 7, 9, 123));
     EXPECT_NEAR(v->AsDateTime(), value, 1e-9);
     EXPECT_DOUBLE_EQ(v->GetDate()->AsDateTime(), rtl::EncodeDate(2021, 3, 5));
     EXPECT_NEAR(v->GetTime()->AsDateTime(), rtl::EncodeTime(15, 7, 9, 123), 1e-12);
     // Before 1899-12-30 the time of day counts away from zero.
-    TkelDateTime* old = new TkelDateTime(1899, 12, 29, 6, 0, 0, 0, nullptr);
+    TkelDateTime* old = rtl::New<TkelDateTime>(1899, 12, 29, 6, 0, 0, 0, nullptr);
     EXPECT_DOUBLE_EQ(old->AsDateTime(), -1.25);
     old->Free();
     v->Free();
@@ -240,11 +240,11 @@ TEST(Value, TDateTimeRoundTrips)
 TEST_F(ZoneTest, TDateTimeIsLocalTimeOfTheZoneAlsoWestOfGreenwich)
 {
     TkelTimeZone* west = new TkelTimeZone("EST", -5 * kelMSecsPerHour);
-    TkelDateTime* v = new TkelDateTime(west, 0.5);
+    TkelDateTime* v = rtl::New<TkelDateTime>(west, 0.5);
     EXPECT_EQ(Hms(v), "12:00:00.000");
     EXPECT_EQ(v->GetDateTimeRepr(), 17 * kelMSecsPerHour);
     v->Free();
-    TkelDateTime* summer = new TkelDateTime(zone, rtl::EncodeDateTime(2021, 7, 1, 12, 0, 0, 0));
+    TkelDateTime* summer = rtl::New<TkelDateTime>(zone, rtl::EncodeDateTime(2021, 7, 1, 12, 0, 0, 0));
     EXPECT_EQ(summer->GetDateTimeRepr(), Ms(2021, 7, 1, 10));
     summer->Free();
     west->Free();
@@ -254,7 +254,7 @@ TEST_F(ZoneTest, TDateTimeIsLocalTimeOfTheZoneAlsoWestOfGreenwich)
 
 TEST_F(ZoneTest, LocalTimeAddsTheOffsetAndTheSummerTime)
 {
-    TkelDateTime* v = new TkelDateTime(rtl::BareTag{});
+    TkelDateTime* v = rtl::New<TkelDateTime>(rtl::BareTag{});
     v->SetTimeZone(zone);
     v->SetDateTimeRepr(Ms(2021, 7, 1, 10));
     EXPECT_EQ(Hms(v), "12:00:00.000");
@@ -267,11 +267,11 @@ TEST_F(ZoneTest, LocalTimeAddsTheOffsetAndTheSummerTime)
 
 TEST_F(ZoneTest, ALocalTimeInTheSkippedHourIsTakenAsStandardTime)
 {
-    TkelDateTime* v = new TkelDateTime(2021, 3, 28, 2, 30, 0, 0, zone);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 3, 28, 2, 30, 0, 0, zone);
     EXPECT_EQ(v->GetDateTimeRepr(), Ms(2021, 3, 28, 1, 30));
-    TkelDateTime* before = new TkelDateTime(2021, 3, 28, 1, 30, 0, 0, zone);
+    TkelDateTime* before = rtl::New<TkelDateTime>(2021, 3, 28, 1, 30, 0, 0, zone);
     EXPECT_EQ(before->GetDateTimeRepr(), Ms(2021, 3, 28, 0, 30));
-    TkelDateTime* after = new TkelDateTime(2021, 3, 28, 3, 30, 0, 0, zone);
+    TkelDateTime* after = rtl::New<TkelDateTime>(2021, 3, 28, 3, 30, 0, 0, zone);
     EXPECT_EQ(after->GetDateTimeRepr(), Ms(2021, 3, 28, 1, 30));
     after->Free();
     before->Free();
@@ -280,13 +280,13 @@ TEST_F(ZoneTest, ALocalTimeInTheSkippedHourIsTakenAsStandardTime)
 
 TEST_F(ZoneTest, CompareToComparesInstants)
 {
-    TkelDateTime* zoned = new TkelDateTime(2021, 1, 5, 12, 0, 0, 0, zone);
-    TkelDateTime* plain = new TkelDateTime(2021, 1, 5, 12, 0, 0, 0, nullptr);
-    TkelDate* date = new TkelDate(2021, 1, 5);
+    TkelDateTime* zoned = rtl::New<TkelDateTime>(2021, 1, 5, 12, 0, 0, 0, zone);
+    TkelDateTime* plain = rtl::New<TkelDateTime>(2021, 1, 5, 12, 0, 0, 0, nullptr);
+    TkelDate* date = rtl::New<TkelDate>(2021, 1, 5);
     EXPECT_EQ(zoned->CompareTo(plain), cmpSmaller);
     EXPECT_EQ(plain->CompareTo(zoned), cmpGreater);
     EXPECT_EQ(date->CompareTo(plain), cmpSmaller);
-    TkelDateTime* copy = new TkelDateTime(zoned);
+    TkelDateTime* copy = rtl::New<TkelDateTime>(zoned);
     EXPECT_EQ(copy->CompareTo(zoned), cmpEqual);
     EXPECT_EQ(copy->GetTimeZone(), zone);
     copy->Free();
@@ -297,7 +297,7 @@ TEST_F(ZoneTest, CompareToComparesInstants)
 
 TEST_F(ZoneTest, MidnightKeepsTheLocalDate)
 {
-    TkelDateTime* v = new TkelDateTime(2021, 7, 1, 0, 30, 0, 0, zone);  // 2021-06-30 22:30 UTC
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 7, 1, 0, 30, 0, 0, zone);  // 2021-06-30 22:30 UTC
     v->AddMilliseconds(2 * 3600000);
     EXPECT_EQ(Hms(v), "02:30:00.000");
     v->Midnight();
@@ -310,7 +310,7 @@ TEST_F(ZoneTest, MidnightKeepsTheLocalDate)
 
 TEST(Value, SwatchBeatsCountFrom2300Utc)
 {
-    TkelDateTime* v = new TkelDateTime(2021, 3, 5, 23, 0, 0, 0, nullptr);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 3, 5, 23, 0, 0, 0, nullptr);
     EXPECT_EQ(v->GetSwatchBeats(), 0);
     v->SetDateTimeRepr(Ms(2021, 3, 5, 12));
     EXPECT_EQ(v->GetSwatchBeats(), 541);
@@ -347,7 +347,7 @@ TEST(Value, ConstructorsWithoutValueReadTheClock)
 
 TEST(Value, GetDateAndGetTimeHandOutTheOwnedParts)
 {
-    TkelDateTime* v = new TkelDateTime(2021, 3, 5, 15, 7, 9, 123, nullptr);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 3, 5, 15, 7, 9, 123, nullptr);
     TkelDate* date = v->GetDate();
     EXPECT_EQ(date, v->GetDate());
     EXPECT_EQ(date->GetDateTimeRepr(), Ms(2021, 3, 5));
@@ -406,7 +406,7 @@ TEST(Value, ZonePropertiesReplaceTheDaylightSavingSet)
     EXPECT_EQ(zone->GetName(), "CET");
     // A stream that holds no set leaves the zone without summer time.
     rtl::SetObjectProp(zone, *prop, nullptr);
-    TkelDateTime* v = new TkelDateTime(2021, 1, 1, 12, 0, 0, 0, zone);
+    TkelDateTime* v = rtl::New<TkelDateTime>(2021, 1, 1, 12, 0, 0, 0, zone);
     EXPECT_EQ(v->GetDateTimeRepr(), TkelCustomDateTime::DayNumber(2021, 1, 1) * kelMSecsPerDay + 11 * kelMSecsPerHour);
     EXPECT_FALSE(v->IsDST());
     v->Free();

@@ -7,7 +7,7 @@
 #include "StringList.h"
 #include "SysUtils.h"
 
-#include <memory>
+#include "Handles.h"
 #include <unistd.h>
 
 std::string DefaultDatabaseName = "KorVane";
@@ -20,11 +20,8 @@ TDatabaseCredentials& Credentials()
     return credentials;
 }
 
-struct Freer {
-    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
-};
-using QueryPtr = std::unique_ptr<TUniKvQuery, Freer>;
-using ListPtr = std::unique_ptr<rtl::TStringList, Freer>;
+using QueryPtr = rtl::Owned<TUniKvQuery>;
+using ListPtr = rtl::Owned<rtl::TStringList>;
 
 QueryPtr NewQuery(const std::string& DatabaseName)
 {
@@ -235,7 +232,7 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
             values->SetStrings(i, rtl::IntToStr(rtl::StrToInt64(rtl::Trim(value))));
     }
     ListPtr chunks(rtl::New<rtl::TStringList>());
-    AlgSplitIntoChunks(values.get(), chunks.get(), ChunkSize);
+    AlgSplitIntoChunks(values.Get(), chunks.Get(), ChunkSize);
     std::string result = "(";
     for (int32_t i = 0; i < chunks->Count(); ++i) {
         bool lastChunk = i == chunks->Count() - 1;

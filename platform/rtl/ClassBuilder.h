@@ -170,6 +170,21 @@ void SetObjThunk(const PropInfo& p, TObject* o, TObject* v)
 
 const EnumInfo& BooleanEnumInfo();
 
+// C or one of its ancestors overrides TObject::AfterConstruction.
+template <class C>
+constexpr bool overridesAfterConstruction =
+    !std::is_same_v<typename MemberTraits<decltype(&C::AfterConstruction)>::Class, TObject>;
+
+// P is the nearest ancestor of C that declares its metadata, and C declares
+// its own: what RTL_IMPLEMENT_CLASS(C, P) requires.
+template <class C, class P>
+constexpr bool isDeclaredParent =
+    std::is_same_v<typename C::RtlClass, C> && std::is_same_v<typename C::RtlDeclaredParent, P>;
+
+// C or one of its ancestors is marked RTL_NEW_ONLY.
+template <class C>
+constexpr bool newOnly = requires { typename C::RtlNewOnly; };
+
 }  // namespace detail
 
 template <class C, class P = TObject>
@@ -177,18 +192,25 @@ class ClassBuilder {
 public:
     explicit ClassBuilder(const char* name)
     {
-        static_assert(std::is_base_of_v<P, C> || std::is_same_v<C, TObject>);
+        static_assert(std::is_same_v<typename C::RtlClass, C>,
+                      "the class does not declare its class information (RTL_DECLARE_CLASS)");
+        if constexpr (!std::is_same_v<C, TObject>)
+            static_assert(detail::isDeclaredParent<C, P>,
+                          "the parent named must be the class's direct base, and that base must declare its "
+                          "class information");
+        static_assert(!detail::overridesAfterConstruction<C> || detail::newOnly<C>,
+                      "a class that overrides AfterConstruction must be made with rtl::New only (RTL_NEW_ONLY)");
         info_.name_ = name;
         info_.cppType_ = &typeid(C);
         if constexpr (!std::is_same_v<C, TObject>)
             info_.parent_ = &P::StaticClass();
         if constexpr (!std::is_abstract_v<C>) {
             if constexpr (std::is_constructible_v<C, BareTag>)
-                info_.bare_ = [] { return static_cast<TObject*>(new C(BareTag{})); };
+                info_.bare_ = [] { return static_cast<TObject*>(::new C(BareTag{})); };
             else if constexpr (std::is_default_constructible_v<C>)
-                info_.bare_ = [] { return static_cast<TObject*>(new C()); };
+                info_.bare_ = [] { return static_cast<TObject*>(::new C()); };
             if constexpr (std::is_constructible_v<C, TComponent*>)
-                info_.withOwner_ = [](TComponent* owner) { return static_cast<TObject*>(new C(owner)); };
+                info_.withOwner_ = [](TComponent* owner) { return static_cast<TObject*>(::new C(owner)); };
         }
     }
 
@@ -267,6 +289,7 @@ private:
     {
         info_.hasTypeInfo_ = true;
         PropInfo& p = info_.ownProps_.emplace_back();
+        p.ownerOf = &C::StaticClass;
         p.name = name;
         return p;
     }
@@ -355,8 +378,10 @@ private:
 
 }  // namespace rtl
 
-// Defines StaticClass and ClassType of Cls (parent Parent); the trailing builder
-// calls declare its published properties.
+// Defines StaticClass and ClassType of Cls (parent Parent, its direct base); the
+// trailing builder calls declare its published properties. ClassType raises for
+// an object of a descendant that did not declare its own metadata (it would
+// answer this class's name), in every build.
 #define RTL_IMPLEMENT_CLASS(Cls, Parent, ...)                                                 \
     const ::rtl::ClassInfo& Cls::StaticClass()                                                \
     {                                                                                         \
@@ -364,4 +389,9 @@ private:
                                                  .Build();                                    \
         return info;                                                                          \
     }                                                                                         \
-    const ::rtl::ClassInfo& Cls::ClassType() const { return StaticClass(); }
+    const ::rtl::ClassInfo& Cls::ClassType() const                                            \
+    {                                                                                         \
+        if (typeid(*this) != typeid(Cls))                                                     \
+            ::rtl::RaiseClassNotDeclared(*this, StaticClass());                               \
+        return StaticClass();                                                                 \
+    }

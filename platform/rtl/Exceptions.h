@@ -43,6 +43,7 @@ RTL_DECLARE_EXCEPTION(EReadError, EStreamError)
 RTL_DECLARE_EXCEPTION(EWriteError, EStreamError)
 RTL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 RTL_DECLARE_EXCEPTION(EFCreateError, EStreamError)
+RTL_DECLARE_EXCEPTION(EFilerError, EStreamError)
 RTL_DECLARE_EXCEPTION(EListError, Exception)
 RTL_DECLARE_EXCEPTION(EStringListError, Exception)
 RTL_DECLARE_EXCEPTION(EClassNotFound, Exception)
@@ -50,5 +51,7 @@ RTL_DECLARE_EXCEPTION(EComponentError, Exception)
 RTL_DECLARE_EXCEPTION(EPropertyError, Exception)
 RTL_DECLARE_EXCEPTION(EAbort, Exception)
 RTL_DECLARE_EXCEPTION(EInvalidPointer, Exception)
+// "Out of memory": an allocation the runtime asked for failed.
+RTL_DECLARE_EXCEPTION(EOutOfMemory, Exception)
 
 }  // namespace rtl

@@ -157,6 +157,7 @@ IntfPtr<I> QueryPtr(From* obj)
 // brings it back to 0 destroys the object.
 class TInterfacedObject : public TObject, public virtual IInterface {
     RTL_DECLARE_CLASS(TInterfacedObject)
+    RTL_NEW_ONLY
 public:
     TInterfacedObject() = default;
 

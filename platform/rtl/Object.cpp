@@ -171,21 +171,29 @@ void RaiseInvalidCast()
     throw EInvalidCast("Invalid class typecast");
 }
 
-void CheckClassDeclared(const TObject* obj)
+void RaiseClassNotDeclared(const TObject& obj, const ClassInfo& cls)
 {
-    const ClassInfo& cls = obj->ClassType();
-    if (typeid(*obj) != cls.CppType())
-        throw Exception(std::string("Class ") + typeid(*obj).name() + " does not declare its class information (" +
-                        cls.Name() + " is the nearest that does)");
+    throw Exception(std::string("Class ") + typeid(obj).name() + " does not declare its class information (" +
+                    cls.Name() + " is the nearest that does)");
 }
 
 // ---------------------------------------------------------------- properties
 
 namespace {
 
-[[noreturn]] void RaiseProperty(const PropInfo& prop, const char* what)
+[[noreturn]] void RaiseProperty(const PropInfo& prop, const std::string& what)
 {
     throw EPropertyError("Property " + prop.name + " " + what);
+}
+
+// The accessors cast obj to the declaring class: a nil object or one of
+// another class is refused before they run.
+void CheckTarget(const TObject* obj, const PropInfo& prop)
+{
+    if (!obj)
+        RaiseProperty(prop, "cannot be accessed on nil");
+    if (!prop.ownerOf || !obj->InheritsFrom(prop.ownerOf()))
+        RaiseProperty(prop, "does not belong to class " + obj->ClassName());
 }
 
 }  // namespace
@@ -194,6 +202,7 @@ int64_t GetOrdProp(const TObject* obj, const PropInfo& prop)
 {
     if (!prop.getOrd)
         RaiseProperty(prop, "is not a readable ordinal property");
+    CheckTarget(obj, prop);
     return prop.getOrd(prop, obj);
 }
 
@@ -201,6 +210,7 @@ void SetOrdProp(TObject* obj, const PropInfo& prop, int64_t value)
 {
     if (!prop.setOrd)
         RaiseProperty(prop, "is not a writable ordinal property");
+    CheckTarget(obj, prop);
     prop.setOrd(prop, obj, value);
 }
 
@@ -208,6 +218,7 @@ double GetFloatProp(const TObject* obj, const PropInfo& prop)
 {
     if (!prop.getFloat)
         RaiseProperty(prop, "is not a readable floating-point property");
+    CheckTarget(obj, prop);
     return prop.getFloat(prop, obj);
 }
 
@@ -215,6 +226,7 @@ void SetFloatProp(TObject* obj, const PropInfo& prop, double value)
 {
     if (!prop.setFloat)
         RaiseProperty(prop, "is not a writable floating-point property");
+    CheckTarget(obj, prop);
     prop.setFloat(prop, obj, value);
 }
 
@@ -222,6 +234,7 @@ std::string GetStrProp(const TObject* obj, const PropInfo& prop)
 {
     if (!prop.getStr)
         RaiseProperty(prop, "is not a readable string property");
+    CheckTarget(obj, prop);
     return prop.getStr(prop, obj);
 }
 
@@ -229,6 +242,7 @@ void SetStrProp(TObject* obj, const PropInfo& prop, const std::string& value)
 {
     if (!prop.setStr)
         RaiseProperty(prop, "is not a writable string property");
+    CheckTarget(obj, prop);
     prop.setStr(prop, obj, value);
 }
 
@@ -236,6 +250,7 @@ std::u16string GetWideStrProp(const TObject* obj, const PropInfo& prop)
 {
     if (!prop.getWStr)
         RaiseProperty(prop, "is not a readable wide string property");
+    CheckTarget(obj, prop);
     return prop.getWStr(prop, obj);
 }
 
@@ -243,6 +258,7 @@ void SetWideStrProp(TObject* obj, const PropInfo& prop, const std::u16string& va
 {
     if (!prop.setWStr)
         RaiseProperty(prop, "is not a writable wide string property");
+    CheckTarget(obj, prop);
     prop.setWStr(prop, obj, value);
 }
 
@@ -250,6 +266,7 @@ TObject* GetObjectProp(const TObject* obj, const PropInfo& prop)
 {
     if (!prop.getObj)
         RaiseProperty(prop, "is not a readable object property");
+    CheckTarget(obj, prop);
     return prop.getObj(prop, obj);
 }
 
@@ -257,6 +274,7 @@ void SetObjectProp(TObject* obj, const PropInfo& prop, TObject* value)
 {
     if (!prop.setObj)
         RaiseProperty(prop, "is not a writable object property");
+    CheckTarget(obj, prop);
     prop.setObj(prop, obj, value);
 }
 
@@ -291,7 +309,9 @@ void RegisterClass(const ClassInfo& cls)
 {
     Registry& r = TheRegistry();
     std::lock_guard guard(r.lock);
-    r.byName.emplace(UpperAscii(cls.Name()), &cls);
+    auto [it, inserted] = r.byName.emplace(UpperAscii(cls.Name()), &cls);
+    if (!inserted && it->second != &cls)
+        throw EFilerError("A class named " + cls.Name() + " already exists");
 }
 
 void UnRegisterClass(const ClassInfo& cls)
@@ -331,6 +351,7 @@ RTL_IMPLEMENT_CLASS(EReadError, EStreamError)
 RTL_IMPLEMENT_CLASS(EWriteError, EStreamError)
 RTL_IMPLEMENT_CLASS(EFOpenError, EStreamError)
 RTL_IMPLEMENT_CLASS(EFCreateError, EStreamError)
+RTL_IMPLEMENT_CLASS(EFilerError, EStreamError)
 RTL_IMPLEMENT_CLASS(EListError, Exception)
 RTL_IMPLEMENT_CLASS(EStringListError, Exception)
 RTL_IMPLEMENT_CLASS(EClassNotFound, Exception)
@@ -338,5 +359,6 @@ RTL_IMPLEMENT_CLASS(EComponentError, Exception)
 RTL_IMPLEMENT_CLASS(EPropertyError, Exception)
 RTL_IMPLEMENT_CLASS(EAbort, Exception)
 RTL_IMPLEMENT_CLASS(EInvalidPointer, Exception)
+RTL_IMPLEMENT_CLASS(EOutOfMemory, Exception)
 
 }  // namespace rtl

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -74,6 +75,7 @@ struct MemberPtrStorage {
 };
 
 struct PropInfo {
+    const ClassInfo& (*ownerOf)() = nullptr;  // the class that declares the property
     std::string name;
     TypeKind kind = TypeKind::Unknown;
     std::string typeName;                   // use TypeName(): empty for Class properties
@@ -151,12 +153,28 @@ private:
 };
 
 // Declares the metadata members of a class; put it first in the class body.
-// It leaves the class in private access.
-#define RTL_DECLARE_CLASS(Cls)                                \
-public:                                                       \
-    static const ::rtl::ClassInfo& StaticClass();             \
-    const ::rtl::ClassInfo& ClassType() const override;       \
-                                                              \
+// It leaves the class in private access. RtlDeclaredParent is the nearest
+// ancestor that declared its metadata (looked up before RtlClass is redeclared),
+// which RTL_IMPLEMENT_CLASS checks against the parent it is given.
+#define RTL_DECLARE_CLASS(Cls)                                      \
+public:                                                             \
+    using RtlDeclaredParent = typename Cls::RtlClass;               \
+    using RtlClass = Cls;                                           \
+    static const ::rtl::ClassInfo& StaticClass();                   \
+    const ::rtl::ClassInfo& ClassType() const override;             \
+                                                                    \
+private:
+
+// Put in the body of a class whose construction must reach AfterConstruction
+// (after RTL_DECLARE_CLASS). `new` of the class or of any descendant then no
+// longer compiles: rtl::New and the class-information factories are the only
+// ways to make one. RTL_IMPLEMENT_CLASS refuses a class that overrides
+// AfterConstruction without it (or an ancestor with it).
+#define RTL_NEW_ONLY                                    \
+public:                                                 \
+    using RtlNewOnly = void;                            \
+    static void* operator new(std::size_t) = delete;    \
+                                                        \
 private:
 
 // Marker for constructors that make a bare instance (for readers that create
@@ -167,6 +185,8 @@ struct BareTag {
 
 class TObject {
 public:
+    using RtlClass = TObject;
+
     TObject() = default;
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
@@ -239,19 +259,21 @@ const T* As(const U* obj)
     return result;
 }
 
-void CheckClassDeclared(const TObject* obj);
+// Raises when obj's dynamic class did not declare its metadata: cls (the
+// nearest class that did) is what ClassType answered for it.
+[[noreturn]] void RaiseClassNotDeclared(const TObject& obj, const ClassInfo& cls);
 
 // Constructs a T, then calls AfterConstruction (C++ constructors do not dispatch
 // to overrides; AfterConstruction does). When AfterConstruction raises, the
-// object is deleted and the exception passes on.
+// object is deleted and the exception passes on. The global allocation is used
+// on purpose: it is what RTL_NEW_ONLY leaves open.
 template <class T, class... Args>
 T* New(Args&&... args)
 {
-    T* obj = new T(std::forward<Args>(args)...);
+    static_assert(std::is_same_v<typename T::RtlClass, T>,
+                  "the class does not declare its class information (RTL_DECLARE_CLASS)");
+    T* obj = ::new T(std::forward<Args>(args)...);
     try {
-#ifndef NDEBUG
-        CheckClassDeclared(obj);
-#endif
         obj->AfterConstruction();
     } catch (...) {
         delete obj;

@@ -35,17 +35,17 @@ protected:
                              int32_t BufferSize = 4096, TkelLog* Log = nullptr)
     {
         Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), Log, Referencing, BufferSize));
+        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), Log, Referencing, BufferSize));
         Body(*writer);
         writer->Flush();
-        return StreamBytes(stream.get());
+        return StreamBytes(stream.Get());
     }
 
     // A reader over Data; the stream lives as long as the fixture.
     Owned<TkelBinaryReader> Reader(const std::string& Data, TkelLog* Log = nullptr, int32_t BufferSize = 4096)
     {
         FStreams.emplace_back(StreamOf(Data));
-        return Owned<TkelBinaryReader>(rtl::New<TkelBinaryReader>(FStreams.back().get(), Log, BufferSize));
+        return Owned<TkelBinaryReader>(rtl::New<TkelBinaryReader>(FStreams.back().Get(), Log, BufferSize));
     }
 
     std::vector<Owned<rtl::TMemoryStream>> FStreams;
@@ -119,7 +119,7 @@ TEST_F(BinarySerialization, HeaderIsWrittenWithoutIdAndCarriesTheReferencingSwit
 TEST_F(BinarySerialization, EmptyListIsWrittenAsItsCountsAndAnEmptyList)
 {
     Owned<TkelList> list(rtl::New<TkelList>());
-    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("L", list.get()); });
+    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("L", list.Get()); });
 
     Bytes expected;
     expected.StreamHeader(true);
@@ -160,8 +160,8 @@ TEST_F(BinarySerialization, SmallGraphHasExactBytes)
     root->SetPeer(child);
 
     std::string bytes = Write(true, [&](TkelBinaryWriter& w) {
-        w.WriteObject("Root", root.get());
-        w.WriteObject("Again", root.get());
+        w.WriteObject("Root", root.Get());
+        w.WriteObject("Again", root.Get());
     });
 
     auto sampleValues = [](Bytes& b, std::string_view text, std::string_view wide, uint8_t letter, uint8_t flag,
@@ -197,14 +197,14 @@ TEST_F(BinarySerialization, RichGraphReadsBackEqualWithEveryBufferSize)
 {
     Owned<TSample> original(NewRichGraph());
     for (int32_t bufferSize : {1, 7, 32768}) {
-        std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("Graph", original.get()); },
+        std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("Graph", original.Get()); },
                                   bufferSize);
         Owned<TkelBinaryReader> reader = Reader(bytes, nullptr, bufferSize);
         EXPECT_TRUE(reader->ObjectReferencing());
         Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("Graph")));
         ASSERT_NE(copy, nullptr) << "buffer " << bufferSize;
         EXPECT_FALSE(reader->HasErrors());
-        EXPECT_TRUE(SameGraph(original.get(), copy.get())) << "buffer " << bufferSize;
+        EXPECT_TRUE(SameGraph(original.Get(), copy.Get())) << "buffer " << bufferSize;
         // Shared stays shared: the list's first element is the grandchild.
         auto* list = rtl::As<TkelList>(copy->GetOther());
         EXPECT_EQ(list->ElementAt(0), copy->GetChild()->GetChild());
@@ -223,20 +223,20 @@ TEST_F(BinarySerialization, GraphWithoutSharingReadsBackEqualWithoutReferencing)
     list->Add(rtl::New<TkelIntegerItem>(-1));
     original->SetOther(list);
 
-    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("G", original.get()); });
+    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("G", original.Get()); });
     Owned<TkelBinaryReader> reader = Reader(bytes);
     EXPECT_FALSE(reader->ObjectReferencing());
     Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("G")));
     EXPECT_FALSE(reader->HasErrors());
-    EXPECT_TRUE(SameGraph(original.get(), copy.get()));
+    EXPECT_TRUE(SameGraph(original.Get(), copy.Get()));
 }
 
 TEST_F(BinarySerialization, SecondWriteOfAnObjectIsAReferenceToTheSameObject)
 {
     Owned<TSample> sample(NewSample("once", 1));
     std::string bytes = Write(true, [&](TkelBinaryWriter& w) {
-        w.WriteObject("A", sample.get());
-        w.WriteObject("B", sample.get());
+        w.WriteObject("A", sample.Get());
+        w.WriteObject("B", sample.Get());
     });
     const std::string tail = Bytes().Block(0x02, "B").Int32(0).Data();
     EXPECT_EQ(Hex(bytes.substr(bytes.size() - tail.size())), Hex(tail));
@@ -244,7 +244,7 @@ TEST_F(BinarySerialization, SecondWriteOfAnObjectIsAReferenceToTheSameObject)
     Owned<TkelBinaryReader> reader = Reader(bytes);
     Owned<TSample> a(rtl::As<TSample>(reader->ReadObject("A")));
     TSample* b = rtl::As<TSample>(reader->ReadObject("B"));
-    EXPECT_EQ(a.get(), b);
+    EXPECT_EQ(a.Get(), b);
     EXPECT_FALSE(reader->HasErrors());
 }
 
@@ -255,7 +255,7 @@ TEST_F(BinarySerialization, ListOfThreeKeepsItsElementsAndBlockSize)
     list->Add(shared);
     list->Add(rtl::New<TkelIntegerItem>(2));
     list->Add(shared);
-    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("L", list.get()); });
+    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("L", list.Get()); });
     for (const char* name : {"elt_0", "elt_1", "elt_2"})
         EXPECT_NE(bytes.find(name), std::string::npos) << name;
 
@@ -283,14 +283,14 @@ TEST_F(BinarySerialization, TreeSetReadsBackWithNamesParentsAndCarriedObjects)
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(reader->HasErrors());
     EXPECT_EQ(copy->RefCount(), 1);  // the caller's reference
-    EXPECT_EQ(copy->GetRoot(), copy.get());
-    EXPECT_EQ(copy->GetTree(), copy.get());
+    EXPECT_EQ(copy->GetRoot(), copy.Get());
+    EXPECT_EQ(copy->GetTree(), copy.Get());
     EXPECT_EQ(copy->GetSize(), 5);
     TkelTreeItem* c = copy->GetItemByLocation("Root.a.c");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->GetPath(), "a.c");
     EXPECT_EQ(c->GetParent(), copy->GetItemByPath("a"));
-    EXPECT_EQ(c->GetTree(), copy.get());
+    EXPECT_EQ(c->GetTree(), copy.Get());
     EXPECT_EQ(rtl::As<TkelStringItem>(c->GetObject())->GetValue(), "see");
     EXPECT_EQ(rtl::As<TkelIntegerItem>(copy->GetByPath("a"))->GetValue(), 1);
     EXPECT_FALSE(copy->IsElement("b"));
@@ -304,7 +304,7 @@ TEST_F(BinarySerialization, CustomSerializableObjectWritesAndReadsItself)
     Owned<TCustom> custom(rtl::New<TCustom>());
     custom->Tag = "tagged";
     custom->Numbers = {3, 1, 2};
-    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("C", custom.get()); }, 64, &writeLog);
+    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("C", custom.Get()); }, 64, &writeLog);
     EXPECT_EQ(writeLog.Count(1217), 1);
     EXPECT_EQ(writeLog.Count(1218), 1);
     EXPECT_EQ(writeLog.Count(1203), 2);  // the header and its version only
@@ -793,22 +793,22 @@ TEST_F(BinarySerialization, StreamWithoutSizeIsReadAsItComes)
     const std::string text(1000, 'q');
     std::string good = Write(false, [&](TkelBinaryWriter& w) { w.WriteStringProperty("S", text); });
     Owned<TForwardStream> stream(rtl::New<TForwardStream>(good));
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 8));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 8));
     EXPECT_EQ(reader->ReadStringProperty("S"), text);
 
     Owned<TForwardStream> cut(rtl::New<TForwardStream>(good.substr(0, good.size() - 10)));
-    Owned<TkelBinaryReader> cutReader(rtl::New<TkelBinaryReader>(cut.get(), nullptr, 8));
+    Owned<TkelBinaryReader> cutReader(rtl::New<TkelBinaryReader>(cut.Get(), nullptr, 8));
     EXPECT_THROW(cutReader->ReadStringProperty("S"), rtl::Exception);
 }
 
 TEST_F(BinarySerialization, TruncatedStreamRaisesAtEveryCutAndLeaksNothing)
 {
     Owned<TSample> original(NewRichGraph());
-    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("Graph", original.get()); });
+    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("Graph", original.Get()); });
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         Owned<rtl::TMemoryStream> stream(StreamOf(bytes.substr(0, cut)));
         try {
-            Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 16));
+            Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 16));
             Owned<TSample>(rtl::As<TSample>(reader->ReadObject("Graph")));
             ADD_FAILURE() << "no exception at cut " << cut;
         } catch (const rtl::Exception& e) {
@@ -824,7 +824,7 @@ TEST_F(BinarySerialization, ExceptionInACustomReaderFreesWhatWasRead)
     TCustom* custom = rtl::New<TCustom>();
     custom->Tag = "t";
     list->Add(custom);
-    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("L", list.get()); });
+    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("L", list.Get()); });
     TCustom::FailOnRead = true;
     Owned<TkelBinaryReader> reader = Reader(bytes);
     EXPECT_THROW(reader->ReadObject("L"), rtl::Exception);
@@ -833,13 +833,13 @@ TEST_F(BinarySerialization, ExceptionInACustomReaderFreesWhatWasRead)
 TEST_F(BinarySerialization, NestingDeeperThanTheLimitIsNotFollowed)
 {
     Owned<TSample> top(NewSample("0", 0));
-    TSample* last = top.get();
+    TSample* last = top.Get();
     for (int i = 1; i <= TkelUniformSerializationReader::MaxObjectDepth; ++i) {
         TSample* next = NewSample(std::to_string(i), i);
         last->SetChild(next);
         last = next;
     }
-    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("Deep", top.get()); });
+    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("Deep", top.Get()); });
     TRecordingLog log;
     Owned<TkelBinaryReader> reader = Reader(bytes, &log);
     try {
@@ -874,7 +874,7 @@ TEST_F(BinarySerialization, SharedObjectsWithoutReferencingAreWrittenTwice)
     TSample* shared = NewSample("s", 1);
     root->SetChild(shared);
     root->SetPeer(shared);
-    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("R", root.get()); });
+    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("R", root.Get()); });
     Owned<TkelBinaryReader> reader = Reader(bytes);
     Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("R")));
     EXPECT_FALSE(reader->HasErrors());
@@ -900,7 +900,7 @@ TEST_F(BinarySerialization, ShortWriteRaisesReadErrorWithBothCounts)
     Owned<TLimitedStream> stream(rtl::New<TLimitedStream>());
     stream->Limit = 10;
     try {
-        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, false, 16));
+        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, false, 16));
         FAIL() << "no exception";
     } catch (const rtl::EReadError& e) {
         EXPECT_EQ(e.Message(), "Only 10 bytes could be written, 16 bytes were expected to be written.");
@@ -910,7 +910,7 @@ TEST_F(BinarySerialization, ShortWriteRaisesReadErrorWithBothCounts)
 TEST_F(BinarySerialization, WriterFlushesOnlyWholeBuffersUntilFlush)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, false, 100));
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, false, 100));
     EXPECT_EQ(stream->Size(), 100);  // 153 header bytes: one whole buffer so far
     writer->Flush();
     EXPECT_EQ(stream->Size(), 153);
@@ -919,8 +919,8 @@ TEST_F(BinarySerialization, WriterFlushesOnlyWholeBuffersUntilFlush)
 TEST_F(BinarySerialization, BufferSizeBelowOneIsRefused)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    EXPECT_THROW(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, false, 0), rtl::Exception);
-    EXPECT_THROW(rtl::New<TkelBinaryReader>(stream.get(), nullptr, -1), rtl::Exception);
+    EXPECT_THROW(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, false, 0), rtl::Exception);
+    EXPECT_THROW(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, -1), rtl::Exception);
 }
 
 }  // namespace

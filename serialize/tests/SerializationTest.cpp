@@ -167,7 +167,7 @@ TEST_F(Serialization, RelationalDefinitionMapsEachNativeKindAndReportsTheRest)
     TRecordingLog log;
     Owned<TRecordingRelationalWriter> writer(rtl::New<TRecordingRelationalWriter>(&log));
     Owned<TSample> sample(rtl::New<TSample>());
-    writer->DefinePublishedProperties(sample.get());
+    writer->DefinePublishedProperties(sample.Get());
     EXPECT_EQ(writer->Calls, (std::vector<std::string>{
                                  "DefineString Text 128", "DefineWideString Wide 128", "DefineChar Letter",
                                  "DefineBoolean Flag", "DefineEnum Shade", "DefineInteger Count", "DefineInt64 Big",
@@ -188,7 +188,7 @@ TEST_F(Serialization, RelationalWriteSkipsClassTypesSilently)
     sample->Letter = 'L';
     sample->Shade = TShade::shMedium;
     sample->SetChild(rtl::New<TSample>());
-    writer->WritePublishedProperties(sample.get());
+    writer->WritePublishedProperties(sample.Get());
     EXPECT_EQ(writer->Calls.size(), 10u);
     EXPECT_EQ(writer->Calls[0], "String Text=t");
     EXPECT_EQ(writer->Calls[2], "Char Letter=L");
@@ -203,7 +203,7 @@ TEST_F(Serialization, PropertyWithoutBothAccessorsIsSkippedWithADebugTrace)
     Owned<TRecordingRelationalWriter> writer(rtl::New<TRecordingRelationalWriter>(&log));
     Owned<TPartial> partial(rtl::New<TPartial>());
     partial->Value = 3;
-    writer->WritePublishedProperties(partial.get());
+    writer->WritePublishedProperties(partial.Get());
     EXPECT_EQ(writer->Calls, (std::vector<std::string>{"Integer Value=3"}));
     ASSERT_EQ(log.Codes(), (std::vector<int32_t>{1330}));
     EXPECT_EQ(log.Entries[0].Text, "Writer : not writing property 'Name' : property is not readable and writeable.");
@@ -216,7 +216,7 @@ TEST_F(Serialization, RelationalReadStoresEachNativeKind)
     TRecordingLog log;
     Owned<TFixedRelationalReader> reader(rtl::New<TFixedRelationalReader>(&log));
     Owned<TSample> sample(rtl::New<TSample>());
-    reader->ReadPublishedProperties(sample.get());
+    reader->ReadPublishedProperties(sample.Get());
     EXPECT_EQ(sample->Text, "text");
     EXPECT_EQ(sample->Wide, u"w");
     EXPECT_EQ(sample->Letter, 'c');
@@ -237,9 +237,9 @@ TEST_F(Serialization, UniformWalkReportsUnreadableAndUnsupportedProperties)
     Owned<TPartial> partial(rtl::New<TPartial>());
     partial->Value = 11;
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), &writeLog, false, 64));
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), &writeLog, false, 64));
     writeLog.Entries.clear();
-    writer->WriteObject("P", partial.get());
+    writer->WriteObject("P", partial.Get());
     writer->Flush();
     EXPECT_EQ(writeLog.Count(1330), 1);
     ASSERT_EQ(writeLog.Count(1332), 1);
@@ -249,7 +249,7 @@ TEST_F(Serialization, UniformWalkReportsUnreadableAndUnsupportedProperties)
 
     TRecordingLog readLog;
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), &readLog, 64));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), &readLog, 64));
     Owned<TPartial> copy(rtl::As<TPartial>(reader->ReadObject("P")));
     EXPECT_EQ(copy->Value, 11);
     EXPECT_EQ(readLog.Count(3150), 1);
@@ -263,11 +263,11 @@ TEST_F(Serialization, NilObjectPropertyReadsBackAsNil)
     Owned<TLink> link(rtl::New<TLink>());
     link->Number = 4;
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, true, 64));
-    writer->WriteObject("L", link.get());
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, true, 64));
+    writer->WriteObject("L", link.Get());
     writer->Flush();
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 64));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 64));
     Owned<TLink> copy(rtl::As<TLink>(reader->ReadObject("L")));
     EXPECT_EQ(copy->GetTarget(), nullptr);
     EXPECT_EQ(copy->Number, 4);
@@ -294,7 +294,7 @@ TEST_F(Serialization, CreateObjectMakesBareInstancesOfRegisteredClassesOnly)
 TEST_F(Serialization, NestedListCountsAsOneElementOfItsList)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, false, 64));
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, false, 64));
     writer->BeginWriteList("L");
     writer->WriteIntegerElement(1);
     writer->BeginWriteNestedList();
@@ -308,10 +308,10 @@ TEST_F(Serialization, NestedListCountsAsOneElementOfItsList)
     expected.StreamHeader(false).Block(0x60, "L").Block(0x47, "elt_0").Int32(1);
     expected.Block(0x60, "").Block(0x47, "elt_0").Int32(2).Byte(0x80);
     expected.Block(0x47, "elt_2").Int32(3).Byte(0x80);
-    EXPECT_EQ(Hex(StreamBytes(stream.get())), Hex(expected.Data()));
+    EXPECT_EQ(Hex(StreamBytes(stream.Get())), Hex(expected.Data()));
 
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 64));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 64));
     reader->BeginReadList("L");
     EXPECT_FALSE(reader->EndReadList());
     EXPECT_EQ(reader->ReadIntegerElement(), 1);
@@ -329,7 +329,7 @@ TEST_F(Serialization, NestedListCountsAsOneElementOfItsList)
 TEST_F(Serialization, EveryKindOfElementRoundTrips)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, false, 3));
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, false, 3));
     writer->BeginWriteList("E");
     writer->WriteStringElement("s");
     writer->WriteWideStringElement(u"\U0001F600");
@@ -343,7 +343,7 @@ TEST_F(Serialization, EveryKindOfElementRoundTrips)
     writer->Flush();
 
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 3));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 3));
     reader->BeginReadList("E");
     EXPECT_EQ(reader->ReadStringElement(), "s");
     EXPECT_EQ(reader->ReadWideStringElement(), u"\U0001F600");
@@ -360,14 +360,14 @@ TEST_F(Serialization, EveryKindOfElementRoundTrips)
 TEST_F(Serialization, ElementOfTheWrongKindGivesTheDefaultAndMovesOn)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, false, 64));
+    Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, false, 64));
     writer->BeginWriteList("E");
     writer->WriteStringElement("s");
     writer->EndWriteList();
     writer->Flush();
     stream->SetPosition(0);
     TRecordingLog log;
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), &log, 64));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), &log, 64));
     reader->BeginReadList("E");
     EXPECT_EQ(reader->ReadIntegerElement(), 0);
     EXPECT_EQ(log.Count(3546), 1);
@@ -384,15 +384,15 @@ TEST_F(Serialization, RelationKeepsItsDeclaration)
     EXPECT_EQ(relation->SourceClass(), &TSample::StaticClass());
     EXPECT_EQ(relation->DestinationClass(), &TLink::StaticClass());
     Owned<TkelRelation> other(rtl::New<TkelRelation>("Alpha", rtOneToOne, nullptr, nullptr));
-    EXPECT_EQ(other->CompareTo(relation.get()), cmpSmaller);
+    EXPECT_EQ(other->CompareTo(relation.Get()), cmpSmaller);
 }
 
 TEST_F(Serialization, InterfacesAreFoundOnImplementingObjects)
 {
     Owned<TCustom> custom(rtl::New<TCustom>());
-    EXPECT_NE(rtl::Query<IkelCustomSerializable>(static_cast<rtl::TObject*>(custom.get())), nullptr);
+    EXPECT_NE(rtl::Query<IkelCustomSerializable>(static_cast<rtl::TObject*>(custom.Get())), nullptr);
     Owned<TSample> sample(rtl::New<TSample>());
-    EXPECT_EQ(rtl::Query<IkelCustomSerializable>(static_cast<rtl::TObject*>(sample.get())), nullptr);
+    EXPECT_EQ(rtl::Query<IkelCustomSerializable>(static_cast<rtl::TObject*>(sample.Get())), nullptr);
     EXPECT_EQ(IkelCustomSerializable::IID.d1, 0x4704E51Du);
     EXPECT_EQ(IkelRelationalSerializable::IID.d1, 0x0C240369u);
 }

@@ -3,6 +3,7 @@
 // expected binary streams.
 #pragma once
 
+#include "Handles.h"
 #include "Object.h"
 #include "Streams.h"
 #include "kelItem.h"
@@ -132,15 +133,8 @@ void UnregisterTestClasses();
 
 // Frees an object through the Free its static type picks (an item's Free drops
 // one item reference).
-struct Freer {
-    template <class T>
-    void operator()(T* Obj) const
-    {
-        rtl::Free(Obj);
-    }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Freer>;
+using Owned = rtl::Owned<T>;
 
 // Bytes of a binary stream, built by hand.
 class Bytes {

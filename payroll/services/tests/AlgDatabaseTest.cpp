@@ -10,15 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include "Handles.h"
 
 namespace {
 
-struct Freer {
-    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Freer>;
+using Owned = rtl::Owned<T>;
 
 std::string Numbers(int from, int to)
 {
@@ -77,7 +74,7 @@ TEST(AlgSplitIntoChunks, Boundaries)
         for (int i = 0; i < c.count; ++i)
             values->Add(std::to_string(i));
         Owned<rtl::TStringList> chunks(rtl::New<rtl::TStringList>());
-        AlgSplitIntoChunks(values.get(), chunks.get(), 1499);
+        AlgSplitIntoChunks(values.Get(), chunks.Get(), 1499);
         ASSERT_EQ(chunks->Count(), static_cast<int32_t>(c.sizes.size())) << c.count;
         for (size_t k = 0; k < c.sizes.size(); ++k) {
             Owned<rtl::TStringList> items(rtl::New<rtl::TStringList>());
@@ -88,7 +85,7 @@ TEST(AlgSplitIntoChunks, Boundaries)
     Owned<rtl::TStringList> values(rtl::New<rtl::TStringList>());
     values->Add("1");
     Owned<rtl::TStringList> chunks(rtl::New<rtl::TStringList>());
-    EXPECT_THROW(AlgSplitIntoChunks(values.get(), chunks.get(), 0), rtl::Exception);
+    EXPECT_THROW(AlgSplitIntoChunks(values.Get(), chunks.Get(), 0), rtl::Exception);
 }
 
 TEST(AlgPeriodOverlapCondition, Text)
@@ -219,7 +216,7 @@ TEST_F(OpenConnection, EmbeddedEngineAttachesAsSysdbaWhateverTheLogonFileSays)
     q->SQL()->Add("select CURRENT_USER from rdb$database");
     q->Open();
     EXPECT_EQ(q->Fields()->Fields(0)->AsString(), "SYSDBA");
-    q.reset();
+    q.Reset();
     rtl::Destroy(c);
 }
 

@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "Handles.h"
 
 namespace {
 
-struct Freer {
-    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Freer>;
+using Owned = rtl::Owned<T>;
 
 Owned<TUniKvConnection> NamedConnection(const std::string& name)
 {
@@ -29,9 +26,9 @@ TEST(KvRegistry, NamesAreMatchedUpperCased)
 {
     auto c = NamedConnection("KorVaneRegistryTest");
     for (const char* name : {"KorVaneRegistryTest", "korvaneregistrytest", "KORVANEREGISTRYTEST"})
-        EXPECT_EQ(FindKvConnection(name), c.get()) << name;
+        EXPECT_EQ(FindKvConnection(name), c.Get()) << name;
     EXPECT_EQ(FindKvConnection("other"), nullptr);
-    c.reset();
+    c.Reset();
     EXPECT_EQ(FindKvConnection("KorVaneRegistryTest"), nullptr);
 }
 
@@ -39,17 +36,17 @@ TEST(KvRegistry, FirstConnectionKeepsTheName)
 {
     auto first = NamedConnection("Shared");
     auto second = NamedConnection("shared");
-    EXPECT_EQ(FindKvConnection("SHARED"), first.get());
-    first.reset();  // its entry goes; the second stays unregistered
+    EXPECT_EQ(FindKvConnection("SHARED"), first.Get());
+    first.Reset();  // its entry goes; the second stays unregistered
     EXPECT_EQ(FindKvConnection("SHARED"), nullptr);
     second->SetDatabaseName("Shared");
-    EXPECT_EQ(FindKvConnection("SHARED"), second.get());
+    EXPECT_EQ(FindKvConnection("SHARED"), second.Get());
 
     // A later name adds a key; the old one stays.
     second->SetDatabaseName("Renamed");
-    EXPECT_EQ(FindKvConnection("SHARED"), second.get());
-    EXPECT_EQ(FindKvConnection("RENAMED"), second.get());
-    second.reset();
+    EXPECT_EQ(FindKvConnection("SHARED"), second.Get());
+    EXPECT_EQ(FindKvConnection("RENAMED"), second.Get());
+    second.Reset();
     EXPECT_EQ(FindKvConnection("RENAMED"), nullptr);
     EXPECT_EQ(FindKvConnection("SHARED"), nullptr);
 }
@@ -59,8 +56,8 @@ TEST(KvRegistry, AFailedOpenDoesNotBlockTheName)
     RegisterKvConnection("Failed.fdb", nullptr);
     EXPECT_EQ(FindKvConnection("FAILED.FDB"), nullptr);
     auto c = NamedConnection("failed.fdb");
-    EXPECT_EQ(FindKvConnection("FAILED.FDB"), c.get());
-    c.reset();
+    EXPECT_EQ(FindKvConnection("FAILED.FDB"), c.Get());
+    c.Reset();
 }
 
 TEST(UniKvConnection, Defaults)
@@ -74,7 +71,7 @@ TEST(UniKvConnection, Defaults)
     EXPECT_EQ(c->CharSet(), "NONE");
     Owned<rtl::TStringList> lines(rtl::New<rtl::TStringList>());
     lines->Add("USER NAME=SYSDBA");
-    c->SetParams(lines.get());
+    c->SetParams(lines.Get());
     lines->Clear();
     EXPECT_EQ(c->Params()->Text(), "USER NAME=SYSDBA\r\n");  // a copy
 }
@@ -91,20 +88,20 @@ TEST(UniKvQuery, Properties)
     EXPECT_TRUE(q->RequestLive());
 
     Owned<db::TDataSource> source(rtl::New<db::TDataSource>());
-    q->SetDatasource(source.get());
+    q->SetDatasource(source.Get());
     q->SetDatasource(nullptr);  // ignored
-    EXPECT_EQ(q->Datasource(), source.get());
+    EXPECT_EQ(q->Datasource(), source.Get());
 
     // A data source over the query itself cannot be its master.
     Owned<db::TDataSource> own(rtl::New<db::TDataSource>());
-    own->SetDataSet(q.get());
+    own->SetDataSet(q.Get());
     try {
-        q->SetDatasource(own.get());
+        q->SetDatasource(own.Get());
         FAIL();
     } catch (const rtl::Exception& e) {
         EXPECT_STREQ(e.what(), "SetDatasource");
     }
-    EXPECT_EQ(q->Datasource(), source.get());
+    EXPECT_EQ(q->Datasource(), source.Get());
 
     // The published properties are there for readers and scripts.
     for (const char* name : {"AutoRefresh", "Datasource", "RequestLive", "DatabaseName", "SessionName", "UpdateMode"})
@@ -126,8 +123,8 @@ TEST(UniKvQuery, BindingHappensWhenTheNameIsWritten)
         EXPECT_NE(std::string(e.what()).find("No connection"), std::string::npos) << e.what();
     }
     q->SetDatabaseName("LateDatabase");
-    EXPECT_EQ(q->Connection(), c.get());
-    c.reset();
+    EXPECT_EQ(q->Connection(), c.Get());
+    c.Reset();
     EXPECT_EQ(q->Connection(), nullptr);  // told when the connection went
 }
 
@@ -170,7 +167,7 @@ TEST(UniKvDatabase, QueriesAndTablesFindTheirConnectionByName)
 
     Owned<db::TIndexDefs> defs(rtl::New<db::TIndexDefs>());
     defs->Add("BY_NUMBER", "NUMMER", db::ixPrimary | db::ixUnique);
-    t->SetIndexDefs(defs.get());
+    t->SetIndexDefs(defs.Get());
     defs->Clear();
     ASSERT_EQ(t->IndexDefs()->Count(), 1);  // a copy
     EXPECT_EQ(t->IndexDefs()->Items(0)->Fields(), "NUMMER");

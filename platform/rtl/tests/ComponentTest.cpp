@@ -51,6 +51,7 @@ private:
 // Fails in AfterConstruction, after its constructor has joined the owner.
 class TFailing : public TComponent {
     RTL_DECLARE_CLASS(TFailing)
+    RTL_NEW_ONLY
 public:
     explicit TFailing(TComponent* AOwner) : TComponent(AOwner) {}
     void AfterConstruction() override { throw EAbort("refused"); }

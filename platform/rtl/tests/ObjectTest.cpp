@@ -28,6 +28,7 @@ std::vector<std::string>* gEvents = nullptr;
 
 class TShape : public TObject {
     RTL_DECLARE_CLASS(TShape)
+    RTL_NEW_ONLY
 public:
     TShape() = default;
     explicit TShape(int32_t width) : Width(width) {}
@@ -135,11 +136,25 @@ TEST(ObjectTest, LifecycleHooksRunInOrder)
     gEvents = nullptr;
 }
 
-TEST(ObjectTest, UndeclaredClassIsCaughtByNew)
+template <class T>
+concept Newable = requires { new T(); };
+
+TEST(ObjectTest, MetadataChecksItself)
 {
-#ifndef NDEBUG
-    EXPECT_THROW(New<TForgetful>(), Exception);
-#endif
+    // RTL_IMPLEMENT_CLASS accepts only the direct base as parent, and only for
+    // a class that declared its metadata; New refuses an undeclared class.
+    static_assert(rtl::detail::isDeclaredParent<TCircle, TShape>);
+    static_assert(!rtl::detail::isDeclaredParent<TCircle, TObject>);
+    static_assert(!rtl::detail::isDeclaredParent<TForgetful, TShape>);
+    // A class whose creation must reach AfterConstruction cannot be made with new.
+    static_assert(!Newable<TShape> && !Newable<TCircle> && !Newable<TForgetful>);
+    static_assert(Newable<TObject>);
+
+    // Made some other way, an undeclared class is caught by its first ClassType,
+    // in every build (it would answer TShape).
+    TObject* forgetful = ::new TForgetful();
+    EXPECT_THROW(forgetful->ClassName(), Exception);
+    Destroy(forgetful);
 }
 
 TEST(ObjectTest, PropertiesAncestorsFirstWithRedeclaredSlot)
@@ -209,6 +224,48 @@ TEST(ObjectTest, PropertyAccessors)
     EXPECT_THROW(SetObjectProp(obj, *cls.FindProperty("Next"), stranger), EInvalidCast);
     stranger->Free();
     obj->Free();
+}
+
+TEST(ObjectTest, PropertyOfAnotherClassOrOnNilIsRefused)
+{
+    const PropInfo& radius = *TCircle::StaticClass().FindProperty("Radius");
+    const PropInfo& width = *TShape::StaticClass().FindProperty("Width");
+    TShape* shape = New<TShape>(7);
+    try {
+        GetFloatProp(shape, radius);
+        FAIL();
+    } catch (const EPropertyError& e) {
+        EXPECT_STREQ(e.what(), "Property Radius does not belong to class TShape");
+    }
+    EXPECT_THROW(SetFloatProp(shape, radius, 1), EPropertyError);
+    EXPECT_EQ(GetOrdProp(shape, width), 7);  // an ancestor's property is fine
+    EXPECT_THROW(GetOrdProp(nullptr, width), EPropertyError);
+    EXPECT_THROW(SetStrProp(nullptr, *TShape::StaticClass().FindProperty("Caption"), "x"), EPropertyError);
+    shape->Free();
+}
+
+namespace other {
+
+// Another class with a registered class's name.
+class TShape : public TObject {
+    RTL_DECLARE_CLASS(TShape)
+};
+RTL_IMPLEMENT_CLASS(TShape, TObject)
+
+}  // namespace other
+
+TEST(ObjectTest, SecondClassUnderARegisteredNameIsRefused)
+{
+    RegisterClass(TShape::StaticClass());
+    RegisterClass(TShape::StaticClass());  // the same class again: nothing happens
+    try {
+        RegisterClass(other::TShape::StaticClass());
+        FAIL();
+    } catch (const EFilerError& e) {
+        EXPECT_STREQ(e.what(), "A class named TShape already exists");
+    }
+    EXPECT_EQ(GetClass("TShape"), &TShape::StaticClass());
+    UnRegisterClass(TShape::StaticClass());
 }
 
 TEST(ObjectTest, ClassRegistryIsCaseInsensitive)
