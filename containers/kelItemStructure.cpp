@@ -14,15 +14,16 @@ namespace {
 
 constexpr int32_t kDefaultBlockSize = 1000;
 
-// Drops one item reference on every object, first to last. Should one
-// destruction raise, the others are still released and the first failure is
-// passed on.
-void ReleaseEach(const TItemArray& objects)
+// Calls letGo(x) for every x, first to last. Should one of them raise (a
+// destruction that raises), the others are still called and the first failure
+// is passed on.
+template <class Range, class LetGo>
+void LetGoOfEach(Range& range, LetGo letGo)
 {
     std::exception_ptr failure;
-    for (rtl::TObject* obj : objects) {
+    for (auto& x : range) {
         try {
-            TObjectItemRelease(obj);
+            letGo(x);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -35,45 +36,24 @@ void ReleaseEach(const TItemArray& objects)
 // Item references held for the length of one operation on the objects it
 // removes or reads while it removes, so that none of them dies before the
 // operation is done with it: an element removed through an equal but distinct
-// probe, or an argument that only the receiver held. The references go with
-// Release (or, when the operation raised, with the hold itself).
-class TItemHold {
-public:
-    explicit TItemHold(TItemArray objects) : FObjects(std::move(objects))
-    {
-        for (rtl::TObject* obj : FObjects)
-            TObjectItemAddRef(obj);
-    }
-    ~TItemHold()
-    {
-        try {
-            Release();
-        } catch (...) {  // only while another exception is on its way
-        }
-    }
-    TItemHold(const TItemHold&) = delete;
-    TItemHold& operator=(const TItemHold&) = delete;
+// probe, or an argument that only the receiver held.
+using THeldItems = std::vector<TObjectItemRef>;
 
-    const TItemArray& Objects() const { return FObjects; }
-    void Release()
-    {
-        TItemArray objects;
-        objects.swap(FObjects);
-        ReleaseEach(objects);
-    }
-
-private:
-    TItemArray FObjects;
-};
+THeldItems Hold(const TItemArray& objects)
+{
+    THeldItems held;
+    held.reserve(objects.size());
+    for (rtl::TObject* obj : objects)
+        held.emplace_back(obj);
+    return held;
+}
 
 // The argument of an operation, to be held when something holds it already.
 // A structure its creator still holds at count 0 is held by nobody that the
 // operation could make let go, and a hold would destroy it when it ends.
-TItemArray HeldIfShared(TkelItemStructure* other)
+rtl::TObject* HeldIfShared(TkelItemStructure* other)
 {
-    if (other->RefCountEnabled() && other->RefCount() > 0)
-        return {other};
-    return {};
+    return other->RefCountEnabled() && other->RefCount() > 0 ? other : nullptr;
 }
 
 }  // namespace
@@ -143,7 +123,7 @@ void TkelItemStructure::RemoveAll()
     TItemArray elements = Snapshot();
     TItemArray().swap(FElements);
     FSize = 0;
-    ReleaseEach(elements);
+    LetGoOfEach(elements, [](rtl::TObject* element) { TObjectItemRelease(element); });
 }
 
 // ---------------------------------------------------------------- reading
@@ -196,7 +176,7 @@ void TkelItemStructure::Assign(TkelItemStructure* other)
     if (other == this)
         return;
     TObjectRefBracket bracket(other);
-    TItemHold source(HeldIfShared(other));
+    TObjectItemRef source(HeldIfShared(other));
     RemoveAll();
     int32_t blockSize = FBlockSize;
     FBlockSize = other->FSize + 1;
@@ -208,7 +188,7 @@ void TkelItemStructure::Assign(TkelItemStructure* other)
         throw;
     }
     FBlockSize = blockSize;
-    source.Release();
+    source.Free();
 }
 
 bool TkelItemStructure::IsSubset(TkelItemStructure* other)
@@ -239,24 +219,24 @@ void TkelItemStructure::Union(TkelItemStructure* other)
 void TkelItemStructure::Intersection(TkelItemStructure* other)
 {
     TObjectRefBracket bracket(other);
-    TItemHold source(HeldIfShared(other));
-    TItemHold elements(Snapshot());
-    for (rtl::TObject* element : elements.Objects())
-        if (!other->IsElement(element))
-            Remove(element);
-    elements.Release();
-    source.Release();
+    TObjectItemRef source(HeldIfShared(other));
+    THeldItems elements = Hold(Snapshot());
+    for (const TObjectItemRef& element : elements)
+        if (!other->IsElement(element.Get()))
+            Remove(element.Get());
+    LetGoOfEach(elements, [](TObjectItemRef& element) { element.Free(); });
+    source.Free();
 }
 
 void TkelItemStructure::Difference(TkelItemStructure* other)
 {
     TObjectRefBracket bracket(other);
-    TItemHold source(HeldIfShared(other));
-    TItemHold elements(other->Snapshot());
-    for (rtl::TObject* element : elements.Objects())
-        Remove(element);
-    elements.Release();
-    source.Release();
+    TObjectItemRef source(HeldIfShared(other));
+    THeldItems elements = Hold(other->Snapshot());
+    for (const TObjectItemRef& element : elements)
+        Remove(element.Get());
+    LetGoOfEach(elements, [](TObjectItemRef& element) { element.Free(); });
+    source.Free();
 }
 
 // ---------------------------------------------------------------- binary search

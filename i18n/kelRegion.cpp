@@ -30,17 +30,12 @@ TkelRegion::~TkelRegion()
 void TkelRegion::BeforeDestruction()
 {
     TkelRegionItem::BeforeDestruction();
-    SetTimeZone(nullptr);
+    FTimeZone.Free();
 }
 
 void TkelRegion::SetTimeZone(TkelTimeZone* Zone)
 {
-    if (Zone == FTimeZone)
-        return;
-    TObjectItemAddRef(Zone);
-    TkelTimeZone* previous = FTimeZone;
-    FTimeZone = Zone;
-    TObjectItemRelease(previous);
+    FTimeZone.Reset(Zone);
 }
 
 void TkelRegion::SelectTimeZone(const std::string& Name)
@@ -51,7 +46,7 @@ void TkelRegion::SelectTimeZone(const std::string& Name)
 
 void TkelRegion::Initialize(TkelDateTime* DateTime)
 {
-    DateTime->SetTimeZone(FTimeZone);
+    DateTime->SetTimeZone(FTimeZone.Get());
 }
 
 void TkelRegion::Initialize(TkelDTFormat* Format, IkelTranslator* Translator)

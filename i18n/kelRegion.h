@@ -4,6 +4,7 @@
 // hands them to the date/time, period and number formatters.
 #pragma once
 
+#include "Handles.h"
 #include "kelItem.h"
 
 #include <string>
@@ -58,7 +59,7 @@ public:
     // The selected zone, nil when none. The region holds an item reference on
     // it, as its offered zones do: a zone removed from the region database
     // stays alive while a region still selects it.
-    TkelTimeZone* TimeZone() const { return FTimeZone; }
+    TkelTimeZone* TimeZone() const { return FTimeZone.Get(); }
     void SetTimeZone(TkelTimeZone* Zone);
     // Selects the offered zone of that name; an unknown name changes nothing.
     void SelectTimeZone(const std::string& Name);
@@ -81,5 +82,5 @@ public:
 
 private:
     TkelNameOrderedSet* FTimeZones;
-    TkelTimeZone* FTimeZone = nullptr;
+    rtl::ItemRef<TkelTimeZone> FTimeZone;
 };

@@ -670,8 +670,8 @@ TEST_F(BinarySerialization, PropertyReferringBackToAnObjectStillBeingReadIsDamag
     Owned<TSample> root(NewSample("root", 1));
     TSample* child = NewSample("child", 2);
     root->SetChild(child);
-    child->SetPeer(root.get());
-    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("R", root.get()); });
+    child->SetPeer(root.Get());
+    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("R", root.Get()); });
     root->_ItemAddRef();       // the caller's, which the cycle had stood in for
     child->SetPeer(nullptr);  // the original's cycle is broken before it is freed
 
@@ -693,7 +693,7 @@ TEST_F(BinarySerialization, PropertyReferringBackToAnObjectStillBeingReadIsDamag
     Owned<TSample> holder(NewSample("holder", 4));
     holder->SetChild(shared);
     holder->SetPeer(shared);
-    bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("H", holder.get()); });
+    bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("H", holder.Get()); });
     Owned<TkelBinaryReader> second = Reader(bytes);
     Owned<TSample> again(rtl::As<TSample>(second->ReadObject("H")));
     EXPECT_FALSE(second->HasErrors());
@@ -708,20 +708,20 @@ TEST_F(BinarySerialization, RootInsideAnEarlierRootComesWithItsOwnReference)
         Owned<TkelList> list(rtl::New<TkelList>());
         list->Add(NewSample("inside", 1));
         std::string bytes = Write(true, [&](TkelBinaryWriter& w) {
-            w.WriteObject("L", list.get());
+            w.WriteObject("L", list.Get());
             w.WriteObject("S", list->ElementAt(0));
         });
         Owned<TkelBinaryReader> reader = Reader(bytes);
         Owned<TkelList> readList(rtl::As<TkelList>(reader->ReadObject("L")));
         Owned<TSample> sample(rtl::As<TSample>(reader->ReadObject("S")));
         EXPECT_FALSE(reader->HasErrors());
-        ASSERT_EQ(readList->ElementAt(0), sample.get());
+        ASSERT_EQ(readList->ElementAt(0), sample.Get());
         EXPECT_EQ(sample->RefCount(), 2);  // the list's and the caller's
         if (listFirst) {
-            readList.reset();
+            readList.Reset();
             EXPECT_EQ(sample->Text, "inside");
         } else {
-            sample.reset();
+            sample.Reset();
             EXPECT_EQ(readList->GetSize(), 1);
         }
     }
@@ -736,7 +736,7 @@ TEST_F(BinarySerialization, CurrencyBeyondWhatTheDoubleHoldsExactlyIsRefused)
     for (int64_t raw : {kLargest, -kLargest, int64_t{123456789}, kLargest - 1}) {
         Owned<TSample> sample(NewSample("money", 1));
         sample->Money = rtl::Currency::FromRaw(raw);
-        std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.get()); });
+        std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.Get()); });
         Owned<TkelBinaryReader> reader = Reader(bytes);
         Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("M")));
         EXPECT_FALSE(reader->HasErrors()) << raw;
@@ -745,7 +745,7 @@ TEST_F(BinarySerialization, CurrencyBeyondWhatTheDoubleHoldsExactlyIsRefused)
     for (int64_t raw : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 4 * kLargest}) {
         Owned<TSample> sample(NewSample("money", 1));
         sample->Money = rtl::Currency::FromRaw(raw);
-        EXPECT_THROW(Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.get()); }), rtl::EOverflow)
+        EXPECT_THROW(Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.Get()); }), rtl::EOverflow)
             << raw;
     }
 }
@@ -755,7 +755,7 @@ TEST_F(BinarySerialization, CurrencyBeyondWhatTheDoubleHoldsExactlyIsRefused)
 TEST_F(BinarySerialization, CurrencyBeyondTheWritersRangeIsDamageWhenRead)
 {
     Owned<TSample> sample(NewSample("money", 1));
-    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.get()); });
+    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.Get()); });
     // The Money property is the only Real written as 0.0 after Ratio and Single.
     const std::string money = Bytes().Block(0x29, "Money").Double(0).Data();
     const size_t at = bytes.find(money);
