@@ -14,6 +14,48 @@ namespace {
 
 constexpr int32_t kDefaultBlockSize = 1000;
 
+// Calls letGo(x) for every x, first to last. Should one of them raise (a
+// destruction that raises), the others are still called and the first failure
+// is passed on.
+template <class Range, class LetGo>
+void LetGoOfEach(Range& range, LetGo letGo)
+{
+    std::exception_ptr failure;
+    for (auto& x : range) {
+        try {
+            letGo(x);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Item references held for the length of one operation on the objects it
+// removes or reads while it removes, so that none of them dies before the
+// operation is done with it: an element removed through an equal but distinct
+// probe, or an argument that only the receiver held.
+using THeldItems = std::vector<TObjectItemRef>;
+
+THeldItems Hold(const TItemArray& objects)
+{
+    THeldItems held;
+    held.reserve(objects.size());
+    for (rtl::TObject* obj : objects)
+        held.emplace_back(obj);
+    return held;
+}
+
+// The argument of an operation, to be held when something holds it already.
+// A structure its creator still holds at count 0 is held by nobody that the
+// operation could make let go, and a hold would destroy it when it ends.
+rtl::TObject* HeldIfShared(TkelItemStructure* other)
+{
+    return other->RefCountEnabled() && other->RefCount() > 0 ? other : nullptr;
+}
+
 }  // namespace
 
 TkelItemStructure::TkelItemStructure() : FBlockSize(kDefaultBlockSize) {}
@@ -81,17 +123,7 @@ void TkelItemStructure::RemoveAll()
     TItemArray elements = Snapshot();
     TItemArray().swap(FElements);
     FSize = 0;
-    std::exception_ptr failure;
-    for (rtl::TObject* element : elements) {
-        try {
-            TObjectItemRelease(element);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    LetGoOfEach(elements, [](rtl::TObject* element) { TObjectItemRelease(element); });
 }
 
 // ---------------------------------------------------------------- reading
@@ -144,6 +176,7 @@ void TkelItemStructure::Assign(TkelItemStructure* other)
     if (other == this)
         return;
     TObjectRefBracket bracket(other);
+    TObjectItemRef source(HeldIfShared(other));
     RemoveAll();
     int32_t blockSize = FBlockSize;
     FBlockSize = other->FSize + 1;
@@ -155,6 +188,7 @@ void TkelItemStructure::Assign(TkelItemStructure* other)
         throw;
     }
     FBlockSize = blockSize;
+    source.Free();
 }
 
 bool TkelItemStructure::IsSubset(TkelItemStructure* other)
@@ -185,16 +219,24 @@ void TkelItemStructure::Union(TkelItemStructure* other)
 void TkelItemStructure::Intersection(TkelItemStructure* other)
 {
     TObjectRefBracket bracket(other);
-    for (rtl::TObject* element : Snapshot())
-        if (!other->IsElement(element))
-            Remove(element);
+    TObjectItemRef source(HeldIfShared(other));
+    THeldItems elements = Hold(Snapshot());
+    for (const TObjectItemRef& element : elements)
+        if (!other->IsElement(element.Get()))
+            Remove(element.Get());
+    LetGoOfEach(elements, [](TObjectItemRef& element) { element.Free(); });
+    source.Free();
 }
 
 void TkelItemStructure::Difference(TkelItemStructure* other)
 {
     TObjectRefBracket bracket(other);
-    for (rtl::TObject* element : other->Snapshot())
-        Remove(element);
+    TObjectItemRef source(HeldIfShared(other));
+    THeldItems elements = Hold(other->Snapshot());
+    for (const TObjectItemRef& element : elements)
+        Remove(element.Get());
+    LetGoOfEach(elements, [](TObjectItemRef& element) { element.Free(); });
+    source.Free();
 }
 
 // ---------------------------------------------------------------- binary search

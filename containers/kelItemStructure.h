@@ -47,6 +47,10 @@ public:
     void Intersection(TkelItemStructure* other);
     // Remove of every element of Other.
     void Difference(TkelItemStructure* other);
+    // Assign, Intersection and Difference hold an item reference on every
+    // element they visit, and on Other when something else holds it, until
+    // they are done: Remove of an equal probe may remove another element than
+    // the probe, and Other may be an element of this structure.
 
     // Drops the reference on every element, first to last, and frees the array.
     void RemoveAll();

@@ -1,9 +1,16 @@
 #include "kelSetLibrary.h"
 
 #include "RtlLibrary.h"
+#include "kelSets.h"
 
 namespace {
 int initCount = 0;
+TSetLog* setLog = nullptr;
+}  // namespace
+
+TSetLog* SetsTimingLog()
+{
+    return setLog;
 }
 
 void kelSetInitialize()
@@ -11,11 +18,13 @@ void kelSetInitialize()
     if (initCount++ > 0)
         return;
     rtlInitialize();
+    setLog = rtl::New<TSetLog>();
 }
 
 void kelSetFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    rtl::FreeAndNil(setLog);
     rtlFinalize();
 }

@@ -1,10 +1,13 @@
 #include "kelSets.h"
 
 #include "ClassBuilder.h"
+#include "DateUtils.h"
+#include "StringList.h"
 
 RTL_IMPLEMENT_CLASS(TkelSet, TkelBag)
 RTL_IMPLEMENT_CLASS(TkelOrderedSet, TkelOrderedBag)
 RTL_IMPLEMENT_CLASS(TkelNameOrderedSet, TkelOrderedSet)
+RTL_IMPLEMENT_CLASS(TSetLog, rtl::TObject)
 
 namespace {
 
@@ -94,4 +97,16 @@ rtl::TObject* TkelNameOrderedSet::GetByName(const std::string& name)
         return CompareNames(named->GetName(), name);
     });
     return position.found ? FElements[position.index] : nullptr;
+}
+
+// ---------------------------------------------------------------- TSetLog
+
+TSetLog::TSetLog() : FLines(rtl::New<rtl::TStringList>())
+{
+    rtl::QueryPerformanceFrequency(FFrequency);
+}
+
+TSetLog::~TSetLog()
+{
+    rtl::Free(FLines);
 }

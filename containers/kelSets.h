@@ -3,8 +3,13 @@
 
 #include "kelBag.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace rtl {
+class TStringList;
+}
 
 // Unordered; duplicates found with the linear IsElement.
 class TkelSet : public TkelBag {
@@ -47,3 +52,27 @@ public:
     // The element of that name, or nil.
     virtual rtl::TObject* GetByName(const std::string& name);
 };
+
+// The container library's timing log, of the same shape as the logging
+// library's TLogClass: Lines (owned), Counter (the number of the next line, from
+// 1) and Frequency (ticks per second of the performance counter, read at
+// creation). Nothing in the system writes to it.
+class TSetLog : public rtl::TObject {
+    RTL_DECLARE_CLASS(TSetLog)
+public:
+    TSetLog();
+    ~TSetLog() override;
+
+    rtl::TStringList* Lines() const { return FLines; }
+    int32_t Counter() const { return FCounter; }
+    int64_t Frequency() const { return FFrequency; }
+
+private:
+    rtl::TStringList* FLines;
+    int32_t FCounter = 1;
+    int64_t FFrequency = 0;
+};
+
+// The process-wide TSetLog: made by kelSetInitialize, freed by kelSetFinalize;
+// nil outside that span.
+TSetLog* SetsTimingLog();

@@ -1,7 +1,8 @@
 // The binary serialisation reader on arbitrary bytes (payroll records keep
 // object trees in this format). The first input byte picks the reader's buffer
-// size, the rest is the stream. A read must end: by raising, by reporting its
-// problems (HasErrors), or cleanly. A clean read must have read a graph that the
+// size, the rest is the stream. A read must end: by raising (but a failed
+// allocation is a finding, not an answer), by reporting its problems
+// (HasErrors), or cleanly. A clean read must have read a graph that the
 // writer writes and the reader reads back cleanly, to the same bytes.
 // The kept inputs (seed streams, inputs chosen for coverage, and the input that
 // found a fault: "fault-*") are replayed under LeakSanitizer by `make test`.
@@ -19,6 +20,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     } catch (const rtl::EOverflow& e) {
         std::fprintf(stderr, "%s\n", e.what());
         Fail("the reader's list counters went wrong");
+    } catch (const std::bad_alloc&) {
+        // Every size the reader takes from its input is bounded by what the
+        // input holds: an allocation that fails was asked for by a size that
+        // was not.
+        Fail("an allocation failed: a size taken from the input is not bounded");
     } catch (const std::exception&) {
         return 0;  // a raised error is an honest answer to damaged input
     }

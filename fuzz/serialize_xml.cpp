@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -99,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     } catch (const rtl::EOverflow& e) {
         std::fprintf(stderr, "%s\n", e.what());
         Fail("the reader's node or list stacks went wrong");
+    } catch (const std::bad_alloc&) {
+        Fail("an allocation failed: a size taken from the input is not bounded");
     } catch (const std::exception&) {
         return 0;  // a raised error is an honest answer to damaged input
     }

@@ -1,8 +1,8 @@
 #include "kelI18nDB.h"
 
 #include "ClassBuilder.h"
-#include "Streams.h"
 #include "kelLog.h"
+#include "kelLogFile.h"
 #include "kelMessage.h"
 #include "kelVersion.h"
 
@@ -114,26 +114,57 @@ bool LogDiagnostic(TkelLog* Log, const std::string& Origin, int32_t Code, TkelMe
     return isError;
 }
 
-std::string ReadWholeFile(const std::string& FileName)
-{
-    rtl::TFileStream* stream = rtl::New<rtl::TFileStream>(FileName, rtl::fmOpenRead);
-    std::string data;
-    try {
-        data.reserve(static_cast<size_t>(std::max<int64_t>(stream->Size(), 0)));
-        char buffer[1 << 16];
-        for (int32_t count; (count = stream->Read(buffer, sizeof buffer)) > 0;)
-            data.append(buffer, static_cast<size_t>(count));
-    } catch (...) {
-        rtl::Free(stream);
-        throw;
-    }
-    rtl::Free(stream);
-    return data;
-}
-
 std::string SystemMessage(int error)
 {
     return std::strerror(error);
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& FileName, const std::string& Reason)
+{
+    throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {FileName, Reason}));
+}
+
+// The bytes of the file up to its first NUL byte (kept, so that the scanner
+// can tell that the text stopped early), read piece by piece so that nothing
+// after it is read. Only a regular file is read: a device or a pipe may never
+// end, and opening it does not block (O_NONBLOCK) before it is refused.
+std::string ReadUpToNul(const std::string& FileName)
+{
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        RaiseOpenError(FileName, SystemMessage(errno));
+    struct stat info {};
+    std::string failure;
+    if (::fstat(fd, &info) != 0)
+        failure = SystemMessage(errno);
+    else if (S_ISDIR(info.st_mode))
+        failure = SystemMessage(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        failure = "It is not a regular file.";
+    std::string data;
+    // Room for the whole of an ordinary file at once; a larger one grows as
+    // it is read (its NUL byte may come early).
+    constexpr off_t kReserveAtMost = off_t{1} << 24;
+    if (failure.empty())
+        data.reserve(static_cast<size_t>(std::clamp<off_t>(info.st_size, 0, kReserveAtMost)));
+    char buffer[1 << 16];
+    while (failure.empty()) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            failure = SystemMessage(errno);
+        if (count <= 0)
+            break;
+        const auto* nul = static_cast<const char*>(std::memchr(buffer, 0, static_cast<size_t>(count)));
+        data.append(buffer, nul ? static_cast<size_t>(nul - buffer + 1) : static_cast<size_t>(count));
+        if (nul)
+            break;
+    }
+    ::close(fd);
+    if (!failure.empty())
+        RaiseOpenError(FileName, failure);
+    return data;
 }
 
 }  // namespace
@@ -143,16 +174,29 @@ std::string SystemMessage(int error)
 TkelI18nScanner::TkelI18nScanner(const std::string& FileName, TkelLog* Log)
     : TkelI18nScanner(FileName, Log, std::string_view())
 {
-    FData = ReadWholeFile(FileName);
+    FData = ReadUpToNul(FileName);
     FText = FData;
-    FCh = FText.empty() ? 0 : FText[0];
+    Start();
 }
 
 TkelI18nScanner::TkelI18nScanner(const std::string& FileName, TkelLog* Log, std::string_view Text)
     : FLog(Log), FText(Text), FToken(rtl::New<TToken>()), FFileName(FileName)
 {
     InitKeywords();
-    FCh = FText.empty() ? 0 : FText[0];
+    Start();
+}
+
+void TkelI18nScanner::Start()
+{
+    // Editors on some systems open UTF-8 files with a byte-order mark; the
+    // syntax has no place for it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    FPos = 0;
+    if (FText.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        FPos = kByteOrderMark.size();
+        LogMsg(999914, "Create", {FFileName, FLine});
+    }
+    FCh = FPos < FText.size() ? FText[FPos] : 0;
 }
 
 TkelI18nScanner::~TkelI18nScanner()
@@ -487,20 +531,24 @@ void TkelI18nDB::WriteFileAtomically(const std::string& FileName, std::string_vi
     auto fail = [&FileName](int error) {
         throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {FileName, SystemMessage(error)}));
     };
+    // Through a symbolic link, the file it points to is replaced.
+    const std::string target = FinalLinkTarget(FileName);
+    if (target.empty())
+        fail(errno);
     // A new file beside the target; open with O_EXCL so that no other file is
     // overwritten, and with the usual permissions (the process's umask applies).
     std::string tempName;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = FileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        tempName = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
         fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100))
             fail(errno);
     }
     int error = 0;
-    struct stat target;
-    if (stat(FileName.c_str(), &target) == 0)
-        fchmod(fd, target.st_mode & 07777);  // a rewritten file keeps its permissions
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);  // a rewritten file keeps its permissions
     for (size_t done = 0; done < Contents.size() && error == 0;) {
         ssize_t count = write(fd, Contents.data() + done, Contents.size() - done);
         if (count < 0 && errno != EINTR)
@@ -512,7 +560,7 @@ void TkelI18nDB::WriteFileAtomically(const std::string& FileName, std::string_vi
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && rename(tempName.c_str(), FileName.c_str()) != 0)
+    if (error == 0 && rename(tempName.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0) {
         unlink(tempName.c_str());

@@ -3,7 +3,9 @@
 // classes with the parse steps both readers are built from.
 //
 // Files are 8-bit text without a character-set marker; bytes are taken as they
-// stand (new text is UTF-8). Between tokens every byte from 1 to 32 is a blank and
+// stand (new text is UTF-8). A UTF-8 byte-order mark at the start is skipped
+// with a warning. Only regular files are read, and only up to their first NUL
+// byte. Between tokens every byte from 1 to 32 is a blank and
 // each carriage return counts a line (a file with line feeds alone reads fine, but
 // its diagnostics all name line 1). A NUL byte ends the text like the end of the
 // file. Tokens:
@@ -94,7 +96,8 @@ using TKWTable = std::vector<TToken*>;
 class TkelI18nScanner : public rtl::TObject {
     RTL_DECLARE_CLASS(TkelI18nScanner)
 public:
-    // Reads the file (EFOpenError when it cannot be opened).
+    // Reads the file up to its first NUL byte (EFOpenError when it cannot be
+    // opened or is no regular file: a device or a pipe may never end).
     TkelI18nScanner(const std::string& FileName, TkelLog* Log);
     // Scans Text, which must outlive the scanner; FileName names it in diagnostics.
     TkelI18nScanner(const std::string& FileName, TkelLog* Log, std::string_view Text);
@@ -120,6 +123,8 @@ public:
     bool StoppedAtNul() const { return FCh == 0 && FPos < FText.size(); }
 
 private:
+    // Sets the first character, after a byte-order mark (skipped with a warning).
+    void Start();
     void InitKeywords();
     void NextChar();
     bool IsNum() const;
@@ -196,7 +201,9 @@ protected:
     // Logs a warning when reading stopped before the end of the text.
     void CheckEndOfText();
     // Writes Contents to a new file beside FileName and renames it over FileName;
-    // raises EFCreateError (and leaves FileName as it was) when that fails.
+    // raises EFCreateError (and leaves FileName as it was) when that fails. A
+    // FileName that is a symbolic link keeps the link: the file it points to
+    // is the one replaced.
     static void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
 
     // The parse steps.

@@ -27,8 +27,9 @@ constexpr const char* kRegionWarning = "Region database warning";
 constexpr const char* kTranslationError = "Translation database error";
 constexpr const char* kTranslationWarning = "Translation database warning";
 
-// In ascending code order. The warnings 999913, 999924, 999935 and 999942 name
-// input that a reader passes over; they never make a read fail.
+// In ascending code order. The warnings 999913, 999914, 999924, 999935 to
+// 999937 and 999942 name input that a reader passes over or reads in place of
+// something read before; they never make a read fail.
 constexpr MessageEntry kMessages[] = {
     {999901, Kind::Error, kTranslateError,
      "Error translating sentence: No region selected to translate sentence into."},
@@ -44,6 +45,7 @@ constexpr MessageEntry kMessages[] = {
     {999911, Kind::Error, kDBError, "%s(%d): Number too large, truncated. Maximum value %d."},
     {999912, Kind::Error, kDBError, "%s(%d): String not terminated."},
     {999913, Kind::Warning, kDBWarning, "%s(%d): The text from here on is not read."},
+    {999914, Kind::Warning, kDBWarning, "%s(%d): A UTF-8 byte-order mark opens the file; it is skipped."},
     {999920, Kind::Error, kDBError, "%s(%d): %s expected."},
     {999921, Kind::Error, kDBError, "%s(%d): Language code must be two characters."},
     {999922, Kind::Error, kDBError, "%s(%d): Country code must be two characters."},
@@ -56,6 +58,10 @@ constexpr MessageEntry kMessages[] = {
     {999934, Kind::Error, kRegionError, "%s(%d): Malformed region or timezone ideintifier."},
     {999935, Kind::Warning, kRegionWarning,
      "%s(%d): Daylight-saving period (%d,%d) of time zone %s has the bounds of an earlier period and is not read."},
+    {999936, Kind::Warning, kRegionWarning,
+     "%s(%d): %s of [%s] was given before, on line %d; the value read last counts."},
+    {999937, Kind::Warning, kRegionWarning,
+     "%s(%d): Section [%s] was given before, on line %d; the values read last count."},
     {999939, Kind::Information, "Region database loaded",
      "Region database %s, version %s, successfully loaded: %d regions (%s), %d time zones (%s)."},
     {999940, Kind::Error, kTranslationError, "%s(%d): Translation database version %s not supported."},

@@ -27,15 +27,26 @@ TkelRegion::~TkelRegion()
     rtl::Free(FTimeZones);
 }
 
+void TkelRegion::BeforeDestruction()
+{
+    TkelRegionItem::BeforeDestruction();
+    FTimeZone.Free();
+}
+
+void TkelRegion::SetTimeZone(TkelTimeZone* Zone)
+{
+    FTimeZone.Reset(Zone);
+}
+
 void TkelRegion::SelectTimeZone(const std::string& Name)
 {
     if (auto* zone = rtl::As<TkelTimeZone>(FTimeZones->GetByName(Name)))
-        FTimeZone = zone;
+        SetTimeZone(zone);
 }
 
 void TkelRegion::Initialize(TkelDateTime* DateTime)
 {
-    DateTime->SetTimeZone(FTimeZone);
+    DateTime->SetTimeZone(FTimeZone.Get());
 }
 
 void TkelRegion::Initialize(TkelDTFormat* Format, IkelTranslator* Translator)

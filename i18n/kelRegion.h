@@ -4,6 +4,7 @@
 // hands them to the date/time, period and number formatters.
 #pragma once
 
+#include "Handles.h"
 #include "kelItem.h"
 
 #include <string>
@@ -55,10 +56,11 @@ public:
 
     // The zones the region offers (TkelTimeZone; owned set, shared zones).
     TkelNameOrderedSet* TimeZones() const { return FTimeZones; }
-    // The selected zone, nil when none; not owned (it belongs to the region
-    // database's zones).
-    TkelTimeZone* TimeZone() const { return FTimeZone; }
-    void SetTimeZone(TkelTimeZone* Zone) { FTimeZone = Zone; }
+    // The selected zone, nil when none. The region holds an item reference on
+    // it, as its offered zones do: a zone removed from the region database
+    // stays alive while a region still selects it.
+    TkelTimeZone* TimeZone() const { return FTimeZone.Get(); }
+    void SetTimeZone(TkelTimeZone* Zone);
     // Selects the offered zone of that name; an unknown name changes nothing.
     void SelectTimeZone(const std::string& Name);
 
@@ -75,7 +77,10 @@ public:
     // Sets the formatter's language to the region's.
     void Initialize(TkelNumberFormat* Format);
 
+    // Lets go of the selected zone once the item check has passed.
+    void BeforeDestruction() override;
+
 private:
     TkelNameOrderedSet* FTimeZones;
-    TkelTimeZone* FTimeZone = nullptr;
+    rtl::ItemRef<TkelTimeZone> FTimeZone;
 };

@@ -87,9 +87,31 @@ TkelTimeZone* TkelRegionDB::FindZone(const std::string& Name) const
     return rtl::As<TkelTimeZone>(FTimeZones->GetByName(Name));
 }
 
+void TkelRegionDB::BeginSection(const std::string& Name)
+{
+    FSection = Name;
+    const int32_t line = ScannerLine();
+    auto [at, isNew] = FSectionLines.emplace(Name, line);
+    if (!isNew)
+        LogMsg(999937, "Parse", {FFileName, line, Name, at->second});
+}
+
+bool TkelRegionDB::RepeatedKey(TTokens Kind, const std::string& Caller)
+{
+    const int32_t line = ScannerLine();
+    auto [at, isNew] = FKeyLines.emplace(std::make_pair(FSection, Kind), line);
+    if (isNew)
+        return false;
+    LogMsg(999936, Caller, {FFileName, line, TkelI18nScanner::TokenToStr(Kind), FSection, at->second});
+    at->second = line;
+    return true;
+}
+
 void TkelRegionDB::Parse()
 {
     FHasErrors = false;
+    FSectionLines.clear();
+    FKeyLines.clear();
     {
         ScannerScope scanner(this);
         Accept(tkLeftBrace);
@@ -148,6 +170,7 @@ void TkelRegionDB::Parse()
                     LogMsg(999921, "Parse", {FFileName, ScannerLine()});
                 Accept(tkUnderScore);
                 ParseCountryCode(country);
+                BeginSection(language + "_" + country);
                 Accept(tkRightBrace);
                 // The section of an unknown region is read into a region that is
                 // then dropped, so that reading goes on behind it.
@@ -165,6 +188,7 @@ void TkelRegionDB::Parse()
                 }
                 rtl::Free(temporary);
             } else if (FToken->Kind == tkRightBrace) {
+                BeginSection(section);
                 Accept(tkRightBrace);
                 if (TkelTimeZone* zone = FindZone(section)) {
                     ParseTimeZone(zone);
@@ -197,6 +221,8 @@ void TkelRegionDB::ParseRegion(TkelRegion* Region)
     for (;;) {
         switch (FToken->Kind) {
         case tkTimeZones:
+            if (RepeatedKey(tkTimeZones, "ParseRegion"))
+                Region->TimeZones()->RemoveAll();
             Accept(tkTimeZones);
             Accept(tkEquals);
             while (FToken->Kind == tkIdent) {
@@ -210,6 +236,7 @@ void TkelRegionDB::ParseRegion(TkelRegion* Region)
             }
             break;
         case tkTimeZone:
+            RepeatedKey(tkTimeZone, "ParseRegion");
             Accept(tkTimeZone);
             Accept(tkEquals);
             Check(tkIdent);
@@ -223,6 +250,7 @@ void TkelRegionDB::ParseRegion(TkelRegion* Region)
             const SettingKey* key = FindSetting(FToken->Kind);
             if (!key)
                 return;
+            RepeatedKey(key->kind, "ParseRegion");
             ParseStringKey(key->kind, Region->*(key->field));
             break;
         }
@@ -233,6 +261,7 @@ void TkelRegionDB::ParseTimeZone(TkelTimeZone* Zone)
 {
     for (;;) {
         if (FToken->Kind == tkGMTDiff) {
+            RepeatedKey(tkGMTDiff, "ParseTimeZone");
             Zone->SetGMTDiff(ParseIntegerKey(tkGMTDiff));
             continue;
         }
@@ -240,6 +269,8 @@ void TkelRegionDB::ParseTimeZone(TkelTimeZone* Zone)
             return;
         // A period is (lower, upper[, difference]); the difference is one hour
         // when left out.
+        if (RepeatedKey(tkDSTChanges, "ParseTimeZone"))
+            Zone->GetDSTChanges()->RemoveAll();
         Accept(tkDSTChanges);
         Accept(tkEquals);
         if (FToken->Kind != tkLeftPar)

@@ -16,11 +16,19 @@
 //   GMTDiff=3600000                  milliseconds, when not 0
 //   DSTChanges=(lower,upper,diff),...  UTC milliseconds, when any
 // A region's zones are zones of the database, shared by item reference count.
+//
+// A key given twice for one region or zone, also in a second section of the
+// same name, is read again and the value read last counts (for the lists
+// TimeZones and DSTChanges: the list read last); each repetition is warned
+// about with both lines, since a file that lost a section line would otherwise
+// be read silently into the section before it.
 #pragma once
 
 #include "kelI18nDB.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 class TkelNameOrderedSet;
 class TkelRegion;
@@ -68,9 +76,20 @@ protected:
 
 private:
     TkelTimeZone* FindZone(const std::string& Name) const;
+    // Notes the start of the section Name (at the current line); warns when
+    // a section of that name came before.
+    void BeginSection(const std::string& Name);
+    // Notes the key Kind of the current section; true, after a warning that
+    // names both lines, when the section had it before.
+    bool RepeatedKey(TTokens Kind, const std::string& Caller);
     // The file's contents as Save writes them (after checking them).
     std::string SaveText() const;
 
     TkelNameOrderedSet* FTimeZones;
     TkelNameOrderedSet* FRegions;
+    // While reading: the line of each section's first start, and of each key's
+    // last occurrence per section.
+    std::string FSection;
+    std::map<std::string, int32_t> FSectionLines;
+    std::map<std::pair<std::string, TTokens>, int32_t> FKeyLines;
 };

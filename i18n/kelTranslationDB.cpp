@@ -337,8 +337,17 @@ std::string TkelTranslationDB::SaveToText() const
     size_t size = 200 + 6 * static_cast<size_t>(count);
     std::vector<const TkelSentenceItem*> sentences;  // row by row, in index order
     sentences.reserve(static_cast<size_t>(FSentences->GetSize()) * static_cast<size_t>(count));
+    std::string_view previous;
     for (int32_t row = 0; row < FSentences->GetSize(); ++row) {
         auto* item = rtl::As<TkelSentencesItem>(FSentences->GetElement(row));
+        // A base text edited in place leaves the set as it was: the reader
+        // would drop a repeated text and could not find one out of order.
+        const std::string_view name = item->NameView();
+        if (row > 0 && name == previous)
+            refuse("two sentences have the base text '" + std::string(name) + "'");
+        if (row > 0 && name < previous)
+            refuse("the sentence '" + std::string(name) + "' is not in the order of the base texts");
+        previous = name;
         if (item->Count() != count)
             refuse("the sentence '" + item->GetName() + "' has " + std::to_string(item->Count()) +
                    " translations for " + std::to_string(count) + " regions");

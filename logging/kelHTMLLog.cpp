@@ -95,10 +95,11 @@ bool TkelHTMLLog::WriteFailed() const
 
 std::string TkelHTMLLog::Escape(const std::string& Text)
 {
+    const std::string text = LogFileText(Text);
     std::string result;
-    result.reserve(Text.size() + Text.size() / 8);
-    for (size_t i = 0; i < Text.size(); ++i) {
-        char c = Text[i];
+    result.reserve(text.size() + text.size() / 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         switch (c) {
         case '&': result += "&amp;"; break;
         case '<': result += "&lt;"; break;
@@ -106,7 +107,7 @@ std::string TkelHTMLLog::Escape(const std::string& Text)
         case '"': result += "&quot;"; break;
         case '\'': result += "&#39;"; break;
         case '\r':
-            if (i + 1 < Text.size() && Text[i + 1] == '\n')
+            if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             result += "<br>";
             break;

@@ -29,7 +29,8 @@ public:
     // A write to the file failed at some time (the log itself never raises).
     bool WriteFailed() const;
 
-    // The text with &, <, >, " and ' written as character references and
+    // The text in UTF-8 (see LogFileText: text that is not UTF-8 is read as
+    // Windows-1252) with &, <, >, " and ' written as character references and
     // control characters (other than tab) as U+FFFD; line breaks (LF, CR LF or
     // CR) become <br>.
     static std::string Escape(const std::string& Text);

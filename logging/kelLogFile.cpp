@@ -1,6 +1,7 @@
 #include "kelLogFile.h"
 
 #include "Exceptions.h"
+#include "TextCodec.h"
 
 #include <atomic>
 #include <cerrno>
@@ -61,9 +62,12 @@ TkelLogFile::~TkelLogFile()
 
 void TkelLogFile::OpenRewritten(const std::string& Header)
 {
+    const std::string target = FinalLinkTarget(FFileName);
+    if (target.empty())
+        RaiseCreateError(FFileName, errno);
     // A name of our own beside the target: the rename stays on one file system.
     static std::atomic<unsigned> serial{0};
-    std::string temp = FFileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
     int handle = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle < 0) {
         // A folder that takes no new files may still hold a log that can be
@@ -71,7 +75,7 @@ void TkelLogFile::OpenRewritten(const std::string& Header)
         OpenTruncated(Header);
         return;
     }
-    if (!WriteAll(handle, Header.data(), Header.size()) || ::rename(temp.c_str(), FFileName.c_str()) != 0) {
+    if (!WriteAll(handle, Header.data(), Header.size()) || ::rename(temp.c_str(), target.c_str()) != 0) {
         int error = errno;
         ::close(handle);
         ::unlink(temp.c_str());
@@ -115,34 +119,18 @@ void TkelLogFile::OpenAppending(const std::string& Header)
         }
         return;
     }
-    DropCutLine();
+    EndLastLine();
 }
 
-// A file that does not end in a line break was cut short while a line was being
-// written: cut it back to its last whole line, so that what follows is not taken
-// into the broken line. A file without any line break is not one of ours; it only
-// gets the missing line break.
-void TkelLogFile::DropCutLine()
+// A file that does not end in a line break had its last line cut short by a
+// crash, or is not one of ours: it gets the missing line break, so that what
+// follows is not taken into that line. Nothing of it is removed.
+void TkelLogFile::EndLastLine()
 {
     off_t size = ::lseek(FHandle, 0, SEEK_END);
     char last = '\n';
     if (size <= 0 || ::pread(FHandle, &last, 1, size - 1) != 1 || last == '\n')
         return;
-    char chunk[4096];
-    off_t end = size - 1;
-    while (end > 0) {
-        off_t start = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
-        ssize_t got = ::pread(FHandle, chunk, static_cast<size_t>(end - start), start);
-        if (got != end - start)
-            break;
-        for (ssize_t i = got - 1; i >= 0; --i)
-            if (chunk[i] == '\n') {
-                if (::ftruncate(FHandle, start + i + 1) != 0)
-                    FWriteFailed = true;
-                return;
-            }
-        end = start;
-    }
     Append("\n");
 }
 
@@ -154,4 +142,43 @@ bool TkelLogFile::Append(const std::string& Block)
         return true;
     FWriteFailed = true;
     return false;
+}
+
+std::string FinalLinkTarget(const std::string& FileName)
+{
+    // As many links as the system follows in one path before it gives up.
+    constexpr int kMaxLinks = 40;
+    std::string name = FileName;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<size_t>(length) >= target.size())
+            return name;  // changed under us: the name as it stands
+        target.resize(static_cast<size_t>(length));
+        if (target[0] != '/') {
+            const size_t slash = name.find_last_of('/');
+            if (slash != std::string::npos)
+                target.insert(0, name, 0, slash + 1);
+        }
+        name = target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+std::string LogFileText(std::string_view Text)
+{
+    std::string text = rtl::BytesToUtf8(Text);
+    // In UTF-8 the C1 controls are 0xC2 followed by 0x80 to 0x9F; elsewhere
+    // those bytes only continue a character.
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    for (size_t at = text.find('\xC2'); at != std::string::npos; at = text.find('\xC2', at + 1)) {
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if (next >= 0x80 && next <= 0x9F)
+            text.replace(at, 2, kReplacement);
+    }
+    return text;
 }

@@ -7,9 +7,11 @@ RTL_IMPLEMENT_CLASS(TkelTXTLog, TkelLog)
 
 namespace {
 
-// One line: line breaks become " / ", other control characters a blank.
-std::string OneLine(const std::string& text)
+// One line in UTF-8 (see LogFileText): line breaks become " / ", other C0
+// control characters a blank.
+std::string OneLine(const std::string& original)
 {
+    const std::string text = LogFileText(original);
     std::string result;
     result.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

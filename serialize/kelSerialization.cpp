@@ -13,6 +13,7 @@
 #include "kelTreeSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 RTL_IMPLEMENT_CLASS(ESerializationCycle, rtl::Exception)
@@ -86,6 +87,22 @@ std::string CallerName(const rtl::TObject* Self, std::string_view Name)
     return caller;
 }
 
+// A Currency travels as a double: its count of ten-thousandths divided by
+// 10000. Up to 2^51 ten-thousandths (about 225 thousand million) that double
+// converts back to the same count; beyond, neighbouring amounts share a
+// double, and far beyond the conversion back leaves the 64-bit range.
+constexpr double kLargestExactCurrency = 2251799813685248.0 / 10000.0;
+
+bool IsCurrency(const rtl::PropInfo& Prop)
+{
+    return Prop.TypeName() == "Currency";
+}
+
+bool FitsCurrency(double Value)
+{
+    return std::fabs(Value) <= kLargestExactCurrency;  // false for NaN too
+}
+
 bool IsValidTreeItemName(const std::string& Name)
 {
     return !Name.empty() && Name.find('.') == std::string::npos;
@@ -123,7 +140,15 @@ bool TkelSerializationWriter::WriteNativeTypePublishedProperty(rtl::TObject* Ins
         WriteIntegerProperty(name, static_cast<int32_t>(rtl::GetOrdProp(Instance, PropInfo)));
         return true;
     case NativeKind::Int64: WriteInt64Property(name, rtl::GetOrdProp(Instance, PropInfo)); return true;
-    case NativeKind::Real: WriteRealProperty(name, rtl::GetFloatProp(Instance, PropInfo)); return true;
+    case NativeKind::Real: {
+        const double value = rtl::GetFloatProp(Instance, PropInfo);
+        if (IsCurrency(PropInfo) && !FitsCurrency(value))
+            throw rtl::EOverflow(rtl::Format("Cannot write property '%s': the Currency value %s is beyond what the "
+                                             "stream's double holds exactly.",
+                                             {name, rtl::FloatToStr(value)}));
+        WriteRealProperty(name, value);
+        return true;
+    }
     }
     return false;
 }
@@ -336,7 +361,15 @@ bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Inst
     }
     case NativeKind::Integer: rtl::SetOrdProp(Instance, PropInfo, ReadIntegerProperty(name)); return true;
     case NativeKind::Int64: rtl::SetOrdProp(Instance, PropInfo, ReadInt64Property(name)); return true;
-    case NativeKind::Real: rtl::SetFloatProp(Instance, PropInfo, ReadRealProperty(name)); return true;
+    case NativeKind::Real: {
+        const double value = ReadRealProperty(name);
+        if (IsCurrency(PropInfo) && !FitsCurrency(value)) {
+            ReportDamage("ReadNativeTypePublishedProperty", rtl::FloatToStr(value), PropInfo.TypeName());
+            return true;
+        }
+        rtl::SetFloatProp(Instance, PropInfo, value);
+        return true;
+    }
     }
     return false;
 }
@@ -438,7 +471,13 @@ rtl::TObject* TkelUniformSerializationReader::ResolveReference(std::string_view 
         ReportDamage(Operation, std::to_string(Id), "serialization id");
         return nullptr;
     }
-    return ref->ReferencedObject();
+    rtl::TObject* obj = ref->ReferencedObject();
+    // A root that is an object inside an earlier root goes to the caller,
+    // who frees every root: it comes with a reference of the caller's own.
+    auto* item = FReadPath.empty() ? dynamic_cast<TkelItem*>(obj) : nullptr;
+    if (item && item->RefCountEnabled() && item->RefCount() > 0)
+        item->_ItemAddRef();
+    return obj;
 }
 
 void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, rtl::TObject* Obj, int32_t Id)
@@ -554,16 +593,29 @@ void TkelUniformSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
             continue;
         }
         const PropertyObject value = ReadObjectPropertyOf(*prop.ClassType(), prop.name, "ReadPublishedProperties");
-        if (value.Accepted)
-            HandOver(value.Mark, value.Obj, [&] { rtl::SetObjectProp(Obj, prop, value.Obj); });
+        if (!value.Accepted)
+            continue;
+        if (value.Obj && !value.Fresh && IsBeingRead(value.Obj)) {
+            // An object whose own entry is still open holds what is being
+            // read: a property that took it would close a cycle of owners.
+            ReportDamage("ReadPublishedProperties", value.Obj->ClassName(),
+                         prop.name + " (a reference to an object still being read)");
+            continue;
+        }
+        HandOver(value.Mark, value.Obj, [&] { rtl::SetObjectProp(Obj, prop, value.Obj); });
     }
 }
 
 void TkelUniformSerializationReader::ReadItemStructure(const std::string& Name, TkelItemStructure* Structure)
 {
     const int32_t size = ReadIntegerProperty("Size");
-    const int32_t blockSize = ReadIntegerProperty("BlockSize");
+    int32_t blockSize = ReadIntegerProperty("BlockSize");
     const bool refCountEnabled = ReadBooleanProperty("RefCountEnabled");
+    // Every later growth of the structure allocates a block of this size.
+    if (blockSize < 0 || blockSize > MaxBlockSize) {
+        ReportDamage("ReadItemStructure", std::to_string(blockSize), "BlockSize");
+        blockSize = std::clamp(blockSize, 1, MaxBlockSize);
+    }
 
     // The array is sized for all elements at once, but never for more elements
     // than the rest of the input could hold.

@@ -124,7 +124,10 @@ public:
     virtual void Flush() = 0;
 
     // Reads the property and writes it with the typed call of its kind; false,
-    // writing nothing, for a property of no native kind.
+    // writing nothing, for a property of no native kind. A Currency is written
+    // as a double, which holds it exactly up to 2^51 ten-thousandths (about
+    // 225 thousand million): a larger amount raises EOverflow rather than be
+    // stored as another amount.
     bool WriteNativeTypePublishedProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo);
 
     // Hands the message Code of the serialisation table to the log, with the
@@ -270,7 +273,8 @@ public:
 
     // Reads the value with the typed call of the property's kind and stores
     // it; false for a property of no native kind. An enumeration ordinal
-    // outside the type's values is reported (3537) and not stored.
+    // outside the type's values, and a Currency beyond what the writer writes,
+    // are reported (3537) and not stored.
     bool ReadNativeTypePublishedProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo);
 
     // A bare instance of the class registered under ClassName (its state then
@@ -308,7 +312,9 @@ public:
 
     // As the base, and class-typed properties set to ReadObjectProperty: an
     // object of another class than the property's is not assigned (3528; freed
-    // when this read made it); 3526 for any other kind.
+    // when this read made it), nor is an object whose own entry is still being
+    // read (3537: a back reference would close a cycle of owners); 3526 for
+    // any other kind.
     void ReadPublishedProperties(rtl::TObject* Obj) override;
     virtual rtl::TObject* ReadObjectProperty(const std::string& Name) = 0;
     virtual rtl::TObject* ReadObjectElement() = 0;
@@ -345,6 +351,9 @@ public:
     // The deepest nesting of objects a reader follows; a deeper object is
     // reported and read as nil (the stack would not hold more).
     static constexpr int32_t MaxObjectDepth = 1000;
+    // The largest block size a structure is read with (its array grows by a
+    // block at a time); a larger or negative one is reported and clamped.
+    static constexpr int32_t MaxBlockSize = 1 << 20;
 
 protected:
     void SetObjectReferencing(bool Value) { FObjectReferencing = Value; }
@@ -361,7 +370,10 @@ protected:
     // Called by a concrete ReadObject when it is done: with no object entry
     // open any more, the record of fresh objects can go.
     void EndTopLevelRead();
-    // The object entered under Id, or nil with 3537 when none was.
+    // The object entered under Id, or nil with 3537 when none was. At the top
+    // level (a root that is an object inside an earlier root), an item that
+    // something holds comes with an item reference for the caller, so that
+    // freeing every root stays safe.
     rtl::TObject* ResolveReference(std::string_view Operation, int32_t Id);
     // Whether another object may be nested at the current depth; reports when not.
     bool CanNestObject(std::string_view Operation);

@@ -534,6 +534,91 @@ TEST_F(StructureTest, AlgebraWithItselfStaysSound)
     list->Free();
 }
 
+// Equal but distinct elements: removing one of them by an equal probe may
+// destroy another than the probe, which the loop still has to visit.
+TEST_F(StructureTest, AlgebraKeepsTheElementsItVisitsAlive)
+{
+    struct Case {
+        const char* what;
+        std::function<TkelItemStructure*()> make;
+        std::function<void(TkelItemStructure*)> apply;
+    };
+    const Case cases[] = {
+        {"bag Difference with itself", [] { return FilledNames<TkelBag>({"a", "a", "a"}); },
+         [](TkelItemStructure* s) { s->Difference(s); }},
+        {"ordered bag Difference with itself", [] { return FilledNames<TkelOrderedBag>({"a", "a"}); },
+         [](TkelItemStructure* s) { s->Difference(s); }},
+        {"ordered bag Intersection with an empty list", [] { return FilledNames<TkelOrderedBag>({"a", "a"}); },
+         [](TkelItemStructure* s) {
+             TkelList* empty = rtl::New<TkelList>();
+             s->Intersection(empty);
+             empty->Free();
+         }},
+    };
+    for (const Case& c : cases) {
+        TkelItemStructure* s = c.make();
+        c.apply(s);
+        EXPECT_TRUE(s->IsEmpty()) << c.what;
+        s->Free();
+        EXPECT_EQ(gAlive, 0) << c.what;
+    }
+}
+
+// Each operation still removes the element it is meant to: Intersection the
+// first element equal to the one it was handed, and that element dies.
+TEST_F(StructureTest, IntersectionStillRemovesTheFirstEqualElement)
+{
+    TkelBag* bag = rtl::New<TkelBag>();
+    TNamed* first = Named("a");
+    TNamed* second = Named("a");
+    TNamed* kept = Named("b");
+    bag->Add(first);
+    bag->Add(kept);
+    bag->Add(second);
+    second->_ItemAddRef();  // watched
+    TkelList* other = FilledNames<TkelList>({"b"});
+    bag->Intersection(other);
+    EXPECT_EQ(Names(bag), (Strings{"b"}));
+    EXPECT_EQ(second->RefCount(), 1);  // only the watcher's reference is left
+    second->Free();
+    bag->Free();
+    other->Free();
+}
+
+// The argument of Assign and Intersection may be a structure that only the
+// receiver holds: emptying the receiver must not free it while it is read.
+TEST_F(StructureTest, ArgumentHeldOnlyByTheReceiverStaysAliveDuringTheOperation)
+{
+    {
+        TkelList* outer = rtl::New<TkelList>();
+        TkelList* inner = FilledNames<TkelList>({"x", "y"});
+        outer->Add(inner);
+        outer->Assign(inner);  // inner dies once it has been copied
+        EXPECT_EQ(Names(outer), (Strings{"x", "y"}));
+        outer->Free();
+    }
+    {
+        TkelBag* outer = rtl::New<TkelBag>();
+        TkelBag* inner = rtl::New<TkelBag>();
+        TkelBag* other = FilledNames<TkelBag>({"z"});
+        outer->Add(inner);
+        outer->Add(other);
+        outer->Intersection(inner);  // inner holds neither, so both leave
+        EXPECT_TRUE(outer->IsEmpty());
+        outer->Free();
+    }
+    // An argument its creator still holds at count 0 survives the operation.
+    TkelList* receiver = FilledNames<TkelList>({"a"});
+    TkelList* source = FilledNames<TkelList>({"b"});
+    receiver->Assign(source);
+    receiver->Intersection(source);
+    receiver->Difference(source);
+    EXPECT_EQ(source->RefCount(), 0);
+    EXPECT_EQ(Names(source), (Strings{"b"}));
+    receiver->Free();
+    source->Free();
+}
+
 TEST_F(StructureTest, SetRefusesEqualElements)
 {
     TkelSet* set = rtl::New<TkelSet>();

@@ -3,6 +3,8 @@
 // name finds, whatever kind of name-ordered element the set holds.
 #include "ClassBuilder.h"
 #include "TestItems.h"
+#include "StringList.h"
+#include "kelSetLibrary.h"
 #include "kelSets.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +207,16 @@ TEST_F(NameLookupTest, ElementsThatAreNotNameOrderedFailAsTheirCompareToDoes)
     EXPECT_THROW(FoundByProbe(set, "m"), rtl::EInvalidCast);
     EXPECT_THROW(set->GetByName("m"), rtl::EInvalidCast);
     set->Free();
+}
+
+// The container library's timing log exists while the library is initialised.
+TEST(SetsTimingLogTest, ExistsFromInitialisationWithTheShapeOfATimingLog)
+{
+    TSetLog* log = SetsTimingLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->ClassName(), "TSetLog");
+    ASSERT_NE(log->Lines(), nullptr);
+    EXPECT_EQ(log->Lines()->Count(), 0);
+    EXPECT_EQ(log->Counter(), 1);
+    EXPECT_GT(log->Frequency(), 0);
 }

@@ -73,6 +73,15 @@ TEST(I18nMessagesTest, DiagnosticsNameFileAndLine)
                        "a.tdb(2): Daylight-saving period (1,2) of time zone GMT has the bounds of an earlier period "
                        "and is not read."};
     Expect(period, Make(999935, {"a.tdb", 2, int64_t{1}, int64_t{2}, "GMT"}));
+    MessageCase mark{999914, mtkWarning, "I18n database warning",
+                     "a.tdb(1): A UTF-8 byte-order mark opens the file; it is skipped."};
+    Expect(mark, Make(999914, {"a.tdb", 1}));
+    MessageCase key{999936, mtkWarning, "Region database warning",
+                    "a.rdb(9): GMTDiff of [GMT] was given before, on line 7; the value read last counts."};
+    Expect(key, Make(999936, {"a.rdb", 9, "GMTDiff", "GMT", 7}));
+    MessageCase section{999937, mtkWarning, "Region database warning",
+                        "a.rdb(9): Section [nl_NL] was given before, on line 6; the values read last count."};
+    Expect(section, Make(999937, {"a.rdb", 9, "nl_NL", 6}));
 }
 
 TEST(I18nMessagesTest, LoadReports)

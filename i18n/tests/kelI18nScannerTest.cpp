@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,6 +183,64 @@ TEST(I18nScannerTest, MissingFileRaises)
 {
     TempDir dir;
     EXPECT_THROW(rtl::New<TkelI18nScanner>(dir.File("missing.tdb"), nullptr), rtl::EFOpenError);
+}
+
+// A UTF-8 byte-order mark has no place in the syntax: it is skipped, with a
+// warning; anywhere else it is read as bytes outside the syntax.
+TEST(I18nScannerTest, AByteOrderMarkAtTheStartIsSkippedWithAWarning)
+{
+    TempDir dir;
+    WriteFileBytes(dir.File("a.tdb"), "\xEF\xBB\xBF[Header]");
+    auto* log = rtl::New<TCapturingLog>();
+    auto* scanner = rtl::New<TkelI18nScanner>(dir.File("a.tdb"), log);
+    EXPECT_EQ(scanner->Next()->Kind, tkLeftBrace);
+    EXPECT_EQ(scanner->Next()->Kind, tkHeader);
+    EXPECT_FALSE(scanner->HasErrors());
+    EXPECT_EQ(log->Warnings(), std::vector<int32_t>{999914});
+    EXPECT_EQ(log->TextOf(999914), dir.File("a.tdb") + "(1): A UTF-8 byte-order mark opens the file; it is skipped.");
+    rtl::Free(scanner);
+
+    log->Messages.clear();
+    const std::string inside = "[\xEF\xBB\xBF";
+    scanner = rtl::New<TkelI18nScanner>("b.tdb", log, inside);
+    EXPECT_EQ(scanner->Next()->Kind, tkLeftBrace);
+    EXPECT_EQ(scanner->Next()->Kind, tkNullsym);
+    EXPECT_TRUE(log->Warnings().empty());
+    rtl::Free(scanner);
+    rtl::Free(log);
+}
+
+// Only regular files are read: a device or a pipe may never end (and opening a
+// pipe would wait for a writer).
+TEST(I18nScannerTest, OnlyRegularFilesAreRead)
+{
+    TempDir dir;
+    const std::string pipe = dir.File("pipe.tdb");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& name : {std::string("/dev/zero"), pipe, dir.path.string()}) {
+        try {
+            rtl::Free(rtl::New<TkelI18nScanner>(name, nullptr));
+            ADD_FAILURE() << name << " was read";
+        } catch (const rtl::EFOpenError& e) {
+            EXPECT_EQ(e.Message().rfind("Cannot open file \"" + name + "\". ", 0), 0u) << e.Message();
+        }
+    }
+}
+
+// Reading stops at the first NUL byte, which the scanner still sees, so that
+// the readers can warn that the rest is not read.
+TEST(I18nScannerTest, AFileIsReadUpToItsFirstNulByte)
+{
+    TempDir dir;
+    std::string bytes = "'a' ";
+    bytes += '\0';
+    bytes += std::string(200000, 'x');
+    WriteFileBytes(dir.File("a.tdb"), bytes);
+    auto* scanner = rtl::New<TkelI18nScanner>(dir.File("a.tdb"), nullptr);
+    EXPECT_EQ(scanner->Next()->Text, "a");
+    EXPECT_EQ(scanner->Next()->Kind, tkEOF);
+    EXPECT_TRUE(scanner->StoppedAtNul());
+    rtl::Free(scanner);
 }
 
 TEST(I18nScannerTest, ReadsAFile)

@@ -202,6 +202,58 @@ TEST_F(RegionDBTest, WhatTheReaderPassesOverIsWarnedAbout)
     EXPECT_EQ(rtl::As<TkelDSTPeriod>(Zone("Z1")->GetDSTChanges()->GetElement(0))->GetDSTDiff(), 3);
 }
 
+// A file that lost a section line reads the keys of the lost section into the
+// section before it: each key given again is read again, and the value read
+// last counts, but never silently.
+TEST_F(RegionDBTest, ARepeatedKeyIsReadAgainWithAWarningNamingBothLines)
+{
+    ASSERT_TRUE(Read(Header("nl_NL", "Z1,Z2") +
+                     Lines({"[Z1]", "GMTDiff=3600000", "DSTChanges=(1,2,3)", "GMTDiff=7200000", "DSTChanges=(4,5,6)"})));
+    ASSERT_EQ(log->Warnings(), (std::vector<int32_t>{999936, 999936}));
+    EXPECT_EQ(log->TextOf(999936), "r.rdb(9): GMTDiff of [Z1] was given before, on line 7; the value read last counts.");
+    EXPECT_EQ(log->Messages[1].text,
+              "r.rdb(10): DSTChanges of [Z1] was given before, on line 8; the value read last counts.");
+    EXPECT_EQ(Zone("Z1")->GetGMTDiff(), 7200000);
+    ASSERT_EQ(Zone("Z1")->GetDSTChanges()->GetSize(), 1);
+    EXPECT_EQ(rtl::As<TkelDSTPeriod>(Zone("Z1")->GetDSTChanges()->GetElement(0))->GetDSTDiff(), 6);
+
+    // A section given twice: its keys are read into the same region.
+    ASSERT_TRUE(Read(Header("nl_NL", "Z1,Z2") +
+                     Lines({"[nl_NL]", "DecimalSymbol=','", "TimeZones=Z1", "CurrencySymbol='E'", "[nl_NL]",
+                            "DecimalSymbol='.'", "TimeZones=Z2", "TimeZone=Z2"})));
+    EXPECT_EQ(log->Warnings(), (std::vector<int32_t>{999937, 999936, 999936}));
+    EXPECT_EQ(log->TextOf(999937), "r.rdb(10): Section [nl_NL] was given before, on line 6; the values read last count.");
+    EXPECT_EQ(log->TextOf(999936),
+              "r.rdb(11): DecimalSymbol of [nl_NL] was given before, on line 7; the value read last counts.");
+    TkelRegion* dutch = db->GetRegion("nl", "NL");
+    EXPECT_EQ(dutch->DecimalSymbol, ".");
+    EXPECT_EQ(dutch->CurrencySymbol, "E");
+    ASSERT_EQ(dutch->TimeZones()->GetSize(), 1);
+    EXPECT_EQ(dutch->TimeZones()->GetElement(0), Zone("Z2"));
+    EXPECT_EQ(dutch->TimeZone(), Zone("Z2"));
+}
+
+// The selected zone is held like the offered ones: a zone removed from the
+// database stays alive while a region selects it, and the writer refuses it.
+TEST_F(RegionDBTest, ASelectedZoneRemovedFromTheDatabaseIsRefusedByTheWriter)
+{
+    ASSERT_TRUE(Read(Header("nl_NL", "Z1,Z2") + Lines({"[nl_NL]", "TimeZone=Z1"})));
+    TkelTimeZone* removed = Zone("Z1");
+    ASSERT_TRUE(db->TimeZones()->Remove(removed));
+    TkelRegion* dutch = db->GetRegion("nl", "NL");
+    ASSERT_EQ(dutch->TimeZone(), removed);
+    EXPECT_EQ(removed->GetName(), "Z1");
+    try {
+        db->SaveToText();
+        ADD_FAILURE() << "saved";
+    } catch (const EkelI18nDBError& e) {
+        EXPECT_EQ(e.Message(), "Cannot save region database r.rdb: the region nl_NL refers to the time zone Z1, which "
+                               "is not in the database.");
+    }
+    dutch->SetTimeZone(Zone("Z2"));  // lets go of the removed zone, which dies
+    EXPECT_NE(db->SaveToText().find("TimeZone=Z2"), std::string::npos);
+}
+
 TEST_F(RegionDBTest, LoadIsReported)
 {
     ASSERT_TRUE(Read(kGolden));
@@ -219,6 +271,16 @@ TEST_F(RegionDBTest, FilesAreReadByName)
     db->Save("");
     EXPECT_EQ(ReadFileBytes(dir.File("a.rdb")), kGolden);
     EXPECT_THROW(rtl::New<TkelRegionDB>(dir.File("missing.rdb"), log), rtl::EFOpenError);
+}
+
+TEST_F(RegionDBTest, SavingThroughASymbolicLinkKeepsTheLink)
+{
+    WriteFileBytes(dir.File("real.rdb"), "old");
+    std::filesystem::create_symlink("real.rdb", dir.File("link.rdb"));
+    ASSERT_TRUE(Read(kGolden));
+    db->Save(dir.File("link.rdb"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.rdb")));
+    EXPECT_EQ(ReadFileBytes(dir.File("real.rdb")), kGolden);
 }
 
 TEST_F(RegionDBTest, WriterRefusesWhatCouldNotBeReadBack)

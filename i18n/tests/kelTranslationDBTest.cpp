@@ -401,9 +401,14 @@ TEST_F(TranslationDBTest, WriterRefusesWhatCouldNotBeReadBack)
          [](TkelTranslationDB* d) { d->SupportedRegions()->GetByIndex(1)->Index = 2; },
          "the region indexes are not 0 to 1"},
         {"no region", [](TkelTranslationDB* d) { d->SupportedRegions()->RemoveAll(); }, "it supports no region"},
+        // Base texts edited in place, where the set cannot see it.
+        {"a repeated base text", [](TkelTranslationDB* d) { d->GetSentences("Yes")->Sentence(0)->Text = "No"; },
+         "two sentences have the base text 'No'"},
+        {"base texts out of order", [](TkelTranslationDB* d) { d->GetSentences("No")->Sentence(0)->Text = "Zero"; },
+         "the sentence 'Yes' is not in the order of the base texts"},
     };
     for (const RefusalCase& c : cases) {
-        ASSERT_TRUE(Read(Tdb("1.0.2", "en_US,nl_NL", "en_US", {"'Yes','','Ja','';"})));
+        ASSERT_TRUE(Read(Tdb("1.0.2", "en_US,nl_NL", "en_US", {"'No','','Nee','';", "'Yes','','Ja','';"})));
         c.change(db);
         try {
             db->Save(dir.File("keep.tdb"));
@@ -433,6 +438,32 @@ TEST_F(TranslationDBTest, AFailedSaveLeavesTheTargetAndNoTemporaryFile)
     WriteFileBytes(dir.File("old.tdb"), "old contents");
     db->Save(dir.File("old.tdb"));
     EXPECT_EQ(ReadFileBytes(dir.File("old.tdb")), Tdb("1.0.2", "en_US", "en_US", {"'Yes','';"}));
+}
+
+// A database file reached through a symbolic link: saving replaces the file
+// the link points to and keeps the link.
+TEST_F(TranslationDBTest, SavingThroughASymbolicLinkKeepsTheLink)
+{
+    std::filesystem::create_directory(dir.File("data"));
+    WriteFileBytes(dir.File("data/real.tdb"), Tdb("1.0.2", "en_US", "en_US", {"'Yes','';"}));
+    std::filesystem::create_symlink("data/real.tdb", dir.File("link.tdb"));
+    std::filesystem::create_symlink("link.tdb", dir.File("second.tdb"));  // a link to the link
+    db = rtl::New<TkelTranslationDB>(dir.File("second.tdb"), log);
+    db->GetSentences("Yes")->Sentence(0)->Status = "Final";
+    db->Save("");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("second.tdb")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.tdb")));
+    EXPECT_EQ(ReadFileBytes(dir.File("data/real.tdb")), Tdb("1.0.2", "en_US", "en_US", {"'Yes','Final';"}));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.File("data")))
+        ++entries;
+    EXPECT_EQ(entries, 1);  // no temporary file left
+
+    // Links that go round in a circle lead to no file: nothing is written.
+    std::filesystem::create_symlink("loop-b.tdb", dir.File("loop-a.tdb"));
+    std::filesystem::create_symlink("loop-a.tdb", dir.File("loop-b.tdb"));
+    EXPECT_THROW(db->Save(dir.File("loop-a.tdb")), rtl::EFCreateError);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("loop-a.tdb")));
 }
 
 TEST_F(TranslationDBTest, SaveWithoutNameUsesTheDatabasesFile)

@@ -308,23 +308,64 @@ TEST_F(kelLogTest, AppendingKeepsTheOldLogAndRewritingReplacesIt)
     EXPECT_EQ(std::distance(begin(files), end(files)), 1);
 }
 
-TEST_F(kelLogTest, AppendingDropsALineCutShortByACrash)
+// Reopening for appending removes nothing, not even a line cut short: the file
+// only gets the line break it lacks, so that the next entry has a line of its own.
+TEST_F(kelLogTest, AppendingNeverCutsTheLastLineOfAnExistingFile)
 {
-    std::string fileName = dir.File("log.html");
-    TkelHTMLLog* log = rtl::New<TkelHTMLLog>(fileName, true, nullptr);
-    LogOne(log, mtkError, "whole");
-    log->Free();
-    std::string whole = ReadFile(fileName);
-    WriteFile(fileName, whole + "<div class=\"entry error\"><span class=\"te");
+    struct Case {
+        const char* what;
+        std::string old;
+    };
+    const Case cases[] = {
+        {"a log cut short", ""},
+        {"a file that is not a log", "notes\nthe last line, without a break"},
+    };
+    for (const Case& c : cases) {
+        std::string fileName = dir.File("log.html");
+        std::string old = c.old;
+        if (old.empty()) {
+            TkelHTMLLog* log = rtl::New<TkelHTMLLog>(fileName, true, nullptr);
+            LogOne(log, mtkError, "whole");
+            log->Free();
+            old = ReadFile(fileName) + "<div class=\"entry error\"><span class=\"te";
+        }
+        WriteFile(fileName, old);
 
-    log = rtl::New<TkelHTMLLog>(fileName, false, nullptr);
-    LogOne(log, mtkError, "after the crash");
+        TkelHTMLLog* log = rtl::New<TkelHTMLLog>(fileName, false, nullptr);
+        LogOne(log, mtkError, "after reopening");
+        log->Free();
+        std::string html = ReadFile(fileName);
+        EXPECT_EQ(html.rfind(old + "\n<p class=\"session\">", 0), 0u) << c.what << ": " << html;
+        EXPECT_NE(html.find("after reopening"), std::string::npos) << c.what;
+    }
+}
+
+// A log whose name is a symbolic link: rewriting replaces the file the link
+// points to and keeps the link; appending writes through it.
+TEST_F(kelLogTest, ALogReachedThroughASymbolicLinkKeepsTheLink)
+{
+    ASSERT_EQ(mkdir(dir.File("logs").c_str(), 0700), 0);
+    const std::string target = dir.File("logs/real.html");
+    const std::string link = dir.File("log.html");
+    WriteFile(target, "old contents\n");
+    ASSERT_EQ(symlink("logs/real.html", link.c_str()), 0);
+
+    TkelHTMLLog* log = rtl::New<TkelHTMLLog>(link, true, nullptr);
+    LogOne(log, mtkError, "rewritten");
     log->Free();
-    std::string html = ReadFile(fileName);
-    EXPECT_EQ(html.find("<span class=\"te<"), std::string::npos);
-    EXPECT_EQ(html.rfind(whole, 0), 0u);
-    EXPECT_EQ(OpenElements(html), (std::vector<std::string>{"html", "body"}));
-    EXPECT_NE(html.find("after the crash"), std::string::npos);
+    log = rtl::New<TkelHTMLLog>(link, false, nullptr);
+    LogOne(log, mtkError, "appended");
+    log->Free();
+
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    std::string html = ReadFile(target);
+    EXPECT_EQ(html.find("old contents"), std::string::npos);
+    EXPECT_NE(html.find("rewritten"), std::string::npos);
+    EXPECT_NE(html.find("appended"), std::string::npos);
+    auto files = std::filesystem::directory_iterator(dir.File("logs"));
+    EXPECT_EQ(std::distance(begin(files), end(files)), 1);  // no temporary file left
 }
 
 TEST_F(kelLogTest, RewritingInAFolderThatTakesNoNewFilesEmptiesTheLogInPlace)
@@ -367,10 +408,13 @@ TEST_F(kelLogTest, TXTLogWritesOneLinePerMessage)
     log->SetSwitch(liAppVersion, false);
     LogOne(log, mtkWarning, "two\nlines");
     LogOne(log, mtkDebug, "filtered out at llNormal");
+    LogOne(log, mtkError, "caf\xE9\x81");
     log->Free();
     EXPECT_EQ(ReadFile(fileName),
               "--- Log opened 2024-03-05 14:07:09.042\n"
-              "2024-03-05 | 14:07:09.042 | Verbatix | Warning | 14 | Check() | Warning caption | two / lines\n");
+              "2024-03-05 | 14:07:09.042 | Verbatix | Warning | 14 | Check() | Warning caption | two / lines\n"
+              "2024-03-05 | 14:07:09.042 | Verbatix | Error | 15 | Load() | Error caption | "
+              "caf\xC3\xA9\xEF\xBF\xBD\n");
 }
 
 TEST_F(kelLogTest, HTMLEscape)
@@ -388,6 +432,14 @@ TEST_F(kelLogTest, HTMLEscape)
         {"tab\there", "tab\there"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
         {"\x7F", "\xEF\xBF\xBD"},
+        // Text that is not UTF-8 is Windows-1252, from the original's files.
+        {"caf\xE9 \x80 5", "caf\xC3\xA9 \xE2\x82\xAC 5"},
+        {"\x93quoted\x94", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
+        // C1 control characters, in UTF-8 or as the Windows-1252 bytes without
+        // a character of their own, are not shown.
+        {"a\xC2\x85" "b\xC2\x9F" "c", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
+        {"x\x81y", "x\xEF\xBF\xBDy"},
+        {"\xC2\xA0\xC2", "\xC3\x82\xC2\xA0\xC3\x82"},  // not UTF-8 (cut short): Windows-1252
     };
     for (const Case& c : cases)
         EXPECT_EQ(TkelHTMLLog::Escape(c.text), c.escaped) << c.text;

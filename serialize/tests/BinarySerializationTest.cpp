@@ -580,6 +580,141 @@ TEST_F(BinarySerialization, ListSizeBeyondTheStreamIsNotAllocated)
     EXPECT_EQ(log.Find(3537)->Text, "Error interpreting value '2147483647' as type 'Size'.");
 }
 
+// Every growth of a structure allocates a block of its block size: a stored
+// block size beyond the bound is reported and clamped, a negative one too.
+TEST_F(BinarySerialization, BlockSizeBeyondTheBoundIsReportedAndClamped)
+{
+    struct Case {
+        int32_t stored;
+        int32_t read;
+    };
+    const Case cases[] = {
+        {0x7FFFFFFF, TkelUniformSerializationReader::MaxBlockSize},
+        {-3, 1},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes;
+        bytes.StreamHeader(false).Block(0x00, "L").Str("TkelList");
+        bytes.Block(0x27, "Size").Int32(0).Block(0x27, "BlockSize").Int32(c.stored);
+        bytes.Block(0x26, "RefCountEnabled").Byte(1).Block(0x60, "L").Byte(0x80);
+        TRecordingLog log;
+        Owned<TkelBinaryReader> reader = Reader(bytes.Data(), &log);
+        Owned<TkelList> list(rtl::As<TkelList>(reader->ReadObject("L")));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetBlockSize(), c.read) << c.stored;
+        EXPECT_TRUE(reader->HasErrors()) << c.stored;
+        ASSERT_NE(log.Find(3537), nullptr);
+        EXPECT_EQ(log.Find(3537)->Text,
+                  "Error interpreting value '" + std::to_string(c.stored) + "' as type 'BlockSize'.");
+        list->Add(rtl::New<TkelIntegerItem>(1));  // grows by one block
+        EXPECT_EQ(list->GetSize(), 1);
+    }
+}
+
+// An object whose entry is still being read cannot be the value of a property
+// inside it: the property would own its owner. The read reports damage.
+TEST_F(BinarySerialization, PropertyReferringBackToAnObjectStillBeingReadIsDamage)
+{
+    Owned<TSample> root(NewSample("root", 1));
+    TSample* child = NewSample("child", 2);
+    root->SetChild(child);
+    child->SetPeer(root.Get());
+    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("R", root.Get()); });
+    root->_ItemAddRef();       // the caller's, which the cycle had stood in for
+    child->SetPeer(nullptr);  // the original's cycle is broken before it is freed
+
+    TRecordingLog log;
+    Owned<TkelBinaryReader> reader = Reader(bytes, &log);
+    Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("R")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(reader->HasErrors());
+    ASSERT_NE(copy->GetChild(), nullptr);
+    EXPECT_EQ(copy->GetChild()->Text, "child");
+    EXPECT_EQ(copy->GetChild()->GetPeer(), nullptr);
+    EXPECT_EQ(copy->RefCount(), 0);
+    ASSERT_NE(log.Find(3537), nullptr);
+    EXPECT_EQ(log.Find(3537)->Text,
+              "Error interpreting value 'TSample' as type 'Peer (a reference to an object still being read)'.");
+
+    // An object read before, whose entry is closed, is an ordinary reference.
+    TSample* shared = NewSample("shared", 3);
+    Owned<TSample> holder(NewSample("holder", 4));
+    holder->SetChild(shared);
+    holder->SetPeer(shared);
+    bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("H", holder.Get()); });
+    Owned<TkelBinaryReader> second = Reader(bytes);
+    Owned<TSample> again(rtl::As<TSample>(second->ReadObject("H")));
+    EXPECT_FALSE(second->HasErrors());
+    EXPECT_EQ(again->GetPeer(), again->GetChild());
+}
+
+// A root that is an object inside an earlier root reaches the caller with a
+// reference of its own: the caller frees every root, in any order.
+TEST_F(BinarySerialization, RootInsideAnEarlierRootComesWithItsOwnReference)
+{
+    for (bool listFirst : {true, false}) {
+        Owned<TkelList> list(rtl::New<TkelList>());
+        list->Add(NewSample("inside", 1));
+        std::string bytes = Write(true, [&](TkelBinaryWriter& w) {
+            w.WriteObject("L", list.Get());
+            w.WriteObject("S", list->ElementAt(0));
+        });
+        Owned<TkelBinaryReader> reader = Reader(bytes);
+        Owned<TkelList> readList(rtl::As<TkelList>(reader->ReadObject("L")));
+        Owned<TSample> sample(rtl::As<TSample>(reader->ReadObject("S")));
+        EXPECT_FALSE(reader->HasErrors());
+        ASSERT_EQ(readList->ElementAt(0), sample.Get());
+        EXPECT_EQ(sample->RefCount(), 2);  // the list's and the caller's
+        if (listFirst) {
+            readList.Reset();
+            EXPECT_EQ(sample->Text, "inside");
+        } else {
+            sample.Reset();
+            EXPECT_EQ(readList->GetSize(), 1);
+        }
+    }
+}
+
+// A Currency travels as a double, which holds it exactly up to 2^51
+// ten-thousandths: the writer refuses a larger amount rather than let it read
+// back as another one (the largest amount read back as the lowest).
+TEST_F(BinarySerialization, CurrencyBeyondWhatTheDoubleHoldsExactlyIsRefused)
+{
+    constexpr int64_t kLargest = int64_t{1} << 51;
+    for (int64_t raw : {kLargest, -kLargest, int64_t{123456789}, kLargest - 1}) {
+        Owned<TSample> sample(NewSample("money", 1));
+        sample->Money = rtl::Currency::FromRaw(raw);
+        std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.Get()); });
+        Owned<TkelBinaryReader> reader = Reader(bytes);
+        Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("M")));
+        EXPECT_FALSE(reader->HasErrors()) << raw;
+        EXPECT_EQ(copy->Money.Raw(), raw);
+    }
+    for (int64_t raw : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 4 * kLargest}) {
+        Owned<TSample> sample(NewSample("money", 1));
+        sample->Money = rtl::Currency::FromRaw(raw);
+        EXPECT_THROW(Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.Get()); }), rtl::EOverflow)
+            << raw;
+    }
+}
+
+// A stream from elsewhere may hold a Currency the writer would refuse: it is
+// damage, and the property keeps its value.
+TEST_F(BinarySerialization, CurrencyBeyondTheWritersRangeIsDamageWhenRead)
+{
+    Owned<TSample> sample(NewSample("money", 1));
+    std::string bytes = Write(false, [&](TkelBinaryWriter& w) { w.WriteObject("M", sample.Get()); });
+    // The Money property is the only Real written as 0.0 after Ratio and Single.
+    const std::string money = Bytes().Block(0x29, "Money").Double(0).Data();
+    const size_t at = bytes.find(money);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, money.size(), Bytes().Block(0x29, "Money").Double(1e300).Data());
+    Owned<TkelBinaryReader> reader = Reader(bytes);
+    Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("M")));
+    EXPECT_TRUE(reader->HasErrors());
+    EXPECT_EQ(copy->Money.Raw(), 0);
+}
+
 // A stream that cannot tell its size or position (like a decompression stream).
 class TForwardStream : public rtl::TStream {
     RTL_DECLARE_CLASS(TForwardStream)
