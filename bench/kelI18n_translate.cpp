@@ -8,7 +8,7 @@
 //
 // The translators log to a log at the normal level, as a program's do: debug
 // traces are not made at all then.
-#include "ClassBuilder.h"
+#include "BenchTranslation.h"
 #include "kelI18nLibrary.h"
 #include "kelLog.h"
 #include "kelTranslate.h"
@@ -23,24 +23,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace benchtranslate {
-
-// Takes every message its level lets through and drops it.
-class TDiscardLog : public TkelLog {
-    RTL_DECLARE_CLASS(TDiscardLog)
-public:
-    TDiscardLog() { SetLevel(llNormal); }
-
-protected:
-    void WriteMessage(const TkelMessage&) override {}
-};
-
-}  // namespace benchtranslate
-
-using benchtranslate::TDiscardLog;
-
-RTL_IMPLEMENT_CLASS(TDiscardLog, TkelLog)
 
 namespace {
 
@@ -64,11 +46,9 @@ struct Fixture {
         const std::filesystem::path folder = std::filesystem::temp_directory_path();
         regionFile = (folder / "kelI18n_bench_translate.rdb").string();
         translationFile = (folder / "kelI18n_bench_translate.tdb").string();
-        std::ofstream(regionFile, std::ios::binary)
-            << "[Header]\r\nVersion=1.0.0\r\nCompression=None\r\nRegions=en_US,nl_NL\r\nTimeZones=\r\n";
+        std::ofstream(regionFile, std::ios::binary) << benchtranslation::kRegionDatabase;
         std::ofstream tdb(translationFile, std::ios::binary);
-        tdb << "[Header]\r\nVersion=1.0.2\r\nCompression=None\r\nLanguages=en_US,nl_NL\r\nBaseLanguage=en_US\r\n"
-               "[Sentences]\r\n";
+        tdb << benchtranslation::kTranslationHeader;
         for (int row = 0; row < kSentences; ++row) {
             tdb << "'" << BaseText(row) << "','','" << Translation(row) << "','Final';\r\n";
             map.emplace(BaseText(row), Translation(row));

@@ -1,14 +1,22 @@
-# kel_test_program(name init header SOURCES files... LIBS libs...)
+# kel_test_program(name init header [QT] SOURCES files... LIBS libs...)
 #
 # The test program name_tests and its CTest test: the sources with a generated
 # main that calls init (declared in header) before the tests and the matching
-# Finalize after them.
+# Finalize after them. With QT the main also makes the one QApplication of the
+# program, on the offscreen platform.
 function(kel_test_program name init header)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
   string(REPLACE "Initialize" "Finalize" fini ${init})
   set(INIT_HEADER ${header})
   set(INIT_FUNCTION ${init})
   set(FINI_FUNCTION ${fini})
+  if(T_QT)
+    set(QT_INCLUDE "#include <QApplication>")
+    set(QT_APPLICATION "qputenv(\"QT_QPA_PLATFORM\", \"offscreen\");\n    QApplication application(argc, argv);")
+  else()
+    set(QT_INCLUDE "")
+    set(QT_APPLICATION "")
+  endif()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp @ONLY)
   add_executable(${name}_tests ${T_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -17,16 +25,19 @@ function(kel_test_program name init header)
     "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# kel_library(NAME n DIR d [DEPS libs...] [INIT fn HEADER h])
+# kel_library(NAME n DIR d [QT] [DEPS libs...] [INIT fn HEADER h])
 #
 # Builds the sources in DIR (not recursive) once, as the OBJECT library n_obj, and
 # links them into the shared library n. A library that takes the same code
 # statically (the payroll library) uses the n_obj targets.
 #
+# QT marks a library over Qt Widgets: its headers go through moc, and its test
+# program gets a QApplication.
+#
 # With tests on, DIR/tests/*.cpp become the test program n_tests, whose main
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
 function(kel_library)
-  cmake_parse_arguments(K "" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   if(NOT sources)
     return()  # a library whose code is not written yet
@@ -37,6 +48,11 @@ function(kel_library)
     target_link_libraries(${K_NAME}_obj PUBLIC ${dep}_obj)
   endforeach()
   target_link_libraries(${K_NAME}_obj PUBLIC ${K_LIBS})
+  set(qt_flag)
+  if(K_QT)
+    set_target_properties(${K_NAME}_obj PROPERTIES AUTOMOC ON)
+    set(qt_flag QT)
+  endif()
 
   set_property(GLOBAL APPEND PROPERTY KEL_LIBRARIES ${K_NAME})
 
@@ -47,7 +63,10 @@ function(kel_library)
   if(KEL_TESTS AND K_INIT)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/tests/*.cpp)
     if(tests)
-      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} SOURCES ${tests} LIBS ${K_NAME} ${K_TEST_LIBS})
+      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} ${qt_flag} SOURCES ${tests} LIBS ${K_NAME} ${K_TEST_LIBS})
+      if(K_QT)
+        set_target_properties(${K_NAME}_tests PROPERTIES AUTOMOC ON)
+      endif()
     endif()
   endif()
 endfunction()

@@ -3,17 +3,10 @@
 // size, the rest is the stream. A read must end: by raising, by reporting its
 // problems (HasErrors), or cleanly. A clean read must have read a graph that the
 // writer writes and the reader reads back cleanly, to the same bytes.
-//
-// Leak detection is off while fuzzing unless asked for (-detect_leaks=1): a
-// stream may describe a graph in which some objects have no owner, as in the
-// program that wrote it (a structure with item counting off, or an object that
-// is not an item, held by a container or carried by a tree node). What the
-// reader itself must free (an object of the wrong class, one a set refuses,
-// everything made before an exception) is checked by the unit tests, and the
-// kept inputs (seed streams, inputs chosen for coverage, and the input that
+// The kept inputs (seed streams, inputs chosen for coverage, and the input that
 // found a fault: "fault-*") are replayed under LeakSanitizer by `make test`.
 #include "Exceptions.h"
-#include "Handles.h"
+#include "SerializeFuzzSupport.h"
 #include "Streams.h"
 #include "kelBinarySerialization.h"
 #include "kelItem.h"
@@ -33,27 +26,13 @@ namespace {
 
 constexpr int32_t kBufferSizes[] = {1, 2, 3, 7, 16, 64, 4096, 32768};
 
+using fuzzsupport::Owned;
+using fuzzsupport::Root;
+
 [[noreturn]] void Fail(const char* What)
 {
-    std::fprintf(stderr, "serialize_binary: %s\n", What);
-    std::abort();
+    fuzzsupport::Fail("serialize_binary", What);
 }
-
-struct Freer {
-    void operator()(rtl::TObject* Obj) const { FreeRoot(Obj); }
-    // A root read from a stream belongs to the caller: an item drops the
-    // caller's reference, anything else dies.
-    static void FreeRoot(rtl::TObject* Obj)
-    {
-        if (auto* item = dynamic_cast<TkelItem*>(Obj))
-            item->Free();
-        else
-            rtl::Free(Obj);
-    }
-};
-using Root = std::unique_ptr<rtl::TObject, Freer>;
-template <class T>
-using Owned = rtl::Owned<T>;
 
 struct ReadResult {
     Root root{nullptr};
@@ -86,35 +65,6 @@ std::string Write(rtl::TObject* Obj, bool Referencing)
 }
 
 }  // namespace
-
-namespace {
-bool leakDetectionOff = false;
-}  // namespace
-
-// Asked by LeakSanitizer before its check at exit.
-extern "C" int __lsan_is_turned_off()
-{
-    return leakDetectionOff;
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-detect_leaks=", 14) == 0) {
-            leakDetectionOff = std::strcmp((*argv)[i] + 14, "0") == 0;
-            return 0;
-        }
-    }
-    leakDetectionOff = true;
-    static std::vector<char*> args;
-    args.assign(*argv, *argv + *argc);
-    static char noLeaks[] = "-detect_leaks=0";
-    args.insert(args.begin() + 1, noLeaks);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {

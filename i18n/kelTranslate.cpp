@@ -102,6 +102,33 @@ void TkelCustomTranslate::Translate(TkelComponent Component)
         LogMsg(999958, "Translate", {Component.Path(), Component.ClassName()});
 }
 
+namespace {
+
+// Sets Flag to Value for the lifetime of the scope, then puts it back (also
+// when the translation raises).
+class TFlagScope {
+public:
+    TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { Flag = Value; }
+    ~TFlagScope() { FFlag = FSaved; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FSaved;
+};
+
+}  // namespace
+
+std::string TkelCustomTranslate::TranslateValue(const std::string& Text)
+{
+    TFlagScope unfound(FMarkUnfound, false);
+    TFlagScope untranslated(FMarkUntranslated, false);
+    TFlagScope fallback(FMarkFallback, false);
+    TFlagScope ampersand(FIgnoreAmpersand, false);
+    return Translate(Text);
+}
+
 bool TkelCustomTranslate::TranslateComponent(TkelComponent Component)
 {
     bool handled = false;
@@ -491,6 +518,12 @@ void TkelMultiTranslate::AfterConstruction()
     FAllBase = true;
     for (const std::string& file : FTranslationDBFiles)
         AddTranslationDB(file);
+}
+
+std::string TkelMultiTranslate::TranslateValue(const std::string& Text)
+{
+    TFlagScope number(FMarkTranslationDBNr, false);
+    return TkelCustomTranslate::TranslateValue(Text);
 }
 
 void TkelMultiTranslate::SetMarkTranslationDBNr(bool Value)

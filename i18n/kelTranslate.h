@@ -91,6 +91,11 @@ public:
     virtual void LoadFallbackRegion(const std::string& Language, const std::string& Country);
 
     std::string Translate(const std::string& Text) override = 0;
+    // The translation of a value rather than a caption (an edit's text, an
+    // input mask): looked up as it stands, with no ampersands ignored, and
+    // answered without marks; the text itself when there is no usable
+    // translation.
+    virtual std::string TranslateValue(const std::string& Text);
     // Translates Component and everything it owns (see the file comment).
     void Translate(TkelComponent Component) override;
 
@@ -267,6 +272,7 @@ public:
 
     using TkelCustomTranslate::Translate;
     std::string Translate(const std::string& Text) override;
+    std::string TranslateValue(const std::string& Text) override;
 
     // The databases (TkelTranslationDB), shared by item reference count.
     TkelNameOrderedSet* DatabasesByName() const { return FDatabasesByName; }

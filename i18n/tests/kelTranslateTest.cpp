@@ -255,6 +255,24 @@ TEST_F(TranslateTest, TextsAreTranslatedForTheRegion)
         EXPECT_EQ(Run(c), c.expected) << c.what;
 }
 
+TEST_F(TranslateTest, ValuesAreLookedUpAsTheyStandAndNeverMarked)
+{
+    Make();
+    translator->LoadRegion("nl", "NL");
+    translator->SetMarkUnfound(true);
+    translator->SetMarkUntranslated(true);
+    translator->SetIgnoreAmpersand(true);
+    EXPECT_EQ(translator->TranslateValue("Open"), "Openen");
+    EXPECT_EQ(translator->TranslateValue("&Open"), "&Open");  // the ampersand is part of the value
+    EXPECT_EQ(translator->TranslateValue("Not held"), "Not held");
+    EXPECT_EQ(translator->TranslateValue("Empty"), "Empty");
+    // The options are back afterwards.
+    EXPECT_TRUE(translator->MarkUnfound());
+    EXPECT_TRUE(translator->IgnoreAmpersand());
+    EXPECT_EQ(translator->Translate("Not held"), "# Not held");
+    EXPECT_EQ(translator->Translate("&Open"), "Openen");
+}
+
 TEST_F(TranslateTest, UntranslatedTextComesBackWithoutItsIgnoredAmpersands)
 {
     const TranslateCase cases[] = {
@@ -474,6 +492,18 @@ protected:
         translator = rtl::New<TkelMultiTranslate>(log, files, File("regions.rdb"));
     }
 
+    // A, B and D for nl_NL with fr_FR as fallback, marking database numbers,
+    // fallback translations and unfound texts.
+    void MakeMarked()
+    {
+        Make({"a.tdb", "b.tdb", "d.tdb"});
+        translator->LoadRegion("nl", "NL");
+        translator->LoadFallbackRegion("fr", "FR");
+        translator->SetMarkTranslationDBNr(true);
+        translator->SetMarkFallback(true);
+        translator->SetMarkUnfound(true);
+    }
+
     // The file names (without folder) of the databases of a list.
     std::string Names(TkelItemStructure* list) const
     {
@@ -490,12 +520,7 @@ protected:
 
 TEST_F(MultiTranslateTest, DatabasesAreSearchedInLoadOrder)
 {
-    Make({"a.tdb", "b.tdb", "d.tdb"});
-    translator->LoadRegion("nl", "NL");
-    translator->LoadFallbackRegion("fr", "FR");
-    translator->SetMarkTranslationDBNr(true);
-    translator->SetMarkFallback(true);
-    translator->SetMarkUnfound(true);
+    MakeMarked();
     translator->SetMarkUntranslated(true);
     EXPECT_EQ(translator->Translate("Open"), "[0]Openen A");
     EXPECT_EQ(translator->Translate("Draft"), "[0]Concept A");
@@ -512,6 +537,17 @@ TEST_F(MultiTranslateTest, DatabasesAreSearchedInLoadOrder)
     EXPECT_EQ(translator->Translate("Save"), "[1]Opslaan B");
     EXPECT_EQ(translator->Translate("Nothing"), "# Nothing");
     EXPECT_EQ(translator->Translate(""), "");
+}
+
+TEST_F(MultiTranslateTest, ValuesAreTranslatedWithoutMarks)
+{
+    MakeMarked();
+    EXPECT_EQ(translator->TranslateValue("Open"), "Openen A");
+    EXPECT_EQ(translator->TranslateValue("Close"), "Fermer B");
+    EXPECT_EQ(translator->TranslateValue("Nothing"), "Nothing");
+    // The marks are back for captions.
+    EXPECT_EQ(translator->Translate("Open"), "[0]Openen A");
+    EXPECT_TRUE(translator->MarkTranslationDBNr());
 }
 
 TEST_F(MultiTranslateTest, TextNoSelectedDatabaseHoldsIsNotLookedUpInTheFallbackRegion)

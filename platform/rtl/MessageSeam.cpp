@@ -12,6 +12,12 @@ MessageHandler& Handler()
     return handler;
 }
 
+ExceptionHandler& ExceptHandler()
+{
+    static ExceptionHandler handler;
+    return handler;
+}
+
 MessageLogCallback& LogCallback()
 {
     static MessageLogCallback log;
@@ -66,6 +72,22 @@ MessageHandler SetMessageHandler(MessageHandler handler)
     MessageHandler previous = std::move(Handler());
     Handler() = std::move(handler);
     return previous;
+}
+
+ExceptionHandler SetExceptionHandler(ExceptionHandler handler)
+{
+    ExceptionHandler previous = std::move(ExceptHandler());
+    ExceptHandler() = std::move(handler);
+    return previous;
+}
+
+void HandleException(const std::exception& E)
+{
+    if (ExceptHandler()) {
+        ExceptHandler()(E);
+        return;
+    }
+    DefaultHandler(TMsgDlgType::mtError, E.what());
 }
 
 void SetMessageLog(MessageLogCallback log)

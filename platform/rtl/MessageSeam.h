@@ -7,6 +7,7 @@
 // records what was shown.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,14 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 // Where the default handler writes its lines ("Information: text"); empty means
 // standard error.
 void SetMessageLog(MessageLogCallback log);
+
+// Exceptions that nothing handled (one that left an event handler) go to the
+// application's exception handler, which reports them to the user. Without one
+// they are written like a message of kind mtError ("Error: <what>").
+using ExceptionHandler = std::function<void(const std::exception& E)>;
+// Installs handler (an empty one restores the default) and answers the previous one.
+ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
+void HandleException(const std::exception& E);
 
 // Installs a handler for the lifetime of the scope, then puts the previous one back.
 class TMessageHandlerScope {

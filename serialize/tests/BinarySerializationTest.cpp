@@ -51,58 +51,6 @@ protected:
     std::vector<Owned<rtl::TMemoryStream>> FStreams;
 };
 
-TSample* NewSample(std::string Text, int32_t Count)
-{
-    auto* sample = rtl::New<TSample>();
-    sample->Text = std::move(Text);
-    sample->Count = Count;
-    return sample;
-}
-
-// A graph with nesting, nil, shared references and every property kind:
-//   root -Child-> a -Child-> b;  root.Peer = b;  a.Peer = root's list element;
-//   root.Other = list [b, 42, "s", nested list [a]], a.Other = tree set.
-TSample* NewRichGraph()
-{
-    TSample* root = NewSample("root \xC3\xA9\xE2\x82\xAC", std::numeric_limits<int32_t>::min());
-    root->Wide = u"\u00E9\u20AC\U0001F600 wide";
-    root->Letter = static_cast<char>(0xFF);
-    root->Flag = true;
-    root->Shade = TShade::shDark;
-    root->Big = std::numeric_limits<int64_t>::min();
-    root->Ratio = -0.0;
-    root->Single = 1.5f;
-    root->Money = rtl::Currency::FromRaw(123456789);
-
-    TSample* a = NewSample("", std::numeric_limits<int32_t>::max());
-    a->Big = std::numeric_limits<int64_t>::max();
-    a->Ratio = std::numeric_limits<double>::quiet_NaN();
-    a->Single = -std::numeric_limits<float>::infinity();
-    a->Letter = '\0';
-    TSample* b = NewSample(std::string("nul\0inside", 10), 7);
-    b->Ratio = std::numeric_limits<double>::denorm_min();
-
-    root->SetChild(a);
-    a->SetChild(b);
-    root->SetPeer(b);
-
-    auto* list = rtl::New<TkelList>(3, 5, true);
-    list->Add(b);
-    list->Add(rtl::New<TkelIntegerItem>(42));
-    list->Add(rtl::New<TkelStringItem>("s"));
-    auto* inner = rtl::New<TkelList>();
-    inner->Add(a);
-    list->Add(inner);
-    root->SetOther(list);
-
-    auto* tree = rtl::New<TkelTreeSet>("Top");
-    tree->Add("x", rtl::New<TkelIntegerItem>(1));
-    tree->AddByPath("x", "y", b);
-    a->SetOther(tree);
-    tree->Free();  // a holds it now
-    return root;
-}
-
 // ---------------------------------------------------------------- exact bytes
 
 TEST_F(BinarySerialization, HeaderIsWrittenWithoutIdAndCarriesTheReferencingSwitch)

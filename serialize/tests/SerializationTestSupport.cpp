@@ -4,9 +4,13 @@
 #include "kelItemStructure.h"
 #include "kelMessage.h"
 #include "kelObjectRegistry.h"
+#include "kelList.h"
+#include "kelSets.h"
 #include "kelTreeSet.h"
+#include "SysUtils.h"
 
 #include <bit>
+#include <limits>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -217,12 +221,68 @@ std::string Hex(const std::string& Data)
     return text;
 }
 
+// ---------------------------------------------------------------- graphs
+
+TSample* NewSample(std::string Text, int32_t Count)
+{
+    auto* sample = rtl::New<TSample>();
+    sample->Text = std::move(Text);
+    sample->Count = Count;
+    return sample;
+}
+
+// A graph with nesting, nil, shared references and every property kind:
+//   root -Child-> a -Child-> b;  root.Peer = b;  a.Peer = root's list element;
+//   root.Other = list [b, 42, "s", nested list [a]], a.Other = tree set.
+TSample* NewRichGraph(bool WithoutNul)
+{
+    TSample* root = NewSample("root \xC3\xA9\xE2\x82\xAC", std::numeric_limits<int32_t>::min());
+    root->Wide = u"\u00E9\u20AC\U0001F600 wide";
+    root->Letter = static_cast<char>(0xFF);
+    root->Flag = true;
+    root->Shade = TShade::shDark;
+    root->Big = std::numeric_limits<int64_t>::min();
+    root->Ratio = -0.0;
+    root->Single = 1.5f;
+    root->Money = rtl::Currency::FromRaw(123456789);
+
+    TSample* a = NewSample("", std::numeric_limits<int32_t>::max());
+    a->Big = std::numeric_limits<int64_t>::max();
+    a->Ratio = std::numeric_limits<double>::quiet_NaN();
+    a->Single = -std::numeric_limits<float>::infinity();
+    a->Letter = '\0';
+    TSample* b = NewSample(WithoutNul ? std::string(" line\r\nend ") : std::string("nul\0inside", 10), 7);
+    b->Ratio = std::numeric_limits<double>::denorm_min();
+
+    root->SetChild(a);
+    a->SetChild(b);
+    root->SetPeer(b);
+
+    auto* list = rtl::New<TkelList>(3, 5, true);
+    list->Add(b);
+    list->Add(rtl::New<TkelIntegerItem>(42));
+    list->Add(rtl::New<TkelStringItem>("s"));
+    auto* inner = rtl::New<TkelList>();
+    inner->Add(a);
+    list->Add(inner);
+    root->SetOther(list);
+
+    auto* tree = rtl::New<TkelTreeSet>("Top");
+    tree->Add("x", rtl::New<TkelIntegerItem>(1));
+    tree->AddByPath("x", "y", b);
+    a->SetOther(tree);
+    tree->Free();  // a holds it now
+    return root;
+}
+
 // ---------------------------------------------------------------- SameGraph
 
 namespace {
 
 class GraphComparer {
 public:
+    explicit GraphComparer(bool RealsAsText) : FRealsAsText(RealsAsText) {}
+
     bool Same(rtl::TObject* A, rtl::TObject* B)
     {
         if (!A || !B)
@@ -251,8 +311,7 @@ private:
     {
         return a->Text == b->Text && a->Wide == b->Wide && a->Letter == b->Letter && a->Flag == b->Flag &&
                a->Shade == b->Shade && a->Count == b->Count && a->Big == b->Big &&
-               std::bit_cast<uint64_t>(a->Ratio) == std::bit_cast<uint64_t>(b->Ratio) &&
-               std::bit_cast<uint32_t>(a->Single) == std::bit_cast<uint32_t>(b->Single) && a->Money == b->Money &&
+               SameReal(a->Ratio, b->Ratio) && SameReal(a->Single, b->Single) && a->Money == b->Money &&
                Same(a->GetChild(), b->GetChild()) && Same(a->GetOther(), b->GetOther()) &&
                Same(a->GetPeer(), b->GetPeer());
     }
@@ -275,14 +334,22 @@ private:
                Same(a->GetChildren(), b->GetChildren());
     }
 
+    bool SameReal(double a, double b) const
+    {
+        if (FRealsAsText)
+            return rtl::FloatToStr(a) == rtl::FloatToStr(b);
+        return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    }
+
+    bool FRealsAsText;
     std::map<rtl::TObject*, rtl::TObject*> FSeen;
 };
 
 }  // namespace
 
-bool SameGraph(TSample* A, TSample* B)
+bool SameGraph(TSample* A, TSample* B, bool RealsAsText)
 {
-    GraphComparer comparer;
+    GraphComparer comparer(RealsAsText);
     return comparer.Same(A, B);
 }
 

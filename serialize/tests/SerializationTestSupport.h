@@ -165,8 +165,18 @@ rtl::TMemoryStream* StreamOf(const std::string& Data);
 // Data as "00 06 00 ..." for readable failures.
 std::string Hex(const std::string& Data);
 
+// A sample with that text and count.
+TSample* NewSample(std::string Text, int32_t Count);
+// A graph with nesting, nil, shared references and every property kind:
+//   root -Child-> a -Child-> b;  root.Peer = b;
+//   root.Other = list [b, 42, "s", nested list [a]], a.Other = tree set.
+// Extreme values throughout; b's text holds a NUL character unless WithoutNul
+// (it then holds a line end and blanks at both ends).
+TSample* NewRichGraph(bool WithoutNul = false);
+
 // Whether two sample graphs are equal: values compared exactly (Real by its
-// bits), objects compared by their structure, and shared objects shared alike.
-bool SameGraph(TSample* A, TSample* B);
+// bits, or by its text at 15 significant digits with RealsAsText), objects
+// compared by their structure, and shared objects shared alike.
+bool SameGraph(TSample* A, TSample* B, bool RealsAsText = false);
 
 }  // namespace sertest

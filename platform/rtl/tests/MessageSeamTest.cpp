@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,19 @@ TEST(MessageSeam, ScopesNestAndRestore)
     }
     ShowInformation("b");
     EXPECT_EQ(last, "outer:b");
+}
+
+TEST(MessageSeam, UnhandledExceptionsGoToTheInstalledHandlerOrTheDefault)
+{
+    std::vector<std::string> reported;
+    ExceptionHandler previous = SetExceptionHandler([&](const std::exception& e) { reported.push_back(e.what()); });
+    HandleException(std::runtime_error("boom"));
+    SetExceptionHandler(std::move(previous));
+    EXPECT_EQ(reported, std::vector<std::string>{"boom"});
+
+    std::vector<std::string> lines;
+    SetMessageLog([&](const std::string& line) { lines.push_back(line); });
+    HandleException(std::runtime_error("unhandled"));
+    SetMessageLog(nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{"Error: unhandled"});
 }

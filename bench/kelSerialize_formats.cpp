@@ -1,6 +1,9 @@
-// Writing and reading a graph of 10^5 objects in the binary serialisation
-// format, beside writing and reading the same data as a flat buffer with memcpy
-// (the physical limit: no names, no headers, no objects to create).
+// Writing and reading a graph of 10^5 objects in the binary, XML and typed XML
+// serialisation formats, each beside its floor: for the binary format the same
+// data as a flat buffer with memcpy (the physical limit: no names, no headers,
+// no objects to create); for the XML formats the same document built, saved,
+// parsed and walked with pugixml directly (no writer, no reader, no objects).
+// The ratios to the floors are printed at the end.
 //
 // The graph is a TkelList of 10^5 records (a name, an Integer, a Real and a
 // Boolean each); with object referencing on, every tenth record also refers to
@@ -9,7 +12,9 @@
 // are used here. Writing goes to a memory stream that keeps its memory from one
 // run to the next (as the flat buffer does). Reading includes creating the
 // objects; freeing them is not timed. Bytes per second are those of the binary stream, and of the flat
-// buffer for the flat benchmarks.
+// buffer for the flat benchmarks. The XML formats write to and read from a file
+// in the temporary folder (saving through a temporary file and a rename), with
+// object referencing on; their bytes per second are those of the document.
 #include "ClassBuilder.h"
 #include "Streams.h"
 #include "kelBinarySerialization.h"
@@ -17,10 +22,17 @@
 #include "kelList.h"
 #include "kelObjectRegistry.h"
 #include "kelSerializeLibrary.h"
+#include "kelTypedXMLSerialization.h"
+#include "kelXMLSerialization.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,6 +247,190 @@ void BM_ReadFlat(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFlat)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- XML formats
+
+std::string TempXml(const char* Role)
+{
+    return "/tmp/kel-bench-xml-" + std::to_string(getpid()) + "-" + Role + ".xml";
+}
+
+TkelXMLWriter* NewXmlWriter(bool Typed, const std::string& FileName)
+{
+    if (Typed)
+        return rtl::New<TkelTypedXMLWriter>(FileName, "Bench", nullptr, true);
+    return rtl::New<TkelXMLWriter>(FileName, "Bench", nullptr, true);
+}
+
+TkelXMLReader* NewXmlReader(bool Typed, const std::string& FileName)
+{
+    if (Typed)
+        return rtl::New<TkelTypedXMLReader>(FileName, "Bench", nullptr);
+    return rtl::New<TkelXMLReader>(FileName, "Bench", nullptr);
+}
+
+int64_t FileSize(const std::string& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
+    return static_cast<int64_t>(in.tellg());
+}
+
+void BM_WriteXml(benchmark::State& state)
+{
+    const bool typed = state.range(0) != 0;
+    TkelList* graph = NewGraph(true);
+    const std::string file = TempXml("write");
+    for (auto _ : state) {
+        TkelXMLWriter* writer = NewXmlWriter(typed, file);
+        writer->WriteObject("Graph", graph);
+        writer->Flush();
+        state.PauseTiming();
+        rtl::Free(writer);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(file));
+    state.counters["objects"] = kObjects;
+    std::remove(file.c_str());
+    graph->Free();
+}
+BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadXml(benchmark::State& state)
+{
+    const bool typed = state.range(0) != 0;
+    const std::string file = TempXml("read");
+    {
+        TkelList* graph = NewGraph(true);
+        TkelXMLWriter* writer = NewXmlWriter(typed, file);
+        writer->WriteObject("Graph", graph);
+        writer->Flush();
+        rtl::Free(writer);
+        graph->Free();
+    }
+    for (auto _ : state) {
+        TkelXMLReader* reader = NewXmlReader(typed, file);
+        auto* copy = rtl::As<TkelList>(reader->ReadObject("Graph"));
+        state.PauseTiming();
+        if (!copy || copy->GetSize() != kObjects || reader->HasErrors())
+            state.SkipWithError("the graph did not read back");
+        rtl::Free(copy);
+        rtl::Free(reader);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(file));
+    state.counters["objects"] = kObjects;
+    std::remove(file.c_str());
+}
+BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor of the XML formats: the records' elements built with pugixml and
+// saved (plain markup), then parsed and walked into plain structs.
+void AddValue(pugi::xml_node Parent, const char* Name, const char* Type, const std::string& Value)
+{
+    pugi::xml_node node = Parent.append_child("property");
+    node.append_attribute("name").set_value(Name);
+    node.append_attribute("type").set_value(Type);
+    node.append_attribute("value").set_value(Value.c_str());
+}
+
+void BuildFloorDocument(const std::vector<FlatRecord>& Records, pugi::xml_document& Doc)
+{
+    pugi::xml_node list = Doc.append_child("root").append_child("list");
+    int32_t id = 0;
+    for (const FlatRecord& r : Records) {
+        pugi::xml_node object = list.append_child("object");
+        object.append_attribute("type").set_value("TBenchRecord");
+        object.append_attribute("id").set_value(id++);
+        AddValue(object, "Name", "String", r.Name);
+        AddValue(object, "Number", "Integer", std::to_string(r.Number));
+        AddValue(object, "Amount", "Real", std::to_string(r.Amount));
+        AddValue(object, "Active", "Boolean", r.Active ? "True" : "False");
+    }
+}
+
+void BM_WriteXmlFloor(benchmark::State& state)
+{
+    const std::vector<FlatRecord> records = FlatRecords();
+    const std::string file = TempXml("floor-write");
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        BuildFloorDocument(records, doc);
+        doc.save_file(file.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration);
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(file));
+    state.counters["objects"] = kObjects;
+    std::remove(file.c_str());
+}
+BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond);
+
+void BM_ReadXmlFloor(benchmark::State& state)
+{
+    const std::string file = TempXml("floor-read");
+    {
+        pugi::xml_document doc;
+        BuildFloorDocument(FlatRecords(), doc);
+        doc.save_file(file.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration);
+    }
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        doc.load_file(file.c_str());
+        std::vector<FlatRecord> records;
+        records.reserve(kObjects);
+        for (pugi::xml_node object : doc.child("root").child("list").children()) {
+            FlatRecord r{};
+            for (pugi::xml_node p : object.children()) {
+                const std::string name = p.attribute("name").value();
+                const pugi::xml_attribute value = p.attribute("value");
+                if (name == "Name")
+                    r.Name = value.value();
+                else if (name == "Number")
+                    r.Number = value.as_int();
+                else if (name == "Amount")
+                    r.Amount = value.as_double();
+                else
+                    r.Active = std::strcmp(value.value(), "True") == 0;
+            }
+            records.push_back(std::move(r));
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(file));
+    state.counters["objects"] = kObjects;
+    std::remove(file.c_str());
+}
+BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then each format's time as a multiple of its floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& run : Runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> pairs[] = {
+            {"BM_WriteGraph/referencing:1", "BM_WriteFlat"},    {"BM_ReadGraph/referencing:1", "BM_ReadFlat"},
+            {"BM_WriteXml/typed:0", "BM_WriteXmlFloor"},        {"BM_ReadXml/typed:0", "BM_ReadXmlFloor"},
+            {"BM_WriteXml/typed:1", "BM_WriteXmlFloor"},        {"BM_ReadXml/typed:1", "BM_ReadXmlFloor"},
+        };
+        std::printf("\nratio to the floor (10^5 objects):\n");
+        for (const auto& [format, floor] : pairs) {
+            const auto f = FTimes.find(format);
+            const auto b = FTimes.find(floor);
+            if (f != FTimes.end() && b != FTimes.end() && b->second > 0)
+                std::printf("  %-30s %6.1f x %s\n", format, f->second / b->second, floor);
+        }
+    }
+
+private:
+    std::map<std::string, double> FTimes;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -242,7 +438,8 @@ int main(int argc, char** argv)
     kelSerializeInitialize();
     GetClassRegistry()->RegisterClass(TBenchRecord::StaticClass());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetClassRegistry()->UnregisterClass(TBenchRecord::StaticClass());
     kelSerializeFinalize();

@@ -1,0 +1,263 @@
+// The expression language at payroll sizes, each beside a hand-written C++
+// floor computing the same values in the same run; the ratios are printed at
+// the end.
+//
+//   ParseEvaluate/N   N typical payroll expressions (sums, conditionals,
+//                     paths, rounding) parsed and evaluated; floor: the same
+//                     arithmetic written in C++.
+//   PayslipFull/E     a payslip tree of 10 named expressions per employee
+//                     (E employees, 10*E expressions, every employee's tax
+//                     depending on one shared rate), all evaluated after every
+//                     text changed (parse and compute); floor: the payslips in C++.
+//   PayslipChange/one_payout/E   one employee's hours changed, that employee's
+//                     payout evaluated again: only what depends on the change
+//                     is computed, so the cost should not grow with E.
+//   PayslipChange/whole_tree/E   the same change, then the whole tree
+//                     evaluated (cache answers for everything else).
+#include "kelExpression.h"
+#include "kelExpressionParseTree.h"
+#include "payrollExpressionsLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Destroyer {
+    void operator()(rtl::TObject* Obj) const { rtl::Destroy(Obj); }
+};
+
+const char* const kTypical[] = {
+    "Tree.Base.Hours * Tree.Base.Rate + %d",
+    "if Tree.Base.Hours > 150 then Round(Tree.Base.Rate * 1.5 * (Tree.Base.Hours - 150), 2) else 0 fi",
+    "Round(Tree.Base.Hours * Tree.Base.Rate %% 19.5)",
+    "(Tree.Base.Hours + %d) * 1.08 - Tree.Base.Rate",
+};
+
+double Floor(int i, double hours, double rate)
+{
+    switch (i % 4) {
+    case 0: return hours * rate + i;
+    case 1: return hours > 150 ? RoundValue(rate * 1.5 * (hours - 150), 2) : 0;
+    case 2: return RoundValue(19.5 * 0.01 * (hours * rate), 2);
+    default: return (hours + i) * 1.08 - rate;
+    }
+}
+
+// prefix + i, built by appending (GCC 12 warns falsely on "E" + std::to_string(i)).
+std::string Numbered(const char* Prefix, int I)
+{
+    std::string name = Prefix;
+    name += std::to_string(I);
+    return name;
+}
+
+std::string Typical(int i)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, kTypical[i % 4], i);
+    return text;
+}
+
+void BM_ParseEvaluate(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::string> texts;
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+        texts.push_back(Typical(i));
+        names.push_back(Numbered("E", i));
+    }
+    double check = 0;
+    for (auto _ : state) {
+        auto* tree = rtl::New<TkelExpressionTree>("Tree");
+        tree->Add("Base", nullptr);
+        tree->AddExpressionByLocation("Tree.Base", "Hours", "162.5");
+        tree->AddExpressionByLocation("Tree.Base", "Rate", "14.25");
+        tree->Add("X", nullptr);
+        std::unique_ptr<TkelExpressionEvaluator, Destroyer> evaluator(rtl::New<TkelExpressionEvaluator>());
+        evaluator->SetTree(tree);
+        for (int i = 0; i < n; ++i)
+            tree->AddExpressionByLocation("Tree.X", names[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
+        auto* x = tree->GetItemByPath("X");
+        for (int i = 0; i < x->GetNumChildren(); ++i)
+            check += evaluator->Evaluate(rtl::As<TkelExpression>(x->GetChild(i)->GetObject()));
+        tree->Free();
+    }
+    benchmark::DoNotOptimize(check);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_ParseEvaluate_Floor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    double check = 0;
+    for (auto _ : state) {
+        volatile double hours = 162.5, rate = 14.25;
+        for (int i = 0; i < n; ++i)
+            check += Floor(i, hours, rate);
+    }
+    benchmark::DoNotOptimize(check);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Ten expressions per employee; Tax depends on the shared rate.
+const char* const kPayslip[][2] = {
+    {"Hours", "160"},
+    {"Rate", "12.5"},
+    {"Overtime", "if Parent.Hours > 150 then Parent.Hours - 150 else 0 fi"},
+    {"Base", "(Parent.Hours - Parent.Overtime) * Parent.Rate"},
+    {"Extra", "Round(Parent.Overtime * Parent.Rate * 1.5)"},
+    {"Gross", "Parent.Base + Parent.Extra"},
+    {"Tax", "RoundDown(Parent.Gross % Tree.Settings.TaxRate, 2)"},
+    {"Social", "Round(Parent.Gross % 7.65)"},
+    {"Net", "Parent.Gross - Parent.Tax - Parent.Social"},
+    {"Payout", "if Parent.Net > 0 then Parent.Net else 0 fi"},
+};
+
+struct Payslips {
+    TkelExpressionTree* tree;
+    std::unique_ptr<TkelExpressionEvaluator, Destroyer> evaluator;
+    std::vector<TkelExpression*> all;
+    std::vector<TkelExpression*> hours;
+    std::vector<TkelExpression*> payouts;
+
+    explicit Payslips(int employees)
+        : tree(rtl::New<TkelExpressionTree>("Tree")), evaluator(rtl::New<TkelExpressionEvaluator>())
+    {
+        evaluator->SetTree(tree);
+        evaluator->SetRoundingMode(rmRound);
+        tree->Add("Settings", nullptr);
+        tree->AddExpressionByLocation("Tree.Settings", "TaxRate", "18");
+        for (int e = 0; e < employees; ++e) {
+            std::string name = Numbered("Emp", e);
+            tree->Add(name, nullptr);
+            for (const auto& row : kPayslip)
+                tree->AddExpressionByLocation("Tree." + name, row[0], row[1]);
+            auto* node = tree->GetItemByPath(name);
+            hours.push_back(rtl::As<TkelExpression>(node->GetByPath("Hours")));
+            payouts.push_back(rtl::As<TkelExpression>(node->GetByPath("Payout")));
+            for (int i = 0; i < node->GetNumChildren(); ++i)
+                all.push_back(rtl::As<TkelExpression>(node->GetChild(i)->GetObject()));
+        }
+    }
+    ~Payslips() { tree->Free(); }
+
+    double EvaluateAll()
+    {
+        double sum = 0;
+        for (TkelExpression* expression : all)
+            sum += evaluator->Evaluate(expression);
+        return sum;
+    }
+};
+
+void BM_PayslipFull(benchmark::State& state)
+{
+    Payslips payslips(static_cast<int>(state.range(0)));
+    double check = payslips.EvaluateAll();
+    bool blank = false;
+    for (auto _ : state) {
+        blank = !blank;
+        // A changed text: every expression parses and computes again.
+        for (TkelExpression* expression : payslips.all) {
+            std::string text = expression->ExpressionText();
+            expression->SetExpressionText(blank ? text + " " : text.substr(0, text.size() - 1));
+        }
+        check += payslips.EvaluateAll();
+    }
+    benchmark::DoNotOptimize(check);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(payslips.all.size()));
+}
+
+double PayslipFloor(double hours, double rate, double taxRate)
+{
+    double overtime = hours > 150 ? hours - 150 : 0;
+    double base = (hours - overtime) * rate;
+    double extra = RoundValue(RoundValue(overtime * rate * 1.5, 2), 2);
+    double gross = RoundValue(base + extra, 2);
+    double tax = RoundValue(RoundDownValue(taxRate * 0.01 * gross, 2), 2);
+    double social = RoundValue(RoundValue(7.65 * 0.01 * gross, 2), 2);
+    double net = RoundValue(gross - tax - social, 2);
+    return net > 0 ? net : 0;
+}
+
+void BM_PayslipFull_Floor(benchmark::State& state)
+{
+    const int employees = static_cast<int>(state.range(0));
+    double check = 0;
+    for (auto _ : state) {
+        volatile double rate = 12.5, taxRate = 18;
+        for (int e = 0; e < employees; ++e)
+            check += PayslipFloor(160, rate, taxRate);
+    }
+    benchmark::DoNotOptimize(check);
+    state.SetItemsProcessed(state.iterations() * employees * 10);
+}
+
+// One employee's hours change; then that employee's payout (Sweep false) or
+// the whole tree (Sweep true) is evaluated.
+void BM_PayslipChange(benchmark::State& state, bool Sweep)
+{
+    Payslips payslips(static_cast<int>(state.range(0)));
+    double check = payslips.EvaluateAll();
+    size_t middle = payslips.hours.size() / 2;
+    int step = 0;
+    for (auto _ : state) {
+        payslips.hours[middle]->SetExpressionText(std::to_string(150 + ++step % 20));
+        check += Sweep ? payslips.EvaluateAll() : payslips.evaluator->Evaluate(payslips.payouts[middle]);
+    }
+    benchmark::DoNotOptimize(check);
+}
+
+// Keeps every run's time per iteration and prints expression / floor ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nratio to the plain C++ floor:\n");
+        for (const auto& [name, time] : times) {
+            auto slash = name.find('/');
+            std::string floorName = name.substr(0, slash) + "_Floor" + name.substr(slash);
+            auto floor = times.find(floorName);
+            if (floor != times.end() && floor->second > 0)
+                std::printf("  %-32s %10.1f\n", name.c_str(), time / floor->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PayslipChange, whole_tree, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    payrollExpressionsInitialize();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    payrollExpressionsFinalize();
+    return 0;
+}

@@ -1,0 +1,133 @@
+// The expression scanner, parser and evaluator on arbitrary text, in a tree of
+// named expressions. The input is split at "|" into expression texts; the
+// first byte picks the evaluator's decimals and rounding mode. The texts
+// become expressions E0, E1, ... placed alternately below the root and below a
+// child node S, so that references, Self., Parent. (also climbing above the
+// root) and cycles between them are all reachable. Every expression is
+// evaluated; then one text is changed, the subtree S is removed, the tree is
+// written and read back, and everything is evaluated again.
+//
+// Errors of the language (syntax, types, references, cycles, depth, number
+// conversion) are expected and caught; any other failure, a crash, a
+// sanitizer report or a leak is a fault. An error of the language must never
+// be one of the item-counting errors (a state or node freed while referenced).
+#include "Exceptions.h"
+#include "Streams.h"
+#include "kelBinarySerialization.h"
+#include "kelExpression.h"
+#include "kelExpressionParseTree.h"
+#include "payrollExpressionsLibrary.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxExpressions = 24;
+
+[[noreturn]] void Fail(const char* What, const char* Detail)
+{
+    std::fprintf(stderr, "payroll_expressions: %s: %s\n", What, Detail);
+    std::abort();
+}
+
+struct Destroyer {
+    void operator()(rtl::TObject* Obj) const { rtl::Destroy(Obj); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Destroyer>;
+struct TreeFreer {
+    void operator()(TkelExpressionTree* Tree) const { Tree->Free(); }
+};
+using TreeHold = std::unique_ptr<TkelExpressionTree, TreeFreer>;
+
+std::vector<std::string> Split(const std::string& Text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (parts.size() < kMaxExpressions) {
+        size_t bar = Text.find('|', start);
+        parts.push_back(Text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return parts;
+}
+
+// Evaluates (value and type) every expression of Tree; language errors are fine.
+void EvaluateAll(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator)
+{
+    Evaluator->SetTree(Tree);
+    std::unique_ptr<TkelTreeIterator, Destroyer> objects(Tree->Iterator(tiBreadthFirst));
+    while (objects->HasNext()) {
+        auto* expression = dynamic_cast<TkelExpression*>(objects->Next());
+        if (!expression)
+            continue;
+        try {
+            Evaluator->Evaluate(expression);
+            Evaluator->GetResultType(expression);
+        } catch (const ERefCountException& e) {
+            Fail("an item was freed while referenced", e.what());
+        } catch (const EkelExpressionException&) {
+        } catch (const rtl::EConvertError&) {
+        }
+    }
+}
+
+TreeHold RoundTrip(TkelExpressionTree* Tree)
+{
+    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    {
+        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, true, 4096));
+        writer->WriteObject("T", Tree);
+        writer->Flush();
+    }
+    stream->SetPosition(0);
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 4096));
+    rtl::TObject* read = reader->ReadObject("T");
+    if (reader->HasErrors() || !read)
+        Fail("a written tree", "did not read back cleanly");
+    return TreeHold(rtl::As<TkelExpressionTree>(read));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static const bool initialized = (payrollExpressionsInitialize(), true);
+    (void)initialized;
+    if (Size < 1)
+        return 0;
+    const std::vector<std::string> texts =
+        Split(std::string(reinterpret_cast<const char*>(Data) + 1, Size - 1));
+
+    Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetDecimals(Data[0] % 8 - 2);
+    evaluator->SetRoundingMode(static_cast<uint8_t>(Data[0] / 8 % 5));
+
+    TreeHold tree(rtl::New<TkelExpressionTree>("T"));
+    tree->Add("S", nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::string name = "E" + std::to_string(i);
+        if (i % 2 == 0)
+            tree->AddExpression(name, texts[i]);
+        else
+            tree->AddExpressionByLocation("T.S", name, texts[i]);
+    }
+    EvaluateAll(tree.get(), evaluator.get());
+
+    TreeHold copy = RoundTrip(tree.get());
+    EvaluateAll(copy.get(), evaluator.get());
+
+    if (texts.size() > 1)
+        rtl::As<TkelExpression>(tree->GetByPath("E0"))->SetExpressionText(texts.back());
+    EvaluateAll(tree.get(), evaluator.get());
+    tree->RemoveByPath("S");
+    EvaluateAll(tree.get(), evaluator.get());
+    return 0;
+}

@@ -1,0 +1,649 @@
+#include "kelExpression.h"
+
+#include "ClassBuilder.h"
+#include "SysUtils.h"
+#include "kelExpressionMessages.h"
+#include "kelExpressionParseTree.h"
+#include "kelExpressionParser.h"
+#include "kelList.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+RTL_IMPLEMENT_CLASS(ECircularReference, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(EInvalidExpression, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(EInvalidExpressionReference, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(TkelExpressionEvaluator, rtl::TObject)
+RTL_IMPLEMENT_CLASS(TkelExpressionReferenceItem, TkelNameOrderedItem,
+    .Property("Expression", &TkelExpressionReferenceItem::GetExpression, &TkelExpressionReferenceItem::SetExpression))
+RTL_IMPLEMENT_CLASS(TkelExpression, TkelNameOrderedItem,
+    .Property("ExpressionText", &TkelExpression::ExpressionText, &TkelExpression::SetExpressionText)
+    .Property("Name", &TkelExpression::Name, &TkelExpression::SetName))
+RTL_IMPLEMENT_CLASS(TkelExpressionState, TkelItem)
+RTL_IMPLEMENT_CLASS(TkelExpressionTree, TkelTreeSet)
+
+std::string ExpressionTypeName(TExpressionType Type)
+{
+    switch (Type) {
+    case TBoolean: return "Boolean";
+    case TDouble: return "double";
+    case TReference: return "reference";
+    case TUnknown: return "unkown";
+    case TNil: return "nil";
+    }
+    return "unkown";
+}
+
+// ---------------------------------------------------------------- TkelExpressionEvaluator
+
+TkelExpressionEvaluator::TkelExpressionEvaluator(TkelLog* Log) : FLog(Log) {}
+
+double TkelExpressionEvaluator::Evaluate(TkelExpression* Expression)
+{
+    FCurrentExpression = Expression;
+    double result = Expression->Evaluate(this);
+    FCurrentExpression = nullptr;
+    return result;
+}
+
+TExpressionType TkelExpressionEvaluator::GetResultType(TkelExpression* Expression)
+{
+    FCurrentExpression = Expression;
+    TExpressionType result = Expression->GetResultType(this);
+    FCurrentExpression = nullptr;
+    return result;
+}
+
+std::string TkelExpressionEvaluator::CurrentLocation() const
+{
+    if (!FCurrentExpression)
+        return {};
+    if (TkelExpressionState* state = FCurrentExpression->CurrentState())
+        return state->Location();
+    return FCurrentExpression->Name();
+}
+
+void TkelExpressionEvaluator::SetDecimals(int32_t N)
+{
+    FDecimals = N;
+    SetExpressionPrecision(N);
+}
+
+// ---------------------------------------------------------------- TkelExpressionReferenceItem
+
+TkelExpressionReferenceItem::TkelExpressionReferenceItem(TkelExpressionState* State)
+    : FExpression(State->GetExpression()), FName(State->Location()), FState(State)
+{
+}
+
+TkelCompare TkelExpressionReferenceItem::CompareTo(rtl::TObject* Obj)
+{
+    TkelCompare byName = TkelNameOrderedItem::CompareTo(Obj);
+    auto* other = dynamic_cast<TkelExpressionReferenceItem*>(Obj);
+    if (byName != cmpEqual || !other || other->FState == FState)
+        return byName;
+    return std::less<const void*>()(FState, other->FState) ? cmpSmaller : cmpGreater;
+}
+
+// ---------------------------------------------------------------- TkelExpression
+
+TkelExpression::TkelExpression(const std::string& Name, const std::string& Text)
+    : FStates(rtl::New<TkelList>(0, 2, true)), FExpressionText(Text), FName(Name)
+{
+}
+
+TkelExpression::TkelExpression(rtl::BareTag) : FStates(rtl::New<TkelList>(0, 2, true)) {}
+
+TkelExpression::~TkelExpression()
+{
+    // Normally BeforeDestruction has freed the states; an expression whose
+    // creation failed still frees its list.
+    if (FStates)
+        FStates->Free();
+}
+
+void TkelExpression::BeforeDestruction()
+{
+    TkelNameOrderedItem::BeforeDestruction();
+    FCurrentState = nullptr;
+    TkelList* states = FStates;
+    FStates = nullptr;
+    states->Free();
+}
+
+std::string TkelExpression::MakeValidName(const std::string& Text)
+{
+    if (Text.empty())
+        return "__no_name";
+    if (ExpressionScanner()->IsKeyword(Text))
+        return "_" + Text;
+    const std::string temporary = TemporaryItemName();
+    if (Text.size() >= temporary.size() && rtl::SameText(Text.substr(0, temporary.size()), temporary))
+        return "_" + Text;
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string name = Text;
+    if (isDigit(name[0]))
+        name = "_" + name;
+    else if (!isLetter(name[0]))
+        name.erase(0, 1);
+    size_t i = 1;
+    while (i < name.size()) {
+        char c = name[i];
+        if (isDigit(c) || isLetter(c))
+            ++i;
+        else
+            name.erase(name.find(c), 1);  // its first occurrence, which is at i or before
+    }
+    return name;
+}
+
+void TkelExpression::SetName(const std::string& Value)
+{
+    if (Value == FName)
+        return;
+    FName = Value;
+    InvalidateStates();
+}
+
+void TkelExpression::SetExpressionText(const std::string& Value)
+{
+    if (Value == FExpressionText)
+        return;
+    FExpressionText = Value;
+    InvalidateStates();
+}
+
+void TkelExpression::InvalidateStates()
+{
+    for (int32_t i = 0; FStates && i < FStates->GetSize(); ++i)
+        rtl::As<TkelExpressionState>(FStates->ElementAt(i))->Invalidate();
+}
+
+void TkelExpression::SetTree(TkelTreeItem* Tree)
+{
+    FCurrentState = GetState(Tree);
+    if (FCurrentState)
+        return;
+    auto* state = rtl::New<TkelExpressionState>(Tree, this);
+    FStates->Add(state);
+    FCurrentState = state;
+}
+
+TkelExpressionState* TkelExpression::GetState(TkelTreeItem* Tree) const
+{
+    if (FCurrentState && FCurrentState->GetTree() == Tree)
+        return FCurrentState;
+    for (int32_t i = 0; FStates && i < FStates->GetSize(); ++i) {
+        auto* state = rtl::As<TkelExpressionState>(FStates->ElementAt(i));
+        if (state->GetTree() == Tree)
+            return state;
+    }
+    return nullptr;
+}
+
+double TkelExpression::Evaluate(TkelExpressionEvaluator* Evaluator)
+{
+    SetTree(Evaluator->GetTree());
+    return FCurrentState->Evaluate(Evaluator);
+}
+
+TExpressionType TkelExpression::GetResultType(TkelExpressionEvaluator* Evaluator)
+{
+    SetTree(Evaluator->GetTree());
+    return FCurrentState->GetResultType(Evaluator);
+}
+
+bool TkelExpression::RemoveState(TkelTreeItem* Tree)
+{
+    TkelExpressionState* state = GetState(Tree);
+    if (!state)
+        return false;
+    for (int32_t i = 0; i < state->Dependants()->GetSize(); ++i) {
+        auto* link = rtl::As<TkelExpressionReferenceItem>(state->Dependants()->GetElement(i));
+        if (link->GetState() != state)
+            link->GetState()->InvalidateValues();
+    }
+    if (FCurrentState == state)
+        FCurrentState = nullptr;
+    FStates->Remove(state);
+    return true;
+}
+
+int32_t TkelExpression::StateCount() const
+{
+    return FStates ? FStates->GetSize() : 0;
+}
+
+void TkelExpression::CustomReadObject(TkelUniformSerializationReader* Reader)
+{
+    if (!FStates)
+        FStates = rtl::New<TkelList>(0, 2, true);
+    Reader->ReadPublishedProperties(this);
+}
+
+void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
+{
+    Writer->WritePublishedProperties(this);
+}
+
+// ---------------------------------------------------------------- TkelExpressionState
+
+TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
+    : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
+      FDependants{rtl::New<TkelNameOrderedSet>(0, 4, true), {}},
+      FDependencies{rtl::New<TkelNameOrderedSet>(0, 4, true), {}}
+{
+}
+
+TkelExpressionState::~TkelExpressionState()
+{
+    if (FRoot)
+        FRoot->Free();
+    FDependants.Set->Free();
+    FDependencies.Set->Free();
+}
+
+void TkelExpressionState::BeforeDestruction()
+{
+    TkelItem::BeforeDestruction();
+    FreeRoot();
+    // Links are taken out before anyone is told, so that no call below finds
+    // this state again.
+    std::vector<TkelExpressionState*> dependencies = StatesOf(FDependencies);
+    std::vector<TkelExpressionState*> dependants = StatesOf(FDependants);
+    FDependencies.Set->RemoveAll();
+    FDependencies.ByState.clear();
+    FDependants.Set->RemoveAll();
+    FDependants.ByState.clear();
+    for (TkelExpressionState* state : dependencies)
+        if (state != this)
+            Unlink(state->FDependants, this);
+    for (TkelExpressionState* state : dependants) {
+        if (state == this || !state->FDependencies.ByState.count(this))
+            continue;
+        Unlink(state->FDependencies, this);
+        state->Invalidate();
+    }
+}
+
+bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
+{
+    auto* other = rtl::As<TkelExpressionState>(Obj);
+    return other->FTree == FTree && other->FExpression->Name() == FExpression->Name();
+}
+
+void TkelExpressionState::FreeRoot()
+{
+    TExpressionNode* root = FRoot;
+    FRoot = nullptr;
+    FParseEvaluator = nullptr;
+    if (root)
+        root->Free();
+}
+
+void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+{
+    if (Links.ByState.count(State))
+        return;
+    auto* link = rtl::New<TkelExpressionReferenceItem>(State);
+    Links.Set->Add(link);
+    Links.ByState.emplace(State, link);
+}
+
+void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
+{
+    auto found = Links.ByState.find(State);
+    if (found == Links.ByState.end())
+        return;
+    TkelExpressionReferenceItem* link = found->second;
+    Links.ByState.erase(found);
+    Links.Set->Remove(link);
+}
+
+void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
+{
+    Unlink(Links, Link->GetState());
+}
+
+TkelExpressionReferenceItem* TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
+{
+    for (int32_t i = 0; i < Links.Set->GetSize(); ++i) {
+        auto* link = rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i));
+        if (link->GetName() == Location)
+            return link;
+    }
+    return nullptr;
+}
+
+std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Links)
+{
+    std::vector<TkelExpressionState*> states;
+    for (int32_t i = 0; i < Links.Set->GetSize(); ++i)
+        states.push_back(rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i))->GetState());
+    return states;
+}
+
+void TkelExpressionState::AddDependency(TkelExpressionState* State)
+{
+    Link(FDependencies, State);
+}
+
+void TkelExpressionState::AddDependant(TkelExpressionState* State)
+{
+    Link(FDependants, State);
+}
+
+void TkelExpressionState::RemoveDependency(const std::string& Location)
+{
+    TkelExpressionReferenceItem* link = LinkAt(FDependencies, Location);
+    if (!link)
+        return;
+    Unlink(FDependencies, link);
+    Invalidate();
+}
+
+void TkelExpressionState::RemoveDependant(const std::string& Location)
+{
+    if (TkelExpressionReferenceItem* link = LinkAt(FDependants, Location))
+        Unlink(FDependants, link);
+}
+
+void TkelExpressionState::InvalidateParse()
+{
+    FNeedsParse = true;
+    FreeRoot();
+}
+
+// Walks the dependants with a work list instead of recursing, so that a long
+// chain of references cannot exhaust the stack; the invalidating flag marks the
+// states already met (it also stops cycles).
+void TkelExpressionState::InvalidateValues()
+{
+    if (FInvalidating)
+        return;
+    std::vector<TkelExpressionState*> pending{this};
+    std::vector<TkelExpressionState*> met;
+    FInvalidating = true;
+    while (!pending.empty()) {
+        TkelExpressionState* state = pending.back();
+        pending.pop_back();
+        met.push_back(state);
+        state->FDirty = true;
+        for (const auto& entry : state->FDependants.ByState) {
+            TkelExpressionState* dependant = entry.second->GetState();
+            if (dependant->FInvalidating)
+                continue;
+            dependant->FInvalidating = true;
+            pending.push_back(dependant);
+        }
+        if (state->FRoot)
+            state->FRoot->Reset();
+    }
+    for (TkelExpressionState* state : met)
+        state->FInvalidating = false;
+}
+
+void TkelExpressionState::Invalidate()
+{
+    InvalidateParse();
+    InvalidateValues();
+}
+
+void TkelExpressionState::SetSettingsUsed(uint8_t Rounding, int32_t Decimals)
+{
+    FRoundingUsed = Rounding;
+    FDecimalsUsed = Decimals;
+}
+
+bool TkelExpressionState::SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const
+{
+    return FDecimalsUsed != Evaluator->GetDecimals() || FRoundingUsed != Evaluator->GetRoundingMode();
+}
+
+void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
+{
+    FreeRoot();
+    for (TkelExpressionState* state : StatesOf(FDependencies))
+        Unlink(state->FDependants, this);
+    FDependencies.Set->RemoveAll();
+    FDependencies.ByState.clear();
+
+    char separator = rtl::FormatSettings.DecimalSeparator;
+    rtl::FormatSettings.DecimalSeparator = '.';
+    try {
+        FRoot = ExpressionParser()->Parse(Evaluator, FExpression);
+    } catch (...) {
+        rtl::FormatSettings.DecimalSeparator = separator;
+        throw;
+    }
+    rtl::FormatSettings.DecimalSeparator = separator;
+    FParseEvaluator = Evaluator;
+    FNeedsParse = false;
+
+    for (TkelExpressionState* state : StatesOf(FDependencies)) {
+        state->GetExpression()->SetTree(FTree);
+        state->SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
+    }
+}
+
+TExpressionType TkelExpressionState::GetResultType(TkelExpressionEvaluator* Evaluator)
+{
+    if (FNeedsParse || (FRoot && FParseEvaluator != Evaluator))
+        Parse(Evaluator);
+    return FRoot ? FRoot->GetType() : TUnknown;
+}
+
+void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
+{
+    try {
+        if (FNeedsParse || FParseEvaluator != Evaluator)
+            Parse(Evaluator);
+        else if (SettingsDiffer(Evaluator))
+            FRoot->ResetValues();  // Round without decimals reads the evaluator's
+        FRoundingUsed = Evaluator->GetRoundingMode();
+        FDecimalsUsed = Evaluator->GetDecimals();
+        try {
+            FValue = FRoot->GetValue();
+        } catch (const EInvalidExpressionReference&) {
+            InvalidateParse();
+            throw;
+        }
+        FDirty = false;
+    } catch (const EInvalidOperandType& e) {
+        std::string text;
+        ReportExpressionMessage(Evaluator->GetLog(), 992020, "TkelExpressionState", text,
+                                {e.OperatorText, e.ExpectedTypeName, e.OperandText, e.OperandTypeName, FLocation},
+                                "Evaluate");
+        throw;
+    }
+}
+
+double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
+{
+    if (FEvaluating) {
+        std::string text;
+        ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
+        throw ECircularReference(text);
+    }
+    FEvaluating = true;
+    struct Clear {
+        bool& Flag;
+        ~Clear() { Flag = false; }
+    } clear{FEvaluating};
+
+    int32_t code = 1;
+    if (SettingsDiffer(Evaluator))
+        FDirty = true;
+    if (FNeedsParse || FDirty)
+        ComputeValue(Evaluator);
+    else
+        code = 2;
+    double result = ApplyRounding(Evaluator->GetDecimals(), Evaluator->GetRoundingMode(), FValue);
+    if (!Evaluator->GetLog())
+        return result;  // the text of codes 1 and 2 serves only the log
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), code, "TkelExpressionState", text,
+                            {FLocation, result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
+                            "Evaluate");
+    return result;
+}
+
+// ---------------------------------------------------------------- TkelExpressionTree
+
+namespace {
+
+// Runs the adding call for a new expression: when it raises (a name the tree
+// refuses) before any node took the expression, the expression is freed.
+template <class AddFn>
+bool Adopt(TkelExpression* Expression, AddFn&& Add)
+{
+    try {
+        return Add();
+    } catch (...) {
+        if (Expression->RefCount() == 0)
+            Expression->Free();
+        throw;
+    }
+}
+
+using TreeIteratorHold = std::unique_ptr<TkelTreeIterator, void (*)(rtl::TObject*)>;
+
+TreeIteratorHold Hold(TkelTreeIterator* Iterator)
+{
+    return TreeIteratorHold(Iterator, [](rtl::TObject* Obj) { rtl::Destroy(Obj); });
+}
+
+}  // namespace
+
+TkelExpressionTree::TkelExpressionTree(const std::string& Name, TkelExpression* Expression)
+    : TkelTreeSet(Name, Expression), FInitialExpression(Expression)
+{
+}
+
+void TkelExpressionTree::AfterConstruction()
+{
+    TkelTreeSet::AfterConstruction();
+    if (FInitialExpression)
+        Place(FInitialExpression, GetName());
+    FInitialExpression = nullptr;
+}
+
+void TkelExpressionTree::Place(TkelExpression* Expression, const std::string& Location)
+{
+    Expression->SetTree(this);
+    Expression->GetState(this)->SetLocation(Location);
+}
+
+bool TkelExpressionTree::AddExpression(const std::string& Name, const std::string& Text)
+{
+    auto* expression = rtl::New<TkelExpression>(Name, Text);
+    expression->SetTree(this);
+    if (!Adopt(expression, [&] { return Add(Name, expression); }))
+        return false;  // the refused node took the expression with it
+    expression->GetState(this)->SetLocation(GetLocation() + "." + Name);
+    return true;
+}
+
+bool TkelExpressionTree::AddExpressionItem(TkelExpression* Expression)
+{
+    if (!Add(Expression->Name(), Expression))
+        return false;
+    Place(Expression, GetLocation() + "." + Expression->Name());
+    return true;
+}
+
+bool TkelExpressionTree::AddExpressionByLocation(const std::string& Location, const std::string& Name,
+                                                 const std::string& Text)
+{
+    auto* expression = rtl::New<TkelExpression>(Name, Text);
+    expression->SetTree(this);
+    if (!Adopt(expression, [&] { return AddByLocation(Location, Name, expression); }))
+        return false;
+    expression->GetState(this)->SetLocation(Location + "." + Name);
+    return true;
+}
+
+bool TkelExpressionTree::AddItemByLocation(const std::string& Location, const std::string& Name,
+                                           TkelExpression* Expression)
+{
+    if (Expression)
+        return AddExpressionByLocation(Location, Expression->Name(), Expression->ExpressionText());
+    return AddByLocation(Location, Name, nullptr);
+}
+
+bool TkelExpressionTree::RemoveSubTree(TkelTreeItem* Node)
+{
+    if (!Node)
+        return false;
+    TreeIteratorHold objects = Hold(Node->Iterator(tiBreadthFirst));
+    while (objects->HasNext())
+        if (auto* expression = dynamic_cast<TkelExpression*>(objects->Next()))
+            expression->RemoveState(this);
+    return TkelTreeSet::RemoveByPath(Node->GetPath());
+}
+
+bool TkelExpressionTree::RemoveByPath(const std::string& Path)
+{
+    return RemoveSubTree(GetItemByPath(Path));
+}
+
+bool TkelExpressionTree::RemoveByLocation(const std::string& Location)
+{
+    return RemoveSubTree(GetItemByLocation(Location));
+}
+
+bool TkelExpressionTree::Insert(TkelTreeItem* Item, bool IncludeItem, bool NoException)
+{
+    return InsertByLocation(GetName(), Item, IncludeItem, NoException);
+}
+
+bool TkelExpressionTree::InsertByPath(const std::string& Path, TkelTreeItem* Item, bool IncludeItem,
+                                      bool NoException)
+{
+    return InsertByLocation(GetName() + "." + Path, Item, IncludeItem, NoException);
+}
+
+bool TkelExpressionTree::InsertByLocation(const std::string& Location, TkelTreeItem* Item, bool IncludeItem,
+                                          bool NoException)
+{
+    if (!Item || !GetItemByLocation(Location))
+        return false;
+    bool duplicate = false;
+    if (IncludeItem)
+        duplicate = !AddItemByLocation(Location, Item->GetName(), dynamic_cast<TkelExpression*>(Item->GetObject()));
+    const std::string base = IncludeItem ? Location + "." + Item->GetName() : Location;
+    const std::string itemLocation = Item->GetLocation();
+    TreeIteratorHold nodes = Hold(Item->ItemIterator(tiBreadthFirst));
+    if (nodes->HasNext())
+        nodes->Next();  // Item itself
+    while (!duplicate && nodes->HasNext()) {
+        auto* node = rtl::As<TkelTreeItem>(nodes->Next());
+        std::string location = node->GetLocation();
+        // Between Item's location and the node's own name: "" or ".child...".
+        std::string relative = location.substr(itemLocation.size(),
+                                               location.size() - itemLocation.size() - node->GetName().size() - 1);
+        duplicate = !AddItemByLocation(base + relative, node->GetName(),
+                                       dynamic_cast<TkelExpression*>(node->GetObject()));
+    }
+    if (duplicate && !NoException)
+        throw EDuplicateTreeItem("Duplicate elements found during tree insertion");
+    return !duplicate;
+}
+
+void TkelExpressionTree::CustomReadObject(TkelUniformSerializationReader* Reader)
+{
+    Reader->ReadTreeSet("Root", this);
+    TreeIteratorHold nodes = Hold(ItemIterator(tiBreadthFirst));
+    while (nodes->HasNext()) {
+        auto* node = rtl::As<TkelTreeItem>(nodes->Next());
+        if (auto* expression = dynamic_cast<TkelExpression*>(node->GetObject()))
+            Place(expression, node->GetLocation());
+    }
+}
+
+void TkelExpressionTree::CustomWriteObject(TkelUniformSerializationWriter* Writer)
+{
+    Writer->WriteTreeItem("Root", this);
+}

@@ -1,0 +1,281 @@
+// Named expressions, the trees that hold them, their evaluation states and the
+// evaluator.
+//
+// Numbers: every value of the language is a double; a Boolean is 1.0 (true) or
+// 0.0 (false) and nil is 0.0. Rounding (the Round functions and the evaluator's
+// rounding mode) is computed in extended precision (long double) and the result
+// is stored back as a double.
+//
+// An expression (TkelExpression) is a name and a text. It can sit in several
+// trees; for each it keeps a state (TkelExpressionState) with its parse tree,
+// its cached value (unrounded), its circularity guard and its dependency links
+// to the states it refers to and that refer to it. References are resolved
+// when the text is parsed, against the tree the state belongs to: a path
+// without prefix starts with the tree's name, "Self." names a child of the
+// expression's own node and each "Parent." climbs one level.
+//
+// Caching: a state parses on first use, computes when dirty and otherwise
+// answers its cached value. Changing an expression's text or name, or removing
+// an expression it depends on, invalidates it and, transitively, every state
+// that refers to it. The evaluator's rounding is applied to every answer,
+// including each referenced expression's, so rounding happens at every
+// named-expression boundary.
+#pragma once
+
+#include "Exceptions.h"
+#include "kelExpressionScanner.h"
+#include "kelSerialization.h"
+#include "kelSets.h"
+#include "kelTreeSet.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TkelLog;
+class TkelList;
+class TExpressionNode;
+class TkelExpression;
+class TkelExpressionState;
+
+enum TExpressionType : uint8_t { TBoolean = 0, TDouble = 1, TReference = 2, TUnknown = 3, TNil = 4 };
+
+// "Boolean", "double", "reference", "unkown", "nil".
+std::string ExpressionTypeName(TExpressionType Type);
+
+RTL_DECLARE_EXCEPTION(ECircularReference, EkelExpressionException)
+RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
+RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
+
+// Rounding modes of the evaluator.
+enum : uint8_t { rmNone = 0, rmRound = 1, rmRoundUp = 2, rmRoundDown = 3 };
+
+// Carries the tree expressions are evaluated in, the log, the rounding mode and
+// the number of decimals. Not owned: the tree and the log.
+class TkelExpressionEvaluator : public rtl::TObject {
+    RTL_DECLARE_CLASS(TkelExpressionEvaluator)
+public:
+    explicit TkelExpressionEvaluator(TkelLog* Log = nullptr);
+
+    // Evaluates Expression in the tree: its rounded value (Booleans 1.0 or 0.0).
+    double Evaluate(TkelExpression* Expression);
+    TExpressionType GetResultType(TkelExpression* Expression);
+
+    TkelExpression* CurrentExpression() const { return FCurrentExpression; }
+    // The location of the current expression's current state (its name without
+    // a state, empty without an expression): what messages name.
+    std::string CurrentLocation() const;
+    TkelTreeItem* GetTree() const { return FTree; }
+    void SetTree(TkelTreeItem* Tree) { FTree = Tree; }
+    TkelLog* GetLog() const { return FLog; }
+    void SetLog(TkelLog* Log) { FLog = Log; }
+    uint8_t GetRoundingMode() const { return FRoundingMode; }
+    void SetRoundingMode(uint8_t Mode) { FRoundingMode = Mode; }
+    int32_t GetDecimals() const { return FDecimals; }
+    // Also the precision of the evaluation messages.
+    void SetDecimals(int32_t N);
+
+private:
+    TkelExpression* FCurrentExpression = nullptr;
+    TkelTreeItem* FTree = nullptr;
+    TkelLog* FLog;
+    uint8_t FRoundingMode = rmNone;
+    int32_t FDecimals = 2;
+};
+
+// A dependency link: the referenced (or referring) state, named by its location.
+// Links are ordered by location and, for two states at one location, by state,
+// so that every state a parse tree points into has a link that lets it go.
+class TkelExpressionReferenceItem : public TkelNameOrderedItem {
+    RTL_DECLARE_CLASS(TkelExpressionReferenceItem)
+public:
+    explicit TkelExpressionReferenceItem(TkelExpressionState* State);
+
+    std::string GetName() override { return FName; }
+    TkelCompare CompareTo(rtl::TObject* Obj) override;
+    TkelExpression* GetExpression() const { return FExpression; }
+    void SetExpression(TkelExpression* Value) { FExpression = Value; }
+    TkelExpressionState* GetState() const { return FState; }
+
+private:
+    TkelExpression* FExpression = nullptr;
+    std::string FName;
+    TkelExpressionState* FState = nullptr;
+};
+
+class TkelExpression : public TkelNameOrderedItem,
+                       public virtual IkelCustomSerializable,
+                       public virtual IkelRelationalSerializable {
+    RTL_DECLARE_CLASS(TkelExpression)
+public:
+    TkelExpression(const std::string& Name, const std::string& Text);
+    explicit TkelExpression(rtl::BareTag);
+    ~TkelExpression() override;
+
+    static std::string TemporaryItemName() { return "___temporary_tree_item"; }
+    // Text made into a name the language accepts: "__no_name" for nothing, a
+    // leading "_" for keywords, the temporary item name and a leading digit,
+    // other characters left out.
+    static std::string MakeValidName(const std::string& Text);
+
+    std::string GetName() override { return FName; }
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& Value);
+    const std::string& ExpressionText() const { return FExpressionText; }
+    void SetExpressionText(const std::string& Value);
+
+    // The state for Tree becomes current (made when there is none).
+    void SetTree(TkelTreeItem* Tree);
+    // The state for Tree, or nil.
+    TkelExpressionState* GetState(TkelTreeItem* Tree) const;
+    TkelExpressionState* CurrentState() const { return FCurrentState; }
+    double Evaluate(TkelExpressionEvaluator* Evaluator);
+    TExpressionType GetResultType(TkelExpressionEvaluator* Evaluator);
+    // Drops the state for Tree after invalidating what refers to it; false when
+    // there is none. The expression has no current state afterwards when that
+    // state was current.
+    bool RemoveState(TkelTreeItem* Tree);
+    int32_t StateCount() const;
+
+    void CustomReadObject(TkelUniformSerializationReader* Reader) override;
+    void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
+    void RelationalReadObject(TkelRelationalSerializationReader*) override {}
+    void RelationalDefineObject(TkelRelationalSerializationWriter*) override {}
+    void RelationalWriteObject(TkelRelationalSerializationWriter*) override {}
+
+    void BeforeDestruction() override;
+
+private:
+    void InvalidateStates();
+
+    TkelExpressionState* FCurrentState = nullptr;
+    TkelList* FStates;
+    std::string FExpressionText;
+    std::string FName;
+};
+
+class TkelExpressionState : public TkelItem {
+    RTL_DECLARE_CLASS(TkelExpressionState)
+public:
+    TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression);
+    ~TkelExpressionState() override;
+
+    // Same tree and an expression of the same name.
+    bool IsEqual(rtl::TObject* Obj) override;
+
+    double Evaluate(TkelExpressionEvaluator* Evaluator);
+    void Parse(TkelExpressionEvaluator* Evaluator);
+    TExpressionType GetResultType(TkelExpressionEvaluator* Evaluator);
+
+    void AddDependency(TkelExpressionState* State);
+    void AddDependant(TkelExpressionState* State);
+    // The link with that location is dropped (and this state invalidated).
+    void RemoveDependency(const std::string& Location);
+    void RemoveDependant(const std::string& Location);
+
+    void InvalidateParse();
+    // This state and, transitively, every state that refers to it become dirty
+    // and their parse trees forget their values.
+    void InvalidateValues();
+    void Invalidate();
+
+    // Unlinks the state from everything it depends on and everything that
+    // depends on it; the dependants parse again at their next evaluation.
+    void BeforeDestruction() override;
+
+    TkelTreeItem* GetTree() const { return FTree; }
+    TkelExpression* GetExpression() const { return FExpression; }
+    const std::string& Location() const { return FLocation; }
+    void SetLocation(const std::string& Value) { FLocation = Value; }
+    TExpressionNode* Root() const { return FRoot; }
+    double Value() const { return FValue; }
+    bool NeedsParse() const { return FNeedsParse; }
+    bool Dirty() const { return FDirty; }
+    TkelNameOrderedSet* Dependants() const { return FDependants.Set; }
+    TkelNameOrderedSet* Dependencies() const { return FDependencies.Set; }
+    uint8_t RoundingUsed() const { return FRoundingUsed; }
+    int32_t DecimalsUsed() const { return FDecimalsUsed; }
+    void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
+
+private:
+    bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const;
+    void ComputeValue(TkelExpressionEvaluator* Evaluator);
+    void FreeRoot();
+    // A set of links with an index by state, so that linking and unlinking do
+    // not scan the set (a value many expressions use has many dependants).
+    struct TLinks {
+        TkelNameOrderedSet* Set;
+        std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*> ByState;
+    };
+    static void Link(TLinks& Links, TkelExpressionState* State);
+    static void Unlink(TLinks& Links, const TkelExpressionState* State);
+    static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
+    static TkelExpressionReferenceItem* LinkAt(const TLinks& Links, const std::string& Location);
+    // The states at the other end of the links.
+    static std::vector<TkelExpressionState*> StatesOf(const TLinks& Links);
+
+    double FValue = 0;
+    TkelTreeItem* FTree;
+    TkelExpression* FExpression;
+    bool FEvaluating = false;
+    bool FNeedsParse = true;
+    bool FInvalidating = false;
+    bool FDirty = true;
+    std::string FLocation;
+    TExpressionNode* FRoot = nullptr;
+    TLinks FDependants;
+    TLinks FDependencies;
+    uint8_t FRoundingUsed = 0;
+    int32_t FDecimalsUsed = 2;
+    // The evaluator the parse tree was built with: its nodes keep it, so another
+    // evaluator (the first may be gone) parses again before the nodes are used.
+    TkelExpressionEvaluator* FParseEvaluator = nullptr;
+};
+
+// A named tree whose nodes carry expressions or nothing. Create it with rtl::New
+// and release it with the item Free.
+class TkelExpressionTree : public TkelTreeSet,
+                           public virtual IkelCustomSerializable,
+                           public virtual IkelRelationalSerializable {
+    RTL_DECLARE_CLASS(TkelExpressionTree)
+public:
+    explicit TkelExpressionTree(const std::string& Name, TkelExpression* Expression = nullptr);
+    explicit TkelExpressionTree(rtl::BareTag Tag) : TkelTreeSet(Tag) {}
+
+    void AfterConstruction() override;
+
+    // A new expression below the root; false (the expression discarded) when a
+    // child of that name exists.
+    bool AddExpression(const std::string& Name, const std::string& Text);
+    bool AddExpressionItem(TkelExpression* Expression);
+    bool AddExpressionByLocation(const std::string& Location, const std::string& Name, const std::string& Text);
+    // With an expression: a new one of the same name and text at Location;
+    // without: an empty node called Name.
+    using TkelTreeItem::AddItemByLocation;
+    bool AddItemByLocation(const std::string& Location, const std::string& Name, TkelExpression* Expression);
+
+    // Drops the states this tree gave the subtree's expressions, then the node.
+    bool RemoveSubTree(TkelTreeItem* Node);
+    bool RemoveByPath(const std::string& Path) override;
+    bool RemoveByLocation(const std::string& Location) override;
+    // Copies Item's expressions (new expressions of the same names and texts)
+    // and empty nodes; stops at the first duplicate, which raises
+    // EDuplicateTreeItem unless NoException (false then).
+    bool Insert(TkelTreeItem* Item, bool IncludeItem, bool NoException) override;
+    bool InsertByPath(const std::string& Path, TkelTreeItem* Item, bool IncludeItem, bool NoException) override;
+    bool InsertByLocation(const std::string& Location, TkelTreeItem* Item, bool IncludeItem,
+                          bool NoException) override;
+
+    void CustomReadObject(TkelUniformSerializationReader* Reader) override;
+    void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
+    void RelationalReadObject(TkelRelationalSerializationReader*) override {}
+    void RelationalDefineObject(TkelRelationalSerializationWriter*) override {}
+    void RelationalWriteObject(TkelRelationalSerializationWriter*) override {}
+
+private:
+    // Attaches Expression and sets its state's location.
+    void Place(TkelExpression* Expression, const std::string& Location);
+
+    TkelExpression* FInitialExpression = nullptr;
+};

@@ -1,0 +1,800 @@
+#include "kelExpressionParseTree.h"
+
+#include "ClassBuilder.h"
+#include "SysUtils.h"
+#include "kelList.h"
+
+#include <cmath>
+#include <limits>
+
+RTL_IMPLEMENT_CLASS(EDivisionByZero, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(EInvalidNumber, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(EExpressionTooDeep, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(EInvalidOperandType, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(EInvalidArgumentType, EkelExpressionException)
+RTL_IMPLEMENT_CLASS(TExpressionNode, TkelItem)
+RTL_IMPLEMENT_CLASS(TBooleanExpressionNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TTrueNode, TBooleanExpressionNode)
+RTL_IMPLEMENT_CLASS(TFalseNode, TBooleanExpressionNode)
+RTL_IMPLEMENT_CLASS(TDoubleExpressionNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TNumberNode, TDoubleExpressionNode)
+RTL_IMPLEMENT_CLASS(TConditionalNode, TDoubleExpressionNode)
+RTL_IMPLEMENT_CLASS(TExpressionPathNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TNilNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TExpressionReferenceNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TFunctionNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TDoubleFunctionNode, TFunctionNode)
+RTL_IMPLEMENT_CLASS(TRoundFunctionNode, TDoubleFunctionNode)
+RTL_IMPLEMENT_CLASS(TRoundDownFunctionNode, TRoundFunctionNode)
+RTL_IMPLEMENT_CLASS(TRoundUpFunctionNode, TRoundFunctionNode)
+RTL_IMPLEMENT_CLASS(TBooleanFunctionNode, TFunctionNode)
+RTL_IMPLEMENT_CLASS(TExistsFunctionNode, TBooleanFunctionNode)
+RTL_IMPLEMENT_CLASS(TOperatorNode, TExpressionNode)
+RTL_IMPLEMENT_CLASS(TUnaryOperatorNode, TOperatorNode)
+RTL_IMPLEMENT_CLASS(TBooleanUnaryOperatorNode, TUnaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TNotNode, TBooleanUnaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TDoubleUnaryOperatorNode, TUnaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TMinusNode, TDoubleUnaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TPlusNode, TDoubleUnaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TBinaryOperatorNode, TOperatorNode)
+RTL_IMPLEMENT_CLASS(TBooleanBinaryOperatorNode, TBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TDoubleBinaryOperatorNode, TBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TAndNode, TBooleanBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TOrNode, TBooleanBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TRelationalOperatorNode, TBooleanBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TLessThanNode, TRelationalOperatorNode)
+RTL_IMPLEMENT_CLASS(TGreaterThanNode, TRelationalOperatorNode)
+RTL_IMPLEMENT_CLASS(TLessThanOrEqualNode, TRelationalOperatorNode)
+RTL_IMPLEMENT_CLASS(TGreaterThanOrEqualNode, TRelationalOperatorNode)
+RTL_IMPLEMENT_CLASS(TEqualNode, TRelationalOperatorNode)
+RTL_IMPLEMENT_CLASS(TNotEqualNode, TRelationalOperatorNode)
+RTL_IMPLEMENT_CLASS(TMultiplyNode, TDoubleBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TDivideNode, TDoubleBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TAddNode, TDoubleBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TSubtractNode, TDoubleBinaryOperatorNode)
+RTL_IMPLEMENT_CLASS(TPercentageNode, TDoubleBinaryOperatorNode)
+
+namespace {
+
+// How deep type and value calculations are nested on this thread.
+thread_local int32_t evaluationDepth = 0;
+
+// Counts one level of nesting for its lifetime; raises beyond the limit.
+class TDepthGuard {
+public:
+    explicit TDepthGuard(TkelExpressionEvaluator* Evaluator)
+    {
+        if (evaluationDepth >= MaxEvaluationDepth)
+            throw EExpressionTooDeep(rtl::Format(
+                "The evaluation of expression '%s' nests more than %d levels deep.",
+                {Evaluator ? Evaluator->CurrentLocation() : std::string(), MaxEvaluationDepth}));
+        ++evaluationDepth;
+    }
+    ~TDepthGuard() { --evaluationDepth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+};
+
+// 10 to the power Decimals, exact for the decimals money uses.
+long double Scale(int32_t Decimals)
+{
+    int32_t n = Decimals < 0 ? -Decimals : Decimals;
+    long double f = 1.0L;
+    if (n <= 27) {
+        for (int32_t i = 0; i < n; ++i)
+            f *= 10.0L;
+    } else {
+        f = std::pow(10.0L, static_cast<long double>(n));
+    }
+    return Decimals < 0 ? 1.0L / f : f;
+}
+
+TkelList* NewList()
+{
+    return rtl::New<TkelList>(0, 2, true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- exceptions
+
+EInvalidOperandType::EInvalidOperandType(TExpressionNode* Operand, TExpressionType Expected,
+                                         const std::string& OperatorText)
+    : EkelExpressionException("Invalid operand type"), OperandText(Operand->Text(true)),
+      OperandTypeName(ExpressionTypeName(Operand->GetType())), OperatorText(OperatorText),
+      ExpectedTypeName(ExpressionTypeName(Expected))
+{
+}
+
+EInvalidArgumentType::EInvalidArgumentType(TExpressionNode* Argument, TExpressionType Expected,
+                                           const std::string& FunctionName)
+    : EkelExpressionException("Invalid argument type"), ArgumentText(Argument->Text(true)),
+      ArgumentTypeName(ExpressionTypeName(Argument->GetType())), ExpectedTypeName(ExpressionTypeName(Expected)),
+      FunctionName(FunctionName)
+{
+}
+
+// ---------------------------------------------------------------- rounding
+
+double RoundValue(double X, int32_t Decimals)
+{
+    long double f = Scale(Decimals);
+    long double r = std::trunc(std::fabs(static_cast<long double>(X)) * f + 0.50001L) / f;
+    return static_cast<double>(X < 0 ? -r : r);
+}
+
+double RoundDownValue(double X, int32_t Decimals)
+{
+    long double f = Scale(Decimals);
+    long double d = static_cast<long double>(X) * f;
+    long double frac = d - std::trunc(d);
+    if (1.0L - frac < 1e-10L)
+        d += 1.0L;
+    return static_cast<double>(std::trunc(d) / f);
+}
+
+double RoundUpValue(double X, int32_t Decimals)
+{
+    if (X < 0)
+        return -RoundUpValue(-X, Decimals);
+    long double f = Scale(Decimals);
+    long double e = static_cast<long double>(X) * f;
+    long double whole = std::trunc(e);
+    if (std::fabs(e - whole) < 1e-10L)
+        return static_cast<double>(whole / f);
+    return static_cast<double>((whole + 1.0L) / f);
+}
+
+double ApplyRounding(int32_t Decimals, uint8_t Mode, double X)
+{
+    switch (Mode) {
+    case rmRound: return RoundValue(X, Decimals);
+    case rmRoundUp: return RoundUpValue(X, Decimals);
+    case rmRoundDown: return RoundDownValue(X, Decimals);
+    default: return X;
+    }
+}
+
+// ---------------------------------------------------------------- TExpressionNode
+
+TExpressionNode::TExpressionNode(TkelExpressionEvaluator* Evaluator) : FEvaluator(Evaluator), FChildren(NewList()) {}
+
+TExpressionNode::~TExpressionNode()
+{
+    FChildren->Free();
+}
+
+TExpressionType TExpressionNode::GetType()
+{
+    if (!FTypeCalculated) {
+        TDepthGuard guard(FEvaluator);
+        try {
+            CalculateType();
+        } catch (...) {
+            FTypeCalculated = true;
+            throw;
+        }
+        FTypeCalculated = true;
+    }
+    return FType;
+}
+
+double TExpressionNode::GetValue()
+{
+    if (!FValueCalculated) {
+        TDepthGuard guard(FEvaluator);
+        CheckTypes();
+        try {
+            CalculateValue();
+        } catch (...) {
+            FValueCalculated = true;
+            throw;
+        }
+        FValueCalculated = true;
+    }
+    if (std::isnan(FValue))
+        throw EInvalidNumber(Report(992010, "TExpressionNode", "GetValue"));
+    return FValue;
+}
+
+bool TExpressionNode::IsCompatible(TExpressionType A, TExpressionType B)
+{
+    return A == TUnknown || B == TUnknown || A == B;
+}
+
+std::string TExpressionNode::Text(bool Multiline)
+{
+    std::string text;
+    GetText(Multiline, text);
+    return text;
+}
+
+void TExpressionNode::ResetValues()
+{
+    if (!FValueCalculated)
+        return;
+    for (int32_t i = 0; i < ChildCount(); ++i)
+        Child(i)->ResetValues();
+    FValueCalculated = false;
+}
+
+void TExpressionNode::ResetTypes()
+{
+    if (!FTypeCalculated)
+        return;
+    for (int32_t i = 0; i < ChildCount(); ++i)
+        Child(i)->ResetTypes();
+    FTypeCalculated = false;
+}
+
+void TExpressionNode::Reset()
+{
+    if (!FValueCalculated && !FTypeCalculated)
+        return;
+    for (int32_t i = 0; i < ChildCount(); ++i) {
+        if (FValueCalculated)
+            Child(i)->ResetValues();
+        if (FTypeCalculated)
+            Child(i)->ResetTypes();
+    }
+    FValueCalculated = false;
+    FTypeCalculated = false;
+}
+
+int32_t TExpressionNode::ChildCount() const
+{
+    return FChildren->GetSize();
+}
+
+TExpressionNode* TExpressionNode::Child(int32_t Index) const
+{
+    return rtl::As<TExpressionNode>(FChildren->ElementAt(Index));
+}
+
+void TExpressionNode::AddChild(TExpressionNode* Node)
+{
+    FChildren->Add(Node);
+    if (Node->FDepth + 1 > FDepth)
+        FDepth = Node->FDepth + 1;
+}
+
+std::string TExpressionNode::Wrap(const std::string& Text) const
+{
+    return FParenthesised ? "( " + Text + " )" : Text;
+}
+
+std::string TExpressionNode::Report(int32_t Code, const std::string& ClassName, const std::string& Routine)
+{
+    return Report(Code, ClassName, Routine, {FEvaluator ? FEvaluator->CurrentLocation() : std::string()});
+}
+
+std::string TExpressionNode::Report(int32_t Code, const std::string& ClassName, const std::string& Routine,
+                                    TkelExpressionMessageArgs Args)
+{
+    std::string text;
+    ReportExpressionMessage(FEvaluator ? FEvaluator->GetLog() : nullptr, Code, ClassName, text, Args, Routine);
+    return text;
+}
+
+// ---------------------------------------------------------------- constants
+
+void TTrueNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitTrue(this);
+}
+
+void TTrueNode::GetText(bool, std::string& Text)
+{
+    Text = Wrap("True");
+}
+
+void TFalseNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitFalse(this);
+}
+
+void TFalseNode::GetText(bool, std::string& Text)
+{
+    Text = Wrap("False");
+}
+
+TNumberNode::TNumberNode(TkelExpressionEvaluator* Evaluator, const std::string& Text)
+    : TDoubleExpressionNode(Evaluator), FNumber(rtl::StrToFloat(Text)), FText(Text)
+{
+}
+
+void TNumberNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitNumber(this);
+}
+
+void TNumberNode::GetText(bool, std::string& Text)
+{
+    Text = Wrap(FText);
+}
+
+void TNilNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitNil(this);
+}
+
+void TNilNode::GetText(bool, std::string& Text)
+{
+    Text = Wrap("nil");
+}
+
+// ---------------------------------------------------------------- TConditionalNode
+
+TConditionalNode::TConditionalNode(TkelExpressionEvaluator* Evaluator)
+    : TDoubleExpressionNode(Evaluator), FValues(NewList()), FGuards(NewList())
+{
+}
+
+TConditionalNode::~TConditionalNode()
+{
+    FValues->Free();
+    FGuards->Free();
+}
+
+void TConditionalNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitConditional(this);
+}
+
+void TConditionalNode::Add(TExpressionNode* Guard, TExpressionNode* Value)
+{
+    AddChild(Guard);
+    AddChild(Value);
+    FGuards->Add(Guard);
+    FValues->Add(Value);
+}
+
+int32_t TConditionalNode::PairCount() const
+{
+    return FGuards->GetSize();
+}
+
+TExpressionNode* TConditionalNode::Guard(int32_t Index) const
+{
+    return rtl::As<TExpressionNode>(FGuards->ElementAt(Index));
+}
+
+TExpressionNode* TConditionalNode::Value(int32_t Index) const
+{
+    return rtl::As<TExpressionNode>(FValues->ElementAt(Index));
+}
+
+// The type of the value of the first Boolean guard that holds (a guard that
+// raises counts as false); nil when none holds.
+void TConditionalNode::CalculateType()
+{
+    FType = TNil;
+    for (int32_t i = 0; i < PairCount(); ++i) {
+        TExpressionNode* guard = Guard(i);
+        if (guard->GetType() != TBoolean)
+            continue;
+        bool holds = false;
+        try {
+            holds = guard->IsTrue();
+        } catch (const std::exception&) {
+            holds = false;
+        }
+        if (holds) {
+            FType = Value(i)->GetType();
+            return;
+        }
+    }
+}
+
+void TConditionalNode::CalculateValue()
+{
+    FValue = 0;
+    for (int32_t i = 0; i < PairCount(); ++i) {
+        TExpressionNode* guard = Guard(i);
+        guard->CheckTypes();
+        if (!guard->IsTrue())
+            continue;
+        FSelectedValue = Value(i);
+        FSelectedValue->CheckTypes();
+        FValue = FSelectedValue->GetValue();
+        return;
+    }
+    Report(100001, "TConditionalNode", "CalculateValue");
+}
+
+void TConditionalNode::GetText(bool Multiline, std::string& Text)
+{
+    const std::string sep = Multiline ? "\r\n\t" : " ";
+    if (PairCount() == 0) {
+        Text = "fi";
+        return;
+    }
+    Text = "if " + Guard(0)->Text(Multiline) + " then" + sep + Value(0)->Text(Multiline) + sep;
+    for (int32_t i = 1; i < PairCount(); ++i) {
+        TExpressionNode* guard = Guard(i);
+        if (guard->InheritsFrom(TTrueNode::StaticClass()))
+            Text += "else" + sep + Value(i)->Text(Multiline) + sep;
+        else
+            Text += "elseif" + guard->Text(Multiline) + sep + Value(i)->Text(Multiline) + sep;
+    }
+    Text += "fi";
+}
+
+// ---------------------------------------------------------------- paths and references
+
+TExpressionPathNode::TExpressionPathNode(TkelExpressionEvaluator* Evaluator, TkelExpression* Target, bool Found,
+                                         const std::string& Text, const std::string& Location)
+    : TExpressionNode(Evaluator), FLocation(Location), FFound(Found), FText(Text), FTarget(Target)
+{
+}
+
+void TExpressionPathNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitPath(this);
+}
+
+void TExpressionPathNode::GetText(bool, std::string& Text)
+{
+    Text = FText;
+}
+
+TExpressionReferenceNode::TExpressionReferenceNode(TkelExpressionEvaluator* Evaluator, TExpressionPathNode* Path)
+    : TExpressionNode(Evaluator), FPath(Path)
+{
+    AddChild(Path);
+}
+
+void TExpressionReferenceNode::GetText(bool Multiline, std::string& Text)
+{
+    FPath->GetText(Multiline, Text);
+}
+
+void TExpressionReferenceNode::RaiseCircular()
+{
+    std::string text = Report(992029, "TExpressionReferenceNode", "CalculateType");
+    FType = TUnknown;
+    throw ECircularReference(text);
+}
+
+TkelExpressionState* TExpressionReferenceNode::ParsedTargetState()
+{
+    TkelExpression* target = FPath->Target();
+    target->SetTree(FEvaluator ? FEvaluator->GetTree() : nullptr);
+    TkelExpressionState* state = target->CurrentState();
+    if (state->NeedsParse())
+        state->Parse(FEvaluator);
+    return state;
+}
+
+void TExpressionReferenceNode::Accept(IExpressionVisitor* Visitor)
+{
+    if (FVisiting)
+        RaiseCircular();
+    if (!FPath->Target())
+        return;
+    FVisiting = true;
+    try {
+        TkelExpressionState* state = ParsedTargetState();
+        if (state->Root())
+            state->Root()->Accept(Visitor);
+    } catch (...) {
+        FVisiting = false;
+        throw;
+    }
+    FVisiting = false;
+}
+
+void TExpressionReferenceNode::CalculateType()
+{
+    if (FCalculating)
+        RaiseCircular();
+    FCalculating = true;
+    try {
+        FType = TUnknown;
+        if (FPath->Target()) {
+            TkelExpressionState* state = ParsedTargetState();
+            if (state->Root())
+                FType = state->Root()->GetType();
+        }
+    } catch (...) {
+        FCalculating = false;
+        if (FType == TNil)
+            Report(100002, "TExpressionReferenceNode", "GetValue");
+        throw;
+    }
+    FCalculating = false;
+    if (FType == TNil)
+        Report(100002, "TExpressionReferenceNode", "GetValue");
+}
+
+void TExpressionReferenceNode::CalculateValue()
+{
+    if (!FPath->Found() || !FPath->Target()) {
+        FValue = 0;
+        int32_t code = FPath->Found() ? 992003 : 992027;
+        std::string location = FEvaluator ? FEvaluator->CurrentLocation() : std::string();
+        throw EInvalidExpressionReference(
+            Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
+    }
+    FValue = FPath->Target()->Evaluate(FEvaluator);
+}
+
+// ---------------------------------------------------------------- functions
+
+TFunctionNode::TFunctionNode(TkelExpressionEvaluator* Evaluator, std::string Name, int32_t Required,
+                             int32_t Optional, std::vector<TExpressionType> ArgumentTypes)
+    : TExpressionNode(Evaluator), FName(std::move(Name)), FOptional(Optional), FRequired(Required),
+      FArgumentTypes(std::move(ArgumentTypes))
+{
+}
+
+void TFunctionNode::SetArguments(TkelItemStructure* Arguments)
+{
+    FArgumentsGiven = Arguments->GetSize();
+    for (int32_t i = 0; i < Arguments->GetSize(); ++i)
+        AddChild(rtl::As<TExpressionNode>(Arguments->GetElement(i)));
+}
+
+void TFunctionNode::GetText(bool Multiline, std::string& Text)
+{
+    Text = FName + "( ";
+    for (int32_t i = 0; i < ChildCount(); ++i) {
+        if (i > 0)
+            Text += ", ";
+        Text += Child(i)->Text(Multiline);
+    }
+    Text += " )";
+}
+
+void TFunctionNode::CheckTypes()
+{
+    int32_t declared = static_cast<int32_t>(FArgumentTypes.size());
+    for (int32_t i = 0; i < declared && i < ChildCount(); ++i) {
+        TExpressionNode* argument = Child(i);
+        if (!IsCompatible(FArgumentTypes[i], argument->GetType()))
+            throw EInvalidArgumentType(argument, FArgumentTypes[i], FName);
+    }
+}
+
+TRoundFunctionNode::TRoundFunctionNode(TkelExpressionEvaluator* Evaluator, const std::string& Name)
+    : TDoubleFunctionNode(Evaluator, Name, 1, 1, {TDouble, TDouble})
+{
+}
+
+void TRoundFunctionNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitRound(this);
+}
+
+void TRoundFunctionNode::SetArguments(TkelItemStructure* Arguments)
+{
+    TFunctionNode::SetArguments(Arguments);
+    if (FArgumentsGiven == 1)
+        AddChild(rtl::New<TNumberNode>(FEvaluator, "2"));
+}
+
+void TRoundFunctionNode::CalculateValue()
+{
+    double x = Child(0)->GetValue();
+    int32_t decimals = FEvaluator ? FEvaluator->GetDecimals() : 2;
+    if (FArgumentsGiven > 1) {
+        // Decimals far beyond any double's digits change nothing more; the
+        // bound keeps the conversion to an integer defined.
+        double d = std::trunc(Child(1)->GetValue());
+        decimals = static_cast<int32_t>(std::fmax(-400.0, std::fmin(400.0, d)));
+    }
+    FValue = Apply(x, decimals);
+}
+
+void TRoundDownFunctionNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitRoundDown(this);
+}
+
+void TRoundUpFunctionNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitRoundUp(this);
+}
+
+TExistsFunctionNode::TExistsFunctionNode(TkelExpressionEvaluator* Evaluator)
+    : TBooleanFunctionNode(Evaluator, "Exists", 1, 0, {TReference})
+{
+}
+
+void TExistsFunctionNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitExists(this);
+}
+
+void TExistsFunctionNode::CalculateValue()
+{
+    auto* path = ChildCount() > 0 ? dynamic_cast<TExpressionPathNode*>(Child(0)) : nullptr;
+    FValue = path && path->Found() ? 1.0 : 0.0;
+}
+
+// ---------------------------------------------------------------- operators
+
+TOperatorNode::TOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText)
+    : TExpressionNode(Evaluator), FOperator(std::move(OperatorText))
+{
+}
+
+void TUnaryOperatorNode::SetOperand(TExpressionNode* Operand)
+{
+    AddChild(Operand);
+    FOperand = Operand;
+}
+
+void TUnaryOperatorNode::GetText(bool Multiline, std::string& Text)
+{
+    Text = Wrap(FOperator + " " + FOperand->Text(Multiline));
+}
+
+void TUnaryOperatorNode::CheckTypes()
+{
+    if (!IsCompatible(GetType(), FOperand->GetType()))
+        throw EInvalidOperandType(FOperand, GetType(), FOperator);
+}
+
+void TNotNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitNot(this);
+}
+
+void TNotNode::CalculateValue()
+{
+    FValue = FOperand->GetValue() == 0 ? 1.0 : 0.0;
+}
+
+void TMinusNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitMinus(this);
+}
+
+void TMinusNode::CalculateValue()
+{
+    FValue = -FOperand->GetValue();
+}
+
+void TPlusNode::Accept(IExpressionVisitor* Visitor)
+{
+    Visitor->VisitPlus(this);
+}
+
+void TPlusNode::CalculateValue()
+{
+    FValue = FOperand->GetValue();
+}
+
+void TBinaryOperatorNode::SetOperands(TExpressionNode* Left, TExpressionNode* Right)
+{
+    AddChild(Left);
+    AddChild(Right);
+    FLeft = Left;
+    FRight = Right;
+}
+
+void TBinaryOperatorNode::GetText(bool Multiline, std::string& Text)
+{
+    Text = Wrap(FLeft->Text(Multiline) + " " + FOperator + " " + FRight->Text(Multiline));
+}
+
+void TBinaryOperatorNode::CheckTypes()
+{
+    TExpressionType type = GetType();
+    if (!IsCompatible(type, FLeft->GetType()))
+        throw EInvalidOperandType(FLeft, type, FOperator);
+    if (!IsCompatible(type, FRight->GetType()))
+        throw EInvalidOperandType(FRight, type, FOperator);
+}
+
+void TBinaryOperatorNode::CalculateBinaryType(TExpressionType Type)
+{
+    TExpressionType left = FLeft->GetType();
+    TExpressionType right = FRight->GetType();
+    if (left == TUnknown || right == TUnknown)
+        FType = TUnknown;
+    else if (left == TNil || right == TNil)
+        FType = TNil;
+    else
+        FType = Type;
+}
+
+void TRelationalOperatorNode::CheckTypes()
+{
+    TExpressionType left = FLeft->GetType();
+    TExpressionType right = FRight->GetType();
+    if (FOperator == "=") {
+        if (left != right)
+            throw EInvalidOperandType(FRight, left, FOperator);
+        return;
+    }
+    if (FOperator == "<>") {
+        if (!IsCompatible(left, right))
+            throw EInvalidOperandType(FRight, left, FOperator);
+        return;
+    }
+    if (!IsCompatible(TDouble, left))
+        throw EInvalidOperandType(FLeft, TDouble, FOperator);
+    if (!IsCompatible(TDouble, right))
+        throw EInvalidOperandType(FRight, TDouble, FOperator);
+}
+
+#define KEL_ACCEPT(Name, Visit)                              \
+    void Name::Accept(IExpressionVisitor* Visitor) { Visitor->Visit(this); }
+
+KEL_ACCEPT(TAndNode, VisitAnd)
+KEL_ACCEPT(TOrNode, VisitOr)
+KEL_ACCEPT(TLessThanNode, VisitLessThan)
+KEL_ACCEPT(TGreaterThanNode, VisitGreaterThan)
+KEL_ACCEPT(TLessThanOrEqualNode, VisitLessThanOrEqual)
+KEL_ACCEPT(TGreaterThanOrEqualNode, VisitGreaterThanOrEqual)
+KEL_ACCEPT(TEqualNode, VisitEqual)
+KEL_ACCEPT(TNotEqualNode, VisitNotEqual)
+KEL_ACCEPT(TMultiplyNode, VisitMultiply)
+KEL_ACCEPT(TDivideNode, VisitDivide)
+KEL_ACCEPT(TAddNode, VisitAdd)
+KEL_ACCEPT(TSubtractNode, VisitSubtract)
+KEL_ACCEPT(TPercentageNode, VisitPercentage)
+
+#undef KEL_ACCEPT
+
+void TAndNode::CalculateValue()
+{
+    FValue = FLeft->IsTrue() && FRight->IsTrue() ? 1.0 : 0.0;
+}
+
+void TOrNode::CalculateValue()
+{
+    FValue = FLeft->IsTrue() || FRight->IsTrue() ? 1.0 : 0.0;
+}
+
+#define KEL_COMPARE(Name, Op)                                          \
+    void Name::CalculateValue()                                        \
+    {                                                                  \
+        double left = FLeft->GetValue();                               \
+        FValue = left Op FRight->GetValue() ? 1.0 : 0.0;               \
+    }
+
+KEL_COMPARE(TLessThanNode, <)
+KEL_COMPARE(TGreaterThanNode, >)
+KEL_COMPARE(TLessThanOrEqualNode, <=)
+KEL_COMPARE(TGreaterThanOrEqualNode, >=)
+KEL_COMPARE(TEqualNode, ==)
+KEL_COMPARE(TNotEqualNode, !=)
+
+#undef KEL_COMPARE
+
+void TMultiplyNode::CalculateValue()
+{
+    double left = FLeft->GetValue();
+    FValue = left * FRight->GetValue();
+}
+
+void TAddNode::CalculateValue()
+{
+    double left = FLeft->GetValue();
+    FValue = left + FRight->GetValue();
+}
+
+void TSubtractNode::CalculateValue()
+{
+    double left = FLeft->GetValue();
+    FValue = left - FRight->GetValue();
+}
+
+void TDivideNode::CalculateValue()
+{
+    double right = FRight->GetValue();
+    if (right == 0) {
+        FValue = std::numeric_limits<double>::quiet_NaN();
+        throw EDivisionByZero(Report(3, "TDivideNode", "CalculateValue"));
+    }
+    FValue = FLeft->GetValue() / right;
+}
+
+void TPercentageNode::CalculateValue()
+{
+    double right = FRight->GetValue();
+    FValue = right * 0.01 * FLeft->GetValue();
+}

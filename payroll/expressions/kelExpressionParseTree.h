@@ -1,0 +1,537 @@
+// The parse tree of an expression: nodes that compute their type and value
+// lazily (once until reset), check their operands' types before computing,
+// and render themselves as text for messages; and the language's rounding
+// routines.
+//
+// A node holds one item reference on each operand (its children list), so
+// freeing the root frees the tree. The evaluator a node was made with supplies
+// the log, the decimals and the expression named in messages.
+//
+// Depth: the parser refuses trees deeper than MaxExpressionDepth, and an
+// evaluation that nests deeper than MaxEvaluationDepth (references into
+// references) raises EExpressionTooDeep, so that no input can exhaust the stack.
+#pragma once
+
+#include "kelExpression.h"
+#include "kelExpressionMessages.h"
+#include "kelItem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TkelList;
+class TkelItemStructure;
+class IExpressionVisitor;
+
+RTL_DECLARE_EXCEPTION(EDivisionByZero, EkelExpressionException)
+RTL_DECLARE_EXCEPTION(EInvalidNumber, EkelExpressionException)
+RTL_DECLARE_EXCEPTION(EExpressionTooDeep, EkelExpressionException)
+
+constexpr int32_t MaxExpressionDepth = 256;
+constexpr int32_t MaxEvaluationDepth = 2048;
+
+class TExpressionNode;
+
+// "Invalid operand type", with what the message 992020 needs.
+class EInvalidOperandType : public EkelExpressionException {
+    RTL_DECLARE_CLASS(EInvalidOperandType)
+public:
+    EInvalidOperandType(TExpressionNode* Operand, TExpressionType Expected, const std::string& OperatorText);
+
+    std::string OperandText;
+    std::string OperandTypeName;
+    std::string OperatorText;
+    std::string ExpectedTypeName;
+};
+
+// "Invalid argument type".
+class EInvalidArgumentType : public EkelExpressionException {
+    RTL_DECLARE_CLASS(EInvalidArgumentType)
+public:
+    EInvalidArgumentType(TExpressionNode* Argument, TExpressionType Expected, const std::string& FunctionName);
+
+    std::string ArgumentText;
+    std::string ArgumentTypeName;
+    std::string ExpectedTypeName;
+    std::string FunctionName;
+};
+
+// ---------------------------------------------------------------- rounding
+
+// Half up on the magnitude with the addend 0.50001, the sign put back.
+double RoundValue(double X, int32_t Decimals);
+// Toward zero; a value within 1e-10 steps below a step counts as that step.
+double RoundDownValue(double X, int32_t Decimals);
+// Away from zero (negative values mirror positive ones); a value within 1e-10
+// steps of a step stays on it.
+double RoundUpValue(double X, int32_t Decimals);
+// Mode 1 RoundValue, 2 RoundUpValue, 3 RoundDownValue, else X.
+double ApplyRounding(int32_t Decimals, uint8_t Mode, double X);
+
+// ---------------------------------------------------------------- nodes
+
+class TExpressionNode : public TkelItem {
+    RTL_DECLARE_CLASS(TExpressionNode)
+public:
+    explicit TExpressionNode(TkelExpressionEvaluator* Evaluator);
+    ~TExpressionNode() override;
+
+    bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
+    virtual void Accept(IExpressionVisitor* Visitor) = 0;
+    virtual void GetText(bool Multiline, std::string& Text) = 0;
+    virtual void CheckTypes() {}
+
+    TExpressionType GetType();
+    double GetValue();
+    bool IsTrue() { return GetValue() != 0; }
+    static bool IsCompatible(TExpressionType A, TExpressionType B);
+    std::string Text(bool Multiline = false);
+
+    void ResetValues();
+    void ResetTypes();
+    void Reset();
+
+    TkelExpressionEvaluator* Evaluator() const { return FEvaluator; }
+    TkelList* Children() const { return FChildren; }
+    int32_t ChildCount() const;
+    TExpressionNode* Child(int32_t Index) const;
+    // Appends Node with one item reference on it.
+    void AddChild(TExpressionNode* Node);
+    bool Parenthesised() const { return FParenthesised; }
+    void SetParenthesised(bool Value) { FParenthesised = Value; }
+    bool TypeCalculated() const { return FTypeCalculated; }
+    bool ValueCalculated() const { return FValueCalculated; }
+    // 1 for a leaf, else one more than the deepest child.
+    int32_t Depth() const { return FDepth; }
+
+protected:
+    virtual void CalculateType() = 0;
+    virtual void CalculateValue() = 0;
+    // "( " + Text + " )" when parenthesised.
+    std::string Wrap(const std::string& Text) const;
+    // Reports Code with the evaluator's log and current location from Class.Routine.
+    std::string Report(int32_t Code, const std::string& ClassName, const std::string& Routine);
+    std::string Report(int32_t Code, const std::string& ClassName, const std::string& Routine,
+                       TkelExpressionMessageArgs Args);
+
+    TExpressionType FType = TUnknown;
+    double FValue = 0;
+    TkelExpressionEvaluator* FEvaluator;
+    TkelList* FChildren;
+    bool FVisiting = false;
+    bool FParenthesised = false;
+    bool FTypeCalculated = false;
+    bool FValueCalculated = false;
+    int32_t FDepth = 1;
+};
+
+class TBooleanExpressionNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TBooleanExpressionNode)
+public:
+    using TExpressionNode::TExpressionNode;
+
+protected:
+    void CalculateType() override { FType = TBoolean; }
+};
+
+class TTrueNode : public TBooleanExpressionNode {
+    RTL_DECLARE_CLASS(TTrueNode)
+public:
+    using TBooleanExpressionNode::TBooleanExpressionNode;
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+
+protected:
+    void CalculateValue() override { FValue = 1.0; }
+};
+
+class TFalseNode : public TBooleanExpressionNode {
+    RTL_DECLARE_CLASS(TFalseNode)
+public:
+    using TBooleanExpressionNode::TBooleanExpressionNode;
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+
+protected:
+    void CalculateValue() override { FValue = 0.0; }
+};
+
+class TDoubleExpressionNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TDoubleExpressionNode)
+public:
+    using TExpressionNode::TExpressionNode;
+
+protected:
+    void CalculateType() override { FType = TDouble; }
+};
+
+// EConvertError for a text the platform cannot convert (two decimal points).
+class TNumberNode : public TDoubleExpressionNode {
+    RTL_DECLARE_CLASS(TNumberNode)
+public:
+    TNumberNode(TkelExpressionEvaluator* Evaluator, const std::string& Text);
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+    double Number() const { return FNumber; }
+    const std::string& WrittenText() const { return FText; }
+
+protected:
+    void CalculateValue() override { FValue = FNumber; }
+
+private:
+    double FNumber;
+    std::string FText;
+};
+
+// Guards and values in pairs; the first true guard selects its value.
+class TConditionalNode : public TDoubleExpressionNode {
+    RTL_DECLARE_CLASS(TConditionalNode)
+public:
+    explicit TConditionalNode(TkelExpressionEvaluator* Evaluator);
+    ~TConditionalNode() override;
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+    void Add(TExpressionNode* Guard, TExpressionNode* Value);
+    int32_t PairCount() const;
+    TExpressionNode* Guard(int32_t Index) const;
+    TExpressionNode* Value(int32_t Index) const;
+    TExpressionNode* SelectedValue() const { return FSelectedValue; }
+
+protected:
+    void CalculateType() override;
+    void CalculateValue() override;
+
+private:
+    TExpressionNode* FSelectedValue = nullptr;
+    TkelList* FValues;
+    TkelList* FGuards;
+};
+
+// A dotted path as written, with what it found when it was resolved.
+class TExpressionPathNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TExpressionPathNode)
+public:
+    TExpressionPathNode(TkelExpressionEvaluator* Evaluator, TkelExpression* Target, bool Found,
+                        const std::string& Text, const std::string& Location);
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+    const std::string& Location() const { return FLocation; }
+    bool Found() const { return FFound; }
+    TkelExpression* Target() const { return FTarget; }
+    const std::string& WrittenText() const { return FText; }
+
+protected:
+    void CalculateType() override { FType = TReference; }
+    void CalculateValue() override { FValue = 0.0; }
+
+private:
+    std::string FLocation;
+    bool FFound;
+    std::string FText;
+    TkelExpression* FTarget;
+};
+
+class TNilNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TNilNode)
+public:
+    using TExpressionNode::TExpressionNode;
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+
+protected:
+    void CalculateType() override { FType = TNil; }
+    void CalculateValue() override { FValue = 0.0; }
+};
+
+// The type and value of the referenced expression.
+class TExpressionReferenceNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TExpressionReferenceNode)
+public:
+    TExpressionReferenceNode(TkelExpressionEvaluator* Evaluator, TExpressionPathNode* Path);
+    void Accept(IExpressionVisitor* Visitor) override;
+    void GetText(bool Multiline, std::string& Text) override;
+    TExpressionPathNode* Path() const { return FPath; }
+
+protected:
+    void CalculateType() override;
+    void CalculateValue() override;
+
+private:
+    // The referenced expression's state in the evaluator's tree, parsed.
+    TkelExpressionState* ParsedTargetState();
+    [[noreturn]] void RaiseCircular();
+
+    bool FCalculating = false;
+    TExpressionPathNode* FPath;
+};
+
+class TFunctionNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TFunctionNode)
+public:
+    TFunctionNode(TkelExpressionEvaluator* Evaluator, std::string Name, int32_t Required, int32_t Optional,
+                  std::vector<TExpressionType> ArgumentTypes);
+    void GetText(bool Multiline, std::string& Text) override;
+    void CheckTypes() override;
+    // Adds the arguments to the children in order.
+    virtual void SetArguments(TkelItemStructure* Arguments);
+
+    const std::string& Name() const { return FName; }
+    int32_t ArgumentsGiven() const { return FArgumentsGiven; }
+    int32_t OptionalArguments() const { return FOptional; }
+    int32_t RequiredArguments() const { return FRequired; }
+    const std::vector<TExpressionType>& ArgumentTypes() const { return FArgumentTypes; }
+
+protected:
+    std::string FName;
+    int32_t FArgumentsGiven = 0;
+    int32_t FOptional;
+    int32_t FRequired;
+    std::vector<TExpressionType> FArgumentTypes;
+};
+
+class TDoubleFunctionNode : public TFunctionNode {
+    RTL_DECLARE_CLASS(TDoubleFunctionNode)
+public:
+    using TFunctionNode::TFunctionNode;
+
+protected:
+    void CalculateType() override { FType = TDouble; }
+};
+
+// Round(x) with the evaluator's decimals, Round(x, d) with d decimals.
+class TRoundFunctionNode : public TDoubleFunctionNode {
+    RTL_DECLARE_CLASS(TRoundFunctionNode)
+public:
+    explicit TRoundFunctionNode(TkelExpressionEvaluator* Evaluator, const std::string& Name = "Round");
+    void Accept(IExpressionVisitor* Visitor) override;
+    // With one argument, a second "2" is added for the type check and the text.
+    void SetArguments(TkelItemStructure* Arguments) override;
+
+protected:
+    void CalculateValue() override;
+    virtual double Apply(double X, int32_t Decimals) { return RoundValue(X, Decimals); }
+};
+
+class TRoundDownFunctionNode : public TRoundFunctionNode {
+    RTL_DECLARE_CLASS(TRoundDownFunctionNode)
+public:
+    explicit TRoundDownFunctionNode(TkelExpressionEvaluator* Evaluator) : TRoundFunctionNode(Evaluator, "RoundDown") {}
+    void Accept(IExpressionVisitor* Visitor) override;
+
+protected:
+    double Apply(double X, int32_t Decimals) override { return RoundDownValue(X, Decimals); }
+};
+
+class TRoundUpFunctionNode : public TRoundFunctionNode {
+    RTL_DECLARE_CLASS(TRoundUpFunctionNode)
+public:
+    explicit TRoundUpFunctionNode(TkelExpressionEvaluator* Evaluator) : TRoundFunctionNode(Evaluator, "RoundUp") {}
+    void Accept(IExpressionVisitor* Visitor) override;
+
+protected:
+    double Apply(double X, int32_t Decimals) override { return RoundUpValue(X, Decimals); }
+};
+
+class TBooleanFunctionNode : public TFunctionNode {
+    RTL_DECLARE_CLASS(TBooleanFunctionNode)
+public:
+    using TFunctionNode::TFunctionNode;
+
+protected:
+    void CalculateType() override { FType = TBoolean; }
+};
+
+// 1 when its path found a node, whatever the node carries.
+class TExistsFunctionNode : public TBooleanFunctionNode {
+    RTL_DECLARE_CLASS(TExistsFunctionNode)
+public:
+    explicit TExistsFunctionNode(TkelExpressionEvaluator* Evaluator);
+    void Accept(IExpressionVisitor* Visitor) override;
+
+protected:
+    void CalculateValue() override;
+};
+
+class TOperatorNode : public TExpressionNode {
+    RTL_DECLARE_CLASS(TOperatorNode)
+public:
+    TOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText);
+    const std::string& OperatorText() const { return FOperator; }
+
+protected:
+    std::string FOperator;
+};
+
+class TUnaryOperatorNode : public TOperatorNode {
+    RTL_DECLARE_CLASS(TUnaryOperatorNode)
+public:
+    using TOperatorNode::TOperatorNode;
+    void GetText(bool Multiline, std::string& Text) override;
+    void CheckTypes() override;
+    TExpressionNode* Operand() const { return FOperand; }
+    void SetOperand(TExpressionNode* Operand);
+
+protected:
+    TExpressionNode* FOperand = nullptr;
+};
+
+class TBooleanUnaryOperatorNode : public TUnaryOperatorNode {
+    RTL_DECLARE_CLASS(TBooleanUnaryOperatorNode)
+public:
+    using TUnaryOperatorNode::TUnaryOperatorNode;
+
+protected:
+    void CalculateType() override { FType = TBoolean; }
+};
+
+class TNotNode : public TBooleanUnaryOperatorNode {
+    RTL_DECLARE_CLASS(TNotNode)
+public:
+    explicit TNotNode(TkelExpressionEvaluator* Evaluator) : TBooleanUnaryOperatorNode(Evaluator, "not") {}
+    void Accept(IExpressionVisitor* Visitor) override;
+
+protected:
+    void CalculateValue() override;
+};
+
+class TDoubleUnaryOperatorNode : public TUnaryOperatorNode {
+    RTL_DECLARE_CLASS(TDoubleUnaryOperatorNode)
+public:
+    using TUnaryOperatorNode::TUnaryOperatorNode;
+
+protected:
+    void CalculateType() override { FType = TDouble; }
+};
+
+class TMinusNode : public TDoubleUnaryOperatorNode {
+    RTL_DECLARE_CLASS(TMinusNode)
+public:
+    explicit TMinusNode(TkelExpressionEvaluator* Evaluator) : TDoubleUnaryOperatorNode(Evaluator, "-") {}
+    void Accept(IExpressionVisitor* Visitor) override;
+
+protected:
+    void CalculateValue() override;
+};
+
+class TPlusNode : public TDoubleUnaryOperatorNode {
+    RTL_DECLARE_CLASS(TPlusNode)
+public:
+    explicit TPlusNode(TkelExpressionEvaluator* Evaluator) : TDoubleUnaryOperatorNode(Evaluator, "+") {}
+    void Accept(IExpressionVisitor* Visitor) override;
+
+protected:
+    void CalculateValue() override;
+};
+
+class TBinaryOperatorNode : public TOperatorNode {
+    RTL_DECLARE_CLASS(TBinaryOperatorNode)
+public:
+    using TOperatorNode::TOperatorNode;
+    void GetText(bool Multiline, std::string& Text) override;
+    void CheckTypes() override;
+    TExpressionNode* Left() const { return FLeft; }
+    TExpressionNode* Right() const { return FRight; }
+    // Left first, then right.
+    void SetOperands(TExpressionNode* Left, TExpressionNode* Right);
+
+protected:
+    // Unknown when an operand is unknown, else nil when one is nil, else Type.
+    void CalculateBinaryType(TExpressionType Type);
+
+    TExpressionNode* FLeft = nullptr;
+    TExpressionNode* FRight = nullptr;
+};
+
+class TBooleanBinaryOperatorNode : public TBinaryOperatorNode {
+    RTL_DECLARE_CLASS(TBooleanBinaryOperatorNode)
+public:
+    using TBinaryOperatorNode::TBinaryOperatorNode;
+
+protected:
+    void CalculateType() override { CalculateBinaryType(TBoolean); }
+};
+
+class TDoubleBinaryOperatorNode : public TBinaryOperatorNode {
+    RTL_DECLARE_CLASS(TDoubleBinaryOperatorNode)
+public:
+    using TBinaryOperatorNode::TBinaryOperatorNode;
+
+protected:
+    void CalculateType() override { CalculateBinaryType(TDouble); }
+};
+
+#define KEL_EXPRESSION_BINARY_NODE(Name, Base, Operator)                            \
+    class Name : public Base {                                                      \
+        RTL_DECLARE_CLASS(Name)                                                     \
+    public:                                                                         \
+        explicit Name(TkelExpressionEvaluator* Evaluator) : Base(Evaluator, Operator) {} \
+        void Accept(IExpressionVisitor* Visitor) override;                          \
+                                                                                    \
+    protected:                                                                      \
+        void CalculateValue() override;                                             \
+    };
+
+// Short-circuit: the right operand only when the left does not decide.
+KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and")
+KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or")
+
+// Compares the doubles exactly, left evaluated first. "<", ">", "<=" and ">="
+// take double operands; "=" operands of one type; "<>" compatible ones.
+class TRelationalOperatorNode : public TBooleanBinaryOperatorNode {
+    RTL_DECLARE_CLASS(TRelationalOperatorNode)
+public:
+    using TBooleanBinaryOperatorNode::TBooleanBinaryOperatorNode;
+    void CheckTypes() override;
+};
+
+KEL_EXPRESSION_BINARY_NODE(TLessThanNode, TRelationalOperatorNode, "<")
+KEL_EXPRESSION_BINARY_NODE(TGreaterThanNode, TRelationalOperatorNode, ">")
+KEL_EXPRESSION_BINARY_NODE(TLessThanOrEqualNode, TRelationalOperatorNode, "<=")
+KEL_EXPRESSION_BINARY_NODE(TGreaterThanOrEqualNode, TRelationalOperatorNode, ">=")
+KEL_EXPRESSION_BINARY_NODE(TEqualNode, TRelationalOperatorNode, "=")
+KEL_EXPRESSION_BINARY_NODE(TNotEqualNode, TRelationalOperatorNode, "<>")
+
+KEL_EXPRESSION_BINARY_NODE(TMultiplyNode, TDoubleBinaryOperatorNode, "*")
+// The right operand first; EDivisionByZero (the value NaN) when it is 0.
+KEL_EXPRESSION_BINARY_NODE(TDivideNode, TDoubleBinaryOperatorNode, "/")
+KEL_EXPRESSION_BINARY_NODE(TAddNode, TDoubleBinaryOperatorNode, "+")
+KEL_EXPRESSION_BINARY_NODE(TSubtractNode, TDoubleBinaryOperatorNode, "-")
+// a % b is a percent of b: b * 0.01 * a, the right operand first.
+KEL_EXPRESSION_BINARY_NODE(TPercentageNode, TDoubleBinaryOperatorNode, "%")
+
+#undef KEL_EXPRESSION_BINARY_NODE
+
+// One operation per node kind. A reference node calls none itself: it passes
+// the visitor on to the referenced expression's root. VisitReference is called
+// by no node.
+class IExpressionVisitor : public virtual rtl::IInterface {
+public:
+    virtual void VisitAnd(TAndNode* Node) = 0;
+    virtual void VisitOr(TOrNode* Node) = 0;
+    virtual void VisitConditional(TConditionalNode* Node) = 0;
+    virtual void VisitAdd(TAddNode* Node) = 0;
+    virtual void VisitDivide(TDivideNode* Node) = 0;
+    virtual void VisitMultiply(TMultiplyNode* Node) = 0;
+    virtual void VisitPercentage(TPercentageNode* Node) = 0;
+    virtual void VisitSubtract(TSubtractNode* Node) = 0;
+    virtual void VisitExists(TExistsFunctionNode* Node) = 0;
+    virtual void VisitRound(TRoundFunctionNode* Node) = 0;
+    virtual void VisitRoundDown(TRoundDownFunctionNode* Node) = 0;
+    virtual void VisitRoundUp(TRoundUpFunctionNode* Node) = 0;
+    virtual void VisitPath(TExpressionPathNode* Node) = 0;
+    virtual void VisitReference(TExpressionReferenceNode* Node) = 0;
+    virtual void VisitNil(TNilNode* Node) = 0;
+    virtual void VisitFalse(TFalseNode* Node) = 0;
+    virtual void VisitNumber(TNumberNode* Node) = 0;
+    virtual void VisitTrue(TTrueNode* Node) = 0;
+    virtual void VisitEqual(TEqualNode* Node) = 0;
+    virtual void VisitGreaterThan(TGreaterThanNode* Node) = 0;
+    virtual void VisitGreaterThanOrEqual(TGreaterThanOrEqualNode* Node) = 0;
+    virtual void VisitLessThan(TLessThanNode* Node) = 0;
+    virtual void VisitLessThanOrEqual(TLessThanOrEqualNode* Node) = 0;
+    virtual void VisitNotEqual(TNotEqualNode* Node) = 0;
+    virtual void VisitNot(TNotNode* Node) = 0;
+    virtual void VisitMinus(TMinusNode* Node) = 0;
+    virtual void VisitPlus(TPlusNode* Node) = 0;
+};

@@ -1,0 +1,312 @@
+#include "ExpressionTestSupport.h"
+#include "Streams.h"
+#include "kelBinarySerialization.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class ExpressionTree : public ::testing::Test, public ExpressionFixture {};
+
+template <class T>
+using Owned = std::unique_ptr<T, ObjectDestroyer>;
+
+}  // namespace
+
+TEST_F(ExpressionTree, EvaluatesCachesAndRecomputesAfterAChange)
+{
+    Add("A", "1 + 2");
+    Add("B", "Tree.A * 2");
+    EXPECT_EQ(Eval("B"), 6);
+    EXPECT_TRUE(Log->Has(1));
+    EXPECT_EQ(Log->Messages.back().Text, "Expression 'Tree.B' evaluated to 6.00 (double)");
+    Log->Messages.clear();
+    EXPECT_EQ(Eval("B"), 6);
+    ASSERT_EQ(Log->Messages.size(), 1u);
+    EXPECT_EQ(Log->Messages[0].Code, 2);
+    EXPECT_EQ(Log->Messages[0].Text, "Expression 'Tree.B' evaluated to 6.00 (double) using the cache.");
+    Get("A")->SetExpressionText("10");
+    EXPECT_TRUE(Get("B")->GetState(Tree)->Dirty());
+    EXPECT_EQ(Eval("B"), 20);
+}
+
+TEST_F(ExpressionTree, ChangingOneValueRecomputesExactlyWhatDependsOnIt)
+{
+    Add("Hours", "160");
+    Add("Rate", "12.5");
+    Add("Bonus", "100");
+    Add("Gross", "Tree.Hours * Tree.Rate");
+    Add("Tax", "Tree.Gross % 20");
+    Add("Net", "Tree.Gross - Tree.Tax");
+    Add("Payout", "Tree.Net + Tree.Bonus");
+    EXPECT_EQ(Eval("Payout"), 1700);
+    Get("Rate")->SetExpressionText("15");
+    for (const char* name : {"Rate", "Gross", "Tax", "Net", "Payout"})
+        EXPECT_TRUE(Get(name)->GetState(Tree)->Dirty()) << name;
+    for (const char* name : {"Hours", "Bonus"})
+        EXPECT_FALSE(Get(name)->GetState(Tree)->Dirty()) << name;
+    Log->Messages.clear();
+    EXPECT_EQ(Eval("Payout"), 2020);
+    // Computed anew: the five that depend on Rate. From the cache: Hours, Bonus,
+    // and Gross the second time (for Tax).
+    EXPECT_EQ(Log->Count(1), 5);
+    EXPECT_EQ(Log->Count(2), 3);
+}
+
+TEST_F(ExpressionTree, RoundingAppliesAtEveryNamedBoundary)
+{
+    Add("A", "1.004");
+    Add("B", "Tree.A * 1000");
+    EXPECT_EQ(Eval("B"), 1000);  // A answers 1.00 to B
+    EXPECT_EQ(Get("A")->GetState(Tree)->Value(), 1.004);  // the cache keeps the unrounded value
+    Evaluator->SetRoundingMode(rmNone);
+    EXPECT_EQ(Eval("B"), 1004);
+}
+
+TEST_F(ExpressionTree, ChangingTheDecimalsRecomputes)
+{
+    Add("R", "Round(2.567)");
+    EXPECT_EQ(Eval("R"), 2.57);
+    Evaluator->SetDecimals(0);
+    EXPECT_EQ(Eval("R"), 3);
+    Evaluator->SetDecimals(2);
+    EXPECT_EQ(Eval("R"), 2.57);
+}
+
+TEST_F(ExpressionTree, CircularDefinitionsAreReportedWithTheirPath)
+{
+    Add("A", "Tree.B + 1");
+    Add("B", "Tree.A + 1");
+    Add("C", "Tree.C");
+    for (const char* name : {"A", "B", "C"}) {
+        Log->Messages.clear();
+        EXPECT_THROW(Eval(name), ECircularReference) << name;
+        ASSERT_TRUE(Log->Has(992029)) << name;
+    }
+    EXPECT_EQ(Log->Messages.back().Text, "A circular reference to expression 'Tree.C' was encountered.");
+    // The guards were cleared on the way out: once the cycle is broken all is well.
+    Get("B")->SetExpressionText("5");
+    EXPECT_EQ(Eval("A"), 6);
+    EXPECT_EQ(Eval("B"), 5);
+}
+
+TEST_F(ExpressionTree, UnresolvedReferencesResolveOnceTheTargetExists)
+{
+    Add("B", "Tree.C");
+    try {
+        Eval("B");
+        FAIL() << "no error";
+    } catch (const EInvalidExpressionReference& e) {
+        EXPECT_STREQ(e.what(), "The referenced expression 'Tree.C' was not found in the context of 'Tree.B'.");
+    }
+    EXPECT_TRUE(Get("B")->GetState(Tree)->NeedsParse());
+    Add("C", "5");
+    EXPECT_EQ(Eval("B"), 5);
+}
+
+TEST_F(ExpressionTree, ANodeWithoutAnExpression)
+{
+    Tree->Add("Empty", nullptr);
+    Add("R", "Tree.Empty");
+    try {
+        Eval("R");
+        FAIL() << "no error";
+    } catch (const EInvalidExpressionReference& e) {
+        EXPECT_STREQ(e.what(), "The referenced expression 'Tree.Empty' was found in the context of 'Tree.R' but is "
+                               "not a valid TkelExpression instance.");
+    }
+    Add("E", "Exists(Tree.Empty)");
+    EXPECT_EQ(Eval("E"), 1);
+}
+
+TEST_F(ExpressionTree, SelfAndParentPaths)
+{
+    Tree->Add("Wage", nullptr);
+    Tree->AddExpressionByLocation("Tree.Wage", "Gross", "Self.Base + Self.Extra");
+    Tree->AddExpressionByLocation("Tree.Wage.Gross", "Base", "1000");
+    Tree->AddExpressionByLocation("Tree.Wage.Gross", "Extra", "Parent.Bonus");
+    Tree->AddExpressionByLocation("Tree.Wage.Gross", "Bonus", "50");
+    Tree->AddExpressionByLocation("Tree.Wage", "Net", "Parent.Gross * 0.8");
+    Tree->AddExpressionByLocation("Tree.Wage", "HasBase", "Exists(Parent.Gross.Base) and not Exists(Self.Base)");
+    auto eval = [&](const std::string& Path) { return Evaluator->Evaluate(rtl::As<TkelExpression>(Tree->GetByPath(Path))); };
+    EXPECT_EQ(eval("Wage.Gross"), 1050);
+    EXPECT_EQ(eval("Wage.Net"), 840);
+    EXPECT_EQ(eval("Wage.HasBase"), 1);
+    EXPECT_EQ(Evaluator->GetResultType(rtl::As<TkelExpression>(Tree->GetByPath("Wage.HasBase"))), TBoolean);
+}
+
+TEST_F(ExpressionTree, RemovingASubtreeInvalidatesWhatReferredToIt)
+{
+    Tree->Add("Part", nullptr);
+    Tree->AddExpressionByLocation("Tree.Part", "V", "7");
+    Add("Use", "Tree.Part.V + 1");
+    EXPECT_EQ(Eval("Use"), 8);
+    EXPECT_TRUE(Tree->RemoveByPath("Part"));
+    EXPECT_TRUE(Get("Use")->GetState(Tree)->NeedsParse());
+    EXPECT_THROW(Eval("Use"), EInvalidExpressionReference);
+    EXPECT_FALSE(Tree->RemoveByPath("Part"));
+    EXPECT_FALSE(Tree->RemoveSubTree(nullptr));
+}
+
+TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTree)
+{
+    auto* kept = rtl::New<TkelExpression>("K", "2");
+    kept->_ItemAddRef();  // ours
+    Tree->AddExpressionItem(kept);
+    Add("Use", "Tree.K * 3");
+    EXPECT_EQ(Eval("Use"), 6);
+    EXPECT_TRUE(Tree->RemoveByPath("K"));
+    EXPECT_EQ(kept->StateCount(), 0);
+    EXPECT_EQ(kept->CurrentState(), nullptr);  // the removed state was current
+    EXPECT_THROW(Eval("Use"), EInvalidExpressionReference);
+    kept->Free();
+}
+
+TEST_F(ExpressionTree, RemoveStateClearsTheCurrentState)
+{
+    TkelExpression* a = Add("A", "1");
+    EXPECT_EQ(Eval("A"), 1);
+    TkelExpressionTree* other = rtl::New<TkelExpressionTree>("Other");
+    a->SetTree(other);
+    EXPECT_EQ(a->StateCount(), 2);
+    a->SetTree(Tree);
+    EXPECT_TRUE(a->RemoveState(Tree));
+    EXPECT_EQ(a->CurrentState(), nullptr);
+    EXPECT_FALSE(a->RemoveState(Tree));
+    EXPECT_EQ(a->StateCount(), 1);
+    EXPECT_EQ(Eval("A"), 1);  // a new state for the tree
+    EXPECT_TRUE(a->RemoveState(other));
+    other->Free();
+}
+
+TEST_F(ExpressionTree, AnotherEvaluatorAfterTheFirstIsGone)
+{
+    Add("A", "Round(1.234)");
+    Add("B", "Tree.A + 1");
+    {
+        Owned<TkelExpressionEvaluator> first(rtl::New<TkelExpressionEvaluator>(Log.get()));
+        first->SetTree(Tree);
+        EXPECT_EQ(first->Evaluate(Get("B")), 2.23);
+    }
+    Owned<TkelExpressionEvaluator> second(rtl::New<TkelExpressionEvaluator>());
+    second->SetTree(Tree);
+    second->SetDecimals(1);
+    second->SetRoundingMode(rmRound);
+    EXPECT_EQ(second->Evaluate(Get("B")), 2.2);
+}
+
+TEST_F(ExpressionTree, AddingAndDuplicates)
+{
+    EXPECT_TRUE(Tree->AddExpression("A", "1"));
+    EXPECT_FALSE(Tree->AddExpression("A", "2"));  // the new one is discarded
+    EXPECT_EQ(Get("A")->ExpressionText(), "1");
+    EXPECT_EQ(Get("A")->GetState(Tree)->Location(), "Tree.A");
+    EXPECT_THROW(Tree->AddExpression("a.b", "1"), EInvalidTreeItem);
+    auto* item = rtl::New<TkelExpression>("B", "2");
+    EXPECT_TRUE(Tree->AddExpressionItem(item));
+    EXPECT_FALSE(Tree->AddExpressionItem(item));
+    EXPECT_TRUE(Tree->AddItemByLocation("Tree", "Node", nullptr));
+    EXPECT_TRUE(Tree->AddItemByLocation("Tree.Node", "ignored", item));
+    EXPECT_EQ(rtl::As<TkelExpression>(Tree->GetByPath("Node.B"))->GetState(Tree)->Location(), "Tree.Node.B");
+    EXPECT_NE(Tree->GetByPath("Node.B"), item);  // a copy
+    EXPECT_FALSE(Tree->AddExpressionByLocation("Tree.Missing", "C", "3"));
+}
+
+TEST_F(ExpressionTree, InsertCopiesExpressionsAndStopsAtTheFirstDuplicate)
+{
+    auto* source = rtl::New<TkelExpressionTree>("Src");
+    source->AddExpression("A", "1");
+    source->Add("Sub", nullptr);
+    source->AddExpressionByLocation("Src.Sub", "B", "Parent.Parent.A + 1");
+    EXPECT_TRUE(Tree->Insert(source, false, false));
+    EXPECT_EQ(Eval("Sub.B"), 2);
+    EXPECT_NE(Get("A"), source->GetByPath("A"));
+    EXPECT_TRUE(Tree->InsertByPath("Sub", source, true, false));
+    EXPECT_EQ(Evaluator->Evaluate(rtl::As<TkelExpression>(Tree->GetByPath("Sub.Src.Sub.B"))), 2);
+    EXPECT_FALSE(Tree->Insert(source, false, true));
+    try {
+        Tree->Insert(source, false, false);
+        FAIL() << "no error";
+    } catch (const EDuplicateTreeItem& e) {
+        EXPECT_STREQ(e.what(), "Duplicate elements found during tree insertion");
+    }
+    EXPECT_FALSE(Tree->InsertByLocation("Tree.Missing", source, true, false));
+    EXPECT_FALSE(Tree->Insert(nullptr, true, false));
+    source->Free();
+}
+
+TEST(ExpressionNames, MakeValidName)
+{
+    struct Case {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"", "__no_name"},  {"fi", "_fi"},     {"ROUNDUP", "_ROUNDUP"}, {"1abc", "_1abc"},
+        {"a.b", "ab"},      {"-a-b-", "ab"},   {"Gross pay", "Grosspay"}, {"_x9", "_x9"},
+        {"___temporary_tree_item", "____temporary_tree_item"},
+        {"___TEMPORARY_tree_itemX", "____TEMPORARY_tree_itemX"},
+        {"a\xC3\xA9", "a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TkelExpression::MakeValidName(c.text), c.name) << c.text;
+    EXPECT_EQ(TkelExpression::TemporaryItemName(), "___temporary_tree_item");
+}
+
+TEST_F(ExpressionTree, WrittenAndReadBackEvaluatesToTheSameValues)
+{
+    Add("Hours", "160");
+    Add("Rate", "12.5");
+    Tree->Add("Pay", nullptr);
+    Tree->AddExpressionByLocation("Tree.Pay", "Gross", "Tree.Hours * Tree.Rate");
+    Tree->AddExpressionByLocation("Tree.Pay", "Net", "Round(Parent.Gross * 0.78)");
+    Tree->AddExpressionByLocation("Tree.Pay", "High", "if Parent.Gross > 1000 then true else false fi");
+    Tree->Add("Empty", nullptr);
+    // Trees always refer back to themselves: they are written with object referencing.
+    for (bool referencing : {true}) {
+        Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        {
+            Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, referencing, 4096));
+            writer->WriteObject("T", Tree);
+            writer->Flush();
+        }
+        stream->SetPosition(0);
+        Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 4096));
+        rtl::TObject* read = reader->ReadObject("T");
+        ASSERT_FALSE(reader->HasErrors()) << referencing;
+        std::unique_ptr<TkelExpressionTree, ItemFreer> copy(rtl::As<TkelExpressionTree>(read));
+        EXPECT_EQ(copy->GetSize(), Tree->GetSize());
+        auto* net = rtl::As<TkelExpression>(copy->GetByPath("Pay.Net"));
+        EXPECT_EQ(net->GetState(copy.get())->Location(), "Tree.Pay.Net");
+        Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+        evaluator->SetTree(copy.get());
+        evaluator->SetRoundingMode(rmRound);
+        for (const char* path : {"Hours", "Rate", "Pay.Gross", "Pay.Net", "Pay.High"})
+            EXPECT_EQ(evaluator->Evaluate(rtl::As<TkelExpression>(copy->GetByPath(path))), Eval(path)) << path;
+        EXPECT_EQ(copy->GetByPath("Empty"), nullptr);
+        EXPECT_NE(copy->GetItemByPath("Empty"), nullptr);
+    }
+}
+
+TEST_F(ExpressionTree, LongReferenceChainsEvaluateAndTooLongOnesAreRefused)
+{
+    Add("E0", "1");
+    for (int i = 1; i < 200; ++i)
+        Add("E" + std::to_string(i), "Tree.E" + std::to_string(i - 1) + " + 1");
+    EXPECT_EQ(Eval("E199"), 200);
+    for (int i = 200; i < 3000; ++i)
+        Add("E" + std::to_string(i), "Tree.E" + std::to_string(i - 1) + " + 1");
+    Evaluator->SetLog(nullptr);
+    try {
+        Eval("E2999");
+        FAIL() << "no error";
+    } catch (const EExpressionTooDeep& e) {
+        EXPECT_STREQ(e.what(), "The evaluation of expression 'Tree.E2999' nests more than 2048 levels deep.");
+    }
+    // Invalidation walks the whole chain without recursion.
+    Get("E0")->SetExpressionText("2");
+    EXPECT_TRUE(Get("E2999")->GetState(Tree)->Dirty());
+    EXPECT_EQ(Eval("E199"), 201);
+}

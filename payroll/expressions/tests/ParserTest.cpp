@@ -1,0 +1,154 @@
+#include "ExpressionTestSupport.h"
+#include "kelExpressionParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ExpressionParser : public ::testing::Test, public ExpressionFixture {
+protected:
+    // The message of the syntax error Text raises.
+    std::string ErrorOf(const std::string& Text)
+    {
+        try {
+            Shape(Text);
+        } catch (const EInvalidExpression& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+};
+
+}  // namespace
+
+TEST_F(ExpressionParser, PrecedenceAndAssociativity)
+{
+    struct Case {
+        const char* text;
+        const char* shape;
+    } cases[] = {
+        {"1 + 2 * 3", "Add(1, Multiply(2, 3))"},
+        {"8 - 2 - 1", "Subtract(Subtract(8, 2), 1)"},
+        {"2 * (3 + 4)", "Multiply(2, Add(3, 4)p)"},
+        {"8 / 4 % 2", "Percentage(Divide(8, 4), 2)"},
+        {"true and false or true", "Or(And(True, False), True)"},
+        {"true or false and true", "And(Or(True, False), True)"},
+        {"not 1 < 2", "Not(LessThan(1, 2))"},
+        {"1 < 2 < 3", "LessThan(LessThan(1, 2), 3)"},
+        {"1 = 2 and 3 <> 4", "And(Equal(1, 2), NotEqual(3, 4))"},
+        {"1 <= 2 or 3 >= 4 or 5 > 6", "Or(Or(LessThanOrEqual(1, 2), GreaterThanOrEqual(3, 4)), GreaterThan(5, 6))"},
+        {"-2 * 3", "Multiply(Minus(2), 3)"},
+        {"+2 - -3", "Subtract(Plus(2), Minus(3))"},
+        {"nil", "Nil"},
+        {"Round(1.5)", "Round(1.5, 2)"},
+        {"RoundDown(1.5, 3)", "RoundDown(1.5, 3)"},
+        {"roundup(1)", "RoundUp(1, 2)"},
+        {"if 1 > 0 then 1 elseif 1 < 0 then -1 else 0 fi",
+         "Conditional(GreaterThan(1, 0), 1, LessThan(1, 0), Minus(1), True, 0)"},
+        {"Exists(Self.Bonus)", "Exists(Self.Bonus?)"},
+        {"(* note *) 1 (* more *)", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Shape(c.text), c.shape) << c.text;
+}
+
+TEST_F(ExpressionParser, ReferencesResolveAgainstTheTree)
+{
+    Tree->Add("Wage", nullptr);
+    Tree->AddExpressionByLocation("Tree.Wage", "Gross", "100");
+    Tree->AddExpressionByLocation("Tree.Wage", "Net", "0");
+    Tree->AddByLocation("Tree.Wage", "Empty", nullptr);
+    TkelExpression* net = rtl::As<TkelExpression>(Tree->GetByPath("Wage.Net"));
+    auto shapeIn = [&](const std::string& Text) {
+        net->SetExpressionText(Text);
+        net->SetTree(Tree);
+        net->CurrentState()->Parse(Evaluator.get());
+        return ShapeOf(net->CurrentState()->Root());
+    };
+    EXPECT_EQ(shapeIn("Tree.Wage.Gross"), "Tree.Wage.Gross");
+    EXPECT_EQ(shapeIn("Parent.Gross"), "Parent.Gross");
+    EXPECT_EQ(shapeIn("parent.parent.Wage.Gross"), "Parent.Parent.Wage.Gross");
+    EXPECT_EQ(shapeIn("Wage.Gross"), "Wage.Gross?");  // no prefix: starts with the tree's name
+    EXPECT_EQ(shapeIn("Parent.gross"), "Parent.gross?");  // names are case-sensitive
+    EXPECT_EQ(shapeIn("Self.X"), "Self.X?");
+    // Climbing above the root leaves the identifiers alone, looked up from the root.
+    EXPECT_EQ(shapeIn("Parent.Parent.Parent.Tree.Wage.Gross"), "Parent.Parent.Parent.Tree.Wage.Gross");
+    auto* path = rtl::As<TExpressionReferenceNode>(net->CurrentState()->Root())->Path();
+    EXPECT_EQ(path->Location(), "Tree.Wage.Gross");
+    EXPECT_EQ(path->Target(), Tree->GetByPath("Wage.Gross"));
+    // The dependency is recorded both ways.
+    TkelExpressionState* gross = rtl::As<TkelExpression>(Tree->GetByPath("Wage.Gross"))->GetState(Tree);
+    EXPECT_EQ(gross->Dependants()->ToString(), "Tree.Wage.Net");
+    EXPECT_EQ(net->CurrentState()->Dependencies()->ToString(), "Tree.Wage.Gross");
+    EXPECT_EQ(shapeIn("Exists(Parent.Empty)"), "Exists(Parent.Empty)");
+    EXPECT_EQ(gross->Dependants()->ToString(), "");  // a reparse drops the old links
+}
+
+TEST_F(ExpressionParser, SyntaxErrorsNameWhatWasExpected)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "Syntax error in expression 'Tree.X(1)': 'a number, '(', or an identifier' expected, but 'end of string' found."},
+        {"1 2", "Syntax error in expression 'Tree.X(1)': 'end of string' expected, but 'number' found."},
+        {"1 + 2 #", "Syntax error in expression 'Tree.X(1)': 'end of string or operator' expected, but '#' found."},
+        {"if 1 > 0 then 1", "Syntax error in expression 'Tree.X(1)': 'fi' expected, but 'end of string' found."},
+        {"Round()", "Syntax error in expression 'Tree.X(1)': 'a number, '(', or an identifier' expected, but ')' found."},
+        {"Round(1, 3, 4)", "Syntax error in expression 'Tree.X(1)': ')' expected, but ',' found."},
+        {"not not true", "Syntax error in expression 'Tree.X(1)': 'a number, '(', or an identifier' expected, but 'not' found."},
+        {"- -1", "Syntax error in expression 'Tree.X(1)': 'a number, '(', or an identifier' expected, but '-' found."},
+        {"(1 + 2", "Syntax error in expression 'Tree.X(1)': ')' expected, but 'end of string' found."},
+        {"a.", "Syntax error in expression 'Tree.X(1)': 'identifier' expected, but 'end of string' found."},
+        {"Self x", "Syntax error in expression 'Tree.X(1)': '.' expected, but 'identifier' found."},
+        {"if true then 1 else 2 elseif true then 3 fi",
+         "Syntax error in expression 'Tree.X(1)': 'fi' expected, but 'elseif' found."},
+        {"1 '", "Syntax error in expression 'Tree.X(1)': 'end of string' expected, but ''' found."},
+        {"(* a\nb *) 1 +\n\n", "Syntax error in expression 'Tree.X(4)': 'a number, '(', or an identifier' expected, but 'end of string' found."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
+    EXPECT_TRUE(Log->Has(992001));
+    EXPECT_EQ(Log->Messages.back().Origin, "TkelExpressionParser.ParseFactor()");
+    EXPECT_THROW(Shape("1.2.3"), rtl::EConvertError);
+    EXPECT_THROW(Shape("(* open"), EUnterminatedComment);
+}
+
+TEST_F(ExpressionParser, TheRoutineOfEachErrorIsNamed)
+{
+    auto originOf = [&](const std::string& Text) {
+        Log->Messages.clear();
+        EXPECT_THROW(Shape(Text), EInvalidExpression);
+        return Log->Messages.empty() ? std::string() : Log->Messages.back().Origin;
+    };
+    EXPECT_EQ(originOf("1 2"), "TkelExpressionParser.ParseExpression()");
+    EXPECT_EQ(originOf("if true then 1"), "TkelExpressionParser.ParseConditional()");
+    EXPECT_EQ(originOf("Round(1, 2, 3)"), "TkelExpressionParser.Term()");
+}
+
+TEST_F(ExpressionParser, DeepNestingIsRefusedWithAClearError)
+{
+    std::string parens = std::string(5000, '(') + "1" + std::string(5000, ')');
+    try {
+        Shape(parens);
+        FAIL() << "no error";
+    } catch (const EInvalidExpression& e) {
+        EXPECT_STREQ(e.what(), "Error in expression 'Tree.X(1)': nested more than 256 levels deep.");
+    }
+    std::string sum = "1";
+    for (int i = 0; i < 100000; ++i)
+        sum += "+1";
+    EXPECT_THROW(Shape(sum), EInvalidExpression);
+    std::string conditionals;
+    for (int i = 0; i < 2000; ++i)
+        conditionals += "if true then ";
+    EXPECT_THROW(Shape(conditionals + "1"), EInvalidExpression);
+    // What stays within the limit parses and evaluates.
+    std::string allowed = "1";
+    for (int i = 0; i < MaxExpressionDepth - 1; ++i)
+        allowed += "+1";
+    EXPECT_DOUBLE_EQ(EvalText(allowed), MaxExpressionDepth);
+    EXPECT_DOUBLE_EQ(EvalText(std::string(200, '(') + "2" + std::string(200, ')')), 2);
+}

@@ -1,0 +1,938 @@
+#include "kelXMLSerialization.h"
+
+#include "ClassBuilder.h"
+#include "Exceptions.h"
+#include "SysUtils.h"
+#include "TextCodec.h"
+#include "kelCounterStack.h"
+#include "kelObjectReference.h"
+#include "kelSerializationHeader.h"
+#include "kelStack.h"
+#include "kelVersion.h"
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+RTL_IMPLEMENT_CLASS(TkelXMLDOMNodeItem, TkelItem)
+RTL_IMPLEMENT_CLASS(TkelXMLWriter, TkelUniformSerializationWriter)
+RTL_IMPLEMENT_CLASS(TkelXMLReader, TkelUniformSerializationReader)
+
+namespace {
+
+// Element and attribute names of the format.
+constexpr const char* kRoot = "root";
+constexpr const char* kObject = "object";
+constexpr const char* kReference = "reference";
+constexpr const char* kProperty = "property";
+constexpr const char* kElement = "element";
+constexpr const char* kList = "list";
+constexpr const char* kName = "name";
+constexpr const char* kType = "type";
+constexpr const char* kId = "id";
+constexpr const char* kValue = "value";
+constexpr const char* kNil = "nil";
+
+// Whitespace-only text between elements is dropped, except the text that is an
+// element's only content (a value of blanks in the typed format). Line ends in
+// values stay as they are written.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+
+const char* OnOff(bool On)
+{
+    return On ? "on" : "off";
+}
+
+pugi::xml_node NodeOf(pugi::xml_node_struct* Node)
+{
+    return pugi::xml_node(Node);
+}
+
+pugi::xml_node FirstChildElement(pugi::xml_node Node)
+{
+    pugi::xml_node child = Node.first_child();
+    while (child && child.type() != pugi::node_element)
+        child = child.next_sibling();
+    return child;
+}
+
+pugi::xml_node NextSiblingElement(pugi::xml_node Node)
+{
+    pugi::xml_node next = Node.next_sibling();
+    while (next && next.type() != pugi::node_element)
+        next = next.next_sibling();
+    return next;
+}
+
+std::string Indentation(int32_t Depth)
+{
+    std::string text = "\r\n";
+    text.append(static_cast<size_t>(std::max(Depth, 0)) * 2, ' ');
+    return text;
+}
+
+// XML has no way to carry a NUL character: such text is refused rather than cut.
+void CheckText(std::string_view Text)
+{
+    if (Text.find('\0') != std::string_view::npos)
+        throw rtl::EWriteError(rtl::Format("The text \"%s\" holds a NUL character, which an XML document cannot carry.",
+                                           {Text.substr(0, Text.find('\0'))}));
+}
+
+std::string CharText(char Value)
+{
+    return Value == '\0' ? std::string() : std::string(1, Value);
+}
+
+std::string BooleanText(bool Value)
+{
+    return Value ? "True" : "False";
+}
+
+std::string SystemMessage(int Error)
+{
+    return std::strerror(Error);
+}
+
+// Writes Contents to a new file beside FileName and renames it over FileName, so
+// that the target is replaced whole or not at all.
+void SaveFileAtomically(const std::string& FileName, std::string_view Contents)
+{
+    auto fail = [&FileName](int error) {
+        throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {FileName, SystemMessage(error)}));
+    };
+    std::string tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempName = FileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100))
+            fail(errno);
+    }
+    int error = 0;
+    struct stat target;
+    if (stat(FileName.c_str(), &target) == 0)
+        fchmod(fd, target.st_mode & 07777);  // a rewritten file keeps its permissions
+    for (size_t done = 0; done < Contents.size() && error == 0;) {
+        const ssize_t count = write(fd, Contents.data() + done, Contents.size() - done);
+        if (count < 0 && errno != EINTR)
+            error = errno;
+        else if (count > 0)
+            done += static_cast<size_t>(count);
+    }
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(tempName.c_str(), FileName.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(tempName.c_str());
+        fail(error);
+    }
+}
+
+// The whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& FileName, std::string& Text)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in)
+        return false;
+    Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The line of Text around Offset, where a parse error was found (at most 80 bytes).
+std::string SourceLine(const std::string& Text, ptrdiff_t Offset)
+{
+    const size_t at = std::min(static_cast<size_t>(std::max<ptrdiff_t>(Offset, 0)), Text.size());
+    size_t begin = Text.find_last_of("\r\n", at == 0 ? 0 : at - 1);
+    begin = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+    begin = std::max(begin, at > 40 ? at - 40 : 0);
+    size_t end = Text.find_first_of("\r\n", at);
+    end = std::min(end == std::string::npos ? Text.size() : end, begin + 80);
+    return Text.substr(begin, end - begin);
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string Text;
+    void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+};
+
+}  // namespace
+
+void kelXMLSerialization::Destroyer::operator()(rtl::TObject* Obj) const
+{
+    rtl::Destroy(Obj);
+}
+
+// ---------------------------------------------------------------- TkelXMLDOMNodeItem
+
+TkelXMLDOMNodeItem::TkelXMLDOMNodeItem(pugi::xml_node_struct* Node) : FNode(Node), FNext(nullptr)
+{
+    if (!Node)
+        return;
+    pugi::xml_node first = FirstChildElement(NodeOf(Node));
+    FNext = first.internal_object();
+    for (pugi::xml_node child = first; child; child = NextSiblingElement(child))
+        ++FChildCount;
+}
+
+bool TkelXMLDOMNodeItem::IsEqual(rtl::TObject* Obj)
+{
+    auto* other = dynamic_cast<TkelXMLDOMNodeItem*>(Obj);
+    return other && std::strcmp(NodeOf(FNode).name(), NodeOf(other->FNode).name()) == 0;
+}
+
+pugi::xml_node_struct* TkelXMLDOMNodeItem::NextChild()
+{
+    pugi::xml_node_struct* child = FNext;
+    if (child)
+        FNext = NextSiblingElement(NodeOf(child)).internal_object();
+    return child;
+}
+
+// ---------------------------------------------------------------- TkelXMLWriter
+
+TkelXMLWriter::TkelXMLWriter(std::string FileName, const std::string& DocumentName, TkelLog* Log,
+                             bool ObjectReferencing)
+    : TkelUniformSerializationWriter(Log, false), FFileName(std::move(FileName)),
+      FDocument(std::make_unique<pugi::xml_document>()), FNodeStack(rtl::New<TkelStack>())
+{
+    try {
+        CheckText(DocumentName);
+        pugi::xml_node root = FDocument->append_child(kRoot);
+        root.append_attribute(kName).set_value(DocumentName.c_str());
+        FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(root.internal_object()));
+        FDepth = 1;
+        LogMsg(1100, "Create", {OnOff(ObjectReferencing)});
+        // The header is always written without ids.
+        FHeader.reset(rtl::New<TkelSerializationHeader>(1, 0, 0, 0, ObjectReferencing));
+    } catch (...) {
+        rtl::Free(FNodeStack);
+        throw;
+    }
+}
+
+void TkelXMLWriter::AfterConstruction()
+{
+    TkelUniformSerializationWriter::AfterConstruction();
+    WriteObject("Header", FHeader.get());
+    SetObjectReferencing(FHeader->GetObjectReferencingOn());
+}
+
+TkelXMLWriter::~TkelXMLWriter()
+{
+    rtl::Free(FNodeStack);
+}
+
+pugi::xml_node_struct* TkelXMLWriter::TopNode() const
+{
+    return rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Last())->Node();
+}
+
+pugi::xml_node_struct* TkelXMLWriter::PushNode(const std::string& Name)
+{
+    pugi::xml_node parent = NodeOf(TopNode());
+    parent.append_child(pugi::node_pcdata).set_value(Indentation(FDepth).c_str());
+    pugi::xml_node node = parent.append_child(Name.c_str());
+    FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(node.internal_object()));
+    ++FDepth;
+    return node.internal_object();
+}
+
+void TkelXMLWriter::PopNode(bool Closing)
+{
+    auto* item = rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Pop());
+    pugi::xml_node node = NodeOf(item->Node());
+    item->Free();
+    --FDepth;
+    if (Closing && node.first_child())
+        node.append_child(pugi::node_pcdata).set_value(Indentation(FDepth).c_str());
+}
+
+void TkelXMLWriter::SetNodeText(pugi::xml_node_struct* Node, const std::string& Value)
+{
+    CheckText(Value);
+    if (!Value.empty())
+        NodeOf(Node).append_child(pugi::node_pcdata).set_value(Value.c_str());
+}
+
+void TkelXMLWriter::AddAttributeToNode(pugi::xml_node_struct* Node, const std::string& Name, const std::string& Value)
+{
+    CheckText(Value);
+    NodeOf(Node).append_attribute(Name.c_str()).set_value(Value.c_str());
+}
+
+void TkelXMLWriter::PushObjectNode(ObjectNodeKind Kind, const std::string& Name, rtl::TObject* Obj, int32_t Id)
+{
+    pugi::xml_node_struct* node = PushNode(Kind == ObjectNodeKind::Reference ? kReference : kObject);
+    if (!Name.empty())
+        AddAttributeToNode(node, kName, Name);
+    switch (Kind) {
+    case ObjectNodeKind::Nil: AddAttributeToNode(node, kValue, kNil); return;
+    case ObjectNodeKind::Reference: AddAttributeToNode(node, kId, std::to_string(Id)); return;
+    case ObjectNodeKind::Full:
+        AddAttributeToNode(node, kType, Obj->ClassName());
+        if (Id >= 0)
+            AddAttributeToNode(node, kId, std::to_string(Id));
+        return;
+    }
+}
+
+void TkelXMLWriter::WriteObjectNode(const std::string& AttributeName, const std::string& BodyName, rtl::TObject* Obj)
+{
+    LogMsg(1205, "WriteObject", {AttributeName});
+    if (!Obj) {
+        LogMsg(1206, "WriteObject", {AttributeName});
+        PushObjectNode(ObjectNodeKind::Nil, AttributeName, nullptr, -1);
+    } else if (TkelObjectReference* ref = ObjectReferencing() ? ReferenceTable()->GetByObject(Obj) : nullptr) {
+        LogMsg(1207, "WriteObject", {AttributeName});
+        PushObjectNode(ObjectNodeKind::Reference, AttributeName, Obj, ref->SerializationId());
+    } else {
+        const int32_t id = ObjectReferencing() ? ReferenceTable()->AddObjectReference(Obj, -1)->SerializationId() : -1;
+        PushObjectNode(ObjectNodeKind::Full, AttributeName, Obj, id);
+        WriteObjectBody(BodyName, Obj);
+    }
+    PopNode(true);
+    LogMsg(1208, "WriteObject", {AttributeName});
+}
+
+void TkelXMLWriter::WriteObject(const std::string& Name, rtl::TObject* Obj)
+{
+    WriteObjectNode(Name, Name, Obj);
+}
+
+void TkelXMLWriter::WriteObjectProperty(const std::string& Name, rtl::TObject* Obj)
+{
+    LogMsg(1219, "WriteObjectProperty", {Name, kelTypeName::Object});
+    WriteObject(Name, Obj);
+    LogMsg(1220, "WriteObjectProperty", {Name, kelTypeName::Object});
+}
+
+void TkelXMLWriter::WriteObjectElement(rtl::TObject* Obj)
+{
+    LogMsg(1221, "WriteObjectElement", {kelTypeName::Object});
+    const std::string elementName = CounterStack()->TopCounterValue();
+    CounterStack()->IncTopCounter();
+    LogMsg(1222, "WriteObjectElement", {elementName});
+    // The element itself has no name; a container's list is named after it.
+    WriteObjectNode(std::string(), elementName, Obj);
+    LogMsg(1223, "WriteObjectElement", {kelTypeName::Object});
+}
+
+void TkelXMLWriter::AddPropertyNode(const std::string& Name, const std::string& Value, const std::string& TypeName)
+{
+    pugi::xml_node_struct* node = PushNode(kProperty);
+    AddAttributeToNode(node, kName, Name);
+    AddAttributeToNode(node, kType, TypeName);
+    AddAttributeToNode(node, kValue, Value);
+    PopNode(false);
+}
+
+void TkelXMLWriter::AddElementNode(const std::string& Value, const std::string& TypeName)
+{
+    pugi::xml_node_struct* node = PushNode(kElement);
+    AddAttributeToNode(node, kType, TypeName);
+    AddAttributeToNode(node, kValue, Value);
+    PopNode(false);
+}
+
+void TkelXMLWriter::WriteProperty(const std::string& Name, const std::string& Value, const std::string& TypeName)
+{
+    LogMsg(1219, "WriteProperty", {Name, TypeName});
+    AddPropertyNode(Name, Value, TypeName);
+    LogMsg(1220, "WriteProperty", {Name, TypeName});
+}
+
+void TkelXMLWriter::WriteElement(const std::string& Value, const std::string& TypeName)
+{
+    LogMsg(1221, "WriteElement", {TypeName});
+    const std::string elementName = CounterStack()->TopCounterValue();
+    LogMsg(1222, "WriteElement", {elementName});
+    CounterStack()->IncTopCounter();
+    AddElementNode(Value, TypeName);
+    LogMsg(1223, "WriteElement", {TypeName});
+}
+
+void TkelXMLWriter::WriteStringProperty(const std::string& Name, const std::string& Value)
+{
+    WriteProperty(Name, Value, kelTypeName::String);
+}
+
+void TkelXMLWriter::WriteWideStringProperty(const std::string& Name, const std::u16string& Value)
+{
+    WriteProperty(Name, rtl::Utf16ToUtf8(Value), kelTypeName::WideString);
+}
+
+void TkelXMLWriter::WriteCharProperty(const std::string& Name, char Value)
+{
+    WriteProperty(Name, CharText(Value), kelTypeName::Char);
+}
+
+void TkelXMLWriter::WriteBooleanProperty(const std::string& Name, bool Value)
+{
+    WriteProperty(Name, BooleanText(Value), kelTypeName::Boolean);
+}
+
+void TkelXMLWriter::WriteEnumProperty(const std::string& Name, int32_t Value)
+{
+    WriteProperty(Name, rtl::IntToStr(Value), kelTypeName::Enum);
+}
+
+void TkelXMLWriter::WriteIntegerProperty(const std::string& Name, int32_t Value)
+{
+    WriteProperty(Name, rtl::IntToStr(Value), kelTypeName::Integer);
+}
+
+void TkelXMLWriter::WriteInt64Property(const std::string& Name, int64_t Value)
+{
+    WriteProperty(Name, rtl::IntToStr(Value), kelTypeName::Int64);
+}
+
+void TkelXMLWriter::WriteRealProperty(const std::string& Name, double Value)
+{
+    WriteProperty(Name, rtl::FloatToStr(Value), kelTypeName::Real);
+}
+
+void TkelXMLWriter::WriteStringElement(const std::string& Value)
+{
+    WriteElement(Value, kelTypeName::String);
+}
+
+void TkelXMLWriter::WriteWideStringElement(const std::u16string& Value)
+{
+    WriteElement(rtl::Utf16ToUtf8(Value), kelTypeName::WideString);
+}
+
+void TkelXMLWriter::WriteCharElement(char Value)
+{
+    WriteElement(CharText(Value), kelTypeName::Char);
+}
+
+void TkelXMLWriter::WriteBooleanElement(bool Value)
+{
+    WriteElement(BooleanText(Value), kelTypeName::Boolean);
+}
+
+void TkelXMLWriter::WriteEnumElement(int32_t Value)
+{
+    WriteElement(rtl::IntToStr(Value), kelTypeName::Enum);
+}
+
+void TkelXMLWriter::WriteIntegerElement(int32_t Value)
+{
+    WriteElement(rtl::IntToStr(Value), kelTypeName::Integer);
+}
+
+void TkelXMLWriter::WriteInt64Element(int64_t Value)
+{
+    WriteElement(rtl::IntToStr(Value), kelTypeName::Int64);
+}
+
+void TkelXMLWriter::WriteRealElement(double Value)
+{
+    WriteElement(rtl::FloatToStr(Value), kelTypeName::Real);
+}
+
+void TkelXMLWriter::BeginWriteList(const std::string& Name)
+{
+    LogMsg(1241, "BeginWriteList", {Name});
+    CounterStack()->NewCounter();
+    pugi::xml_node_struct* node = PushNode(kList);
+    if (!Name.empty())
+        AddAttributeToNode(node, kName, Name);
+    LogMsg(1242, "BeginWriteList", {Name});
+}
+
+void TkelXMLWriter::EndWriteList()
+{
+    LogMsg(1243, "EndWriteList");
+    PopNode(true);
+    CounterStack()->DeleteCounter();
+    LogMsg(1244, "EndWriteList");
+}
+
+std::string TkelXMLWriter::DocumentText() const
+{
+    // root closes on a line of its own, at column 0.
+    pugi::xml_node root = FDocument->document_element();
+    pugi::xml_node closing = root.append_child(pugi::node_pcdata);
+    closing.set_value("\r\n");
+    StringWriter out;
+    FDocument->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    root.remove_child(closing);
+    return std::move(out.Text);
+}
+
+void TkelXMLWriter::Flush()
+{
+    SaveFileAtomically(FFileName, DocumentText());
+}
+
+// ---------------------------------------------------------------- TkelXMLReader
+
+TkelXMLReader::TkelXMLReader(std::string FileName, std::string DocumentName, TkelLog* Log)
+    : TkelUniformSerializationReader(Log), FRequestedFile(std::move(FileName)), FDocumentName(std::move(DocumentName)),
+      FDocument(std::make_unique<pugi::xml_document>()), FNodeStack(rtl::New<TkelStack>())
+{
+}
+
+void TkelXMLReader::AfterConstruction()
+{
+    TkelUniformSerializationReader::AfterConstruction();
+    if (LoadFile(FRequestedFile, FDocumentName))
+        ReadHeader();
+}
+
+TkelXMLReader::~TkelXMLReader()
+{
+    rtl::Free(FNodeStack);
+}
+
+bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& DocumentName)
+{
+    while (FNodeStack->GetSize() > 0)
+        PopNode();
+    FLoaded = false;
+    FElementCount = 0;
+
+    std::string text;
+    if (!ReadWholeFile(FileName, text)) {
+        LogMsg(4300, "LoadFile", {FileName, "IXMLDomDocument was unable to load " + FileName + "."});
+        return false;
+    }
+    const pugi::xml_parse_result result = FDocument->load_buffer(text.data(), text.size(), kParseOptions);
+    if (!result) {
+        const std::string reason = "Reason: " + std::string(result.description()) + " ," + "URL: " + FileName + " ," +
+                                   "SrcText: " + SourceLine(text, result.offset);
+        LogMsg(4300, "LoadFile", {FileName, reason});
+        FDocument->reset();
+        return false;
+    }
+
+    // Every element named root, anywhere; and how many elements there are.
+    pugi::xml_node found;
+    int roots = 0;
+    for (pugi::xml_node node = FirstChildElement(*FDocument); node;) {
+        ++FElementCount;
+        if (std::strcmp(node.name(), kRoot) == 0 && ++roots == 1)
+            found = node;
+        if (pugi::xml_node child = FirstChildElement(node)) {
+            node = child;
+            continue;
+        }
+        while (node && !NextSiblingElement(node))
+            node = node.parent().type() == pugi::node_element ? node.parent() : pugi::xml_node();
+        if (node)
+            node = NextSiblingElement(node);
+    }
+    if (roots != 1 || GetAttributeValue(found.internal_object(), kName) != DocumentName) {
+        LogMsg(4310, "LoadFile", {FileName});
+        FDocument->reset();
+        return false;
+    }
+    PushNode(found.internal_object());
+    FFileName = FileName;
+    FLoaded = true;
+    return true;
+}
+
+void TkelXMLReader::ReadHeader()
+{
+    SetObjectReferencing(false);
+    rtl::TObject* header = ReadObject("Header");
+    if (header && !header->InheritsFrom(TkelSerializationHeader::StaticClass())) {
+        LogMsg(3528, "Create", {header->ClassName(), "Header", TkelSerializationHeader::StaticClass().Name()});
+        FreeUnowned(header);
+        header = nullptr;
+    }
+    FHeader.reset(rtl::As<TkelSerializationHeader>(header));
+    if (!FHeader) {
+        LogMsg(3550, "Create");
+        return;
+    }
+    const TkelVersion* version = FHeader->GetVersion();
+    if (!version || !version->IsEqual(1, 0, 0, 0)) {
+        LogMsg(3554, "Create", {version ? version->ToString() : TkelVersion().ToString()});
+        return;
+    }
+    SetObjectReferencing(FHeader->GetObjectReferencingOn());
+    LogMsg(3001, "Create", {OnOff(ObjectReferencing())});
+}
+
+void TkelXMLReader::PushNode(pugi::xml_node_struct* Node)
+{
+    FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(Node));
+}
+
+void TkelXMLReader::PopNode()
+{
+    rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Pop())->Free();
+}
+
+TkelXMLDOMNodeItem* TkelXMLReader::TopItem() const
+{
+    if (FNodeStack->GetSize() == 0)
+        return nullptr;
+    return rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Last());
+}
+
+int64_t TkelXMLReader::MaxListSize()
+{
+    return FElementCount;
+}
+
+std::string TkelXMLReader::GetAttributeValue(pugi::xml_node_struct* Node, const std::string& Name)
+{
+    return NodeOf(Node).attribute(Name.c_str()).value();
+}
+
+pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
+{
+    TkelXMLDOMNodeItem* top = TopItem();
+    if (!top)
+        return nullptr;
+    for (pugi::xml_node child = FirstChildElement(NodeOf(top->Node())); child; child = NextSiblingElement(child))
+        if (Name == child.attribute(kName).value())
+            return child.internal_object();
+    return nullptr;
+}
+
+TkelXMLReader::ObjectNodeKind TkelXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
+{
+    if (GetAttributeValue(Node, kValue) == kNil)
+        return ObjectNodeKind::Nil;
+    if (std::strcmp(NodeOf(Node).name(), kReference) == 0)
+        return ObjectNodeKind::Reference;
+    return ObjectNodeKind::Full;
+}
+
+std::string TkelXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
+{
+    return GetAttributeValue(Node, kType);
+}
+
+std::string TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
+{
+    return GetAttributeValue(Node, kType);
+}
+
+std::string TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
+{
+    return GetAttributeValue(Node, kValue);
+}
+
+rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml_node_struct* Node)
+{
+    const std::string_view operation = "ReadObjectByNode";
+    switch (ObjectNodeKindOf(Node)) {
+    case ObjectNodeKind::Nil: LogMsg(3106, operation, {Name}); return nullptr;
+    case ObjectNodeKind::Reference: {
+        if (!ObjectReferencing()) {
+            ReportDamage(operation, NodeOf(Node).name(), "object (a reference without object referencing)");
+            return nullptr;
+        }
+        LogMsg(3107, operation, {Name});
+        const std::string idText = GetAttributeValue(Node, kId);
+        int32_t id = 0;
+        if (!rtl::TryStrToInt(idText, id)) {
+            ReportDamage(operation, idText, "serialization id");
+            return nullptr;
+        }
+        return ResolveReference(operation, id);
+    }
+    case ObjectNodeKind::Full: break;
+    }
+    if (!CanNestObject(operation))
+        return nullptr;
+    PushNode(Node);
+    struct PopGuard {
+        TkelXMLReader* self;
+        ~PopGuard() { self->PopNode(); }
+    } popGuard{this};
+    rtl::TObject* obj = CreateObject(ObjectClassName(Node));  // 3522 and nil when not registered
+    if (!obj)
+        return nullptr;
+    int32_t id = -1;
+    if (ObjectReferencing()) {
+        const std::string idText = GetAttributeValue(Node, kId);
+        if (!rtl::TryStrToInt(idText, id) || id < 0) {
+            ReportDamage(operation, idText, "serialization id");
+            id = -1;
+        }
+    }
+    ReadCreatedObject(Name, obj, id);
+    return obj;
+}
+
+rtl::TObject* TkelXMLReader::ReadObject(const std::string& Name)
+{
+    LogMsg(3105, "ReadObject", {Name});
+    rtl::TObject* obj = nullptr;
+    if (pugi::xml_node_struct* node = GetNodeByName(Name))
+        obj = ReadObjectByNode(Name, node);
+    else
+        LogMsg(3523, "ReadObject", {Name});
+    LogMsg(3108, "ReadObject", {Name});
+    EndTopLevelRead();
+    return obj;
+}
+
+rtl::TObject* TkelXMLReader::ReadObjectProperty(const std::string& Name)
+{
+    LogMsg(3119, "ReadObjectProperty", {Name, kelTypeName::Object});
+    rtl::TObject* obj = nullptr;
+    if (pugi::xml_node_struct* node = GetNodeByName(Name))
+        obj = ReadObjectByNode(Name, node);
+    else
+        LogMsg(3524, "ReadObjectProperty", {Name});
+    LogMsg(3120, "ReadObjectProperty", {Name, kelTypeName::Object});
+    return obj;
+}
+
+rtl::TObject* TkelXMLReader::ReadObjectElement()
+{
+    LogMsg(3121, "ReadObjectElement", {kelTypeName::Object});
+    const std::string elementName = CounterStack()->TopCounterValue();
+    CounterStack()->IncTopCounter();
+    LogMsg(3122, "ReadObjectElement", {elementName});
+    rtl::TObject* obj = nullptr;
+    TkelXMLDOMNodeItem* top = TopItem();
+    if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr)
+        obj = ReadObjectByNode(elementName, child);
+    else
+        LogMsg(3531, "ReadObjectElement", {elementName});
+    LogMsg(3123, "ReadObjectElement", {kelTypeName::Object});
+    return obj;
+}
+
+std::optional<std::string> TkelXMLReader::ReadProperty(const std::string& Name, const std::string& TypeName)
+{
+    LogMsg(3119, "ReadProperty", {Name, TypeName});
+    std::optional<std::string> value;
+    if (pugi::xml_node_struct* node = GetNodeByName(Name)) {
+        const std::string found = ValueTypeName(node);
+        if (found == TypeName)
+            value = ValueText(node);
+        else
+            LogMsg(3528, "ReadProperty", {found, Name, TypeName});
+    } else {
+        LogMsg(3524, "ReadProperty", {Name});
+    }
+    LogMsg(3120, "ReadProperty", {Name, TypeName});
+    return value;
+}
+
+std::optional<std::string> TkelXMLReader::ReadElement(const std::string& TypeName)
+{
+    LogMsg(3121, "ReadElement", {TypeName});
+    const std::string elementName = CounterStack()->TopCounterValue();
+    CounterStack()->IncTopCounter();
+    LogMsg(3122, "ReadElement", {elementName});
+    std::optional<std::string> value;
+    TkelXMLDOMNodeItem* top = TopItem();
+    if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr) {
+        const std::string found = ValueTypeName(child);
+        if (found == TypeName)
+            value = ValueText(child);
+        else
+            LogMsg(3533, "ReadElement", {found, elementName, TypeName});
+    } else {
+        LogMsg(3531, "ReadElement", {elementName});
+    }
+    LogMsg(3123, "ReadElement", {elementName, TypeName});
+    return value;
+}
+
+template <>
+std::string TkelXMLReader::ConvertValue<std::string>(const std::string& Text, std::string_view)
+{
+    return Text;
+}
+
+template <>
+std::u16string TkelXMLReader::ConvertValue<std::u16string>(const std::string& Text, std::string_view)
+{
+    return rtl::Utf8ToUtf16(Text);
+}
+
+template <>
+char TkelXMLReader::ConvertValue<char>(const std::string& Text, std::string_view Operation)
+{
+    // The empty text is #0, which XML cannot carry as a character.
+    if (Text.size() <= 1)
+        return Text.empty() ? '\0' : Text[0];
+    ReportDamage(Operation, Text, kelTypeName::Char);
+    return '\0';
+}
+
+template <>
+bool TkelXMLReader::ConvertValue<bool>(const std::string& Text, std::string_view Operation)
+{
+    if (Text == "True")
+        return true;
+    if (Text != "False")
+        ReportDamage(Operation, Text, kelTypeName::Boolean);
+    return false;
+}
+
+template <>
+int32_t TkelXMLReader::ConvertValue<int32_t>(const std::string& Text, std::string_view Operation)
+{
+    int32_t value = 0;
+    if (rtl::TryStrToInt(Text, value))
+        return value;
+    ReportDamage(Operation, Text, kelTypeName::Integer);  // enumerations too
+    return 0;
+}
+
+template <>
+int64_t TkelXMLReader::ConvertValue<int64_t>(const std::string& Text, std::string_view Operation)
+{
+    int64_t value = 0;
+    if (rtl::TryStrToInt64(Text, value))
+        return value;
+    ReportDamage(Operation, Text, kelTypeName::Int64);
+    return 0;
+}
+
+template <>
+double TkelXMLReader::ConvertValue<double>(const std::string& Text, std::string_view Operation)
+{
+    double value = 0;
+    if (rtl::TryStrToFloat(Text, value))
+        return value;
+    ReportDamage(Operation, Text, kelTypeName::Real);
+    return 0;
+}
+
+template <class Value>
+Value TkelXMLReader::PropertyValue(const std::string& Name, const char* TypeName, std::string_view Operation)
+{
+    const std::optional<std::string> text = ReadProperty(Name, TypeName);
+    return text ? ConvertValue<Value>(*text, Operation) : Value{};
+}
+
+template <class Value>
+Value TkelXMLReader::ElementValue(const char* TypeName, std::string_view Operation)
+{
+    const std::optional<std::string> text = ReadElement(TypeName);
+    return text ? ConvertValue<Value>(*text, Operation) : Value{};
+}
+
+std::string TkelXMLReader::ReadStringProperty(const std::string& Name)
+{
+    return PropertyValue<std::string>(Name, kelTypeName::String, "ReadStringProperty");
+}
+
+std::u16string TkelXMLReader::ReadWideStringProperty(const std::string& Name)
+{
+    return PropertyValue<std::u16string>(Name, kelTypeName::WideString, "ReadWideStringProperty");
+}
+
+char TkelXMLReader::ReadCharProperty(const std::string& Name)
+{
+    return PropertyValue<char>(Name, kelTypeName::Char, "ReadCharProperty");
+}
+
+bool TkelXMLReader::ReadBooleanProperty(const std::string& Name)
+{
+    return PropertyValue<bool>(Name, kelTypeName::Boolean, "ReadBooleanProperty");
+}
+
+int32_t TkelXMLReader::ReadEnumProperty(const std::string& Name)
+{
+    return PropertyValue<int32_t>(Name, kelTypeName::Enum, "ReadEnumProperty");
+}
+
+int32_t TkelXMLReader::ReadIntegerProperty(const std::string& Name)
+{
+    return PropertyValue<int32_t>(Name, kelTypeName::Integer, "ReadIntegerProperty");
+}
+
+int64_t TkelXMLReader::ReadInt64Property(const std::string& Name)
+{
+    return PropertyValue<int64_t>(Name, kelTypeName::Int64, "ReadInt64Property");
+}
+
+double TkelXMLReader::ReadRealProperty(const std::string& Name)
+{
+    return PropertyValue<double>(Name, kelTypeName::Real, "ReadRealProperty");
+}
+
+std::string TkelXMLReader::ReadStringElement()
+{
+    return ElementValue<std::string>(kelTypeName::String, "ReadStringElement");
+}
+
+std::u16string TkelXMLReader::ReadWideStringElement()
+{
+    return ElementValue<std::u16string>(kelTypeName::WideString, "ReadWideStringElement");
+}
+
+char TkelXMLReader::ReadCharElement()
+{
+    return ElementValue<char>(kelTypeName::Char, "ReadCharElement");
+}
+
+bool TkelXMLReader::ReadBooleanElement()
+{
+    return ElementValue<bool>(kelTypeName::Boolean, "ReadBooleanElement");
+}
+
+int32_t TkelXMLReader::ReadEnumElement()
+{
+    return ElementValue<int32_t>(kelTypeName::Enum, "ReadEnumElement");
+}
+
+int32_t TkelXMLReader::ReadIntegerElement()
+{
+    return ElementValue<int32_t>(kelTypeName::Integer, "ReadIntegerElement");
+}
+
+int64_t TkelXMLReader::ReadInt64Element()
+{
+    return ElementValue<int64_t>(kelTypeName::Int64, "ReadInt64Element");
+}
+
+double TkelXMLReader::ReadRealElement()
+{
+    return ElementValue<double>(kelTypeName::Real, "ReadRealElement");
+}
+
+void TkelXMLReader::BeginReadList(const std::string& Name)
+{
+    CounterStack()->NewCounter();
+    pugi::xml_node_struct* node = nullptr;
+    if (!Name.empty()) {
+        node = GetNodeByName(Name);
+        if (!node)
+            LogMsg(3524, "BeginReadList", {Name});
+    } else if (TkelXMLDOMNodeItem* top = TopItem()) {
+        node = top->NextChild();
+        if (!node)
+            LogMsg(3531, "BeginReadList", {kList});
+    }
+    if (node && std::strcmp(NodeOf(node).name(), kList) != 0) {
+        ReportDamage("BeginReadList", NodeOf(node).name(), kList);
+        node = nullptr;
+    }
+    // A list that is missing reads as an empty one.
+    PushNode(node);
+}
+
+bool TkelXMLReader::EndReadList()
+{
+    TkelXMLDOMNodeItem* top = TopItem();
+    if (top && CounterStack()->TopCounter() < top->ChildCount())
+        return false;
+    PopNode();
+    CounterStack()->DeleteCounter();
+    return true;
+}
