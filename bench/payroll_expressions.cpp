@@ -14,6 +14,7 @@
 //                     is computed, so the cost should not grow with E.
 //   PayslipChange/whole_tree/E   the same change, then the whole tree
 //                     evaluated (cache answers for everything else).
+#include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
 #include "payrollExpressionsLibrary.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-struct Destroyer {
-    void operator()(rtl::TObject* Obj) const { rtl::Destroy(Obj); }
-};
 
 const char* const kTypical[] = {
     "Tree.Base.Hours * Tree.Base.Rate + %d",
@@ -81,7 +79,7 @@ void BM_ParseEvaluate(benchmark::State& state)
         tree->AddExpressionByLocation("Tree.Base", "Hours", "162.5");
         tree->AddExpressionByLocation("Tree.Base", "Rate", "14.25");
         tree->Add("X", nullptr);
-        std::unique_ptr<TkelExpressionEvaluator, Destroyer> evaluator(rtl::New<TkelExpressionEvaluator>());
+        rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
         evaluator->SetTree(tree);
         for (int i = 0; i < n; ++i)
             tree->AddExpressionByLocation("Tree.X", names[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
@@ -123,7 +121,7 @@ const char* const kPayslip[][2] = {
 
 struct Payslips {
     TkelExpressionTree* tree;
-    std::unique_ptr<TkelExpressionEvaluator, Destroyer> evaluator;
+    rtl::Owned<TkelExpressionEvaluator> evaluator;
     std::vector<TkelExpression*> all;
     std::vector<TkelExpression*> hours;
     std::vector<TkelExpression*> payouts;

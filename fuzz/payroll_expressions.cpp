@@ -12,6 +12,7 @@
 // sanitizer report or a leak is a fault. An error of the language must never
 // be one of the item-counting errors (a state or node freed while referenced).
 #include "Exceptions.h"
+#include "Handles.h"
 #include "Streams.h"
 #include "kelBinarySerialization.h"
 #include "kelExpression.h"
@@ -35,15 +36,9 @@ constexpr size_t kMaxExpressions = 24;
     std::abort();
 }
 
-struct Destroyer {
-    void operator()(rtl::TObject* Obj) const { rtl::Destroy(Obj); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Destroyer>;
-struct TreeFreer {
-    void operator()(TkelExpressionTree* Tree) const { Tree->Free(); }
-};
-using TreeHold = std::unique_ptr<TkelExpressionTree, TreeFreer>;
+using Owned = rtl::Owned<T>;
+using TreeHold = rtl::Owned<TkelExpressionTree>;
 
 std::vector<std::string> Split(const std::string& Text)
 {
@@ -63,7 +58,7 @@ std::vector<std::string> Split(const std::string& Text)
 void EvaluateAll(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator)
 {
     Evaluator->SetTree(Tree);
-    std::unique_ptr<TkelTreeIterator, Destroyer> objects(Tree->Iterator(tiBreadthFirst));
+    rtl::Owned<TkelTreeIterator> objects(Tree->Iterator(tiBreadthFirst));
     while (objects->HasNext()) {
         auto* expression = dynamic_cast<TkelExpression*>(objects->Next());
         if (!expression)
@@ -83,12 +78,12 @@ TreeHold RoundTrip(TkelExpressionTree* Tree)
 {
     Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     {
-        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, true, 4096));
+        Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, true, 4096));
         writer->WriteObject("T", Tree);
         writer->Flush();
     }
     stream->SetPosition(0);
-    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 4096));
+    Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 4096));
     rtl::TObject* read = reader->ReadObject("T");
     if (reader->HasErrors() || !read)
         Fail("a written tree", "did not read back cleanly");
@@ -119,15 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         else
             tree->AddExpressionByLocation("T.S", name, texts[i]);
     }
-    EvaluateAll(tree.get(), evaluator.get());
+    EvaluateAll(tree.Get(), evaluator.Get());
 
-    TreeHold copy = RoundTrip(tree.get());
-    EvaluateAll(copy.get(), evaluator.get());
+    TreeHold copy = RoundTrip(tree.Get());
+    EvaluateAll(copy.Get(), evaluator.Get());
 
     if (texts.size() > 1)
         rtl::As<TkelExpression>(tree->GetByPath("E0"))->SetExpressionText(texts.back());
-    EvaluateAll(tree.get(), evaluator.get());
+    EvaluateAll(tree.Get(), evaluator.Get());
     tree->RemoveByPath("S");
-    EvaluateAll(tree.get(), evaluator.get());
+    EvaluateAll(tree.Get(), evaluator.Get());
     return 0;
 }

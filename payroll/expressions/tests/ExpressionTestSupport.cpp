@@ -26,7 +26,7 @@ void TRecordingLog::WriteMessage(const TkelMessage& Message)
 
 ExpressionFixture::ExpressionFixture()
     : Tree(rtl::New<TkelExpressionTree>("Tree")), Log(rtl::New<TRecordingLog>()),
-      Evaluator(rtl::New<TkelExpressionEvaluator>(Log.get()))
+      Evaluator(rtl::New<TkelExpressionEvaluator>(Log.Get()))
 {
     Evaluator->SetTree(Tree);
     Evaluator->SetRoundingMode(rmRound);
@@ -73,7 +73,7 @@ std::string ExpressionFixture::Shape(const std::string& Text)
     TkelExpression* x = Get("X") ? Get("X") : Add("X", Text);
     x->SetExpressionText(Text);
     x->SetTree(Tree);
-    x->CurrentState()->Parse(Evaluator.get());
+    x->CurrentState()->Parse(Evaluator.Get());
     return ShapeOf(x->CurrentState()->Root());
 }
 

@@ -2,6 +2,7 @@
 // with an evaluator, and a rendering of parse trees by node class.
 #pragma once
 
+#include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
 #include "kelLog.h"
@@ -30,12 +31,6 @@ protected:
     void WriteMessage(const TkelMessage& Message) override;
 };
 
-struct ItemFreer {
-    void operator()(TkelItem* Item) const { Item->Free(); }
-};
-struct ObjectDestroyer {
-    void operator()(rtl::TObject* Obj) const { rtl::Destroy(Obj); }
-};
 
 // A tree named Tree with a recording log and an evaluator on it (decimals 2,
 // rounding mode 1).
@@ -54,8 +49,8 @@ public:
     std::string Shape(const std::string& Text);
 
     TkelExpressionTree* Tree;
-    std::unique_ptr<TRecordingLog, ObjectDestroyer> Log;
-    std::unique_ptr<TkelExpressionEvaluator, ObjectDestroyer> Evaluator;
+    rtl::Owned<TRecordingLog> Log;
+    rtl::Owned<TkelExpressionEvaluator> Evaluator;
 };
 
 std::string ShapeOf(TExpressionNode* Node);

@@ -1,4 +1,5 @@
 #include "ExpressionTestSupport.h"
+#include "Handles.h"
 #include "Streams.h"
 #include "kelBinarySerialization.h"
 
@@ -12,7 +13,7 @@ namespace {
 class ExpressionTree : public ::testing::Test, public ExpressionFixture {};
 
 template <class T>
-using Owned = std::unique_ptr<T, ObjectDestroyer>;
+using Owned = rtl::Owned<T>;
 
 }  // namespace
 
@@ -187,7 +188,7 @@ TEST_F(ExpressionTree, AnotherEvaluatorAfterTheFirstIsGone)
     Add("A", "Round(1.234)");
     Add("B", "Tree.A + 1");
     {
-        Owned<TkelExpressionEvaluator> first(rtl::New<TkelExpressionEvaluator>(Log.get()));
+        Owned<TkelExpressionEvaluator> first(rtl::New<TkelExpressionEvaluator>(Log.Get()));
         first->SetTree(Tree);
         EXPECT_EQ(first->Evaluate(Get("B")), 2.23);
     }
@@ -268,20 +269,20 @@ TEST_F(ExpressionTree, WrittenAndReadBackEvaluatesToTheSameValues)
     for (bool referencing : {true}) {
         Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
         {
-            Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.get(), nullptr, referencing, 4096));
+            Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, referencing, 4096));
             writer->WriteObject("T", Tree);
             writer->Flush();
         }
         stream->SetPosition(0);
-        Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.get(), nullptr, 4096));
+        Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 4096));
         rtl::TObject* read = reader->ReadObject("T");
         ASSERT_FALSE(reader->HasErrors()) << referencing;
-        std::unique_ptr<TkelExpressionTree, ItemFreer> copy(rtl::As<TkelExpressionTree>(read));
+        rtl::Owned<TkelExpressionTree> copy(rtl::As<TkelExpressionTree>(read));
         EXPECT_EQ(copy->GetSize(), Tree->GetSize());
         auto* net = rtl::As<TkelExpression>(copy->GetByPath("Pay.Net"));
-        EXPECT_EQ(net->GetState(copy.get())->Location(), "Tree.Pay.Net");
+        EXPECT_EQ(net->GetState(copy.Get())->Location(), "Tree.Pay.Net");
         Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
-        evaluator->SetTree(copy.get());
+        evaluator->SetTree(copy.Get());
         evaluator->SetRoundingMode(rmRound);
         for (const char* path : {"Hours", "Rate", "Pay.Gross", "Pay.Net", "Pay.High"})
             EXPECT_EQ(evaluator->Evaluate(rtl::As<TkelExpression>(copy->GetByPath(path))), Eval(path)) << path;

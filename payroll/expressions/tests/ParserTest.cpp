@@ -64,7 +64,7 @@ TEST_F(ExpressionParser, ReferencesResolveAgainstTheTree)
     auto shapeIn = [&](const std::string& Text) {
         net->SetExpressionText(Text);
         net->SetTree(Tree);
-        net->CurrentState()->Parse(Evaluator.get());
+        net->CurrentState()->Parse(Evaluator.Get());
         return ShapeOf(net->CurrentState()->Root());
     };
     EXPECT_EQ(shapeIn("Tree.Wage.Gross"), "Tree.Wage.Gross");

@@ -1,5 +1,6 @@
 #include "ExpressionTestSupport.h"
 #include "Fields.h"
+#include "Handles.h"
 #include "MemDataSet.h"
 #include "kelExpressionResultSetCalculators.h"
 #include "kelSets.h"
@@ -13,7 +14,7 @@
 namespace {
 
 template <class T>
-using Owned = std::unique_ptr<T, ObjectDestroyer>;
+using Owned = rtl::Owned<T>;
 
 class ExpressionResultSet : public ::testing::Test {
 protected:
@@ -39,7 +40,7 @@ protected:
     void AddTree(TkelExpressionTree* Tree)
     {
         Evaluator->SetTree(Tree);
-        Set->AddExpressionTree(Tree, Evaluator.get());
+        Set->AddExpressionTree(Tree, Evaluator.Get());
     }
     double Aggregate(const std::string& Calculator, const std::string& Column)
     {
@@ -72,7 +73,7 @@ TEST_F(ExpressionResultSet, RowsColumnsAndASumCalculator)
     Owned<TkelExpressionResultSetMaxCalculator> max(rtl::New<TkelExpressionResultSetMaxCalculator>());
     Owned<TkelExpressionResultSetCountCalculator> count(rtl::New<TkelExpressionResultSetCountCalculator>());
     for (TkelExpressionResultSetCalculator* c :
-         std::initializer_list<TkelExpressionResultSetCalculator*>{sum.get(), average.get(), min.get(), max.get(), count.get()})
+         std::initializer_list<TkelExpressionResultSetCalculator*>{sum.Get(), average.Get(), min.Get(), max.Get(), count.Get()})
         Set->AddCalculator("a", c);
     Set->Calculate();
     EXPECT_EQ(Set->AggregateRows()->ToString(), "Average, Count, Max, Min, Sum");
@@ -92,10 +93,10 @@ TEST_F(ExpressionResultSet, CalculatorsOverAColumnThatIsNotDouble)
     Owned<TkelExpressionResultSetMinCalculator> min(rtl::New<TkelExpressionResultSetMinCalculator>());
     Owned<TkelExpressionResultSetMaxCalculator> max(rtl::New<TkelExpressionResultSetMaxCalculator>());
     Owned<TkelExpressionResultSetSumCalculator> sum(rtl::New<TkelExpressionResultSetSumCalculator>());
-    Set->AddCalculator("b", count.get());
-    Set->AddCalculator("b", min.get());
-    Set->AddCalculator("b", max.get());
-    Set->AddCalculator("b", sum.get());
+    Set->AddCalculator("b", count.Get());
+    Set->AddCalculator("b", min.Get());
+    Set->AddCalculator("b", max.Get());
+    Set->AddCalculator("b", sum.Get());
     Set->Calculate();
     EXPECT_EQ(Aggregate("Count", "b"), 0);
     EXPECT_EQ(Aggregate("Min", "b"), INFINITY);
@@ -156,10 +157,10 @@ TEST_F(ExpressionResultSet, EvaluationErrorsEndTheTreeAndKeepWhatWasStored)
     tree->AddExpression("a", "1");
     tree->AddExpression("b", "1 / 0");
     Evaluator->SetTree(tree);
-    EXPECT_THROW(Set->AddExpressionTree(tree, Evaluator.get()), EDivisionByZero);
+    EXPECT_THROW(Set->AddExpressionTree(tree, Evaluator.Get()), EDivisionByZero);
     EXPECT_EQ(Set->Columns()->ToString(), "a");
     EXPECT_FALSE(Set->StructureFixed());
-    Set->AddExpressionTree(nullptr, Evaluator.get());
+    Set->AddExpressionTree(nullptr, Evaluator.Get());
     EXPECT_TRUE(Set->StructureFixed());
 }
 
@@ -177,12 +178,12 @@ TEST_F(ExpressionResultSet, FillDataSetWithRowsAndWithAggregates)
     second->AddExpressionByLocation("T2.Pay", "Gross", "0.25");
     AddTree(second);
     Owned<TkelExpressionResultSetSumCalculator> sum(rtl::New<TkelExpressionResultSetSumCalculator>());
-    Set->AddCalculator("Pay.Gross", sum.get());
+    Set->AddCalculator("Pay.Gross", sum.Get());
     Set->Calculate();
 
     Owned<db::TMemDataSet> rows(rtl::New<db::TMemDataSet>());
     rows->SetName("Report_Horizontal");
-    Set->FillDataSet(rows.get(), true, false);
+    Set->FillDataSet(rows.Get(), true, false);
     ASSERT_EQ(rows->FieldCount(), 4);
     EXPECT_EQ(rows->Fields()->Fields(0)->FieldName(), "ResultSetName");
     EXPECT_EQ(rows->Fields()->Fields(1)->FieldName(), "Tree");
@@ -201,14 +202,14 @@ TEST_F(ExpressionResultSet, FillDataSetWithRowsAndWithAggregates)
     EXPECT_TRUE(rows->FieldByName("Flag")->IsNull());
 
     Owned<db::TMemDataSet> aggregates(rtl::New<db::TMemDataSet>());
-    Set->FillDataSet(aggregates.get(), false, true);
+    Set->FillDataSet(aggregates.Get(), false, true);
     ASSERT_EQ(aggregates->RecordCount(), 1);
     aggregates->First();
     EXPECT_EQ(aggregates->FieldByName("Tree")->AsString(), "Sum");
     EXPECT_EQ(aggregates->FieldByName("Pay_Gross")->AsString(), "1234.75");
 
     Owned<db::TMemDataSet> untouched(rtl::New<db::TMemDataSet>());
-    Set->FillDataSet(untouched.get(), false, false);
+    Set->FillDataSet(untouched.Get(), false, false);
     EXPECT_EQ(untouched->FieldCount(), 0);
     EXPECT_EQ(ColumnFieldName("a.b.c"), "a_b_c");
 }

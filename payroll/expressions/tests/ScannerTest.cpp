@@ -1,4 +1,5 @@
 #include "ExpressionTestSupport.h"
+#include "Handles.h"
 #include "kelExpressionMessages.h"
 #include "kelExpressionScanner.h"
 #include "kelMessage.h"
@@ -121,7 +122,7 @@ TEST(ExpressionScanner, UnterminatedCommentIsReportedWithItsLine)
 TEST(ExpressionMessages, TextsKindsAndPrecision)
 {
     SetExpressionPrecision(3);
-    std::unique_ptr<TkelMessage, ObjectDestroyer> one(kelExpressionMessages::GetMessage(1, "X", {"A", 2.5, "double"}));
+    rtl::Owned<TkelMessage> one(kelExpressionMessages::GetMessage(1, "X", {"A", 2.5, "double"}));
     EXPECT_EQ(one->Text(), "Expression 'A' evaluated to 2.500 (double)");
     EXPECT_EQ(one->GetMessageType(), mtkDebug);
     EXPECT_EQ(one->Origin(), "X()");
@@ -130,7 +131,7 @@ TEST(ExpressionMessages, TextsKindsAndPrecision)
     SetExpressionPrecision(2);
     EXPECT_EQ(GetExpressionMessageText(1, {"A", 2.5, "double"}), "Expression 'A' evaluated to 2.50 (double)");
 
-    std::unique_ptr<TkelMessage, ObjectDestroyer> warning(kelExpressionMessages::GetMessage(100002, "C", {"T.A"}));
+    rtl::Owned<TkelMessage> warning(kelExpressionMessages::GetMessage(100002, "C", {"T.A"}));
     EXPECT_EQ(warning->GetMessageType(), mtkWarning);
     EXPECT_EQ(warning->Caption(), "Expression evaluation warning");
     EXPECT_EQ(warning->Text(), "The expression 'T.A' evaluated to Nil.");
@@ -144,7 +145,7 @@ TEST(ExpressionMessages, TextsKindsAndPrecision)
 
 TEST(ExpressionMessages, UnknownCodeGivesTheNoSuchMessageError)
 {
-    std::unique_ptr<TkelMessage, ObjectDestroyer> message(kelExpressionMessages::GetMessage(42, "X"));
+    rtl::Owned<TkelMessage> message(kelExpressionMessages::GetMessage(42, "X"));
     EXPECT_EQ(message->Code(), 999998);
     EXPECT_EQ(message->GetMessageType(), mtkError);
     EXPECT_EQ(message->Caption(), "No such message");
