@@ -376,19 +376,21 @@ TkelTimeZone::TkelTimeZone(rtl::BareTag)
     SetDSTChanges(new TkelDSTPeriodSet());
 }
 
-TkelTimeZone::~TkelTimeZone()
+TkelTimeZone::~TkelTimeZone() = default;
+
+void TkelTimeZone::OwnedSetRefs::AddRef(TkelDSTPeriodSet* set)
 {
-    rtl::Free(FDSTChanges);
+    set->_ItemAddRef();
+}
+
+void TkelTimeZone::OwnedSetRefs::Release(TkelDSTPeriodSet* set)
+{
+    set->Free();
 }
 
 void TkelTimeZone::SetDSTChanges(TkelDSTPeriodSet* set)
 {
-    if (set == FDSTChanges)
-        return;
-    TObjectItemAddRef(set);
-    TkelDSTPeriodSet* old = FDSTChanges;
-    FDSTChanges = set;
-    rtl::Free(old);
+    FDSTChanges.Reset(set);
 }
 
 int64_t TkelTimeZone::GetDSTDiff(int64_t dateTimeRepr) const

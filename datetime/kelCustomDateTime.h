@@ -135,16 +135,23 @@ public:
     void SetName(const std::string& name) { FName = name; }
     int64_t GetGMTDiff() const { return FGMTDiff; }
     void SetGMTDiff(int64_t gmtDiff) { FGMTDiff = gmtDiff; }
-    TkelDSTPeriodSet* GetDSTChanges() const { return FDSTChanges; }
+    TkelDSTPeriodSet* GetDSTChanges() const { return FDSTChanges.Get(); }
     // Takes over set (one item reference) and drops the previous set.
     void SetDSTChanges(TkelDSTPeriodSet* set);
     // The daylight-saving difference in force at a UTC instant (0 without a set).
     int64_t GetDSTDiff(int64_t dateTimeRepr) const;
 
 private:
+    // The zone owns its set: one item reference, given back with Free, which
+    // also destroys a set whose counting is off (as a stream may make it).
+    struct OwnedSetRefs {
+        static void AddRef(TkelDSTPeriodSet* set);
+        static void Release(TkelDSTPeriodSet* set);
+    };
+
     std::string FName;
     int64_t FGMTDiff = 0;
-    TkelDSTPeriodSet* FDSTChanges = nullptr;
+    rtl::ItemRef<TkelDSTPeriodSet, OwnedSetRefs> FDSTChanges;
 };
 
 // ---------------------------------------------------------------- periods

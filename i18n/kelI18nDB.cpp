@@ -2,7 +2,6 @@
 
 #include "ClassBuilder.h"
 #include "kelLog.h"
-#include "kelLogFile.h"
 #include "kelMessage.h"
 #include "kelVersion.h"
 
@@ -524,48 +523,6 @@ void TkelI18nDB::ParseRegionId(std::string& Language, std::string& Country)
     ParseLanguageCode(Language);
     Accept(tkUnderScore);
     ParseCountryCode(Country);
-}
-
-void TkelI18nDB::WriteFileAtomically(const std::string& FileName, std::string_view Contents)
-{
-    auto fail = [&FileName](int error) {
-        throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {FileName, SystemMessage(error)}));
-    };
-    // Through a symbolic link, the file it points to is replaced.
-    const std::string target = FinalLinkTarget(FileName);
-    if (target.empty())
-        fail(errno);
-    // A new file beside the target; open with O_EXCL so that no other file is
-    // overwritten, and with the usual permissions (the process's umask applies).
-    std::string tempName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100))
-            fail(errno);
-    }
-    int error = 0;
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);  // a rewritten file keeps its permissions
-    for (size_t done = 0; done < Contents.size() && error == 0;) {
-        ssize_t count = write(fd, Contents.data() + done, Contents.size() - done);
-        if (count < 0 && errno != EINTR)
-            error = errno;
-        else if (count > 0)
-            done += static_cast<size_t>(count);
-    }
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(tempName.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        unlink(tempName.c_str());
-        fail(error);
-    }
 }
 
 // ---------------------------------------------------------------- name checks

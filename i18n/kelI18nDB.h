@@ -158,9 +158,9 @@ public:
     ~TkelI18nDB() override;
 
     std::string GetName() override { return FFileName; }
-    // Writes the database to FileName (its own file name when empty). The file is
-    // written beside the target and renamed over it, so a failed save leaves the
-    // old file as it was.
+    // Writes the database to FileName (its own file name when empty) with
+    // rtl::WriteFileAtomically: a failed save leaves the old file as it was, and
+    // through a symbolic link the file it points to is replaced.
     virtual void Save(const std::string& FileName) = 0;
 
     const std::string& FileName() const { return FFileName; }
@@ -200,11 +200,6 @@ protected:
     void SetPendingText(std::string Text);
     // Logs a warning when reading stopped before the end of the text.
     void CheckEndOfText();
-    // Writes Contents to a new file beside FileName and renames it over FileName;
-    // raises EFCreateError (and leaves FileName as it was) when that fails. A
-    // FileName that is a symbolic link keeps the link: the file it points to
-    // is the one replaced.
-    static void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
 
     // The parse steps.
     void NextToken();

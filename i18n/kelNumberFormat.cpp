@@ -1,10 +1,10 @@
 #include "kelNumberFormat.h"
 
 #include "ClassBuilder.h"
+#include "SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 RTL_IMPLEMENT_CLASS(EIncorrectNumber, rtl::Exception)
@@ -18,12 +18,6 @@ namespace {
 
 constexpr int64_t kLargestNumber = 999999999999;
 
-// The most fraction digits a double can have (the smallest subnormal has 1074).
-constexpr int32_t kExactFractionDigits = 1074;
-// More decimals than this only add zeros behind a fraction whose digits no
-// longer fit the words' limit.
-constexpr int32_t kMostDecimals = kExactFractionDigits + 26;
-
 // Blanks and control characters off both ends.
 std::string TrimBlanks(std::string_view s)
 {
@@ -34,42 +28,6 @@ std::string TrimBlanks(std::string_view s)
     while (end > begin && static_cast<unsigned char>(s[end - 1]) <= ' ')
         --end;
     return std::string(s.substr(begin, end - begin));
-}
-
-// Adds one to a string of decimal digits.
-void IncrementDigits(std::string& digits)
-{
-    for (size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-// |Value| rounded to Decimals decimals, halves away from zero, as its whole
-// digits and exactly Decimals fraction digits. Works on the exact decimal
-// expansion of the double, so 3.05 keeps its five hundredths.
-void RoundDecimal(double Value, int32_t Decimals, std::string& Whole, std::string& Fraction)
-{
-    char buffer[32 + kExactFractionDigits];
-    std::snprintf(buffer, sizeof buffer, "%.*f", kExactFractionDigits, std::fabs(Value));
-    std::string_view text(buffer);
-    size_t point = text.find('.');
-    Whole = std::string(text.substr(0, point));
-    std::string_view exact = text.substr(point + 1);
-    if (Decimals >= kExactFractionDigits) {
-        Fraction = std::string(exact);
-        Fraction.append(static_cast<size_t>(Decimals - kExactFractionDigits), '0');
-        return;
-    }
-    std::string digits = Whole + std::string(exact.substr(0, static_cast<size_t>(Decimals)));
-    if (exact[static_cast<size_t>(Decimals)] >= '5')
-        IncrementDigits(digits);
-    Whole = digits.substr(0, digits.size() - static_cast<size_t>(Decimals));
-    Fraction = digits.substr(Whole.size());
 }
 
 // The English and Dutch way of joining the groups of three digits, lowest
@@ -132,27 +90,25 @@ std::string TkelNumberToTextConverter::DoubleToText(double Value, int32_t Decima
     // A whole part of 13 digits or more cannot round below the limit.
     if (!std::isfinite(Value) || std::fabs(Value) >= 1e13)
         RaiseIncorrectNumber();
-    Decimals = std::clamp(Decimals, 0, kMostDecimals);
-
-    std::string whole;
-    std::string fraction;
-    RoundDecimal(Value, Decimals, whole, fraction);
-    if (whole.size() > 13)
-        RaiseIncorrectNumber();
-    int64_t units = DigitsToInt(whole);
+    // The digits the number text shows for the value, so that the words and the
+    // figures on one document agree.
+    rtl::TFixedDigits digits;
+    rtl::FloatToFixedDigits(Value, Decimals, digits);
+    const int64_t units = DigitsToInt(digits.Whole);
+    const std::string& fraction = digits.Fraction;
     size_t zeros = fraction.find_first_not_of('0');
     if (zeros == std::string::npos)
         zeros = fraction.size();
-    bool hasFraction = zeros < fraction.size();
+    const bool hasFraction = zeros < fraction.size();
     if (units == 0 && !hasFraction)
         return ConvertNumberToText(0);
 
     std::string result = ConvertNumberToText(units);
-    if (Value < 0)
+    if (digits.Negative)
         result = MinusWord + " " + result;
     if (!hasFraction)
         return result;
-    std::string significant = fraction.substr(zeros);
+    const std::string significant = fraction.substr(zeros);
     if (significant.size() > 12)
         RaiseIncorrectNumber();
     result += " " + DecimalWord;

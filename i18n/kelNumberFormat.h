@@ -24,8 +24,11 @@ public:
     // The whole number in words; raises EIncorrectNumber beyond 999 999 999 999.
     virtual std::string ConvertNumberToText(int64_t Value) const = 0;
     virtual std::string IntToText(int64_t Value) const;
-    // Value rounded to Decimals decimals (halves away from zero); the decimals
-    // follow the decimal word as one number, each leading zero spoken as zero.
+    // Value with Decimals decimals, read from the digits the number text prints
+    // for it (rtl::FloatToFixedDigits: 18 significant digits, rounded once,
+    // halves away from zero); the decimals follow the decimal word as one
+    // number, each leading zero spoken as zero. Raises EIncorrectNumber for more
+    // than 12 digits after the leading zeros.
     virtual std::string DoubleToText(double Value, int32_t Decimals) const;
     // Whole units and cents (the third and fourth decimals never count).
     virtual std::string CurrencyToText(rtl::Currency Value) const;

@@ -1,6 +1,7 @@
 #include "kelRegionDB.h"
 
 #include "ClassBuilder.h"
+#include "Streams.h"
 #include "SysUtils.h"
 #include "kelCustomDateTime.h"
 #include "kelRegion.h"
@@ -325,7 +326,7 @@ int64_t TkelRegionDB::ParseIntegerKey(TTokens Kind)
 
 void TkelRegionDB::Save(const std::string& FileName)
 {
-    WriteFileAtomically(FileName.empty() ? FFileName : FileName, SaveToText());
+    rtl::WriteFileAtomically(FileName.empty() ? FFileName : FileName, SaveToText());
 }
 
 std::string TkelRegionDB::SaveToText() const

@@ -1,6 +1,7 @@
 #include "kelTranslationDB.h"
 
 #include "ClassBuilder.h"
+#include "Streams.h"
 #include "SysUtils.h"
 #include "kelList.h"
 #include "kelVersion.h"
@@ -310,7 +311,7 @@ void TkelTranslationDB::ParseSentences(int32_t BaseIndex)
 
 void TkelTranslationDB::Save(const std::string& FileName)
 {
-    WriteFileAtomically(FileName.empty() ? FFileName : FileName, SaveToText());
+    rtl::WriteFileAtomically(FileName.empty() ? FFileName : FileName, SaveToText());
 }
 
 std::string TkelTranslationDB::SaveToText() const

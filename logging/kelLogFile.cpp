@@ -1,11 +1,12 @@
 #include "kelLogFile.h"
 
 #include "Exceptions.h"
+#include "Streams.h"
 #include "TextCodec.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,26 +63,18 @@ TkelLogFile::~TkelLogFile()
 
 void TkelLogFile::OpenRewritten(const std::string& Header)
 {
-    const std::string target = FinalLinkTarget(FFileName);
-    if (target.empty())
-        RaiseCreateError(FFileName, errno);
-    // A name of our own beside the target: the rename stays on one file system.
-    static std::atomic<unsigned> serial{0};
-    std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    int handle = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (handle < 0) {
+    std::optional<rtl::TFileReplacement> replacement;
+    try {
+        replacement.emplace(FFileName);
+    } catch (const rtl::EFCreateError&) {
         // A folder that takes no new files may still hold a log that can be
         // written: then it is emptied in place.
         OpenTruncated(Header);
         return;
     }
-    if (!WriteAll(handle, Header.data(), Header.size()) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::close(handle);
-        ::unlink(temp.c_str());
-        RaiseCreateError(FFileName, error);
-    }
+    replacement->Write(Header);
     // From here on the descriptor is the log file itself; everything is appended.
+    const int handle = replacement->CommitAndKeepOpen();
     ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) | O_APPEND);
     FHandle = handle;
 }
@@ -142,31 +135,6 @@ bool TkelLogFile::Append(const std::string& Block)
         return true;
     FWriteFailed = true;
     return false;
-}
-
-std::string FinalLinkTarget(const std::string& FileName)
-{
-    // As many links as the system follows in one path before it gives up.
-    constexpr int kMaxLinks = 40;
-    std::string name = FileName;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        struct stat info {};
-        if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return name;
-        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<size_t>(length) >= target.size())
-            return name;  // changed under us: the name as it stands
-        target.resize(static_cast<size_t>(length));
-        if (target[0] != '/') {
-            const size_t slash = name.find_last_of('/');
-            if (slash != std::string::npos)
-                target.insert(0, name, 0, slash + 1);
-        }
-        name = target;
-    }
-    errno = ELOOP;
-    return {};
 }
 
 std::string LogFileText(std::string_view Text)

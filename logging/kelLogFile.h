@@ -5,10 +5,11 @@
 // a crash can at worst cut the last line short. Reopening for appending never removes anything: a file that does
 // not end in a line break (a line cut short, or a file that is not a log) gets
 // one, so that the next entry starts on a line of its own. Rewriting replaces
-// the old file through a temporary file and a rename, so the old log is
-// replaced whole or not at all (only where the folder takes no new file is the
-// old log emptied in place). A log name that is a symbolic link keeps the link:
-// the file it points to is the one replaced.
+// the old file through an rtl::TFileReplacement (a new file renamed over it), so
+// the old log is replaced whole or not at all (only where the folder takes no
+// new file is the old log emptied in place); its descriptor stays open as the
+// log. A log name that is a symbolic link keeps the link: the file it points to
+// is the one replaced.
 #pragma once
 
 #include <string>
@@ -42,13 +43,6 @@ private:
     int FHandle = -1;
     bool FWriteFailed = false;
 };
-
-// The file FileName stands for: symbolic links followed to the end (a relative
-// link from the folder of the link), FileName itself when it is no link or does
-// not exist. A file written through a temporary file and a rename goes there,
-// so that a link keeps pointing to the new contents. Empty, with errno ELOOP,
-// when the links go round in a circle.
-std::string FinalLinkTarget(const std::string& FileName);
 
 // Text as the file logs show it: UTF-8. A text that is not valid UTF-8 comes
 // from the original program's files and is read as Windows-1252; C1 control

@@ -2,6 +2,7 @@
 
 #include "ClassBuilder.h"
 #include "Exceptions.h"
+#include "Streams.h"
 #include "SysUtils.h"
 #include "TextCodec.h"
 #include "kelCounterStack.h"
@@ -12,14 +13,10 @@
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 RTL_IMPLEMENT_CLASS(TkelXMLDOMNodeItem, TkelItem)
 RTL_IMPLEMENT_CLASS(TkelXMLWriter, TkelUniformSerializationWriter)
@@ -94,47 +91,6 @@ std::string CharText(char Value)
 std::string BooleanText(bool Value)
 {
     return Value ? "True" : "False";
-}
-
-std::string SystemMessage(int Error)
-{
-    return std::strerror(Error);
-}
-
-// Writes Contents to a new file beside FileName and renames it over FileName, so
-// that the target is replaced whole or not at all.
-void SaveFileAtomically(const std::string& FileName, std::string_view Contents)
-{
-    auto fail = [&FileName](int error) {
-        throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {FileName, SystemMessage(error)}));
-    };
-    std::string tempName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = FileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100))
-            fail(errno);
-    }
-    int error = 0;
-    struct stat target;
-    if (stat(FileName.c_str(), &target) == 0)
-        fchmod(fd, target.st_mode & 07777);  // a rewritten file keeps its permissions
-    for (size_t done = 0; done < Contents.size() && error == 0;) {
-        const ssize_t count = write(fd, Contents.data() + done, Contents.size() - done);
-        if (count < 0 && errno != EINTR)
-            error = errno;
-        else if (count > 0)
-            done += static_cast<size_t>(count);
-    }
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && rename(tempName.c_str(), FileName.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        unlink(tempName.c_str());
-        fail(error);
-    }
 }
 
 // The whole file; false when it cannot be opened or read.
@@ -472,7 +428,7 @@ std::string TkelXMLWriter::DocumentText() const
 
 void TkelXMLWriter::Flush()
 {
-    SaveFileAtomically(FFileName, DocumentText());
+    rtl::WriteFileAtomically(FFileName, DocumentText());
 }
 
 // ---------------------------------------------------------------- TkelXMLReader

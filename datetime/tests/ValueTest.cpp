@@ -413,4 +413,29 @@ TEST(Value, ZonePropertiesReplaceTheDaylightSavingSet)
     zone->Free();
 }
 
+// The zone holds its set by one item reference: a set someone else also holds
+// outlives the zone, setting the same set again changes nothing, and a set
+// whose counting is off (as a stream may make it) is destroyed with the zone.
+TEST(Value, ZoneHoldsItsDaylightSavingSetByOneReference)
+{
+    TkelTimeZone* zone = new TkelTimeZone("CET", kelMSecsPerHour);
+    TkelDSTPeriodSet* shared = new TkelDSTPeriodSet();
+    shared->_ItemAddRef();  // held elsewhere too
+    zone->SetDSTChanges(shared);
+    EXPECT_EQ(shared->RefCount(), 2);
+    zone->SetDSTChanges(shared);
+    EXPECT_EQ(shared->RefCount(), 2);
+    zone->Free();
+    EXPECT_EQ(shared->RefCount(), 1);
+    shared->Free();
+
+    zone = new TkelTimeZone("CET", kelMSecsPerHour);
+    TkelDSTPeriodSet* uncounted = new TkelDSTPeriodSet();
+    uncounted->SetRefCountEnabled(false);
+    zone->SetDSTChanges(uncounted);
+    EXPECT_EQ(zone->GetDSTChanges(), uncounted);
+    zone->Free();  // the leak check sees a set left behind
+}
+
+
 }  // namespace

@@ -133,6 +133,35 @@ TEST_F(NumberFormatTest, DecimalsAreRoundedAndLeadingZerosSpoken)
     }
 }
 
+// The words read the digits the number text prints (FloatToStrF(x, ffFixed,
+// 18, d)): the double's 18 significant digits, rounded once. Where the exact
+// binary value lies just below a half at the rounding place but its 18 digits
+// end in that half, the words round up as the figures do; places past the 18
+// digits are zeros.
+TEST_F(NumberFormatTest, DecimalsReadTheDigitsTheNumberTextPrints)
+{
+    const DoubleCase cases[] = {
+        // 1000.00499999999999545...: 18 digits 1000.00500000000000
+        {"en", 1000.005, 2, "one thousand point zero one"},
+        // 0.0194999999999999999722...: 18 digits 0.0195000000000000000
+        {"en", 0.0195, 3, "zero point zero twenty"},
+        {"en", -0.0195, 3, "minus zero point zero twenty"},
+        // 123.050499999999999545...
+        {"nl", 123.0505, 3, "honderd drieentwintig komma nul eenenvijftig"},
+        // 1234567890.016499996185...: 18 digits 1234567890.01650000
+        {"fr", 1234567890.0165, 3, "un milliard deux cent trente-quatre millions cinq cent soixante-sept mille "
+                                   "huit cent quatre-vingt-dix virgule zéro dix-sept"},
+        // 123456789.123456791043...: 18 digits 123456789.123456791, then zeros
+        {"en", 123456789.123456789, 12, "one hundred and twenty three million, four hundred and fifty six thousand, "
+                                        "seven hundred and eighty nine point one hundred and twenty three billion, "
+                                        "four hundred and fifty six million, seven hundred and ninety one thousand"},
+    };
+    for (const DoubleCase& c : cases) {
+        format->SetLanguage(c.language);
+        EXPECT_EQ(format->DoubleToText(c.value, c.decimals), c.words) << c.value << " " << c.decimals;
+    }
+}
+
 TEST_F(NumberFormatTest, DecimalsWithoutWordsRaise)
 {
     const DoubleCase cases[] = {

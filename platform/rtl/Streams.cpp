@@ -16,6 +16,7 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace rtl {
 
@@ -424,7 +425,7 @@ void TStringStream::WriteString(const std::string& AString)
     WriteBuffer(AString.data(), static_cast<int64_t>(AString.size()));
 }
 
-// ---------------------------------------------------------------- WriteFileAtomically
+// ---------------------------------------------------------------- replacing files
 
 namespace {
 
@@ -434,8 +435,11 @@ bool WriteAll(int handle, std::string_view bytes)
         const ssize_t n = ::write(handle, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
+        }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -443,34 +447,115 @@ bool WriteAll(int handle, std::string_view bytes)
 
 }  // namespace
 
+std::string FinalLinkTarget(const std::string& FileName)
+{
+    // As many links as the system follows in one path before it gives up.
+    constexpr int kMaxLinks = 40;
+    std::string name = FileName;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size())
+            return name;  // changed under us: the name as it stands
+        target.resize(static_cast<size_t>(length));
+        if (target[0] != '/') {
+            const size_t slash = name.find_last_of('/');
+            if (slash != std::string::npos)
+                target.insert(0, name, 0, slash + 1);
+        }
+        name = target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+TFileReplacement::TFileReplacement(const std::string& FileName)
+    : FFileName(FileName), FTarget(FinalLinkTarget(FileName))
+{
+    if (FTarget.empty())
+        Fail(errno);
+    // A name of our own beside the target, so that the rename stays on one file
+    // system; O_EXCL so that no other file is overwritten.
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0;; ++attempt) {
+        std::string name = FTarget + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        FHandle = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FHandle >= 0) {
+            FTempName = std::move(name);
+            break;
+        }
+        if (errno != EEXIST || attempt >= 100)
+            Fail(errno);
+    }
+    struct stat existing {};
+    if (::stat(FTarget.c_str(), &existing) == 0)
+        ::fchmod(FHandle, existing.st_mode & 07777);
+}
+
+TFileReplacement::~TFileReplacement()
+{
+    Discard();
+}
+
+void TFileReplacement::Discard()
+{
+    if (FHandle >= 0)
+        ::close(std::exchange(FHandle, -1));
+    if (!FTempName.empty())
+        ::unlink(std::exchange(FTempName, {}).c_str());
+}
+
+void TFileReplacement::Fail(int Error)
+{
+    Discard();
+    throw EFCreateError("Cannot create file \"" + ExpandFileName(FFileName) + "\". " + SysErrorMessage(Error));
+}
+
+void TFileReplacement::CheckOpen()
+{
+    if (FHandle < 0)
+        Fail(EBADF);  // written after it was committed
+}
+
+void TFileReplacement::Write(std::string_view Bytes)
+{
+    CheckOpen();
+    if (!WriteAll(FHandle, Bytes))
+        Fail(errno);
+}
+
+void TFileReplacement::Rename()
+{
+    if (::rename(FTempName.c_str(), FTarget.c_str()) != 0)
+        Fail(errno);
+    FTempName.clear();
+}
+
+void TFileReplacement::Commit()
+{
+    CheckOpen();
+    if (::fsync(FHandle) != 0 || ::close(std::exchange(FHandle, -1)) != 0)
+        Fail(errno);
+    Rename();
+}
+
+int TFileReplacement::CommitAndKeepOpen()
+{
+    CheckOpen();
+    if (::fsync(FHandle) != 0)
+        Fail(errno);
+    Rename();
+    return std::exchange(FHandle, -1);
+}
+
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents)
 {
-    std::error_code ec;
-    std::string target = FileName;
-    if (std::filesystem::is_symlink(FileName, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(FileName, ec);
-        if (!ec)
-            target = resolved.string();
-    }
-    static std::atomic<int> counter{0};
-    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const int handle = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    int code = handle < 0 ? errno : 0;
-    if (handle >= 0) {
-        struct stat existing {};
-        if (::stat(target.c_str(), &existing) == 0)
-            ::fchmod(handle, existing.st_mode & 07777);
-        if (!WriteAll(handle, Contents) || ::fsync(handle) != 0)
-            code = errno ? errno : EIO;
-        if (::close(handle) != 0 && code == 0)
-            code = errno;
-        if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
-            code = errno;
-        if (code != 0)
-            ::unlink(temp.c_str());
-    }
-    if (code != 0)
-        throw EFCreateError("Cannot create file \"" + ExpandFileName(FileName) + "\". " + SysErrorMessage(code));
+    TFileReplacement file(FileName);
+    file.Write(Contents);
+    file.Commit();
 }
 
 }  // namespace rtl

@@ -162,11 +162,48 @@ private:
     int64_t FPosition = 0;
 };
 
-// Replaces the file's contents whole or not at all: writes a new file beside
-// it and renames that over it. Through a symbolic link the file it points to is
-// replaced and the link stays; an existing file keeps its permissions. Raises
-// EFCreateError "Cannot create file ..." when any step fails (the old file is
-// then untouched and the new one removed).
+// The file FileName stands for: symbolic links followed to the end (a relative
+// link from the folder of the link), FileName itself when it is no link or does
+// not exist. Empty, with errno ELOOP, when the links go round in a circle.
+std::string FinalLinkTarget(const std::string& FileName);
+
+// A file replaced whole or not at all: the new contents go to a new file beside
+// it, which is flushed to the disk and renamed over it once complete. Through a
+// symbolic link the file it points to is replaced and the link stays; the new
+// file takes the permissions of the one it replaces. Every failure raises
+// EFCreateError "Cannot create file ..." (the name expanded, and the system's
+// reason); the old file is then as it was and no new file is left behind.
+class TFileReplacement {
+public:
+    // Creates the new file; raises when that fails (links in a circle included).
+    explicit TFileReplacement(const std::string& FileName);
+    // Removes the new file unless it was committed.
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    // Appends Bytes to the new file.
+    void Write(std::string_view Bytes);
+    // Flushes and closes the new file and renames it over the old one.
+    void Commit();
+    // The same, but the new file stays open: its descriptor, at the end of the
+    // file, is the caller's to write to and close.
+    int CommitAndKeepOpen();
+
+private:
+    [[noreturn]] void Fail(int Error);
+    void CheckOpen();
+    void Rename();
+    // Closes and removes the new file, if there is one.
+    void Discard();
+
+    std::string FFileName;
+    std::string FTarget;
+    std::string FTempName;
+    int FHandle = -1;
+};
+
+// Replaces the file's contents whole or not at all (a TFileReplacement).
 void WriteFileAtomically(const std::string& FileName, std::string_view Contents);
 
 }  // namespace rtl

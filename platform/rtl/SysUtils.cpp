@@ -951,6 +951,22 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return FloatToStrF(value, format, precision, digits, FormatSettings);
 }
 
+bool FloatToFixedDigits(double value, int decimals, TFixedDigits& digits)
+{
+    constexpr int kMostFixedDecimals = 400;
+    decimals = std::clamp(decimals, 0, kMostFixedDecimals);
+    const FloatRec rec = Number{false, value, {}}.Digits(kDoublePrecision, decimals);
+    if (rec.special != FloatRec::Finite)
+        return false;
+    digits.Negative = rec.negative && rec.count > 0;
+    digits.Whole.clear();
+    AppendIntegerPart(digits.Whole, rec, 0);
+    digits.Fraction.clear();
+    for (int i = 0; i < decimals; ++i)
+        digits.Fraction += rec.Digit(rec.exponent + i);
+    return true;
+}
+
 std::string FormatFloat(std::string_view pattern, double value, const TFormatSettings& settings)
 {
     std::string out;

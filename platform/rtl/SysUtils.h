@@ -215,6 +215,21 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings);
 
+// The digits the fixed format prints for a double, for callers that spell them
+// out (number words): FloatToStrF(value, ffFixed, 18, decimals) without its
+// limit of 18 decimals, sign or separators. The 18 significant digits rounded
+// once, half away from zero, at `decimals` fraction digits (clamped to 0..400:
+// no double has a digit past the 341st place). Whole holds the integer digits
+// (at least one), Fraction exactly the clamped number of decimals. Negative is
+// false when no non-zero digit is left. False (and nothing set) for NaN and
+// infinities.
+struct TFixedDigits {
+    bool Negative = false;
+    std::string Whole;
+    std::string Fraction;
+};
+bool FloatToFixedDigits(double value, int decimals, TFixedDigits& digits);
+
 // The original's number patterns: "0" digit or zero, "#" digit or nothing, "." the
 // decimal separator, "," thousand separators wanted, "E+0"/"E-0"/"e+0"/"e-0"
 // scientific with the exponent's minimum digits, '...' or "..." literal text, and up

@@ -259,6 +259,40 @@ TEST(NumberTextTest, SignificantDigitsMatchTheReference)
     }
 }
 
+// FloatToFixedDigits gives the fixed format's digits, also past 18 decimals
+// (where every place beyond the 18 significant digits is a zero).
+TEST(NumberTextTest, FixedDigitsAreTheFixedFormatsDigits)
+{
+    std::vector<double> values = {0.0,    -0.001, 0.125,   -0.125, 1000.005, 0.0195, 123456789.123456789,
+                                  1E-20, 5E-324, -2.675, 999999999999.5, 1E20};
+    for (int k = -3000; k <= 3000; k += 7)
+        values.push_back(k / 1000.0);
+    for (double v : values) {
+        const Exact x18 = EighteenDigits(v);
+        for (int d : {0, 1, 2, 3, 12, 18, 22, 341, 400}) {
+            TFixedDigits digits;
+            ASSERT_TRUE(FloatToFixedDigits(v, d, digits)) << v;
+            ASSERT_EQ(digits.Fraction.size(), size_t(d));
+            const std::string text = (digits.Negative ? "-" : "") + digits.Whole + (d > 0 ? "." + digits.Fraction : "");
+            ASSERT_EQ(text, ReferenceFixed(v, x18, 18, d)) << v << " d=" << d;
+            if (d <= 18 && std::fabs(v) < 1E18) {
+                ASSERT_EQ(text, FloatToStrF(v, TFloatFormat::ffFixed, 18, d)) << v << " d=" << d;
+            }
+        }
+    }
+    TFixedDigits digits;
+    ASSERT_TRUE(FloatToFixedDigits(2.5, -3, digits));  // no decimals: rounded to a whole number
+    EXPECT_EQ(digits.Whole, "3");
+    EXPECT_EQ(digits.Fraction, "");
+    ASSERT_TRUE(FloatToFixedDigits(0.5, 100000, digits));  // clamped to 400 places
+    EXPECT_EQ(digits.Fraction, "5" + std::string(399, '0'));
+    ASSERT_TRUE(FloatToFixedDigits(-0.004, 2, digits));  // nothing left: no sign
+    EXPECT_FALSE(digits.Negative);
+    EXPECT_EQ(digits.Whole + "." + digits.Fraction, "0.00");
+    EXPECT_FALSE(FloatToFixedDigits(std::nan(""), 2, digits));
+    EXPECT_FALSE(FloatToFixedDigits(-INFINITY, 2, digits));
+}
+
 // Values that are often exact ties (small dyadic fractions) and random bit
 // patterns: significant digits (ffExponent), decimals at the 18 digits
 // (Format's %f) and decimals within Precision (ffFixed).

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace rtl;
 
 namespace {
@@ -329,4 +332,92 @@ TEST_F(StreamsTest, StreamClassesAreDeclared)
     EXPECT_FALSE(TStream::StaticClass().CanCreateBare());
     EXPECT_TRUE(TMemoryStream::StaticClass().CanCreateBare());
     EXPECT_TRUE(TFileStream::StaticClass().InheritsFrom(THandleStream::StaticClass()));
+}
+
+// ---------------------------------------------------------------- replacing files
+
+namespace {
+
+size_t EntriesIn(const fs::path& folder)
+{
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+}  // namespace
+
+// Through a chain of relative links the final file is replaced and keeps its
+// permissions; every link stays a link.
+TEST_F(StreamsTest, ReplacingThroughLinksUpdatesTheFinalFile)
+{
+    fs::create_directory(dir / "data");
+    const std::string real = PathOf("data/real.txt");
+    WriteFile(real, "old");
+    chmod(real.c_str(), 0640);
+    fs::create_symlink("data/real.txt", dir / "link.txt");
+    fs::create_symlink("link.txt", dir / "second.txt");  // a link to the link
+    EXPECT_EQ(FinalLinkTarget(PathOf("second.txt")), PathOf("data/real.txt"));
+    EXPECT_EQ(FinalLinkTarget(PathOf("missing.txt")), PathOf("missing.txt"));
+
+    WriteFileAtomically(PathOf("second.txt"), kBinary);
+    EXPECT_TRUE(fs::is_symlink(dir / "second.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadFile(real), kBinary);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(EntriesIn(dir / "data"), 1u);  // no temporary file left
+}
+
+TEST_F(StreamsTest, ReplacingThroughCircularLinksWritesNothing)
+{
+    fs::create_symlink("loop-b.txt", dir / "loop-a.txt");
+    fs::create_symlink("loop-a.txt", dir / "loop-b.txt");
+    EXPECT_EQ(FinalLinkTarget(PathOf("loop-a.txt")), "");
+    try {
+        WriteFileAtomically(PathOf("loop-a.txt"), "x");
+        FAIL() << "wrote through circular links";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + PathOf("loop-a.txt") + "\". Too many levels of symbolic links");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "loop-a.txt"));
+    EXPECT_EQ(EntriesIn(dir), 2u);
+}
+
+// A failed or abandoned replacement leaves the old file as it was and no new
+// file behind.
+TEST_F(StreamsTest, AFailedReplacementLeavesTheOldFile)
+{
+    fs::create_directory(dir / "folder");  // a folder cannot be replaced by a file
+    EXPECT_THROW(WriteFileAtomically(PathOf("folder"), "x"), EFCreateError);
+    EXPECT_THROW(WriteFileAtomically(PathOf("no/such/folder.txt"), "x"), EFCreateError);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_EQ(EntriesIn(dir), 1u);
+
+    WriteFile(PathOf("old.txt"), "old");
+    {
+        TFileReplacement abandoned(PathOf("old.txt"));
+        abandoned.Write("new");
+    }
+    EXPECT_EQ(ReadFile(PathOf("old.txt")), "old");
+    EXPECT_EQ(EntriesIn(dir), 2u);
+
+    TFileReplacement done(PathOf("old.txt"));
+    done.Commit();
+    EXPECT_EQ(ReadFile(PathOf("old.txt")), "");
+    EXPECT_THROW(done.Write("late"), EFCreateError);
+    EXPECT_THROW(done.Commit(), EFCreateError);
+    EXPECT_EQ(ReadFile(PathOf("old.txt")), "");
+}
+
+// Kept open after the rename, the descriptor is the file now in place.
+TEST_F(StreamsTest, AReplacementKeptOpenWritesToTheNewFile)
+{
+    WriteFile(PathOf("log.txt"), "old contents");
+    TFileReplacement replacement(PathOf("log.txt"));
+    replacement.Write("header\n");
+    const int handle = replacement.CommitAndKeepOpen();
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(write(handle, "more\n", 5), 5);
+    EXPECT_EQ(close(handle), 0);
+    EXPECT_EQ(ReadFile(PathOf("log.txt")), "header\nmore\n");
+    EXPECT_EQ(EntriesIn(dir), 1u);
 }
