@@ -116,6 +116,12 @@ bool ShiftLeft(unsigned __int128& magnitude, int64_t count, unsigned __int128 li
 
 }  // namespace
 
+void CheckDecimal(TDecimal Value)
+{
+    if (!ValidScale(Value.Scale))
+        throw rtl::EConvertError("Invalid decimal scale " + std::to_string(Value.Scale) + " (0 to 18)");
+}
+
 std::string DecimalToStr(TDecimal Value)
 {
     return DecimalToStr(Value, rtl::FormatSettings);
@@ -123,7 +129,8 @@ std::string DecimalToStr(TDecimal Value)
 
 std::string DecimalToStr(TDecimal Value, const rtl::TFormatSettings& Settings)
 {
-    auto scale = static_cast<size_t>(std::clamp(Value.Scale, 0, TDecimal::MaxScale));
+    CheckDecimal(Value);
+    auto scale = static_cast<size_t>(Value.Scale);
     std::string digits = std::to_string(Magnitude(Value.Value));
     if (digits.size() <= scale)
         digits.insert(0, scale + 1 - digits.size(), '0');
@@ -197,6 +204,8 @@ bool RescaleDecimal(TDecimal Value, int32_t Scale, TDecimal& Result)
 
 int CompareDecimals(TDecimal A, TDecimal B)
 {
+    CheckDecimal(A);
+    CheckDecimal(B);
     int32_t scale = std::max(A.Scale, B.Scale);
     __int128 a = static_cast<__int128>(A.Value) * kPowersOfTen[scale - A.Scale];
     __int128 b = static_cast<__int128>(B.Value) * kPowersOfTen[scale - B.Scale];
@@ -205,6 +214,7 @@ int CompareDecimals(TDecimal A, TDecimal B)
 
 double DecimalToFloat(TDecimal Value)
 {
+    CheckDecimal(Value);
     // The text "<digits>e-<scale>" read back is the nearest double.
     std::string text = std::to_string(Value.Value) + "e-" + std::to_string(Value.Scale);
     double result = 0;

@@ -76,7 +76,8 @@ const char* FieldTypeName(TFieldType Type);
 
 // An exact decimal number: Value / 10^Scale, Scale 0..18. This is how the engine
 // holds NUMERIC and DECIMAL values of SQL dialect 3 (a 64-bit integer and its
-// scale), so every such value has one TDecimal.
+// scale), so every such value has one TDecimal. The routines below and Variant
+// raise EConvertError for a scale outside 0..18 (CheckDecimal).
 struct TDecimal {
     static constexpr int32_t MaxScale = 18;
     int64_t Value = 0;
@@ -86,6 +87,8 @@ struct TDecimal {
     bool operator==(const TDecimal&) const = default;
 };
 
+// Raises EConvertError for a scale outside 0..18.
+void CheckDecimal(TDecimal Value);
 // The exact text, with Settings' decimal separator and without trailing zeros
 // in the fraction: "-1234567890123456.78", "0.5", "2".
 std::string DecimalToStr(TDecimal Value);
@@ -120,7 +123,8 @@ public:
     Variant(const char* Value) : v_(std::string(Value)) {}
     Variant(std::string Value) : v_(std::move(Value)) {}
     Variant(rtl::Currency Value) : v_(Value) {}
-    Variant(TDecimal Value) : v_(Value) {}
+    // Raises EConvertError for a scale outside 0..18.
+    Variant(TDecimal Value) : v_(Value) { CheckDecimal(Value); }
     static Variant FromDateTime(TDateTime Value)
     {
         Variant v;

@@ -366,7 +366,7 @@ std::string TNumericField::GetText(bool Display) const
 {
     if (IsNull())
         return "";
-    const std::string& format = (Display || FEditFormat.empty()) ? FDisplayFormat : FEditFormat;
+    const std::string& format = TextFormat(Display);
     if (format.empty())
         return GetAsString();
     return rtl::FormatFloat(format, GetAsFloat());
@@ -742,6 +742,15 @@ Variant TFMTBCDField::GetAsVariant() const
 {
     const Variant& v = GetData();
     return v.IsNull() ? Variant() : Variant(v.AsDecimal());
+}
+
+std::string TFMTBCDField::GetText(bool Display) const
+{
+    const std::string& format = TextFormat(Display);
+    TDecimal d;
+    if (IsNull() || format.empty() || !RescaleDecimal(AsDecimal(), 4, d))
+        return TNumericField::GetText(Display);
+    return rtl::FormatCurr(format, rtl::Currency::FromRaw(d.Value));
 }
 
 void TFMTBCDField::SetAsDecimal(TDecimal Value)

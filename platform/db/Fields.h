@@ -189,6 +189,11 @@ public:
 
 protected:
     std::string GetText(bool Display) const override;
+    // The pattern for display or editing; empty when none is set.
+    const std::string& TextFormat(bool Display) const
+    {
+        return (Display || FEditFormat.empty()) ? FDisplayFormat : FEditFormat;
+    }
 
 private:
     std::string FDisplayFormat;
@@ -329,8 +334,10 @@ private:
 // NUMERIC and DECIMAL columns of SQL dialect 3 that a Currency cannot hold. Every
 // value a 64-bit integer scaled by Size holds reads and writes exactly (AsString,
 // AsDecimal, AsVariant); a value with more decimals is rounded half away from
-// zero, as the engine stores it. AsFloat gives the nearest double; AsCurrency,
-// AsInteger and AsLargeInt raise where the value does not fit.
+// zero, as the engine stores it. AsFloat gives the nearest double; AsCurrency
+// and AsInteger raise where the value does not fit. A DisplayFormat or
+// EditFormat formats the value exactly within the Currency range (rounded to
+// four decimals first), beyond it the nearest double.
 class TFMTBCDField : public TNumericField {
     RTL_DECLARE_CLASS(TFMTBCDField)
 public:
@@ -356,6 +363,7 @@ protected:
     double GetAsFloat() const override;
     rtl::Currency GetAsCurrency() const override;
     Variant GetAsVariant() const override;
+    std::string GetText(bool Display) const override;
     int32_t DefaultDisplayWidth() const override { return 20; }
 
 private:

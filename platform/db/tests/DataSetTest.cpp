@@ -611,6 +611,18 @@ TEST_F(FieldConversion, ExactDecimalFields)
     F("S")->SetAsVariant(F("X")->AsVariant());
     EXPECT_EQ(F("S")->AsString(), "-1.5");
 
+    // Formats: exact within the Currency range.
+    auto* x = dynamic_cast<TFMTBCDField*>(F("X"));
+    x->SetDisplayFormat("#,##0.00");
+    F("X")->SetAsString("922337203685477.57");
+    EXPECT_EQ(F("X")->DisplayText(), "922,337,203,685,477.57");
+    EXPECT_EQ(F("X")->Text(), "922,337,203,685,477.57");
+    x->SetEditFormat("0.0");
+    EXPECT_EQ(F("X")->Text(), "922337203685477.6");
+    EXPECT_EQ(F("X")->DisplayText(), "922,337,203,685,477.57");
+    x->SetDisplayFormat("");
+    EXPECT_EQ(F("X")->DisplayText(), "922337203685477.57");
+
     // The process-wide decimal separator, both ways.
     rtl::FormatSettings.DecimalSeparator = ',';
     F("X")->SetAsString("1234567890123456,78");
@@ -697,6 +709,8 @@ TEST(Decimal, ComparisonsAndOtherKinds)
     EXPECT_EQ(Variant("-92233720368547758.08").AsDecimal(), (TDecimal{INT64_MIN, 2}));
     EXPECT_THROW(Variant("1e-30").AsDecimal(), rtl::EConvertError);
     EXPECT_THROW(Variant("x").AsDecimal(), rtl::EConvertError);
+    for (int32_t scale : {-1, 19})
+        EXPECT_THROW(Variant(TDecimal{1, scale}), rtl::EConvertError) << scale;
 }
 
 TEST(Decimal, MemoryDatasetSortsLocatesAndFiltersExactly)
