@@ -37,6 +37,8 @@ TVarKind CanonicalKind(TFieldType Type)
         return TVarKind::Float;
     case TFieldType::ftBCD:
         return TVarKind::Currency;
+    case TFieldType::ftFMTBcd:
+        return TVarKind::Decimal;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
@@ -77,6 +79,9 @@ bool ConvertTo(TVarKind Kind, const Variant& Value, Variant& Result)
         case TVarKind::DateTime:
             Result = Variant::FromDateTime(Value.AsDateTime());
             return true;
+        case TVarKind::Decimal:
+            Result = Variant(Value.AsDecimal());
+            return true;
         }
     } catch (const rtl::Exception&) {
         return false;
@@ -112,7 +117,13 @@ int Cmp(T a, T b)
 bool IsNumeric(TVarKind k)
 {
     return k == TVarKind::Integer || k == TVarKind::Float || k == TVarKind::Currency || k == TVarKind::DateTime ||
-           k == TVarKind::Boolean;
+           k == TVarKind::Boolean || k == TVarKind::Decimal;
+}
+
+// Kinds whose values are exact decimals.
+bool IsExactNumber(TVarKind k)
+{
+    return k == TVarKind::Integer || k == TVarKind::Currency || k == TVarKind::Decimal;
 }
 
 }  // namespace
@@ -133,6 +144,8 @@ int CompareSameKind(const Variant& A, const Variant& B, bool CaseInsensitive)
         return CompareText(A.StringRef(), B.StringRef(), CaseInsensitive);
     case TVarKind::Currency:
         return Cmp(A.AsCurrency().Raw(), B.AsCurrency().Raw());
+    case TVarKind::Decimal:
+        return CompareDecimals(A.AsDecimal(), B.AsDecimal());
     }
     return 0;
 }
@@ -143,6 +156,8 @@ int CompareValues(const Variant& A, const Variant& B, bool CaseInsensitive)
         return A.IsNull() == B.IsNull() ? 0 : A.IsNull() ? -1 : 1;
     if (A.Kind() == B.Kind())
         return CompareSameKind(A, B, CaseInsensitive);
+    if (IsExactNumber(A.Kind()) && IsExactNumber(B.Kind()))
+        return CompareDecimals(A.AsDecimal(), B.AsDecimal());
     if (IsNumeric(A.Kind()) && IsNumeric(B.Kind()))
         return Cmp(A.AsFloat(), B.AsFloat());
     return CompareText(A.AsString(), B.AsString(), CaseInsensitive);
@@ -470,9 +485,15 @@ private:
         case Tok::Number: {
             int64_t i = 0;
             double d = 0;
+            TDecimal exact;
             if (rtl::TryStrToInt64(tok_.text, i)) {
                 o.literal = Variant(i);
                 o.kind = TVarKind::Integer;
+            } else if (TryTextToDecimal(tok_.text, '.', -1, exact)) {
+                // Keeps every digit for exact decimal fields; other fields read it
+                // as they read a double.
+                o.literal = Variant(exact);
+                o.kind = TVarKind::Decimal;
             } else if (rtl::TryStrToFloat(tok_.text, d, EnglishSettings())) {
                 o.literal = Variant(d);
                 o.kind = TVarKind::Float;

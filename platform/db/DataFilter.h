@@ -33,7 +33,8 @@ bool ConvertTo(TVarKind Kind, const Variant& Value, Variant& Result);
 // ASCII case); answers <0, 0, >0.
 int CompareSameKind(const Variant& A, const Variant& B, bool CaseInsensitive);
 // Orders two values of any kinds: nulls first, numbers (integer, float,
-// currency, date-time, Boolean) numerically, otherwise as texts.
+// currency, date-time, Boolean, decimal) numerically (integers, currencies and
+// decimals exactly), otherwise as texts.
 int CompareValues(const Variant& A, const Variant& B, bool CaseInsensitive);
 
 class FilterNode;

@@ -20,8 +20,8 @@
 // The memory dataset is this class with nothing added but the creation calls.
 //
 // Records hold one Variant per field in the field's canonical kind: texts and
-// blobs String, integer types Integer, floats Float, BCD Currency, Booleans
-// Boolean, dates and times DateTime.
+// blobs String, integer types Integer, floats Float, BCD Currency, FMTBcd
+// Decimal, Booleans Boolean, dates and times DateTime.
 #pragma once
 
 #include "DbCommon.h"

@@ -199,19 +199,6 @@ double Scale(int64_t raw, int scale)
     return static_cast<double>(raw) / std::pow(10.0, -scale);
 }
 
-// A scaled integer (NUMERIC, DECIMAL) of up to four decimals as a Currency,
-// exactly; nothing when it does not fit.
-bool ScaleExactly(int64_t raw, int scale, rtl::Currency& result)
-{
-    int64_t factor = 1;
-    for (int i = 0; i < 4 + scale; ++i)
-        factor *= 10;
-    if (scale < -4 || raw > INT64_MAX / factor || raw < INT64_MIN / factor)
-        return false;
-    result = rtl::Currency::FromRaw(raw * factor);
-    return true;
-}
-
 }  // namespace
 
 void Sqlda::AllocateBuffers()
@@ -280,11 +267,15 @@ void Sqlda::Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db
             var.sqlscale = 0;
             break;
         case TVarKind::Currency:
-            StoreTo(buffer, static_cast<ISC_INT64>(value.AsCurrency().Raw()));
+        case TVarKind::Decimal: {
+            // The engine's own form: a 64-bit integer and its scale.
+            TDecimal d = value.AsDecimal();
+            StoreTo(buffer, static_cast<ISC_INT64>(d.Value));
             var.sqltype = SQL_INT64 | 1;
             var.sqllen = sizeof(ISC_INT64);
-            var.sqlscale = -4;
+            var.sqlscale = static_cast<ISC_SHORT>(-d.Scale);
             break;
+        }
         case TVarKind::DateTime: {
             ISC_TIMESTAMP ts = ToTimestamp(value.AsDateTime());
             if (described == SQL_TYPE_DATE) {
@@ -323,23 +314,36 @@ void Sqlda::Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db
     var.sqlind = &null;
 }
 
-bool ReadsExactly(const XSQLVAR& var, bool exactDecimals)
+TFieldType ScaledFieldType(const XSQLVAR& var, bool exactDecimals)
 {
-    return exactDecimals && var.sqlscale < 0 && var.sqlscale >= -4;
+    int type = var.sqltype & ~1;
+    if (var.sqlscale < 0 && !exactDecimals)
+        return TFieldType::ftFloat;
+    if (var.sqlscale < 0)
+        return type != SQL_INT64 && var.sqlscale >= -4 ? TFieldType::ftBCD : TFieldType::ftFMTBcd;
+    switch (type) {
+    case SQL_SHORT:
+        return TFieldType::ftSmallint;
+    case SQL_LONG:
+        return TFieldType::ftInteger;
+    default:
+        return TFieldType::ftLargeint;
+    }
 }
 
 Variant Sqlda::ScaledValue(const XSQLVAR& var, int64_t raw) const
 {
-    if (var.sqlscale >= 0)
-        return Variant(raw);
-    if (!ReadsExactly(var, exactDecimals_))
+    TDecimal exact{raw, -var.sqlscale};
+    switch (ScaledFieldType(var, exactDecimals_)) {
+    case TFieldType::ftFloat:
         return Variant(Scale(raw, var.sqlscale));
-    rtl::Currency value;
-    if (!ScaleExactly(raw, var.sqlscale, value))
-        DatabaseError("The value " + std::to_string(raw) + "E" + std::to_string(var.sqlscale) + " of column '" +
-                      std::string(var.aliasname, static_cast<size_t>(var.aliasname_length)) +
-                      "' is too large for a fixed-point field of four decimals");
-    return Variant(value);
+    case TFieldType::ftBCD:
+        return Variant(Variant(exact).AsCurrency());  // 32 bits and four decimals at most: always fits
+    case TFieldType::ftFMTBcd:
+        return Variant(exact);
+    default:
+        return Variant(raw);
+    }
 }
 
 Variant Sqlda::Value(int i, isc_db_handle* db, isc_tr_handle* tr) const

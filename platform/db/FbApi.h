@@ -43,9 +43,11 @@ TDateTime FromTimestamp(const ISC_TIMESTAMP& value);
 std::string ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id);
 ISC_QUAD WriteBlob(isc_db_handle* db, isc_tr_handle* tr, const std::string& bytes);
 
-// A NUMERIC or DECIMAL variable that reads as an exact Currency (see
-// Sqlda::SetExactDecimals).
-bool ReadsExactly(const XSQLVAR& var, bool exactDecimals);
+// The field type of an integer variable, scaled (NUMERIC, DECIMAL) or not. Scaled
+// ones are doubles (ftFloat) unless exactDecimals (see Sqlda::SetExactDecimals):
+// then 16- and 32-bit ones of up to four decimals are ftBCD (a Currency holds
+// every value), the others ftFMTBcd (a TDecimal).
+TFieldType ScaledFieldType(const XSQLVAR& var, bool exactDecimals);
 
 // An XSQLDA with its own buffers.
 class Sqlda {
@@ -66,9 +68,9 @@ public:
     void Bind(int i, const Variant& value, TFieldType type, isc_db_handle* db, isc_tr_handle* tr);
     // The value of variable i after a fetch, in the kind records hold.
     Variant Value(int i, isc_db_handle* db, isc_tr_handle* tr) const;
-    // NUMERIC and DECIMAL columns with one to four decimals read as exact
-    // Currency values (SQL dialect 3, where they are scaled integers of up to 18
-    // digits); otherwise, and with more decimals, as doubles.
+    // NUMERIC and DECIMAL columns read exactly, as ScaledFieldType says (SQL
+    // dialect 3, where they are scaled integers of up to 18 digits); otherwise as
+    // doubles (dialect 1, whose payroll databases expect floats).
     void SetExactDecimals(bool Value) { exactDecimals_ = Value; }
     bool ExactDecimals() const { return exactDecimals_; }
 

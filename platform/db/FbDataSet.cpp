@@ -311,27 +311,6 @@ void TFbCustomDataSet::BindParams(TFbStatementScope& Scope)
     rtl::Destroy(extra);
 }
 
-namespace {
-
-// The field type of an integer column, scaled (NUMERIC, DECIMAL) or not.
-TFieldType ScaledFieldType(const XSQLVAR& var, bool exactDecimals)
-{
-    if (fb::ReadsExactly(var, exactDecimals))
-        return TFieldType::ftBCD;
-    if (var.sqlscale < 0)
-        return TFieldType::ftFloat;
-    switch (var.sqltype & ~1) {
-    case SQL_SHORT:
-        return TFieldType::ftSmallint;
-    case SQL_LONG:
-        return TFieldType::ftInteger;
-    default:
-        return TFieldType::ftLargeint;
-    }
-}
-
-}  // namespace
-
 void TFbCustomDataSet::InternalInitFieldDefs()
 {
     CheckConnection();
@@ -361,8 +340,8 @@ void TFbCustomDataSet::InternalInitFieldDefs()
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64:
-            type = ScaledFieldType(var, out.ExactDecimals());
-            if (type == TFieldType::ftBCD)
+            type = fb::ScaledFieldType(var, out.ExactDecimals());
+            if (type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd)
                 size = -var.sqlscale;
             break;
         case SQL_FLOAT:

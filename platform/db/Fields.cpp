@@ -35,6 +35,8 @@ RTL_IMPLEMENT_CLASS(TCurrencyField, TFloatField)
 RTL_IMPLEMENT_CLASS(TBCDField, TNumericField,
     .Property("Currency", &TBCDField::Currency, &TBCDField::SetCurrency)
     .Property("Precision", &TBCDField::Precision, &TBCDField::SetPrecision))
+RTL_IMPLEMENT_CLASS(TFMTBCDField, TNumericField,
+    .Property("Precision", &TFMTBCDField::Precision, &TFMTBCDField::SetPrecision))
 RTL_IMPLEMENT_CLASS(TBooleanField, TField,
     .Property("DisplayValues", &TBooleanField::DisplayValues, &TBooleanField::SetDisplayValues))
 RTL_IMPLEMENT_CLASS(TDateTimeField, TField,
@@ -364,7 +366,7 @@ std::string TNumericField::GetText(bool Display) const
 {
     if (IsNull())
         return "";
-    const std::string& format = (Display || FEditFormat.empty()) ? FDisplayFormat : FEditFormat;
+    const std::string& format = TextFormat(Display);
     if (format.empty())
         return GetAsString();
     return rtl::FormatFloat(format, GetAsFloat());
@@ -678,6 +680,131 @@ void TBCDField::SetAsVariant(const Variant& Value)
         SetAsString(Value.StringRef());
     else
         SetAsCurrency(Value.AsCurrency());
+}
+
+// ---------------------------------------------------------------- TFMTBCDField
+
+TFMTBCDField::TFMTBCDField(rtl::TComponent* AOwner) : TNumericField(AOwner)
+{
+    SetDataType(TFieldType::ftFMTBcd);
+    SetSize(8);
+}
+
+int32_t TFMTBCDField::Scale() const
+{
+    return std::clamp(Size(), 0, TDecimal::MaxScale);
+}
+
+void TFMTBCDField::DoesNotFit(const char* TypeName) const
+{
+    DatabaseError("The value " + GetAsString() + " of field '" + DisplayName() + "' does not fit the type " +
+                  TypeName);
+}
+
+TDecimal TFMTBCDField::AsDecimal() const
+{
+    return GetData().AsDecimal();
+}
+
+std::string TFMTBCDField::GetAsString() const
+{
+    const Variant& v = GetData();
+    return v.IsNull() ? std::string() : DecimalToStr(v.AsDecimal());
+}
+
+int32_t TFMTBCDField::GetAsInteger() const
+{
+    int64_t value = GetAsLargeInt();
+    if (value < INT32_MIN || value > INT32_MAX)
+        DoesNotFit("Integer");
+    return static_cast<int32_t>(value);
+}
+
+int64_t TFMTBCDField::GetAsLargeInt() const
+{
+    return GetData().AsInt64();  // rounded half to even; always fits
+}
+
+double TFMTBCDField::GetAsFloat() const
+{
+    return GetData().AsFloat();
+}
+
+rtl::Currency TFMTBCDField::GetAsCurrency() const
+{
+    TDecimal d;
+    if (!RescaleDecimal(AsDecimal(), 4, d))
+        DoesNotFit("Currency");
+    return rtl::Currency::FromRaw(d.Value);
+}
+
+Variant TFMTBCDField::GetAsVariant() const
+{
+    const Variant& v = GetData();
+    return v.IsNull() ? Variant() : Variant(v.AsDecimal());
+}
+
+std::string TFMTBCDField::GetText(bool Display) const
+{
+    const std::string& format = TextFormat(Display);
+    TDecimal d;
+    if (IsNull() || format.empty() || !RescaleDecimal(AsDecimal(), 4, d))
+        return TNumericField::GetText(Display);
+    return rtl::FormatCurr(format, rtl::Currency::FromRaw(d.Value));
+}
+
+void TFMTBCDField::SetAsDecimal(TDecimal Value)
+{
+    TDecimal d;
+    if (!RescaleDecimal(Value, Scale(), d))
+        DatabaseError(DecimalToStr(Value) + " is not a valid value for field '" + DisplayName() + "'. The allowed range is " +
+                      DecimalToStr({INT64_MIN, Scale()}) + " to " + DecimalToStr({INT64_MAX, Scale()}));
+    SetData(Variant(d));
+}
+
+void TFMTBCDField::SetAsString(const std::string& Value)
+{
+    if (Value.empty()) {
+        Clear();
+        return;
+    }
+    TDecimal d;
+    if (!TryTextToDecimal(Value, rtl::FormatSettings.DecimalSeparator, Scale(), d))
+        DatabaseError("'" + Value + "' is not a valid decimal value for field '" + DisplayName() + "'");
+    SetData(Variant(d));
+}
+
+void TFMTBCDField::SetAsInteger(int32_t Value)
+{
+    SetAsDecimal({Value, 0});
+}
+
+void TFMTBCDField::SetAsLargeInt(int64_t Value)
+{
+    SetAsDecimal({Value, 0});
+}
+
+void TFMTBCDField::SetAsFloat(double Value)
+{
+    TDecimal d;
+    if (!FloatToDecimal(Value, Scale(), d))
+        RangeError(Value, DecimalToFloat({INT64_MIN, Scale()}), DecimalToFloat({INT64_MAX, Scale()}));
+    SetData(Variant(d));
+}
+
+void TFMTBCDField::SetAsCurrency(rtl::Currency Value)
+{
+    SetAsDecimal({Value.Raw(), 4});
+}
+
+void TFMTBCDField::SetAsVariant(const Variant& Value)
+{
+    if (Value.IsNull())
+        Clear();
+    else if (Value.Kind() == TVarKind::String)
+        SetAsString(Value.StringRef());
+    else
+        SetAsDecimal(Value.AsDecimal());
 }
 
 // ---------------------------------------------------------------- TBooleanField
@@ -1024,6 +1151,8 @@ TField* CreateFieldOfType(TFieldType DataType, rtl::TComponent* Owner)
         return rtl::New<TCurrencyField>(Owner);
     case TFieldType::ftBCD:
         return rtl::New<TBCDField>(Owner);
+    case TFieldType::ftFMTBcd:
+        return rtl::New<TFMTBCDField>(Owner);
     case TFieldType::ftDate:
         return rtl::New<TDateField>(Owner);
     case TFieldType::ftTime:
@@ -1056,12 +1185,15 @@ TField* TFieldDef::CreateField(rtl::TComponent* Owner, TDataSet* DataSet) const
     TField* field = CreateFieldOfType(DataType, Owner);
     try {
         field->SetFieldName(Name);
-        if (rtl::Is<TStringField>(field) || rtl::Is<TBCDField>(field) || rtl::Is<TBlobField>(field))
+        if (rtl::Is<TStringField>(field) || rtl::Is<TBCDField>(field) || rtl::Is<TFMTBCDField>(field) ||
+            rtl::Is<TBlobField>(field))
             field->SetSize(Size);
         if (rtl::Is<TFloatField>(field) && Precision > 0)
             rtl::As<TFloatField>(field)->SetPrecision(Precision);
         if (rtl::Is<TBCDField>(field) && Precision > 0)
             rtl::As<TBCDField>(field)->SetPrecision(Precision);
+        if (rtl::Is<TFMTBCDField>(field) && Precision > 0)
+            rtl::As<TFMTBCDField>(field)->SetPrecision(Precision);
         field->SetRequired(Required);
         field->SetOrigin(Origin);
         field->SetDataSet(DataSet);

@@ -189,6 +189,11 @@ public:
 
 protected:
     std::string GetText(bool Display) const override;
+    // The pattern for display or editing; empty when none is set.
+    const std::string& TextFormat(bool Display) const
+    {
+        return (Display || FEditFormat.empty()) ? FDisplayFormat : FEditFormat;
+    }
 
 private:
     std::string FDisplayFormat;
@@ -322,6 +327,50 @@ protected:
 
 private:
     bool FCurrency = false;
+    int32_t FPrecision = 18;
+};
+
+// An exact decimal of the field's Size decimals (0..18) held as a TDecimal: the
+// NUMERIC and DECIMAL columns of SQL dialect 3 that a Currency cannot hold. Every
+// value a 64-bit integer scaled by Size holds reads and writes exactly (AsString,
+// AsDecimal, AsVariant); a value with more decimals is rounded half away from
+// zero, as the engine stores it. AsFloat gives the nearest double; AsCurrency
+// and AsInteger raise where the value does not fit. A DisplayFormat or
+// EditFormat formats the value exactly within the Currency range (rounded to
+// four decimals first), beyond it the nearest double.
+class TFMTBCDField : public TNumericField {
+    RTL_DECLARE_CLASS(TFMTBCDField)
+public:
+    explicit TFMTBCDField(rtl::TComponent* AOwner = nullptr);
+
+    int32_t Precision() const { return FPrecision; }
+    void SetPrecision(int32_t Value) { FPrecision = Value; }
+
+    TDecimal AsDecimal() const;
+    void SetAsDecimal(TDecimal Value);
+
+    void SetAsString(const std::string& Value) override;
+    void SetAsInteger(int32_t Value) override;
+    void SetAsLargeInt(int64_t Value) override;
+    void SetAsFloat(double Value) override;
+    void SetAsCurrency(rtl::Currency Value) override;
+    void SetAsVariant(const Variant& Value) override;
+
+protected:
+    std::string GetAsString() const override;
+    int32_t GetAsInteger() const override;
+    int64_t GetAsLargeInt() const override;
+    double GetAsFloat() const override;
+    rtl::Currency GetAsCurrency() const override;
+    Variant GetAsVariant() const override;
+    std::string GetText(bool Display) const override;
+    int32_t DefaultDisplayWidth() const override { return 20; }
+
+private:
+    // The field's scale: Size within 0..18.
+    int32_t Scale() const;
+    [[noreturn]] void DoesNotFit(const char* TypeName) const;
+
     int32_t FPrecision = 18;
 };
 

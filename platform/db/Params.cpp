@@ -51,6 +51,9 @@ void TParam::SetValue(const Variant& Value)
     case TVarKind::DateTime:
         FDataType = TFieldType::ftDateTime;
         break;
+    case TVarKind::Decimal:
+        FDataType = TFieldType::ftFMTBcd;
+        break;
     }
 }
 

@@ -57,6 +57,9 @@ public:
     void SetAsFloat(double Value) { Set(Variant(Value), TFieldType::ftFloat); }
     rtl::Currency AsCurrency() const { return FValue.AsCurrency(); }
     void SetAsCurrency(rtl::Currency Value) { Set(Variant(Value), TFieldType::ftCurrency); }
+    // An exact decimal (bound as the engine's scaled 64-bit integer).
+    TDecimal AsDecimal() const { return FValue.AsDecimal(); }
+    void SetAsDecimal(TDecimal Value) { Set(Variant(Value), TFieldType::ftFMTBcd); }
     bool AsBoolean() const { return FValue.AsBoolean(); }
     void SetAsBoolean(bool Value) { Set(Variant(Value), TFieldType::ftBoolean); }
     TDateTime AsDateTime() const { return FValue.AsDateTime(); }

@@ -27,7 +27,8 @@ const rtl::ClassInfo* const* Classes()
         &db::TMemDataSet::StaticClass(),     &db::TFbConnection::StaticClass(),
         &db::TFbTransaction::StaticClass(),  &db::TFbQuery::StaticClass(),
         &db::TFbTable::StaticClass(),        &db::TIndexDef::StaticClass(),
-        &db::TIndexDefs::StaticClass(),      nullptr,
+        &db::TIndexDefs::StaticClass(),      &db::TFMTBCDField::StaticClass(),
+        nullptr,
     };
     return classes;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace db;
@@ -440,6 +441,8 @@ protected:
         ds->FieldDefs()->Add("F", TFieldType::ftFloat);
         ds->FieldDefs()->Add("C", TFieldType::ftCurrency);
         ds->FieldDefs()->Add("B", TFieldType::ftBCD);
+        ds->FieldDefs()->Add("X", TFieldType::ftFMTBcd, 2);
+        ds->FieldDefs()->Add("Z", TFieldType::ftFMTBcd, 18);
         ds->FieldDefs()->Add("Y", TFieldType::ftBoolean);
         ds->FieldDefs()->Add("D", TFieldType::ftDate);
         ds->FieldDefs()->Add("T", TFieldType::ftTime);
@@ -539,6 +542,204 @@ TEST_F(FieldConversion, FloatCurrencyAndBcdFields)
     EXPECT_EQ(F("B")->AsInteger(), 12);
     F("B")->SetAsFloat(0.5);
     EXPECT_EQ(F("B")->AsInteger(), 0);
+}
+
+TEST_F(FieldConversion, ExactDecimalFields)
+{
+    EXPECT_EQ(F("X")->DataType(), TFieldType::ftFMTBcd);
+    EXPECT_EQ(F("X")->Size(), 2);
+    // Texts read exactly; more decimals than the field holds round half away
+    // from zero, as the engine stores them.
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* expected;
+    } const cases[] = {
+        {"X", "92233720368547758.07", "92233720368547758.07"},
+        {"X", "-92233720368547758.08", "-92233720368547758.08"},
+        {"X", "1234567890123456.785", "1234567890123456.79"},
+        {"X", "-1234567890123456.785", "-1234567890123456.79"},
+        {"X", "1234567890123456.784", "1234567890123456.78"},
+        {"X", " 1.50 ", "1.5"},
+        {"X", "2e3", "2000"},
+        {"X", "0.004", "0"},
+        {"Z", "9.223372036854775807", "9.223372036854775807"},
+        {"Z", "-0.000000000000000001", "-0.000000000000000001"},
+    };
+    for (const Case& c : cases) {
+        F(c.field)->SetAsString(c.text);
+        EXPECT_EQ(F(c.field)->AsString(), c.expected) << c.text;
+        EXPECT_EQ(F(c.field)->AsVariant().Kind(), TVarKind::Decimal) << c.text;
+    }
+    const std::pair<const char*, const char*> refused[] = {{"X", "92233720368547758.08"},
+                                                           {"X", "92233720368547758.075"},
+                                                           {"Z", "9.3"},
+                                                           {"X", "1.2.3"},
+                                                           {"X", "abc"},
+                                                           {"X", "1e"}};
+    for (const auto& [field, text] : refused)
+        EXPECT_THROW(F(field)->SetAsString(text), EDatabaseError) << text;
+    F("X")->SetAsString("");
+    EXPECT_TRUE(F("X")->IsNull());
+
+    // Other types in and out; where a value does not fit, a clear error.
+    F("X")->SetAsFloat(0.125);  // the double's shortest text, rounded
+    EXPECT_EQ(F("X")->AsString(), "0.13");
+    F("X")->SetAsCurrency(rtl::Currency::FromRaw(-123456));
+    EXPECT_EQ(F("X")->AsString(), "-12.35");
+    F("X")->SetAsLargeInt(INT64_MAX / 100);
+    EXPECT_EQ(F("X")->AsString(), "92233720368547758");
+    EXPECT_EQ(F("X")->AsLargeInt(), INT64_MAX / 100);
+    EXPECT_THROW(F("X")->SetAsLargeInt(INT64_MAX / 10), EDatabaseError);
+    EXPECT_THROW(F("X")->SetAsFloat(1e300), EDatabaseError);
+    F("X")->SetAsString("1234567890123456.78");
+    EXPECT_DOUBLE_EQ(F("X")->AsFloat(), 1234567890123456.78);
+    try {
+        F("X")->AsCurrency();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "The value 1234567890123456.78 of field 'X' does not fit the type Currency");
+    }
+    EXPECT_THROW(F("X")->AsInteger(), EDatabaseError);
+    F("X")->SetAsString("-922337203685477.58");
+    EXPECT_EQ(F("X")->AsCurrency().Raw(), -9223372036854775800);
+    F("X")->SetAsString("2.5");
+    EXPECT_EQ(F("X")->AsInteger(), 2);  // rounds half to even, as other fields do
+    F("X")->SetAsVariant(Variant(TDecimal{-15, 1}));
+    EXPECT_EQ(F("X")->AsString(), "-1.5");
+    EXPECT_EQ(dynamic_cast<TFMTBCDField*>(F("X"))->AsDecimal(), (TDecimal{-150, 2}));
+    F("S")->SetAsVariant(F("X")->AsVariant());
+    EXPECT_EQ(F("S")->AsString(), "-1.5");
+
+    // Formats: exact within the Currency range.
+    auto* x = dynamic_cast<TFMTBCDField*>(F("X"));
+    x->SetDisplayFormat("#,##0.00");
+    F("X")->SetAsString("922337203685477.57");
+    EXPECT_EQ(F("X")->DisplayText(), "922,337,203,685,477.57");
+    EXPECT_EQ(F("X")->Text(), "922,337,203,685,477.57");
+    x->SetEditFormat("0.0");
+    EXPECT_EQ(F("X")->Text(), "922337203685477.6");
+    EXPECT_EQ(F("X")->DisplayText(), "922,337,203,685,477.57");
+    x->SetDisplayFormat("");
+    EXPECT_EQ(F("X")->DisplayText(), "922337203685477.57");
+
+    // The process-wide decimal separator, both ways.
+    rtl::FormatSettings.DecimalSeparator = ',';
+    F("X")->SetAsString("1234567890123456,78");
+    EXPECT_EQ(F("X")->AsString(), "1234567890123456,78");
+    EXPECT_EQ(F("X")->AsVariant().AsString(), "1234567890123456,78");
+}
+
+TEST(Decimal, TextConversions)
+{
+    struct Case {
+        const char* text;
+        int32_t scale;  // -1: the text's own decimals
+        bool ok;
+        TDecimal expected;
+    } const cases[] = {
+        {"1.50", -1, true, {15, 1}},
+        {"-0.000", -1, true, {0, 0}},
+        {"+12", -1, true, {12, 0}},
+        {"1.5e-3", -1, true, {15, 4}},
+        {"12E2", -1, true, {1200, 0}},
+        {".5", -1, true, {5, 1}},
+        {"0.000000000000000001", -1, true, {1, 18}},
+        {"0.0000000000000000001", -1, false, {}},
+        {"0.0000000000000000001", 18, true, {0, 18}},
+        {"0.0000000000000000005", 18, true, {1, 18}},
+        {"9223372036854775807", 0, true, {INT64_MAX, 0}},
+        {"-9223372036854775808", 0, true, {INT64_MIN, 0}},
+        {"9223372036854775808", 0, false, {}},
+        {"9223372036854775807.5", 0, false, {}},
+        {"-922337203685477580.75", 1, true, {INT64_MIN, 1}},
+        {"-922337203685477580.85", 1, false, {}},
+        {"1.005", 2, true, {101, 2}},
+        {"-1.005", 2, true, {-101, 2}},
+        {"1.0049999", 2, true, {100, 2}},
+        {"7", 3, true, {7000, 3}},
+        {"1e400", 0, false, {}},
+        {"1e-400", 2, true, {0, 2}},
+        {"", -1, false, {}},
+        {"-", -1, false, {}},
+        {"1,5", -1, false, {}},
+        {"1.5", 19, false, {}},
+    };
+    for (const Case& c : cases) {
+        TDecimal d{-1, -1};
+        EXPECT_EQ(TryTextToDecimal(c.text, '.', c.scale, d), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(d, c.expected) << c.text;
+        }
+    }
+    EXPECT_EQ(DecimalToStr({INT64_MIN, 18}), "-9.223372036854775808");
+    EXPECT_EQ(DecimalToStr({-5, 3}), "-0.005");
+    EXPECT_EQ(DecimalToStr({1200, 2}), "12");
+    rtl::TFormatSettings comma;
+    comma.DecimalSeparator = ',';
+    EXPECT_EQ(DecimalToStr({125, 2}, comma), "1,25");
+}
+
+TEST(Decimal, ComparisonsAndOtherKinds)
+{
+    EXPECT_EQ(CompareDecimals({150, 2}, {15, 1}), 0);
+    EXPECT_LT(CompareDecimals({INT64_MIN, 0}, {INT64_MIN, 18}), 0);
+    EXPECT_GT(CompareDecimals({INT64_MAX, 18}, {9, 0}), 0);
+    EXPECT_LT(CompareDecimals({123456789012345677, 2}, {123456789012345678, 2}), 0);
+    TDecimal d;
+    ASSERT_TRUE(FloatToDecimal(0.1, -1, d));
+    EXPECT_EQ(d, (TDecimal{1, 1}));
+    ASSERT_TRUE(FloatToDecimal(-2.675, 2, d));
+    EXPECT_EQ(d, (TDecimal{-268, 2}));  // the shortest text is "-2.675"
+    EXPECT_FALSE(FloatToDecimal(1e-30, -1, d));
+    EXPECT_FALSE(FloatToDecimal(std::nan(""), 2, d));
+    EXPECT_DOUBLE_EQ(DecimalToFloat({123456789012345678, 2}), 1234567890123456.78);
+
+    // Variants: exact to and from integers, Currency and texts.
+    Variant v(TDecimal{-25, 1});
+    EXPECT_EQ(v.AsInt64(), -2);  // half to even
+    EXPECT_EQ(Variant(TDecimal{35, 1}).AsInt64(), 4);
+    EXPECT_EQ(v.AsString(), "-2.5");
+    EXPECT_EQ(v.AsCurrency().Raw(), -25000);
+    EXPECT_TRUE(v.AsBoolean());
+    EXPECT_FALSE(Variant(TDecimal{0, 4}).AsBoolean());
+    EXPECT_THROW(Variant(TDecimal{INT64_MAX, 2}).AsCurrency(), rtl::EConvertError);
+    EXPECT_EQ(Variant(rtl::Currency::FromRaw(12345)).AsDecimal(), (TDecimal{12345, 4}));
+    EXPECT_EQ(Variant(int64_t{7}).AsDecimal(), (TDecimal{7, 0}));
+    EXPECT_EQ(Variant("-92233720368547758.08").AsDecimal(), (TDecimal{INT64_MIN, 2}));
+    EXPECT_THROW(Variant("1e-30").AsDecimal(), rtl::EConvertError);
+    EXPECT_THROW(Variant("x").AsDecimal(), rtl::EConvertError);
+    for (int32_t scale : {-1, 19})
+        EXPECT_THROW(Variant(TDecimal{1, scale}), rtl::EConvertError) << scale;
+}
+
+TEST(Decimal, MemoryDatasetSortsLocatesAndFiltersExactly)
+{
+    Owned<TMemDataSet> ds(rtl::New<TMemDataSet>());
+    ds->FieldDefs()->Add("ID", TFieldType::ftInteger);
+    ds->FieldDefs()->Add("AMOUNT", TFieldType::ftFMTBcd, 2);
+    ds->CreateDataSet();
+    ds->AppendRecord({1, "1234567890123456.79"});
+    ds->AppendRecord({2, Variant(TDecimal{123456789012345677, 2})});
+    ds->AppendRecord({3, "1234567890123456.78"});
+    ds->AppendRecord({4, Variant(int64_t{-1})});
+    ds->AppendRecord({5, Variant()});
+    ds->SetIndexFieldNames("AMOUNT");
+    EXPECT_EQ(Ids(ds.get()), (std::vector<int>{5, 4, 2, 3, 1}));
+    ds->SetIndexFieldNames("AMOUNT DESC");
+    EXPECT_EQ(Ids(ds.get()), (std::vector<int>{1, 3, 2, 4, 5}));
+    ds->SetIndexFieldNames("");
+    EXPECT_TRUE(ds->Locate("AMOUNT", Variant(TDecimal{1234567890123456780, 3})));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_TRUE(ds->Locate("AMOUNT", Variant(int64_t{-1})));
+    EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
+    EXPECT_FALSE(ds->Locate("AMOUNT", Variant("1234567890123456.781")));
+    EXPECT_EQ(ds->Lookup("AMOUNT", {Variant("1234567890123456.77")}, "ID").AsInt64(), 2);
+    ds->SetFilter("AMOUNT >= 1234567890123456.78 or AMOUNT = -1");
+    ds->SetFiltered(true);
+    EXPECT_EQ(Ids(ds.get()), (std::vector<int>{1, 3, 4}));
+    ds->SetFilter("AMOUNT < 1234567890123456.78 and AMOUNT > 1234567890123456.769");
+    EXPECT_EQ(Ids(ds.get()), (std::vector<int>{2}));
 }
 
 TEST_F(FieldConversion, BooleanField)

@@ -5,6 +5,7 @@
 #include "FbScript.h"
 #include "MemDataSet.h"
 #include "StringList.h"
+#include "SysUtils.h"
 #include "Streams.h"
 #include "TempFolder.h"
 
@@ -886,8 +887,14 @@ TEST_F(FbDialect3Test, NumericAndDecimalOfEighteenDigitsReadExactly)
                                   ", " + c.c + ", " + c.d + ")");
     auto q = Query("select A, B, C, D from AMOUNTS order by ID");
     q->Open();
-    for (const char* name : {"A", "B", "C", "D"})
-        EXPECT_EQ(q->FieldByName(name)->DataType(), TFieldType::ftBCD) << name;
+    // 16- and 32-bit columns of up to four decimals are Currency fields (a
+    // Currency holds every value); 64-bit ones are exact decimals.
+    const std::pair<const char*, TFieldType> types[] = {{"A", TFieldType::ftFMTBcd},
+                                                        {"B", TFieldType::ftFMTBcd},
+                                                        {"C", TFieldType::ftBCD},
+                                                        {"D", TFieldType::ftBCD}};
+    for (const auto& [name, type] : types)
+        EXPECT_EQ(FieldTypeName(q->FieldByName(name)->DataType()), std::string(FieldTypeName(type))) << name;
     for (const Case& c : cases) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(q->Fields()->Fields(i)->AsCurrency().Raw(), c.raw[i]) << c.a << " column " << i;
@@ -901,6 +908,121 @@ TEST_F(FbDialect3Test, NumericAndDecimalOfEighteenDigitsReadExactly)
     auto check = Query("select A from AMOUNTS where A = 12345678901234.5678");
     check->Open();
     EXPECT_EQ(check->RecordCount(), 1);
+}
+
+// Values at the edges of the engine's 64-bit scaled integers, and values that no
+// double holds exactly.
+struct DecimalRow {
+    int id;
+    const char* s0;   // numeric(18,0)
+    const char* s2;   // numeric(18,2)
+    const char* s6;   // decimal(18,6)
+    const char* s18;  // numeric(18,18)
+};
+const DecimalRow kDecimalRows[] = {
+    {1, "9223372036854775807", "92233720368547758.07", "9223372036854.775807", "9.223372036854775807"},
+    {2, "-9223372036854775808", "-92233720368547758.08", "-9223372036854.775808", "-9.223372036854775808"},
+    {3, "1234567890123456789", "1234567890123456.78", "123456789012.345678", "0.123456789012345678"},
+    {4, "1", "0.01", "0.000001", "0.000000000000000001"},
+    {5, "0", "-0.1", "-1.5", "-0.000000000000000001"},
+};
+
+class FbDecimalTest : public FbDialect3Test {
+protected:
+    void SetUp() override
+    {
+        FbDialect3Test::SetUp();
+        connection->ExecuteDirect("create table DECIMALS (ID integer not null primary key, S0 numeric(18,0), "
+                                  "S2 numeric(18,2), S6 decimal(18,6), S18 numeric(18,18))");
+        for (const DecimalRow& r : kDecimalRows)
+            connection->ExecuteDirect("insert into DECIMALS values (" + std::to_string(r.id) + ", " + r.s0 + ", " +
+                                      r.s2 + ", " + r.s6 + ", " + r.s18 + ")");
+    }
+    static std::vector<std::string> Texts(const DecimalRow& r) { return {r.s0, r.s2, r.s6, r.s18}; }
+    static constexpr const char* kColumns[] = {"S0", "S2", "S6", "S18"};
+};
+
+TEST_F(FbDecimalTest, EveryValueReadsExactly)
+{
+    auto q = Query("select ID, S0, S2, S6, S18 from DECIMALS order by ID");
+    q->Open();
+    for (const DecimalRow& r : kDecimalRows) {
+        ASSERT_EQ(q->FieldByName("ID")->AsInteger(), r.id);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(q->FieldByName(kColumns[i])->AsString(), Texts(r)[i]) << kColumns[i] << " of row " << r.id;
+        q->Next();
+    }
+    // The process-wide decimal separator, as other numeric fields use it.
+    rtl::TFormatSettings saved = rtl::FormatSettings;
+    rtl::FormatSettings.DecimalSeparator = ',';
+    q->First();
+    EXPECT_EQ(q->FieldByName("S2")->AsString(), "92233720368547758,07");
+    EXPECT_EQ(q->FieldByName("S18")->AsString(), "9,223372036854775807");
+    rtl::FormatSettings = saved;
+}
+
+TEST_F(FbDecimalTest, WrittenBackExactlyThroughEditAndParameters)
+{
+    // Edit and post: every row gets the values of the next one.
+    auto q = Query("select ID, S0, S2, S6, S18 from DECIMALS order by ID");
+    q->Open();
+    size_t count = std::size(kDecimalRows);
+    for (size_t row = 0; row < count; ++row) {
+        const DecimalRow& next = kDecimalRows[(row + 1) % count];
+        q->Edit();
+        for (size_t i = 0; i < 4; ++i)
+            q->FieldByName(kColumns[i])->SetAsString(Texts(next)[i]);
+        q->Post();
+        q->Next();
+    }
+    // A parameter that takes a field's value finds exactly that row.
+    auto check = Query("select ID from DECIMALS where S0 = :S0 and S2 = :S2 and S6 = :S6 and S18 = :S18");
+    for (q->First(); !q->Eof(); q->Next()) {
+        for (const char* column : kColumns)
+            check->ParamByName(column)->SetValue(q->FieldByName(column)->AsVariant());
+        check->Open();
+        ASSERT_EQ(check->RecordCount(), 1) << "row " << q->FieldByName("ID")->AsInteger();
+        EXPECT_EQ(check->FieldByName("ID")->AsInteger(), q->FieldByName("ID")->AsInteger());
+        check->Close();
+    }
+    auto reread = Query("select ID, S0, S2, S6, S18 from DECIMALS order by ID");
+    reread->Open();
+    for (size_t row = 0; row < count; ++row) {
+        const DecimalRow& next = kDecimalRows[(row + 1) % count];
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(reread->FieldByName(kColumns[i])->AsString(), Texts(next)[i]) << kColumns[i] << " row " << row;
+        reread->Next();
+    }
+}
+
+TEST_F(FbDecimalTest, SortLocateAndFilterCompareExactly)
+{
+    // Neighbours that one double cannot tell apart.
+    connection->ExecuteDirect("delete from DECIMALS");
+    connection->ExecuteDirect("insert into DECIMALS (ID, S2, S6) values (1, 1234567890123456.79, 123456789012.345679)");
+    connection->ExecuteDirect("insert into DECIMALS (ID, S2, S6) values (2, 1234567890123456.77, 123456789012.345677)");
+    connection->ExecuteDirect("insert into DECIMALS (ID, S2, S6) values (3, 1234567890123456.78, 123456789012.345678)");
+    auto q = Query("select ID, S2, S6 from DECIMALS");
+    q->Open();
+    auto ids = [&] {
+        std::vector<int> result;
+        for (q->First(); !q->Eof(); q->Next())
+            result.push_back(q->FieldByName("ID")->AsInteger());
+        return result;
+    };
+    for (const char* column : {"S2", "S6"}) {
+        q->SetIndexFieldNames(column);
+        EXPECT_EQ(ids(), (std::vector<int>{2, 3, 1})) << column;
+    }
+    q->SetIndexFieldNames("");
+    EXPECT_TRUE(q->Locate("S2", Variant("1234567890123456.78")));
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+    EXPECT_TRUE(q->Locate("S6", Variant("123456789012.345677")));
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+    EXPECT_FALSE(q->Locate("S2", Variant("1234567890123456.775")));
+    q->SetFilter("S2 > 1234567890123456.77 and S6 <> 123456789012.345679");
+    q->SetFiltered(true);
+    EXPECT_EQ(ids(), (std::vector<int>{3}));
 }
 
 TEST_F(FbDialect3Test, BooleanParametersBind)
