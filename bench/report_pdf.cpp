@@ -3,10 +3,11 @@
 // with no engine in between. Both count pages per second; the ratio (engine
 // time / floor time) is printed at the end and should stay within 3.
 //
-//   ReportPdf        load the definition, prepare (two passes: the footer
+//   ReportPdf/50        load the definition, prepare (two passes: the footer
 //                    prints "page N of M"), export to PDF in memory
-//   ReportPdf_Floor  format the same values and draw them with QPainter
+//   ReportPdf_Floor/50  format the same values and draw them with QPainter
 #include "Handles.h"
+#include "RatioReporter.h"
 #include "MemDataSet.h"
 #include "Report.h"
 #include "ReportLibrary.h"
@@ -20,8 +21,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -119,31 +118,10 @@ void BM_ReportPdf_Floor(benchmark::State& state)
     state.counters["pdf_kB"] = double(bytes) / 1024;
 }
 
-// Keeps every run's time per iteration and prints engine / floor ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto engine = times.find("BM_ReportPdf"), floor = times.find("BM_ReportPdf_Floor");
-        if (engine != times.end() && floor != times.end() && floor->second > 0)
-            std::printf("\nratio to the QPdfWriter floor (limit 3): %.2f\n", engine->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
-BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportPdf_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPdf)->Arg(kPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPdf_Floor)->Arg(kPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -151,7 +129,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     rtlReportInitialize();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("ratio to the QPdfWriter floor (the engine must stay within 3)");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     rtlReportFinalize();
