@@ -17,6 +17,7 @@
 #include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
+#include "RatioReporter.h"
 #include "payrollExpressionsLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -213,32 +214,6 @@ void BM_PayslipChange(benchmark::State& state, bool Sweep)
     }
     benchmark::DoNotOptimize(check);
 }
-
-// Keeps every run's time per iteration and prints expression / floor ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nratio to the plain C++ floor:\n");
-        for (const auto& [name, time] : times) {
-            auto slash = name.find('/');
-            std::string floorName = name.substr(0, slash) + "_Floor" + name.substr(slash);
-            auto floor = times.find(floorName);
-            if (floor != times.end() && floor->second > 0)
-                std::printf("  %-32s %10.1f\n", name.c_str(), time / floor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

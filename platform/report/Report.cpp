@@ -1,0 +1,914 @@
+#include "Report.h"
+
+#include "ClassBuilder.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "FbDataSet.h"
+#include "Fields.h"
+#include "ReportRender.h"
+#include "Streams.h"
+#include "SysUtils.h"
+#include "kelLog.h"
+#include "kelMessage.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <unordered_map>
+
+RTL_IMPLEMENT_CLASS(report::TReport, rtl::TComponent)
+
+namespace report {
+
+namespace {
+
+constexpr double kDotsPerMm = 1200 / 25.4;
+// Bounds on one preparation, so that a definition cannot lay out forever.
+constexpr size_t kMaxPages = 100000;
+
+bool IsIdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+std::string_view TrimView(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Takes the identifier at the start of S (after blanks) off S.
+std::string TakeIdentifier(std::string_view& S)
+{
+    S = TrimView(S);
+    size_t n = 0;
+    while (n < S.size() && IsIdentChar(S[n]))
+        ++n;
+    std::string word(S.substr(0, n));
+    S.remove_prefix(n);
+    return word;
+}
+
+void ParseParamGroup(std::string_view Group, std::vector<TFunctionParam>& Params)
+{
+    Group = TrimView(Group);
+    if (Group.empty())
+        return;
+    bool isVar = false;
+    std::string_view rest = Group;
+    std::string first = TakeIdentifier(rest);
+    if (rtl::SameText(first, "var") || rtl::SameText(first, "out"))
+        isVar = true, Group = rest;
+    else if (rtl::SameText(first, "const"))
+        Group = rest;
+    std::string_view names = Group, type, def;
+    if (size_t colon = Group.find(':'); colon != std::string_view::npos) {
+        names = Group.substr(0, colon);
+        type = Group.substr(colon + 1);
+    }
+    if (size_t eq = type.find('='); eq != std::string_view::npos) {
+        def = type.substr(eq + 1);
+        type = type.substr(0, eq);
+    }
+    for (std::string_view list = names; !list.empty();) {
+        size_t comma = list.find(',');
+        std::string_view name = TrimView(list.substr(0, comma));
+        if (!name.empty())
+            Params.push_back({std::string(name), std::string(TrimView(type)), std::string(TrimView(def)), isVar});
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+}
+
+}  // namespace
+
+TReportFunction ParseFunctionDeclaration(std::string_view Declaration)
+{
+    TReportFunction fn;
+    fn.Declaration = std::string(Declaration);
+    std::string_view rest = Declaration;
+    std::string name = TakeIdentifier(rest);
+    if (rtl::SameText(name, "function") || rtl::SameText(name, "procedure"))
+        name = TakeIdentifier(rest);
+    if (name.empty())
+        throw EReportError("function declaration '" + std::string(Declaration) + "': no name");
+    fn.Name = name;
+    rest = TrimView(rest);
+    if (!rest.empty() && rest.front() == '(') {
+        size_t close = rest.find(')');
+        std::string_view params = rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+        for (size_t start = 0; start <= params.size();) {
+            size_t semi = params.find(';', start);
+            ParseParamGroup(params.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start),
+                            fn.Params);
+            if (semi == std::string_view::npos)
+                break;
+            start = semi + 1;
+        }
+        rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+    }
+    rest = TrimView(rest);
+    if (!rest.empty() && rest.front() == ':') {
+        rest.remove_prefix(1);
+        fn.ResultType = TakeIdentifier(rest);
+    }
+    return fn;
+}
+
+// ---- layout ----------------------------------------------------------------
+
+// One preparation: walks the definition's bands over the datasets and fills
+// pages. It is the scope of every expression evaluated on the way.
+class TReportLayout : public IExpressionScope {
+public:
+    TReportLayout(TReport& Report, std::vector<TPreparedPage>& Pages, int TotalPages, rtl::TDateTime Now)
+        : FReport(Report), FDef(*Report.FDefinition), FPages(Pages), FTotalPages(TotalPages), FNow(Now)
+    {
+        FMeasure = QImage(1, 1, QImage::Format_RGB32);
+        int dotsPerMeter = static_cast<int>(1200 / 0.0254 + 0.5);
+        FMeasure.setDotsPerMeterX(dotsPerMeter);
+        FMeasure.setDotsPerMeterY(dotsPerMeter);
+        for (const TReportBand& band : FDef.Bands)
+            if (band.Kind == TBandKind::PageFooter)
+                FFooter = &band;
+            else if (band.Kind == TBandKind::PageHeader)
+                FHeader = &band;
+    }
+
+    void Run();
+
+    db::Variant NameValue(const std::vector<std::string>& Parts) override;
+    bool CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result) override;
+
+private:
+    struct Mark {
+        size_t Pages, Items;
+        double Y;
+        int PageNo;
+        int32_t RecNo;
+        int64_t Line;
+    };
+
+    TReport& FReport;
+    const TReportDefinition& FDef;
+    std::vector<TPreparedPage>& FPages;
+    size_t FFirstPage = 0;
+    int FTotalPages;
+    rtl::TDateTime FNow;
+    int FPageNo = 0;
+    int64_t FLine = 0;
+    double FY = 0;
+    double FContentTop = 0;
+    const TReportBand* FHeader = nullptr;
+    const TReportBand* FFooter = nullptr;
+    const TReportBand* FCurrentBand = nullptr;
+    QImage FMeasure;
+    std::unordered_map<const TFontSpec*, QFontMetricsF> FMetrics;
+
+    const TPageSettings& Page() const { return FDef.Page; }
+    double ContentBottom() const
+    {
+        return Page().Height - Page().MarginBottom - (FFooter ? FFooter->Height : 0);
+    }
+
+    [[noreturn]] void BandFault(const TReportBand& Band, const std::string& What) const
+    {
+        throw EReportError("report '" + FDef.Name + "', line " + std::to_string(Band.SourceLine) + ", band " +
+                           (Band.Name.empty() ? std::string() : "'" + Band.Name + "' ") + ": " + What);
+    }
+
+    void StartPage();
+    void EndPage();
+    void NewPage();
+    void PlaceBand(const TReportBand& Band);
+    double BuildBand(const TReportBand& Band, std::vector<TPageItem>& Items);
+    void BuildText(const TReportObject& Obj, TPageItem& Item);
+    void BuildPicture(const TReportObject& Obj, TPageItem& Item);
+    std::vector<std::string> WrapText(const std::string& Text, const QFontMetricsF& Metrics, double WidthDots) const;
+    const QFontMetricsF& Metrics(const TFontSpec* Font);
+
+    db::TDataSet* OpenDataSet(const TReportBand& Band, const std::string& Name);
+    void PrintSection(const TBandSection& Section);
+    void PrintGroup(const TBandSection& Section, db::TDataSet* Data, size_t Level);
+    void PrintGroupOnce(const TBandSection& Section, db::TDataSet* Data, size_t Level);
+    void PrintRow(const TBandSection& Section);
+    std::vector<db::Variant> Keys(const TBandSection& Section, size_t Level);
+    bool Truth(const TExpression& Expression, const TReportBand& Band);
+    Mark SaveMark(db::TDataSet* Data) const;
+    void Restore(const Mark& M, db::TDataSet* Data);
+    const TReportBand* FindBand(TBandKind Kind) const;
+};
+
+const TReportBand* TReportLayout::FindBand(TBandKind Kind) const
+{
+    for (const TReportBand& band : FDef.Bands)
+        if (band.Kind == Kind)
+            return &band;
+    return nullptr;
+}
+
+void TReportLayout::Run()
+{
+    FFirstPage = FPages.size();
+    StartPage();
+    if (const TReportBand* title = FindBand(TBandKind::ReportTitle))
+        PlaceBand(*title);
+    for (const TBandSection& section : FDef.Sections)
+        PrintSection(section);
+    if (const TReportBand* summary = FindBand(TBandKind::ReportSummary))
+        PlaceBand(*summary);
+    EndPage();
+}
+
+void TReportLayout::StartPage()
+{
+    if (FPages.size() - FFirstPage >= kMaxPages)
+        throw EReportError("report '" + FDef.Name + "': more than " + std::to_string(kMaxPages) + " pages");
+    TPreparedPage page;
+    page.Width = Page().Width;
+    page.Height = Page().Height;
+    FPages.push_back(std::move(page));
+    ++FPageNo;
+    FY = Page().MarginTop;
+    if (FHeader) {
+        std::vector<TPageItem> items;
+        double height = BuildBand(*FHeader, items);
+        for (TPageItem& item : items) {
+            item.X += Page().MarginLeft, item.X2 += Page().MarginLeft;
+            item.Y += FY, item.Y2 += FY;
+            FPages.back().Items.push_back(std::move(item));
+        }
+        FY += height;
+    }
+    FContentTop = FY;
+}
+
+void TReportLayout::EndPage()
+{
+    if (!FFooter)
+        return;
+    std::vector<TPageItem> items;
+    BuildBand(*FFooter, items);
+    double top = ContentBottom();
+    for (TPageItem& item : items) {
+        item.X += Page().MarginLeft, item.X2 += Page().MarginLeft;
+        item.Y += top, item.Y2 += top;
+        FPages.back().Items.push_back(std::move(item));
+    }
+}
+
+void TReportLayout::NewPage()
+{
+    EndPage();
+    StartPage();
+}
+
+void TReportLayout::PlaceBand(const TReportBand& Band)
+{
+    std::vector<TPageItem> items;
+    double height = BuildBand(Band, items);
+    if (FY + height > ContentBottom() + 1e-9 && FY > FContentTop + 1e-9) {
+        NewPage();
+        items.clear();
+        height = BuildBand(Band, items);  // again, for the new page number
+    }
+    if (FY + height > ContentBottom() + 1e-9)
+        LogAndFree(FReport.FLog, rtl::New<TkelWAMessage>("TReport.PrepareReport", 0,
+                                                         "band at line " + std::to_string(Band.SourceLine) +
+                                                             " is taller than the page and is cut off",
+                                                         "Report"));
+    for (TPageItem& item : items) {
+        item.X += Page().MarginLeft, item.X2 += Page().MarginLeft;
+        item.Y += FY, item.Y2 += FY;
+        FPages.back().Items.push_back(std::move(item));
+    }
+    FY += height;
+}
+
+const QFontMetricsF& TReportLayout::Metrics(const TFontSpec* Font)
+{
+    auto it = FMetrics.find(Font);
+    if (it != FMetrics.end())
+        return it->second;
+    QFont font(QString::fromStdString(Font->Family));
+    font.setPointSizeF(Font->Size);
+    font.setBold(Font->Bold);
+    font.setItalic(Font->Italic);
+    font.setUnderline(Font->Underline);
+    return FMetrics.emplace(Font, QFontMetricsF(font, &FMeasure)).first->second;
+}
+
+// Splits Text at line breaks and, with a width, between words; a word wider
+// than the width is split between characters.
+std::vector<std::string> TReportLayout::WrapText(const std::string& Text, const QFontMetricsF& Metrics,
+                                                 double WidthDots) const
+{
+    std::vector<std::string> lines;
+    auto fits = [&](const std::string& s) { return Metrics.horizontalAdvance(QString::fromStdString(s)) <= WidthDots; };
+    size_t start = 0;
+    for (;;) {
+        size_t end = Text.find('\n', start);
+        std::string paragraph = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.pop_back();
+        if (WidthDots <= 0 || fits(paragraph)) {
+            lines.push_back(std::move(paragraph));
+        } else {
+            std::string line;
+            size_t pos = 0;
+            while (pos < paragraph.size()) {
+                size_t space = paragraph.find(' ', pos);
+                std::string word = paragraph.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
+                pos = space == std::string::npos ? paragraph.size() : space + 1;
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (fits(candidate)) {
+                    line = std::move(candidate);
+                    continue;
+                }
+                if (!line.empty())
+                    lines.push_back(std::move(line));
+                line.clear();
+                // The word alone: split it between characters where it is too wide.
+                while (!word.empty() && !fits(word)) {
+                    size_t cut = 0, next = 0;
+                    do {
+                        cut = next;
+                        for (++next; next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80;)
+                            ++next;
+                    } while (next <= word.size() && fits(word.substr(0, next)));
+                    cut = std::max<size_t>(cut, std::min(word.size(), next));  // at least one character
+                    lines.push_back(word.substr(0, cut));
+                    word.erase(0, cut);
+                }
+                line = std::move(word);
+            }
+            lines.push_back(std::move(line));
+        }
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+void TReportLayout::BuildText(const TReportObject& Obj, TPageItem& Item)
+{
+    std::string text = Obj.Text.Evaluate(*this, Obj.DisplayFormat);
+    const QFontMetricsF& metrics = Metrics(&Obj.Font);
+    Item.Font = &Obj.Font;
+    Item.HAlign = Obj.HAlign;
+    Item.VAlign = Obj.VAlign;
+    Item.LineHeight = metrics.lineSpacing() / kDotsPerMm;
+    Item.Lines = WrapText(text, metrics, Obj.WordWrap ? Obj.Width * kDotsPerMm : 0);
+    if (Obj.Stretch)
+        Item.Height = std::max(Item.Height, Item.LineHeight * static_cast<double>(Item.Lines.size()));
+}
+
+void TReportLayout::BuildPicture(const TReportObject& Obj, TPageItem& Item)
+{
+    if (Obj.Image) {
+        Item.Image = Obj.Image;
+        return;
+    }
+    db::Variant bytes = Obj.ImageExpression.Evaluate(*this);
+    if (bytes.IsNull())
+        return;
+    std::string data = ValueText(bytes);
+    auto image = std::make_shared<QImage>();
+    if (!image->loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(std::min<size_t>(data.size(), INT32_MAX))) ||
+        image->isNull()) {
+        LogAndFree(FReport.FLog, rtl::New<TkelWAMessage>("TReport.PrepareReport", 0,
+                                                         "picture at line " + std::to_string(Obj.SourceLine) +
+                                                             ": the data is no image; nothing is drawn",
+                                                         "Report"));
+        return;
+    }
+    Item.Image = std::move(image);
+}
+
+// The band's items relative to its top left corner; answers its height.
+double TReportLayout::BuildBand(const TReportBand& Band, std::vector<TPageItem>& Items)
+{
+    FCurrentBand = &Band;
+    double height = Band.Height;
+    for (const TReportObject& obj : Band.Objects) {
+        TPageItem item;
+        item.Kind = obj.Kind;
+        item.X = obj.X, item.Y = obj.Y, item.Width = obj.Width, item.Height = obj.Height;
+        item.X2 = obj.X2, item.Y2 = obj.Y2;
+        item.PenWidth = obj.PenWidth, item.PenColor = obj.PenColor, item.FillColor = obj.FillColor;
+        try {
+            if (obj.Kind == TObjectKind::Text)
+                BuildText(obj, item);
+            else if (obj.Kind == TObjectKind::Picture)
+                BuildPicture(obj, item);
+        } catch (const EReportError& e) {
+            throw EReportError("report '" + FDef.Name + "', line " + std::to_string(obj.SourceLine) + ", <" +
+                               (obj.Kind == TObjectKind::Text ? "text" : "picture") + ">" +
+                               (obj.Name.empty() ? "" : " '" + obj.Name + "'") + ": " + e.Message());
+        }
+        if (obj.Stretch)
+            height = std::max(height, item.Y + item.Height);
+        Items.push_back(std::move(item));
+    }
+    return height;
+}
+
+db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::string& Name)
+{
+    TReport::DataSetEntry* entry = FReport.FindEntry(Name);
+    if (!entry)
+        BandFault(Band, "dataset '" + Name + "' is not in the report's dataset list");
+    if (!entry->DataSet)
+        BandFault(Band, "dataset '" + Name + "' has no data set assigned");
+    db::TDataSet* data = entry->DataSet;
+    try {
+        if (entry->Query) {
+            auto* query = rtl::As<db::TFbQuery>(data);
+            if (!FReport.FConnection)
+                BandFault(Band, "query '" + Name + "' has no connection");
+            query->Close();
+            for (const TQueryParam& param : entry->Query->Params)
+                query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
+            query->Open();
+        } else if (!data->Active()) {
+            data->Open();
+        }
+    } catch (const EReportError&) {
+        throw;
+    } catch (const rtl::Exception& e) {
+        BandFault(Band, "dataset '" + Name + "': " + e.Message());
+    }
+    return data;
+}
+
+bool TReportLayout::Truth(const TExpression& Expression, const TReportBand& Band)
+{
+    try {
+        db::Variant v = Expression.Evaluate(*this);
+        return !v.IsNull() && v.AsBoolean();
+    } catch (const EReportError& e) {
+        BandFault(Band, e.Message());
+    } catch (const rtl::Exception& e) {
+        BandFault(Band, "expression '" + Expression.Text() + "': " + e.Message());
+    }
+}
+
+std::vector<db::Variant> TReportLayout::Keys(const TBandSection& Section, size_t Level)
+{
+    std::vector<db::Variant> keys;
+    for (size_t i = 0; i <= Level; ++i) {
+        const TReportBand& header = FDef.Bands[Section.GroupHeaders[i]];
+        try {
+            keys.push_back(header.Condition.Evaluate(*this));
+        } catch (const EReportError& e) {
+            BandFault(header, e.Message());
+        }
+    }
+    return keys;
+}
+
+void TReportLayout::PrintSection(const TBandSection& Section)
+{
+    const TReportBand& master = FDef.Bands[Section.Master];
+    FLine = 0;
+    if (master.DataSet.empty()) {
+        PrintRow(Section);
+        return;
+    }
+    db::TDataSet* data = OpenDataSet(master, master.DataSet);
+    data->First();
+    while (!data->Eof())
+        PrintGroup(Section, data, 0);
+}
+
+void TReportLayout::PrintRow(const TBandSection& Section)
+{
+    ++FLine;
+    PlaceBand(FDef.Bands[Section.Master]);
+    int64_t masterLine = FLine;
+    for (size_t index : Section.Details) {
+        const TReportBand& detail = FDef.Bands[index];
+        db::TDataSet* data = OpenDataSet(detail, detail.DataSet);
+        FLine = 0;
+        for (data->First(); !data->Eof(); data->Next()) {
+            if (!detail.Filter.Empty() && !Truth(detail.Filter, detail))
+                continue;
+            ++FLine;
+            PlaceBand(detail);
+        }
+    }
+    FLine = masterLine;
+}
+
+TReportLayout::Mark TReportLayout::SaveMark(db::TDataSet* Data) const
+{
+    return Mark{FPages.size(), FPages.back().Items.size(), FY, FPageNo, Data->RecNo(), FLine};
+}
+
+void TReportLayout::Restore(const Mark& M, db::TDataSet* Data)
+{
+    FPages.resize(M.Pages);
+    FPages.back().Items.resize(M.Items);
+    FY = M.Y;
+    FPageNo = M.PageNo;
+    FLine = M.Line;
+    Data->SetRecNo(M.RecNo);
+}
+
+// One group at Level: its header, the rows while the conditions of this level
+// and the levels above keep their values, its footer.
+void TReportLayout::PrintGroup(const TBandSection& Section, db::TDataSet* Data, size_t Level)
+{
+    if (Level == Section.GroupHeaders.size()) {
+        PrintRow(Section);
+        Data->Next();
+        return;
+    }
+    const TReportBand& header = FDef.Bands[Section.GroupHeaders[Level]];
+    bool firstRow = Data->RecNo() <= 1;
+    if (header.StartNewPage && !firstRow && FY > FContentTop + 1e-9)
+        NewPage();
+    if (!header.KeepTogether) {
+        PrintGroupOnce(Section, Data, Level);
+        return;
+    }
+    Mark mark = SaveMark(Data);
+    bool atTop = FY <= FContentTop + 1e-9;
+    PrintGroupOnce(Section, Data, Level);
+    if (FPages.size() == mark.Pages || atTop)
+        return;
+    // The group was split: start it again on a new page (where it may still
+    // have to split when it is longer than a page).
+    Restore(mark, Data);
+    NewPage();
+    PrintGroupOnce(Section, Data, Level);
+}
+
+void TReportLayout::PrintGroupOnce(const TBandSection& Section, db::TDataSet* Data, size_t Level)
+{
+    std::vector<db::Variant> keys = Keys(Section, Level);
+    PlaceBand(FDef.Bands[Section.GroupHeaders[Level]]);
+    do
+        PrintGroup(Section, Data, Level + 1);
+    while (!Data->Eof() && Keys(Section, Level) == keys);
+    size_t footer = Section.GroupHeaders.size() - 1 - Level;
+    if (footer >= Section.GroupFooters.size())
+        return;
+    // The footer prints with the group's last row current.
+    if (Data->Eof()) {
+        PlaceBand(FDef.Bands[Section.GroupFooters[footer]]);
+        return;
+    }
+    Data->Prior();
+    PlaceBand(FDef.Bands[Section.GroupFooters[footer]]);
+    Data->Next();
+}
+
+db::Variant TReportLayout::NameValue(const std::vector<std::string>& Parts)
+{
+    if (Parts.size() == 2) {
+        db::TDataSet* data = FReport.FindDataSet(Parts[0]);
+        if (!data)
+            throw EReportError("dataset '" + Parts[0] + "' is not in the report's dataset list or has no data set");
+        if (!data->Active())
+            throw EReportError("dataset '" + Parts[0] + "' is not open");
+        db::TField* field = data->FindField(Parts[1]);
+        if (!field)
+            throw EReportError("dataset '" + Parts[0] + "' has no field '" + Parts[1] + "'");
+        if (data->Eof() && data->Bof())
+            return db::Variant();  // empty dataset
+        return field->AsVariant();
+    }
+    std::string name = rtl::UpperCase(Parts[0]);
+    if (name == "PAGE#")
+        return int64_t{FPageNo};
+    if (name == "TOTALPAGES#")
+        return int64_t{FTotalPages};
+    if (name == "LINE#")
+        return FLine;
+    if (name == "DATE")
+        return db::Variant::FromDateTime(std::floor(FNow));
+    if (name == "TIME")
+        return db::Variant::FromDateTime(FNow - std::floor(FNow));
+    TReport::VariableEntry* variable = FReport.FindVariable(Parts[0]);
+    if (!variable)
+        throw EReportError("unknown name '" + Parts[0] + "'");
+    if (variable->Evaluating)
+        throw EReportError("variable '" + variable->Name + "' refers to itself");
+    variable->Evaluating = true;
+    try {
+        db::Variant value = variable->Expression.Evaluate(*this);
+        variable->Evaluating = false;
+        return value;
+    } catch (...) {
+        variable->Evaluating = false;
+        throw;
+    }
+}
+
+bool TReportLayout::CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result)
+{
+    const TReportFunction* fn = FReport.FindFunction(UpperName);
+    if (!fn)
+        return false;
+    for (size_t i = Args.size(); i < fn->Params.size(); ++i) {
+        const TFunctionParam& param = fn->Params[i];
+        if (param.Default.empty())
+            throw EReportError(fn->Name + " expects at least " + std::to_string(i + 1) + " arguments, found " +
+                               std::to_string(Args.size()));
+        try {
+            Args.push_back(TExpression::Parse(param.Default).Evaluate(*this));
+        } catch (const EReportError&) {
+            Args.push_back(param.Default);  // a default that is no expression passes as text
+        }
+    }
+    try {
+        Result = fn->Handler ? fn->Handler(UpperName, Args) : db::Variant();
+    } catch (const EReportError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EReportError("function " + fn->Name + ": " + e.what());
+    }
+    return true;
+}
+
+// ---- the component ---------------------------------------------------------
+
+TReport::TReport(rtl::TComponent* AOwner)
+    : rtl::TComponent(AOwner), FDefinition(std::make_shared<TReportDefinition>())
+{
+}
+
+TReport::~TReport() = default;
+
+void TReport::Watch(rtl::TComponent* Component)
+{
+    if (Component && Component->Owner() != this)
+        Component->FreeNotification(this);
+}
+
+void TReport::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
+{
+    rtl::TComponent::Notification(AComponent, Operation);
+    if (Operation != rtl::opRemove)
+        return;
+    for (DataSetEntry& entry : FDataSets)
+        if (entry.DataSet == AComponent)
+            entry.DataSet = nullptr, entry.Query = nullptr;
+    if (FConnection == AComponent)
+        FConnection = nullptr;
+}
+
+void TReport::LoadFromText(std::string_view Xml)
+{
+    auto definition = std::make_shared<TReportDefinition>();
+    try {
+        *definition = ReadReportDefinition(Xml);
+    } catch (const EReportError& e) {
+        LogFault("LoadFromText", e.Message());
+        throw;
+    }
+    std::vector<VariableEntry> variables;
+    for (const TVariableDecl& v : definition->Variables)
+        variables.push_back({v.Name, TExpression::Parse(v.Expression), false});
+
+    // The new dataset list: the definition's entries, host datasets kept by name.
+    std::vector<DataSetEntry> dataSets;
+    std::vector<db::TFbQuery*> created;
+    try {
+        for (const TDataSetDecl& decl : definition->DataSets) {
+            DataSetEntry entry{decl.Name, nullptr, nullptr};
+            if (decl.Sql.empty()) {
+                if (DataSetEntry* old = FindEntry(decl.Name); old && !old->Query)
+                    entry.DataSet = old->DataSet;
+            } else {
+                db::TFbQuery* query = rtl::New<db::TFbQuery>(this);
+                created.push_back(query);
+                query->SetConnection(FConnection);
+                query->SetSQL(decl.Sql);
+                entry.DataSet = query;
+                entry.Query = &decl;
+            }
+            dataSets.push_back(std::move(entry));
+        }
+    } catch (const rtl::Exception& e) {
+        for (db::TFbQuery* query : created)
+            rtl::Destroy(query);
+        LogFault("LoadFromText", e.Message());
+        throw EReportError("report definition: " + e.Message());
+    }
+    for (DataSetEntry& old : FDataSets)
+        if (old.Query)
+            rtl::Destroy(old.DataSet);
+    FDataSets = std::move(dataSets);
+    FVariables = std::move(variables);
+    FDefinition = std::move(definition);
+}
+
+void TReport::LoadFromStream(rtl::TStream* Stream)
+{
+    int64_t size = Stream->Size() - Stream->Position();
+    constexpr int64_t kMaxDefinition = 256 * 1024 * 1024;
+    if (size < 0 || size > kMaxDefinition)
+        throw EReportError("report definition: the stream holds " + std::to_string(size) + " bytes");
+    std::string text(static_cast<size_t>(size), '\0');
+    Stream->ReadBuffer(text.data(), size);
+    LoadFromText(text);
+}
+
+const TReportObject* TReport::FindObject(std::string_view Name) const
+{
+    for (const TReportBand& band : FDefinition->Bands)
+        for (const TReportObject& obj : band.Objects)
+            if (!obj.Name.empty() && rtl::SameText(obj.Name, Name))
+                return &obj;
+    return nullptr;
+}
+
+const std::string& TReport::DataSetName(int32_t Index) const
+{
+    if (Index < 0 || Index >= DataSetCount())
+        throw rtl::EListError("dataset index " + std::to_string(Index) + " out of bounds");
+    return FDataSets[static_cast<size_t>(Index)].Name;
+}
+
+db::TDataSet* TReport::DataSet(int32_t Index) const
+{
+    DataSetName(Index);
+    return FDataSets[static_cast<size_t>(Index)].DataSet;
+}
+
+void TReport::DeleteDataSet(int32_t Index)
+{
+    DataSetName(Index);
+    auto it = FDataSets.begin() + Index;
+    if (it->Query)
+        rtl::Destroy(it->DataSet);
+    FDataSets.erase(it);
+}
+
+TReport::DataSetEntry* TReport::FindEntry(std::string_view Name)
+{
+    for (DataSetEntry& entry : FDataSets)
+        if (rtl::SameText(entry.Name, Name))
+            return &entry;
+    return nullptr;
+}
+
+db::TDataSet* TReport::FindDataSet(std::string_view Name) const
+{
+    DataSetEntry* entry = const_cast<TReport*>(this)->FindEntry(Name);
+    return entry ? entry->DataSet : nullptr;
+}
+
+void TReport::SetDataSet(const std::string& Name, db::TDataSet* DataSet)
+{
+    DataSetEntry* entry = FindEntry(Name);
+    if (!entry) {
+        FDataSets.push_back({Name, nullptr, nullptr});
+        entry = &FDataSets.back();
+    }
+    if (entry->Query)
+        rtl::Destroy(entry->DataSet);
+    entry->DataSet = DataSet;
+    entry->Query = nullptr;
+    Watch(DataSet);
+}
+
+void TReport::SetConnection(db::TFbConnection* Value)
+{
+    FConnection = Value;
+    Watch(Value);
+    for (DataSetEntry& entry : FDataSets)
+        if (entry.Query)
+            rtl::As<db::TFbQuery>(entry.DataSet)->SetConnection(Value);
+}
+
+TReport::VariableEntry* TReport::FindVariable(std::string_view Name)
+{
+    for (VariableEntry& v : FVariables)
+        if (rtl::SameText(v.Name, Name))
+            return &v;
+    return nullptr;
+}
+
+void TReport::SetVariable(const std::string& Name, const std::string& Expression)
+{
+    TExpression parsed = TExpression::Parse(Expression);
+    if (VariableEntry* v = FindVariable(Name)) {
+        v->Expression = std::move(parsed);
+        return;
+    }
+    FVariables.push_back({Name, std::move(parsed), false});
+}
+
+bool TReport::HasVariable(std::string_view Name) const
+{
+    return const_cast<TReport*>(this)->FindVariable(Name) != nullptr;
+}
+
+std::string TReport::Variable(std::string_view Name) const
+{
+    VariableEntry* v = const_cast<TReport*>(this)->FindVariable(Name);
+    return v ? v->Expression.Text() : std::string();
+}
+
+void TReport::ClearVariables()
+{
+    FVariables.clear();
+}
+
+void TReport::AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
+                          TReportFunctionHandler Handler)
+{
+    TReportFunction fn = ParseFunctionDeclaration(Declaration);
+    fn.Category = Category;
+    fn.Description = Description;
+    fn.Handler = std::move(Handler);
+    for (TReportFunction& old : FFunctions)
+        if (rtl::SameText(old.Name, fn.Name)) {
+            old = std::move(fn);
+            return;
+        }
+    FFunctions.push_back(std::move(fn));
+}
+
+const TReportFunction* TReport::FindFunction(std::string_view UpperName) const
+{
+    for (const TReportFunction& fn : FFunctions)
+        if (rtl::SameText(fn.Name, UpperName))
+            return &fn;
+    return nullptr;
+}
+
+void TReport::LogFault(const std::string& Routine, const std::string& Text) const
+{
+    LogAndFree(FLog, rtl::New<TkelERMessage>("TReport." + Routine, 0, Text, "Report"));
+}
+
+void TReport::PrepareReport(bool ClearLastReport)
+{
+    if (!QGuiApplication::instance()) {
+        LogFault("PrepareReport", "no Qt application object: fonts cannot be measured");
+        throw EReportError("report '" + FDefinition->Name + "': the report engine needs a Qt application object");
+    }
+    auto pages = std::make_shared<TPreparedPages>();
+    if (!ClearLastReport && FPages)
+        *pages = *FPages;
+    pages->Definitions.push_back(FDefinition);
+    rtl::TDateTime now = rtl::Now();
+    bool twoPasses = FDefinition->UsesName("TOTALPAGES#");
+    for (const VariableEntry& v : FVariables)
+        twoPasses = twoPasses || v.Expression.UsesName("TOTALPAGES#");
+    try {
+        int totalPages = 0;
+        if (twoPasses) {
+            std::vector<TPreparedPage> scratch;
+            TReportLayout(*this, scratch, 0, now).Run();
+            totalPages = static_cast<int>(scratch.size());
+        }
+        TReportLayout(*this, pages->Pages, totalPages, now).Run();
+    } catch (const rtl::Exception& e) {
+        LogFault("PrepareReport", e.Message());
+        throw;
+    }
+    FPages = std::move(pages);
+}
+
+std::string TReport::ExportPdf() const
+{
+    if (!FPages)
+        throw EReportError("report '" + FDefinition->Name + "': PDF export before the report was prepared");
+    try {
+        return RenderPdf(*FPages, TPdfInfo{FDefinition->Name, "Report engine"});
+    } catch (const EReportError& e) {
+        LogFault("ExportPdf", e.Message());
+        throw;
+    }
+}
+
+void TReport::ExportPdf(rtl::TStream* Stream) const
+{
+    std::string pdf = ExportPdf();
+    Stream->WriteBuffer(pdf.data(), static_cast<int64_t>(pdf.size()));
+}
+
+void TReport::Print(QPrinter& Printer) const
+{
+    if (!FPages)
+        throw EReportError("report '" + FDefinition->Name + "': printing before the report was prepared");
+    PrintPages(*FPages, Printer);
+}
+
+TPreviewWidget* TReport::CreatePreview(QWidget* Parent) const
+{
+    auto* preview = new TPreviewWidget(Parent);
+    preview->SetPages(FPages);
+    return preview;
+}
+
+}  // namespace report

@@ -1,0 +1,171 @@
+// The report component: holds a definition (docs/report-format.md), the
+// datasets it reads by name, its variables and the functions its expressions
+// may call, and prepares pages from them (ReportPages.h) that export to PDF,
+// print or show in a preview.
+//
+// Preparing lays the bands out page by page: page header, title, then every
+// master band over its dataset with its group headers and footers (a group
+// starts when a header's condition changes) and its detail bands, then the
+// summary; the page footer closes every page. A band that does not fit below
+// the last one moves to a new page. A group header marked keeptogether moves
+// its whole group to a new page rather than split it, unless the group is
+// longer than a page. When any expression reads TotalPages#, the report is
+// laid out twice and the second pass knows the page count.
+//
+// Nothing here shows a dialog: faults raise EReportError (and are logged when
+// a log is set), warnings go to the log.
+#pragma once
+
+#include "Component.h"
+#include "DbCommon.h"
+#include "ReportDefinition.h"
+#include "ReportPages.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TkelLog;
+class QPrinter;
+class QWidget;
+
+namespace rtl {
+class TStream;
+}
+namespace db {
+class TDataSet;
+class TFbConnection;
+class TFbQuery;
+}  // namespace db
+
+namespace report {
+
+class TPreviewWidget;
+
+// Called with the function's upper-cased name and its arguments (defaults
+// filled in). Arguments declared var are temporaries: what the handler writes
+// into them is dropped.
+using TReportFunctionHandler = std::function<db::Variant(const std::string& UpperName, std::vector<db::Variant>& Args)>;
+
+struct TFunctionParam {
+    std::string Name;
+    std::string Type;
+    std::string Default;  // the default's text; empty: the argument is required
+    bool IsVar = false;
+};
+
+// A registered function: its declaration as written ("function Age(Born:
+// TDateTime; At: TDateTime = 0): Integer"), what was understood of it, and
+// the category and description a designer lists it under.
+struct TReportFunction {
+    std::string Name;
+    std::string Declaration;
+    std::string Category;
+    std::string Description;
+    std::string ResultType;
+    std::vector<TFunctionParam> Params;
+    TReportFunctionHandler Handler;
+};
+
+// Reads a declaration leniently: an optional "function" or "procedure", the
+// name, parameters in parentheses separated by ";" (each "[var|const|out] A,
+// B: Type [= Default]", the closing parenthesis may be missing) and an
+// optional ": ResultType". Raises EReportError only when there is no name.
+TReportFunction ParseFunctionDeclaration(std::string_view Declaration);
+
+class TReport : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TReport)
+public:
+    explicit TReport(rtl::TComponent* AOwner = nullptr);
+    ~TReport() override;
+
+    // Reads a definition; on success it replaces the current one, the
+    // definition's variables replace the report's, and the dataset list becomes
+    // the definition's entries (an entry keeps a dataset that was set under its
+    // name before). On failure nothing changes and EReportError names the place.
+    void LoadFromText(std::string_view Xml);
+    void LoadFromStream(rtl::TStream* Stream);
+    const TReportDefinition& Definition() const { return *FDefinition; }
+    const std::string& ReportName() const { return FDefinition->Name; }
+    // The object or band with that name (compared without regard to case), nil when none.
+    const TReportObject* FindObject(std::string_view Name) const;
+
+    // The dataset list. An entry may have no dataset yet; the caller may delete
+    // such entries. SetDataSet assigns the entry of that name or adds one.
+    int32_t DataSetCount() const { return static_cast<int32_t>(FDataSets.size()); }
+    const std::string& DataSetName(int32_t Index) const;
+    db::TDataSet* DataSet(int32_t Index) const;
+    void DeleteDataSet(int32_t Index);
+    void SetDataSet(const std::string& Name, db::TDataSet* DataSet);
+    db::TDataSet* FindDataSet(std::string_view Name) const;
+
+    // The connection the definition's queries run on.
+    db::TFbConnection* Connection() const { return FConnection; }
+    void SetConnection(db::TFbConnection* Value);
+
+    // Variables hold expression texts, evaluated where they are read. Setting
+    // one parses it (EReportError for a syntax error).
+    void SetVariable(const std::string& Name, const std::string& Expression);
+    bool HasVariable(std::string_view Name) const;
+    std::string Variable(std::string_view Name) const;  // the expression text; '' when unknown
+    void ClearVariables();
+
+    // Registers a function for the expressions; a later registration of the
+    // same name replaces the earlier one.
+    void AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
+                     TReportFunctionHandler Handler);
+    const std::vector<TReportFunction>& Functions() const { return FFunctions; }
+
+    // Where warnings and faults are logged (not owned; nil: nowhere).
+    TkelLog* Log() const { return FLog; }
+    void SetLog(TkelLog* Value) { FLog = Value; }
+
+    // Lays the report out. ClearLastReport false appends the new pages to the
+    // pages prepared before. Raises EReportError; the earlier pages stay then.
+    void PrepareReport(bool ClearLastReport = true);
+    std::shared_ptr<const TPreparedPages> PreparedPages() const { return FPages; }
+    int32_t PageCount() const { return FPages ? static_cast<int32_t>(FPages->Pages.size()) : 0; }
+
+    // The prepared pages as a PDF document (bytes), or written to Stream.
+    std::string ExportPdf() const;
+    void ExportPdf(rtl::TStream* Stream) const;
+    // Prints the prepared pages on Printer as it is set up.
+    void Print(QPrinter& Printer) const;
+    // A preview widget over the prepared pages.
+    TPreviewWidget* CreatePreview(QWidget* Parent) const;
+
+protected:
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
+
+private:
+    friend class TReportLayout;
+
+    struct DataSetEntry {
+        std::string Name;
+        db::TDataSet* DataSet = nullptr;
+        const TDataSetDecl* Query = nullptr;  // the definition's query behind an owned dataset
+    };
+    struct VariableEntry {
+        std::string Name;
+        TExpression Expression;
+        bool Evaluating = false;
+    };
+
+    std::shared_ptr<const TReportDefinition> FDefinition;
+    std::vector<DataSetEntry> FDataSets;
+    std::vector<VariableEntry> FVariables;
+    std::vector<TReportFunction> FFunctions;
+    db::TFbConnection* FConnection = nullptr;
+    TkelLog* FLog = nullptr;
+    std::shared_ptr<TPreparedPages> FPages;
+
+    DataSetEntry* FindEntry(std::string_view Name);
+    VariableEntry* FindVariable(std::string_view Name);
+    const TReportFunction* FindFunction(std::string_view UpperName) const;
+    void Watch(rtl::TComponent* Component);
+    void LogFault(const std::string& Routine, const std::string& Text) const;
+};
+
+}  // namespace report

@@ -1,0 +1,425 @@
+// The report component: definitions laid out into pages (bands, groups, page
+// breaks, keep-together, two-pass totals), damaged definitions, the dataset
+// list, functions, PDF text read back with pdftotext, and the preview drawn
+// to an image.
+#include "Report.h"
+
+#include "Handles.h"
+#include "MemDataSet.h"
+#include "ReportRender.h"
+#include "Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using db::TFieldType;
+using report::EReportError;
+using report::TReport;
+
+// A memory dataset of employees: DEPT, NAME, SALARY; three departments.
+rtl::Owned<db::TMemDataSet> Employees(int Rows)
+{
+    rtl::Owned<db::TMemDataSet> ds(rtl::New<db::TMemDataSet>());
+    ds->FieldDefs()->Add("DEPT", TFieldType::ftString, 20);
+    ds->FieldDefs()->Add("NAME", TFieldType::ftString, 40);
+    ds->FieldDefs()->Add("SALARY", TFieldType::ftFloat);
+    ds->CreateDataSet();
+    const char* depts[] = {"Ärzte", "Bau", "Chemie"};
+    for (int i = 0; i < Rows; ++i)
+        ds->AppendRecord({depts[i * 3 / Rows], "Employee " + std::to_string(i + 1), 1000.0 + i});
+    return ds;
+}
+
+// A definition with the page and bands given; page 100 mm high with 10 mm margins.
+std::string Definition(const std::string& Bands, const std::string& Extra = "")
+{
+    return "<report format=\"1\" name=\"Test\">" + Extra +
+           "<datasets><dataset name=\"Emp\"/></datasets>"
+           "<page width=\"100\" height=\"100\" margins=\"10 10 10 10\">" +
+           Bands + "</page></report>";
+}
+
+// The texts of a page's text items, in order, joined by "|".
+std::string PageTexts(const report::TPreparedPage& Page)
+{
+    std::string all;
+    for (const report::TPageItem& item : Page.Items)
+        for (const std::string& line : item.Lines)
+            all += (all.empty() ? "" : "|") + line;
+    return all;
+}
+
+struct ReportFixture : ::testing::Test {
+    rtl::Owned<TReport> Report{rtl::New<TReport>()};
+
+    void Prepare(const std::string& Xml, db::TDataSet* Data)
+    {
+        Report->LoadFromText(Xml);
+        Report->SetDataSet("Emp", Data);
+        Report->PrepareReport();
+    }
+    const report::TPreparedPage& Page(int I) const { return Report->PreparedPages()->Pages.at(static_cast<size_t>(I)); }
+};
+
+TEST_F(ReportFixture, BandsPrintInOrderWithPageBreaksAndTotals)
+{
+    auto data = Employees(12);
+    // Content area: 80 mm, minus header 5 and footer 5 leaves 70: title 10, then
+    // rows of 10 -> 6 rows on page 1, 7 on page 2 ... summary at the end.
+    Prepare(Definition("<band kind=\"pageheader\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Head</text></band>"
+                       "<band kind=\"title\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[UpperCase('Title')]</text></band>"
+                       "<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\">"
+                       "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Line#] [Emp.NAME]</text></band>"
+                       "<band kind=\"summary\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">End</text></band>"
+                       "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Page [Page#] of [TotalPages#]</text></band>"),
+            data.Get());
+    ASSERT_EQ(Report->PageCount(), 2);
+    EXPECT_EQ(PageTexts(Page(0)), "Head|TITLE|1 Employee 1|2 Employee 2|3 Employee 3|4 Employee 4|5 Employee 5|"
+                                  "6 Employee 6|Page 1 of 2");
+    EXPECT_EQ(PageTexts(Page(1)), "Head|7 Employee 7|8 Employee 8|9 Employee 9|10 Employee 10|11 Employee 11|"
+                                  "12 Employee 12|End|Page 2 of 2");
+    // Positions: margins plus the band offsets; the footer sits on the bottom margin.
+    EXPECT_DOUBLE_EQ(Page(0).Items[0].Y, 10);
+    EXPECT_DOUBLE_EQ(Page(0).Items[1].Y, 15);
+    EXPECT_DOUBLE_EQ(Page(0).Items[2].Y, 25);
+    EXPECT_DOUBLE_EQ(Page(0).Items.back().Y, 85);
+    EXPECT_DOUBLE_EQ(Page(0).Items[0].X, 10);
+}
+
+TEST_F(ReportFixture, GroupsPrintHeadersAndFootersWithTheirOwnRows)
+{
+    auto data = Employees(6);
+    Prepare(Definition("<band kind=\"groupheader\" condition=\"Emp.DEPT\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.DEPT]:</text></band>"
+                       "<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.NAME]</text></band>"
+                       "<band kind=\"groupfooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">end [Emp.DEPT] at [Emp.NAME]</text></band>"),
+            data.Get());
+    ASSERT_EQ(Report->PageCount(), 1);
+    EXPECT_EQ(PageTexts(Page(0)), "Ärzte:|Employee 1|Employee 2|end Ärzte at Employee 2|"
+                                  "Bau:|Employee 3|Employee 4|end Bau at Employee 4|"
+                                  "Chemie:|Employee 5|Employee 6|end Chemie at Employee 6");
+}
+
+TEST_F(ReportFixture, KeepTogetherMovesAWholeGroupToTheNextPage)
+{
+    auto data = Employees(9);  // three groups of three rows
+    // 80 mm content; each group is header 10 + 3 * 10 + footer 10 = 50 mm.
+    std::string bands = "<band kind=\"groupheader\" condition=\"Emp.DEPT\" height=\"10\" keeptogether=\"%s\">"
+                        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.DEPT]</text></band>"
+                        "<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.NAME]</text></band>"
+                        "<band kind=\"groupfooter\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">/[Emp.DEPT]</text></band>";
+    auto with = [&](const char* Keep) {
+        std::string b = bands;
+        b.replace(b.find("%s"), 2, Keep);
+        return Definition(b);
+    };
+    Prepare(with("false"), data.Get());
+    ASSERT_EQ(Report->PageCount(), 2);
+    EXPECT_EQ(PageTexts(Page(0)), "Ärzte|Employee 1|Employee 2|Employee 3|/Ärzte|Bau|Employee 4|Employee 5");
+
+    Prepare(with("true"), data.Get());
+    ASSERT_EQ(Report->PageCount(), 3);
+    EXPECT_EQ(PageTexts(Page(0)), "Ärzte|Employee 1|Employee 2|Employee 3|/Ärzte");
+    EXPECT_EQ(PageTexts(Page(1)), "Bau|Employee 4|Employee 5|Employee 6|/Bau");
+    EXPECT_DOUBLE_EQ(Page(1).Items[0].Y, 10);
+}
+
+TEST_F(ReportFixture, DetailBandsFilterByTheMasterRow)
+{
+    auto depts = Employees(3);  // one row per department
+    auto staff = Employees(6);
+    Report->LoadFromText(Definition(
+        "<band kind=\"masterdata\" dataset=\"Dept\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Dept.DEPT]</text></band>"
+        "<band kind=\"detaildata\" dataset=\"Emp\" filter=\"Emp.DEPT = Dept.DEPT\" height=\"5\">"
+        "<text x=\"5\" y=\"0\" width=\"80\" height=\"5\">[Line#]. [Emp.NAME]</text></band>"));
+    Report->SetDataSet("Emp", staff.Get());
+    Report->SetDataSet("Dept", depts.Get());
+    Report->PrepareReport();
+    EXPECT_EQ(PageTexts(Page(0)), "Ärzte|1. Employee 1|2. Employee 2|Bau|1. Employee 3|2. Employee 4|"
+                                  "Chemie|1. Employee 5|2. Employee 6");
+}
+
+TEST_F(ReportFixture, WrappedTextStretchesItsBand)
+{
+    auto data = Employees(1);
+    Prepare(Definition("<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"20\" height=\"5\" wrap=\"true\" stretch=\"true\">"
+                       "Jürgen Ødegård works in the department of Ärzte and Chemie</text></band>"
+                       "<band kind=\"summary\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">after</text></band>"),
+            data.Get());
+    const report::TPageItem& wrapped = Page(0).Items[0];
+    ASSERT_GT(wrapped.Lines.size(), 3u);
+    std::string joined;
+    for (const std::string& line : wrapped.Lines)
+        joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, "Jürgen Ødegård works in the department of Ärzte and Chemie");
+    double height = wrapped.LineHeight * static_cast<double>(wrapped.Lines.size());
+    EXPECT_DOUBLE_EQ(Page(0).Items[1].Y, 10 + height);
+}
+
+TEST_F(ReportFixture, VariablesFunctionsAndDisplayFormats)
+{
+    auto data = Employees(1);
+    Report->LoadFromText(Definition(
+        "<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\" format=\"#,##0.00\">"
+        "[Greeting] [Emp.SALARY] [Bonus(Emp.SALARY)] [Bonus(10, 3)]</text></band>",
+        "<variables><variable name=\"Greeting\" expr=\"'Hallo ' + Who\"/><variable name=\"Who\" expr=\"'Welt'\"/></variables>"));
+    Report->SetDataSet("Emp", data.Get());
+    std::vector<std::string> calls;
+    Report->AddFunction("function Bonus(Amount: Double; Factor: Integer = 2): Double", "Payroll", "Amount times factor",
+                        [&](const std::string& Name, std::vector<db::Variant>& Args) {
+                            calls.push_back(Name + "/" + std::to_string(Args.size()));
+                            return db::Variant(Args[0].AsFloat() * static_cast<double>(Args[1].AsInt64()));
+                        });
+    Report->PrepareReport();
+    EXPECT_EQ(PageTexts(Page(0)), "Hallo Welt 1,000.00 2,000.00 30.00");
+    EXPECT_EQ(calls, (std::vector<std::string>{"BONUS/2", "BONUS/2"}));
+
+    // The host replaces a variable by name; a cycle is an error, not a hang.
+    Report->SetVariable("who", "Greeting");
+    try {
+        Report->PrepareReport();
+        ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+        EXPECT_NE(e.Message().find("refers to itself"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("line 1, <text>"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Report->PageCount(), 1);  // the pages of the earlier preparation stay
+}
+
+TEST(ReportFunctions, DeclarationsAreReadLeniently)
+{
+    auto fn = report::ParseFunctionDeclaration("function ReportDataFilter(Prefix: String; var T: String; const N, M: Integer = 5): String");
+    EXPECT_EQ(fn.Name, "ReportDataFilter");
+    EXPECT_EQ(fn.ResultType, "String");
+    ASSERT_EQ(fn.Params.size(), 4u);
+    EXPECT_FALSE(fn.Params[0].IsVar);
+    EXPECT_TRUE(fn.Params[1].IsVar);
+    EXPECT_EQ(fn.Params[2].Name, "N");
+    EXPECT_EQ(fn.Params[3].Name, "M");
+    EXPECT_EQ(fn.Params[3].Type, "Integer");
+    EXPECT_EQ(fn.Params[3].Default, "5");
+    // No closing parenthesis, no result type, a procedure.
+    auto loose = report::ParseFunctionDeclaration("procedure Log(Text: string");
+    EXPECT_EQ(loose.Name, "Log");
+    ASSERT_EQ(loose.Params.size(), 1u);
+    EXPECT_EQ(loose.Params[0].Type, "string");
+    EXPECT_EQ(report::ParseFunctionDeclaration("periodfrom: TDateTime").ResultType, "TDateTime");
+    EXPECT_THROW(report::ParseFunctionDeclaration("function (A: Integer)"), EReportError);
+}
+
+TEST(ReportDefinition, DamagedDefinitionsNameElementAndLine)
+{
+    struct Case {
+        const char* Xml;
+        const char* Message;
+    } cases[] = {
+        {"<report format=\"1\">\n<page>\n<band kind=\"title\" height=\"x\"/></page></report>",
+         "report definition, line 3, <band>: attribute 'height': 'x' is no number"},
+        {"<report format=\"1\">\n<page>\n<band kind=\"side\"/></page></report>",
+         "report definition, line 3, <band>: attribute 'kind': 'side' is not one of title, pageheader, pagefooter, "
+         "masterdata, detaildata, groupheader, groupfooter, summary"},
+        {"<report format=\"1\"><page>\n\n<band kind=\"title\">\n<text x=\"0\">[1 +]</text></band></page></report>",
+         "report definition, line 4, <text>: expression '1 +', column 4: value expected at the end"},
+        {"<report format=\"1\"><page><band kind=\"title\"><circle/></band></page></report>",
+         "report definition, line 1, <circle>: unknown element"},
+        {"<report format=\"1\"><page><band kind=\"title\" colour=\"red\"/></page></report>",
+         "report definition, line 1, <band>: unknown attribute 'colour'"},
+        {"<report format=\"2\"><page/></report>",
+         "report definition, line 1, <report>: format 2 is newer than this program reads (1)"},
+        {"<report><page/></report>", "report definition, line 1, <report>: attribute 'format' is missing"},
+        {"<report format=\"1\">\n<page>\n<band kind=\"title\"></page></report>",
+         "report definition, line 3: Start-end tags mismatch"},
+        {"<report format=\"1\"><page>\n<band kind=\"groupfooter\"/></page></report>",
+         "report definition, line 2, <band>: a group footer without its group header"},
+        {"<report format=\"1\"><page>\n<band kind=\"groupheader\" condition=\"1\"/>\n<band kind=\"title\"/></page></report>",
+         "report definition, line 3, <band>: a group header must be followed by a master band"},
+        {"<report format=\"1\"><page>\n<band kind=\"detaildata\" dataset=\"D\"/></page></report>",
+         "report definition, line 2, <band>: a detail band must follow its master band"},
+        {"<report format=\"1\"><page margins=\"10 10 10\"/></report>",
+         "report definition, line 1, <page>: attribute 'margins': '10 10 10' is not four lengths (left top right bottom)"},
+        {"<report format=\"1\"><page width=\"50\" margins=\"30 0 30 0\"/></report>",
+         "report definition, line 1, <page>: the margins leave no room on the page"},
+        {"<report format=\"1\"><page><band kind=\"title\"><text size=\"1e9\"/></band></page></report>",
+         "report definition, line 1, <text>: attribute 'size': 1e9 is outside 1 to 1000"},
+        {"<report format=\"1\"><page><band kind=\"title\"><picture>bm90IGFuIGltYWdl</picture></band></page></report>",
+         "report definition, line 1, <picture>: the picture data is no image in Base64"},
+        {"<report format=\"1\"><datasets><query name=\"Q\"/></datasets><page/></report>",
+         "report definition, line 1, <query>: <sql> is missing or empty"},
+        {"<report format=\"1\"><page><band kind=\"title\"><text color=\"#12345\"/></band></page></report>",
+         "report definition, line 1, <text>: attribute 'color': '#12345' is no colour (#RRGGBB or #AARRGGBB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Xml);
+        try {
+            report::ReadReportDefinition(c.Xml);
+            ADD_FAILURE() << "no error";
+        } catch (const EReportError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+}
+
+TEST_F(ReportFixture, AFailedLoadKeepsTheEarlierDefinition)
+{
+    Report->LoadFromText(Definition("", "<variables><variable name=\"V\" expr=\"1\"/></variables>"));
+    EXPECT_THROW(Report->LoadFromText("<report format=\"1\"><page><band/></page></report>"), EReportError);
+    EXPECT_EQ(Report->ReportName(), "Test");
+    EXPECT_EQ(Report->Variable("v"), "1");
+    EXPECT_EQ(Report->DataSetCount(), 1);
+}
+
+TEST_F(ReportFixture, DataSetListFollowsTheDefinitionAndItsDataSets)
+{
+    Report->LoadFromText("<report format=\"1\"><datasets><dataset name=\"A\"/><dataset name=\"B\"/></datasets><page/></report>");
+    {
+        auto a = Employees(3);
+        Report->SetDataSet("A", a.Get());
+        ASSERT_EQ(Report->DataSetCount(), 2);
+        EXPECT_EQ(Report->DataSet(0), a.Get());
+        EXPECT_EQ(Report->DataSet(1), nullptr);
+    }
+    // The dataset was freed: its entry lets go of it.
+    EXPECT_EQ(Report->DataSet(0), nullptr);
+    // The caller drops entries without a dataset.
+    for (int32_t i = 0; i < Report->DataSetCount();)
+        if (Report->DataSet(i))
+            ++i;
+        else
+            Report->DeleteDataSet(i);
+    EXPECT_EQ(Report->DataSetCount(), 0);
+    EXPECT_THROW(Report->DeleteDataSet(0), rtl::EListError);
+}
+
+TEST_F(ReportFixture, MissingDataSetsAreNamedWithTheirBand)
+{
+    Report->LoadFromText(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\"/>"));
+    try {
+        Report->PrepareReport();
+        ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+        EXPECT_EQ(e.Message(), "report 'Test', line 1, band : dataset 'Emp' has no data set assigned");
+    }
+    auto data = Employees(2);
+    Report->SetDataSet("Emp", data.Get());
+    Report->LoadFromText(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\">"
+                                    "<text name=\"Cell\" x=\"0\" y=\"0\" width=\"10\" height=\"5\">[Emp.WAGE]</text></band>"));
+    ASSERT_NE(Report->FindObject("cell"), nullptr);
+    try {
+        Report->PrepareReport();
+        ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+        EXPECT_EQ(e.Message(), "report 'Test', line 1, <text> 'Cell': expression 'Emp.WAGE': dataset 'Emp' has no field 'WAGE'");
+    }
+}
+
+// Runs a poppler tool on Pdf and answers its output; skips when it is missing.
+std::string Poppler(const std::string& Tool, const std::string& Pdf)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("report_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "out.pdf";
+    std::ofstream(file, std::ios::binary) << Pdf;
+    std::string command = Tool + " " + file.string() + (Tool == "pdftotext -layout" ? " -" : "") + " 2>&1";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    std::filesystem::remove_all(dir);
+    return output;
+}
+
+TEST_F(ReportFixture, PdfHoldsRealTextInEmbeddedFonts)
+{
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto data = Employees(12);
+    Prepare(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\">"
+                       "<text x=\"0\" y=\"0\" width=\"60\" height=\"5\">[Emp.NAME] in [Emp.DEPT]</text>"
+                       "<line x1=\"0\" y1=\"8\" x2=\"80\" y2=\"8\"/><rect x=\"70\" y=\"0\" width=\"5\" height=\"5\" fill=\"#FFCC00\"/></band>"
+                       "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\" align=\"right\" bold=\"true\">Seite [Page#]/[TotalPages#]</text></band>"),
+            data.Get());
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    Report->ExportPdf(stream.Get());
+    std::string pdf(static_cast<size_t>(stream->Size()), '\0');
+    stream->SetPosition(0);
+    stream->ReadBuffer(pdf.data(), stream->Size());
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    std::string text = Poppler("pdftotext -layout", pdf);
+    EXPECT_NE(text.find("Employee 1 in Ärzte"), std::string::npos) << text;
+    EXPECT_NE(text.find("Employee 12 in Chemie"), std::string::npos) << text;
+    EXPECT_NE(text.find("Seite 1/2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Seite 2/2"), std::string::npos) << text;
+    std::string fonts = Poppler("pdffonts", pdf);
+    EXPECT_NE(fonts.find("DejaVu"), std::string::npos) << fonts;
+    // Every font line (after the dashes) says "yes" in its emb column, the fifth from the end.
+    size_t fontLines = 0;
+    std::istringstream lines(fonts.substr(fonts.find("---")));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<std::string> words;
+        std::istringstream split(line);
+        for (std::string w; split >> w;)
+            words.push_back(w);
+        if (words.size() < 6)
+            continue;
+        ++fontLines;
+        EXPECT_EQ(words[words.size() - 5], "yes") << line;
+    }
+    EXPECT_EQ(fontLines, 2u) << fonts;
+}
+
+TEST_F(ReportFixture, PreviewDrawsThePageModel)
+{
+    auto data = Employees(3);
+    Prepare(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\">"
+                       "<rect x=\"0\" y=\"0\" width=\"80\" height=\"8\" fill=\"#000000\"/></band>"),
+            data.Get());
+    QImage image = report::RenderPageImage(Page(0), 50);
+    ASSERT_EQ(image.width(), 197);
+    // Inside the first rectangle (margin 10 mm + 5 mm), black; in the margin, white.
+    auto at = [&](double Xmm, double Ymm) { return image.pixelColor(static_cast<int>(Xmm / 25.4 * 50), static_cast<int>(Ymm / 25.4 * 50)); };
+    EXPECT_EQ(at(30, 14), QColor(Qt::black));
+    EXPECT_EQ(at(5, 5), QColor(Qt::white));
+    EXPECT_EQ(at(30, 19), QColor(Qt::white));  // the gap between two rows
+    if (const char* dir = std::getenv("REPORT_TEST_IMAGES"))
+        image.save(QString::fromStdString(std::string(dir) + "/page.png"));
+
+    // The widget shares the pages: preparing again does not pull them away.
+    std::unique_ptr<report::TPreviewWidget> preview(Report->CreatePreview(nullptr));
+    Report->PrepareReport();
+    preview->resize(300, 400);
+    EXPECT_EQ(preview->PageCount(), 1);
+    QImage shot = preview->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(ReportFixture, PrintsToAPdfPrinterWithoutDialog)
+{
+    auto data = Employees(3);
+    Prepare(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.NAME]</text></band>"),
+            data.Get());
+    auto file = std::filesystem::temp_directory_path() / ("report_print_" + std::to_string(::getpid()) + ".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    Report->Print(printer);
+    EXPECT_GT(std::filesystem::file_size(file), 500u);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
