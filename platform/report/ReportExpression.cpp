@@ -350,6 +350,7 @@ bool IsNumeric(const db::Variant& V)
     case db::TVarKind::Integer:
     case db::TVarKind::Float:
     case db::TVarKind::Currency:
+    case db::TVarKind::Decimal:
     case db::TVarKind::DateTime:
     case db::TVarKind::Boolean:
         return true;
@@ -631,6 +632,7 @@ std::string ValueText(const db::Variant& Value)
     case db::TVarKind::Integer:
     case db::TVarKind::Float:
     case db::TVarKind::Currency:
+    case db::TVarKind::Decimal:
     case db::TVarKind::DateTime: return Value.AsString();
     }
     return {};
@@ -644,7 +646,8 @@ std::string FormatValue(const db::Variant& Value, const std::string& Format)
     case db::TVarKind::DateTime: return rtl::FormatDateTime(Format, Value.AsDateTime());
     case db::TVarKind::Integer:
     case db::TVarKind::Float:
-    case db::TVarKind::Currency: return rtl::FormatFloat(Format, Value.AsFloat());
+    case db::TVarKind::Currency:
+    case db::TVarKind::Decimal: return rtl::FormatFloat(Format, Value.AsFloat());
     case db::TVarKind::Null:
     case db::TVarKind::Boolean:
     case db::TVarKind::String: return ValueText(Value);
