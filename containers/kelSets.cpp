@@ -42,24 +42,27 @@ size_t HashName(std::string_view name)
 
 // Reads the names of name-ordered elements, without a copy where an element
 // offers IkelNameView. The interfaces are asked for only when an element's
-// class differs from the last one's: a search meets one class element after
-// element, and a query (a thread-local cache) costs more than a comparison.
+// class differs from the last one's (remembered by the set between lookups): a
+// search meets one class element after element, and a query (a thread-local
+// cache) costs more than a comparison.
 class TNameReader {
 public:
+    explicit TNameReader(TkelNameOrderedSet::TNameAccess& access) : FAccess(access) {}
+
     // Calls use(name) with the element's name; false, without calling, for an
     // element that is not name-ordered.
     template <class Use>
     bool With(rtl::TObject* element, Use use)
     {
-        if (&typeid(*element) != FType)
+        if (&typeid(*element) != FAccess.type)
             Learn(element);
-        if (FNamed == kNone)
+        if (FAccess.named == kNone)
             return false;
-        if (FView != kNone) {
-            use(At<IkelNameView>(element, FView)->NameView());
+        if (FAccess.view != kNone) {
+            use(At<IkelNameView>(element, FAccess.view)->NameView());
             return true;
         }
-        const std::string name = At<IkelNameOrderedItem>(element, FNamed)->GetName();
+        const std::string name = At<IkelNameOrderedItem>(element, FAccess.named)->GetName();
         use(std::string_view(name));
         return true;
     }
@@ -73,7 +76,7 @@ public:
     }
 
 private:
-    static constexpr ptrdiff_t kNone = PTRDIFF_MIN;
+    static constexpr ptrdiff_t kNone = TkelNameOrderedSet::TNameAccess::kNone;
 
     template <class I>
     static ptrdiff_t OffsetOf(rtl::TObject* element)
@@ -88,14 +91,12 @@ private:
     }
     void Learn(rtl::TObject* element)
     {
-        FType = &typeid(*element);
-        FNamed = OffsetOf<IkelNameOrderedItem>(element);
-        FView = OffsetOf<IkelNameView>(element);
+        FAccess.type = &typeid(*element);
+        FAccess.named = OffsetOf<IkelNameOrderedItem>(element);
+        FAccess.view = OffsetOf<IkelNameView>(element);
     }
 
-    const std::type_info* FType = nullptr;
-    ptrdiff_t FNamed = kNone;
-    ptrdiff_t FView = kNone;
+    TkelNameOrderedSet::TNameAccess& FAccess;
 };
 
 // A string item holding Name, made when first asked for and freed with the probe.
@@ -167,7 +168,7 @@ rtl::TObject* TkelNameOrderedSet::GetByName(const std::string& name)
 rtl::TObject* TkelNameOrderedSet::SearchByName(const std::string& name)
 {
     TNameProbe probe(name);
-    TNameReader reader;
+    TNameReader reader(FNameAccess);
     SearchPosition position = SearchBy([this, &name, &probe, &reader](int32_t i) {
         rtl::TObject* element = FElements[i];
         TkelCompare result = cmpEqual;
@@ -205,7 +206,7 @@ void TkelNameOrderedSet::BuildIndex()
     const size_t capacity = std::bit_ceil(static_cast<size_t>(FSize) * 2);
     const size_t mask = capacity - 1;
     FIndex.assign(capacity, TNameSlot{0, nullptr});
-    TNameReader reader;
+    TNameReader reader(FNameAccess);
     for (int32_t i = 0; i < FSize; ++i) {
         rtl::TObject* element = FElements[i];
         bool unique = true;
@@ -227,11 +228,11 @@ void TkelNameOrderedSet::BuildIndex()
     FIndexUsable = true;
 }
 
-rtl::TObject* TkelNameOrderedSet::FindInIndex(std::string_view name) const
+rtl::TObject* TkelNameOrderedSet::FindInIndex(std::string_view name)
 {
     const size_t hash = HashName(name);
     const size_t mask = FIndex.size() - 1;
-    TNameReader reader;
+    TNameReader reader(FNameAccess);
     for (size_t slot = hash & mask; FIndex[slot].element; slot = (slot + 1) & mask) {
         if (FIndex[slot].hash == hash && reader.IsNamed(FIndex[slot].element, name))
             return FIndex[slot].element;

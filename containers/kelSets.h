@@ -3,9 +3,11 @@
 
 #include "kelBag.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace rtl {
@@ -57,6 +59,15 @@ protected:
     // GetByName may answer from an index by name. False here.
     virtual bool NamesFixed() const { return false; }
 
+public:
+    // Where the last element's class keeps its name interfaces (see TNameReader).
+    struct TNameAccess {
+        static constexpr ptrdiff_t kNone = PTRDIFF_MIN;
+        const std::type_info* type = nullptr;
+        ptrdiff_t named = kNone;
+        ptrdiff_t view = kNone;
+    };
+
 private:
     struct TNameSlot {
         size_t hash;
@@ -68,13 +79,14 @@ private:
     // it worth making.
     bool IndexReady();
     void BuildIndex();
-    rtl::TObject* FindInIndex(std::string_view name) const;
+    rtl::TObject* FindInIndex(std::string_view name);
 
     std::vector<TNameSlot> FIndex;       // open addressing, a power of two long
     uint64_t FIndexedChange = UINT64_MAX;  // ChangeCount when the index was made
     bool FIndexUsable = false;
     uint64_t FStaleChange = UINT64_MAX;    // the change the lookups below were counted from
-    int32_t FStaleLookups = 0;             // lookups since the index went out of date
+    int32_t FStaleLookups = 0;
+    TNameAccess FNameAccess;             // lookups since the index went out of date
 };
 
 // The container library's timing log, of the same shape as the logging
