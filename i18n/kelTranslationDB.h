@@ -151,8 +151,11 @@ public:
     TkelSentencesItem* GetSentences(const std::string& Text) const;
 
 protected:
+    class TPendingSentences;
+
     void Parse();
-    void ParseSentences(int32_t BaseIndex);
+    // One line of sentences, rotated to the base region and kept in Pending.
+    void ParseSentences(int32_t BaseIndex, TPendingSentences& Pending);
 
 private:
 
