@@ -1,7 +1,14 @@
 // Reading and writing a large translation database: 100 000 sentences in six
 // regions (about 11 MB). Beside them, in the same run, the floor that any reader
 // stands on: a plain read of the same file's bytes, and a read that splits them
-// into lines. The target is a database read within three times the line split.
+// into lines. The target is a database read within three times the line split,
+// and freeing a database within half of reading it.
+//
+// Building a database from rows that are not in order: another base language
+// than the first column, rows shuffled, read from text at three sizes, beside
+// the same rows in the order of their base texts. The set takes the sentences
+// sorted, so the shuffled rows cost n log n, not a sorted insertion per row.
+#include "BenchRatios.h"
 #include "kelI18nLibrary.h"
 #include "kelTranslationDB.h"
 
@@ -12,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +153,48 @@ void BM_WriteTranslationDBToText(benchmark::State& state)
 }
 BENCHMARK(BM_WriteTranslationDBToText)->Unit(benchmark::kMillisecond);
 
+// The text of a database of Rows sentences in en_US and nl_NL whose base
+// language is nl_NL, the second column: rows in the order of their base texts,
+// or shuffled.
+std::string UnorderedDatabaseText(int64_t Rows, bool Shuffled)
+{
+    std::vector<int64_t> order(static_cast<size_t>(Rows));
+    std::iota(order.begin(), order.end(), 0);
+    if (Shuffled)
+        std::shuffle(order.begin(), order.end(), std::mt19937(42));
+    std::string text =
+        "[Header]\r\nVersion=1.0.2\r\nCompression=None\r\nLanguages=en_US,nl_NL\r\nBaseLanguage=nl_NL\r\n"
+        "[Sentences]\r\n";
+    char row[96];
+    for (int64_t i : order) {
+        std::snprintf(row, sizeof row, "'Sentence %08lld of the program','','Zin %08lld van het programma','Final';\r\n",
+                      static_cast<long long>(i), static_cast<long long>(i));
+        text += row;
+    }
+    return text;
+}
+
+void BM_BuildTranslationDB(benchmark::State& state, bool Shuffled)
+{
+    const std::string text = UnorderedDatabaseText(state.range(0), Shuffled);
+    for (auto _ : state) {
+        auto* db = rtl::New<TkelTranslationDB>("unordered.tdb", nullptr, text);
+        benchmark::DoNotOptimize(db);
+        state.PauseTiming();
+        if (db->Sentences()->GetSize() != state.range(0))
+            state.SkipWithError("sentences lost");
+        rtl::Free(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_CAPTURE(BM_BuildTranslationDB, sorted, false)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildTranslationDB, shuffled, true)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,7 +203,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchratios::RatioReporter reporter(
+        "ratios in this run",
+        {
+            {"BM_ReadTranslationDB", "BM_ReadAndSplitLines"},
+            {"BM_FreeTranslationDB", "BM_ReadTranslationDB"},
+            {"BM_BuildTranslationDB/shuffled/100000", "BM_BuildTranslationDB/sorted/100000"},
+            {"BM_BuildTranslationDB/shuffled/100000", "BM_BuildTranslationDB/shuffled/25000"},
+            {"BM_BuildTranslationDB/shuffled/400000", "BM_BuildTranslationDB/shuffled/100000"},
+        });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::filesystem::remove(DatabaseFile());
     kelI18nFinalize();

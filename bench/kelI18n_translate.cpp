@@ -8,6 +8,7 @@
 //
 // The translators log to a log at the normal level, as a program's do: debug
 // traces are not made at all then.
+#include "BenchRatios.h"
 #include "BenchTranslation.h"
 #include "kelI18nLibrary.h"
 #include "kelLog.h"
@@ -159,8 +160,15 @@ int main(int argc, char** argv)
     const bool same = gFixture->single->Translate(gFixture->hits[0]) == MapLookup(gFixture->hits[0]) &&
                       gFixture->multi->Translate(gFixture->hits[0]) == MapLookup(gFixture->hits[0]) &&
                       gFixture->multi->Translate(gFixture->misses[0]) == MapLookup(gFixture->misses[0]);
+    benchratios::RatioReporter reporter("ratio to the map (targets: hit 3, miss 2)",
+                                        {
+                                            {"BM_TranslateHit/iterations:1000000", "BM_UnorderedMapHit/iterations:1000000"},
+                                            {"BM_TranslateMiss/iterations:1000000", "BM_UnorderedMapMiss/iterations:1000000"},
+                                            {"BM_MultiTranslateHit/iterations:1000000", "BM_UnorderedMapHit/iterations:1000000"},
+                                            {"BM_MultiTranslateMiss/iterations:1000000", "BM_UnorderedMapMiss/iterations:1000000"},
+                                        });
     if (same)
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::RunSpecifiedBenchmarks(&reporter);
     else
         fprintf(stderr, "The translators do not answer what the map answers.\n");
     benchmark::Shutdown();

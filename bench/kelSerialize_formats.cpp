@@ -15,6 +15,7 @@
 // buffer for the flat benchmarks. The XML formats write to and read from a file
 // in the temporary folder (saving through a temporary file and a rename), with
 // object referencing on; their bytes per second are those of the document.
+#include "BenchRatios.h"
 #include "ClassBuilder.h"
 #include "Streams.h"
 #include "kelBinarySerialization.h"
@@ -399,38 +400,6 @@ void BM_ReadXmlFloor(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then each format's time as a multiple of its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& run : Runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_WriteGraph/referencing:1", "BM_WriteFlat"},    {"BM_ReadGraph/referencing:1", "BM_ReadFlat"},
-            {"BM_WriteXml/typed:0", "BM_WriteXmlFloor"},        {"BM_ReadXml/typed:0", "BM_ReadXmlFloor"},
-            {"BM_WriteXml/typed:1", "BM_WriteXmlFloor"},        {"BM_ReadXml/typed:1", "BM_ReadXmlFloor"},
-        };
-        std::printf("\nratio to the floor (10^5 objects):\n");
-        for (const auto& [format, floor] : pairs) {
-            const auto f = FTimes.find(format);
-            const auto b = FTimes.find(floor);
-            if (f != FTimes.end() && b != FTimes.end() && b->second > 0)
-                std::printf("  %-30s %6.1f x %s\n", format, f->second / b->second, floor);
-        }
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -438,7 +407,16 @@ int main(int argc, char** argv)
     kelSerializeInitialize();
     GetClassRegistry()->RegisterClass(TBenchRecord::StaticClass());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratios::RatioReporter reporter("ratio to the floor (10^5 objects)",
+                                        {
+                                            {"BM_WriteGraph/referencing:1", "BM_WriteGraph/referencing:0"},
+                                            {"BM_WriteGraph/referencing:1", "BM_WriteFlat"},
+                                            {"BM_ReadGraph/referencing:1", "BM_ReadFlat"},
+                                            {"BM_WriteXml/typed:0", "BM_WriteXmlFloor"},
+                                            {"BM_ReadXml/typed:0", "BM_ReadXmlFloor"},
+                                            {"BM_WriteXml/typed:1", "BM_WriteXmlFloor"},
+                                            {"BM_ReadXml/typed:1", "BM_ReadXmlFloor"},
+                                        });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     GetClassRegistry()->UnregisterClass(TBenchRecord::StaticClass());

@@ -11,6 +11,7 @@
 // the element array grows by BlockSize elements at a time, but its storage is
 // a std::vector that reallocates geometrically, so the block steps do not copy
 // the whole array each time (BM_Add_KelBagAppend measures growth alone).
+#include "BenchRatios.h"
 #include "kelItem.h"
 #include "kelSetLibrary.h"
 #include "kelSets.h"
@@ -353,7 +354,15 @@ int main(int argc, char** argv)
 {
     kelSetInitialize();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchratios::RatioReporter reporter(
+        "ratio to std::set (target for the name lookup: 1.5)",
+        {
+            {"BM_FindByName_KelNameOrderedSet/100000/iterations:5", "BM_FindByName_StdSet/100000/iterations:5"},
+            {"BM_FindByName_KelNameOrderedSet/1000000/iterations:5", "BM_FindByName_StdSet/1000000/iterations:5"},
+            {"BM_Find_KelOrderedSet/100000/iterations:5", "BM_Find_StdSet/100000/iterations:5"},
+            {"BM_Find_KelOrderedSet/1000000/iterations:5", "BM_Find_StdSet/1000000/iterations:5"},
+        });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     kelSetFinalize();
     return 0;

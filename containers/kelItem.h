@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How A stands to B in A.CompareTo(B): cmpSmaller means A sorts before B.
@@ -69,6 +70,16 @@ public:
     static constexpr rtl::TGUID IID{0xDD88EB93, 0xB2B2, 0x4B95, {0x9B, 0x0C, 0x25, 0x04, 0x58, 0x8E, 0xA3, 0xB0}};
 
     virtual std::string GetName() = 0;
+};
+
+// For name-ordered items that hold their name: the name without a copy, which
+// the name search of TkelNameOrderedSet reads instead of GetName. It answers
+// exactly the bytes GetName answers, valid until the item changes; a class that
+// implements it declares GetName final, so that no descendant can make the two
+// disagree.
+class IkelNameView : public virtual rtl::IInterface {
+public:
+    virtual std::string_view NameView() = 0;
 };
 
 // Has no identifier: it can only be reached with rtl::Query.
@@ -206,12 +217,13 @@ public:
 };
 
 // Published: Value (String). Ordered by name, the name being Value.
-class TkelStringItem : public TkelNameOrderedItem {
+class TkelStringItem : public TkelNameOrderedItem, public virtual IkelNameView {
     RTL_DECLARE_CLASS(TkelStringItem)
 public:
     explicit TkelStringItem(std::string value = {}) : FValue(std::move(value)) {}
 
-    std::string GetName() override { return FValue; }
+    std::string GetName() final { return FValue; }
+    std::string_view NameView() final { return FValue; }
     const std::string& GetValue() const { return FValue; }
     void SetValue(const std::string& value) { FValue = value; }
 
@@ -284,12 +296,13 @@ public:
     TkelCompare CompareTo(rtl::TObject* obj) override;
 };
 
-class TkelInterfacedStringItem : public TkelNameOrderedInterfacedItem {
+class TkelInterfacedStringItem : public TkelNameOrderedInterfacedItem, public virtual IkelNameView {
     RTL_DECLARE_CLASS(TkelInterfacedStringItem)
 public:
     explicit TkelInterfacedStringItem(std::string value = {}) : FValue(std::move(value)) {}
 
-    std::string GetName() override { return FValue; }
+    std::string GetName() final { return FValue; }
+    std::string_view NameView() final { return FValue; }
     const std::string& GetValue() const { return FValue; }
     void SetValue(const std::string& value) { FValue = value; }
 

@@ -100,6 +100,7 @@ void TkelItemStructure::InsertAt(int32_t index, rtl::TObject* obj)
     Grow();
     std::move_backward(FElements.begin() + index, FElements.begin() + FSize - 1, FElements.begin() + FSize);
     FElements[index] = obj;
+    Changed();
     TObjectItemAddRef(obj);
 }
 
@@ -113,6 +114,7 @@ void TkelItemStructure::RemoveAt(int32_t index, bool keepOrder)
     else
         FElements[index] = FElements[FSize - 1];
     Shrink();
+    Changed();
     TObjectItemRelease(element);
 }
 
@@ -123,6 +125,7 @@ void TkelItemStructure::RemoveAll()
     TItemArray elements = Snapshot();
     TItemArray().swap(FElements);
     FSize = 0;
+    Changed();
     LetGoOfEach(elements, [](rtl::TObject* element) { TObjectItemRelease(element); });
 }
 

@@ -81,6 +81,11 @@ protected:
     // keepOrder the following ones move down) and drops its reference.
     void RemoveAt(int32_t index, bool keepOrder);
 
+    // Counts the changes to the elements (insertions, removals, moves), so that
+    // what a descendant derives from them (an index) knows when it is out of date.
+    uint64_t ChangeCount() const { return FChangeCount; }
+    void Changed() { ++FChangeCount; }
+
     TItemArray FElements;  // length = capacity; the first FSize entries are the elements
     int32_t FSize = 0;
     int32_t FBlockSize = 0;
@@ -88,6 +93,8 @@ protected:
 private:
     void Grow();
     void Shrink();
+
+    uint64_t FChangeCount = 0;
 };
 
 // The answer of a binary search: Found and Element, and Index (the element's

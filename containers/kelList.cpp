@@ -63,4 +63,5 @@ void TkelList::Swap(int32_t i, int32_t j)
     CheckIndex(i);
     CheckIndex(j);
     std::swap(FElements[i], FElements[j]);
+    Changed();
 }

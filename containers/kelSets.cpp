@@ -4,6 +4,11 @@
 #include "DateUtils.h"
 #include "StringList.h"
 
+#include <bit>
+#include <cstddef>
+#include <functional>
+#include <typeinfo>
+
 RTL_IMPLEMENT_CLASS(TkelSet, TkelBag)
 RTL_IMPLEMENT_CLASS(TkelOrderedSet, TkelOrderedBag)
 RTL_IMPLEMENT_CLASS(TkelNameOrderedSet, TkelOrderedSet)
@@ -22,6 +27,77 @@ TkelCompare CompareNames(std::string_view self, std::string_view other)
         return cmpGreater;
     return cmpEqual;
 }
+
+// Sets smaller than this are always searched: a few comparisons in cache cost
+// less than hashing the name.
+constexpr int32_t kIndexMinSize = 64;
+// Making the index costs about as much as this many binary searches per
+// element; lookups since the last change pay for it first.
+constexpr int32_t kLookupsPerIndexedElement = 32;
+
+size_t HashName(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+
+// Reads the names of name-ordered elements, without a copy where an element
+// offers IkelNameView. The interfaces are asked for only when an element's
+// class differs from the last one's (remembered by the set between lookups): a
+// search meets one class element after element, and a query (a thread-local
+// cache) costs more than a comparison.
+class TNameReader {
+public:
+    explicit TNameReader(TkelNameOrderedSet::TNameAccess& access) : FAccess(access) {}
+
+    // Calls use(name) with the element's name; false, without calling, for an
+    // element that is not name-ordered.
+    template <class Use>
+    bool With(rtl::TObject* element, Use use)
+    {
+        if (&typeid(*element) != FAccess.type)
+            Learn(element);
+        if (FAccess.named == kNone)
+            return false;
+        if (FAccess.view != kNone) {
+            use(At<IkelNameView>(element, FAccess.view)->NameView());
+            return true;
+        }
+        const std::string name = At<IkelNameOrderedItem>(element, FAccess.named)->GetName();
+        use(std::string_view(name));
+        return true;
+    }
+
+    // Whether the element is named Name (false when it is not name-ordered).
+    bool IsNamed(rtl::TObject* element, std::string_view name)
+    {
+        bool same = false;
+        With(element, [&](std::string_view held) { same = held == name; });
+        return same;
+    }
+
+private:
+    static constexpr ptrdiff_t kNone = TkelNameOrderedSet::TNameAccess::kNone;
+
+    template <class I>
+    static ptrdiff_t OffsetOf(rtl::TObject* element)
+    {
+        I* intf = rtl::Query<I>(element);
+        return intf ? reinterpret_cast<char*>(intf) - reinterpret_cast<char*>(element) : kNone;
+    }
+    template <class I>
+    static I* At(rtl::TObject* element, ptrdiff_t offset)
+    {
+        return reinterpret_cast<I*>(reinterpret_cast<char*>(element) + offset);
+    }
+    void Learn(rtl::TObject* element)
+    {
+        FAccess.type = &typeid(*element);
+        FAccess.named = OffsetOf<IkelNameOrderedItem>(element);
+        FAccess.view = OffsetOf<IkelNameView>(element);
+    }
+
+    TkelNameOrderedSet::TNameAccess& FAccess;
+};
 
 // A string item holding Name, made when first asked for and freed with the probe.
 class TNameProbe {
@@ -78,25 +154,90 @@ std::string TkelNameOrderedSet::ToString()
     return result;
 }
 
+rtl::TObject* TkelNameOrderedSet::GetByName(const std::string& name)
+{
+    return NamesFixed() && IndexReady() ? FindInIndex(name) : SearchByName(name);
+}
+
 // The search of BinarySearch with a string item of that name as the probe, but
 // without making one: a name-ordered element's CompareTo is the byte order of
 // the names, so the element's name is compared with Name directly (read without
 // a copy where the element offers IkelNameView). Only an element that is not
 // name-ordered is handed the string item (made on first need), so that it
 // answers, or fails, exactly as its CompareTo does.
-rtl::TObject* TkelNameOrderedSet::GetByName(const std::string& name)
+rtl::TObject* TkelNameOrderedSet::SearchByName(const std::string& name)
 {
     TNameProbe probe(name);
-    SearchPosition position = SearchBy([this, &name, &probe](int32_t i) {
+    TNameReader reader(FNameAccess);
+    SearchPosition position = SearchBy([this, &name, &probe, &reader](int32_t i) {
         rtl::TObject* element = FElements[i];
-        IkelNameOrderedItem* named = rtl::Query<IkelNameOrderedItem>(element);
-        if (!named)
-            return TObjectToIkelOrderedItem(element)->CompareTo(probe.Item());
-        if (IkelNameView* view = rtl::Query<IkelNameView>(element))
-            return CompareNames(view->NameView(), name);
-        return CompareNames(named->GetName(), name);
+        TkelCompare result = cmpEqual;
+        if (!reader.With(element, [&](std::string_view held) { result = CompareNames(held, name); }))
+            result = TObjectToIkelOrderedItem(element)->CompareTo(probe.Item());
+        return result;
     });
     return position.found ? FElements[position.index] : nullptr;
+}
+
+bool TkelNameOrderedSet::IndexReady()
+{
+    const uint64_t change = ChangeCount();
+    if (change == FIndexedChange)
+        return FIndexUsable;
+    if (FSize < kIndexMinSize)
+        return false;
+    if (change != FStaleChange) {
+        FStaleChange = change;
+        FStaleLookups = 0;
+    }
+    if (++FStaleLookups < FSize / kLookupsPerIndexedElement)
+        return false;
+    BuildIndex();
+    return FIndexUsable;
+}
+
+// Linear probing in a table at most half full. An element that is not
+// name-ordered, or a name held twice, leaves the index unusable until the set
+// changes: the binary search then answers as it always has.
+void TkelNameOrderedSet::BuildIndex()
+{
+    FIndexedChange = ChangeCount();
+    FIndexUsable = false;
+    const size_t capacity = std::bit_ceil(static_cast<size_t>(FSize) * 2);
+    const size_t mask = capacity - 1;
+    FIndex.assign(capacity, TNameSlot{0, nullptr});
+    TNameReader reader(FNameAccess);
+    for (int32_t i = 0; i < FSize; ++i) {
+        rtl::TObject* element = FElements[i];
+        bool unique = true;
+        const bool named = reader.With(element, [&](std::string_view name) {
+            const size_t hash = HashName(name);
+            size_t slot = hash & mask;
+            for (; FIndex[slot].element; slot = (slot + 1) & mask)
+                if (FIndex[slot].hash == hash && reader.IsNamed(FIndex[slot].element, name)) {
+                    unique = false;
+                    return;
+                }
+            FIndex[slot] = TNameSlot{hash, element};
+        });
+        if (!named || !unique) {
+            std::vector<TNameSlot>().swap(FIndex);
+            return;
+        }
+    }
+    FIndexUsable = true;
+}
+
+rtl::TObject* TkelNameOrderedSet::FindInIndex(std::string_view name)
+{
+    const size_t hash = HashName(name);
+    const size_t mask = FIndex.size() - 1;
+    TNameReader reader(FNameAccess);
+    for (size_t slot = hash & mask; FIndex[slot].element; slot = (slot + 1) & mask) {
+        if (FIndex[slot].hash == hash && reader.IsNamed(FIndex[slot].element, name))
+            return FIndex[slot].element;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- TSetLog

@@ -3,9 +3,12 @@
 
 #include "kelBag.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 namespace rtl {
 class TStringList;
@@ -31,17 +34,16 @@ public:
     bool Add(rtl::TObject* obj) override;
 };
 
-// For name-ordered items that hold their name: the name without a copy, which
-// the name search of TkelNameOrderedSet reads instead of GetName. It answers
-// exactly the bytes GetName answers, valid until the item changes; a class that
-// implements it declares GetName final, so that no descendant can make the two
-// disagree.
-class IkelNameView : public virtual rtl::IInterface {
-public:
-    virtual std::string_view NameView() = 0;
-};
-
 // Elements are name-ordered items, sorted by the bytes of their names.
+//
+// A set whose elements' names never change while it holds them (NamesFixed)
+// answers GetByName from a hash index by name once it is large and asked often
+// enough: the index is made from the elements when a lookup finds it out of
+// date (after any change to the set) and enough lookups since that change have
+// paid for making it; until then, for small sets, and for sets that hold
+// elements other than name-ordered items or two elements of one name, the
+// binary search answers. Other sets are always searched, so that an element
+// renamed in place is found where the search finds it.
 class TkelNameOrderedSet : public TkelOrderedSet {
     RTL_DECLARE_CLASS(TkelNameOrderedSet)
 public:
@@ -51,6 +53,40 @@ public:
     std::string ToString();
     // The element of that name, or nil.
     virtual rtl::TObject* GetByName(const std::string& name);
+
+protected:
+    // Whether the elements keep their names while the set holds them, so that
+    // GetByName may answer from an index by name. False here.
+    virtual bool NamesFixed() const { return false; }
+
+public:
+    // Where the last element's class keeps its name interfaces (see TNameReader).
+    struct TNameAccess {
+        static constexpr ptrdiff_t kNone = PTRDIFF_MIN;
+        const std::type_info* type = nullptr;
+        ptrdiff_t named = kNone;
+        ptrdiff_t view = kNone;
+    };
+
+private:
+    struct TNameSlot {
+        size_t hash;
+        rtl::TObject* element;  // nil for a free slot
+    };
+
+    rtl::TObject* SearchByName(const std::string& name);
+    // Whether the index is current and usable, made anew when a lookup finds
+    // it worth making.
+    bool IndexReady();
+    void BuildIndex();
+    rtl::TObject* FindInIndex(std::string_view name);
+
+    std::vector<TNameSlot> FIndex;       // open addressing, a power of two long
+    uint64_t FIndexedChange = UINT64_MAX;  // ChangeCount when the index was made
+    bool FIndexUsable = false;
+    uint64_t FStaleChange = UINT64_MAX;    // the change the lookups below were counted from
+    int32_t FStaleLookups = 0;
+    TNameAccess FNameAccess;             // lookups since the index went out of date
 };
 
 // The container library's timing log, of the same shape as the logging

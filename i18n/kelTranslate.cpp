@@ -304,12 +304,20 @@ TkelCustomTranslate::TLookup TkelCustomTranslate::BeginLookup(const std::string&
         lookup.Key = RemoveAmpersands(lookup.Key);
     if (!FIgnoreSuffixes->IsEmpty())
         lookup.Key = RemoveSuffix(lookup.Key, lookup.Suffix);
-    lookup.Result = Answer(lookup.Key, lookup.Suffix);
     return lookup;
+}
+
+void TkelCustomTranslate::Complete(TLookup& Lookup)
+{
+    if (Lookup.Answered)
+        return;
+    Lookup.Result = Answer(Lookup.Key, Lookup.Suffix);
+    Lookup.Answered = true;
 }
 
 void TkelCustomTranslate::Mark(TLookup& Lookup) const
 {
+    Complete(Lookup);
     if (Lookup.Key.empty() || Lookup.Result.empty())
         return;
     if (FMarkFallback && Lookup.UsedFallback)
@@ -322,6 +330,8 @@ void TkelCustomTranslate::Mark(TLookup& Lookup) const
 
 std::string TkelCustomTranslate::Answer(const std::string& Translation, const std::string& Suffix)
 {
+    if (Suffix.empty())
+        return RemoveEscapeChars(Translation);
     return RemoveEscapeChars(Translation + Suffix);
 }
 
@@ -412,8 +422,10 @@ std::string TkelTranslate::Translate(const std::string& Text)
         // The region's index, found once: index 0 is the base region, whose
         // texts are the keys themselves, answered unmarked.
         const int32_t index = FTranslationDB->GetRegionIdx(Region());
-        if (index == 0)
+        if (index == 0) {
+            Complete(lookup);
             return lookup.Result;
+        }
         Search(lookup, index);
     }
     Mark(lookup);
@@ -455,6 +467,7 @@ void TkelTranslate::Search(TLookup& Lookup, int32_t Index) const
     if (trace)
         LogMsg(999969, "Translate", {sentence->Text, NameOf(region), Lookup.Key});
     Lookup.Result = Answer(sentence->Text, Lookup.Suffix);
+    Lookup.Answered = true;
 }
 
 void TkelTranslate::Fallback(TLookup& Lookup, TkelSentencesItem* Sentences) const
@@ -488,6 +501,7 @@ void TkelTranslate::Fallback(TLookup& Lookup, TkelSentencesItem* Sentences) cons
     if (trace)
         LogMsg(999969, "Fallback", {sentence->Text, NameOf(region), Lookup.Key});
     Lookup.Result = Answer(sentence->Text, Lookup.Suffix);
+    Lookup.Answered = true;
 }
 
 // ---------------------------------------------------------------- TkelMultiTranslate
@@ -643,8 +657,10 @@ std::string TkelMultiTranslate::Translate(const std::string& Text)
     } else if (!region) {
         LogMsg(999901, "Translate", {});
     } else if (!lookup.Key.empty()) {
-        if (!FSelectedDatabases->IsEmpty() && FAllBase)
+        if (!FSelectedDatabases->IsEmpty() && FAllBase) {
+            Complete(lookup);
             return lookup.Result;
+        }
         if (FSelectedDatabases->IsEmpty()) {
             if (TracesDebug())
                 LogMsg(999971, "Translate", {NameOf(region)});
@@ -657,6 +673,7 @@ std::string TkelMultiTranslate::Translate(const std::string& Text)
                 Fallback(lookup, nr);
         }
     }
+    Complete(lookup);
     if (!lookup.Key.empty() && !lookup.Result.empty() && lookup.Found && FMarkTranslationDBNr) {
         std::string mark = "[";
         mark += std::to_string(nr);
@@ -697,6 +714,7 @@ void TkelMultiTranslate::Search(TLookup& Lookup, int32_t& Nr, TkelList* Database
         if (trace)
             LogMsg(999978, Caller, {sentence->Text, NameOf(Region), Lookup.Key, db->FileName()});
         Lookup.Result = Answer(sentence->Text, Lookup.Suffix);
+        Lookup.Answered = true;
         break;
     }
     if (!trace)

@@ -161,16 +161,19 @@ protected:
     struct TLookup {
         std::string Key;     // escaped, without ignored ampersands and suffix
         std::string Suffix;  // the ignored suffix cut off
-        std::string Result;
+        std::string Result;  // made once the outcome is known (Complete)
+        bool Answered = false;
         bool Found = false;
         bool Translated = false;
         bool StatusOK = false;
         bool UsedFallback = false;
     };
-    // Key, Suffix, and Result as the text itself.
+    // Key and Suffix; the result is left to the search, or to Complete.
     TLookup BeginLookup(const std::string& Text) const;
-    // Marks Result: "! ", "# " or "? ", at most one, when Key and Result are
-    // both not empty.
+    // Result as the key with the suffix put back, unless a translation was found.
+    static void Complete(TLookup& Lookup);
+    // Completes Lookup and marks Result: "! ", "# " or "? ", at most one, when
+    // Key and Result are both not empty.
     void Mark(TLookup& Lookup) const;
     // The translation of a database text (escaped) with the suffix put back.
     static std::string Answer(const std::string& Translation, const std::string& Suffix);

@@ -7,6 +7,8 @@
 #include "kelVersion.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 RTL_IMPLEMENT_CLASS(TkelSentenceItem, TkelNameOrderedItem)
@@ -206,6 +208,60 @@ TkelSentencesItem* TkelTranslationDB::GetSentences(const std::string& Text) cons
     return CachedAs<TkelSentencesItem>(FSentences->GetByName(Text));
 }
 
+// The sentences read so far, in file order, before they go into the set: the
+// set takes them sorted, each at its end, so that reading rows in any order
+// costs n log n rather than a sorted insertion (n moves) per row. A base text
+// read before is refused as the set would refuse it.
+class TkelTranslationDB::TPendingSentences {
+public:
+    TPendingSentences() = default;
+    TPendingSentences(const TPendingSentences&) = delete;
+    TPendingSentences& operator=(const TPendingSentences&) = delete;
+    ~TPendingSentences()
+    {
+        for (const TPending& pending : FItems)
+            rtl::Free(pending.item);
+    }
+
+    // Takes Item over; false, leaving it to the caller, when its base text was
+    // read before.
+    bool Add(TkelSentencesItem* Item)
+    {
+        const std::string_view name = Item->NameView();
+        if (!FNames.insert(name).second)
+            return false;
+        FItems.push_back({name, Item});
+        return true;
+    }
+
+    // Hands every sentence to Set in the order of the base texts.
+    void MoveTo(TkelSentencesSet* Set)
+    {
+        std::sort(FItems.begin(), FItems.end(),
+                  [](const TPending& a, const TPending& b) { return a.name < b.name; });
+        FNames.clear();
+        std::vector<TPending> items;
+        items.swap(FItems);
+        size_t next = 0;
+        try {
+            for (; next < items.size(); ++next)
+                if (!Set->Add(items[next].item))
+                    rtl::Free(items[next].item);
+        } catch (...) {
+            FItems.assign(items.begin() + static_cast<std::ptrdiff_t>(next), items.end());
+            throw;
+        }
+    }
+
+private:
+    struct TPending {
+        std::string_view name;  // the base text, which stays in place while the item lives
+        TkelSentencesItem* item;
+    };
+    std::vector<TPending> FItems;
+    std::unordered_set<std::string_view> FNames;  // the names of FItems
+};
+
 void TkelTranslationDB::Parse()
 {
     {
@@ -249,8 +305,10 @@ void TkelTranslationDB::Parse()
         Accept(tkLeftBrace);
         Accept(tkSentences);
         Accept(tkRightBrace);
+        TPendingSentences pending;
         while (FToken->Kind == tkString)
-            ParseSentences(baseIndex);
+            ParseSentences(baseIndex, pending);
+        pending.MoveTo(FSentences);
         CheckEndOfText();
         FSupportedRegions->SetBaseRegion(baseIndex);
     }
@@ -265,7 +323,7 @@ void TkelTranslationDB::Parse()
 // One line of sentences. Each is rotated to the base region as it is read, so
 // that its place in the set, and the check for a repeated base text, go by the
 // base region's text.
-void TkelTranslationDB::ParseSentences(int32_t BaseIndex)
+void TkelTranslationDB::ParseSentences(int32_t BaseIndex, TPendingSentences& Pending)
 {
     const bool withStatus = FVersion->IsAtLeast(1, 0, 1, 0);
     const bool doubledEscapes = FVersion->IsAtMost(1, 0, 1, 0);
@@ -294,8 +352,8 @@ void TkelTranslationDB::ParseSentences(int32_t BaseIndex)
         }
         item->SetBaseRegion(BaseIndex);
         int32_t count = item->Count();
-        if (FSentences->Add(item)) {
-            item = nullptr;  // the set holds it now
+        if (Pending.Add(item)) {
+            item = nullptr;  // held until the set takes it
         } else {
             LogMsg(999942, "ParseSentences", {FFileName, ScannerLine(), item->GetName()});
             rtl::FreeAndNil(item);

@@ -80,6 +80,11 @@ public:
     // by the new base texts. Raises EkelI18nDBError, and changes nothing, when two
     // items would then have the same base text.
     void SetBaseRegion(int32_t Index);
+
+protected:
+    // A base text is not edited while the set holds its sentences (Save refuses
+    // a set that was), so lookups may answer from the index by name.
+    bool NamesFixed() const override { return true; }
 };
 
 class TkelSupportedRegion : public TkelRegionItem {
@@ -146,8 +151,11 @@ public:
     TkelSentencesItem* GetSentences(const std::string& Text) const;
 
 protected:
+    class TPendingSentences;
+
     void Parse();
-    void ParseSentences(int32_t BaseIndex);
+    // One line of sentences, rotated to the base region and kept in Pending.
+    void ParseSentences(int32_t BaseIndex, TPendingSentences& Pending);
 
 private:
 

@@ -209,6 +209,69 @@ TEST_F(NameLookupTest, ElementsThatAreNotNameOrderedFailAsTheirCompareToDoes)
     set->Free();
 }
 
+namespace {
+
+// A set that promises fixed names, so that it answers from its index by name.
+class TFixedNameSet : public TkelNameOrderedSet {
+    RTL_DECLARE_CLASS(TFixedNameSet)
+public:
+    using TkelNameOrderedSet::TkelNameOrderedSet;
+
+protected:
+    bool NamesFixed() const override { return true; }
+};
+
+std::string Numbered(int i)
+{
+    return "name " + std::to_string(1000 + i);
+}
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TFixedNameSet, TkelNameOrderedSet)
+
+// Enough lookups make the index; every change makes it out of date, and the
+// answers stay those of the search throughout, for every kind of element.
+TEST_F(NameLookupTest, TheIndexByNameAnswersAsTheSearchBeforeAndAfterChanges)
+{
+    constexpr int kSize = 300;
+    auto* set = rtl::New<TFixedNameSet>();
+    for (int i = 0; i < kSize; ++i)
+        ASSERT_TRUE(set->Add(MakeNamed(Numbered(i), static_cast<size_t>(i))));
+    auto checkAll = [set](const char* when) {
+        for (int round = 0; round < 3; ++round)
+            for (int i = -5; i < kSize + 5; ++i) {
+                TObject* found = set->GetByName(Numbered(i));
+                ASSERT_EQ(found, FoundByProbe(set, Numbered(i))) << when << ": " << Numbered(i);
+            }
+    };
+    checkAll("first");
+    TObject* removed = set->GetByName(Numbered(7));
+    ASSERT_NE(removed, nullptr);
+    EXPECT_TRUE(set->Remove(removed));  // the set held its last reference
+    EXPECT_EQ(set->GetByName(Numbered(7)), nullptr);
+    checkAll("after a removal");
+    auto* added = rtl::New<TViewNamed>("name 0999x");
+    ASSERT_TRUE(set->Add(added));
+    EXPECT_EQ(set->GetByName("name 0999x"), added);
+    checkAll("after an addition");
+    set->RemoveAll();
+    EXPECT_EQ(set->GetByName(Numbered(1)), nullptr);
+    set->Free();
+}
+
+// An element that is not name-ordered keeps the set on the search, which fails
+// as that element's CompareTo does.
+TEST_F(NameLookupTest, AnElementThatIsNotNameOrderedKeepsTheSetOffItsIndex)
+{
+    auto* set = rtl::New<TFixedNameSet>();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(set->Add(rtl::New<TNumber>(i)));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_THROW(set->GetByName("m"), rtl::EInvalidCast);
+    set->Free();
+}
+
 // The container library's timing log exists while the library is initialised.
 TEST(SetsTimingLogTest, ExistsFromInitialisationWithTheShapeOfATimingLog)
 {

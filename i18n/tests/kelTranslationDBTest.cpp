@@ -175,6 +175,22 @@ TEST_F(TranslationDBTest, FaultsAreLoggedWithTheirLinesAndFailTheRead)
     }
 }
 
+// Rows in any order, keyed by a base language that is not the first column,
+// come out in the order of their base texts, each findable, a repeated base text
+// refused where it stands.
+TEST_F(TranslationDBTest, RowsOutOfOrderAreReadIntoTheOrderOfTheirBaseTexts)
+{
+    ASSERT_TRUE(Read(Tdb("1.0.2", "nl_NL,en_US", "en_US",
+                         {"'Nee','','No','';", "'Ja','','Yes','';", "'Annuleren','','Cancel','';",
+                          "'Misschien','','Maybe','';", "'Jawel','','Yes','';", "'Anders','','Different','';"})));
+    EXPECT_EQ(log->Warnings(), std::vector<int32_t>{999942});
+    EXPECT_EQ(log->TextOf(999942), "t.tdb(11): Sentence 'Yes' repeats the base text of an earlier sentence and is not read.");
+    EXPECT_EQ(db->Sentences()->ToString(), "Cancel, Different, Maybe, No, Yes");
+    for (const char* base : {"Cancel", "Different", "Maybe", "No", "Yes"})
+        EXPECT_NE(db->GetSentences(base), nullptr) << base;
+    EXPECT_EQ(Text("Yes", 1), "Ja");
+}
+
 TEST_F(TranslationDBTest, UnknownBaseLanguageKeepsTheFirstRegion)
 {
     ASSERT_TRUE(Read(Tdb("1.0.2", "nl_NL,en_US", "de_DE", {"'Ja','','Yes','';"})));
