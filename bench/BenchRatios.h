@@ -1,5 +1,7 @@
 // A console reporter that prints, after the usual table, chosen benchmarks'
-// times as multiples of other benchmarks' times measured in the same run.
+// times as multiples of other benchmarks' times measured in the same run. Without
+// a list of ratios, every benchmark "Name/args" is set against its floor
+// "Name_Floor/args".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,14 @@ public:
     RatioReporter(std::string Title, std::vector<Ratio> Ratios) : FTitle(std::move(Title)), FRatios(std::move(Ratios))
     {
     }
+    explicit RatioReporter(std::string Title = "ratio to the plain C++ floor") : FTitle(std::move(Title)), FFloors(true) {}
+
+    // The time per iteration of a benchmark of this run; 0 when it did not run.
+    double Time(const std::string& Name) const
+    {
+        const auto found = FTimes.find(Name);
+        return found == FTimes.end() ? 0 : found->second;
+    }
 
     void ReportRuns(const std::vector<Run>& Runs) override
     {
@@ -41,6 +51,8 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\n%s:\n", FTitle.c_str());
+        if (FFloors)
+            FRatios = FloorRatios();
         for (const Ratio& ratio : FRatios) {
             const auto m = FTimes.find(ratio.measured);
             const auto f = FTimes.find(ratio.floor);
@@ -51,8 +63,24 @@ public:
     }
 
 private:
+    // "Name/args" against "Name_Floor/args", for every pair that ran.
+    std::vector<Ratio> FloorRatios() const
+    {
+        std::vector<Ratio> ratios;
+        for (const auto& [name, time] : FTimes) {
+            const auto slash = name.find('/');
+            const std::string base = name.substr(0, slash);
+            const std::string args = slash == std::string::npos ? "" : name.substr(slash);
+            std::string floor = base + "_Floor" + args;
+            if (FTimes.count(floor))
+                ratios.push_back({name, std::move(floor)});
+        }
+        return ratios;
+    }
+
     std::string FTitle;
     std::vector<Ratio> FRatios;
+    bool FFloors = false;
     std::map<std::string, double> FTimes;
 };
 

@@ -3,6 +3,7 @@
 // call on the form, through the walk and the rule table. Beside it, the floor:
 // the same 500 captions looked up one by one with the same translator. The
 // ratio is the price of the walk and the rules per widget.
+#include "BenchRatios.h"
 #include "BenchTranslation.h"
 #include "kelCompTransDB.h"
 #include "kelI18nCompLibrary.h"
@@ -112,18 +113,6 @@ void BM_BareLookups(benchmark::State& state)
 BENCHMARK(BM_TranslateForm);
 BENCHMARK(BM_BareLookups);
 
-// Keeps each benchmark's time per iteration to print the ratio at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& run : Runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -137,13 +126,10 @@ int main(int argc, char** argv)
     gFixture = new Fixture;
     gFixture->translator->Translate(QtComponent(gFixture->form.get()));
     const bool translated = gFixture->widgets[7]->property("text").toString() == "Bijschrift 7";
-    TRatioReporter reporter;
+    benchratios::RatioReporter reporter("translating a form against as many bare lookups",
+                                        {{"BM_TranslateForm", "BM_BareLookups"}});
     if (translated) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        double form = reporter.times["BM_TranslateForm"];
-        double bare = reporter.times["BM_BareLookups"];
-        if (bare > 0)
-            std::printf("Form of %d widgets / %d bare lookups: %.2f\n", kWidgets, kWidgets, form / bare);
     } else {
         std::fprintf(stderr, "The form was not translated.\n");
     }

@@ -17,7 +17,7 @@
 #include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 #include "payrollExpressionsLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
 {
     payrollExpressionsInitialize();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratios::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     payrollExpressionsFinalize();

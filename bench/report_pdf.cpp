@@ -7,7 +7,7 @@
 //                    prints "page N of M"), export to PDF in memory
 //   ReportPdf_Floor/50  format the same values and draw them with QPainter
 #include "Handles.h"
-#include "RatioReporter.h"
+#include "BenchRatios.h"
 #include "MemDataSet.h"
 #include "Report.h"
 #include "ReportLibrary.h"
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     rtlReportInitialize();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("ratio to the QPdfWriter floor (the engine must stay within 3)");
+    benchratios::RatioReporter reporter("ratio to the QPdfWriter floor (the engine must stay within 3)");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     rtlReportFinalize();

@@ -132,7 +132,7 @@ FloatRec CurrencyToRec(Currency c)
         rec.negative = false;
         return rec;
     }
-    char buf[24];
+    char buf[24] = {};  // initialised: g++ 12 warns falsely after to_chars
     int n = int(std::to_chars(buf, buf + sizeof buf, magnitude).ptr - buf);
     std::memcpy(rec.digits, buf, size_t(n));
     rec.count = n;
