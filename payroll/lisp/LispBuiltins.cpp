@@ -78,63 +78,48 @@ int32_t RoundedInt(double Value)
 
 // ---- arithmetic
 
-TParam* Plus(TParamList& Args, TLispEnvironment&)
+// Folds the numbers of Args into Start with Op; a non-number writes TypeError
+// + its argument number (counted from Number) + " " + its type name and is
+// skipped. A failure writes Failure and gives 1.
+TParam* Accumulate(TParamList& Args, double Start, int32_t Number, double (*Op)(double, double),
+                   const char* TypeError, const char* Failure)
 {
     try {
-        double sum = 0;
-        for (int32_t n = 1; !Args.Empty(); ++n) {
+        double result = Start;
+        for (int32_t n = Number; !Args.Empty(); ++n) {
             Owned<TParam> a = TakeArgument(Args);
             if (a->IsNumber())
-                sum += a->AsNumber();
+                result = Op(result, a->AsNumber());
             else
-                LispError("Optellen : geen real" + IntToStr(n) + " " + a->TypeName());
+                LispError(TypeError + IntToStr(n) + " " + a->TypeName());
         }
-        return TParam::NewNumber(sum);
+        return TParam::NewNumber(result);
     } catch (...) {
-        LispError("Plus exception");
+        LispError(Failure);
         return TParam::NewNumber(1);
     }
+}
+
+TParam* Plus(TParamList& Args, TLispEnvironment&)
+{
+    return Accumulate(Args, 0, 1, [](double a, double b) { return a + b; }, "Optellen : geen real", "Plus exception");
 }
 
 TParam* Minus(TParamList& Args, TLispEnvironment&)
 {
-    try {
-        Owned<TParam> first = TakeArgument(Args);
-        if (!IsNumber(first.Get())) {
-            LispError("Aftrekken : geen real" + TypeNameOf(first.Get()));
-            return TParam::NewNumber(0);
-        }
-        double result = first->AsNumber();
-        for (int32_t n = 2; !Args.Empty(); ++n) {
-            Owned<TParam> a = TakeArgument(Args);
-            if (a->IsNumber())
-                result -= a->AsNumber();
-            else
-                LispError("Aftrekken : geen real ,paramnum " + IntToStr(n) + " " + a->TypeName());
-        }
-        return TParam::NewNumber(result);
-    } catch (...) {
-        LispError("Minus exception");
-        return TParam::NewNumber(1);
+    Owned<TParam> first = TakeArgument(Args);
+    if (!IsNumber(first.Get())) {
+        LispError("Aftrekken : geen real" + TypeNameOf(first.Get()));
+        return TParam::NewNumber(0);
     }
+    return Accumulate(Args, first->AsNumber(), 2, [](double a, double b) { return a - b; },
+                      "Aftrekken : geen real ,paramnum ", "Minus exception");
 }
 
 TParam* Times(TParamList& Args, TLispEnvironment&)
 {
-    try {
-        double product = 1;
-        for (int32_t n = 1; !Args.Empty(); ++n) {
-            Owned<TParam> a = TakeArgument(Args);
-            if (a->IsNumber())
-                product *= a->AsNumber();
-            else
-                LispError("Vermenigvuldigen : geen real ,paramnum " + IntToStr(n) + " " + a->TypeName());
-        }
-        return TParam::NewNumber(product);
-    } catch (...) {
-        LispError("Exception *");
-        return TParam::NewNumber(1);
-    }
+    return Accumulate(Args, 1, 1, [](double a, double b) { return a * b; }, "Vermenigvuldigen : geen real ,paramnum ",
+                      "Exception *");
 }
 
 TParam* Divide(TParamList& Args, TLispEnvironment&)
