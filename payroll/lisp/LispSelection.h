@@ -1,0 +1,113 @@
+// The selection-form registry: selection codes to the forms that let the user
+// edit one value, and the variable fields that carry those codes.
+//
+// A selection form is a core class without Qt (its state and rules); a window
+// shows it through a view. TFrmInputlineEditor is the one form of the library:
+// a label with the value's name, an edit line with its text, OK and Cancel.
+#pragma once
+
+#include "Component.h"
+#include "LispValues.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+class TUniKvConnection;
+class TSelectionForm;
+
+using TSelectionFormClass = std::function<TSelectionForm*(rtl::TComponent* Owner)>;
+
+struct TSelectionObject {
+    std::string FormClassName;
+    TSelectionFormClass FormClass;
+    // The kind of value edited: ptNumber or ptString.
+    int16_t ValueKind = ptString;
+};
+
+// Sorted by code; the first entry of a code is kept.
+class TSelectionRegistry {
+public:
+    bool Add(const std::string& Code, TSelectionObject Entry);
+    const TSelectionObject* Find(const std::string& Code) const;
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    void Clear() { FItems.clear(); }
+
+private:
+    std::map<std::string, TSelectionObject> FItems;
+};
+
+TSelectionRegistry& SelectionForms();
+// Enters "0" and "1" (numbers), "E" and "DATE" (strings), all edited by
+// TFrmInputlineEditor.
+void RegisterSelectionForms();
+
+// A variable field Name with ValueText, whose reference Reference decides its
+// kind: "0" (also an empty reference) a number when the text is one and a
+// string otherwise, "E" a string, other registered codes the entry's kind ("L"
+// counts as "C"). An unregistered reference shows "Lijst not found " and the
+// code, and the field holds the text.
+TLispField* CreateVariableField(const std::string& Name, const std::string& ValueText,
+                                const std::string& Reference);
+
+class TSelectionForm : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TSelectionForm)
+public:
+    explicit TSelectionForm(rtl::TComponent* AOwner = nullptr);
+
+    const std::string& Caption() const { return FCaption; }
+    bool Flag() const { return FFlag; }
+    TUniKvConnection* Connection() const { return FConnection; }
+    void SetConnectionReference(TUniKvConnection* Value) { FConnection = Value; }
+
+    virtual void SetFlag(bool Value) { FFlag = Value; }
+    virtual void LoadValue(const TLispField& Field) = 0;
+    virtual void StoreValue(TLispField& Field) = 0;
+    virtual void Setup() = 0;
+    // Whether the user confirmed the form (OK).
+    virtual bool Confirmed() const = 0;
+
+protected:
+    void SetCaption(const std::string& Value) { FCaption = Value; }
+
+private:
+    std::string FCaption;
+    bool FFlag = false;
+    TUniKvConnection* FConnection = nullptr;
+};
+
+// "Edit waarde": Lbl_Ident shows the field's name, Edt_Value its value.
+class TFrmInputlineEditor : public TSelectionForm {
+    RTL_DECLARE_CLASS(TFrmInputlineEditor)
+public:
+    explicit TFrmInputlineEditor(rtl::TComponent* AOwner = nullptr);
+
+    const std::string& IdentText() const { return FIdent; }
+    const std::string& ValueText() const { return FValue; }
+    // What the user typed.
+    void SetValueText(const std::string& Value) { FValue = Value; }
+    // Btn_Ok / Btn_Cancel.
+    void ClickOk() { FConfirmed = true; }
+    void ClickCancel() { FConfirmed = false; }
+
+    // Strings as they are, numbers as their shortest text, Booleans "T"/"F".
+    void LoadValue(const TLispField& Field) override;
+    // Strings as typed (empty becomes one blank), numbers only when the text
+    // converts completely, Booleans true for "TRUE" or "T" in any case.
+    void StoreValue(TLispField& Field) override;
+    void Setup() override {}
+    bool Confirmed() const override { return FConfirmed; }
+
+private:
+    std::string FIdent;
+    std::string FValue;
+    bool FConfirmed = false;
+};
+
+// Creates a form of FormClass owned by Owner; Translate (when given) then
+// translates it.
+TSelectionForm* CreateSelectionForm(const TSelectionFormClass& FormClass, rtl::TComponent* Owner,
+                                    const std::function<void(TSelectionForm*)>& Translate = {});
+// Stores Connection in Form; every query and table the form owns is closed and
+// bound to the connection's database and session names.
+void BindSelectionFormConnection(TSelectionForm* Form, TUniKvConnection* Connection);
