@@ -7,19 +7,6 @@
 
 #include <vector>
 
-// A log that keeps what it was given.
-class RecordingLog : public TkelLog {
-    RTL_DECLARE_CLASS(RecordingLog)
-public:
-    std::vector<std::string> Lines;
-
-protected:
-    void WriteMessage(const TkelMessage& Message) override
-    {
-        Lines.push_back(Message.Origin() + "|" + std::to_string(Message.Code()) + "|" + Message.Caption() + "|" +
-                        Message.Text() + "|" + MessageTypeName(Message.GetMessageType()));
-    }
-};
 RTL_IMPLEMENT_CLASS(RecordingLog, TkelLog)
 
 namespace {
@@ -104,10 +91,8 @@ TEST_F(MessagesTest, LogMessageWritesOnlyWithALog)
 TEST_F(MessagesTest, TranslationComesBeforeFormatting)
 {
     TempFolder temp;
-    WriteFile(temp / "t.tdb",
-              "[Header]\nVersion=1.0.2\nCompression=None\nLanguages=en_US,nl_NL\nBaseLanguage=en_US\n[Sentences]\n"
-              "'Save changes to %s ''%s''?','','Wijzigingen in %s ''%s'' opslaan?','Final';\n"
-              "'Database modified','','Database gewijzigd','Final';\n");
+    WriteTranslationDB(temp / "t.tdb", {{"Save changes to %s '%s'?", "Wijzigingen in %s '%s' opslaan?"},
+                                        {"Database modified", "Database gewijzigd"}});
     std::string regions = SourceDir() + "/examples/regions.rdb";
     rtl::Owned<TkelMultiTranslate> translator(
         rtl::New<TkelMultiTranslate>(nullptr, std::vector<std::string>{temp / "t.tdb"}, regions));

@@ -7,7 +7,9 @@
 #include "EdMessages.h"
 #include "EdSettings.h"
 #include "Handles.h"
+#include "kelLog.h"
 #include "kelScriptedMessageDialogs.h"
+#include "kelTranslationDB.h"
 #include "kelUserMessaging.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TempFolder {
 public:
@@ -56,6 +60,39 @@ inline std::string ReadFile(const std::string& FileName)
 inline void WriteFile(const std::string& FileName, const std::string& Text)
 {
     std::ofstream(FileName, std::ios::binary) << Text;
+}
+
+// A log that keeps what it was given, one line per message:
+// origin|code|caption|text|kind.
+class RecordingLog : public TkelLog {
+    RTL_DECLARE_CLASS(RecordingLog)
+public:
+    std::vector<std::string> Lines;
+
+protected:
+    void WriteMessage(const TkelMessage& Message) override
+    {
+        Lines.push_back(Message.Origin() + "|" + std::to_string(Message.Code()) + "|" + Message.Caption() + "|" +
+                        Message.Text() + "|" + MessageTypeName(Message.GetMessageType()));
+    }
+};
+
+// Writes a translation database (en_US base, nl_NL) with the writer; the
+// texts are in the escaped form.
+inline void WriteTranslationDB(const std::string& FileName,
+                               const std::vector<std::pair<std::string, std::string>>& Sentences)
+{
+    auto* db = rtl::New<TkelTranslationDB>("", nullptr);
+    db->SupportedRegions()->AddRegion("en", "US");
+    db->SupportedRegions()->AddRegion("nl", "NL");
+    for (const auto& [english, dutch] : Sentences) {
+        auto* item = rtl::New<TkelSentencesItem>();
+        item->Add(rtl::New<TkelSentenceItem>(english, ""));
+        item->Add(rtl::New<TkelSentenceItem>(dutch, "Final"));
+        db->Sentences()->Add(item);
+    }
+    db->Save(FileName);
+    rtl::Free(db);
 }
 
 // User messaging over scripted dialogs and the catalogue, as the program
