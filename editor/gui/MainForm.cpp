@@ -146,7 +146,14 @@ TMainForm::TMainForm(IEditorDialogs& Dialogs, TDocumentKinds Kinds, QWidget* Par
     resize(900, 600);
 }
 
-TMainForm::~TMainForm() = default;
+// The MDI area and its windows go with the QMainWindow base, after this
+// class is gone: they must not call back into it.
+TMainForm::~TMainForm()
+{
+    mdiArea->disconnect(this);
+    for (QMdiSubWindow* window : mdiArea->subWindowList())
+        window->disconnect(this);
+}
 
 // ---------------------------------------------------------------- construction
 

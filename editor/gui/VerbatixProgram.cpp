@@ -10,13 +10,19 @@
 #include "kelTranslate.h"
 
 #include <exception>
+#include <stdexcept>
 
 TVerbatixApplication::TVerbatixApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
 bool TVerbatixApplication::notify(QObject* Receiver, QEvent* Event)
 {
+    return GuardedNotify([&] { return QApplication::notify(Receiver, Event); });
+}
+
+bool GuardedNotify(const std::function<bool()>& Deliver)
+{
     try {
-        return QApplication::notify(Receiver, Event);
+        return Deliver();
     } catch (const std::exception& e) {
         rtl::HandleException(e);
     } catch (...) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ class TMainForm;
 class TPreferencesForm;
 class TSplashForm;
 class TkelQtTranslator;
+
+// Runs Deliver; an exception that leaves it goes to the application's
+// exception handler (rtl::HandleException: the user messaging's error
+// dialog) and the event counts as not handled.
+bool GuardedNotify(const std::function<bool()>& Deliver);
 
 class TVerbatixApplication : public QApplication {
 public:
