@@ -623,10 +623,11 @@ void TMainForm::ShowBusy(bool Busy, const std::string& Text)
     if (Busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     FStatusPanels[0]->setText(Q(Text));
+    // The bars that a user could start a second command from; a hidden bar
+    // keeps its state until it is shown.
     for (QWidget* bar : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(FMainToolbar),
                          static_cast<QWidget*>(FAlfabetToolbar)})
-        if (bar->isVisible() || !isVisible())
-            bar->setEnabled(!Busy);
+        bar->setEnabled(!Busy);
     if (Busy)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     else

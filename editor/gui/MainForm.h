@@ -122,5 +122,4 @@ private:
     QToolBar* FAlfabetToolbar = nullptr;
     QToolBar* FTDBToolbar = nullptr;
     QLabel* FStatusPanels[2] = {nullptr, nullptr};
-    bool FInsertMode = true;
 };
