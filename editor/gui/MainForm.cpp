@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -171,6 +172,12 @@ void TMainForm::CreateActions()
     }
     for (const char* name : {"actViewStatusColumns", "actViewImmediateEditor"})
         FActions[name]->setCheckable(true);
+    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
+        {"actFileNewTDB", QStyle::SP_FileIcon},         {"actFileNewRDB", QStyle::SP_FileDialogNewFolder},
+        {"actFileOpen", QStyle::SP_DialogOpenButton},   {"actFileSave", QStyle::SP_DialogSaveButton},
+        {"actFileClose", QStyle::SP_DialogCloseButton}, {"actHelpAbout", QStyle::SP_MessageBoxInformation}};
+    for (const auto& [name, icon] : icons)
+        FActions[name]->setIcon(style()->standardIcon(icon));
 }
 
 void TMainForm::CreateMenus()

@@ -5,7 +5,6 @@
 #include "kelLanguages.h"
 #include "kelTranslate.h"
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -42,21 +41,18 @@ TEST(ProgramFilesTest, AReadOnlyProgramFolderSendsSettingsAndLogToTheUsersFolder
 {
     TempFolder temp;
     std::filesystem::create_directory(temp / "bin");
-    LocateProgramFiles(temp / "bin", "verbatix");
     TProgramFiles writable = LocateProgramFiles(temp / "bin", "verbatix");
     EXPECT_EQ(writable.ExeDir, temp / "bin/");
     EXPECT_EQ(writable.IniFileName, temp / "bin/verbatix.ini");
     EXPECT_EQ(writable.LogFileName, temp / "bin/log.html");
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only folders";
-    chmod((temp / "bin").c_str(), 0555);
+    // A folder the program cannot write to (one that does not exist serves
+    // for any user, root included).
     setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
-    TProgramFiles readOnly = LocateProgramFiles(temp / "bin", "verbatix");
+    TProgramFiles readOnly = LocateProgramFiles(temp / "no/such/bin", "verbatix");
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
-    chmod((temp / "bin").c_str(), 0755);
     EXPECT_EQ(readOnly.IniFileName, temp / "config/verbatix/verbatix.ini");
     EXPECT_EQ(readOnly.LogFileName, temp / "data/verbatix/log.html");
     EXPECT_TRUE(std::filesystem::is_directory(temp / "config/verbatix"));
