@@ -40,8 +40,12 @@ test: deps
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
 
+# Builds Verbatix and starts it on the example databases (it reads the toolkit
+# translation databases and regions.rdb that the build copies beside it).
 run: deps
-	@echo "Verbatix is not built yet: 'make test' builds and tests the libraries."
+	cmake -S . -B $(BUILD)/run $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF
+	cmake --build $(BUILD)/run -j $(JOBS) --target verbatix
+	$(BUILD)/run/bin/verbatix $(CURDIR)/examples/translations.tdb $(CURDIR)/examples/regions.rdb
 
 bench: deps
 	cmake -S . -B $(BUILD)/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF -DKEL_BENCH=ON

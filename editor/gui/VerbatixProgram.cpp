@@ -1,0 +1,75 @@
+#include "VerbatixProgram.h"
+
+#include "AboutForm.h"
+#include "EdGlobals.h"
+#include "GlobalsForm.h"
+#include "MainForm.h"
+#include "MessageSeam.h"
+#include "PreferencesForm.h"
+#include "kelQtTranslator.h"
+#include "kelTranslate.h"
+
+#include <exception>
+#include <stdexcept>
+
+TVerbatixApplication::TVerbatixApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+bool TVerbatixApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    return GuardedNotify([&] { return QApplication::notify(Receiver, Event); });
+}
+
+bool GuardedNotify(const std::function<bool()>& Deliver)
+{
+    try {
+        return Deliver();
+    } catch (const std::exception& e) {
+        rtl::HandleException(e);
+    } catch (...) {
+        rtl::HandleException(std::runtime_error("Unknown exception"));
+    }
+    return false;
+}
+
+TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialogs& Dialogs, TDocumentKinds Kinds,
+                                   const std::string& ProgramFile)
+    : FServices(std::make_unique<TServices>(Options))
+{
+    FQtTranslator = std::make_unique<TkelQtTranslator>(GTranslator);
+    QCoreApplication::installTranslator(FQtTranslator.get());
+    FMainForm = std::make_unique<TMainForm>(Dialogs, std::move(Kinds));
+    FSplashForm = std::make_unique<TSplashForm>(Options.Version, ProgramFile);
+    FGlobalsForm = std::make_unique<TGlobalsForm>();
+    FAboutForm = std::make_unique<TAboutForm>(Options.Version, ProgramFile, FMainForm.get());
+    FPreferencesForm = std::make_unique<TPreferencesForm>(*GSettings, FMainForm.get());
+    FMainForm->hide();
+    TMainForm::TForms forms;
+    forms.Preferences = FPreferencesForm.get();
+    forms.About = FAboutForm.get();
+    forms.Splash = FSplashForm.get();
+    forms.Globals = FGlobalsForm.get();
+    forms.ToTranslate = {FPreferencesForm.get(), FSplashForm.get(), FAboutForm.get()};
+    FMainForm->SetForms(forms);
+}
+
+TVerbatixProgram::~TVerbatixProgram()
+{
+    FPreferencesForm.reset();
+    FAboutForm.reset();
+    FGlobalsForm.reset();
+    FSplashForm.reset();
+    FMainForm.reset();
+    QCoreApplication::removeTranslator(FQtTranslator.get());
+    FQtTranslator.reset();
+    FServices.reset();
+}
+
+void TVerbatixProgram::StartUp(const std::vector<std::string>& Files)
+{
+    FMainForm->StartUp(Files);
+}
+
+const std::string& TVerbatixProgram::ApplicationTitle() const
+{
+    return FServices->ApplicationTitle();
+}

@@ -1,0 +1,453 @@
+// The main window driven offscreen through its actions, every dialog answered
+// by a script: the user messages by TkelScriptedMessageDialogs, the file,
+// font and modal dialogs by TScriptedEditorDialogs.
+#include "MainForm.h"
+
+#include "AboutForm.h"
+#include "EdDialogs.h"
+#include "EdFileNames.h"
+#include "EdGlobals.h"
+#include "EdQt.h"
+#include "EdSettings.h"
+#include "GlobalsForm.h"
+#include "MDIChildForm.h"
+#include "PreferencesForm.h"
+#include "VerbatixProgram.h"
+#include "kelScriptedMessageDialogs.h"
+#include "kelUserMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string SourceDir()
+{
+    const char* dir = std::getenv("KEL_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+std::string ReadFile(const std::string& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A document window whose document is a plain text.
+class TestDocumentForm : public TMDIChildForm {
+public:
+    TestDocumentForm(IDocumentHost& Host, TDocumentKind Kind) : TMDIChildForm(Host, Kind), Editor(new QPlainTextEdit(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Editor);
+    }
+    bool DoSave(const std::string& FileName) override
+    {
+        if (FailSave)
+            return false;
+        std::ofstream(FileName, std::ios::binary) << S(Editor->toPlainText());
+        return true;
+    }
+    void BeforeClose() override {}
+    void SetUIEnabled(bool Enabled) override { Editor->setEnabled(Enabled); }
+    bool ExecuteCommand(const std::string& Action) override
+    {
+        Commands->push_back(Action);
+        return true;
+    }
+    bool CommandEnabled(const std::string&) const override { return true; }
+
+    QPlainTextEdit* Editor;
+    bool FailSave = false;
+    std::vector<std::string>* Commands = nullptr;
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dir = std::filesystem::temp_directory_path() / ("verbatix-gui-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        for (const char* db : {"translations.tdb", "dxquantumgrid.tdb", "dxbars.tdb", "regions.rdb"})
+            std::filesystem::copy_file(SourceDir() + "/examples/" + db, Dir / db);
+    }
+    void TearDown() override
+    {
+        Program.reset();
+        EXPECT_TRUE(Messages.Done()) << Messages.Report();
+        EXPECT_TRUE(Dialogs.Done()) << (Dialogs.Failures.empty() ? "answers left" : Dialogs.Failures.front());
+        std::filesystem::remove_all(Dir);
+    }
+
+    TDocumentKinds Kinds()
+    {
+        TDocumentKinds kinds;
+        auto opener = [this](TDocumentKind Kind, const char* Extension) {
+            return [this, Kind, Extension](const std::string& FileName, TkelLog*) -> TDocumentController* {
+                if (ed::ExtractFileExt(FileName) != Extension)
+                    throw rtl::Exception("not of this kind");
+                TestDocumentForm* form = Make(Kind);
+                form->Init(FileName);
+                form->Editor->setPlainText(Q(ReadFile(FileName)));
+                return form;
+            };
+        };
+        kinds.OpenTDB = opener(dkTranslationDatabase, ".tdb");
+        kinds.OpenRDB = opener(dkRegionDatabase, ".rdb");
+        kinds.NewTDB = [this](const std::string& Caption) { return New(dkTranslationDatabase, Caption); };
+        kinds.NewRDB = [this](const std::string& Caption) { return New(dkRegionDatabase, Caption); };
+        return kinds;
+    }
+    TestDocumentForm* Make(TDocumentKind Kind)
+    {
+        auto* form = new TestDocumentForm(Main()->Controller(), Kind);
+        form->Commands = &Commands;
+        Main()->AddDocument(form);
+        return form;
+    }
+    TDocumentController* New(TDocumentKind Kind, const std::string& Caption)
+    {
+        TestDocumentForm* form = Make(Kind);
+        form->Init("");
+        form->SetCaption(Caption);
+        return form;
+    }
+
+    void Start(const std::string& Ini = "", const std::vector<std::string>& Files = {}, bool WithKinds = true)
+    {
+        if (!Ini.empty())
+            std::ofstream(Dir / "verbatix.ini", std::ios::binary) << Ini;
+        TStartupOptions options;
+        options.Files = LocateProgramFiles(Dir.string(), "verbatix");
+        options.Version = {"1.2.3", "Verbatix", "verbatix", "Editor of translation and region databases."};
+        options.Dialogs = &Messages;
+        Program = std::make_unique<TVerbatixProgram>(options, Dialogs, WithKinds ? Kinds() : TDocumentKinds{},
+                                                     (Dir / "translations.tdb").string());
+        Program->StartUp(Files);
+    }
+    TMainForm* Main() const { return Program->MainForm(); }
+    void Trigger(const char* Name)
+    {
+        QAction* action = Main()->Action(Name);
+        ASSERT_NE(action, nullptr) << Name;
+        Main()->UpdateActions();
+        ASSERT_TRUE(action->isEnabled()) << Name;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    std::string File(const std::string& Name, const std::string& Text = "text")
+    {
+        std::string file = (Dir / Name).string();
+        std::ofstream(file, std::ios::binary) << Text;
+        return file;
+    }
+    size_t WindowCount() const { return Main()->Documents().size(); }
+
+    std::filesystem::path Dir;
+    TkelScriptedMessageDialogs Messages;
+    TScriptedEditorDialogs Dialogs;
+    std::vector<std::string> Commands;
+    std::unique_ptr<TVerbatixProgram> Program;
+};
+
+TEST_F(MainFormTest, StartUpTranslatesTheFormsAndRestoresTheWindow)
+{
+    std::string recent = File("recent.tdb");
+    Start("[Position]\nTop=40\nLeft=30\nHeight=500\nWidth=700\n[View]\nShowAlfabetBar=0\n[I18n]\nLanguage=nl\n"
+          "Country=NL\n[Files]\nSize=2\nFile0=" +
+          recent + "\nFile1=/gone.tdb\n");
+    TMainForm* main = Main();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(Program->SplashForm()->isVisible());
+    EXPECT_EQ(main->windowTitle(), "Verbatix");
+    EXPECT_EQ(Program->ApplicationTitle(), "Verbatix 1.2.3");
+    EXPECT_EQ(main->geometry().size(), QSize(700, 500));
+    // Translated into Dutch through the example databases.
+    EXPECT_EQ(main->Menu("bsFile")->title(), "&Bestand");
+    EXPECT_EQ(main->Menu("bsEdit")->title(), "Be&werken");
+    EXPECT_EQ(main->Action("actFileOpen")->text(), "&Openen...");
+    EXPECT_EQ(main->Action("actFileExit")->text(), "&Afsluiten");
+    EXPECT_EQ(Program->PreferencesForm()->btnCancel->text(), "&Annuleren");
+    EXPECT_EQ(Program->AboutForm()->lblNameVer->text(), "Verbatix 1.2.3");
+    // The status submenu keeps the stored status names.
+    QList<QAction*> statuses = main->Menu("bsTDBStatus")->actions();
+    ASSERT_EQ(statuses.size(), 5);
+    EXPECT_EQ(statuses[1]->text(), "To be translated");
+    // Bars by name, the Alfabet toolbar hidden as stored.
+    ASSERT_NE(main->Bar("Alfabet Toolbar"), nullptr);
+    EXPECT_FALSE(main->Bar("Alfabet Toolbar")->isVisible());
+    EXPECT_TRUE(main->Bar("TDB Toolbar")->isVisible());
+    EXPECT_TRUE(main->Bar("Main Toolbar")->isVisible());
+    EXPECT_EQ(main->menuBar()->windowTitle(), "Main Menu");
+    // Recent files in stored order; the translation and region menus hidden.
+    QList<QAction*> files = main->Menu("bbFileRecentFiles")->actions();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0]->data().toString(), Q(recent));
+    EXPECT_FALSE(main->Menu("bsTranslation")->menuAction()->isVisible());
+    EXPECT_FALSE(main->Menu("bsRegion")->menuAction()->isVisible());
+    EXPECT_FALSE(main->Action("actToolsCharacterMap")->isVisible());
+    EXPECT_EQ(main->OpenFilter().substr(0, 33), "Supported file types (*.tdb;*.rdb");
+    EXPECT_EQ(main->Action("actAlfabetB")->toolTip(), "Goes to the next sentence that starts with 'B'");
+}
+
+TEST_F(MainFormTest, ShortcutsAreThoseOfTheTable)
+{
+    Start();
+    struct Case {
+        const char* Name;
+        const char* Keys;
+    };
+    for (Case c : {Case{"actEditCut", "Ctrl+X"}, Case{"actFileSave", "Ctrl+S"}, Case{"actFileSaveAll", "Ctrl+Shift+S"},
+                   Case{"actEditReplace", "Ctrl+H"}, Case{"actEditSearchAgain", "F3"}, Case{"actHelpAbout", "F1"},
+                   Case{"actTranslationInsert", "Ins"}, Case{"actTranslationImport", "Ctrl+Alt+I"},
+                   Case{"actTranslationNextUntranslated", "Ctrl+Space"}, Case{"actTranslationSelectNone", "Ctrl+Shift+A"}})
+        EXPECT_EQ(Main()->Action(c.Name)->shortcut(), QKeySequence(c.Keys, QKeySequence::PortableText)) << c.Name;
+}
+
+TEST_F(MainFormTest, CommandLineFilesOpenAndTheMenusFollowTheActiveWindow)
+{
+    std::string tdb = File("a.tdb", "alpha");
+    std::string rdb = File("b.rdb", "beta");
+    Start("", {tdb, rdb});
+    ASSERT_EQ(WindowCount(), 2u);
+    TMainForm* main = Main();
+    EXPECT_EQ(main->ActiveDocument()->Caption(), rdb);
+    EXPECT_TRUE(main->Menu("bsRegion")->menuAction()->isVisible());
+    EXPECT_FALSE(main->Menu("bsTranslation")->menuAction()->isVisible());
+    EXPECT_FALSE(main->Action("actAlfabetA")->isEnabled());
+    EXPECT_FALSE(main->Action("actFileSave")->isEnabled());  // named and not modified
+
+    main->ShowDocument(main->Documents()[0]);
+    main->UpdateMenus();
+    EXPECT_TRUE(main->Menu("bsTranslation")->menuAction()->isVisible());
+    EXPECT_TRUE(main->Action("actAlfabetA")->isEnabled());
+    main->ActiveDocument()->Modified = true;
+    main->UpdateActions();
+    EXPECT_TRUE(main->Action("actFileSave")->isEnabled());
+    Trigger("actAlfabetK");
+    Trigger("actTranslationInsert");
+    EXPECT_EQ(Commands, (std::vector<std::string>{"actAlfabetK", "actTranslationInsert"}));
+    Messages.Expect(100002, mbtnNoToAll);
+    EXPECT_TRUE(main->close());
+}
+
+TEST_F(MainFormTest, OpenThroughTheDialogAndOpenAgainOnlyActivates)
+{
+    Start();
+    std::string file = File("a.tdb");
+    Dialogs.OpenAnswers.push_back({file, ""});
+    Trigger("actFileOpen");
+    ASSERT_EQ(WindowCount(), 1u);
+    Trigger("actFileNewRDB");
+    EXPECT_EQ(Main()->ActiveDocument()->Caption(), "Untitled1.rdb");
+    Dialogs.OpenAnswers.push_back({file});
+    Trigger("actFileOpen");
+    EXPECT_EQ(WindowCount(), 2u);
+    EXPECT_EQ(Main()->ActiveDocument()->FileName(), file);
+    EXPECT_EQ(Dialogs.Requests, (std::vector<std::string>{"open", "open"}));
+}
+
+TEST_F(MainFormTest, CloseWithAndWithoutSaving)
+{
+    Start();
+    std::string file = File("a.tdb", "old");
+    Main()->Controller().OpenFile(file);
+    auto* form = dynamic_cast<TestDocumentForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    form->Editor->setPlainText("new");
+    form->Modified = true;
+
+    Messages.Expect(100001, mbtnCancel);
+    Trigger("actFileClose");
+    EXPECT_EQ(WindowCount(), 1u);
+    EXPECT_EQ(Messages.Requests().back().Text, "Save changes to translation database 'a.tdb'?");
+
+    Messages.Expect(100001, mbtnYes);
+    Trigger("actFileClose");
+    EXPECT_EQ(WindowCount(), 0u);
+    EXPECT_EQ(ReadFile(file), "new");
+    // The closed file is the newest recent file; clicking it opens it again.
+    QList<QAction*> recent = Main()->Menu("bbFileRecentFiles")->actions();
+    ASSERT_EQ(recent.size(), 1);
+    recent[0]->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 1u);
+    EXPECT_TRUE(Main()->Menu("bbFileRecentFiles")->actions().isEmpty());
+
+    // An untitled document: No closes it without saving.
+    Trigger("actFileNewTDB");
+    Main()->ActiveDocument()->Modified = true;
+    Messages.Expect(100001, mbtnNo);
+    Trigger("actFileClose");
+    EXPECT_EQ(WindowCount(), 1u);
+    Trigger("actFileCloseAll");
+    QApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 0u);
+    EXPECT_TRUE(Main()->Menu("bsTranslation")->menuAction()->isVisible() == false);
+}
+
+TEST_F(MainFormTest, SaveAsAnUntitledDocumentThroughTheDialog)
+{
+    Start();
+    Trigger("actFileNewTDB");
+    auto* form = dynamic_cast<TestDocumentForm*>(Main()->ActiveDocument());
+    form->Editor->setPlainText("saved");
+    std::string target = (Dir / "list.txt").string();
+    Dialogs.SaveAnswers.push_back([&](IDocumentHost::TSaveDialog& Dialog) {
+        EXPECT_EQ(Dialog.FilterIndex, 1);
+        Dialog.FileName = target;
+        return true;
+    });
+    Trigger("actFileSave");
+    EXPECT_EQ(Dialogs.Requests.back(), "save:Untitled1.tdb");
+    EXPECT_EQ(form->FileName(), target + ".tdb");
+    EXPECT_EQ(ReadFile(target + ".tdb"), "saved");
+    EXPECT_EQ(Commands, (std::vector<std::string>{}));
+}
+
+TEST_F(MainFormTest, ShutDownAsksAndStoresTheWindowInTheSettings)
+{
+    Start("[Files]\nSize=1\nFile0=/x/old.tdb\n");
+    Main()->Controller().OpenFile(File("a.tdb"));
+    Main()->Controller().OpenFile(File("b.rdb"));
+    for (TDocumentController* document : Main()->Documents())
+        document->Modified = true;
+    Main()->Bar("TDB Toolbar")->hide();
+
+    Messages.Expect(100002, mbtnCancel);
+    EXPECT_FALSE(Main()->close());
+    EXPECT_EQ(WindowCount(), 2u);
+
+    Messages.Expect(100002, mbtnNo);
+    Messages.Expect(100002, mbtnNo);
+    EXPECT_TRUE(Main()->close());
+    QApplication::processEvents();
+    EXPECT_FALSE(GSettings->ShowTDBBar);
+    EXPECT_TRUE(GSettings->ShowMainBar);
+    EXPECT_EQ(GSettings->Width, Main()->width());
+    EXPECT_EQ(GSettings->RecentFiles->Names(),
+              (std::vector<std::string>{(Dir / "a.tdb").string(), (Dir / "b.rdb").string(), "/x/old.tdb"}));
+    Program.reset();  // shut-down writes the settings file
+    std::string ini = ReadFile((Dir / "verbatix.ini").string());
+    EXPECT_NE(ini.find("ShowTDBBar=0"), std::string::npos);
+    EXPECT_NE(ini.find("File2=/x/old.tdb"), std::string::npos);
+}
+
+TEST_F(MainFormTest, WindowCommandsArrangeTheDocuments)
+{
+    Start();
+    Trigger("actFileNewTDB");
+    Trigger("actFileNewRDB");
+    Trigger("actWindowTileVertical");
+    QList<QMdiSubWindow*> windows = Main()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->geometry().left(), 0);
+    EXPECT_EQ(windows[1]->geometry().left(), windows[0]->geometry().width());
+    Trigger("actWindowTileHorizontal");
+    EXPECT_EQ(windows[1]->geometry().top(), windows[0]->geometry().height());
+    Trigger("actWindowCascade");
+    EXPECT_GT(windows[1]->geometry().top(), windows[0]->geometry().top());
+    Trigger("actWindowMinimizeAll");
+    EXPECT_TRUE(windows[0]->isMinimized() && windows[1]->isMinimized());
+    Trigger("actWindowArrange");
+    EXPECT_EQ(windows[0]->geometry().left(), 0);
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(MainFormTest, PreferencesAndAboutAreShownModally)
+{
+    Start();
+    Dialogs.ModalAnswers.push_back([](QDialog& Dialog) {
+        auto& form = dynamic_cast<TPreferencesForm&>(Dialog);
+        EXPECT_FALSE(form.btnApply->isEnabled());
+        form.cbLogLevel->setCurrentIndex(4);
+        EXPECT_TRUE(form.btnApply->isEnabled());
+        form.btnOK->click();
+        return form.result();
+    });
+    Dialogs.ModalAnswers.push_back([](QDialog& Dialog) {
+        auto& about = dynamic_cast<TAboutForm&>(Dialog);
+        EXPECT_EQ(about.lblComments->text(), "Editor of translation and region databases.");
+        EXPECT_TRUE(about.lblBuild->text().startsWith("[verbatix/1.2.3/"));
+        about.btnOK->click();
+        return about.result();
+    });
+    Trigger("actEditPreferences");
+    EXPECT_EQ(GSettings->LogLevel, llDebug);
+    Trigger("actHelpAbout");
+    EXPECT_EQ(Dialogs.Requests, (std::vector<std::string>{"modal:PreferencesForm", "modal:AboutForm"}));
+}
+
+TEST_F(MainFormTest, TheFontGoesToTheSettingsAndTheGridStyles)
+{
+    Start();
+    Trigger("actFileNewTDB");
+    Dialogs.FontAnswers.push_back([](TTranslationsFont& Font) {
+        EXPECT_EQ(Font.Name, "Tahoma");
+        Font.Name = "DejaVu Sans";
+        Font.Size = 12;
+        return true;
+    });
+    Trigger("actTranslationSelectFont");
+    EXPECT_EQ(GSettings->TranslationsFont.Name, "DejaVu Sans");
+    EXPECT_EQ(Program->GlobalsForm()->cxStyleNormalRegionColumn->Font.pointSize(), 12);
+    EXPECT_EQ(Program->GlobalsForm()->cxStyleBaseRegionColumn->Color, QColor(255, 242, 224));
+    EXPECT_EQ(Program->GlobalsForm()->cxStyleBaseRegionColumnReadOnly->TextColor, QColor(Qt::gray));
+    EXPECT_EQ(Commands, (std::vector<std::string>{"ApplyTranslationsFont"}));
+    Main()->ActiveDocument()->Modified = false;
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(MainFormTest, KindsNotBuiltInAreSaidToBeUnavailable)
+{
+    Start("", {}, false);
+    Messages.Expect(0);
+    Trigger("actFileNewTDB");
+    EXPECT_NE(Messages.Requests().at(0).Text.find("not available"), std::string::npos);
+    EXPECT_EQ(WindowCount(), 0u);
+}
+
+TEST_F(MainFormTest, AnExceptionLeavingAHandlerIsReported)
+{
+    Start();
+    Messages.Expect(999999);
+    EXPECT_FALSE(GuardedNotify([]() -> bool { throw rtl::Exception("broken handler"); }));
+    EXPECT_NE(Messages.Requests().at(0).Text.find("broken handler"), std::string::npos);
+    EXPECT_TRUE(GuardedNotify([] { return true; }));
+}
+
+TEST_F(MainFormTest, WritesTheMainWindowToPNG)
+{
+    Start("[I18n]\nLanguage=nl\nCountry=NL\n");
+    Trigger("actFileNewTDB");
+    Trigger("actFileNewRDB");
+    Trigger("actWindowCascade");
+    Main()->resize(900, 600);
+    QApplication::processEvents();
+    QDir().mkpath("verbatix_png");
+    EXPECT_TRUE(Main()->grab().save("verbatix_png/MainForm.png"));
+    Trigger("actFileCloseAll");
+}
+
+}  // namespace
