@@ -121,8 +121,9 @@ TEST_F(DocumentTest, CloseAsksForModifiedDocuments)
         EXPECT_EQ(document->Close(true), c.Closes);
         EXPECT_EQ(Dialogs.Requests().back().Text, "Save changes to region database 'r.rdb'?");
         EXPECT_EQ(View.Contains(document), !c.Closes);
-        if (!c.Closes)
+        if (!c.Closes) {
             EXPECT_EQ(document->Saves.size(), c.Saves);
+        }
         // Closing puts the name on top of the recent files, also when cancelled.
         EXPECT_EQ(Controller.RecentFiles().Items().front(), "/d/r.rdb");
         Controller.RecentFiles().Clear();

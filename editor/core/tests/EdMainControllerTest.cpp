@@ -99,8 +99,9 @@ TEST_F(MainControllerTest, OpenDispatchesByExtensionWithSilentFallbacks)
         EXPECT_EQ(Calls, c.Calls) << c.Name;
         bool opened = *c.ReadAs && !c.Cancel;
         EXPECT_EQ(Controller->RecentFiles().Items().empty(), opened) << c.Name;
-        if (opened)
+        if (opened) {
             EXPECT_EQ(View.Documents().back()->Caption(), file);
+        }
         EXPECT_EQ(View.BusyLog.back(), "idle:");
         EXPECT_TRUE(Dialogs.Done()) << c.Name << Dialogs.Report();
     }
