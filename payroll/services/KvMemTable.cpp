@@ -171,11 +171,8 @@ std::vector<TPart> Parts(db::TDataSet* Table, bool OnlyTagged, int32_t Tag, int3
 
 void LogFailedStatement(const std::string& Text, const std::exception& E)
 {
-    try {
-        Logger()->LogError(miGlobals, "TkbmKorVaneDeltaHandler", Text + ": " + E.what());
-    } catch (const ELogException&) {
-        // No log for the module: the caller still gets the error.
-    }
+    // Without a log for the module the caller still gets the error.
+    LogWhenRegistered(miGlobals, "TkbmKorVaneDeltaHandler", 5, Text + ": " + E.what());
 }
 
 }  // namespace

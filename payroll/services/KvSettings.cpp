@@ -170,6 +170,12 @@ void TLogger::Register(TModuleId Id, TkelLog* Log, bool Enabled)
     ReplaceModuleItem(FItems, rtl::New<TLogItem>(Id, Log, Enabled));
 }
 
+void TLogger::Unregister(TModuleId Id)
+{
+    if (rtl::TObject* item = FindModuleItem(FItems, Id))
+        FItems->Remove(item);
+}
+
 TLogItem* TLogger::GetLog(TModuleId Id)
 {
     rtl::TObject* item = FindModuleItem(FItems, Id);
@@ -209,6 +215,16 @@ void TLogger::Log(TModuleId Id, const std::string& Source, int32_t Kind, const s
 }
 
 void TLogger::LogError(TModuleId Id, const std::string& Source, const std::string& Text) { Log(Id, Source, 5, Text); }
+
+bool LogWhenRegistered(TModuleId Id, const std::string& Source, int32_t Kind, const std::string& Text)
+{
+    try {
+        Logger()->Log(Id, Source, Kind, Text);
+        return true;
+    } catch (const ELogException&) {
+        return false;
+    }
+}
 
 TLogger* Logger()
 {

@@ -83,6 +83,8 @@ public:
     TkelOrderedSet* Items() const { return FItems; }
     // Adds (or replaces) the module's item; Log is owned by the item.
     void Register(TModuleId Id, TkelLog* Log, bool Enabled);
+    // Drops the module's item (and its log); nothing when it has none.
+    void Unregister(TModuleId Id);
 
     // ELogException "No log exists for module <name>" when the module has none.
     TLogItem* GetLog(TModuleId Id);
@@ -100,6 +102,10 @@ private:
 
     TkelOrderedSet* FItems;
 };
+
+// Logs Text under the module when it has a log; false, silently, when none is
+// registered (callers that only report a condition need no log).
+bool LogWhenRegistered(TModuleId Id, const std::string& Source, int32_t Kind, const std::string& Text);
 
 // The process-wide logger, made on first use.
 TLogger* Logger();

@@ -3,6 +3,7 @@
 #include "AlgCol.h"
 #include "KvConfig.h"
 #include "KvMessages.h"
+#include "KvSession.h"
 #include "KvSettings.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -43,12 +44,14 @@ void payrollServicesInitialize()
     ResetPeriodState();
     RegisterSettingsClasses();
     RegisterDefaultServices();
+    RegisterSessionHolder();
 }
 
 void payrollServicesFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    FreeSessionHolder();
     FreeSettingsRegistries();
     UnregisterSettingsClasses();
     FreeConfigurationSnapshots();
