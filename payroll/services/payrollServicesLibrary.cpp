@@ -5,6 +5,7 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "KvStatusWindow.h"
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "payrollExpressionsLibrary.h"
@@ -51,6 +52,7 @@ void payrollServicesFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    FreeStatusWindow();
     FreeSessionHolder();
     FreeSettingsRegistries();
     UnregisterSettingsClasses();
