@@ -105,11 +105,14 @@ endfunction()
 # parts; their n_obj targets are used, never a shared kel library, so that every
 # process-wide object exists once.
 #
+# QT marks a part over Qt Widgets (moc for its headers, a QApplication in its
+# test program).
+#
 # With tests on, DIR/tests/*.cpp become the test program n_tests, linked with the
 # objects of n_obj and of every n_obj it depends on (directly or not); its main
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
 function(kel_payroll_part)
-  cmake_parse_arguments(K "" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   if(NOT sources)
     return()  # a part whose code is not written yet
@@ -120,6 +123,11 @@ function(kel_payroll_part)
     target_link_libraries(${K_NAME}_obj PUBLIC ${dep}_obj)
   endforeach()
   target_link_libraries(${K_NAME}_obj PUBLIC ${K_LIBS})
+  set(qt_flag)
+  if(K_QT)
+    set_target_properties(${K_NAME}_obj PROPERTIES AUTOMOC ON)
+    set(qt_flag QT)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KEL_PAYROLL_PARTS ${K_NAME})
 
   if(KEL_TESTS AND K_INIT)
@@ -132,7 +140,11 @@ function(kel_payroll_part)
       foreach(dep ${closure})
         list(APPEND objects $<TARGET_OBJECTS:${dep}_obj>)
       endforeach()
-      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} SOURCES ${tests} ${objects} LIBS ${K_NAME}_obj ${K_TEST_LIBS})
+      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} ${qt_flag} SOURCES ${tests} ${objects}
+                       LIBS ${K_NAME}_obj ${K_TEST_LIBS})
+      if(K_QT)
+        set_target_properties(${K_NAME}_tests PROPERTIES AUTOMOC ON)
+      endif()
     endif()
   endif()
 endfunction()

@@ -64,3 +64,86 @@ create table INDL_DAGEN (
   PI_TOT date,
   GROEPKODE integer,
   constraint PRM_INDL_DAGEN primary key (NUMMER));
+
+/* ---- The employer: one row with its name and address.
+ * WG_KODE_LAND is the employer's country code ("NL", "BE", ...). */
+
+create table TBL_WERKGEVER_NAW (
+  WG_ID integer not null,
+  WG_NAAM varchar(100),
+  WG_ADRES varchar(100),
+  WG_POSTCODE varchar(10),
+  WG_PLAATS varchar(60),
+  WG_KODE_LAND varchar(3),
+  constraint PRM_TBL_WERKGEVER_NAW primary key (WG_ID));
+
+/* ---- Settings: one named value per payroll module and user.
+ * INS_MODULE separates settings of one name per module; INS_USER is the user
+ * code, or null (or 0) for a setting valid for all users. */
+
+create generator GN_INSTELLINGEN;
+
+create table TBL_INSTELLINGEN (
+  INS_ID integer not null,
+  INS_DESCRIPTION varchar(100) not null,
+  INS_VALUE varchar(1000),
+  INS_MODULE integer not null,
+  INS_USER integer,
+  constraint PRM_TBL_INSTELLINGEN primary key (INS_ID));
+
+/* ---- Users, their districts, rights and activities.
+ * US_IDENT is the login name. An activity belongs to a module of the program;
+ * users belong to user groups, and a group is granted activities. */
+
+create table TBL_USERS (
+  US_ID integer not null,
+  US_IDENT varchar(31) not null,
+  US_NAME varchar(100),
+  US_AUTOSTART varchar(100),
+  constraint PRM_TBL_USERS primary key (US_ID));
+
+create table TBL_USER_RAYONS (
+  USR_USER integer not null,
+  USR_RAYON varchar(20) not null,
+  constraint PRM_TBL_USER_RAYONS primary key (USR_USER, USR_RAYON));
+
+create table TBL_ACTIVITY_MODULE (
+  MOD_ID integer not null,
+  MOD_DESCRIPTION varchar(100),
+  constraint PRM_TBL_ACTIVITY_MODULE primary key (MOD_ID));
+
+create table TBL_ACTIVITIES (
+  ACT_ID integer not null,
+  ACT_NAME varchar(100),
+  MODULE_ID integer,
+  constraint PRM_TBL_ACTIVITIES primary key (ACT_ID));
+
+create table TBL_PROGRAM_RIGHTS (
+  PR_ID integer not null,
+  PR_DESCRIPTION varchar(100),
+  constraint PRM_TBL_PROGRAM_RIGHTS primary key (PR_ID));
+
+create table TBL_RESOURCE_DEPARTMENT (
+  RDP_RESOURCE integer not null,
+  RDP_DEPARTMENT integer not null,
+  constraint PRM_TBL_RESOURCE_DEPARTMENT primary key (RDP_RESOURCE, RDP_DEPARTMENT));
+
+create table TBL_USER_GROUP (
+  GR_ID integer not null,
+  GR_NAME varchar(100),
+  constraint PRM_TBL_USER_GROUP primary key (GR_ID));
+
+create table TBL_USER_USERGROUP (
+  UUG_USER_ID integer not null,
+  UUG_GR_ID integer not null,
+  constraint PRM_TBL_USER_USERGROUP primary key (UUG_USER_ID, UUG_GR_ID));
+
+create table TBL_USERGROUP_ACTIVITY (
+  UGA_UG_ID integer not null,
+  UGA_ACT_ID integer not null,
+  CAN_VIEW smallint,
+  CAN_INSERT smallint,
+  CAN_EDIT smallint,
+  CAN_DELETE smallint,
+  CAN_PRINT smallint,
+  constraint PRM_TBL_USERGROUP_ACTIVITY primary key (UGA_UG_ID, UGA_ACT_ID));

@@ -1,7 +1,16 @@
 #include "payrollServicesLibrary.h"
 
+#include "AlgCol.h"
+#include "KvConfig.h"
+#include "KvMessages.h"
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "KvStatusWindow.h"
+#include "SysUtils.h"
 #include "UniKv.h"
+#include "payrollExpressionsLibrary.h"
 #include "rtlDbLibrary.h"
+#include "wobDialogsLibrary.h"
 
 namespace {
 
@@ -13,6 +22,7 @@ const rtl::ClassInfo* const* Classes()
         &TUniKvConnection::StaticClass(),
         &TUniKvQuery::StaticClass(),
         &TUniKvTable::StaticClass(),
+        &TKvDatasetNotifyEvents::StaticClass(),
         nullptr,
     };
     return classes;
@@ -25,17 +35,33 @@ void payrollServicesInitialize()
     if (initCount++ > 0)
         return;
     rtlDbInitialize();
+    payrollExpressionsInitialize();
+    wobDialogsInitialize();
     for (auto* cls = Classes(); *cls; ++cls)
         rtl::RegisterClass(**cls);
     CreateKvRegistries();
+    // Amounts of this library show no currency symbol.
+    rtl::FormatSettings.CurrencyString = "";
+    ResetPeriodState();
+    RegisterSettingsClasses();
+    RegisterDefaultServices();
+    RegisterSessionHolder();
 }
 
 void payrollServicesFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    FreeStatusWindow();
+    FreeSessionHolder();
+    FreeSettingsRegistries();
+    UnregisterSettingsClasses();
+    FreeConfigurationSnapshots();
+    FreePeriodState();
     FreeKvRegistries();
     for (auto* cls = Classes(); *cls; ++cls)
         rtl::UnRegisterClass(**cls);
+    wobDialogsFinalize();
+    payrollExpressionsFinalize();
     rtlDbFinalize();
 }

@@ -125,12 +125,12 @@ void TDataSet::SetActive(bool Value)
         Fire(BeforeOpen);
         DoOpen();
         DataEvent(TDataEvent::deUpdateState);
-        Fire(AfterOpen);
+        DoAfterOpen();
         if (!IsEmpty())
             Fire(AfterScroll);
         return;
     }
-    Fire(BeforeClose);
+    DoBeforeClose();
     DoClose();
     DataEvent(TDataEvent::deUpdateState);
     Fire(AfterClose);
@@ -214,6 +214,14 @@ void TDataSet::AddLoadedRecord(TRecordBuffer&& Values)
     row->Values = std::move(Values);
     CalculateRecord(row->Values);
     FRows.push_back(std::move(row));
+}
+
+TBookmark TDataSet::PostingBookmark() const
+{
+    if (FState == TDataSetState::dsInsert)
+        return FNextId;
+    return FCurrent >= 0 && FCurrent < static_cast<int32_t>(FView.size()) ? FView[static_cast<size_t>(FCurrent)]->Id
+                                                                          : 0;
 }
 
 void TDataSet::ClearRecords()
@@ -728,7 +736,7 @@ void TDataSet::Append()
     FModified = false;
     FEof = true;
     DataEvent(TDataEvent::deDataSetChange);
-    Fire(AfterInsert);
+    DoAfterInsert();
     DoAfterScroll();
 }
 
@@ -751,7 +759,7 @@ void TDataSet::Insert()
     Fire(OnNewRecord);
     FModified = false;
     DataEvent(TDataEvent::deDataSetChange);
-    Fire(AfterInsert);
+    DoAfterInsert();
     DoAfterScroll();
 }
 

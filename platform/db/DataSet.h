@@ -215,6 +215,11 @@ protected:
     };
 
     // Descendant hooks (see the top of this file).
+    // The AfterOpen, AfterInsert and BeforeClose events run through these, so
+    // that a descendant can act there and keep the events for its users.
+    virtual void DoAfterOpen() { Fire(AfterOpen); }
+    virtual void DoAfterInsert() { Fire(AfterInsert); }
+    virtual void DoBeforeClose() { Fire(BeforeClose); }
     virtual void InternalInitFieldDefs() {}
     virtual void InternalLoadRecords() {}
     virtual void InternalPost(const TRecordBuffer* /*OldValues*/, TRecordBuffer& /*NewValues*/) {}
@@ -241,6 +246,9 @@ protected:
     // Rebuilds the view after records were added to the store of an open dataset
     // and moves to the first record.
     void Resync();
+    // The current record's identity while a post or delete runs (its bookmark;
+    // for a record being inserted, the bookmark it will get).
+    TBookmark PostingBookmark() const;
     // Creates the default fields from FieldDefs (owned by the dataset).
     void CreateFields();
     void SetState(TDataSetState Value);
@@ -278,7 +286,11 @@ private:
     void CheckCanModify() const;
     void DoBeforeScroll();
     void DoAfterScroll();
+
+protected:
     void Fire(const TDataSetNotifyEvent& Event);
+
+private:
     int32_t ViewIndexOf(TBookmark Id) const;
     TRecordBuffer& ActiveBuffer();
     const TRecordBuffer& ActiveBuffer() const;

@@ -74,6 +74,7 @@ void TMemDataSet::LoadFromDataSet(TDataSet* Source, bool CopyStructure)
 
     TBookmark position = Source->GetBookmark();
     Source->DisableControls();
+    FLoading = true;
     try {
         for (Source->First(); !Source->Eof(); Source->Next()) {
             TRecordBuffer values = EmptyRecord();
@@ -92,14 +93,74 @@ void TMemDataSet::LoadFromDataSet(TDataSet* Source, bool CopyStructure)
             AddLoadedRecord(std::move(values));
         }
     } catch (...) {
+        FLoading = false;
         Resync();
         Source->EnableControls();
         throw;
     }
+    FLoading = false;
     if (position != 0 && Source->BookmarkValid(position))
         Source->GotoBookmark(position);
     Source->EnableControls();
     Resync();
+}
+
+// ---- versioning
+
+void TMemDataSet::InternalPost(const TRecordBuffer* OldValues, TRecordBuffer& NewValues)
+{
+    if (!FVersioning)
+        return;
+    TBookmark id = PostingBookmark();
+    auto it = FChanges.find(id);
+    if (!OldValues) {
+        FChanges[id] = TChange{TChangeKind::Inserted, {}, NewValues};
+    } else if (it == FChanges.end()) {
+        FChanges[id] = TChange{TChangeKind::Modified, *OldValues, NewValues};
+    } else {
+        it->second.Newest = NewValues;
+    }
+}
+
+void TMemDataSet::InternalDelete(const TRecordBuffer& Values)
+{
+    if (!FVersioning)
+        return;
+    TBookmark id = PostingBookmark();
+    auto it = FChanges.find(id);
+    if (it == FChanges.end()) {
+        FChanges[id] = TChange{TChangeKind::Deleted, Values, Values};
+    } else if (it->second.Kind == TChangeKind::Inserted) {
+        FChanges.erase(it);
+    } else {
+        it->second.Kind = TChangeKind::Deleted;
+        it->second.Newest = Values;
+    }
+}
+
+void TMemDataSet::InternalClose() { FChanges.clear(); }
+
+void TMemDataSet::Resolve()
+{
+    if (!FDeltaHandler)
+        DatabaseError("No delta handler assigned", this);
+    CheckBrowseMode();
+    while (!FChanges.empty()) {
+        auto it = FChanges.begin();
+        const TChange& change = it->second;
+        switch (change.Kind) {
+        case TChangeKind::Inserted: FDeltaHandler->InsertRecord(change.Newest); break;
+        case TChangeKind::Modified: FDeltaHandler->ModifyRecord(change.Newest, change.Original); break;
+        case TChangeKind::Deleted: FDeltaHandler->DeleteRecord(change.Newest, change.Original); break;
+        }
+        FChanges.erase(it);
+    }
+}
+
+void TMemDataSet::CheckPoint()
+{
+    CheckBrowseMode();
+    FChanges.clear();
 }
 
 }  // namespace db

@@ -1,0 +1,415 @@
+#include "KvConfig.h"
+
+#include "ClassBuilder.h"
+#include "Handles.h"
+#include "MessageSeam.h"
+#include "StringList.h"
+#include "SysUtils.h"
+
+#include <filesystem>
+
+RTL_IMPLEMENT_CLASS(EConfigurationError, rtl::Exception)
+RTL_IMPLEMENT_CLASS(EReported, EConfigurationError)
+RTL_IMPLEMENT_CLASS(RegValue, StrObject)
+RTL_IMPLEMENT_CLASS(RegistryCol, StrCol)
+
+namespace {
+
+const std::string KorVaneParent = "\\Software";
+const std::string KorVaneKey = "KorVane";
+const std::string IniFileName = "dremsal.ini";
+
+struct TSnapshots {
+    RegValue* Machine = nullptr;
+    RegValue* User = nullptr;
+    RegValue* Net3 = nullptr;
+    RegValue* Net4 = nullptr;
+};
+
+TSnapshots& Snapshots()
+{
+    static TSnapshots snapshots;
+    return snapshots;
+}
+
+THostTerminationHandler& TerminationHandler()
+{
+    static THostTerminationHandler handler;
+    return handler;
+}
+
+
+[[noreturn]] void Fatal(const std::string& Text)
+{
+    rtl::ShowInformation(Text);
+    RequestHostTermination(Text);
+}
+
+std::string Upper(const std::string& Text) { return rtl::UpperCase(Text); }
+
+const RegistryCol* MachineValues() { return Snapshots().Machine ? Snapshots().Machine->SubKey : nullptr; }
+const RegistryCol* UserValues() { return Snapshots().User ? Snapshots().User->SubKey : nullptr; }
+
+bool Machine(const std::string& Name, std::string& Value)
+{
+    return MachineValues() && MachineValues()->ReadText(Name, Value);
+}
+
+bool User(const std::string& Name, std::string& Value) { return UserValues() && UserValues()->ReadText(Name, Value); }
+
+std::string MachineOr(const std::string& Name, const std::string& Default = "")
+{
+    std::string value;
+    return Machine(Name, value) ? value : Default;
+}
+
+bool MachineFlag(const std::string& Name)
+{
+    std::string value;
+    return Machine(Name, value) && Upper(value) == "T";
+}
+
+std::string Join(const std::string& Folder, const std::string& FileName)
+{
+    if (Folder.empty() || Folder.back() == '/')
+        return Folder + FileName;
+    return Folder + "/" + FileName;
+}
+
+// The message box of a missing ini file (OK and Cancel; the answer changes nothing).
+void IniNotFound() { rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtWarning, "Dremsal.ini niet gevonden" + LocalConfig().DataFolder); }
+
+void ReadIniWhenThere(const std::string& Folder)
+{
+    if (FileInFolder(Folder, IniFileName))
+        ReadIniFile(Folder);
+    else
+        IniNotFound();
+}
+
+RegValue* ReadKey(rtl::TRootKey Root, const std::string& Parent, const std::string& Name, bool ReadOnly)
+{
+    rtl::TRegistry registry(Root);
+    std::string path = Parent + "\\" + Name;
+    bool opened = ReadOnly ? registry.OpenKeyReadOnly(Parent) && registry.OpenKeyReadOnly(path)
+                           : registry.OpenKey(Parent, false) && registry.OpenKey(path, false);
+    if (!opened)
+        return nullptr;
+    auto* key = new RegValue(Name, TRegValueKind::rvKey);
+    try {
+        ReadKeyValues(key->SubKey, &registry);
+    } catch (...) {
+        rtl::Destroy(key);
+        throw;
+    }
+    return key;
+}
+
+void Replace(RegValue*& Slot, RegValue* Value)
+{
+    rtl::Free(Slot);
+    Slot = Value;
+}
+
+}  // namespace
+
+THostTerminationHandler SetHostTerminationHandler(THostTerminationHandler Handler)
+{
+    THostTerminationHandler previous = std::move(TerminationHandler());
+    TerminationHandler() = std::move(Handler);
+    return previous;
+}
+
+void RequestHostTermination(const std::string& Reason)
+{
+    if (TerminationHandler())
+        TerminationHandler()(Reason);
+    throw EReported(Reason);
+}
+
+TLocalConfiguration& LocalConfig()
+{
+    static TLocalConfiguration config;
+    return config;
+}
+
+// ---- snapshot
+
+RegValue::RegValue(const std::string& Name, TRegValueKind AKind) : StrObject(Name), Kind(AKind)
+{
+    if (Kind == TRegValueKind::rvKey)
+        SubKey = new RegistryCol();
+}
+
+RegValue::~RegValue() { rtl::Free(SubKey); }
+
+RegValue* RegistryCol::Find(const std::string& Name) const
+{
+    int32_t index = 0;
+    return FindKey(Name, index) ? rtl::As<RegValue>(Items(index)) : nullptr;
+}
+
+bool RegistryCol::ReadText(const std::string& Name, std::string& Value) const
+{
+    RegValue* value = Find(Name);
+    if (!value || (value->Kind != TRegValueKind::rvString && value->Kind != TRegValueKind::rvExpandString))
+        return false;
+    Value = value->StringValue;
+    return true;
+}
+
+void ReadKeyValues(RegistryCol* Collection, rtl::TRegistry* Registry)
+{
+    for (const std::string& name : Registry->GetValueNames()) {
+        RegValue* value = nullptr;
+        switch (Registry->GetDataType(name)) {
+        case rtl::TRegDataType::rdInteger:
+            value = new RegValue(name, TRegValueKind::rvInteger);
+            value->IntegerValue = Registry->ReadInteger(name);
+            break;
+        case rtl::TRegDataType::rdBinary:
+            value = new RegValue(name, TRegValueKind::rvBinary);
+            value->StringValue = Registry->ReadBinaryData(name);
+            break;
+        case rtl::TRegDataType::rdExpandString:
+            value = new RegValue(name, TRegValueKind::rvExpandString);
+            value->StringValue = Registry->ReadString(name);
+            break;
+        default:
+            value = new RegValue(name, TRegValueKind::rvString);
+            value->StringValue = Registry->ReadString(name);
+            break;
+        }
+        if (!Collection->AddItem(value))
+            rtl::Destroy(value);
+    }
+    std::string parent = "\\" + Registry->CurrentPath();
+    for (const std::string& name : Registry->GetKeyNames()) {
+        if (!Registry->OpenKeyReadOnly(parent + "\\" + name))
+            continue;
+        auto* key = new RegValue(name, TRegValueKind::rvKey);
+        try {
+            ReadKeyValues(key->SubKey, Registry);
+        } catch (...) {
+            rtl::Destroy(key);
+            throw;
+        }
+        if (!Collection->AddItem(key))
+            rtl::Destroy(key);
+        Registry->OpenKeyReadOnly(parent);
+    }
+}
+
+RegValue* ReadMachineKey(const std::string& Parent, const std::string& Name)
+{
+    return ReadKey(rtl::TRootKey::HKEY_LOCAL_MACHINE, Parent, Name, true);
+}
+
+RegValue* ReadUserKey(const std::string& Parent, const std::string& Name)
+{
+    return ReadKey(rtl::TRootKey::HKEY_CURRENT_USER, Parent, Name, false);
+}
+
+// ---- files
+
+bool FileInFolder(const std::string& Folder, const std::string& FileName)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Join(Folder, FileName), ec);
+}
+
+void ReadIniFile(const std::string& Folder)
+{
+    TLocalConfiguration& c = LocalConfig();
+    try {
+        rtl::Owned<rtl::TStringList> lines(new rtl::TStringList());
+        lines->LoadFromFile(Join(Folder, IniFileName));
+        if (lines->Count() == 0) {
+            rtl::ShowInformation("De dremsal.ini is leeg, dit kan problemen veroorzaken. " + c.DataFolder);
+            throw rtl::EAbort("Operation aborted");
+        }
+        int32_t first = rtl::StrToInt(rtl::Trim(lines->Strings(0)));
+        int32_t second = rtl::StrToInt(rtl::Trim(lines->Strings(1)));
+        c.IniValue1 = first;
+        c.DivisionKind = second;
+        PeriodState().PeriodDivisionKind = second;
+        PeriodState().DivisionKindCopy = second;
+    } catch (const std::exception&) {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtWarning,
+                               "Fout met lezen dremsali.ini " + c.DataFolder + "/" + IniFileName);
+        throw;
+    }
+}
+
+void SetLocales()
+{
+    TLocalConfiguration& c = LocalConfig();
+    switch (rtl::StrToIntDef(c.LanguageSetting, 0)) {
+    case 2: c.PrimaryLocale = {"en", "US"}; c.FallbackLocale = {"en", "US"}; break;
+    case 5: c.PrimaryLocale = {"fr", "FR"}; c.FallbackLocale = {"en", "US"}; break;
+    case 8: c.PrimaryLocale = {"nl", "BE"}; c.FallbackLocale = {"nl", "NL"}; break;
+    default: c.PrimaryLocale = {"nl", "NL"}; c.FallbackLocale = {"en", "US"}; break;
+    }
+}
+
+void InitLocal()
+{
+    TLocalConfiguration& c = LocalConfig();
+    c.NetworkMode = false;
+    try {
+        c.DataFolderFound = Machine("Bestanden", c.DataFolder);
+        std::string userFolder;
+        c.UserFolderOverride = User("Netbestanden", userFolder);
+        c.UserDataFolder = c.UserFolderOverride ? userFolder : c.DataFolder;
+        if (!FileInFolder(c.UserDataFolder, IniFileName))
+            Fatal("De dremsal.ini kan niet gevonden worden in: " + c.DataFolder);
+        ReadIniFile(c.UserDataFolder);
+    } catch (const EReported&) {
+        throw;
+    } catch (const std::exception&) {
+        Fatal("Er zijn problemen met initlocal");
+    }
+}
+
+void InitNetwork()
+{
+    TLocalConfiguration& c = LocalConfig();
+    c.NetworkMode = true;
+    c.TypeServer = MachineOr("TypeServer");
+    std::string conversion;
+    if (User("ASPConversionTypeServer", conversion))
+        c.TypeServer = conversion;
+    c.ServerName = MachineOr("Servernaam");
+    c.VolumeName = MachineOr("Volumenaam");
+    c.VolumeInterBase = MachineOr("VolumeInterBase");
+    const std::string& type = c.TypeServer;
+    if (type == "Linux") {
+        c.Mapping = MachineOr("Mapping");
+        c.LocalHost = MachineOr("Localhost");
+    } else if (type == "Netware") {
+        c.InterBasePath = c.ServerName + ":" + c.VolumeInterBase + ":\\INTERBAS";
+        c.ServerName = c.ServerName + ":" + c.VolumeName + ":";
+        c.Mapping = MachineOr("Mapping");
+    } else if (type == "Nt" || type == "Win95") {
+        c.InterBasePath = "\\\\" + c.ServerName + "\\IntrBase";
+        c.Mapping = MachineOr("Mapping");
+    } else if (type == "Ntw") {
+        c.Mapping = MachineOr("Mapping");
+    }
+    if (type == "Bde") {
+        c.DataFolder = MachineOr("Netbestanden");
+        std::string userFolder;
+        c.UserFolderOverride = User("Netbestanden", userFolder);
+        c.UserDataFolder = c.UserFolderOverride ? userFolder : c.DataFolder;
+        std::string localHost;
+        c.LocalHost = User("Localhost", localHost) ? localHost : "";
+        if (FileInFolder(c.UserDataFolder, IniFileName))
+            ReadIniFile(c.UserDataFolder);
+        return;
+    }
+    if (type == "Nts") {
+        c.Mapping = MachineOr("Mapping");
+        c.LocalHost = MachineOr("Localhost");
+    } else if (type == "MsSql") {
+        c.ServerName = MachineOr("Servernaam");
+    }
+    std::string folder;
+    if (!Machine("Netbestanden", folder))
+        return;
+    c.DataFolder = folder;
+    if (type == "Ntw") {
+        ReadIniFile(c.DataFolder);
+    } else if (type == "Nts") {
+        if (!FileInFolder(c.DataFolder, IniFileName)) {
+            IniNotFound();
+            RequestHostTermination("Dremsal.ini niet gevonden" + c.DataFolder);
+        }
+        ReadIniFile(c.DataFolder);
+    } else if (type == "Nt" || type == "Win95") {
+        // The folder the server's data is reached through: the configured local
+        // host when there is one, else the data folder on the server.
+        std::string localHost;
+        bool hasLocalHost = Machine("Localhost", localHost);
+        std::string where = hasLocalHost ? localHost
+                                         : (type == "Nt" ? "\\\\" + c.ServerName + c.DataFolder : c.DataFolder);
+        ReadIniWhenThere(where);
+    } else {
+        ReadIniWhenThere(c.Mapping + c.DataFolder);
+    }
+}
+
+void ReadRegistrySettings()
+{
+    TLocalConfiguration& c = LocalConfig();
+    TSnapshots& s = Snapshots();
+    Replace(s.Net3, ReadMachineKey("\\SOFTWARE\\Microsoft\\.NETFramework", "v3.0 SP1"));
+    Replace(s.Net4, ReadMachineKey("\\SOFTWARE\\Microsoft\\.NETFramework", "v4.0.30319"));
+    c.HasNetFramework3 = s.Net3 != nullptr;
+    c.HasNetFramework4 = s.Net4 != nullptr;
+    Replace(s.Machine, ReadMachineKey(KorVaneParent, KorVaneKey));
+    Replace(s.User, ReadUserKey(KorVaneParent, KorVaneKey));
+    if (!s.Machine)
+        Fatal("Uw Korvane entry in de registry kan niet gelezen worden");
+    try {
+        try {
+            std::string language;
+            c.LanguageSetting = Machine("language", language) || Machine("Language", language) ? language : "0";
+            SetLocales();
+            c.UseLogonFile = MachineValues()->Find("logon") != nullptr;
+            std::string cache;
+            if (Machine("SchemaCache", cache))
+                c.SchemaCache = cache;
+        } catch (const std::exception&) {
+            Fatal("Problemen met schemacache entry in de registry");
+        }
+        c.IsServiceDesk = MachineOr("Tlgn") == "KvServicedesk";
+        RegValue* debug = MachineValues()->Find("DebugLevel");
+        c.DebugLevel = debug && debug->Kind == TRegValueKind::rvInteger ? debug->IntegerValue : 0;
+        std::string logLevel;
+        if (Machine("LogLevel", logLevel))
+            c.LogLevel = logLevel;
+        c.LogHours = MachineFlag("loguren");
+        c.KeepBase = MachineFlag("KeepBase");
+        c.ServerKind = MachineOr("Serverkind");
+        if (c.ServerKind.empty() || c.ServerKind == "Interbase") {
+            c.ServerKind = "Interbase";
+            c.LogonTest = MachineOr("LogonTest", "N");
+            try {
+                std::string mode;
+                if (Machine("NetOfLocal", mode)) {
+                    if (Upper(mode) == "LOCAL") {
+                        c.ServerName.clear();
+                        InitLocal();
+                    } else if (Upper(mode) == "NETWORK") {
+                        InitNetwork();
+                    }
+                }
+            } catch (const EReported&) {
+                throw;
+            } catch (const std::exception&) {
+                Fatal("Uw Korvane entry in de registry heeft problemen met de entry NetOfLocal");
+            }
+        } else if (c.ServerKind == "MSSQL") {
+            c.ServerName = MachineOr("Servernaam");
+            c.MsSqlDatabaseName = MachineOr("Databasename");
+        }
+        Replace(s.Machine, nullptr);
+    } catch (const EReported&) {
+        Replace(s.Machine, nullptr);
+        throw;
+    } catch (const std::exception&) {
+        Replace(s.Machine, nullptr);
+        Fatal("Uw Korvane entry in de registry geeft problemen bel Korvane of raadpleeg uw systeembeheerder");
+    }
+    c.DatabaseLocation = c.NetworkMode ? c.ServerName + ":" + c.LocalHost : c.UserDataFolder;
+    c.PathSeparator = c.TypeServer == "linux" ? '/' : '\\';
+}
+
+void FreeConfigurationSnapshots()
+{
+    TSnapshots& s = Snapshots();
+    Replace(s.Machine, nullptr);
+    Replace(s.User, nullptr);
+    Replace(s.Net3, nullptr);
+    Replace(s.Net4, nullptr);
+}

@@ -1,0 +1,121 @@
+// The local configuration of the payroll library: where the shared data folder
+// and the database live, which kind of server holds them, whether credentials
+// come from a logon file, the interface language and a few switches. Read from
+// the registry store (key "Software\KorVane" under the machine root, with
+// per-user values under the current-user root) and from the two-line text file
+// "dremsal.ini" in the data folder, into process-wide values.
+//
+// A configuration error that makes the library unusable shows its message,
+// tells the host through the termination callback and raises
+// EConfigurationError to the caller: the library never ends its host.
+#pragma once
+
+#include "AlgCol.h"
+#include "Exceptions.h"
+#include "Registry.h"
+
+#include <functional>
+#include <string>
+
+RTL_DECLARE_EXCEPTION(EConfigurationError, rtl::Exception)
+// A configuration failure already shown to the user and told to the host.
+RTL_DECLARE_EXCEPTION(EReported, EConfigurationError)
+
+// Who asks the host to end: the host registers it; without one the request is
+// only raised as EConfigurationError.
+using THostTerminationHandler = std::function<void(const std::string& Reason)>;
+THostTerminationHandler SetHostTerminationHandler(THostTerminationHandler Handler);
+// Tells the host, then raises EConfigurationError(Reason).
+[[noreturn]] void RequestHostTermination(const std::string& Reason);
+
+struct TLocale {
+    std::string Language;
+    std::string Country;
+    bool operator==(const TLocale&) const = default;
+};
+
+struct TLocalConfiguration {
+    bool HasNetFramework3 = false;
+    bool HasNetFramework4 = false;
+    std::string LanguageSetting = "0";
+    TLocale PrimaryLocale{"nl", "NL"};
+    TLocale FallbackLocale{"en", "US"};
+    bool UseLogonFile = false;
+    std::string SchemaCache;
+    bool IsServiceDesk = false;
+    int32_t DebugLevel = 0;
+    std::string LogLevel;
+    bool LogHours = false;
+    bool KeepBase = false;
+    std::string ServerKind = "Interbase";
+    std::string LogonTest = "N";
+    bool NetworkMode = false;
+    std::string TypeServer;        // called ServerType by the login code
+    std::string ServerName;
+    std::string VolumeName;
+    std::string VolumeInterBase;
+    std::string Mapping;
+    std::string LocalHost;         // the database folder as the server sees it (ServerDataPath)
+    std::string InterBasePath;
+    std::string DataFolder;
+    bool DataFolderFound = false;
+    std::string UserDataFolder;
+    bool UserFolderOverride = false;
+    std::string MsSqlDatabaseName;
+    std::string DatabaseLocation;
+    char PathSeparator = '\\';
+    int32_t IniValue1 = 0;
+    int32_t DivisionKind = 0;
+};
+
+// The process-wide values.
+TLocalConfiguration& LocalConfig();
+
+// ---- the registry snapshot
+
+class RegistryCol;
+
+enum class TRegValueKind { rvString, rvExpandString, rvBinary, rvInteger, rvKey };
+
+// One value or subkey of a key; its name is the collection key.
+class RegValue : public StrObject {
+    RTL_DECLARE_CLASS(RegValue)
+public:
+    RegValue() = default;
+    RegValue(const std::string& Name, TRegValueKind Kind);
+    ~RegValue() override;
+
+    const std::string& Name() const { return Text(); }
+    TRegValueKind Kind = TRegValueKind::rvString;
+    std::string StringValue;   // strings; binary data as bytes
+    int32_t IntegerValue = 0;
+    RegistryCol* SubKey = nullptr;  // owned, for rvKey
+};
+
+// The entries of one key by name (ordinal, case-sensitive, no duplicates).
+class RegistryCol : public StrCol {
+    RTL_DECLARE_CLASS(RegistryCol)
+public:
+    RegistryCol() : StrCol(false) {}
+    RegValue* Find(const std::string& Name) const;
+    // The text of a string value; false when absent or not a text.
+    bool ReadText(const std::string& Name, std::string& Value) const;
+};
+
+// A snapshot of Parent\Name under the root, or nil when either key cannot be opened.
+RegValue* ReadMachineKey(const std::string& Parent, const std::string& Name);
+RegValue* ReadUserKey(const std::string& Parent, const std::string& Name);
+// Adds the values of Registry's open key and, recursively, its subkeys.
+void ReadKeyValues(RegistryCol* Collection, rtl::TRegistry* Registry);
+
+bool FileInFolder(const std::string& Folder, const std::string& FileName);
+// Reads "dremsal.ini" of Folder: IniValue1 and DivisionKind (both copies).
+void ReadIniFile(const std::string& Folder);
+void SetLocales();
+void InitNetwork();
+void InitLocal();
+
+// Fills every configuration value.
+void ReadRegistrySettings();
+// Frees the snapshots that stay between reads.
+void FreeConfigurationSnapshots();
