@@ -1,8 +1,11 @@
 #include "Exceptions.h"
+#include "KvStatusWindow.h"
 #include "LispBuiltins.h"
 #include "LispScanner.h"
 #include "LispSelection.h"
 #include "tests/LispTestSupport.h"
+
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,19 @@ TEST(LispKeywords, ErrorsWriteTheStacks)
     LispError("x");
     SetLispStatusSink(previous);
     EXPECT_EQ(lines, std::vector<std::string>{"\r\nError logging"});
+}
+
+TEST(LispKeywords, ErrorsGoToTheStatusWindowWithoutASink)
+{
+    FreeStatusWindow();
+    LispError("Deling door nul");
+    TFrmMessageWindow* window = StatusWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul");
+    LispLogStatus("klaar");
+    EXPECT_EQ(StatusWindow(), window);
+    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul\nklaar");
+    FreeStatusWindow();
 }
 
 TEST(LispKeywords, VariableDefinitions)
