@@ -190,11 +190,38 @@ TEST(LispKeywords, Texts)
         {"LOR", [] { return std::vector<TParam*>{Str("7"), Num(3), Str("0")}; }, "S:007", {}},
         {"LOL", [] { return std::vector<TParam*>{Str("abcdef"), Num(3), Str(" ")}; }, "S:abc", {}},
         {"LOL", [] { return std::vector<TParam*>{Str("abc"), Num(0), Str("-")}; }, "S: ", {}},
+        {"LOR", [] { return std::vector<TParam*>{Str("abc"), Num(-4), Str("-")}; }, "S: ", {}},
+        {"LOR", [] { return std::vector<TParam*>{Str("abcdef"), Num(2.6), Str("-")}; }, "S:abc", {}},
         {"LOL", [] { return std::vector<TParam*>{Num(1), Num(3), Str("0")}; }, "nil",
          {"Line out left : verkeerde parameters"}},
         {"LOR", [] { return std::vector<TParam*>{Str("1"), Str("3"), Str("0")}; }, "nil",
          {"Lineout right : verkeerde parameters"}},
     });
+}
+
+TEST(LispKeywords, LinesOutAreAtMost255Bytes)
+{
+    TLispTestEnvironment t;
+    const std::string longText(300, 'x');
+    struct Case {
+        const char* Name;
+        std::string Text;
+        double Length;
+        std::string Expected;
+    } cases[] = {
+        {"LOL", "ab", 300, "ab" + std::string(253, '*')},
+        {"LOR", "ab", 300, std::string(253, '*') + "ab"},
+        {"LOL", longText, 300, std::string(255, 'x')},
+        {"LOR", longText, 256, std::string(255, 'x')},
+        {"LOR", "ab", 255, std::string(253, '*') + "ab"},
+    };
+    for (const Case& c : cases) {
+        TLispCapture capture;
+        Owned<TParam> result = RunKeyword(c.Name, {Str(c.Text), Num(c.Length), Str("*")}, t.Env);
+        ASSERT_TRUE(result && result->IsString()) << c.Name;
+        EXPECT_EQ(result->AsString(), c.Expected) << c.Name << " " << c.Length;
+        EXPECT_TRUE(capture.Errors().empty());
+    }
 }
 
 TEST(LispKeywords, Lists)
