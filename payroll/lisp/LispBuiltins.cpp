@@ -1,5 +1,6 @@
 #include "LispBuiltins.h"
 
+#include "AlgCol.h"
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "Exceptions.h"
@@ -547,18 +548,6 @@ TParam* Mask(TParamList& Args, TLispEnvironment&)
     return TParam::NewString(result);
 }
 
-// Texts and lengths are 8-bit counts.
-constexpr int32_t MaxPadLength = 255;
-
-std::string PadText(const std::string& Text, int32_t Length, char Fill, bool Left)
-{
-    Length = std::clamp(Length, 0, MaxPadLength);
-    if (static_cast<size_t>(Length) < Text.size())
-        return Text.substr(0, static_cast<size_t>(Length));
-    std::string fill(static_cast<size_t>(Length) - Text.size(), Fill);
-    return Left ? fill + Text : Text + fill;
-}
-
 TParam* LineOut(TParamList& Args, bool Left, const char* WrongArguments, const char* Failure)
 {
     try {
@@ -570,7 +559,9 @@ TParam* LineOut(TParamList& Args, bool Left, const char* WrongArguments, const c
             return nullptr;
         }
         int32_t n = length->AsNumber() == 0 ? 0 : RoundedInt(length->AsNumber());
-        return TParam::NewString(PadText(text->AsString(), n, fill->AsString()[0], Left));
+        // Lengths are 8-bit counts: at most 255.
+        char ch = fill->AsString()[0];
+        return TParam::NewString(Left ? AlgPadLeft(text->AsString(), n, ch) : AlgPadRight(text->AsString(), n, ch));
     } catch (...) {
         LispError(Failure);
         return nullptr;

@@ -2,6 +2,10 @@
 
 #include "ClassBuilder.h"
 #include "Handles.h"
+#include "KvSession.h"
+#include "KvStatusWindow.h"
+
+#include <QApplication>
 
 #include <iostream>
 
@@ -108,6 +112,12 @@ void LispLogStatus(const std::string& Line)
         Runtime().StatusSink(Line);
         return;
     }
+    // The status window is a window: a program without a GUI application
+    // (a command-line host, a fuzz run) gets its lines on standard error.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        LogStatus(Line);
+        return;
+    }
     std::cerr << Line << '\n';
 }
 
@@ -206,7 +216,10 @@ void SetLispConnection(TUniKvConnection* Connection)
 
 TUniKvConnection* LispConnection()
 {
-    return Runtime().Connection;
+    if (Runtime().Connection)
+        return Runtime().Connection;
+    TKVSession* session = CurrentSession();
+    return session ? session->Database() : nullptr;
 }
 
 void ResetLispRuntime()

@@ -95,8 +95,9 @@ TLispKeywordTable& LispKeywords();
 
 using TLispLineSink = std::function<void(const std::string& Line)>;
 
-// Where status lines go (the status window); an empty sink restores the
-// default (standard error). Answers the previous sink.
+// Where status lines go; an empty sink restores the default: the status window
+// (LogStatus), or standard error in a program without a GUI application.
+// Answers the previous sink.
 TLispLineSink SetLispStatusSink(TLispLineSink Sink);
 // Writes Line to the status window.
 void LispLogStatus(const std::string& Line);
@@ -134,7 +135,8 @@ using TLispDataSetViewer = std::function<rtl::TObject*(db::TDataSet* DataSet)>;
 TLispDataSetViewer SetLispDataSetViewer(TLispDataSetViewer Viewer);
 const TLispDataSetViewer& LispDataSetViewer();
 
-// The connection QUERY and TABLE run on; nil: the session's connection.
+// The connection QUERY and TABLE run on: the one set here, else the current
+// session's database connection (TKVSession::Database), else nil.
 void SetLispConnection(TUniKvConnection* Connection);
 TUniKvConnection* LispConnection();
 

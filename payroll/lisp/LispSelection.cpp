@@ -5,6 +5,13 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 RTL_IMPLEMENT_CLASS(TSelectionForm, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(TFrmInputlineEditor, TSelectionForm)
 
@@ -81,32 +88,92 @@ TLispField* CreateVariableField(const std::string& Name, const std::string& Valu
 
 TSelectionForm::TSelectionForm(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
 
-TFrmInputlineEditor::TFrmInputlineEditor(rtl::TComponent* AOwner) : TSelectionForm(AOwner)
+TFrmInputlineEditor::TFrmInputlineEditor(rtl::TComponent* AOwner)
+    : TSelectionForm(AOwner), FWindow(new QDialog())
 {
     SetCaption("Edit waarde");
+    FWindow->setObjectName("FrmInputlineEditor");
+    FWindow->setWindowTitle(QString::fromStdString(Caption()));
+    FLblIdent = new QLabel(FWindow);
+    FLblIdent->setObjectName("Lbl_Ident");
+    FLblIdent->setTextFormat(Qt::PlainText);
+    FEdtValue = new QLineEdit(FWindow);
+    FEdtValue->setObjectName("Edt_Value");
+    FEdtValue->setMinimumWidth(280);
+    FPnlButtons = new QWidget(FWindow);
+    FPnlButtons->setObjectName("Pnl_Buttons");
+    FBtnOk = new QPushButton("OK", FPnlButtons);
+    FBtnOk->setObjectName("Btn_Ok");
+    FBtnOk->setDefault(true);
+    FBtnCancel = new QPushButton("Cancel", FPnlButtons);
+    FBtnCancel->setObjectName("Btn_Cancel");
+
+    auto* buttons = new QHBoxLayout(FPnlButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    buttons->addWidget(FBtnOk);
+    buttons->addWidget(FBtnCancel);
+    auto* layout = new QVBoxLayout(FWindow);
+    layout->addWidget(FLblIdent);
+    layout->addWidget(FEdtValue);
+    layout->addWidget(FPnlButtons);
+    FEdtValue->setFocus();
+
+    QObject::connect(FBtnOk, &QPushButton::clicked, FWindow, &QDialog::accept);
+    QObject::connect(FBtnCancel, &QPushButton::clicked, FWindow, &QDialog::reject);
+    QObject::connect(FWindow, &QDialog::finished, [this](int Result) { FConfirmed = Result == QDialog::Accepted; });
+}
+
+TFrmInputlineEditor::~TFrmInputlineEditor()
+{
+    delete FWindow;
+}
+
+std::string TFrmInputlineEditor::IdentText() const
+{
+    return FLblIdent->text().toStdString();
+}
+
+std::string TFrmInputlineEditor::ValueText() const
+{
+    return FEdtValue->text().toStdString();
+}
+
+void TFrmInputlineEditor::SetValueText(const std::string& Value)
+{
+    FEdtValue->setText(QString::fromStdString(Value));
+}
+
+bool TFrmInputlineEditor::Execute()
+{
+    FConfirmed = false;
+    FEdtValue->setFocus();
+    FWindow->exec();
+    return FConfirmed;
 }
 
 void TFrmInputlineEditor::LoadValue(const TLispField& Field)
 {
-    FIdent = Field.Name();
+    FLblIdent->setText(QString::fromStdString(Field.Name()));
     if (Field.IsNumber())
-        FValue = rtl::FloatToStr(Field.AsNumber());
+        SetValueText(rtl::FloatToStr(Field.AsNumber()));
     else if (Field.IsBoolean())
-        FValue = Field.AsBoolean() ? "T" : "F";
+        SetValueText(Field.AsBoolean() ? "T" : "F");
     else
-        FValue = Field.AsString();
+        SetValueText(Field.AsString());
 }
 
 void TFrmInputlineEditor::StoreValue(TLispField& Field)
 {
+    const std::string value = ValueText();
     if (Field.IsString()) {
-        Field.SetString(FValue);
+        Field.SetString(value);
     } else if (Field.IsNumber()) {
-        double value = 0;
-        if (rtl::TryStrToFloat(FValue, value))
-            Field.SetNumber(value);
+        double number = 0;
+        if (rtl::TryStrToFloat(value, number))
+            Field.SetNumber(number);
     } else if (Field.IsBoolean()) {
-        std::string upper = rtl::UpperCase(FValue);
+        std::string upper = rtl::UpperCase(value);
         Field.SetBoolean(upper == "TRUE" || upper == "T");
     }
     Field.ValueChanged();

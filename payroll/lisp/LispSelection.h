@@ -1,9 +1,10 @@
 // The selection-form registry: selection codes to the forms that let the user
 // edit one value, and the variable fields that carry those codes.
 //
-// A selection form is a core class without Qt (its state and rules); a window
-// shows it through a view. TFrmInputlineEditor is the one form of the library:
-// a label with the value's name, an edit line with its text, OK and Cancel.
+// A selection form is a component with the rules of loading and storing a
+// value; its window is a Qt dialog it owns. TFrmInputlineEditor is the one form
+// of the library: a label with the value's name, an edit line with its text,
+// OK and Cancel.
 #pragma once
 
 #include "Component.h"
@@ -13,6 +14,11 @@
 #include <map>
 #include <string>
 
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
 class TUniKvConnection;
 class TSelectionForm;
 
@@ -76,19 +82,30 @@ private:
     TUniKvConnection* FConnection = nullptr;
 };
 
-// "Edit waarde": Lbl_Ident shows the field's name, Edt_Value its value.
+// "Edit waarde": the label Lbl_Ident shows the field's name, the edit
+// Edt_Value (the active control) its value; the panel Pnl_Buttons holds Btn_Ok
+// and Btn_Cancel. The dialog is created with the form and freed with it; it
+// has no parent widget.
 class TFrmInputlineEditor : public TSelectionForm {
     RTL_DECLARE_CLASS(TFrmInputlineEditor)
 public:
     explicit TFrmInputlineEditor(rtl::TComponent* AOwner = nullptr);
+    ~TFrmInputlineEditor() override;
 
-    const std::string& IdentText() const { return FIdent; }
-    const std::string& ValueText() const { return FValue; }
-    // What the user typed.
-    void SetValueText(const std::string& Value) { FValue = Value; }
-    // Btn_Ok / Btn_Cancel.
-    void ClickOk() { FConfirmed = true; }
-    void ClickCancel() { FConfirmed = false; }
+    QDialog* Window() const { return FWindow; }
+    QLabel* Lbl_Ident() const { return FLblIdent; }
+    QLineEdit* Edt_Value() const { return FEdtValue; }
+    QWidget* Pnl_Buttons() const { return FPnlButtons; }
+    QPushButton* Btn_Ok() const { return FBtnOk; }
+    QPushButton* Btn_Cancel() const { return FBtnCancel; }
+
+    // The texts of Lbl_Ident and Edt_Value.
+    std::string IdentText() const;
+    std::string ValueText() const;
+    void SetValueText(const std::string& Value);
+    // Shows the dialog modally; true when the user closed it with Btn_Ok
+    // (Btn_Cancel and Escape answer false).
+    bool Execute();
 
     // Strings as they are, numbers as their shortest text, Booleans "T"/"F".
     void LoadValue(const TLispField& Field) override;
@@ -99,8 +116,12 @@ public:
     bool Confirmed() const override { return FConfirmed; }
 
 private:
-    std::string FIdent;
-    std::string FValue;
+    QDialog* FWindow;
+    QLabel* FLblIdent;
+    QLineEdit* FEdtValue;
+    QWidget* FPnlButtons;
+    QPushButton* FBtnOk;
+    QPushButton* FBtnCancel;
     bool FConfirmed = false;
 };
 

@@ -1,4 +1,5 @@
 #include "DataSet.h"
+#include "KvSession.h"
 #include "LispSelection.h"
 #include "UniKv.h"
 #include "tests/LispTestSupport.h"
@@ -46,6 +47,44 @@ TEST_F(LispDbKeywords, QueryNavigateAndReadFields)
     EXPECT_FALSE(RunKeyword("CLOSEDS", {q->Copy()}, T.Env)->AsBoolean());
     EXPECT_FALSE(dataset->Active());
     EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST_F(LispDbKeywords, RunOnTheSessionsConnectionWhenNoneIsSet)
+{
+    SetLispConnection(nullptr);
+    // The session's database is the first connection of its DBMS module.
+    Owned<TKVSession> session(rtl::New<TKVSession>());
+    Owned<TDataModule> dbms(rtl::New<TDataModule>());
+    dbms->InsertComponent(Db.Connection());
+    session->SetDbmsConnection(dbms.Get());
+    struct Held {
+        explicit Held(TKVSession* Session) { SessionHolder()->SetSession(Session); }
+        ~Held() { SessionHolder()->SetSession(nullptr); }
+    };
+    {
+        Held held(session.Get());
+        EXPECT_EQ(LispConnection(), Db.Connection());
+        TLispCapture capture;
+        Owned<TParam> q = RunKeyword("QUERY", {Str("select NAAM from LISP_WERKNEMER where ID = 2")}, T.Env);
+        ASSERT_EQ(q->TypeCode(), ptDataSet);
+        EXPECT_EQ(RunKeyword("GETFIELD", {Str("NAAM"), q->Copy()}, T.Env)->AsString(), "Müller");
+        Owned<TParam> t = RunKeyword("TABLE", {Str("LISP_WERKNEMER")}, T.Env);
+        ASSERT_EQ(t->TypeCode(), ptDataSet);
+        EXPECT_TRUE(RunKeyword("FIND", {Str("ID"), Num(3), t->Copy()}, T.Env)->AsBoolean());
+        EXPECT_TRUE(capture.Errors().empty());
+        // A connection set for the language goes before the session's.
+        Owned<TUniKvConnection> other(rtl::New<TUniKvConnection>());
+        SetLispConnection(other.Get());
+        EXPECT_EQ(LispConnection(), other.Get());
+        SetLispConnection(nullptr);
+        // A session without a DBMS module has no connection.
+        session->SetDbmsConnection(nullptr);
+        EXPECT_EQ(LispConnection(), nullptr);
+        EXPECT_EQ(RunKeyword("TABLE", {Str("LISP_WERKNEMER")}, T.Env)->TypeCode(), ptError);
+        EXPECT_EQ(capture.Errors(), std::vector<std::string>{"TABLE : geen verbinding"});
+    }
+    EXPECT_EQ(LispConnection(), nullptr);
+    dbms->RemoveComponent(Db.Connection());
 }
 
 TEST_F(LispDbKeywords, TableAndFind)

@@ -1,8 +1,19 @@
 #include "Exceptions.h"
+#include "KvStatusWindow.h"
 #include "LispBuiltins.h"
 #include "LispScanner.h"
 #include "LispSelection.h"
 #include "tests/LispTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -187,11 +198,38 @@ TEST(LispKeywords, Texts)
         {"LOR", [] { return std::vector<TParam*>{Str("7"), Num(3), Str("0")}; }, "S:007", {}},
         {"LOL", [] { return std::vector<TParam*>{Str("abcdef"), Num(3), Str(" ")}; }, "S:abc", {}},
         {"LOL", [] { return std::vector<TParam*>{Str("abc"), Num(0), Str("-")}; }, "S: ", {}},
+        {"LOR", [] { return std::vector<TParam*>{Str("abc"), Num(-4), Str("-")}; }, "S: ", {}},
+        {"LOR", [] { return std::vector<TParam*>{Str("abcdef"), Num(2.6), Str("-")}; }, "S:abc", {}},
         {"LOL", [] { return std::vector<TParam*>{Num(1), Num(3), Str("0")}; }, "nil",
          {"Line out left : verkeerde parameters"}},
         {"LOR", [] { return std::vector<TParam*>{Str("1"), Str("3"), Str("0")}; }, "nil",
          {"Lineout right : verkeerde parameters"}},
     });
+}
+
+TEST(LispKeywords, LinesOutAreAtMost255Bytes)
+{
+    TLispTestEnvironment t;
+    const std::string longText(300, 'x');
+    struct Case {
+        const char* Name;
+        std::string Text;
+        double Length;
+        std::string Expected;
+    } cases[] = {
+        {"LOL", "ab", 300, "ab" + std::string(253, '*')},
+        {"LOR", "ab", 300, std::string(253, '*') + "ab"},
+        {"LOL", longText, 300, std::string(255, 'x')},
+        {"LOR", longText, 256, std::string(255, 'x')},
+        {"LOR", "ab", 255, std::string(253, '*') + "ab"},
+    };
+    for (const Case& c : cases) {
+        TLispCapture capture;
+        Owned<TParam> result = RunKeyword(c.Name, {Str(c.Text), Num(c.Length), Str("*")}, t.Env);
+        ASSERT_TRUE(result && result->IsString()) << c.Name;
+        EXPECT_EQ(result->AsString(), c.Expected) << c.Name << " " << c.Length;
+        EXPECT_TRUE(capture.Errors().empty());
+    }
 }
 
 TEST(LispKeywords, Lists)
@@ -371,6 +409,19 @@ TEST(LispKeywords, ErrorsWriteTheStacks)
     EXPECT_EQ(lines, std::vector<std::string>{"\r\nError logging"});
 }
 
+TEST(LispKeywords, ErrorsGoToTheStatusWindowWithoutASink)
+{
+    FreeStatusWindow();
+    LispError("Deling door nul");
+    TFrmMessageWindow* window = StatusWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul");
+    LispLogStatus("klaar");
+    EXPECT_EQ(StatusWindow(), window);
+    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul\nklaar");
+    FreeStatusWindow();
+}
+
 TEST(LispKeywords, VariableDefinitions)
 {
     TLispTestEnvironment t;
@@ -454,6 +505,69 @@ TEST(LispSelection, InputLineEditor)
     editor->SetValueText("yes");
     editor->StoreValue(flag);
     EXPECT_FALSE(flag.AsBoolean());
+}
+
+TEST(LispSelection, InputLineEditorWindow)
+{
+    Owned<TSelectionForm> form(CreateSelectionForm(SelectionForms().Find("0")->FormClass, nullptr));
+    auto* editor = dynamic_cast<TFrmInputlineEditor*>(form.Get());
+    ASSERT_NE(editor, nullptr);
+    QDialog* window = editor->Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Edit waarde");
+    // The controls, found by their names below the dialog.
+    EXPECT_EQ(window->findChild<QLabel*>("Lbl_Ident"), editor->Lbl_Ident());
+    EXPECT_EQ(window->findChild<QLineEdit*>("Edt_Value"), editor->Edt_Value());
+    QWidget* panel = window->findChild<QWidget*>("Pnl_Buttons");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QPushButton*>("Btn_Ok"), editor->Btn_Ok());
+    EXPECT_EQ(panel->findChild<QPushButton*>("Btn_Cancel"), editor->Btn_Cancel());
+    EXPECT_EQ(window->focusWidget(), editor->Edt_Value());  // the active control
+
+    // Loading shows the name and value; a name is shown as plain text.
+    TLispField hours("uren <b>&</b> week", ptNumber);
+    hours.SetNumber(38.5);
+    editor->LoadValue(hours);
+    EXPECT_EQ(editor->Lbl_Ident()->text().toStdString(), "uren <b>&</b> week");
+    EXPECT_EQ(editor->Edt_Value()->text().toStdString(), "38.5");
+
+    window->show();
+    QDir().mkpath("payrollLisp_png");
+    EXPECT_TRUE(window->grab().save("payrollLisp_png/FrmInputlineEditor.png"));
+
+    // What the user types is what StoreValue writes back.
+    editor->Edt_Value()->setText("40");
+    editor->StoreValue(hours);
+    EXPECT_EQ(hours.AsNumber(), 40);
+
+    // The buttons close the dialog with their answer.
+    editor->Btn_Cancel()->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(editor->Confirmed());
+    window->show();
+    editor->Btn_Ok()->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(editor->Confirmed());
+    window->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor->Edt_Value(), &escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(editor->Confirmed());
+
+    // Execute runs the dialog modally: typed text and OK, or Cancel.
+    struct Run {
+        bool Ok;
+        bool Expected;
+    } runs[] = {{true, true}, {false, false}};
+    for (const Run& run : runs) {
+        QTimer::singleShot(0, window, [&] {
+            EXPECT_TRUE(window->isVisible());
+            editor->Edt_Value()->setText("12.25");
+            (run.Ok ? editor->Btn_Ok() : editor->Btn_Cancel())->click();
+        });
+        EXPECT_EQ(editor->Execute(), run.Expected);
+        EXPECT_EQ(editor->ValueText(), "12.25");
+    }
 }
 
 TEST(LispScanner, TokensAndCategories)
