@@ -13,6 +13,7 @@
 #include "tests/PayrollTestDatabase.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,7 +69,9 @@ public:
 
     void WriteFile(const std::string& Name, const std::string& Text) const
     {
-        std::ofstream(FDatabase.Folder() + "/" + Name, std::ios::binary) << Text;
+        const std::string path = FDatabase.Folder() + "/" + Name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << Text;
     }
 
     // One text per row of a query on the fixture's own connection: the
