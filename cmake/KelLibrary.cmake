@@ -97,7 +97,7 @@ function(kel_obj_closure out only)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
-# kel_payroll_part(NAME n DIR d [DEPS libs-or-parts...] [LIBS ...] [INIT fn HEADER h])
+# kel_payroll_part(NAME n DIR d [QT] [DEPS libs-or-parts...] [LIBS ...] [INIT fn HEADER h])
 #
 # One part of the payroll library: the sources in DIR (not recursive) as the
 # OBJECT library n_obj, from which libvantrel.so is built (the parts are listed
@@ -108,8 +108,9 @@ endfunction()
 # With tests on, DIR/tests/*.cpp become the test program n_tests, linked with the
 # objects of n_obj and of every n_obj it depends on (directly or not); its main
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
+# QT marks a part with Qt widgets: its test program gets a QApplication.
 function(kel_payroll_part)
-  cmake_parse_arguments(K "" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   if(NOT sources)
     return()  # a part whose code is not written yet
@@ -132,7 +133,12 @@ function(kel_payroll_part)
       foreach(dep ${closure})
         list(APPEND objects $<TARGET_OBJECTS:${dep}_obj>)
       endforeach()
-      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} SOURCES ${tests} ${objects} LIBS ${K_NAME}_obj ${K_TEST_LIBS})
+      set(qt_flag)
+      if(K_QT)
+        set(qt_flag QT)
+      endif()
+      kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} ${qt_flag} SOURCES ${tests} ${objects}
+                       LIBS ${K_NAME}_obj ${K_TEST_LIBS})
     endif()
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "AlgDatabase.h"
 #include "FbClient.h"
+#include "Frm_LoadData.h"
 #include "Handles.h"
 #include "StringList.h"
 #include "MessageSeam.h"
@@ -11,6 +12,8 @@
 #include "VantrelText.h"
 
 #include <ibase.h>
+
+#include <QApplication>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -129,10 +132,20 @@ TVersionHooks& VersionHooks()
         hooks.HostRequest = AskHost;
     if (!hooks.HostProgram)
         hooks.HostProgram = OwnProgram;
+    // The progress window needs a program with windows; without one the run
+    // shows no progress.
     if (!hooks.ShowProgress)
-        hooks.ShowProgress = [](const std::string&, const std::string&, bool) {};
+        hooks.ShowProgress = [](const std::string& Title, const std::string& Text, bool Reset) {
+            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+                return;
+            TFrmLoadData* form = ShowLoadData(Title, Text);
+            if (Reset)
+                form->ResetClock();
+            else
+                form->StepClock(1);
+        };
     if (!hooks.CloseProgress)
-        hooks.CloseProgress = [] {};
+        hooks.CloseProgress = [] { CloseLoadData(); };
     return hooks;
 }
 

@@ -2,6 +2,7 @@
 // the tests, with the steps and the host replaced by recorders.
 #include "VantrelFixture.h"
 
+#include "Frm_LoadData.h"
 #include "vantrel.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ TEST(DMVersionManagement, RunResumesWhereTheDatabaseStands)
     EXPECT_EQ(versions[2], "2013.6.4");
     EXPECT_EQ(versions[7], "2013.7.0");
     EXPECT_EQ(versions.back(), "2013.16.1");
+    EXPECT_FALSE(LoadDataForm());  // the run showed its progress and closed it
     EXPECT_EQ(fixture.Rows("select distinct VER_USER from TBL_VERSION where VER_BUILD > 0 and VER_SUBVERSION > 6"),
               std::vector<std::string>{"TESTER"});
 }
