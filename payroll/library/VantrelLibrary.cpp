@@ -84,18 +84,7 @@ std::string VantrelText(const std::string& Text)
 
 std::string CrLfText(const std::string& Text)
 {
-    std::string out;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-                ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return rtl::AdjustLineBreaks(Text);
 }
 
 std::string VantrelServerName()

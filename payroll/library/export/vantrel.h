@@ -93,10 +93,10 @@ void ExecSQLScript(const char* Path);
     X(Update20131001) X(Update20131101) X(Update20131102) X(Update20131104) X(Update20131105)     \
     X(Update20131401) X(Update20131402) X(Update20131403)
 
-#define VANTREL_DECLARE_STEP(Name) _Bool Name(void);
 #ifdef __cplusplus
-#undef VANTREL_DECLARE_STEP
 #define VANTREL_DECLARE_STEP(Name) bool Name(void);
+#else
+#define VANTREL_DECLARE_STEP(Name) _Bool Name(void);
 #endif
 VANTREL_UPDATE_STEPS(VANTREL_DECLARE_STEP)
 #undef VANTREL_DECLARE_STEP
