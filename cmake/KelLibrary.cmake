@@ -97,7 +97,7 @@ function(kel_obj_closure out only)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
-# kel_payroll_part(NAME n DIR d [DEPS libs-or-parts...] [LIBS ...] [INIT fn HEADER h])
+# kel_payroll_part(NAME n DIR d [QT] [DEPS libs-or-parts...] [LIBS ...] [INIT fn HEADER h])
 #
 # One part of the payroll library: the sources in DIR (not recursive) as the
 # OBJECT library n_obj, from which libvantrel.so is built (the parts are listed
@@ -111,6 +111,7 @@ endfunction()
 # With tests on, DIR/tests/*.cpp become the test program n_tests, linked with the
 # objects of n_obj and of every n_obj it depends on (directly or not); its main
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
+# QT marks a part with Qt widgets: its test program gets a QApplication.
 function(kel_payroll_part)
   cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)

@@ -119,9 +119,10 @@ create table TBL_ACTIVITIES (
   constraint PRM_TBL_ACTIVITIES primary key (ACT_ID));
 
 create table TBL_PROGRAM_RIGHTS (
-  PR_ID integer not null,
-  PR_DESCRIPTION varchar(100),
-  constraint PRM_TBL_PROGRAM_RIGHTS primary key (PR_ID));
+  PRG_ID integer not null,
+  PRG_ACT_ID integer not null,
+  PRG_USER_ID integer,
+  constraint PRM_TBL_PROGRAM_RIGHTS primary key (PRG_ID));
 
 create table TBL_RESOURCE_DEPARTMENT (
   RDP_RESOURCE integer not null,
@@ -147,3 +148,33 @@ create table TBL_USERGROUP_ACTIVITY (
   CAN_DELETE smallint,
   CAN_PRINT smallint,
   constraint PRM_TBL_USERGROUP_ACTIVITY primary key (UGA_UG_ID, UGA_ACT_ID));
+
+/* ---- The administration and its schema version.
+ * zzz_bijsluittabel holds the administration year; TBL_VERSION one row per
+ * schema version reached (the row that sorts last by version, sub-version and
+ * build is the current one); TBL_KORVANE the administration's own flags. */
+
+create table zzz_bijsluittabel (
+  jaartal integer not null);
+
+create table TBL_VERSION (
+  VER_VERSION integer not null,
+  VER_SUBVERSION integer not null,
+  VER_BUILD integer not null,
+  VER_UPDATEDATE timestamp,
+  VER_USER varchar(31),
+  constraint PRM_TBL_VERSION primary key (VER_VERSION, VER_SUBVERSION, VER_BUILD));
+
+create table TBL_KORVANE (
+  KV_ID integer not null,
+  KV_JAARCONVERSIE_UITGEVOERD timestamp,
+  constraint PRM_TBL_KORVANE primary key (KV_ID));
+
+/* ---- Stored wage calculations: one row per named calculation with its
+ * calculation tree and its journal data. */
+
+create table TBL_WAGECALCULATION (
+  WAGE_DESCRIPTION varchar(100) not null,
+  WAGE_CALCULATION blob sub_type 0,
+  WAGE_JOURNALDATA blob sub_type 0,
+  constraint PRM_TBL_WAGECALCULATION primary key (WAGE_DESCRIPTION));

@@ -45,23 +45,6 @@ std::string Quoted(const std::string& Name)
     return rtl::QuotedStr(rtl::UpperCase(rtl::Trim(Name)));
 }
 
-// Every line break as CR LF.
-std::string CrLf(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 // Column names go into the statement's text: they must be plain (qualified)
 // identifiers, as table and generator names must.
 void CheckColumnName(const std::string& Name)
@@ -169,7 +152,7 @@ TUniKvConnection* AlgOpenConnection(const std::string& DatabaseFile, const std::
         connection->SetDatabaseName(shortName);
         connection->Connect();
     } catch (const std::exception& e) {
-        rtl::ShowInformation(CrLf(rtl::Format("%s database kan niet worden geopend.", {location}) + "\n\n" +
+        rtl::ShowInformation(rtl::AdjustLineBreaks(rtl::Format("%s database kan niet worden geopend.", {location}) + "\n\n" +
                                   e.what() + "\n\n"));
         rtl::Destroy(connection);
         connection = nullptr;

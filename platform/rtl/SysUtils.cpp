@@ -1256,6 +1256,22 @@ std::string TrimRight(std::string_view s)
     return std::string(s.substr(0, n));
 }
 
+std::string AdjustLineBreaks(std::string_view s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 std::string Trim(std::string_view s)
 {
     size_t i = 0;

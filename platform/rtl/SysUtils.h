@@ -270,6 +270,8 @@ Currency StrToCurrDef(std::string_view s, Currency def);
 
 // Remove the characters up to and including the blank (all control characters).
 std::string Trim(std::string_view s);
+// s with every line break (CR, LF or CR LF) written as CR LF.
+std::string AdjustLineBreaks(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 

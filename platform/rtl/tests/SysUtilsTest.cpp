@@ -1407,6 +1407,17 @@ TEST_F(SysUtilsTest, TrimRemovesControlCharactersAndBlanks)
     EXPECT_EQ(TrimRight("  a  "), "  a");
 }
 
+TEST_F(SysUtilsTest, AdjustLineBreaksWritesCrLf)
+{
+    struct Case {
+        const char* In;
+        const char* Out;
+    };
+    for (const Case& c : {Case{"", ""}, Case{"a\nb", "a\r\nb"}, Case{"a\rb", "a\r\nb"}, Case{"a\r\nb", "a\r\nb"},
+                          Case{"\n\r", "\r\n\r\n"}, Case{"\r\r\n", "\r\n\r\n"}, Case{"é\n", "é\r\n"}})
+        EXPECT_EQ(AdjustLineBreaks(c.In), c.Out) << c.In;
+}
+
 TEST_F(SysUtilsTest, CaseConversion)
 {
     EXPECT_EQ(UpperCase("abc\xC3\xA4z"), "ABC\xC3\xA4Z");

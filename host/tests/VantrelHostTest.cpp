@@ -1,0 +1,116 @@
+// The payroll library end to end: vantrel-host run as its own process, with its
+// own environment, against databases it makes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string SourcePath(const std::string& Relative)
+{
+    const char* root = std::getenv("KEL_SOURCE_DIR");
+    return std::string(root && *root ? root : ".") + "/" + Relative;
+}
+
+struct TOutcome {
+    int ExitCode;
+    std::string Output;
+};
+
+class VantrelHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-host-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        FFolder = pattern;
+        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nBestanden=" << FFolder << "\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(FFolder); }
+
+    // Runs the host with the configuration of this test in its environment.
+    TOutcome Host(const std::string& Arguments) const
+    {
+        const std::string command = "VANTREL_CONFIG='" + FFolder + "/korvane.ini' '" VANTREL_HOST "' " + Arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        TOutcome outcome{-1, ""};
+        if (!pipe)
+            return outcome;
+        std::array<char, 512> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            outcome.Output += buffer.data();
+        const int status = pclose(pipe);
+        outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+
+    std::string Create(const std::string& Name, const std::string& ExtraScript = {}) const
+    {
+        std::string scripts = "'" + SourcePath("examples/payroll/schema.sql") + "' '" + SourcePath("examples/payroll/demo.sql") + "'";
+        if (!ExtraScript.empty()) {
+            std::ofstream(FFolder + "/extra.sql") << ExtraScript;
+            scripts += " '" + FFolder + "/extra.sql'";
+        }
+        const TOutcome outcome = Host("create '" + FFolder + "/" + Name + "' " + scripts);
+        EXPECT_EQ(outcome.ExitCode, 0) << outcome.Output;
+        return FFolder + "/" + Name;
+    }
+
+    std::string FFolder;
+};
+
+TEST_F(VantrelHost, LogsInToTheDemonstrationDatabase)
+{
+    Create("demo.fdb");
+    const TOutcome outcome = Host("login demo.fdb");
+    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_EQ(outcome.Output, "Connection succesful\n");
+}
+
+TEST_F(VantrelHost, MissingDatabaseIsReported)
+{
+    const TOutcome outcome = Host("login geen.fdb");
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_EQ(outcome.Output.rfind("Het bestand " + FFolder + "\\geen.fdb bestaat niet.", 0), 0u) << outcome.Output;
+}
+
+TEST_F(VantrelHost, NewerDatabaseEndsTheHostThroughItsRequest)
+{
+    Create("newer.fdb", "insert into TBL_VERSION (VER_VERSION, VER_SUBVERSION, VER_BUILD) values (2013, 17, 0);");
+    const TOutcome outcome = Host("login newer.fdb");
+    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_NE(outcome.Output.find("Connection failed : U werkt met programmaversie 2013.16.1 maar de administratie is "
+                                  "aangepast voor versie 2013.17.0."),
+              std::string::npos)
+        << outcome.Output;
+    EXPECT_NE(outcome.Output.find("asked to end the program"), std::string::npos) << outcome.Output;
+}
+
+TEST_F(VantrelHost, RunsScriptsOnItsOwnAttachment)
+{
+    const std::string database = Create("demo.fdb");
+    std::filesystem::create_directories(FFolder + "/scripts");
+    std::ofstream(FFolder + "/scripts/upd2013.sql") << "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (4102, 'Oude taak');";
+    EXPECT_EQ(Host("update '" + database + "' 2013").ExitCode, 0);
+    // A second run breaks the key and says so.
+    const TOutcome again = Host("update '" + database + "' 2013");
+    EXPECT_EQ(again.ExitCode, 1);
+    EXPECT_NE(again.Output.find("vantrel-host: "), std::string::npos);
+    // Logging in removes the activity the program no longer has.
+    EXPECT_EQ(Host("login demo.fdb").ExitCode, 0);
+    std::ofstream(FFolder + "/check.sql") << "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (4102, 'Opnieuw');";
+    const TOutcome check = Host("script '" + database + "' '" + FFolder + "/check.sql'");
+    EXPECT_EQ(check.ExitCode, 0) << check.Output;
+    const TOutcome missing = Host("script '" + database + "' '" + FFolder + "/none.sql'");
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Output, "vantrel-host: SQL Script " + FFolder + "/none.sql does not exist\n");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// vantrel-host: a small host program for libvantrel.so. It loads the library
+// with dlopen and calls its exports from the command line:
+//
+//   vantrel-host [--library FILE] create DATABASE SCRIPT...   new dialect 1 database, scripts run on it
+//   vantrel-host [--library FILE] login DATABASE              log in (and out again); prints the outcome
+//   vantrel-host [--library FILE] script DATABASE SCRIPT...   run scripts on DATABASE through the library
+//   vantrel-host [--library FILE] update DATABASE NAME        run "upd" NAME ".sql" of the data folder's scripts
+//
+// The library's requests (start another program, end this one) come through
+// vantrel_host_request, which this program exports. An end request is
+// honoured when the export that asked returns.
+#include "vantrel.h"
+
+#include <ibase.h>
+
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool TerminateRequested = false;
+
+// The arguments of a parameter text: words, or texts between double quotes.
+std::vector<std::string> SplitParameters(const char* Text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (const char* p = Text ? Text : ""; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (*p == ' ' && !quoted) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += *p;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+int StartProgram(const char* Program, const char* Parameters)
+{
+    if (!Program)
+        return 2;
+    std::vector<std::string> words = SplitParameters(Parameters);
+    std::vector<char*> argv{const_cast<char*>(Program)};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, Program, nullptr, nullptr, argv.data(), environ);
+    if (error == ENOENT)
+        return 2;
+    if (error == ENOEXEC || error == EACCES)
+        return 11;
+    return error == 0 ? 0 : 1;
+}
+
+struct Library {
+    void* Handle = nullptr;
+
+    explicit Library(const std::string& File)
+    {
+        Handle = dlopen(File.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!Handle)
+            throw std::runtime_error(std::string("Cannot load the payroll library: ") + dlerror());
+    }
+    ~Library() { dlclose(Handle); }
+
+    template <typename F>
+    F Function(const char* Name) const
+    {
+        auto function = reinterpret_cast<F>(dlsym(Handle, Name));
+        if (!function)
+            throw std::runtime_error(std::string("The payroll library has no export ") + Name);
+        return function;
+    }
+};
+
+std::string FirebirdError(const ISC_STATUS* Status)
+{
+    std::string text;
+    char line[512];
+    const ISC_STATUS* vector = Status;
+    while (fb_interpret(line, sizeof line, &vector))
+        text += (text.empty() ? "" : "; ") + std::string(line);
+    return text;
+}
+
+std::string Quoted(const std::string& Text)
+{
+    std::string out = "'";
+    for (char c : Text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// The host's own attachment to Database (created first with Create).
+isc_db_handle Attach(const std::string& Database, bool Create)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    if (Create) {
+        isc_tr_handle transaction = 0;
+        const std::string sql = "CREATE DATABASE " + Quoted(Database) + " PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE";
+        if (isc_dsql_execute_immediate(status, &handle, &transaction, 0, sql.c_str(), 1, nullptr))
+            throw std::runtime_error("Cannot create " + Database + ": " + FirebirdError(status));
+        return handle;
+    }
+    std::string dpb(1, char(isc_dpb_version1));
+    const std::string user = "SYSDBA";
+    dpb += char(isc_dpb_user_name);
+    dpb += char(user.size());
+    dpb += user;
+    if (isc_attach_database(status, 0, Database.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()))
+        throw std::runtime_error("Cannot open " + Database + ": " + FirebirdError(status));
+    return handle;
+}
+
+void Detach(isc_db_handle& Handle)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &Handle);
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: vantrel-host [--library FILE] create DATABASE SCRIPT...\n"
+                 "       vantrel-host [--library FILE] login DATABASE\n"
+                 "       vantrel-host [--library FILE] script DATABASE SCRIPT...\n"
+                 "       vantrel-host [--library FILE] update DATABASE NAME\n");
+    return 2;
+}
+
+int Run(const Library& library, const std::string& command, const std::vector<std::string>& arguments)
+{
+    if (command == "login" && arguments.size() == 1) {
+        char* message = nullptr;
+        // The library takes its account from its configuration, not from here.
+        library.Function<void (*)(const char*, const char*, const char*, char**)>("inloggen")(
+            "", "", arguments[0].c_str(), &message);
+        const std::string text = message ? message : "";
+        std::free(message);
+        std::printf("%s\n", text.c_str());
+        library.Function<void (*)()>("uitloggen")();
+        return text == "Connection succesful" ? 0 : 1;
+    }
+    if ((command == "create" || command == "script" || command == "update") && arguments.size() >= 2) {
+        isc_db_handle handle = Attach(arguments[0], command == "create");
+        try {
+            library.Function<void (*)(unsigned int)>("LoadAdmindllD2")(handle);
+            if (command == "update") {
+                library.Function<void (*)(const char*)>("ExecUpdateSQLScript")(arguments[1].c_str());
+            } else {
+                auto run = library.Function<void (*)(const char*)>("ExecSQLScript");
+                for (size_t i = 1; i < arguments.size(); ++i)
+                    run(arguments[i].c_str());
+            }
+        } catch (...) {
+            Detach(handle);
+            throw;
+        }
+        library.Function<void (*)()>("uitloggen")();
+        Detach(handle);
+        return 0;
+    }
+    return Usage();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int vantrel_host_request(int Kind, const char* Program,
+                                                                          const char* Parameters)
+{
+    if (Kind == VANTREL_START_PROGRAM)
+        return StartProgram(Program, Parameters);
+    if (Kind == VANTREL_TERMINATE) {
+        TerminateRequested = true;
+        return 0;
+    }
+    return 1;
+}
+
+int main(int argc, char** argv)
+{
+    std::string libraryFile = VANTREL_DEFAULT_LIBRARY;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--library") == 0) {
+        libraryFile = argv[2];
+        first = 3;
+    }
+    if (argc - first < 2)
+        return Usage();
+    const std::string command = argv[first];
+    const std::vector<std::string> arguments(argv + first + 1, argv + argc);
+    int result = 0;
+    try {
+        Library library(libraryFile);
+        result = Run(library, command, arguments);
+    } catch (const std::exception& E) {
+        std::fprintf(stderr, "vantrel-host: %s\n", E.what());
+        result = 1;
+    }
+    // Let the database engine stop its threads before the process ends.
+    fb_shutdown(0, fb_shutrsn_app_stopped);
+    if (TerminateRequested) {
+        std::fprintf(stderr, "vantrel-host: the payroll library asked to end the program\n");
+        return 0;
+    }
+    return result;
+}

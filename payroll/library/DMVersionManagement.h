@@ -1,0 +1,135 @@
+// The library's database connection and the keeping of the payroll database at
+// the program's schema version.
+//
+// Connect opens the connection, registers it by name, checks the administration
+// year, reads the database's version from TBL_VERSION and runs every missing
+// dated update step of the update table in order. Each step runs in its own
+// transaction together with the TBL_VERSION row that records it, so a step is
+// either done and recorded or neither. A database newer than the program is
+// refused before any step runs.
+//
+// What the data module needs of its surroundings goes through TVersionHooks:
+// finding a step by name (by default in the library's own export table), the
+// host's requests (start a program, terminate), the host program's path, and
+// the progress display. Tests replace them.
+#pragma once
+
+#include "UniKv.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The program's year; the update table is that year's.
+extern int32_t ProgramYear;
+
+struct TVersionHooks {
+    // Runs the update step Name and answers its Boolean; raises when it fails.
+    std::function<bool(const std::string& Name)> CallStep;
+    // Asks the host (VantrelHostRequestKind); answers 0 when accepted, 2 for a
+    // program that does not exist, 11 for one that cannot be run, else another
+    // number.
+    std::function<int(int Kind, const std::string& Program, const std::string& Parameters)> HostRequest;
+    // The host program's file (absolute).
+    std::function<std::string()> HostProgram;
+    // Shows (or updates) the progress display; Reset puts its clock back, else
+    // it moves on by one picture.
+    std::function<void(const std::string& Title, const std::string& Text, bool Reset)> ShowProgress;
+    std::function<void()> CloseProgress;
+};
+// The hooks the data modules use from now on; empty members take the defaults.
+void SetVersionHooks(const TVersionHooks& Hooks);
+TVersionHooks& VersionHooks();
+
+class TDM_VersionManagement {
+public:
+    TDM_VersionManagement();
+    ~TDM_VersionManagement();
+    TDM_VersionManagement(const TDM_VersionManagement&) = delete;
+    TDM_VersionManagement& operator=(const TDM_VersionManagement&) = delete;
+
+    const std::string& DataBaseName() const { return FDataBaseName; }
+    const std::string& DriverName() const { return FDriverName; }
+    void SetDriverName(const std::string& Value) { FDriverName = Value; }
+    const std::string& Servername() const { return FServername; }
+    void SetServername(const std::string& Value) { FServername = Value; }
+    const std::string& Path() const { return FPath; }
+    void SetPath(const std::string& Value) { FPath = Value; }
+    const std::string& LastProgrammedVersion() const { return FLastProgrammedVersion; }
+    const std::string& Melding() const { return FMelding; }
+    bool UseMessage() const { return FUseMessage; }
+    void SetUseMessage(bool Value) { FUseMessage = Value; }
+    const std::string& ServerVersion() const { return FServerVersion; }
+    int32_t AdministrationYear() const { return FAdminYear; }
+    // The version the database stands at: year, sub-version, build.
+    int32_t Version() const { return FVersion; }
+    int32_t SubVersion() const { return FSubVersion; }
+    int32_t Build() const { return FBuild; }
+
+    TUniKvConnection* UniKorvane() const { return FUniKorvane; }
+    // The connection that adopted the host's attachment; nil before.
+    TUniKvConnection* DB_Version() const { return FDBVersion; }
+
+    // Adopts the host's open attachment as the database registered "KorVane"
+    // for scripts.
+    void AttachHostDatabase(unsigned int Handle);
+    // Opens DatabasePath as the login connection, registers it under the
+    // upper-cased ConnectionName, checks the year, updates the database and
+    // reads the server's version. Errors pass to the caller.
+    void Connect(const std::string& DatabasePath, const std::string& ConnectionName, const std::string& User,
+                 const std::string& Password);
+
+    void CheckVersion();
+    void CheckAndUpdate();
+    // Walks the update table from Version.SubVersion.Build (updated in place);
+    // answers the reached version as "y.s.b".
+    std::string RunUpdates(int32_t& Version, int32_t& SubVersion, int32_t& Build);
+    void RunSubVersionStep(int32_t& Version, int32_t& SubVersion, int32_t& Build, int32_t NewSub,
+                           const std::string& StepName, int32_t StepVersion);
+    void RunBuildStep(int32_t& Version, int32_t& SubVersion, int32_t& Build, int32_t NewBuild,
+                      const std::string& StepName, int32_t StepVersion, int32_t StepSub);
+    // Runs one step and writes its TBL_VERSION row (RecordVersion) in one
+    // transaction. Kind 1: sub-version step, 2: build step. Answers false when
+    // no connection is registered under DataBaseName.
+    bool RunUpdateInTransaction(int32_t Number, const std::string& StepName, int32_t Kind, int32_t RecordVersion,
+                                int32_t RecordSub, int32_t RecordBuild);
+    bool CallUpdateStep(const std::string& StepName);
+    // Appends the TBL_VERSION row for the version (in the connection's current
+    // transaction when one is active) and makes it the current version.
+    void WriteVersion(int32_t Version, int32_t SubVersion, int32_t Build);
+    const std::string& GetLastUpdateError() const { return FLastUpdateError; }
+    void RemoveActivity(const std::string& Id);
+    bool YearConversionDone();
+    // Asks the host to start FileName with Parameters; shows why when it cannot.
+    void StartProgram(const std::string& FileName, const std::string& Parameters);
+    // The database server's version text; empty on any failure.
+    std::string GetServerVersion(const std::string& Server, const std::string& User, const std::string& Password);
+
+    // The program of an older year that opens an administration of Year
+    // (already at least 2003), given the host program's file; empty when the
+    // year is the program's own or newer.
+    static std::string OlderProgram(const std::string& HostProgram, int32_t Year);
+
+private:
+    void RequestTerminate();
+    // Rolls the step back and composes LastUpdateError for it.
+    void FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error);
+    std::string VersionText() const;
+
+    std::string FDataBaseName;
+    std::string FDriverName = "INTRBASE";
+    std::string FServername;
+    std::string FPath;
+    std::string FLastProgrammedVersion;
+    std::string FMelding;
+    bool FUseMessage = true;
+    std::string FServerVersion;
+    std::string FUser;
+    std::string FLastUpdateError;
+    int32_t FAdminYear = 0;
+    int32_t FVersion = 0;
+    int32_t FSubVersion = 0;
+    int32_t FBuild = 0;
+    TUniKvConnection* FUniKorvane;
+    TUniKvConnection* FDBVersion = nullptr;
+};

@@ -1,0 +1,254 @@
+#include "VantrelLibrary.h"
+
+#include "vantrel.h"
+
+#include "AlgDatabase.h"
+#include "FbClient.h"
+#include "FbScript.h"
+#include "Handles.h"
+#include "StringList.h"
+#include <ibase.h>
+#include "MessageSeam.h"
+#include "SysUtils.h"
+#include "VantrelSettings.h"
+#include "VantrelText.h"
+#include "payrollExpressionsLibrary.h"
+#include "payrollLispLibrary.h"
+#include "payrollServicesLibrary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+int32_t AdminYear = 2001;
+
+TVantrelError::TVantrelError(const std::string& Message) : std::runtime_error(Message) {}
+TVantrelError::~TVantrelError() = default;
+
+namespace {
+
+TDM_VersionManagement*& Manager()
+{
+    static TDM_VersionManagement* manager = nullptr;
+    return manager;
+}
+
+TDM_VersionManagement* EnsureManager()
+{
+    if (!Manager())
+        Manager() = new TDM_VersionManagement();
+    return Manager();
+}
+
+bool FileExists(const std::string& Path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(Path, error);
+}
+
+std::string ReadFile(const std::string& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    if (!in)
+        throw TVantrelError("Cannot read " + Path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw TVantrelError("Cannot read " + Path);
+    return text.str();
+}
+
+// Firebird's codes for a duplicate value in a unique or primary key.
+bool IsDuplicateKey(const db::EFbError& E)
+{
+    return E.ErrorCode() == isc_unique_key_violation || E.ErrorCode() == isc_no_dup;
+}
+
+// A file name without folder parts.
+void CheckPlainName(const std::string& Name, const char* What)
+{
+    if (Name.empty() || Name == "." || Name == ".." || Name.find_first_of("/\\") != std::string::npos)
+        throw TVantrelError(std::string("Invalid ") + What + " '" + Name + "'");
+}
+
+int initCount = 0;
+
+}  // namespace
+
+std::string VantrelText(const std::string& Text)
+{
+    return Text;
+}
+
+std::string CrLfText(const std::string& Text)
+{
+    return rtl::AdjustLineBreaks(Text);
+}
+
+std::string VantrelServerName()
+{
+    return VantrelSettings().ServerName;
+}
+
+TDM_VersionManagement* VersionManager()
+{
+    return Manager();
+}
+
+void VantrelLoadAdminDll(unsigned int DatabaseHandle)
+{
+    EnsureManager()->AttachHostDatabase(DatabaseHandle);
+}
+
+std::string VantrelDatabaseLocation(const std::string& Database)
+{
+    const TVantrelSettings& settings = VantrelSettings();
+    if (settings.NetworkMode) {
+        const char* separator = settings.ServerType == "Linux" ? "/" : "\\";
+        return settings.ServerName + ":" + settings.ServerDataPath + separator + Database;
+    }
+    for (const std::string& folder : {settings.UserDataFolder, settings.DataFolder}) {
+        const std::string path = folder + "/" + Database;
+        if (!folder.empty() && FileExists(path))
+            return path;
+    }
+    return {};
+}
+
+std::string VantrelLoginMessage(const std::string& Database)
+{
+    ReadRegistrySettings();
+    TDM_VersionManagement* manager = EnsureManager();
+    manager->SetDriverName("INTRBASE");
+    const TVantrelSettings& settings = VantrelSettings();
+    const std::string location = VantrelDatabaseLocation(Database);
+    if (location.empty())
+        return CrLfText(rtl::Format(VantrelText("Het bestand %s\\%s bestaat niet. Controleer of het bestand beschikbaar is.%s"
+                                                "Pas indien noodzakelijk het bestand dremsal.ini aan."),
+                                    {settings.DataFolder, Database, std::string("\r\n")}));
+    manager->SetServername(location);
+    manager->SetPath(settings.DataFolder);
+
+    TDatabaseCredentials account = DatabaseCredentials();
+    if (settings.UseLogonFile) {
+        const std::string logonFile = settings.DataFolder + "/kvlogon.ini";
+        if (!FileExists(logonFile))
+            return VantrelText("Het bestand met de administratie aanloggegevens is niet gevonden.\r\nNeem contact op met uw "
+                               "netwerkbeheerder. De applicatie kan niet \r\nverder opgestart worden.");
+        std::istringstream lines(ReadFile(logonFile));
+        account = {};
+        std::getline(lines, account.User);
+        std::getline(lines, account.Password);
+        for (std::string* line : {&account.User, &account.Password})
+            if (!line->empty() && line->back() == '\r')
+                line->pop_back();
+    }
+    try {
+        manager->Connect(location, "Korvane", account.User, account.Password);
+    } catch (const rtl::Exception& E) {
+        return "Connection failed : " + E.Message();
+    }
+    return "Connection succesful";
+}
+
+void VantrelLogin(const std::string& Database, char** Message)
+{
+    std::string text;
+    try {
+        text = VantrelLoginMessage(Database);
+    } catch (const TVantrelError&) {
+        throw;
+    } catch (const std::exception& E) {
+        throw TVantrelError(E.what());
+    }
+    if (!Message)
+        return;
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!copy)
+        throw TVantrelError("Out of memory");
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    std::free(*Message);
+    *Message = copy;
+}
+
+void VantrelLogout()
+{
+    delete Manager();
+    Manager() = nullptr;
+}
+
+void VantrelExecSqlScript(const std::string& Path)
+{
+    if (!FileExists(Path))
+        throw TVantrelError(rtl::Format("SQL Script %s does not exist", {Path}));
+    TDM_VersionManagement* manager = Manager();
+    TUniKvConnection* connection = manager ? manager->DB_Version() : nullptr;
+    if (!connection)
+        throw TVantrelError("No database has been handed over to run " + Path + " on");
+    try {
+        db::ExecuteSqlScript(connection, ReadFile(Path));
+    } catch (const TVantrelError&) {
+        throw;
+    } catch (const std::exception& E) {
+        throw TVantrelError(E.what());
+    }
+}
+
+void VantrelExecUpdateSqlScript(const std::string& Name)
+{
+    CheckPlainName("upd" + Name + ".sql", "script name");
+    VantrelExecSqlScript(VantrelSettings().DataFolder + "/scripts/upd" + Name + ".sql");
+}
+
+void RunSQL(const std::string& SQL)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(SQL);
+    query->ExecSQL();
+}
+
+void RefreshWageCalcBlob(const std::string& Column, const std::string& Description, const std::string& FileName)
+{
+    if (rtl::UpperCase(Column) != "WAGE_CALCULATION" && rtl::UpperCase(Column) != "WAGE_JOURNALDATA")
+        throw TVantrelError("Invalid wage calculation column '" + Column + "'");
+    CheckPlainName(FileName, "file name");
+    const std::string data = ReadFile(VantrelSettings().DataFolder + "/scripts/" + FileName);
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->Add("update TBL_WAGECALCULATION set " + Column + " = :DATA");
+    query->SQL()->Add("where WAGE_DESCRIPTION = :DESCRIPTION ");
+    query->ParamByName("DESCRIPTION")->SetAsString(Description);
+    query->ParamByName("DATA")->SetAsBlob(data);
+    try {
+        query->ExecSQL();
+    } catch (const db::EFbError& E) {
+        if (!IsDuplicateKey(E))
+            throw;
+    }
+}
+
+void VantrelInitialize()
+{
+    if (initCount++ > 0)
+        return;
+    payrollServicesInitialize();
+    payrollExpressionsInitialize();
+    payrollLispInitialize();
+    try {
+        ReadRegistrySettings();
+    } catch (const std::exception& E) {
+        rtl::ShowInformation(E.what());
+        VersionHooks().HostRequest(VANTREL_TERMINATE, std::string(), std::string());
+    }
+}
+
+void VantrelFinalize()
+{
+    if (initCount == 0 || --initCount > 0)
+        return;
+    VantrelLogout();
+    payrollLispFinalize();
+    payrollExpressionsFinalize();
+    payrollServicesFinalize();
+}

@@ -1,0 +1,73 @@
+// The exports of libvantrel.so (see vantrel.h).
+#include "vantrel.h"
+
+#include "VantrelLibrary.h"
+
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void NotAvailable(const char* Export)
+{
+    throw TVantrelError(std::string(Export) + " is not available in this build of the payroll library");
+}
+
+// Loading the library runs the parts' initialisations in a fixed order;
+// unloading runs their finalisations in the reverse order. The finalisation is
+// registered after the objects the initialisation made, so it runs before
+// they are destroyed (at unload as at the end of the process).
+void UnloadLibrary()
+{
+    VantrelFinalize();
+}
+
+__attribute__((constructor)) void LoadLibrary()
+{
+    VantrelInitialize();
+    std::atexit(UnloadLibrary);
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void LoadAdmindllD2(unsigned int DatabaseHandle)
+{
+    VantrelLoadAdminDll(DatabaseHandle);
+}
+
+__attribute__((visibility("default"))) void ExecUpdateSQLScript(const char* Name)
+{
+    VantrelExecUpdateSqlScript(Name ? Name : "");
+}
+
+__attribute__((visibility("default"))) void ExecSQLScript(const char* Path)
+{
+    VantrelExecSqlScript(Path ? Path : "");
+}
+
+// The dated steps' work is not part of this build: each one refuses, so that
+// the update runner rolls its transaction back and records nothing.
+#define VANTREL_DEFINE_STEP(Name) \
+    __attribute__((visibility("default"))) bool Name(void) { NotAvailable(#Name); }
+VANTREL_UPDATE_STEPS(VANTREL_DEFINE_STEP)
+#undef VANTREL_DEFINE_STEP
+
+__attribute__((visibility("default"))) void uitloggen(void)
+{
+    VantrelLogout();
+}
+
+__attribute__((visibility("default"))) void inloggen(const char* /*User*/, const char* /*Password*/,
+                                                     const char* Database, char** Message)
+{
+    VantrelLogin(Database ? Database : "", Message);
+}
+
+__attribute__((visibility("default"))) VantrelStream* Exportpdf(const char* /*Description*/,
+                                                                const char* /*Parameters*/)
+{
+    NotAvailable("Exportpdf");
+}
+
+}  // extern "C"

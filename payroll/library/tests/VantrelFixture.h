@@ -1,0 +1,111 @@
+// Test support for the library entry: a payroll database at a given version and
+// year, a configuration file that points at it, and hooks that record what the
+// library asked of its host.
+#pragma once
+
+#include "DMVersionManagement.h"
+#include "Handles.h"
+#include "StringList.h"
+#include "VantrelText.h"
+#include "MessageSeam.h"
+#include "VantrelLibrary.h"
+#include "VantrelSettings.h"
+#include "tests/PayrollTestDatabase.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+struct THostRequest {
+    int Kind;
+    std::string Program;
+    std::string Parameters;
+};
+
+class TVantrelFixture {
+public:
+    // A database with the schema, registered as "FIXTURE" (the login registers
+    // its own connection under "KORVANE"), at Year and version V.S.B.
+    TVantrelFixture(int32_t Year, int32_t Version, int32_t SubVersion, int32_t Build)
+        : FDatabase({TPayrollTestDatabase::Schema}, "FIXTURE"),
+          FMessages([this](rtl::TMsgDlgType, const std::string& Text) { Messages.push_back(Text); })
+    {
+        FDatabase.RunSql("insert into zzz_bijsluittabel (jaartal) values (" + std::to_string(Year) + ");"
+                         "insert into TBL_VERSION (VER_VERSION, VER_SUBVERSION, VER_BUILD, VER_USER) values (" +
+                         std::to_string(Version) + ", " + std::to_string(SubVersion) + ", " + std::to_string(Build) +
+                         ", 'SETUP');");
+        TVersionHooks hooks;
+        hooks.CallStep = [this](const std::string& Name) {
+            Steps.push_back(Name);
+            if (Name == FailingStep) {
+                RunSQL("insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (777, 'half done')");
+                throw rtl::Exception("step broke");
+            }
+            return true;
+        };
+        hooks.HostRequest = [this](int Kind, const std::string& Program, const std::string& Parameters) {
+            Requests.push_back({Kind, Program, Parameters});
+            return 0;
+        };
+        hooks.HostProgram = [] { return std::string("/opt/korvane/host"); };
+        SetVersionHooks(hooks);
+        ::setenv("VANTREL_CONFIG", (FDatabase.Folder() + "/korvane.ini").c_str(), 1);
+        WriteConfiguration("[KorVane]\nBestanden=" + FDatabase.Folder() + "\n");
+    }
+
+    ~TVantrelFixture()
+    {
+        SetVersionHooks({});
+        ::unsetenv("VANTREL_CONFIG");
+    }
+
+    void WriteConfiguration(const std::string& Text) const
+    {
+        std::ofstream(FDatabase.Folder() + "/korvane.ini", std::ios::binary) << Text;
+        ReadRegistrySettings();
+    }
+
+    void WriteFile(const std::string& Name, const std::string& Text) const
+    {
+        const std::string path = FDatabase.Folder() + "/" + Name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << Text;
+    }
+
+    // One text per row of a query on the fixture's own connection: the
+    // columns joined by "|".
+    std::vector<std::string> Rows(const std::string& SQL) const
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery("FIXTURE"));
+        query->SQL()->SetText(SQL);
+        query->Open();
+        std::vector<std::string> rows;
+        for (; !query->Eof(); query->Next()) {
+            std::string row;
+            for (int32_t i = 0; i < query->FieldCount(); ++i)
+                row += (i ? "|" : "") + query->Fields()->Fields(i)->AsString();
+            rows.push_back(row);
+        }
+        query->Close();
+        return rows;
+    }
+
+    std::vector<std::string> Versions() const
+    {
+        return Rows("select VER_VERSION || '.' || VER_SUBVERSION || '.' || VER_BUILD from TBL_VERSION "
+                    "order by VER_VERSION, VER_SUBVERSION, VER_BUILD");
+    }
+
+    const TPayrollTestDatabase& Database() const { return FDatabase; }
+
+    std::string FailingStep;
+    std::vector<std::string> Steps;
+    std::vector<THostRequest> Requests;
+    std::vector<std::string> Messages;
+
+private:
+    TPayrollTestDatabase FDatabase;
+    rtl::TMessageHandlerScope FMessages;
+};

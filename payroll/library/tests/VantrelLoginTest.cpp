@@ -1,0 +1,171 @@
+// Logging in and out, the database location, the logon file, and the script
+// operations, against embedded databases made by the tests.
+#include "VantrelFixture.h"
+
+#include "vantrel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string Login(const std::string& Database)
+{
+    char* message = nullptr;
+    VantrelLogin(Database, &message);
+    std::string text = message ? message : "(none)";
+    std::free(message);
+    return text;
+}
+
+struct TLogout {
+    ~TLogout() { VantrelLogout(); }
+};
+
+TEST(VantrelLogin, DatabaseLocation)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    const std::string folder = fixture.Database().Folder();
+    fixture.WriteFile("user/.keep", "");
+    struct Case {
+        std::string Configuration;
+        std::string Location;
+    };
+    const Case cases[] = {
+        {"NetOfLocal=network\nServernaam=db1\nTypeServer=Linux\nLocalhost=/srv/kv\n", "db1:/srv/kv/payroll.fdb"},
+        {"NetOfLocal=NETWORK\nServernaam=db1\nTypeServer=linux\nLocalhost=d:\\kv\n", "db1:d:\\kv\\payroll.fdb"},
+        {"NetOfLocal=Network\nServernaam=db1\nTypeServer=Nt\nLocalhost=d:\\kv\n", "db1:d:\\kv\\payroll.fdb"},
+        {"Bestanden=" + folder + "\n", folder + "/payroll.fdb"},
+        // Only in the data folder, not in the user's own.
+        {"Bestanden=" + folder + "\nNetbestanden=" + folder + "/elsewhere\n", folder + "/payroll.fdb"},
+        {"Bestanden=" + folder + "/elsewhere\n", ""},
+    };
+    for (const Case& c : cases) {
+        fixture.WriteConfiguration("[KorVane]\n" + c.Configuration);
+        EXPECT_EQ(VantrelDatabaseLocation("payroll.fdb"), c.Location) << c.Configuration;
+    }
+}
+
+TEST(VantrelLogin, MissingDatabaseIsReportedWithoutConnecting)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    fixture.WriteConfiguration("[KorVane]\nBestanden=/nonexistent/kv\n");
+    EXPECT_EQ(Login("administratie-ü.fdb"),
+              "Het bestand /nonexistent/kv\\administratie-ü.fdb bestaat niet. Controleer of het bestand beschikbaar "
+              "is.\r\nPas indien noodzakelijk het bestand dremsal.ini aan.");
+    ASSERT_TRUE(VersionManager());
+    EXPECT_FALSE(VersionManager()->UniKorvane()->Connected());
+}
+
+TEST(VantrelLogin, LogonFile)
+{
+    struct Case {
+        const char* Contents;  // nil: no file
+        std::string Message;
+        std::string User;
+    };
+    const Case cases[] = {
+        {nullptr,
+         "Het bestand met de administratie aanloggegevens is niet gevonden.\r\nNeem contact op met uw netwerkbeheerder. "
+         "De applicatie kan niet \r\nverder opgestart worden.",
+         ""},
+        {"BÖRJE\n", "Connection succesful", "BÖRJE"},
+        {"ANNA\r\nsecret\r\n", "Connection succesful", "ANNA"},
+    };
+    for (const Case& c : cases) {
+        TVantrelFixture fixture(2013, 2013, 16, 0);
+        TLogout logout;
+        fixture.WriteConfiguration("[KorVane]\nBestanden=" + fixture.Database().Folder() + "\nlogon=1\n");
+        if (c.Contents)
+            fixture.WriteFile("kvlogon.ini", c.Contents);
+        EXPECT_EQ(Login("payroll.fdb"), c.Message);
+        // The one step to 2013.16.1 records the login's user.
+        if (!c.User.empty())
+            EXPECT_EQ(fixture.Rows("select VER_USER from TBL_VERSION where VER_BUILD = 1"),
+                      std::vector<std::string>{c.User});
+        else
+            EXPECT_EQ(fixture.Versions(), std::vector<std::string>{"2013.16.0"});
+    }
+}
+
+TEST(VantrelLogin, SettingsAccountWithoutLogonFile)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 0);
+    TLogout logout;
+    fixture.WriteConfiguration("[KorVane]\nBestanden=" + fixture.Database().Folder() + "\n[Database]\nUser=KVADMIN\n");
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
+    EXPECT_EQ(fixture.Rows("select VER_USER from TBL_VERSION where VER_BUILD = 1"), std::vector<std::string>{"KVADMIN"});
+    EXPECT_EQ(FindKvConnection("KORVANE"), VersionManager()->UniKorvane());
+    EXPECT_FALSE(VersionManager()->ServerVersion().empty());
+}
+
+TEST(VantrelLogin, FailedConnectionReportsItsError)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    fixture.WriteFile("broken.fdb", "not a database");
+    const std::string message = Login("broken.fdb");
+    EXPECT_EQ(message.rfind("Connection failed : ", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::strlen("Connection failed : "));
+}
+
+TEST(VantrelLogin, LogoutIsHarmlessTwice)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
+    EXPECT_TRUE(FindKvConnection("KORVANE"));
+    VantrelLogout();
+    EXPECT_FALSE(VersionManager());
+    EXPECT_FALSE(FindKvConnection("KORVANE"));
+    VantrelLogout();
+}
+
+TEST(VantrelScripts, ScriptRunsOnTheHostsDatabase)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    fixture.WriteFile("scripts/.keep", "");
+    fixture.WriteFile("scripts/upd2013.sql",
+                      "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (1, 'één; twee');\n"
+                      "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (2, 'drie')\n");
+    EXPECT_THROW(VantrelExecUpdateSqlScript("2013"), TVantrelError);  // nothing handed over yet
+    VantrelLoadAdminDll(fixture.Database().Connection()->Handle());
+    VantrelExecUpdateSqlScript("2013");
+    EXPECT_EQ(fixture.Rows("select ACT_ID || ':' || ACT_NAME from TBL_ACTIVITIES order by ACT_ID"),
+              (std::vector<std::string>{"1:één; twee", "2:drie"}));
+    for (const char* name : {"../2013", "a/b", ""})
+        EXPECT_THROW(VantrelExecUpdateSqlScript(name), TVantrelError) << name;
+    try {
+        VantrelExecUpdateSqlScript("2099");
+        ADD_FAILURE() << "no error";
+    } catch (const TVantrelError& E) {
+        EXPECT_EQ(std::string(E.what()), "SQL Script " + fixture.Database().Folder() + "/scripts/upd2099.sql does not exist");
+    }
+    // The host's attachment stays open after logging out.
+    VantrelLogout();
+    EXPECT_TRUE(fixture.Database().Connection()->Connected());
+    EXPECT_EQ(fixture.Rows("select count(*) from TBL_ACTIVITIES"), std::vector<std::string>{"2"});
+}
+
+TEST(VantrelScripts, RefreshWageCalcBlob)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
+    fixture.WriteFile("scripts/.keep", "");
+    fixture.WriteFile("scripts/calc.bin", std::string("\x01\x00\xff tree", 8));
+    // No row: nothing to update, no error.
+    RefreshWageCalcBlob("WAGE_CALCULATION", "Standaard schoonmaak berekening", "calc.bin");
+    RunSQL("insert into TBL_WAGECALCULATION (WAGE_DESCRIPTION) values ('Standaard schoonmaak berekening')");
+    RefreshWageCalcBlob("WAGE_JOURNALDATA", "Standaard schoonmaak berekening", "calc.bin");
+    EXPECT_EQ(fixture.Rows("select octet_length(WAGE_JOURNALDATA) from TBL_WAGECALCULATION"),
+              std::vector<std::string>{"8"});
+    EXPECT_THROW(RefreshWageCalcBlob("WAGE_DESCRIPTION = 'x', WAGE_CALCULATION", "x", "calc.bin"), TVantrelError);
+    EXPECT_THROW(RefreshWageCalcBlob("WAGE_CALCULATION", "x", "../korvane.ini"), TVantrelError);
+    EXPECT_THROW(RefreshWageCalcBlob("WAGE_CALCULATION", "x", "missing.bin"), TVantrelError);
+}
+
+}  // namespace
