@@ -13,6 +13,7 @@
 #include "kelSets.h"
 #include "kelTranslate.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -90,6 +91,15 @@ TRDBRegionFrame::TRDBRegionFrame(QWidget* Parent) : QWidget(Parent)
     cxlvTimeZones->setObjectName("cxlvTimeZones");
     cxlvTimeZones->setSortingEnabled(true);
     zoneLayout->addRow(Q(Tr("Supported timezones:")), cxlvTimeZones);
+    // The popup menu: the main window's remove command, carried out here.
+    auto* remove = new QAction(Q(Tr("Remove")), cxlvTimeZones);
+    remove->setObjectName("actRDBRegionPopupRemoveSelectedTimeZone");
+    cxlvTimeZones->addAction(remove);
+    cxlvTimeZones->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gui::GuardedConnect(remove, &QAction::triggered, this, [this] { RemoveSelectedTimeZone(); });
+    gui::GuardedConnect(cxlvTimeZones, &QListWidget::itemSelectionChanged, this,
+                        [this, remove] { remove->setEnabled(RemoveSelectedTimeZoneEnabled()); });
+    remove->setEnabled(false);
     auto* addRow = new QHBoxLayout();
     cmbSelectTimeZone = SortedBox(zones, "cmbSelectTimeZone");
     btnAddSupportedTimeZone = new QPushButton(Q(Tr("&Add")), zones);
