@@ -6,10 +6,12 @@
 #include "MainForm.h"
 #include "MessageSeam.h"
 #include "PreferencesForm.h"
+#include "RDBForm.h"
 #include "kelQtTranslator.h"
 #include "kelTranslate.h"
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 TVerbatixApplication::TVerbatixApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
@@ -37,6 +39,31 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
 {
     FQtTranslator = std::make_unique<TkelQtTranslator>(GTranslator);
     QCoreApplication::installTranslator(FQtTranslator.get());
+    // The region-database window, unless the caller brings its own.
+    if (!Kinds.OpenRDB && !Kinds.NewRDB) {
+        auto window = [this](const std::string& FileName, TRDBEx* Database) {
+            auto form = std::make_unique<TRDBForm>(FMainForm->Controller());
+            form->Init(FileName, Database);
+            FMainForm->AddDocument(form.get());
+            return form.release();
+        };
+        Kinds.OpenRDB = [window](const std::string& FileName, TkelLog* Log) -> TDocumentController* {
+            // Raises when the file is no region database.
+            auto* database = rtl::New<TRDBEx>(FileName, Log);
+            try {
+                return window(FileName, database);
+            } catch (...) {
+                if (!database->RefCount())
+                    rtl::Free(database);  // the window never took it
+                throw;
+            }
+        };
+        Kinds.NewRDB = [window](const std::string& Caption) -> TDocumentController* {
+            TRDBForm* form = window("", nullptr);
+            form->SetCaption(Caption);
+            return form;
+        };
+    }
     FMainForm = std::make_unique<TMainForm>(Dialogs, std::move(Kinds));
     FSplashForm = std::make_unique<TSplashForm>(Options.Version, ProgramFile);
     FGlobalsForm = std::make_unique<TGlobalsForm>();

@@ -119,7 +119,7 @@ std::string VantrelDatabaseLocation(const std::string& Database)
 
 std::string VantrelLoginMessage(const std::string& Database)
 {
-    ReadRegistrySettings();
+    ReadVantrelSettings();
     TDM_VersionManagement* manager = EnsureManager();
     manager->SetDriverName("INTRBASE");
     const TVantrelSettings& settings = VantrelSettings();
@@ -236,7 +236,7 @@ void VantrelInitialize()
     payrollExpressionsInitialize();
     payrollLispInitialize();
     try {
-        ReadRegistrySettings();
+        ReadVantrelSettings();
     } catch (const std::exception& E) {
         rtl::ShowInformation(E.what());
         VersionHooks().HostRequest(VANTREL_TERMINATE, std::string(), std::string());

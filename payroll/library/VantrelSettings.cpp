@@ -25,7 +25,7 @@ std::string VantrelConfigurationFile()
     return std::string(home ? home : "") + "/.config/korvane/korvane.ini";
 }
 
-void ReadRegistrySettings()
+void ReadVantrelSettings()
 {
     TVantrelSettings settings;
     TDatabaseCredentials credentials;

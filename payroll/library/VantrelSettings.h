@@ -1,7 +1,7 @@
 // The payroll library's local configuration: where the payroll database lives
 // and how the library logs in to it.
 //
-// ReadRegistrySettings reads the configuration file (VantrelConfigurationFile)
+// ReadVantrelSettings reads the configuration file (VantrelConfigurationFile)
 // into the settings below; the library reads it when it loads and again at every
 // login. The file is an ini file:
 //
@@ -47,4 +47,4 @@ std::string VantrelConfigurationFile();
 // Reads the configuration file into VantrelSettings and the database account
 // (DatabaseCredentials; the defaults stay for what the file does not set). A
 // file that exists but cannot be read raises rtl::Exception.
-void ReadRegistrySettings();
+void ReadVantrelSettings();

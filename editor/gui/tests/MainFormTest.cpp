@@ -12,7 +12,10 @@
 #include "GlobalsForm.h"
 #include "MDIChildForm.h"
 #include "PreferencesForm.h"
+#include "RDBForm.h"
+#include "RDBRegionFrame.h"
 #include "VerbatixProgram.h"
+#include "kelRegion.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelUserMessages.h"
 
@@ -21,12 +24,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -447,6 +453,118 @@ TEST_F(MainFormTest, WritesTheMainWindowToPNG)
     QApplication::processEvents();
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(Main()->grab().save("verbatix_png/MainForm.png"));
+    Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- region databases
+
+// What the user types into a field: the text, with the edit signal.
+void Type(QLineEdit* Edit, const char* Text)
+{
+    Edit->setText(QString::fromUtf8(Text));
+    Q_EMIT Edit->textEdited(Edit->text());
+}
+
+class RegionDatabaseTest : public MainFormTest {
+protected:
+    TRDBForm* Open()
+    {
+        Start("", {}, false);
+        Main()->Controller().OpenFile((Dir / "regions.rdb").string());
+        auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            // 2024-07-01 10:00 UTC
+            form->RDBExamplesFrame->Clock = [] { return int64_t{63855424800000}; };
+            form->RDBExamplesFrame->UpdateExamples();
+        }
+        return form;
+    }
+};
+
+TEST_F(RegionDatabaseTest, OpensAndEditsThroughTheModel)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TRDBRegionFrame* frame = form->RDBRegionFrame;
+    EXPECT_EQ(frame->cmbRegion->count(), 6);
+    EXPECT_EQ(frame->cmbRegion->currentText(), "de_DE");
+    EXPECT_EQ(frame->ledShortDateFormat->text(), "dd.MM.yyyy");
+    EXPECT_EQ(frame->cxlvTimeZones->count(), 2);
+    EXPECT_EQ(frame->cmbDefaultTimeZone->currentText(), "Europe/Berlin");
+    EXPECT_EQ(frame->cmbSelectTimeZone->count(), 7);
+    EXPECT_TRUE(frame->ledShortDateFormat->toolTip().startsWith("Date format specifiers:\n\nd - "));
+    EXPECT_EQ(form->RDBExamplesFrame->lblLocalTime->text(), "12:00");
+    EXPECT_EQ(form->RDBExamplesFrame->lblInternalTime->text(), "10:00");
+    EXPECT_EQ(form->RDBExamplesFrame->lblDigitsAndCurrency->text(), "€ 123.456,78");
+
+    // A new time separator carries into both time patterns and the examples;
+    // the field typed in keeps what the user typed.
+    Type(frame->edtTimeSeparator, ".");
+    EXPECT_EQ(frame->ledShortTimeFormat->text(), "hh.mm");
+    EXPECT_EQ(frame->ledLongTimeFormat->text(), "hh.mm.ss");
+    EXPECT_EQ(frame->edtTimeSeparator->text(), ".");
+    EXPECT_EQ(form->RDBExamplesFrame->lblLocalTime->text(), "12.00");
+    EXPECT_TRUE(form->Modified);
+
+    // "None" as default: local time is universal time.
+    frame->cmbDefaultTimeZone->setCurrentIndex(0);
+    Q_EMIT frame->cmbDefaultTimeZone->activated(0);
+    EXPECT_EQ(form->Model()->CurrentRegion()->TimeZone(), nullptr);
+    EXPECT_EQ(form->RDBExamplesFrame->lblLocalTime->text(), "10.00");
+
+    // Removing the offered zone that is the default sets "None".
+    frame->cmbDefaultTimeZone->setCurrentIndex(1);
+    Q_EMIT frame->cmbDefaultTimeZone->activated(1);
+    const QString zone = frame->cmbDefaultTimeZone->currentText();
+    frame->cxlvTimeZones->setCurrentItem(frame->cxlvTimeZones->findItems(zone, Qt::MatchExactly).at(0));
+    Trigger("actRDBRegionPopupRemoveSelectedTimeZone");
+    EXPECT_EQ(frame->cmbDefaultTimeZone->currentText(), "None");
+    EXPECT_EQ(frame->cxlvTimeZones->count(), 1);
+    EXPECT_EQ(form->Model()->CurrentRegion()->TimeZone(), nullptr);
+
+    // It comes back through the add command.
+    frame->cmbSelectTimeZone->setCurrentIndex(frame->cmbSelectTimeZone->findText(zone));
+    Trigger("actRDBRegionAddSupportedTimeZone");
+    EXPECT_EQ(frame->cxlvTimeZones->count(), 2);
+
+    // Another region: all fields follow.
+    frame->cmbRegion->setCurrentIndex(frame->cmbRegion->findText("en_GB"));
+    Q_EMIT frame->cmbRegion->activated(frame->cmbRegion->currentIndex());
+    EXPECT_EQ(frame->ledShortDateFormat->text(), "dd/MM/yyyy");
+    EXPECT_EQ(form->RDBExamplesFrame->lblDigitsAndCurrency->text(), "£ 123,456.78");
+
+    // Saving keeps the previous file as a backup.
+    const std::string before = ReadFile((Dir / "regions.rdb").string());
+    Trigger("actFileSave");
+    EXPECT_FALSE(form->Modified);
+    EXPECT_EQ(ReadFile((Dir / "regions.bak").string()), before);
+    EXPECT_NE(ReadFile((Dir / "regions.rdb").string()).find("ShortTimeFormat='hh.mm'"), std::string::npos);
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, NewDatabasesStartEmpty)
+{
+    Start("", {}, false);
+    Trigger("actFileNewRDB");
+    auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), "Untitled1.rdb");
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->count(), 0);
+    EXPECT_FALSE(form->RDBRegionFrame->ledShortDateFormat->parentWidget()->isEnabled());
+    EXPECT_EQ(form->RDBExamplesFrame->lblLocalTime->text(), "");
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, WritesTheRegionWindowToPNG)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    Main()->resize(900, 800);
+    form->SubWindow()->showMaximized();
+    QApplication::processEvents();
+    QDir().mkpath("verbatix_png");
+    EXPECT_TRUE(form->grab().save("verbatix_png/RDBForm.png"));
     Trigger("actFileCloseAll");
 }
 

@@ -64,7 +64,7 @@ public:
     void WriteConfiguration(const std::string& Text) const
     {
         std::ofstream(FDatabase.Folder() + "/korvane.ini", std::ios::binary) << Text;
-        ReadRegistrySettings();
+        ReadVantrelSettings();
     }
 
     void WriteFile(const std::string& Name, const std::string& Text) const

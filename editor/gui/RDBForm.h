@@ -1,0 +1,41 @@
+// The window of a region-database document: the region page over the
+// document's model, with the examples below. The model is the only writer
+// of the database; the frames are its views.
+#pragma once
+
+#include "MDIChildForm.h"
+#include "RDBModel.h"
+
+#include <memory>
+
+class QTabWidget;
+class TMainController;
+class TRDBExamplesFrame;
+class TRDBRegionFrame;
+
+class TRDBForm : public TMDIChildForm {
+    Q_OBJECT
+public:
+    TRDBForm(TMainController& Controller, QWidget* Parent = nullptr);
+    ~TRDBForm() override;
+
+    // Opens FileName with Database (read by the caller; the model owns it),
+    // or, with neither, starts an empty database.
+    void Init(const std::string& FileName, TRDBEx* Database);
+
+    bool DoSave(const std::string& FileName) override;
+    void BeforeClose() override {}
+    void SetUIEnabled(bool Enabled) override;
+    bool ExecuteCommand(const std::string& Action) override;
+    bool CommandEnabled(const std::string& Action) const override;
+
+    TRDBModel* Model() const { return FModel.get(); }
+    QTabWidget* pcRDB;
+    QWidget* tsRegions;
+    TRDBRegionFrame* RDBRegionFrame;
+    TRDBExamplesFrame* RDBExamplesFrame;
+
+private:
+    TMainController& FController;
+    std::unique_ptr<TRDBModel> FModel;
+};
