@@ -571,6 +571,14 @@ TEST_F(RegionDatabaseTest, TheFramesFollowChangesFromElsewhere)
     Trigger("actFileCloseAll");
 }
 
+TEST_F(RegionDatabaseTest, AFileThatIsNoRegionDatabaseIsRefused)
+{
+    Start("", {}, false);
+    Messages.Expect(100000);
+    Main()->Controller().OpenFile(File("broken.rdb", "[Header]\r\nVersion=oops\r\n"));
+    EXPECT_EQ(WindowCount(), 0u);
+}
+
 TEST_F(RegionDatabaseTest, NewDatabasesStartEmpty)
 {
     Start("", {}, false);
