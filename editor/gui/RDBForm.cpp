@@ -73,9 +73,8 @@ bool TRDBForm::ExecuteCommand(const std::string& Action)
 
 bool TRDBForm::CommandEnabled(const std::string& Action) const
 {
+    // Region add, remove and import stay disabled until their dialogs exist.
     if (Action == "actRDBRegionPopupRemoveSelectedTimeZone")
         return RDBRegionFrame->RemoveSelectedTimeZoneEnabled();
-    if (Action == "actRegionRemove")
-        return RDBRegionFrame->RemoveRegionEnabled();
     return false;
 }

@@ -260,11 +260,6 @@ bool TRDBRegionFrame::RemoveSelectedTimeZoneEnabled() const
     return !cxlvTimeZones->selectedItems().isEmpty();
 }
 
-bool TRDBRegionFrame::RemoveRegionEnabled() const
-{
-    return FModel && !FModel->Regions()->IsEmpty();
-}
-
 void TRDBRegionFrame::Fill(TRDBChangeSource Source, QLineEdit* Edit, const std::string& Text)
 {
     if (Source != rcsRegionFrame)

@@ -34,7 +34,6 @@ public:
     void AddSupportedTimeZone();
     void RemoveSelectedTimeZone();
     bool RemoveSelectedTimeZoneEnabled() const;
-    bool RemoveRegionEnabled() const;
 
     // IRDBView
     void RegionAdded(TRDBChangeSource Source, TkelRegion* Region) override;

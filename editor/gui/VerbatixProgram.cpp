@@ -50,11 +50,15 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
         Kinds.OpenRDB = [window](const std::string& FileName, TkelLog* Log) -> TDocumentController* {
             // Raises when the file is no region database.
             auto* database = rtl::New<TRDBEx>(FileName, Log);
+            // Held until the window's model holds it, so that a failure on the
+            // way frees it exactly once.
+            TObjectItemAddRef(database);
             try {
-                return window(FileName, database);
+                TDocumentController* form = window(FileName, database);
+                TObjectItemRelease(database);
+                return form;
             } catch (...) {
-                if (!database->RefCount())
-                    rtl::Free(database);  // the window never took it
+                TObjectItemRelease(database);
                 throw;
             }
         };

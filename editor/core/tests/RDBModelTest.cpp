@@ -221,6 +221,91 @@ TEST_F(RDBModelTest, RemovingAZoneClearsItFromEveryRegionFirst)
     EXPECT_EQ(text.find("Europe"), std::string::npos);
 }
 
+// Looks at the data while it is told, to see each notification come before
+// or after its change.
+class WitnessView : public IRDBView {
+public:
+    explicit WitnessView(TRDBModel& Model) : FModel(Model) {}
+    std::vector<std::string> Seen;
+
+    void RegionAdded(TRDBChangeSource, TkelRegion* R) override { Note("added", FModel.HasRegion(R)); }
+    void RegionRemoved(TRDBChangeSource, TkelRegion* R) override { Note("removed", FModel.HasRegion(R)); }
+    void TimeZoneAdded(TRDBChangeSource, TkelTimeZone* Z) override { Note("zone added", FModel.HasTimeZone(Z)); }
+    void TimeZoneRemoved(TRDBChangeSource, TkelTimeZone* Z) override { Note("zone removed", FModel.HasTimeZone(Z)); }
+    void GMTDiffChanged(TRDBChangeSource, int64_t D) override
+    {
+        Note("gmt stored", FModel.CurrentTimeZone()->GetGMTDiff() == D);
+        Note("bounds unmoved", Lower() == FLower);
+    }
+    void DSTPeriodAdded(TRDBChangeSource, TkelDSTPeriod* P) override { Note("period added", Holds(P)); }
+    void DSTPeriodRemoved(TRDBChangeSource, TkelDSTPeriod* P) override { Note("period removed", Holds(P)); }
+    void DSTLowerBoundChanged(TRDBChangeSource, TkelDSTPeriod* P, int64_t R) override
+    {
+        Note("lower unstored", P->GetLowerBound()->GetDateTimeRepr() != R);
+    }
+    void DSTDiffChanged(TRDBChangeSource, TkelDSTPeriod* P, int64_t D) override
+    {
+        Note("diff unstored", P->GetDSTDiff() != D);
+    }
+
+    int64_t FLower = 0;
+    int64_t Lower() const
+    {
+        auto* period = rtl::As<TkelDSTPeriod>(FModel.CurrentTimeZone()->GetDSTChanges()->GetElement(0));
+        return period->GetLowerBound()->GetDateTimeRepr();
+    }
+
+private:
+    bool Holds(TkelDSTPeriod* P) const { return FModel.CurrentTimeZone()->GetDSTChanges()->IsElement(P); }
+    void Note(const std::string& What, bool Holds) { Seen.push_back(What + (Holds ? ":yes" : ":no")); }
+    TRDBModel& FModel;
+};
+
+TEST_F(RDBModelTest, NotificationsComeBeforeOrAfterTheirChange)
+{
+    WitnessView witness(*Model);
+    Model->AddView(&witness);
+    AddNewRegion(*Model, "fr", "FR");
+    RemoveRegions(*Model, {Region("fr_FR")});
+    auto* zone = new TkelTimeZone("UTC", 0);
+    TObjectItemAddRef(zone);
+    Model->AddTimeZone(rcsAddTimeZone, zone);
+    RemoveTimeZones(*Model, {zone});
+    TObjectItemRelease(zone);
+    auto* period = new TkelDSTPeriod(new TkelDSTDateTime(Ms(2024, 3, 31)), new TkelDSTDateTime(Ms(2024, 10, 27)), 1);
+    TObjectItemAddRef(period);
+    Model->AddDSTPeriod(rcsTimeZoneFrame, period);
+    witness.FLower = witness.Lower();
+    Model->SetGMTDiff(rcsTimeZoneFrame, 0);
+    Model->SetDSTLowerBound(rcsTimeZoneFrame, period, Ms(2024, 4, 1));
+    Model->SetDSTDiff(rcsTimeZoneFrame, period, 2);
+    Model->RemoveDSTPeriod(rcsTimeZoneFrame, period);
+    TObjectItemRelease(period);
+    EXPECT_EQ(witness.Seen,
+              (std::vector<std::string>{"added:yes", "removed:yes", "zone added:yes", "zone removed:yes",
+                                        "period added:yes", "gmt stored:yes", "bounds unmoved:yes",
+                                        "lower unstored:yes", "diff unstored:yes", "period removed:yes"}));
+}
+
+TEST_F(RDBModelTest, AReplacedZoneTakesItsPlaceEverywhere)
+{
+    Model->SetCurrentRegion(rcsDocument, Region("nl_NL"));
+    Spy.Log.clear();
+    auto* zone = new TkelTimeZone("Europe/Amsterdam", 7200000);
+    TObjectItemAddRef(zone);
+    Model->ReplaceTimeZone(Zone("Europe/Amsterdam"), zone);
+    // The current region's default and the current zone were the old zone:
+    // both views are told, so that none keeps it.
+    EXPECT_EQ(Spy.Log, (std::vector<std::string>{"CurrentRegionChanged(1,nl_NL)", "CurrentZone(1,Europe/Amsterdam)"}));
+    EXPECT_EQ(Zone("Europe/Amsterdam"), zone);
+    EXPECT_EQ(Model->CurrentTimeZone(), zone);
+    EXPECT_EQ(Region("nl_NL")->TimeZone(), zone);
+    EXPECT_EQ(Region("nl_NL")->TimeZones()->GetByName("Europe/Amsterdam"), zone);
+    EXPECT_TRUE(Document.Modified);
+    TObjectItemRelease(zone);
+    EXPECT_NO_THROW(Model->Database()->SaveToText());
+}
+
 TEST_F(RDBModelTest, GMTDiffKeepsTheLocalTimesOfThePeriods)
 {
     TkelTimeZone* zone = Zone("Europe/Amsterdam");

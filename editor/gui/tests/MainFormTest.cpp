@@ -543,6 +543,42 @@ TEST_F(RegionDatabaseTest, OpensAndEditsThroughTheModel)
     Trigger("actFileCloseAll");
 }
 
+TEST_F(RegionDatabaseTest, TheFramesFollowChangesFromElsewhere)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TRDBRegionFrame* frame = form->RDBRegionFrame;
+    // A region added by the window's commands becomes the one shown, empty.
+    AddNewRegion(*form->Model(), "nl", "AW");
+    EXPECT_EQ(frame->cmbRegion->count(), 7);
+    EXPECT_EQ(frame->cmbRegion->currentText(), "nl_AW");
+    EXPECT_EQ(frame->edtDecimalSymbol->text(), "");
+    EXPECT_EQ(frame->cmbDefaultTimeZone->currentText(), "None");
+    EXPECT_EQ(form->RDBExamplesFrame->lblDigitsAndCurrency->text(), " 12345678");
+    // Removed, the first region left is shown.
+    RemoveRegions(*form->Model(), {form->Model()->CurrentRegion()});
+    EXPECT_EQ(frame->cmbRegion->count(), 6);
+    EXPECT_EQ(frame->cmbRegion->currentText(), "de_DE");
+    // A setting changed elsewhere is shown; a zone removed from the database
+    // leaves the lists.
+    form->Model()->SetCurrencySymbol(rcsDocument, "EUR");
+    EXPECT_EQ(frame->edtCurrencySymbol->text(), "EUR");
+    RemoveTimeZones(*form->Model(), {form->Model()->TimeZoneByName("Europe/Berlin")});
+    EXPECT_EQ(frame->cmbDefaultTimeZone->currentText(), "None");
+    EXPECT_EQ(frame->cxlvTimeZones->count(), 1);
+    EXPECT_EQ(frame->cmbSelectTimeZone->findText("Europe/Berlin"), -1);
+    form->Modified = false;
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, AFileThatIsNoRegionDatabaseIsRefused)
+{
+    Start("", {}, false);
+    Messages.Expect(100000);
+    Main()->Controller().OpenFile(File("broken.rdb", "[Header]\r\nVersion=oops\r\n"));
+    EXPECT_EQ(WindowCount(), 0u);
+}
+
 TEST_F(RegionDatabaseTest, NewDatabasesStartEmpty)
 {
     Start("", {}, false);
