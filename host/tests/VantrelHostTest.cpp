@@ -93,6 +93,19 @@ TEST_F(VantrelHost, NewerDatabaseEndsTheHostThroughItsRequest)
     EXPECT_NE(outcome.Output.find("asked to end the program"), std::string::npos) << outcome.Output;
 }
 
+// An administration of an older year goes to the program of that year: the host
+// is asked to start it (here it does not exist, and the user is told) and to end.
+TEST_F(VantrelHost, OlderAdministrationAsksForTheProgramOfItsYear)
+{
+    Create("older.fdb", "update zzz_bijsluittabel set jaartal = 2010;");
+    const TOutcome outcome = Host("login older.fdb");
+    EXPECT_EQ(outcome.ExitCode, 0);
+    const std::string program = std::filesystem::path(VANTREL_HOST).parent_path().string() + "/tv2010/Tavrello2010";
+    EXPECT_NE(outcome.Output.find("Bestand " + program + " niet gevonden!"), std::string::npos) << outcome.Output;
+    EXPECT_NE(outcome.Output.find("Connection failed : "), std::string::npos) << outcome.Output;
+    EXPECT_NE(outcome.Output.find("asked to end the program"), std::string::npos) << outcome.Output;
+}
+
 TEST_F(VantrelHost, RunsScriptsOnItsOwnAttachment)
 {
     const std::string database = Create("demo.fdb");

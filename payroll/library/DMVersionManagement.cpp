@@ -167,10 +167,11 @@ void TDM_VersionManagement::AttachHostDatabase(unsigned int Handle)
 {
     if (!FDBVersion)
         FDBVersion = rtl::New<TUniKvConnection>();
+    // Known by its alias only: the name "KorVane" in the connection registry
+    // belongs to the login's own connection.
     FDBVersion->Disconnect();
     FDBVersion->SetAliasname("KorVane");
     FDBVersion->AttachHandle(static_cast<db::TFbHandle>(Handle));
-    FDBVersion->SetDatabaseName("KorVane");
 }
 
 void TDM_VersionManagement::Connect(const std::string& DatabasePath, const std::string& ConnectionName,

@@ -133,6 +133,9 @@ TEST(VantrelScripts, ScriptRunsOnTheHostsDatabase)
                       "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (2, 'drie')\n");
     EXPECT_THROW(VantrelExecUpdateSqlScript("2013"), TVantrelError);  // nothing handed over yet
     VantrelLoadAdminDll(fixture.Database().Connection()->Handle());
+    // A login after the handing over still registers its own connection.
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
+    EXPECT_EQ(FindKvConnection("KORVANE"), VersionManager()->UniKorvane());
     VantrelExecUpdateSqlScript("2013");
     EXPECT_EQ(fixture.Rows("select ACT_ID || ':' || ACT_NAME from TBL_ACTIVITIES order by ACT_ID"),
               (std::vector<std::string>{"1:één; twee", "2:drie"}));
