@@ -11,6 +11,8 @@
 #include "kelTranslator.h"
 #include "kelUserMessaging.h"
 
+#include <QApplication>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -436,8 +438,11 @@ void RegisterDefaultServices()
     Logger()->Register(miWage, new TKvDiscardLog(), false);
     Logger()->Register(miWageCalculation, new TKvDiscardLog(), false);
     SetDefaultTranslator(NewPassThroughTranslator());
+    // Message forms need a QApplication; a host without one (a command-line
+    // program) gets its messages written through the message seam instead.
     static TkelQtMessageDialogs dialogs;
-    SetUserMessaging(new TkelUserMessaging(&dialogs, nullptr, nullptr));
+    const bool haveWidgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    SetUserMessaging(new TkelUserMessaging(haveWidgets ? &dialogs : nullptr, nullptr, nullptr));
 }
 
 void FreeSettingsRegistries()

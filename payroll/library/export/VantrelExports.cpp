@@ -13,16 +13,27 @@ namespace {
 }
 
 // Loading the library runs the parts' initialisations in a fixed order;
-// unloading runs their finalisations in the reverse order. The finalisation is
-// registered after the objects the initialisation made, so it runs before
-// they are destroyed (at unload as at the end of the process).
+// unloading runs their finalisations in the reverse order. At the end of the
+// process the thread's thread-local objects (the runtime's interface caches
+// among them) are destroyed before exit handlers run; the finalisations need
+// them, so they are left out then: the process is ending and what the library
+// holds stays reachable until it does.
+bool ThreadStateGone = false;
+
+struct TThreadStateWatch {
+    ~TThreadStateWatch() { ThreadStateGone = true; }
+};
+
 void UnloadLibrary()
 {
-    VantrelFinalize();
+    if (!ThreadStateGone)
+        VantrelFinalize();
 }
 
 __attribute__((constructor)) void LoadLibrary()
 {
+    thread_local TThreadStateWatch watch;
+    (void)watch;
     VantrelInitialize();
     std::atexit(UnloadLibrary);
 }
