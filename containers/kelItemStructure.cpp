@@ -121,18 +121,29 @@ void TkelItemStructure::RemoveAt(int32_t index, bool keepOrder)
 void TkelItemStructure::RemoveAll()
 {
     // Released from a copy: an element's destruction may look at this structure.
-    // Should one destruction raise, the others are still released.
-    TItemArray elements = Snapshot();
+    // Should one destruction raise, the others are still released. A pending
+    // order is not settled for this: the elements go as they were appended.
+    TItemArray elements(FElements.begin(), FElements.begin() + FSize);
     TItemArray().swap(FElements);
     FSize = 0;
+    FOrderPending = false;
     Changed();
     LetGoOfEach(elements, [](rtl::TObject* element) { TObjectItemRelease(element); });
+}
+
+// Should SettleOrder fail, the mark stays and the next read tries again.
+void TkelItemStructure::SettleNow()
+{
+    SettleOrder();
+    FOrderPending = false;
+    Changed();
 }
 
 // ---------------------------------------------------------------- reading
 
 rtl::TObject* TkelItemStructure::GetElement(int32_t index) const
 {
+    Settle();
     if (index < 0 || index >= FSize)
         return nullptr;
     return FElements[index];
@@ -140,6 +151,7 @@ rtl::TObject* TkelItemStructure::GetElement(int32_t index) const
 
 TItemArray TkelItemStructure::Snapshot() const
 {
+    Settle();
     return TItemArray(FElements.begin(), FElements.begin() + FSize);
 }
 
@@ -156,6 +168,7 @@ TkelIterator* TkelItemStructure::ReverseIterator() const
 int32_t TkelItemStructure::IndexOfEqual(rtl::TObject* obj)
 {
     TObjectRefBracket bracket(obj);
+    Settle();
     for (int32_t i = 0; i < FSize; ++i)
         if (TObjectToIkelItem(FElements[i])->IsEqual(obj))
             return i;

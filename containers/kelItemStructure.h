@@ -52,7 +52,8 @@ public:
     // they are done: Remove of an equal probe may remove another element than
     // the probe, and Other may be an element of this structure.
 
-    // Drops the reference on every element, first to last, and frees the array.
+    // Drops the reference on every element, first to last (in the order they
+    // were appended while their order is pending), and frees the array.
     void RemoveAll();
 
     int32_t GetSize() const { return FSize; }
@@ -86,6 +87,25 @@ protected:
     uint64_t ChangeCount() const { return FChangeCount; }
     void Changed() { ++FChangeCount; }
 
+    // A descendant that appends elements out of its order, to sort them once
+    // instead of moving the array on every insertion, marks that with
+    // SetOrderPending and puts them in order in SettleOrder. The structure calls
+    // SettleOrder (once, then the mark is gone) before anything reads the
+    // elements by position: GetElement, Snapshot (iterators, set algebra),
+    // IndexOfEqual and the binary search. InsertAt and RemoveAt
+    // take positions as they are; a descendant that reads FElements by
+    // position itself calls Settle first. SettleOrder works on FElements
+    // directly (through a read above it would call itself); the elements stay
+    // the same, so the reads remain const.
+    void SetOrderPending() { FOrderPending = true; }
+    bool OrderPending() const { return FOrderPending; }
+    virtual void SettleOrder() {}
+    void Settle() const
+    {
+        if (FOrderPending)
+            const_cast<TkelItemStructure*>(this)->SettleNow();
+    }
+
     TItemArray FElements;  // length = capacity; the first FSize entries are the elements
     int32_t FSize = 0;
     int32_t FBlockSize = 0;
@@ -93,8 +113,10 @@ protected:
 private:
     void Grow();
     void Shrink();
+    void SettleNow();
 
     uint64_t FChangeCount = 0;
+    bool FOrderPending = false;
 };
 
 // The answer of a binary search: Found and Element, and Index (the element's
@@ -136,6 +158,7 @@ protected:
 template <class Compare>
 TkelOrderedItemStructure::SearchPosition TkelOrderedItemStructure::SearchBy(Compare compare) const
 {
+    Settle();
     if (FSize == 0)
         return {false, 0};
     switch (compare(FSize - 1)) {

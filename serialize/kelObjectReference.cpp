@@ -2,8 +2,11 @@
 
 #include "ClassBuilder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 RTL_IMPLEMENT_CLASS(EDuplicateSerializationId, rtl::Exception)
 RTL_IMPLEMENT_CLASS(TkelObjectReference, TkelOrderedItem)
@@ -107,6 +110,7 @@ TkelObjectReference* TkelWriterObjectReferenceTable::AddObjectReference(rtl::TOb
 
 TkelObjectReference* TkelWriterObjectReferenceTable::GetByReference(int32_t Id)
 {
+    Settle();
     for (int32_t i = 0; i < FSize; ++i) {
         TkelObjectReference* ref = rtl::As<TkelObjectReference>(FElements[i]);
         if (ref->SerializationId() == Id)
@@ -122,9 +126,15 @@ TkelObjectReference* TkelWriterObjectReferenceTable::GetByObject(rtl::TObject* O
     return it == index.end() ? nullptr : it->second;
 }
 
-// The ordered set's Add, with the addresses of entries compared directly instead
-// of through CompareTo (which casts its argument); an element of another class
-// is still asked through its CompareTo. Other objects are left to the set.
+// While the set holds only entries, the index answers whether the object is
+// known and a new entry is appended; one that breaks the address order leaves
+// the order pending, to be settled by one sort when the set is next read by
+// position or searched (writers look up only through the index and never do
+// either, so their tables are never sorted). With other elements in the set, the ordered set's search places the
+// entry (it settles a pending order first), comparing the addresses of entries
+// directly instead of through CompareTo (which casts its argument); an element
+// of another class is still asked through its CompareTo. Other objects are left
+// to the set.
 bool TkelWriterObjectReferenceTable::Add(rtl::TObject* obj)
 {
     auto* ref = rtl::Query<TkelWriterObjectReference>(obj);
@@ -134,17 +144,45 @@ bool TkelWriterObjectReferenceTable::Add(rtl::TObject* obj)
         return added;
     }
     TObjectRefBracket bracket(obj);
-    SearchPosition position = SearchBy([this, obj, ref](int32_t i) {
+    const rtl::TObject* key = ref->ReferencedObject();
+    auto& index = Index();
+    if (!FForeignElements) {
+        if (index.count(key) != 0)
+            return false;
+        if (FSize > 0 && !OrderPending() &&
+            CompareAddresses(rtl::As<TkelWriterObjectReference>(FElements[FSize - 1])->ReferencedObject(), key) !=
+                cmpSmaller)
+            SetOrderPending();
+        InsertAt(FSize, obj);
+        index.emplace(key, ref);
+        return true;
+    }
+    SearchPosition position = SearchBy([this, obj, key](int32_t i) {
         rtl::TObject* element = FElements[i];
         if (auto* entry = rtl::Query<TkelWriterObjectReference>(element))
-            return CompareAddresses(entry->ReferencedObject(), ref->ReferencedObject());
+            return CompareAddresses(entry->ReferencedObject(), key);
         return TObjectToIkelOrderedItem(element)->CompareTo(obj);
     });
     if (position.found)
         return false;
     InsertAt(position.index, obj);
-    FIndex.insert_or_assign(ref->ReferencedObject(), ref);
+    FIndex.insert_or_assign(key, ref);
     return true;
+}
+
+// Only entries are ever appended out of order (see Add). Their addresses are
+// read once, not in every comparison.
+void TkelWriterObjectReferenceTable::SettleOrder()
+{
+    std::vector<std::pair<uintptr_t, rtl::TObject*>> keyed;
+    keyed.reserve(static_cast<size_t>(FSize));
+    for (int32_t i = 0; i < FSize; ++i) {
+        const rtl::TObject* key = rtl::As<TkelWriterObjectReference>(FElements[i])->ReferencedObject();
+        keyed.emplace_back(reinterpret_cast<uintptr_t>(key), FElements[i]);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (int32_t i = 0; i < FSize; ++i)
+        FElements[i] = keyed[static_cast<size_t>(i)].second;
 }
 
 // The key is read first: the removal may free the entry.

@@ -104,6 +104,9 @@ private:
 // The index takes no item reference; Add, Remove and Assign keep it in step
 // with the set, and it is rebuilt from the set whenever their sizes differ
 // (after a RemoveAll) or the set holds objects other than writer references.
+// While it holds only entries, new ones are appended and sorted into address
+// order once, when the set is next read by position (see Add); the order seen
+// is the same as with sorted insertion.
 class TkelWriterObjectReferenceTable : public TkelObjectReferenceTable {
     RTL_DECLARE_CLASS(TkelWriterObjectReferenceTable)
 public:
@@ -118,6 +121,9 @@ public:
     bool Add(rtl::TObject* obj) override;
     bool Remove(rtl::TObject* obj) override;
     void Assign(TkelItemStructure* other) override;
+
+protected:
+    void SettleOrder() override;
 
 private:
     // The index, rebuilt first when it no longer matches the set.

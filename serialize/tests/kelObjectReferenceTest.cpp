@@ -1,11 +1,15 @@
 #include "kelCounterStack.h"
 #include "kelObjectReference.h"
 
+#include "kelIterator.h"
+#include "kelList.h"
 #include "kelStack.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -96,6 +100,129 @@ TEST(kelObjectReferenceTest, WriterTableKeepsAddressOrderForScatteredEntries)
         EXPECT_EQ(table->GetByObject(objects[i])->SerializationId(), static_cast<int32_t>(i));
     EXPECT_EQ(table->GetByObject(FakeObject(0x1008)), nullptr);
     table->Free();
+}
+
+namespace {
+
+rtl::TObject* ObjectOf(rtl::TObject* entry)
+{
+    return rtl::As<TkelObjectReference>(entry)->ReferencedObject();
+}
+
+std::vector<rtl::TObject*> ObjectsOf(TkelIterator* it)
+{
+    std::vector<rtl::TObject*> objects;
+    while (it->HasNext())
+        objects.push_back(ObjectOf(it->Next()));
+    it->Free();
+    return objects;
+}
+
+std::vector<rtl::TObject*> ObjectsByPosition(TkelItemStructure* structure)
+{
+    std::vector<rtl::TObject*> objects;
+    for (int32_t i = 0; i < structure->GetSize(); ++i)
+        objects.push_back(ObjectOf(structure->GetElement(i)));
+    return objects;
+}
+
+// The objects in the order that Copy holds them once Copy.Fill(Source) is done;
+// Copy is freed.
+std::vector<rtl::TObject*> ObjectsCopied(TkelItemStructure* Copy, void (TkelItemStructure::*Fill)(TkelItemStructure*),
+                                         TkelItemStructure* Source)
+{
+    (Copy->*Fill)(Source);
+    std::vector<rtl::TObject*> objects = ObjectsByPosition(Copy);
+    Copy->Free();
+    return objects;
+}
+
+// Asks the table about each object through an entry for it made by the caller
+// (equal to the table's entry, not the same); Ask answers the object the table
+// answered with, or nil.
+std::vector<rtl::TObject*> ObjectsAskedFor(const std::vector<rtl::TObject*>& objects,
+                                           const std::function<rtl::TObject*(TkelWriterObjectReference*)>& Ask)
+{
+    std::vector<rtl::TObject*> answers;
+    for (rtl::TObject* obj : objects) {
+        auto* probe = rtl::New<TkelWriterObjectReference>(obj, -1);
+        answers.push_back(Ask(probe));
+        probe->Free();
+    }
+    return answers;
+}
+
+}  // namespace
+
+// New entries are appended and put into address order only when the table is
+// read by position or searched; each way of doing so finds the address order,
+// also for entries that came in after an earlier read (their addresses fall
+// between the earlier ones).
+TEST(kelObjectReferenceTest, EveryReadOfTheWriterTableFindsAddressOrder)
+{
+    using Read = std::function<std::vector<rtl::TObject*>(TkelWriterObjectReferenceTable*,
+                                                          const std::vector<rtl::TObject*>& ascending)>;
+    const std::vector<std::pair<const char*, Read>> reads = {
+        {"GetElement", [](auto* table, auto&) { return ObjectsByPosition(table); }},
+        {"Iterator", [](auto* table, auto&) { return ObjectsOf(table->Iterator()); }},
+        {"ReverseIterator",
+         [](auto* table, auto&) {
+             std::vector<rtl::TObject*> objects = ObjectsOf(table->ReverseIterator());
+             std::reverse(objects.begin(), objects.end());
+             return objects;
+         }},
+        {"Assign to another table",
+         [](auto* table, auto&) {
+             return ObjectsCopied(rtl::New<TkelWriterObjectReferenceTable>(), &TkelItemStructure::Assign, table);
+         }},
+        {"Union into a list",
+         [](auto* table, auto&) { return ObjectsCopied(rtl::New<TkelList>(), &TkelItemStructure::Union, table); }},
+        {"BinarySearch",
+         [](auto* table, auto& ascending) {
+             std::vector<rtl::TObject*> objects(ascending.size());
+             ObjectsAskedFor(ascending, [table, &objects](TkelWriterObjectReference* probe) {
+                 TSearchResult* result = table->BinarySearch(probe);
+                 if (result->Found)
+                     objects.at(static_cast<size_t>(result->Index)) = ObjectOf(result->Element);
+                 result->Free();
+                 return nullptr;
+             });
+             return objects;
+         }},
+        {"Element", [](auto* table, auto& ascending) {
+             return ObjectsAskedFor(ascending, [table](TkelWriterObjectReference* probe) {
+                 rtl::TObject* element = table->Element(probe);
+                 return element ? ObjectOf(element) : nullptr;
+             });
+         }},
+        {"Remove", [](auto* table, auto& ascending) {
+             std::vector<rtl::TObject*> objects = ObjectsAskedFor(ascending, [table](TkelWriterObjectReference* probe) {
+                 return table->Remove(probe) ? probe->ReferencedObject() : nullptr;
+             });
+             for (rtl::TObject* obj : ascending)
+                 table->AddObjectReference(obj, -1);  // back for the next round
+             return objects;
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        TkelWriterObjectReferenceTable* table = rtl::New<TkelWriterObjectReferenceTable>();
+        std::vector<rtl::TObject*> ascending;
+        for (uintptr_t round = 0; round < 2; ++round) {
+            for (uintptr_t i = 0; i < 50; ++i) {
+                rtl::TObject* obj = FakeObject(0x1000 + round * 16 + (i * 7919 % 50) * 32);  // scattered
+                ASSERT_NE(table->AddObjectReference(obj, -1), nullptr);
+                ascending.push_back(obj);
+            }
+            std::sort(ascending.begin(), ascending.end());
+            EXPECT_EQ(read(table, ascending), ascending);
+            EXPECT_EQ(ObjectsByPosition(table), ascending);
+            for (size_t i = 0; i < ascending.size(); ++i)
+                EXPECT_NE(table->GetByObject(ascending[i]), nullptr);
+        }
+        EXPECT_EQ(table->GetSize(), 100);
+        table->Free();
+    }
 }
 
 // Look-ups by object follow entries that come and go through the set's own
