@@ -12,7 +12,7 @@
 //   Localhost=/srv/korvane    the database folder as the server sees it
 //   Netbestanden=/srv/data    the data folder in network mode; the user's own
 //                             data folder in local mode
-//   Bestanden=/home/u/data    the data folder in local mode
+//   Bestanden=/var/lib/kv     the data folder in local mode
 //   logon=1                   present: the account comes from the logon file
 //   DebugLevel=0
 //   Taal=0                    the language setting
