@@ -239,26 +239,40 @@ int32_t StrCol::CompareKeys(const std::string& KeyA, const std::string& KeyB) co
     return order;
 }
 
-bool StrCol::FindKey(const std::string& Key, int32_t& Index) const
+namespace {
+
+// Binary search over Count sorted places; CompareAt(i) compares place i with the
+// key. Index is where the key stands or belongs; with duplicates allowed it is
+// the first of equal keys, without them the one found.
+template <class CompareAt>
+bool FindSorted(int32_t Count, bool AllowDuplicates, CompareAt compareAt, int32_t& Index)
 {
-    int32_t low = 0, high = Count() - 1;
+    int32_t low = 0, high = Count - 1;
     bool found = false;
     while (low <= high) {
         int32_t mid = (low + high) / 2;
-        int32_t c = CompareKeys(KeyOf(FItems[static_cast<size_t>(mid)]), Key);
+        int32_t c = compareAt(mid);
         if (c < 0) {
             low = mid + 1;
         } else {
             high = mid - 1;
             if (c == 0) {
                 found = true;
-                if (!FAllowDuplicates)
+                if (!AllowDuplicates)
                     low = mid;
             }
         }
     }
     Index = low;
     return found;
+}
+
+}  // namespace
+
+bool StrCol::FindKey(const std::string& Key, int32_t& Index) const
+{
+    return FindSorted(Count(), FAllowDuplicates,
+                      [&](int32_t At) { return CompareKeys(KeyOf(FItems[static_cast<size_t>(At)]), Key); }, Index);
 }
 
 bool StrCol::AddItem(StrObject* Item)
@@ -301,24 +315,8 @@ int32_t Int_Col::KeyOf(const rtl::TObject* Item) const
 
 bool Int_Col::FindKey(int32_t Key, int32_t& Index) const
 {
-    int32_t low = 0, high = Count() - 1;
-    bool found = false;
-    while (low <= high) {
-        int32_t mid = (low + high) / 2;
-        int32_t c = CompareKeys(KeyOf(FItems[static_cast<size_t>(mid)]), Key);
-        if (c < 0) {
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-            if (c == 0) {
-                found = true;
-                if (!AllowDuplicates)
-                    low = mid;
-            }
-        }
-    }
-    Index = low;
-    return found;
+    return FindSorted(Count(), AllowDuplicates,
+                      [&](int32_t At) { return CompareKeys(KeyOf(FItems[static_cast<size_t>(At)]), Key); }, Index);
 }
 
 bool Int_Col::Place(rtl::TObject* Item, int32_t Key)
