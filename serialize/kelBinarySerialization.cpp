@@ -383,26 +383,7 @@ TkelBinaryReader::TkelBinaryReader(rtl::TStream* Stream, TkelLog* Log, int32_t B
     CheckBufferSize(BufferSize);
     FBuffer.resize(static_cast<size_t>(BufferSize));
     FBlock.reset(rtl::New<TkelHeaderBlock>(hbiRoot, hbkNone, std::string()));
-    SetObjectReferencing(false);
-
-    rtl::TObject* header = ReadObject("Header");
-    if (header && !header->InheritsFrom(TkelSerializationHeader::StaticClass())) {
-        LogMsg(3528, "Create", {header->ClassName(), "Header", TkelSerializationHeader::StaticClass().Name()});
-        FreeUnowned(header);
-        header = nullptr;
-    }
-    FHeader.reset(rtl::As<TkelSerializationHeader>(header));
-    if (!FHeader) {
-        LogMsg(3550, "Create");
-        return;
-    }
-    const TkelVersion* version = FHeader->GetVersion();
-    if (!version || !version->IsEqual(1, 0, 0, 0)) {
-        LogMsg(3554, "Create", {version ? version->ToString() : TkelVersion().ToString()});
-        return;
-    }
-    SetObjectReferencing(FHeader->GetObjectReferencingOn());
-    LogMsg(3001, "Create", {OnOff(ObjectReferencing())});
+    FHeader.reset(ReadHeaderObject());
 }
 
 TkelBinaryReader::~TkelBinaryReader() = default;

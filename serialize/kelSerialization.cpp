@@ -8,9 +8,11 @@
 #include "kelObjectReference.h"
 #include "kelObjectRegistry.h"
 #include "kelPublishedPropertiesIterator.h"
+#include "kelSerializationHeader.h"
 #include "kelSerializeMessages.h"
 #include "kelSets.h"
 #include "kelTreeSet.h"
+#include "kelVersion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -731,4 +733,28 @@ TkelRelation::TkelRelation(std::string Name, TkelRelationType RelationType, cons
     : FName(std::move(Name)), FRelationType(RelationType), FSourceClass(SourceClass),
       FDestinationClass(DestinationClass)
 {
+}
+
+TkelSerializationHeader* TkelUniformSerializationReader::ReadHeaderObject()
+{
+    SetObjectReferencing(false);
+    rtl::TObject* object = ReadObject("Header");
+    if (object && !object->InheritsFrom(TkelSerializationHeader::StaticClass())) {
+        LogMsg(3528, "Create", {object->ClassName(), "Header", TkelSerializationHeader::StaticClass().Name()});
+        FreeUnowned(object);
+        object = nullptr;
+    }
+    auto* header = rtl::As<TkelSerializationHeader>(object);
+    if (!header) {
+        LogMsg(3550, "Create");
+        return nullptr;
+    }
+    const TkelVersion* version = header->GetVersion();
+    if (!version || !version->IsEqual(1, 0, 0, 0)) {
+        LogMsg(3554, "Create", {version ? version->ToString() : TkelVersion().ToString()});
+        return header;
+    }
+    SetObjectReferencing(header->GetObjectReferencingOn());
+    LogMsg(3001, "Create", {ObjectReferencing() ? "on" : "off"});
+    return header;
 }

@@ -53,6 +53,7 @@ class TkelTime;
 class TkelDateTime;
 class TkelUniformSerializationWriter;
 class TkelUniformSerializationReader;
+class TkelSerializationHeader;
 class TkelRelationalSerializationWriter;
 class TkelRelationalSerializationReader;
 
@@ -392,6 +393,10 @@ protected:
     // a reference for its creator (a tree set) drops it, anything else is
     // destroyed.
     static void FreeUnowned(rtl::TObject* Obj);
+    // Reads the header object that opens every stream, checks its class and
+    // version and takes its object-referencing switch; the caller owns the
+    // header (nil when there is none or it is of another class).
+    TkelSerializationHeader* ReadHeaderObject();
 
 private:
     struct PropertyObject {

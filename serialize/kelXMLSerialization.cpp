@@ -501,25 +501,7 @@ bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& Doc
 
 void TkelXMLReader::ReadHeader()
 {
-    SetObjectReferencing(false);
-    rtl::TObject* header = ReadObject("Header");
-    if (header && !header->InheritsFrom(TkelSerializationHeader::StaticClass())) {
-        LogMsg(3528, "Create", {header->ClassName(), "Header", TkelSerializationHeader::StaticClass().Name()});
-        FreeUnowned(header);
-        header = nullptr;
-    }
-    FHeader.reset(rtl::As<TkelSerializationHeader>(header));
-    if (!FHeader) {
-        LogMsg(3550, "Create");
-        return;
-    }
-    const TkelVersion* version = FHeader->GetVersion();
-    if (!version || !version->IsEqual(1, 0, 0, 0)) {
-        LogMsg(3554, "Create", {version ? version->ToString() : TkelVersion().ToString()});
-        return;
-    }
-    SetObjectReferencing(FHeader->GetObjectReferencingOn());
-    LogMsg(3001, "Create", {OnOff(ObjectReferencing())});
+    FHeader.reset(ReadHeaderObject());
 }
 
 void TkelXMLReader::PushNode(pugi::xml_node_struct* Node)
