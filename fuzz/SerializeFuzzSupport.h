@@ -11,6 +11,7 @@
 // under LeakSanitizer by `make test`.
 #pragma once
 
+#include "Exceptions.h"
 #include "Handles.h"
 #include "Object.h"
 #include "kelItem.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace fuzzsupport {
@@ -46,6 +48,32 @@ template <class T>
 using Owned = rtl::Owned<T>;
 
 inline bool leakDetectionOff = false;
+
+// Runs a read of outside input. A raised error is an honest answer to damaged
+// input (false); errors that show a fault of the reader end the run.
+template <class ReadInput>
+bool ReadJudged(const char* Target, ReadInput&& Read)
+{
+    try {
+        Read();
+        return true;
+    } catch (const ERefCountException& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail(Target, "an item was destroyed while still referenced");
+    } catch (const rtl::EListError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail(Target, "the reader's list counters went wrong");
+    } catch (const rtl::EOverflow& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        Fail(Target, "the reader's list or node stacks went wrong");
+    } catch (const std::bad_alloc&) {
+        // Every size a reader takes from its input is bounded by what the input
+        // holds: an allocation that fails was asked for by a size that was not.
+        Fail(Target, "an allocation failed: a size taken from the input is not bounded");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 }  // namespace fuzzsupport
 

@@ -78,25 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const std::string bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
 
     ReadResult first;
-    try {
-        first = Read(bytes, bufferSize);
-    } catch (const ERefCountException& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("an item was destroyed while still referenced");
-    } catch (const rtl::EListError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("the reader's list counters went wrong");
-    } catch (const rtl::EOverflow& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("the reader's list counters went wrong");
-    } catch (const std::bad_alloc&) {
-        // Every size the reader takes from its input is bounded by what the
-        // input holds: an allocation that fails was asked for by a size that
-        // was not.
-        Fail("an allocation failed: a size taken from the input is not bounded");
-    } catch (const std::exception&) {
-        return 0;  // a raised error is an honest answer to damaged input
-    }
+    if (!fuzzsupport::ReadJudged("serialize_binary", [&] { first = Read(bytes, bufferSize); }))
+        return 0;
     if (!first.clean || !first.root)
         return 0;
 

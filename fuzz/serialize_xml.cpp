@@ -89,22 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                                                  static_cast<std::streamsize>(Size - 1));
 
     ReadResult first;
-    try {
-        first = Read(input, typed);
-    } catch (const ERefCountException& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("an item was destroyed while still referenced");
-    } catch (const rtl::EListError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("the reader's list counters went wrong");
-    } catch (const rtl::EOverflow& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        Fail("the reader's node or list stacks went wrong");
-    } catch (const std::bad_alloc&) {
-        Fail("an allocation failed: a size taken from the input is not bounded");
-    } catch (const std::exception&) {
-        return 0;  // a raised error is an honest answer to damaged input
-    }
+    if (!fuzzsupport::ReadJudged("serialize_xml", [&] { first = Read(input, typed); }))
+        return 0;
     if (!first.clean || !first.root)
         return 0;
 
