@@ -31,7 +31,8 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-host-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
         FFolder = pattern;
-        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nBestanden=" << FFolder << "\n";
+        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n";
+        std::ofstream(FFolder + "/dremsal.ini") << "1\n4\n";
     }
     void TearDown() override { std::filesystem::remove_all(FFolder); }
 
