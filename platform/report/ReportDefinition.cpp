@@ -148,6 +148,8 @@ private:
 
     void ReadVariables(const pugi::xml_node& Node, TReportDefinition& Def) const;
     void ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) const;
+    void ReadComponent(const pugi::xml_node& Node, TReportDefinition& Def) const;
+    void CheckNewDataSetName(const pugi::xml_node& Node, const TReportDefinition& Def, const std::string& Name) const;
     void ReadPage(const pugi::xml_node& Node, TReportDefinition& Def) const;
     TReportBand ReadBand(const pugi::xml_node& Node) const;
     TReportObject ReadObject(const pugi::xml_node& Node) const;
@@ -221,15 +223,17 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
         if (child.type() != pugi::node_element)
             continue;
         std::string_view kind = child.name();
+        if (kind == "component") {
+            ReadComponent(child, Def);
+            continue;
+        }
         if (kind != "dataset" && kind != "query")
             Fail(child, "unknown element");
         CheckAttributes(child, {"name"});
         TDataSetDecl decl;
         decl.Name = Required(child, "name");
         decl.SourceLine = LineOf(child);
-        for (const TDataSetDecl& other : Def.DataSets)
-            if (rtl::SameText(other.Name, decl.Name))
-                Fail(child, "dataset '" + decl.Name + "' is declared twice");
+        CheckNewDataSetName(child, Def, decl.Name);
         if (kind == "dataset") {
             CheckNoChildren(child);
             Def.DataSets.push_back(std::move(decl));
@@ -254,6 +258,43 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
             Fail(child, "<sql> is missing or empty");
         Def.DataSets.push_back(std::move(decl));
     }
+}
+
+void Reader::CheckNewDataSetName(const pugi::xml_node& Node, const TReportDefinition& Def,
+                                 const std::string& Name) const
+{
+    for (const TDataSetDecl& other : Def.DataSets)
+        if (rtl::SameText(other.Name, Name))
+            Fail(Node, "dataset '" + Name + "' is declared twice");
+    for (const TComponentDecl& other : Def.Components)
+        if (rtl::SameText(other.Name, Name))
+            Fail(Node, "dataset '" + Name + "' is declared twice");
+}
+
+void Reader::ReadComponent(const pugi::xml_node& Node, TReportDefinition& Def) const
+{
+    CheckAttributes(Node, {"class", "name"});
+    TComponentDecl decl;
+    decl.ClassName = Required(Node, "class");
+    decl.Name = Required(Node, "name");
+    decl.SourceLine = LineOf(Node);
+    CheckNewDataSetName(Node, Def, decl.Name);
+    for (const pugi::xml_node& part : Node.children()) {
+        if (part.type() != pugi::node_element)
+            continue;
+        std::string_view name = part.name();
+        if (name == "property") {
+            CheckAttributes(part, {"name"});
+            CheckNoChildren(part);
+            decl.Properties.emplace_back(Required(part, "name"), part.text().get());
+        } else if (name == "param") {
+            CheckAttributes(part, {"name", "expr"});
+            CheckNoChildren(part);
+            decl.Params.push_back({Required(part, "name"), Expression(part, "expr")});
+        } else
+            Fail(part, "unknown element");
+    }
+    Def.Components.push_back(std::move(decl));
 }
 
 void Reader::ReadPage(const pugi::xml_node& Node, TReportDefinition& Def) const
