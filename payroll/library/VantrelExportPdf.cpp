@@ -16,13 +16,27 @@
 
 namespace {
 
+// Qt's own messages during the export go to the report log.
+std::string& QtLogFile()
+{
+    static std::string file;
+    return file;
+}
+
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& Text)
+{
+    AppendReportLog(QtLogFile(), "Qt: " + Text.toStdString());
+}
+
 // The report engine lays text out with font metrics, which need a GUI
 // application. A host without one gets one for the time of the export; it
 // draws offscreen, so no window can appear.
 class TApplicationScope {
 public:
-    TApplicationScope()
+    explicit TApplicationScope(const std::string& LogFile)
     {
+        QtLogFile() = LogFile;
+        FPreviousHandler = qInstallMessageHandler(LogQtMessage);
         if (QCoreApplication::instance())
             return;
         static int argc = 3;
@@ -30,8 +44,16 @@ public:
         static char* argv[] = {name, option, platform, nullptr};
         FApplication = std::make_unique<QApplication>(argc, argv);
     }
+    ~TApplicationScope()
+    {
+        FApplication.reset();
+        qInstallMessageHandler(FPreviousHandler);
+    }
+    TApplicationScope(const TApplicationScope&) = delete;
+    TApplicationScope& operator=(const TApplicationScope&) = delete;
 
 private:
+    QtMessageHandler FPreviousHandler = nullptr;
     std::unique_ptr<QApplication> FApplication;
 };
 
@@ -93,7 +115,7 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
     }
     if (className.empty())
         return std::nullopt;
-    TApplicationScope application;
+    TApplicationScope application(ReportSettings().LogFileName);
     return RunReport(className, reportId, kind, Parameters);
 }
 
