@@ -359,6 +359,8 @@ TDMKorVane::TDMKorVane(rtl::TComponent* AOwner)
     : TDataModule(AOwner), FqryKv(NewQuery(this, "qryKv", KorVaneDatabaseName, {}))
 {
     FqryKv->SetRequestLive(true);
+    FqryKv->SetUpdateMode(db::TUpdateMode::upWhereAll);
+    FqryKv->SetAutoRefresh(false);
     DataModuleCreate();
 }
 
