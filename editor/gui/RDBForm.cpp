@@ -1,15 +1,21 @@
 #include "RDBForm.h"
 
+#include "EdDialogs.h"
 #include "EdGlobals.h"
 #include "EdMainController.h"
 #include "EdMessages.h"
 #include "EdQt.h"
 #include "RDBRegionFrame.h"
+#include "RegionDialogs.h"
 #include "SysUtils.h"
 #include "kelQtComponent.h"
+#include "kelRegion.h"
+#include "kelSets.h"
 #include "kelTranslate.h"
 
+#include <QAction>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TRDBForm::TRDBForm(TMainController& Controller, QWidget* Parent)
@@ -62,7 +68,13 @@ void TRDBForm::SetUIEnabled(bool Enabled)
 
 bool TRDBForm::ExecuteCommand(const std::string& Action)
 {
-    if (Action == "actRDBRegionAddSupportedTimeZone")
+    if (Action == "actRegionAdd")
+        actRegionAddExecute();
+    else if (Action == "actRegionRemove")
+        actRegionRemoveExecute();
+    else if (Action == "actRegionImport")
+        actRegionImportExecute();
+    else if (Action == "actRDBRegionAddSupportedTimeZone")
         RDBRegionFrame->AddSupportedTimeZone();
     else if (Action == "actRDBRegionPopupRemoveSelectedTimeZone")
         RDBRegionFrame->RemoveSelectedTimeZone();
@@ -73,8 +85,75 @@ bool TRDBForm::ExecuteCommand(const std::string& Action)
 
 bool TRDBForm::CommandEnabled(const std::string& Action) const
 {
-    // Region add, remove and import stay disabled until their dialogs exist.
+    if (Action == "actRegionRemove")
+        return RDBRegionFrame->RemoveRegionEnabled();
     if (Action == "actRDBRegionPopupRemoveSelectedTimeZone")
         return RDBRegionFrame->RemoveSelectedTimeZoneEnabled();
     return false;
+}
+
+void TRDBForm::showEvent(QShowEvent* Event)
+{
+    TMDIChildForm::showEvent(Event);
+    BindMainActions();
+}
+
+void TRDBForm::BindMainActions()
+{
+    // Shown, the window is in the main window, whose actions it can find.
+    if (FActionsBound)
+        return;
+    FActionsBound = true;
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {RDBRegionFrame->btnAddRegion, "actRegionAdd"},
+        {RDBRegionFrame->btnRemoveRegion, "actRegionRemove"},
+    };
+    for (const auto& [button, name] : buttons)
+        if (auto* action = window()->findChild<QAction*>(name))
+            button->setDefaultAction(action);
+}
+
+void TRDBForm::actRegionAddExecute()
+{
+    TAddRegionForm* dialog = GRegionDialogs.AddRegion;
+    if (!dialog || !GRegionDialogs.Seam)
+        return;
+    dialog->Regions = FModel->Regions();
+    const int result = GRegionDialogs.Seam->ExecModal(*dialog);
+    dialog->Regions = nullptr;
+    if (result == QDialog::Accepted)
+        AddNewRegion(*FModel, dialog->SelectedLanguageCode(), dialog->SelectedCountryCode());
+}
+
+void TRDBForm::actRegionRemoveExecute()
+{
+    TRemoveRegionForm* dialog = GRegionDialogs.RemoveRegion;
+    if (!dialog || !GRegionDialogs.Seam)
+        return;
+    dialog->Prepare(FModel->Regions());
+    if (GRegionDialogs.Seam->ExecModal(*dialog) == QDialog::Accepted) {
+        std::vector<TkelRegion*> chosen;
+        for (int32_t i = 0; i < dialog->Chosen->GetSize(); ++i)
+            chosen.push_back(rtl::As<TkelRegion>(dialog->Chosen->GetElement(i)));
+        RemoveRegions(*FModel, chosen);
+    }
+    // The dialog lets go of the regions, so that removed ones die now.
+    dialog->Chosen->RemoveAll();
+    dialog->Regions = nullptr;
+}
+
+void TRDBForm::actRegionImportExecute()
+{
+    TImportRegionsForm* wizard = GRegionDialogs.ImportRegions;
+    if (!wizard || !GRegionDialogs.Seam)
+        return;
+    wizard->Reset();
+    if (GRegionDialogs.Seam->ExecModal(*wizard) != QDialog::Accepted)
+        return;
+    TMainController::TBusyScope busy(FController, Tr("Importing regions in current region database..."));
+    TRegionImport import;
+    import.Ask = [](int32_t Code, const std::string& Name) {
+        return GMessages->ShowMessage(Code, "TRDBForm.actRegionImportExecute", {Name});
+    };
+    ImportRegions(*FModel, wizard->ChosenRegions(), import);
 }

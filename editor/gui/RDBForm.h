@@ -29,13 +29,25 @@ public:
     bool ExecuteCommand(const std::string& Action) override;
     bool CommandEnabled(const std::string& Action) const override;
 
+    // The region commands of the main window, through the region dialogs.
+    void actRegionAddExecute();
+    void actRegionRemoveExecute();
+    void actRegionImportExecute();
+
     TRDBModel* Model() const { return FModel.get(); }
     QTabWidget* pcRDB;
     QWidget* tsRegions;
     TRDBRegionFrame* RDBRegionFrame;
     TRDBExamplesFrame* RDBExamplesFrame;
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
+    // Gives the frames' buttons the main window's commands they stand for.
+    void BindMainActions();
+
     TMainController& FController;
+    bool FActionsBound = false;
     std::unique_ptr<TRDBModel> FModel;
 };

@@ -14,6 +14,7 @@
 #include "PreferencesForm.h"
 #include "RDBForm.h"
 #include "RDBRegionFrame.h"
+#include "RegionDialogs.h"
 #include "VerbatixProgram.h"
 #include "kelRegion.h"
 #include "kelScriptedMessageDialogs.h"
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -601,6 +604,139 @@ TEST_F(RegionDatabaseTest, WritesTheRegionWindowToPNG)
     QApplication::processEvents();
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(form->grab().save("verbatix_png/RDBForm.png"));
+    Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- region dialogs
+
+// Chooses Text in a combo box as the user would.
+void Choose(QComboBox* Box, const char* Text)
+{
+    const int index = Box->findText(QString::fromUtf8(Text));
+    ASSERT_GE(index, 0) << Text;
+    Box->setCurrentIndex(index);
+    Q_EMIT Box->activated(index);
+}
+
+// The names of a region list's rows and whether each is checked ("+name" / "-name").
+std::vector<std::string> Rows(QTreeWidget* List)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = List->topLevelItem(i);
+        rows.push_back((row->checkState(0) == Qt::Checked ? "+" : "-") + S(row->text(1)));
+    }
+    return rows;
+}
+
+void Check(QTreeWidget* List, const char* Name, bool Checked = true)
+{
+    const auto rows = List->findItems(Name, Qt::MatchExactly, 1);
+    ASSERT_EQ(rows.size(), 1) << Name;
+    rows.front()->setCheckState(0, Checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TEST_F(RegionDatabaseTest, TheAddRegionDialogRefusesARegionThatIsPresent)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TAddRegionForm* dialog = Program->AddRegionForm();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GRegionDialogs.AddRegion, dialog);
+    // Sorted names of every language and country, the first chosen.
+    EXPECT_EQ(dialog->cmbLanguage->count(), 139);
+    EXPECT_EQ(dialog->cmbCountry->count(), 240);
+    EXPECT_EQ(dialog->cmbLanguage->currentIndex(), 0);
+    EXPECT_LT(dialog->cmbLanguage->itemText(0), dialog->cmbLanguage->itemText(1));
+    EXPECT_EQ(dialog->cmbLanguage->maxVisibleItems(), 15);
+
+    Messages.Expect(100200);
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(dialog->Regions, form->Model()->Regions());
+        Choose(dialog->cmbLanguage, "Dutch");
+        Choose(dialog->cmbCountry, "Netherlands");
+        dialog->btnAdd->click();
+        EXPECT_TRUE(dialog->isVisible());  // refused: still open
+        Choose(dialog->cmbCountry, "Belgium");
+        dialog->btnAdd->click();
+        EXPECT_TRUE(dialog->isVisible());  // nl_BE is there too
+        Choose(dialog->cmbCountry, "Aruba");
+        EXPECT_EQ(dialog->SelectedLanguageCode(), "nl");
+        EXPECT_EQ(dialog->SelectedCountryCode(), "AW");
+        dialog->btnAdd->click();
+        return dialog->result();
+    });
+    Messages.Expect(100200);
+    // The button stands for the main window's command.
+    Main()->UpdateActions();
+    form->RDBRegionFrame->btnAddRegion->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Dialogs.Requests, (std::vector<std::string>{"modal:AddRegionForm"}));
+    EXPECT_EQ(Messages.Requests().at(0).Text, "You cannot add a region that is already supported.");
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->currentText(), "nl_AW");
+    EXPECT_EQ(form->Model()->CurrentRegion()->GetName(), "nl_AW");
+    EXPECT_TRUE(form->Modified);
+
+    // Cancelled, nothing is added.
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        dialog->btnCanel->click();
+        return dialog->result();
+    });
+    Trigger("actRegionAdd");
+    EXPECT_EQ(form->Model()->Regions()->GetSize(), 7);
+    form->Modified = false;
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, TheRemoveRegionDialogRemovesTheCheckedRegions)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TRemoveRegionForm* dialog = Program->RemoveRegionForm();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->lvRegions->headerItem()->text(2), "Language");
+    EXPECT_EQ(dialog->lvRegions->headerItem()->text(3), "Country");
+    EXPECT_EQ(dialog->lvRegions->headerItem()->text(1), "");
+
+    // Nothing checked: said so, the dialog stays; then two are removed, one of
+    // them the current region, and the first one left becomes current.
+    Messages.Expect(100103);
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(Rows(dialog->lvRegions),
+                  (std::vector<std::string>{"-de_DE", "-en_GB", "-en_US", "-fr_FR", "-nl_BE", "-nl_NL"}));
+        EXPECT_EQ(dialog->lvRegions->topLevelItem(5)->text(2), "Dutch");
+        EXPECT_EQ(dialog->lvRegions->topLevelItem(5)->text(3), "Netherlands");
+        dialog->btnRemove->click();
+        EXPECT_TRUE(dialog->isVisible());
+        Check(dialog->lvRegions, "de_DE");
+        Check(dialog->lvRegions, "nl_BE");
+        dialog->btnRemove->click();
+        return dialog->result();
+    });
+    form->RDBRegionFrame->cmbRegion->setCurrentIndex(0);
+    Main()->UpdateActions();
+    EXPECT_TRUE(form->RDBRegionFrame->btnRemoveRegion->isEnabled());
+    form->RDBRegionFrame->btnRemoveRegion->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Messages.Requests().at(0).Text, "You must select at least one region from the list.");
+    EXPECT_EQ(form->Model()->Regions()->ToString(), "en_GB, en_US, fr_FR, nl_NL");
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->currentText(), "en_GB");
+    EXPECT_TRUE(dialog->Chosen->IsEmpty());
+
+    // Every region removed: none is current, and the command is disabled.
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        for (const char* name : {"en_GB", "en_US", "fr_FR", "nl_NL"})
+            Check(dialog->lvRegions, name);
+        dialog->btnRemove->click();
+        return dialog->result();
+    });
+    Trigger("actRegionRemove");
+    EXPECT_EQ(form->Model()->CurrentRegion(), nullptr);
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->count(), 0);
+    Main()->UpdateActions();
+    EXPECT_FALSE(Main()->Action("actRegionRemove")->isEnabled());
+    EXPECT_FALSE(form->RDBRegionFrame->btnRemoveRegion->isEnabled());
+    form->Modified = false;
     Trigger("actFileCloseAll");
 }
 
