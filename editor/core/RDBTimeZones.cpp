@@ -6,7 +6,11 @@
 #include "kelCustomDateTime.h"
 #include "kelI18nDB.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -119,6 +123,43 @@ std::string TimeAmountText(int64_t Milliseconds, int64_t Factor)
     settings.DecimalSeparator = ',';
     return rtl::FloatToStrF(static_cast<double>(Milliseconds) / static_cast<double>(Factor),
                             rtl::TFloatFormat::ffGeneral, 14, 0, settings);
+}
+
+std::string EditorDisplayFormat(const std::string& Pattern)
+{
+    // Longest keywords first; a nil target has no counterpart.
+    static const std::pair<const char*, const char*> keywords[] = {
+        {"yyyy", "yyyy"}, {"MMMM", "MMMM"}, {"dddd", "dddd"}, {"bbb", nullptr}, {"DDD", nullptr},
+        {"DST", nullptr}, {"GMT", nullptr}, {"MMM", "MMM"},   {"ddd", "ddd"},   {"yy", "yy"},
+        {"MM", "MM"},     {"dd", "dd"},     {"hh", "HH"},     {"HH", "hh"},     {"mm", "mm"},
+        {"ss", "ss"},     {"SS", "zzz"},    {"ap", "ap"},     {"AP", "AP"},     {"ww", nullptr},
+        {"DD", nullptr},  {"tz", nullptr},  {"M", "M"},       {"d", "d"},       {"h", "H"},
+        {"H", "h"},       {"m", "m"},       {"s", "s"},       {"S", "z"},       {"w", nullptr},
+        {"D", nullptr},
+    };
+    std::string result;
+    size_t i = 0;
+    while (i < Pattern.size()) {
+        const auto* match = std::find_if(std::begin(keywords), std::end(keywords), [&](const auto& Keyword) {
+            return Pattern.compare(i, std::strlen(Keyword.first), Keyword.first) == 0;
+        });
+        if (match != std::end(keywords)) {
+            if (!match->second)
+                return "";
+            result += match->second;
+            i += std::strlen(match->first);
+            continue;
+        }
+        // Other letters and the quote are literal text there only when quoted.
+        const char c = Pattern[i++];
+        if (c == '\'')
+            result += "''";
+        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            result += std::string("'") + c + "'";
+        else
+            result += c;
+    }
+    return result;
 }
 
 bool IsStorableZoneName(const std::string& Name)

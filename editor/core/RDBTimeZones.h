@@ -49,5 +49,10 @@ int64_t ReadTimeAmount(const std::string& Text, int64_t Factor, bool Negative);
 // the decimal comma the field takes.
 std::string TimeAmountText(int64_t Milliseconds, int64_t Factor);
 
+// A date-and-time pattern of the region formatter in the pattern syntax of
+// the toolkit's date editors (Qt's display format); "" when the pattern holds
+// what those cannot show (week numbers, beats, relative days, zone texts).
+std::string EditorDisplayFormat(const std::string& Pattern);
+
 // Whether a new zone of that name could be saved and read back.
 bool IsStorableZoneName(const std::string& Name);

@@ -118,6 +118,23 @@ TEST(TimeAmounts, AreReadWithTheCommaWhateverTheDecimalSeparator)
         EXPECT_THROW(ReadTimeAmount(bad, 3600000, false), rtl::EConvertError) << bad;
 }
 
+TEST(EditorDisplayFormats, FollowTheRegionsPatterns)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"dd-MM-yyyy hh:mm:ss", "dd-MM-yyyy HH:mm:ss"},
+        {"MM/dd/yy H:mm:ss AP", "MM/dd/yy h:mm:ss AP"},
+        {"d MMMM yyyy, hh.mm.ss.SS", "d MMMM yyyy, HH.mm.ss.zzz"},
+        {"dddd d. MMM yyyy 'at' h", "dddd d. MMM yyyy '''a''t''' H"},
+        {"yyyy-MM-dd T hh", "yyyy-MM-dd 'T' HH"},
+        {"ww yyyy", ""},
+        {"DD hh:mm", ""},
+        {"hh:mm tz", ""},
+        {"hh:mm GMT", ""},
+    };
+    for (const auto& [pattern, expected] : cases)
+        EXPECT_EQ(EditorDisplayFormat(pattern), expected) << pattern;
+}
+
 TEST(TimeZoneNames, OnlyNamesThatReadBackCanBeStored)
 {
     for (const char* good : {"Europe/Amsterdam", "UTC", "US/Eastern", "Etc/GMT+5", "Etc/GMT-14"})
