@@ -6,7 +6,9 @@
 #include "EdMessages.h"
 #include "EdQt.h"
 #include "RDBRegionFrame.h"
+#include "RDBTimeZoneFrame.h"
 #include "RegionDialogs.h"
+#include "SlotGuard.h"
 #include "SysUtils.h"
 #include "kelQtComponent.h"
 #include "kelRegion.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 TRDBForm::TRDBForm(TMainController& Controller, QWidget* Parent)
@@ -30,6 +33,14 @@ TRDBForm::TRDBForm(TMainController& Controller, QWidget* Parent)
     RDBRegionFrame = new TRDBRegionFrame();
     tsRegions = RDBRegionFrame;
     pcRDB->addTab(RDBRegionFrame, Q(Tr("&Regions")));
+    RDBTimeZoneFrame = new TRDBTimeZoneFrame();
+    tsTimeZones = RDBTimeZoneFrame;
+    pcRDB->addTab(RDBTimeZoneFrame, Q(Tr("&Timezones")));
+    // Shown, the time-zone page enables its period editors by its selection.
+    gui::GuardedConnect(pcRDB, &QTabWidget::currentChanged, this, [this] {
+        if (pcRDB->currentWidget() == tsTimeZones)
+            RDBTimeZoneFrame->UpdateDSTEditors();
+    });
     RDBExamplesFrame = new TRDBExamplesFrame(this);
     layout->addWidget(RDBExamplesFrame);
 }
@@ -49,8 +60,10 @@ void TRDBForm::Init(const std::string& FileName, TRDBEx* Database)
     FModel = std::make_unique<TRDBModel>(FileName, this, Database);
     RDBExamplesFrame->Init(FModel.get());
     RDBRegionFrame->Init(FModel.get());
+    RDBTimeZoneFrame->Init(FModel.get());
     FModel->AddView(RDBExamplesFrame);
     FModel->AddView(RDBRegionFrame);
+    FModel->AddView(RDBTimeZoneFrame);
     pcRDB->setCurrentWidget(tsRegions);
 }
 
@@ -64,6 +77,9 @@ bool TRDBForm::DoSave(const std::string& FileName)
 void TRDBForm::SetUIEnabled(bool Enabled)
 {
     RDBRegionFrame->SetControlsEnabled(Enabled && FModel && FModel->CurrentRegion());
+    RDBTimeZoneFrame->SetControlsEnabled(Enabled && FModel && FModel->CurrentTimeZone());
+    if (Enabled)
+        RDBTimeZoneFrame->UpdateDSTEditors();
 }
 
 bool TRDBForm::ExecuteCommand(const std::string& Action)
@@ -78,6 +94,14 @@ bool TRDBForm::ExecuteCommand(const std::string& Action)
         RDBRegionFrame->AddSupportedTimeZone();
     else if (Action == "actRDBRegionPopupRemoveSelectedTimeZone")
         RDBRegionFrame->RemoveSelectedTimeZone();
+    else if (Action == "actRDBTimeZonePopupAddDSTChange")
+        RDBTimeZoneFrame->actRDBTimeZonePopupAddDSTChangeExecute();
+    else if (Action == "actRDBTimeZonePopupRemoveDSTChange")
+        RDBTimeZoneFrame->actRDBTimeZonePopupRemoveDSTChangeExecute();
+    else if (Action == "actRDBTimeZoneAddTimeZone")
+        RDBTimeZoneFrame->actRDBTimeZoneAddTimeZoneExecute();
+    else if (Action == "actRDBTimeZoneRemoveTimeZone")
+        RDBTimeZoneFrame->actRDBTimeZoneRemoveTimeZoneExecute();
     else
         return false;
     return true;
@@ -89,6 +113,10 @@ bool TRDBForm::CommandEnabled(const std::string& Action) const
         return RDBRegionFrame->RemoveRegionEnabled();
     if (Action == "actRDBRegionPopupRemoveSelectedTimeZone")
         return RDBRegionFrame->RemoveSelectedTimeZoneEnabled();
+    if (Action == "actRDBTimeZonePopupRemoveDSTChange")
+        return RDBTimeZoneFrame->RemoveDSTChangeEnabled();
+    if (Action == "actRDBTimeZoneRemoveTimeZone")
+        return RDBTimeZoneFrame->RemoveTimeZoneEnabled();
     return false;
 }
 
@@ -107,10 +135,16 @@ void TRDBForm::BindMainActions()
     const std::pair<QToolButton*, const char*> buttons[] = {
         {RDBRegionFrame->btnAddRegion, "actRegionAdd"},
         {RDBRegionFrame->btnRemoveRegion, "actRegionRemove"},
+        {RDBTimeZoneFrame->btnAddTimeZone, "actRDBTimeZoneAddTimeZone"},
+        {RDBTimeZoneFrame->btnRemoveTimeZone, "actRDBTimeZoneRemoveTimeZone"},
     };
     for (const auto& [button, name] : buttons)
         if (auto* action = window()->findChild<QAction*>(name))
             button->setDefaultAction(action);
+    // The period list's popup menu: the main window's period commands.
+    for (const char* name : {"actRDBTimeZonePopupAddDSTChange", "actRDBTimeZonePopupRemoveDSTChange"})
+        if (auto* action = window()->findChild<QAction*>(name))
+            RDBTimeZoneFrame->cxlvDSTPeriods->addAction(action);
 }
 
 void TRDBForm::actRegionAddExecute()

@@ -1,5 +1,5 @@
-// The window of a region-database document: the region page over the
-// document's model, with the examples below. The model is the only writer
+// The window of a region-database document: the region and time-zone pages
+// over the document's model, with the examples below. The model is the only writer
 // of the database; the frames are its views.
 #pragma once
 
@@ -12,6 +12,7 @@ class QTabWidget;
 class TMainController;
 class TRDBExamplesFrame;
 class TRDBRegionFrame;
+class TRDBTimeZoneFrame;
 
 class TRDBForm : public TMDIChildForm {
     Q_OBJECT
@@ -37,7 +38,9 @@ public:
     TRDBModel* Model() const { return FModel.get(); }
     QTabWidget* pcRDB;
     QWidget* tsRegions;
+    QWidget* tsTimeZones;
     TRDBRegionFrame* RDBRegionFrame;
+    TRDBTimeZoneFrame* RDBTimeZoneFrame;
     TRDBExamplesFrame* RDBExamplesFrame;
 
 protected:

@@ -14,15 +14,20 @@
 #include "PreferencesForm.h"
 #include "RDBForm.h"
 #include "RDBRegionFrame.h"
+#include "RDBTimeZoneFrame.h"
+#include "RDBTimeZones.h"
 #include "RegionDialogs.h"
 #include "VerbatixProgram.h"
+#include "kelCustomDateTime.h"
 #include "kelRegion.h"
+#include "kelSets.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelUserMessages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -737,6 +742,269 @@ TEST_F(RegionDatabaseTest, TheRemoveRegionDialogRemovesTheCheckedRegions)
     EXPECT_FALSE(Main()->Action("actRegionRemove")->isEnabled());
     EXPECT_FALSE(form->RDBRegionFrame->btnRemoveRegion->isEnabled());
     form->Modified = false;
+    Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- time zones
+
+int64_t Count(int y, int m, int d, int hh = 0, int mm = 0)
+{
+    return TkelCustomDateTime::DayNumber(y, m, d) * kelMSecsPerDay + hh * kelMSecsPerHour + mm * kelMSecsPerMinute;
+}
+
+// What the user sets in a date editor: the value, then the end of the edit.
+void Enter(QDateTimeEdit* Edit, const QDateTime& Value)
+{
+    Edit->setDateTime(Value);
+    Q_EMIT Edit->editingFinished();
+}
+
+// Clicks row Index of a list.
+void SelectRow(QTreeWidget* List, int Index)
+{
+    List->setCurrentItem(List->topLevelItem(Index));
+}
+
+class TimeZonePageTest : public RegionDatabaseTest {
+protected:
+    TRDBTimeZoneFrame* OpenZones()
+    {
+        Form = Open();
+        if (!Form)
+            return nullptr;
+        Form->pcRDB->setCurrentWidget(Form->tsTimeZones);
+        return Form->RDBTimeZoneFrame;
+    }
+    TkelTimeZone* Zone() const { return Form->Model()->CurrentTimeZone(); }
+    TkelDSTPeriod* Period(int Index) const
+    {
+        return rtl::As<TkelDSTPeriod>(Zone()->GetDSTChanges()->GetElement(Index));
+    }
+    void Close()
+    {
+        Form->Modified = false;
+        Trigger("actFileCloseAll");
+    }
+    TRDBForm* Form = nullptr;
+};
+
+TEST_F(TimeZonePageTest, TheGMTDifferenceIsEditedWithSignNumberAndUnit)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Form->pcRDB->tabText(1), "&Timezones");
+    EXPECT_EQ(frame->cmbTimeZone->count(), 7);
+    EXPECT_EQ(frame->cmbTimeZone->currentText(), "Europe/Amsterdam");
+    EXPECT_EQ(frame->cmbSign->currentText(), "+");
+    EXPECT_EQ(frame->meGMTDiff->text(), "1");
+    EXPECT_EQ(frame->cmbTimeUnitGMT->currentText(), "Hours");
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 7);
+
+    // -5 h shows "-" and 5; "+" makes it +5 h and the periods keep their local times.
+    Choose(frame->cmbTimeZone, "US/Eastern");
+    EXPECT_EQ(Zone()->GetName(), "US/Eastern");
+    EXPECT_EQ(frame->cmbSign->currentText(), "-");
+    EXPECT_EQ(frame->meGMTDiff->text(), "5");
+    const QString firstStart = frame->cxlvDSTPeriods->topLevelItem(0)->text(0);
+    Choose(frame->cmbSign, "+");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 5 * kelMSecsPerHour);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItem(0)->text(0), firstStart);
+    EXPECT_TRUE(Form->Modified);
+
+    // A number with the comma, in another unit; the unit list only rewrites the field.
+    Type(frame->meGMTDiff, "5,5");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 19800000);
+    Choose(frame->cmbTimeUnitGMT, "Minutes");
+    EXPECT_EQ(frame->meGMTDiff->text(), "330");
+    Type(frame->meGMTDiff, "90");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 5400000);
+    Choose(frame->cmbSign, "-");
+    EXPECT_EQ(Zone()->GetGMTDiff(), -5400000);
+    Type(frame->meGMTDiff, "");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 0);
+    // A change from elsewhere shows in hours.
+    Form->Model()->SetGMTDiff(rcsDocument, -9000000);
+    EXPECT_EQ(frame->cmbSign->currentText(), "-");
+    EXPECT_EQ(frame->cmbTimeUnitGMT->currentText(), "Hours");
+    EXPECT_EQ(frame->meGMTDiff->text(), "2,5");
+    Close();
+}
+
+TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    // Europe/Amsterdam, +1 h: 2024-03-31 01:00 UTC to 2024-10-27 00:59:59.999 UTC.
+    QTreeWidgetItem* first = frame->cxlvDSTPeriods->topLevelItem(0);
+    EXPECT_TRUE(first->isSelected());
+    // The interface's region (en_US here) gives the patterns.
+    EXPECT_EQ(first->text(0), "03/31/2024 2:00:00 AM");
+    EXPECT_EQ(first->text(1), "10/27/2024 2:59:59 AM");
+    EXPECT_EQ(frame->deDSTStart->displayFormat(), "MM/dd/yyyy h:mm:ss AP");
+    EXPECT_EQ(first->text(2), "3600000");
+    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 3, 31), QTime(2, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), QDateTime(QDate(2024, 10, 27), QTime(2, 59, 59, 999), Qt::UTC));
+    EXPECT_EQ(frame->meDSTDiff->text(), "1");
+    EXPECT_TRUE(frame->deDSTStart->isEnabled());
+
+    // 90 minutes of summer time: the upper bound moves so that the local end stays.
+    const QDateTime end = frame->deDSTEnd->dateTime();
+    const int64_t upper = Period(0)->GetUpperBound()->GetDateTimeRepr();
+    Choose(frame->cmbTimeUnitDST, "Minutes");
+    EXPECT_EQ(frame->meDSTDiff->text(), "60");
+    Type(frame->meDSTDiff, "90");
+    EXPECT_EQ(Period(0)->GetDSTDiff(), 5400000);
+    EXPECT_EQ(Period(0)->GetUpperBound()->GetDateTimeRepr(), upper - 1800000);
+    EXPECT_EQ(first->text(2), "5400000");
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+
+    // An end equal to the start, or one that reaches into the next period, is
+    // refused and the editor shows the period again.
+    Messages.Expect(100203);
+    Enter(frame->deDSTEnd, frame->deDSTStart->dateTime());
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    Messages.Expect(100204);
+    Enter(frame->deDSTEnd, QDateTime(QDate(2025, 4, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    EXPECT_EQ(Period(0)->GetUpperBound()->GetDateTimeRepr(), upper - 1800000);
+
+    // A start one day later: stored as universal time, shown in the row.
+    const QString before = first->text(0);
+    Enter(frame->deDSTStart, QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+    EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
+    EXPECT_NE(first->text(0), before);
+    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+
+    // Removing the selected second period selects the first.
+    SelectRow(frame->cxlvDSTPeriods, 1);
+    EXPECT_EQ(frame->deDSTStart->dateTime().date(), QDate(2025, 3, 30));
+    Main()->UpdateActions();
+    ASSERT_TRUE(Main()->Action("actRDBTimeZonePopupRemoveDSTChange")->isEnabled());
+    Trigger("actRDBTimeZonePopupRemoveDSTChange");
+    EXPECT_EQ(Zone()->GetDSTChanges()->GetSize(), 6);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 6);
+    EXPECT_TRUE(frame->cxlvDSTPeriods->topLevelItem(0)->isSelected());
+    EXPECT_EQ(frame->deDSTStart->dateTime().date(), QDate(2024, 4, 1));
+    Close();
+}
+
+TEST_F(TimeZonePageTest, NewPeriodsFollowTheLastOrCoverToday)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    // After the last row, a year later.
+    const QDateTime lastStart = frame->deDSTStart->dateTime();
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    ASSERT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 8);
+    EXPECT_TRUE(frame->cxlvDSTPeriods->topLevelItem(7)->isSelected());
+    SelectRow(frame->cxlvDSTPeriods, 6);
+    const QDateTime start = frame->deDSTStart->dateTime();
+    const QDateTime stop = frame->deDSTEnd->dateTime();
+    SelectRow(frame->cxlvDSTPeriods, 7);
+    EXPECT_EQ(frame->deDSTStart->dateTime(), start.addYears(1));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), stop.addYears(1));
+    EXPECT_NE(lastStart, start);
+
+    // A zone without periods: today 00:00 to tomorrow 00:00 local, one hour.
+    frame->Today = [] { return Count(2024, 7, 1); };
+    Choose(frame->cmbTimeZone, "UTC");
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 0);
+    EXPECT_FALSE(frame->deDSTStart->isEnabled());
+    Main()->UpdateActions();
+    EXPECT_FALSE(Main()->Action("actRDBTimeZonePopupRemoveDSTChange")->isEnabled());
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    ASSERT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 1);
+    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), QDateTime(QDate(2024, 7, 2), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItem(0)->text(2), "3600000");
+    EXPECT_TRUE(frame->deDSTStart->isEnabled());
+    // A period longer than a year: the next one a year later would overlap
+    // it, and is refused like an edited one.
+    Enter(frame->deDSTEnd, QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(LocalEnd(Zone(), Period(0)), Count(2026, 1, 1));
+    Messages.Expect(100204);
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    EXPECT_EQ(Zone()->GetDSTChanges()->GetSize(), 1);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 1);
+    EXPECT_TRUE(frame->meGMTDiff->isEnabled());
+    Close();
+}
+
+TEST_F(TimeZonePageTest, ZonesAreAddedAndRemovedThroughTheirDialogs)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    // An existing name and a name the file could not hold are refused.
+    Messages.Expect(100205);
+    Messages.Expect(100208);
+    Dialogs.ModalAnswers.push_back([&](QDialog& Dialog) {
+        auto& add = dynamic_cast<TAddTimeZoneForm&>(Dialog);
+        EXPECT_EQ(add.windowTitle(), "Add Timezone");
+        EXPECT_FALSE(add.btnAdd->isEnabled());
+        add.ledTimeZoneIdentification->setText("Europe/Berlin");
+        EXPECT_TRUE(add.btnAdd->isEnabled());
+        add.btnAdd->click();
+        EXPECT_TRUE(add.isVisible());
+        add.ledTimeZoneIdentification->setText("America/New_York");
+        add.btnAdd->click();
+        EXPECT_TRUE(add.isVisible());
+        add.ledTimeZoneIdentification->setText("Asia/Tokyo");
+        add.btnAdd->click();
+        return add.result();
+    });
+    Main()->UpdateActions();
+    frame->btnAddTimeZone->click();
+    QApplication::processEvents();
+    EXPECT_NE(Messages.Requests().at(1).Text.find("'America/New_York'"), std::string::npos);
+    EXPECT_EQ(Zone()->GetName(), "Asia/Tokyo");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 0);
+    EXPECT_EQ(frame->cmbTimeZone->currentText(), "Asia/Tokyo");
+    EXPECT_EQ(frame->cmbTimeZone->count(), 8);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 0);
+    EXPECT_NE(Form->RDBRegionFrame->cmbSelectTimeZone->findText("Asia/Tokyo"), -1);
+
+    // Nothing checked is refused; the current zone and one a region offers go.
+    Messages.Expect(100206);
+    Dialogs.ModalAnswers.push_back([&](QDialog& Dialog) {
+        auto& remove = dynamic_cast<TRemoveTimeZoneForm&>(Dialog);
+        EXPECT_EQ(Rows(remove.lvTimeZones),
+                  (std::vector<std::string>{"-Asia/Tokyo", "-Europe/Amsterdam", "-Europe/Berlin", "-Europe/Brussels",
+                                            "-Europe/London", "-Europe/Paris", "-US/Eastern", "-UTC"}));
+        remove.btnRemove->click();
+        EXPECT_TRUE(remove.isVisible());
+        Check(remove.lvTimeZones, "Asia/Tokyo");
+        Check(remove.lvTimeZones, "Europe/Berlin");
+        remove.btnRemove->click();
+        return remove.result();
+    });
+    frame->btnRemoveTimeZone->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->Model()->TimeZones()->GetSize(), 6);
+    EXPECT_EQ(Zone()->GetName(), "Europe/Amsterdam");
+    EXPECT_EQ(frame->cmbTimeZone->currentText(), "Europe/Amsterdam");
+    EXPECT_EQ(frame->cmbTimeZone->findText("Europe/Berlin"), -1);
+    EXPECT_EQ(Form->RDBRegionFrame->cxlvTimeZones->count(), 1);  // de_DE offered Berlin and UTC
+    Close();
+}
+
+TEST_F(TimeZonePageTest, WithoutZonesThePageIsDisabled)
+{
+    Start("", {}, false);
+    Trigger("actFileNewRDB");
+    auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    TRDBTimeZoneFrame* frame = form->RDBTimeZoneFrame;
+    EXPECT_FALSE(frame->meGMTDiff->isEnabled());
+    EXPECT_EQ(frame->meGMTDiff->text(), "0");
+    EXPECT_FALSE(frame->deDSTStart->isEnabled());
+    Main()->UpdateActions();
+    EXPECT_FALSE(Main()->Action("actRDBTimeZoneRemoveTimeZone")->isEnabled());
+    EXPECT_TRUE(Main()->Action("actRDBTimeZoneAddTimeZone")->isEnabled());
+    // Enabled after a busy phase, the handlers change nothing.
+    form->SetUIEnabled(true);
+    Type(frame->meGMTDiff, "3");
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    EXPECT_FALSE(form->Modified);
     Trigger("actFileCloseAll");
 }
 
