@@ -62,7 +62,9 @@ TRDBRegionFrame::TRDBRegionFrame(QWidget* Parent) : QWidget(Parent)
     regionRow->addWidget(cmbRegion, 1);
     regionRow->addWidget(btnAddRegion);
     regionRow->addWidget(btnRemoveRegion);
-    top->addRow(Q(Tr("&Region:")), regionRow);
+    auto* regionLabel = new QLabel(Q(Tr("&Region:")), this);
+    regionLabel->setBuddy(cmbRegion);
+    top->addRow(regionLabel, regionRow);
     ledLanguage = new QLineEdit(this);
     ledLanguage->setObjectName("ledLanguage");
     ledLanguage->setReadOnly(true);

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -606,9 +607,13 @@ TEST_F(RegionDatabaseTest, WritesTheRegionWindowToPNG)
     ASSERT_NE(form, nullptr);
     Main()->resize(900, 800);
     form->SubWindow()->showMaximized();
+    Main()->UpdateActions();
     QApplication::processEvents();
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(form->grab().save("verbatix_png/RDBForm.png"));
+    form->pcRDB->setCurrentWidget(form->tsTimeZones);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save("verbatix_png/RDBFormTimeZones.png"));
     Trigger("actFileCloseAll");
 }
 
@@ -1006,6 +1011,149 @@ TEST_F(TimeZonePageTest, WithoutZonesThePageIsDisabled)
     Trigger("actRDBTimeZonePopupAddDSTChange");
     EXPECT_FALSE(form->Modified);
     Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- import wizard
+
+// A region database with one region the example has (de_DE, other currency)
+// and one it lacks (nl_AW, with a zone it lacks).
+const char* const kImportSource =
+    "[Header]\r\nVersion=1.0.0\r\nCompression=None\r\nRegions=de_DE,nl_AW\r\n"
+    "TimeZones=America/Aruba,Europe/Berlin\r\n"
+    "[de_DE]\r\nCurrencySymbol='DM'\r\nTimeZones=Europe/Berlin\r\nTimeZone=Europe/Berlin\r\n"
+    "[nl_AW]\r\nDecimalSymbol=','\r\nTimeZones=America/Aruba\r\nTimeZone=America/Aruba\r\n"
+    "[America/Aruba]\r\nGMTDiff=-14400000\r\n"
+    "[Europe/Berlin]\r\nGMTDiff=7200000\r\n";
+
+TEST_F(RegionDatabaseTest, TheImportWizardLoadsADatabaseAndPicksRegions)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    const std::string source = File("source.rdb", kImportSource);
+    const std::string broken = File("broken.rdb", "[Header]\r\nVersion=oops\r\n");
+    TImportRegionsForm* wizard = Program->ImportRegionsForm();
+    ASSERT_NE(wizard, nullptr);
+    Messages.Expect(100003);
+    Messages.Expect(100201);
+    Dialogs.OpenAnswers.push_back({source});
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsIntroduction);
+        EXPECT_EQ(wizard->lblTitle->text(), "Import regions");
+        EXPECT_FALSE(wizard->btnBack->isEnabled());
+        EXPECT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        EXPECT_EQ(wizard->lblTitle->text(), "Select region database");
+        EXPECT_FALSE(wizard->btnNext->isEnabled());  // no file name yet
+        // A missing file and a damaged one: said so, the wizard stays.
+        wizard->edtFilename->setText(Q((Dir / "missing.rdb").string()));
+        EXPECT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        wizard->edtFilename->setText(Q(broken));
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        EXPECT_EQ(wizard->Source, nullptr);
+        // Chosen through the open dialog: every region listed, checked.
+        wizard->btnSelectRDB->click();
+        EXPECT_EQ(S(wizard->edtFilename->text()), source);
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRegions);
+        EXPECT_EQ(wizard->btnNext->text(), "&Finish");
+        EXPECT_EQ(wizard->lblTitle->text(), "Select regions that must be imported");
+        EXPECT_EQ(Rows(wizard->lvRegions), (std::vector<std::string>{"+de_DE", "+nl_AW"}));
+        EXPECT_EQ(wizard->lvRegions->topLevelItem(1)->text(3), "Aruba");
+        // Back goes to the file page; loading again replaces the list.
+        wizard->btnBack->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        wizard->btnNext->click();
+        EXPECT_EQ(Rows(wizard->lvRegions), (std::vector<std::string>{"+de_DE", "+nl_AW"}));
+        wizard->btnBack->click();
+        wizard->btnBack->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsIntroduction);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        Check(wizard->lvRegions, "de_DE", false);
+        wizard->btnNext->click();
+        return wizard->result();
+    });
+    Trigger("actRegionImport");
+    EXPECT_EQ(Dialogs.Requests, (std::vector<std::string>{"modal:ImportRegionsForm", "open"}));
+    EXPECT_EQ(form->Model()->Regions()->ToString(), "de_DE, en_GB, en_US, fr_FR, nl_AW, nl_BE, nl_NL");
+    EXPECT_NE(form->Model()->TimeZoneByName("America/Aruba"), nullptr);
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->findText("nl_AW") >= 0, true);
+    EXPECT_EQ(form->RDBTimeZoneFrame->cmbTimeZone->findText("America/Aruba") >= 0, true);
+
+    // The next import starts again at the introduction, the file name kept;
+    // unchecking everything imports nothing.
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsIntroduction);
+        EXPECT_EQ(S(wizard->edtFilename->text()), source);
+        EXPECT_EQ(wizard->lvRegions->topLevelItemCount(), 0);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        Check(wizard->lvRegions, "de_DE", false);
+        Check(wizard->lvRegions, "nl_AW", false);
+        wizard->btnNext->click();
+        return wizard->result();
+    });
+    form->Modified = false;
+    Trigger("actRegionImport");
+    EXPECT_EQ(form->Model()->Regions()->GetSize(), 7);
+    EXPECT_FALSE(form->Modified);
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, TheImportAsksAboutExistingRegionsAndZones)
+{
+    // The answer about de_DE, then about Europe/Berlin (when asked); what
+    // de_DE's currency and Berlin's difference are afterwards.
+    struct Case {
+        TkelButton Region;
+        TkelButton Zone;  // mbtnCloseDlg: not asked
+        const char* Currency;
+        int64_t BerlinDiff;
+        bool ArubaAdded;
+    };
+    const Case cases[] = {
+        {mbtnYes, mbtnYes, "DM", 7200000, true},
+        {mbtnYesToAll, mbtnNo, "DM", 3600000, true},
+        {mbtnNo, mbtnCloseDlg, "€", 3600000, true},
+        {mbtnCancel, mbtnCloseDlg, "€", 3600000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Region);
+        TRDBForm* form = Open();
+        ASSERT_NE(form, nullptr);
+        const std::string source = File("source.rdb", kImportSource);
+        TImportRegionsForm* wizard = Program->ImportRegionsForm();
+        Dialogs.ModalAnswers.push_back([&](QDialog&) {
+            wizard->edtFilename->setText(Q(source));
+            wizard->btnNext->click();
+            wizard->btnNext->click();
+            wizard->btnNext->click();
+            return wizard->result();
+        });
+        Messages.Expect(100202, c.Region);
+        if (c.Zone != mbtnCloseDlg)
+            Messages.Expect(100207, c.Zone);
+        Trigger("actRegionImport");
+        EXPECT_EQ(Messages.Requests().at(0).Text, "Do you want to replace region 'de_DE'?");
+        TkelRegion* german = form->Model()->RegionByName("de_DE");
+        ASSERT_NE(german, nullptr);
+        EXPECT_EQ(german->CurrencySymbol, c.Currency);
+        EXPECT_EQ(form->Model()->TimeZoneByName("Europe/Berlin")->GetGMTDiff(), c.BerlinDiff);
+        EXPECT_EQ(form->Model()->RegionByName("nl_AW") != nullptr, c.ArubaAdded);
+        EXPECT_EQ(form->Model()->TimeZoneByName("America/Aruba") != nullptr, c.ArubaAdded);
+        // The window shows the region asked about.
+        EXPECT_EQ(form->RDBRegionFrame->cmbRegion->findText("de_DE") >= 0, true);
+        form->Modified = false;
+        Trigger("actFileCloseAll");
+        Program.reset();
+        EXPECT_TRUE(Messages.Done()) << Messages.Report();
+        Messages.Clear();
+        Dialogs.Requests.clear();
+    }
 }
 
 }  // namespace
