@@ -37,13 +37,6 @@ QString Name(rtl::TObject* Item)
     return Item ? Q(TObjectToIkelNameOrderedItem(Item)->GetName()) : QString();
 }
 
-template <class W>
-W* Named(W* Widget, const char* Name)
-{
-    Widget->setObjectName(Name);
-    return Widget;
-}
-
 // Digits with an optional comma and digits.
 QLineEdit* AmountField(QWidget* Parent, const char* Name)
 {
@@ -606,13 +599,9 @@ TAddTimeZoneForm::TAddTimeZoneForm(QWidget* Parent)
     btnAdd->setDefault(true);
     auto* fields = new QFormLayout();
     fields->addRow(Q(Tr("Timezone identification:")), ledTimeZoneIdentification);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnCanel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnAdd, btnCanel}));
     gui::GuardedConnect(ledTimeZoneIdentification, &QLineEdit::textChanged, this,
                         [this](const QString& Text) { btnAdd->setEnabled(!Text.isEmpty()); });
     gui::GuardedConnect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
@@ -666,14 +655,10 @@ TRemoveTimeZoneForm::TRemoveTimeZoneForm(QWidget* Parent)
     lvTimeZones->setHeaderLabels({"", Q(Tr("Timezone Identifier"))});
     lvTimeZones->setRootIsDecorated(false);
     auto* text = Named(new QLabel(Q(Tr("Select the timezones you want to delete.")), this), "lblSelectTimeZones");
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(btnRemove);
-    buttons->addWidget(btnCanel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(lvTimeZones, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnRemove, btnCanel}));
     gui::GuardedConnect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
     gui::GuardedConnect(btnCanel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -688,12 +673,8 @@ void TRemoveTimeZoneForm::Prepare(TkelNameOrderedSet* Set)
     Zones = Set;
     Chosen->RemoveAll();
     lvTimeZones->clear();
-    for (int32_t i = 0; i < Set->GetSize(); ++i) {
-        auto* row = new QTreeWidgetItem(lvTimeZones);
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, Qt::Unchecked);
-        row->setText(1, Name(Set->GetElement(i)));
-    }
+    for (int32_t i = 0; i < Set->GetSize(); ++i)
+        AddCheckRow(lvTimeZones, Name(Set->GetElement(i)), false);
 }
 
 void TRemoveTimeZoneForm::btnRemoveClick()

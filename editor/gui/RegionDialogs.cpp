@@ -27,21 +27,6 @@
 
 TRegionDialogs GRegionDialogs;
 
-namespace {
-
-template <class W>
-W* Named(W* Widget, const char* Name)
-{
-    Widget->setObjectName(Name);
-    return Widget;
-}
-
-QPushButton* Button(QWidget* Parent, const char* Caption, const char* Name)
-{
-    return Named(new QPushButton(Caption, Parent), Name);
-}
-
-// A row of buttons aligned right.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons)
 {
     auto* row = new QHBoxLayout();
@@ -49,6 +34,22 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons)
     for (QPushButton* button : Buttons)
         row->addWidget(button);
     return row;
+}
+
+QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checked)
+{
+    auto* row = new QTreeWidgetItem(List);
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Checked ? Qt::Checked : Qt::Unchecked);
+    row->setText(1, Name);
+    return row;
+}
+
+namespace {
+
+QPushButton* Button(QWidget* Parent, const char* Caption, const char* Name)
+{
+    return Named(new QPushButton(Caption, Parent), Name);
 }
 
 QLabel* Text(QWidget* Parent, const char* Caption, const char* Name)
@@ -80,10 +81,7 @@ void SetRegionColumns(QTreeWidget* List)
 void AddRegionRow(QTreeWidget* List, rtl::TObject* Entry, bool Checked)
 {
     auto* region = rtl::As<TkelRegionItem>(Entry);
-    auto* row = new QTreeWidgetItem(List);
-    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    row->setCheckState(0, Checked ? Qt::Checked : Qt::Unchecked);
-    row->setText(1, Q(region->GetName()));
+    QTreeWidgetItem* row = AddCheckRow(List, Q(region->GetName()), Checked);
     row->setText(2, Q(GLanguageSet ? GLanguageSet->GetLanguageName(region->Language()) : region->Language()));
     row->setText(3, Q(GCountrySet ? GCountrySet->GetCountryName(region->Country()) : region->Country()));
 }

@@ -8,16 +8,19 @@
 
 #include <QDialog>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 class IEditorDialogs;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TRDBEx;
 class TkelNameOrderedSet;
 class TkelRegion;
@@ -120,6 +123,18 @@ struct TRegionDialogs {
     TImportRegionsForm* ImportRegions = nullptr;
 };
 extern TRegionDialogs GRegionDialogs;
+
+// Helpers of the small dialogs: a widget given its object name, a row of
+// buttons aligned right, a checkable row of a list (check box in the first
+// column, Name in the second).
+template <class W>
+W* Named(W* Widget, const char* Name)
+{
+    Widget->setObjectName(Name);
+    return Widget;
+}
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons);
+QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checked);
 
 // A check-box list of region items: check box, name, language name, country
 // name; the first two captions empty.
