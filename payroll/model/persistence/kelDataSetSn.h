@@ -35,6 +35,17 @@ class TkelObjectReferenceTable;
 class TkelWriterObjectReferenceTable;
 class TkelReaderObjectReferenceTable;
 
+// The two fields every class dataset starts with.
+namespace kelDataSetFields {
+inline constexpr const char* Id = "SerializationId";
+inline constexpr const char* Name = "SerializationName";
+inline constexpr int32_t NameSize = 128;
+}  // namespace kelDataSetFields
+
+// Moves to the record at RecNo (1-based) the way the layout's readers move:
+// the first record, then forward.
+void DataSetGoToRecord(db::TDataSet* DataSet, int32_t RecNo);
+
 // A named dataset; its name is the dataset component's Name.
 class TkelDataSetItem : public TkelNameOrderedItem {
     RTL_DECLARE_CLASS(TkelDataSetItem)

@@ -19,9 +19,9 @@ namespace {
 
 using db::TFieldType;
 
-const char* const IdField = "SerializationId";
-const char* const NameField = "SerializationName";
-constexpr int32_t NameSize = 128;
+const char* const IdField = kelDataSetFields::Id;
+const char* const NameField = kelDataSetFields::Name;
+constexpr int32_t NameSize = kelDataSetFields::NameSize;
 
 const char* const OneToOne = "one-to-one";
 const char* const OneToMany = "one-to-many";
@@ -55,13 +55,6 @@ void AddField(db::TDataSet* DataSet, const std::string& Name, TFieldType Type, i
         field->SetSize(Size);
     field->SetName(DataSet->Name() + Name);
     field->SetDataSet(DataSet);
-}
-
-// The record at RecNo, through the first record as the layout's readers move.
-void GoToRecord(db::TDataSet* DataSet, int32_t RecNo)
-{
-    DataSet->First();
-    DataSet->MoveBy(RecNo - 1);
 }
 
 // The name stored for an object: the field holds 128 bytes.
@@ -179,7 +172,7 @@ void TkeldxMemDataSetWriter::WriteRootObject(const std::string& Name, rtl::TObje
             dataSet->FieldByName(NameField)->SetAsString(StoredName(Name));
             dataSet->Post();
         }
-        GoToRecord(dataSet, back);
+        DataSetGoToRecord(dataSet, back);
         dataSet->Edit();
         ref->SetWrittenAsRoot(true);
     }
@@ -285,21 +278,22 @@ int32_t TkeldxMemDataSetWriter::WriteElement(const std::string& RelationName, rt
     }
     dataSet->Post();
     if (back > 0)
-        GoToRecord(dataSet, back);
+        DataSetGoToRecord(dataSet, back);
     dataSet->Edit();
     return id;
 }
 
 // ---------------------------------------------------------------- relations
 
-bool TkeldxMemDataSetWriter::CheckElementClass(const char* Kind, TkelRelation* Relation, rtl::TObject* Obj)
+bool TkeldxMemDataSetWriter::CheckElementClass(const char* Operation, const char* Kind, TkelRelation* Relation,
+                                               rtl::TObject* Obj)
 {
     const rtl::ClassInfo* objClass = &Obj->ClassType();
     bool fits = objClass == Relation->DestinationClass();
     if (Relation->RelationType() == rtManyToMany)
         fits = fits && Current()->ItemClass() == Relation->SourceClass();
     if (!fits)
-        LogMsg(1335, "WriteRelationElement",
+        LogMsg(1335, Operation,
                {Kind, Relation->GetName(), Relation->SourceClass()->Name(), Relation->DestinationClass()->Name(),
                 objClass->Name()});
     return fits;
@@ -322,7 +316,7 @@ void TkeldxMemDataSetWriter::WriteOneToOne(const std::string& Name, rtl::TObject
     TkelRelation* relation = item && Obj ? item->FindRelation(Name) : nullptr;
     if (item && Obj && !relation)
         LogMsg(1334, "WriteOneToOneRelation", {OneToOne, Name});
-    if (relation && CheckElementClass(OneToOne, relation, Obj)) {
+    if (relation && CheckElementClass("WriteOneToOneRelation", OneToOne, relation, Obj)) {
         item->PushCurrentRelation(relation, CurrentRecordId(), nullptr);
         int32_t id = WriteElement(Name, Obj, Id);
         WriteIntegerProperty(Name, id);
@@ -410,7 +404,7 @@ void TkeldxMemDataSetWriter::WriteOneToManyElement(rtl::TObject* Obj, TGivenId I
     LogMsg(1245, "WriteOneToManyRelationElement", {OneToMany, name});
     if (!relation)
         LogMsg(1334, "WriteOneToManyRelationElement", {OneToMany, name});
-    if (relation && Obj && CheckElementClass(OneToMany, relation, Obj)) {
+    if (relation && Obj && CheckElementClass("WriteOneToManyRelationElement", OneToMany, relation, Obj)) {
         int32_t ownerId = current->OwnerId();
         WriteElement(name, Obj, Id, [&] { WriteIntegerProperty(name, ownerId); });
     }
@@ -426,7 +420,7 @@ void TkeldxMemDataSetWriter::WriteManyToManyElement(rtl::TObject* Obj, TGivenId 
     LogMsg(1245, "WriteManyToManyRelationElement", {ManyToMany, name});
     if (!relation)
         LogMsg(1334, "WriteManyToManyRelationElement", {ManyToMany, name});
-    if (relation && Obj && CheckElementClass(ManyToMany, relation, Obj)) {
+    if (relation && Obj && CheckElementClass("WriteManyToManyRelationElement", ManyToMany, relation, Obj)) {
         int32_t ownerId = current->OwnerId();
         int32_t id = WriteElement(name, Obj, Id);
         db::TDataSet* link = current->LinkItem()->DataSet();
@@ -448,73 +442,73 @@ void TkeldxMemDataSetWriter::AddIntegerField(TkelClassWriterDataSetItem* Item, c
         AddField(Item->DataSet(), Name, TFieldType::ftInteger, 0);
 }
 
-void TkeldxMemDataSetWriter::DefineField(const std::string& Name, TFieldType Type, int32_t Size,
-                                         const char* TypeText)
+void TkeldxMemDataSetWriter::DefineField(const char* Operation, const std::string& Name, TFieldType Type,
+                                         int32_t Size, const char* TypeText)
 {
-    LogMsg(1270, "DefineField", {Name, TypeText});
+    LogMsg(1270, Operation, {Name, TypeText});
     if (TkelClassWriterDataSetItem* item = Current())
         AddField(item->DataSet(), Name, Type, Size);
-    LogMsg(1271, "DefineField", {Name, TypeText});
+    LogMsg(1271, Operation, {Name, TypeText});
 }
 
 void TkeldxMemDataSetWriter::DefineStringProperty(const std::string& Name, int32_t Size)
 {
-    DefineField(Name, TFieldType::ftString, Size, typeText::String);
+    DefineField("DefineStringProperty", Name, TFieldType::ftString, Size, typeText::String);
 }
 
 void TkeldxMemDataSetWriter::DefineWideStringProperty(const std::string& Name, int32_t Size)
 {
-    DefineField(Name, TFieldType::ftWideString, Size, typeText::WideString);
+    DefineField("DefineWideStringProperty", Name, TFieldType::ftWideString, Size, typeText::WideString);
 }
 
 void TkeldxMemDataSetWriter::DefineCharProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftString, 1, typeText::Char);
+    DefineField("DefineCharProperty", Name, TFieldType::ftString, 1, typeText::Char);
 }
 
 void TkeldxMemDataSetWriter::DefineBooleanProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftBoolean, 0, typeText::Boolean);
+    DefineField("DefineBooleanProperty", Name, TFieldType::ftBoolean, 0, typeText::Boolean);
 }
 
 void TkeldxMemDataSetWriter::DefineEnumProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftInteger, 0, typeText::Enum);
+    DefineField("DefineEnumProperty", Name, TFieldType::ftInteger, 0, typeText::Enum);
 }
 
 void TkeldxMemDataSetWriter::DefineIntegerProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftInteger, 0, typeText::Integer);
+    DefineField("DefineIntegerProperty", Name, TFieldType::ftInteger, 0, typeText::Integer);
 }
 
 void TkeldxMemDataSetWriter::DefineInt64Property(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftLargeint, 0, typeText::Int64);
+    DefineField("DefineInt64Property", Name, TFieldType::ftLargeint, 0, typeText::Int64);
 }
 
 void TkeldxMemDataSetWriter::DefineRealProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftFloat, 0, typeText::Real);
+    DefineField("DefineRealProperty", Name, TFieldType::ftFloat, 0, typeText::Real);
 }
 
 void TkeldxMemDataSetWriter::DefineDateProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftDate, 0, typeText::Date);
+    DefineField("DefineDateProperty", Name, TFieldType::ftDate, 0, typeText::Date);
 }
 
 void TkeldxMemDataSetWriter::DefineTimeProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftTime, 0, typeText::Time);
+    DefineField("DefineTimeProperty", Name, TFieldType::ftTime, 0, typeText::Time);
 }
 
 void TkeldxMemDataSetWriter::DefineDateTimeProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftDateTime, 0, typeText::DateTime);
+    DefineField("DefineDateTimeProperty", Name, TFieldType::ftDateTime, 0, typeText::DateTime);
 }
 
 void TkeldxMemDataSetWriter::DefineBlobProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftBlob, 0, typeText::Blob);
+    DefineField("DefineBlobProperty", Name, TFieldType::ftBlob, 0, typeText::Blob);
 }
 
 void TkeldxMemDataSetWriter::DefineOneToOneRelation(const std::string& Name, const rtl::ClassInfo* DestinationClass)
@@ -575,80 +569,80 @@ void TkeldxMemDataSetWriter::DefineManyToManyRelation(const std::string& Name,
 
 // ---------------------------------------------------------------- property writes
 
-void TkeldxMemDataSetWriter::WriteField(const std::string& Name, const char* TypeText,
+void TkeldxMemDataSetWriter::WriteField(const char* Operation, const std::string& Name, const char* TypeText,
                                         const std::function<void(db::TField*)>& Set)
 {
-    LogMsg(1219, "WriteProperty", {Name, TypeText});
+    LogMsg(1219, Operation, {Name, TypeText});
     TkelClassWriterDataSetItem* item = Current();
     db::TField* field = item ? item->DataSet()->FindField(Name) : nullptr;
     if (field && Set)
         Set(field);
     else
-        LogMsg(1333, "WriteProperty", {Name, TypeText});
-    LogMsg(1220, "WriteProperty", {Name, TypeText});
+        LogMsg(1333, Operation, {Name, TypeText});
+    LogMsg(1220, Operation, {Name, TypeText});
 }
 
 void TkeldxMemDataSetWriter::WriteStringProperty(const std::string& Name, const std::string& Value)
 {
-    WriteField(Name, typeText::String, [&](db::TField* f) { f->SetAsString(Value); });
+    WriteField("WriteStringProperty", Name, typeText::String, [&](db::TField* f) { f->SetAsString(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteWideStringProperty(const std::string& Name, const std::u16string& Value)
 {
-    WriteField(Name, typeText::WideString, [&](db::TField* f) { f->SetAsString(rtl::Utf16ToUtf8(Value)); });
+    WriteField("WriteWideStringProperty", Name, typeText::WideString, [&](db::TField* f) { f->SetAsString(rtl::Utf16ToUtf8(Value)); });
 }
 
 void TkeldxMemDataSetWriter::WriteCharProperty(const std::string& Name, char Value)
 {
-    WriteField(Name, typeText::Char, [&](db::TField* f) { f->SetAsString(std::string(1, Value)); });
+    WriteField("WriteCharProperty", Name, typeText::Char, [&](db::TField* f) { f->SetAsString(std::string(1, Value)); });
 }
 
 void TkeldxMemDataSetWriter::WriteBooleanProperty(const std::string& Name, bool Value)
 {
-    WriteField(Name, typeText::Boolean, [&](db::TField* f) { f->SetAsBoolean(Value); });
+    WriteField("WriteBooleanProperty", Name, typeText::Boolean, [&](db::TField* f) { f->SetAsBoolean(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteEnumProperty(const std::string& Name, int32_t Value)
 {
-    WriteField(Name, typeText::Enumeration, [&](db::TField* f) { f->SetAsInteger(Value); });
+    WriteField("WriteEnumProperty", Name, typeText::Enumeration, [&](db::TField* f) { f->SetAsInteger(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteIntegerProperty(const std::string& Name, int32_t Value)
 {
-    WriteField(Name, typeText::Integer, [&](db::TField* f) { f->SetAsInteger(Value); });
+    WriteField("WriteIntegerProperty", Name, typeText::Integer, [&](db::TField* f) { f->SetAsInteger(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteInt64Property(const std::string& Name, int64_t Value)
 {
-    WriteField(Name, typeText::Int64, [&](db::TField* f) { f->SetAsLargeInt(Value); });
+    WriteField("WriteInt64Property", Name, typeText::Int64, [&](db::TField* f) { f->SetAsLargeInt(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteRealProperty(const std::string& Name, double Value)
 {
-    WriteField(Name, typeText::Real, [&](db::TField* f) { f->SetAsFloat(Value); });
+    WriteField("WriteRealProperty", Name, typeText::Real, [&](db::TField* f) { f->SetAsFloat(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteDateProperty(const std::string& Name, TkelDate* Value)
 {
-    WriteField(Name, typeText::Date, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
+    WriteField("WriteDateProperty", Name, typeText::Date, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
                                            : std::function<void(db::TField*)>());
 }
 
 void TkeldxMemDataSetWriter::WriteTimeProperty(const std::string& Name, TkelTime* Value)
 {
-    WriteField(Name, typeText::Time, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
+    WriteField("WriteTimeProperty", Name, typeText::Time, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
                                            : std::function<void(db::TField*)>());
 }
 
 void TkeldxMemDataSetWriter::WriteDateTimeProperty(const std::string& Name, TkelDateTime* Value)
 {
-    WriteField(Name, typeText::DateTime, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
+    WriteField("WriteDateTimeProperty", Name, typeText::DateTime, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
                                                : std::function<void(db::TField*)>());
 }
 
 void TkeldxMemDataSetWriter::WriteBlobProperty(const std::string& Name, rtl::TStream* Value)
 {
-    WriteField(Name, typeText::Blob, Value ? [&](db::TField* f) {
+    WriteField("WriteBlobProperty", Name, typeText::Blob, Value ? [&](db::TField* f) {
         Value->SetPosition(0);
         if (auto* blob = dynamic_cast<db::TBlobField*>(f)) {
             blob->LoadFromStream(Value);
