@@ -16,25 +16,6 @@ RTL_IMPLEMENT_CLASS(TkelDataSetReader, TkelRelationalSerializationReader)
 
 namespace {
 
-const char* const OneToOne = "one-to-one";
-const char* const OneToMany = "one-to-many";
-const char* const ManyToMany = "many-to-many";
-
-namespace typeText {
-const char* const String = "String";
-const char* const WideString = "WideString";
-const char* const Char = "Char";
-const char* const Boolean = "Boolean";
-const char* const Enumeration = "Enumeration";
-const char* const Integer = "Integer";
-const char* const Int64 = "Int64";
-const char* const Real = "Real";
-const char* const Date = "TkelDate";
-const char* const Time = "TkelTime";
-const char* const DateTime = "TkelDateTime";
-const char* const Blob = "BLOB";
-}  // namespace typeText
-
 int32_t RecordId(db::TDataSet* DataSet)
 {
     return DataSet->FieldByName(kelDataSetFields::Id)->AsInteger();
@@ -218,13 +199,13 @@ rtl::TObject* TkelDataSetReader::ReadObjectWithId(int32_t Id, const std::string&
 rtl::TObject* TkelDataSetReader::ReadOneToOneRelation(const std::string& Name,
                                                       const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(3200, "ReadOneToOneRelation", {OneToOne, Name});
+    LogMsg(3200, "ReadOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
     rtl::TObject* result = nullptr;
     TkelClassReaderDataSetItem* owner = Current();
     db::TField* key = owner ? owner->DataSet()->FindField(Name) : nullptr;
     TkelClassReaderDataSetItem* item = key ? FindClassItem(DestinationClass) : nullptr;
     if (!key) {
-        LogMsg(3555, "ReadOneToOneRelation", {OneToOne, Name});
+        LogMsg(3555, "ReadOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
     } else if (!item) {
         LogMsg(3557, "ReadOneToOneRelation", {DestinationClass->Name()});
     } else {
@@ -239,17 +220,17 @@ rtl::TObject* TkelDataSetReader::ReadOneToOneRelation(const std::string& Name,
         }
         PopItem();
     }
-    LogMsg(3201, "ReadOneToOneRelation", {OneToOne, Name});
+    LogMsg(3201, "ReadOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
     return result;
 }
 
 void TkelDataSetReader::BeginReadOneToManyRelation(const std::string& Name, const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(3202, "BeginReadOneToManyRelation", {OneToMany, Name});
+    LogMsg(3202, "BeginReadOneToManyRelation", {kelDataSetTexts::OneToMany, Name});
     TkelClassReaderDataSetItem* owner = Current();
     TkelClassReaderDataSetItem* item = owner ? FindClassItem(DestinationClass) : nullptr;
     if (!item) {
-        LogMsg(3555, "BeginReadOneToManyRelation", {OneToMany, Name});
+        LogMsg(3555, "BeginReadOneToManyRelation", {kelDataSetTexts::OneToMany, Name});
         FOpened.push_back(false);
     } else {
         int32_t ownerId = RecordId(owner->DataSet());
@@ -262,7 +243,7 @@ void TkelDataSetReader::BeginReadOneToManyRelation(const std::string& Name, cons
         item->PushCurrentRelation(relation, ownerId, nullptr);
         FOpened.push_back(true);
     }
-    LogMsg(3203, "BeginReadOneToManyRelation", {OneToMany, Name});
+    LogMsg(3203, "BeginReadOneToManyRelation", {kelDataSetTexts::OneToMany, Name});
 }
 
 void TkelDataSetReader::CloseRelation()
@@ -294,7 +275,7 @@ bool TkelDataSetReader::EndReadOneToManyRelation()
             current->SetPosition(found);
         MoveBack(dataSet, back);
     } else {
-        LogMsg(3555, "EndReadOneToManyRelation", {OneToMany, name});
+        LogMsg(3555, "EndReadOneToManyRelation", {kelDataSetTexts::OneToMany, name});
     }
     if (found == 0)
         CloseRelation();
@@ -306,7 +287,7 @@ rtl::TObject* TkelDataSetReader::ReadOneToManyRelationElement()
     TkelClassReaderDataSetItem* item = RelationOpen() ? Current() : nullptr;
     TkelCurrentRelation* current = item ? item->CurrentRelation() : nullptr;
     std::string name = current ? current->Relation()->GetName() : std::string();
-    LogMsg(3200, "ReadOneToManyRelationElement", {OneToMany, name});
+    LogMsg(3200, "ReadOneToManyRelationElement", {kelDataSetTexts::OneToMany, name});
     rtl::TObject* result = nullptr;
     if (current) {
         db::TDataSet* dataSet = item->DataSet();
@@ -315,19 +296,19 @@ rtl::TObject* TkelDataSetReader::ReadOneToManyRelationElement()
         result = ReadObjectAtCurrentRecord();
         MoveBack(dataSet, back);
     }
-    LogMsg(3201, "ReadOneToManyRelationElement", {OneToMany, name});
+    LogMsg(3201, "ReadOneToManyRelationElement", {kelDataSetTexts::OneToMany, name});
     return result;
 }
 
 void TkelDataSetReader::BeginReadManyToManyRelation(const std::string& Name, const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(3202, "BeginReadManyToManyRelation", {ManyToMany, Name});
+    LogMsg(3202, "BeginReadManyToManyRelation", {kelDataSetTexts::ManyToMany, Name});
     TkelClassReaderDataSetItem* owner = Current();
     TkelClassReaderDataSetItem* item = owner ? FindClassItem(DestinationClass) : nullptr;
     TkelManyToManyRelationDataSetItem* link =
         item ? FindLinkItem(Name, owner->ItemClass(), DestinationClass) : nullptr;
     if (!link) {
-        LogMsg(3555, "BeginReadManyToManyRelation", {ManyToMany, Name});
+        LogMsg(3555, "BeginReadManyToManyRelation", {kelDataSetTexts::ManyToMany, Name});
         FOpened.push_back(false);
     } else {
         int32_t ownerId = RecordId(owner->DataSet());
@@ -335,7 +316,7 @@ void TkelDataSetReader::BeginReadManyToManyRelation(const std::string& Name, con
         item->PushCurrentRelation(link->Relation(), ownerId, link);
         FOpened.push_back(true);
     }
-    LogMsg(3203, "BeginReadManyToManyRelation", {ManyToMany, Name});
+    LogMsg(3203, "BeginReadManyToManyRelation", {kelDataSetTexts::ManyToMany, Name});
 }
 
 bool TkelDataSetReader::EndReadManyToManyRelation()
@@ -363,7 +344,7 @@ rtl::TObject* TkelDataSetReader::ReadManyToManyRelation()
     TkelCurrentRelation* current = item ? item->CurrentRelation() : nullptr;
     TkelRelation* relation = current ? current->Relation() : nullptr;
     std::string name = relation ? relation->GetName() : std::string();
-    LogMsg(3200, "ReadManyToManyRelation", {ManyToMany, name});
+    LogMsg(3200, "ReadManyToManyRelation", {kelDataSetTexts::ManyToMany, name});
     rtl::TObject* result = nullptr;
     if (current) {
         db::TDataSet* link = current->LinkItem()->DataSet();
@@ -371,11 +352,11 @@ rtl::TObject* TkelDataSetReader::ReadManyToManyRelation()
         db::TField* key =
             link->FindField(TkelManyToManyRelationDataSetItem::DestinationKeyField(relation->DestinationClass()));
         if (!key || key->IsNull())
-            LogMsg(3555, "ReadManyToManyRelation", {ManyToMany, name});
+            LogMsg(3555, "ReadManyToManyRelation", {kelDataSetTexts::ManyToMany, name});
         else
             result = ReadObjectWithId(key->AsInteger(), name);
     }
-    LogMsg(3201, "ReadManyToManyRelation", {ManyToMany, name});
+    LogMsg(3201, "ReadManyToManyRelation", {kelDataSetTexts::ManyToMany, name});
     return result;
 }
 
@@ -404,21 +385,21 @@ T TkelDataSetReader::ReadValue(const char* Operation, const std::string& Name, c
 std::string TkelDataSetReader::ReadStringProperty(const std::string& Name)
 {
     return ReadValue<std::string>(
-        "ReadStringProperty", Name, typeText::String, [](db::TField* f) { return f->AsString(); },
+        "ReadStringProperty", Name, kelDataSetTexts::String, [](db::TField* f) { return f->AsString(); },
         [] { return std::string(); });
 }
 
 std::u16string TkelDataSetReader::ReadWideStringProperty(const std::string& Name)
 {
     return ReadValue<std::u16string>(
-        "ReadWideStringProperty", Name, typeText::WideString,
+        "ReadWideStringProperty", Name, kelDataSetTexts::WideString,
         [](db::TField* f) { return rtl::Utf8ToUtf16(f->AsString()); }, [] { return std::u16string(); });
 }
 
 char TkelDataSetReader::ReadCharProperty(const std::string& Name)
 {
     return ReadValue<char>(
-        "ReadCharProperty", Name, typeText::Char,
+        "ReadCharProperty", Name, kelDataSetTexts::Char,
         [](db::TField* f) {
             std::string text = f->AsString();
             return text.empty() ? '\0' : text[0];
@@ -429,63 +410,63 @@ char TkelDataSetReader::ReadCharProperty(const std::string& Name)
 bool TkelDataSetReader::ReadBooleanProperty(const std::string& Name)
 {
     return ReadValue<bool>(
-        "ReadBooleanProperty", Name, typeText::Boolean, [](db::TField* f) { return f->AsBoolean(); },
+        "ReadBooleanProperty", Name, kelDataSetTexts::Boolean, [](db::TField* f) { return f->AsBoolean(); },
         [] { return false; });
 }
 
 int32_t TkelDataSetReader::ReadEnumProperty(const std::string& Name)
 {
     return ReadValue<int32_t>(
-        "ReadEnumProperty", Name, typeText::Enumeration, [](db::TField* f) { return f->AsInteger(); },
+        "ReadEnumProperty", Name, kelDataSetTexts::Enumeration, [](db::TField* f) { return f->AsInteger(); },
         [] { return 0; });
 }
 
 int32_t TkelDataSetReader::ReadIntegerProperty(const std::string& Name)
 {
     return ReadValue<int32_t>(
-        "ReadIntegerProperty", Name, typeText::Integer, [](db::TField* f) { return f->AsInteger(); },
+        "ReadIntegerProperty", Name, kelDataSetTexts::Integer, [](db::TField* f) { return f->AsInteger(); },
         [] { return 0; });
 }
 
 int64_t TkelDataSetReader::ReadInt64Property(const std::string& Name)
 {
     return ReadValue<int64_t>(
-        "ReadInt64Property", Name, typeText::Int64, [](db::TField* f) { return f->AsLargeInt(); },
+        "ReadInt64Property", Name, kelDataSetTexts::Int64, [](db::TField* f) { return f->AsLargeInt(); },
         [] { return int64_t(0); });
 }
 
 double TkelDataSetReader::ReadRealProperty(const std::string& Name)
 {
     return ReadValue<double>(
-        "ReadRealProperty", Name, typeText::Real, [](db::TField* f) { return f->AsFloat(); }, [] { return 0.0; });
+        "ReadRealProperty", Name, kelDataSetTexts::Real, [](db::TField* f) { return f->AsFloat(); }, [] { return 0.0; });
 }
 
 TkelDate* TkelDataSetReader::ReadDateProperty(const std::string& Name)
 {
     return ReadValue<TkelDate*>(
-        "ReadDateProperty", Name, typeText::Date,
+        "ReadDateProperty", Name, kelDataSetTexts::Date,
         [](db::TField* f) { return rtl::New<TkelDate>(f->AsDateTime()); }, [] { return rtl::New<TkelDate>(); });
 }
 
 TkelTime* TkelDataSetReader::ReadTimeProperty(const std::string& Name)
 {
     return ReadValue<TkelTime*>(
-        "ReadTimeProperty", Name, typeText::Time,
+        "ReadTimeProperty", Name, kelDataSetTexts::Time,
         [](db::TField* f) { return rtl::New<TkelTime>(f->AsDateTime()); }, [] { return rtl::New<TkelTime>(); });
 }
 
 TkelDateTime* TkelDataSetReader::ReadDateTimeProperty(const std::string& Name)
 {
     return ReadValue<TkelDateTime*>(
-        "ReadDateTimeProperty", Name, typeText::DateTime,
+        "ReadDateTimeProperty", Name, kelDataSetTexts::DateTime,
         [](db::TField* f) { return rtl::New<TkelDateTime>(static_cast<TkelTimeZone*>(nullptr), f->AsDateTime()); },
         [] { return rtl::New<TkelDateTime>(static_cast<TkelTimeZone*>(nullptr)); });
 }
 
 void TkelDataSetReader::ReadBlobProperty(const std::string& Name, rtl::TStream* Stream)
 {
-    LogMsg(3119, "ReadBlobProperty", {Name, typeText::Blob});
-    if (db::TField* field = PropertyField("ReadBlobProperty", Name, typeText::Blob)) {
+    LogMsg(3119, "ReadBlobProperty", {Name, kelDataSetTexts::Blob});
+    if (db::TField* field = PropertyField("ReadBlobProperty", Name, kelDataSetTexts::Blob)) {
         if (auto* blob = dynamic_cast<db::TBlobField*>(field)) {
             blob->SaveToStream(Stream);
         } else {
@@ -493,5 +474,5 @@ void TkelDataSetReader::ReadBlobProperty(const std::string& Name, rtl::TStream* 
             Stream->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
         }
     }
-    LogMsg(3120, "ReadBlobProperty", {Name, typeText::Blob});
+    LogMsg(3120, "ReadBlobProperty", {Name, kelDataSetTexts::Blob});
 }
