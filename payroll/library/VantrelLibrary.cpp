@@ -16,6 +16,7 @@
 #include "KvSettings.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
+#include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
 
 #include <cstdlib>
@@ -264,6 +265,7 @@ void VantrelInitialize()
     payrollServicesInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
+    payrollReportInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -290,6 +292,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
     payrollServicesFinalize();

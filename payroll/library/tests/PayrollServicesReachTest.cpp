@@ -5,6 +5,7 @@
 #include "AlgCol.h"
 #include "AlgDatabase.h"
 #include "AlgFunc.h"
+#include "DMKVReport.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "KvConfig.h"
@@ -62,6 +63,7 @@ TEST(PayrollServices, EveryServiceTheCallersUseIsThere)
     Reachable(&ReadRegistrySettings);
     Reachable(&LocalConfig);
     Reachable(&ApplicationSettings);
+    Reachable(&ProgramVersionTexts);
     // General helpers.
     Reachable(&RoundValue);
     Reachable(&AlgRound);
@@ -109,6 +111,7 @@ TEST(PayrollServices, StartUpLeavesWhatTheCallersNeed)
         EXPECT_NE(report::FindReportComponent(name), nullptr) << name;
     EXPECT_EQ(BDEComponents(), nullptr);
     EXPECT_NE(rtl::GetClass("TUniKvQuery"), nullptr);
+    EXPECT_EQ(ProgramVersionTexts().Release, "");  // declared, never filled
     EXPECT_EQ(AlgRound(2.345, 2), 2.35);
     EXPECT_EQ(RoundValue(-2.345, 2), -2.35);
 }
@@ -126,7 +129,12 @@ TEST(PayrollServices, DataServicesOnThePayrollDatabase)
     EXPECT_EQ(query->FieldByName("ACT_NAME")->AsString(), "één");
     query->Close();
 
-    // The settings store, and the expression language on a tree.
+    // The base data module's lookups, the settings store, and the expression
+    // language on a tree.
+    db.RunSql("insert into TBL_WERKGEVER_NAW (WG_ID, WG_KODE_LAND) values (1, 'NL');");
+    rtl::Owned<TDMKorVane> module(rtl::New<TDMKorVane>());
+    EXPECT_EQ(module->GetEmployerCountryCode(), "NL");
+    EXPECT_TRUE(IsEmployerCountry("NL"));
     rtl::Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
     settings->SetSetting("Bereik", "ja", 3, 0);
     EXPECT_EQ(settings->GetSetting("Bereik", "nee", 3, 0), "ja");
