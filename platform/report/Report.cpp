@@ -194,6 +194,8 @@ private:
     const QFontMetricsF& Metrics(const TFontSpec* Font);
 
     db::TDataSet* OpenDataSet(const TReportBand& Band, const std::string& Name);
+    // Closes Query, binds Params evaluated now, and opens it again.
+    void ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params);
     void PrintSection(const TBandSection& Section);
     void PrintGroup(const TBandSection& Section, db::TDataSet* Data, size_t Level);
     void PrintGroupOnce(const TBandSection& Section, db::TDataSet* Data, size_t Level);
@@ -419,6 +421,14 @@ double TReportLayout::BuildBand(const TReportBand& Band, std::vector<TPageItem>&
     return height;
 }
 
+void TReportLayout::ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params)
+{
+    Query->Close();
+    for (const TQueryParam& param : Params)
+        Query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
+    Query->Open();
+}
+
 db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::string& Name)
 {
     TReport::DataSetEntry* entry = FReport.FindEntry(Name);
@@ -429,19 +439,11 @@ db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::str
     db::TDataSet* data = entry->DataSet;
     try {
         if (entry->Query) {
-            auto* query = rtl::As<db::TFbQuery>(data);
             if (!FReport.FConnection)
                 BandFault(Band, "query '" + Name + "' has no connection");
-            query->Close();
-            for (const TQueryParam& param : entry->Query->Params)
-                query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
-            query->Open();
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Query->Params);
         } else if (entry->Component && !entry->Component->Params.empty()) {
-            auto* query = rtl::As<db::TFbQuery>(data);
-            query->Close();
-            for (const TQueryParam& param : entry->Component->Params)
-                query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
-            query->Open();
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Component->Params);
         } else if (!data->Active()) {
             data->Open();
         }

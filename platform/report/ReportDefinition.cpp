@@ -149,6 +149,7 @@ private:
     void ReadVariables(const pugi::xml_node& Node, TReportDefinition& Def) const;
     void ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) const;
     void ReadComponent(const pugi::xml_node& Node, TReportDefinition& Def) const;
+    TQueryParam ReadParam(const pugi::xml_node& Node) const;
     void CheckNewDataSetName(const pugi::xml_node& Node, const TReportDefinition& Def, const std::string& Name) const;
     void ReadPage(const pugi::xml_node& Node, TReportDefinition& Def) const;
     TReportBand ReadBand(const pugi::xml_node& Node) const;
@@ -248,9 +249,7 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
                 CheckNoChildren(part);
                 decl.Sql = part.text().get();
             } else if (name == "param") {
-                CheckAttributes(part, {"name", "expr"});
-                CheckNoChildren(part);
-                decl.Params.push_back({Required(part, "name"), Expression(part, "expr")});
+                decl.Params.push_back(ReadParam(part));
             } else
                 Fail(part, "unknown element");
         }
@@ -258,6 +257,13 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
             Fail(child, "<sql> is missing or empty");
         Def.DataSets.push_back(std::move(decl));
     }
+}
+
+TQueryParam Reader::ReadParam(const pugi::xml_node& Node) const
+{
+    CheckAttributes(Node, {"name", "expr"});
+    CheckNoChildren(Node);
+    return {Required(Node, "name"), Expression(Node, "expr")};
 }
 
 void Reader::CheckNewDataSetName(const pugi::xml_node& Node, const TReportDefinition& Def,
@@ -288,9 +294,7 @@ void Reader::ReadComponent(const pugi::xml_node& Node, TReportDefinition& Def) c
             CheckNoChildren(part);
             decl.Properties.emplace_back(Required(part, "name"), part.text().get());
         } else if (name == "param") {
-            CheckAttributes(part, {"name", "expr"});
-            CheckNoChildren(part);
-            decl.Params.push_back({Required(part, "name"), Expression(part, "expr")});
+            decl.Params.push_back(ReadParam(part));
         } else
             Fail(part, "unknown element");
     }
