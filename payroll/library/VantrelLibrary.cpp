@@ -14,6 +14,7 @@
 #include "VantrelText.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
+#include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
 
 #include <cstdlib>
@@ -235,6 +236,7 @@ void VantrelInitialize()
     payrollServicesInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
+    payrollReportInitialize();
     try {
         ReadVantrelSettings();
     } catch (const std::exception& E) {
@@ -248,6 +250,7 @@ void VantrelFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     VantrelLogout();
+    payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
     payrollServicesFinalize();
