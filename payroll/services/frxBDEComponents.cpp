@@ -99,7 +99,24 @@ void TfrxBDEDatabase::SetPropertyText(const std::string& Name, const std::string
 
 // ---- tables and queries
 
-TfrxBDEDataSetComponent::TfrxBDEDataSetComponent(rtl::TComponent* AOwner) : report::TReportComponent(AOwner) {}
+TfrxBDEDataSetComponent::TfrxBDEDataSetComponent(rtl::TComponent* AOwner, db::TDataSet* ADataSet)
+    : report::TReportComponent(AOwner), FDataSet(ADataSet)
+{
+}
+
+TfrxBDEDataSetComponent::~TfrxBDEDataSetComponent()
+{
+    if (FDataSet)
+        rtl::Destroy(FDataSet);
+}
+
+void TfrxBDEDataSetComponent::BeforeDestruction()
+{
+    report::TReportComponent::BeforeDestruction();
+    if (FDataSet)
+        rtl::Destroy(FDataSet);
+    FDataSet = nullptr;
+}
 
 void TfrxBDEDataSetComponent::SetMasterSource(const std::string& Value)
 {
@@ -121,52 +138,24 @@ void TfrxBDEDataSetComponent::SetMasterSource(const std::string& Value)
 }
 
 TfrxBDETable::TfrxBDETable(rtl::TComponent* AOwner)
-    : TfrxBDEDataSetComponent(AOwner), FTable(rtl::New<TUniKvTable>())
+    : TfrxBDEDataSetComponent(AOwner, rtl::New<TUniKvTable>())
 {
+    FTable = rtl::As<TUniKvTable>(DataSet());
     if (TfrxBDEComponents* defaults = BDEComponents())
         FTable->SetDatabaseName(defaults->DefaultDatabase());
 }
 
-TfrxBDETable::~TfrxBDETable()
-{
-    if (FTable)
-        rtl::Destroy(FTable);
-}
-
-void TfrxBDETable::BeforeDestruction()
-{
-    TfrxBDEDataSetComponent::BeforeDestruction();
-    rtl::Destroy(FTable);
-    FTable = nullptr;
-}
-
-db::TDataSet* TfrxBDETable::DataSet() const { return FTable; }
-
 void TfrxBDETable::BindMasterSource(db::TDataSource* Source) { FTable->SetMasterSource(Source); }
 
 TfrxBDEQuery::TfrxBDEQuery(rtl::TComponent* AOwner)
-    : TfrxBDEDataSetComponent(AOwner), FQuery(rtl::New<TUniKvQuery>())
+    : TfrxBDEDataSetComponent(AOwner, rtl::New<TUniKvQuery>())
 {
+    FQuery = rtl::As<TUniKvQuery>(DataSet());
     if (TfrxBDEComponents* defaults = BDEComponents()) {
         FQuery->SetDatabaseName(defaults->DefaultDatabase());
         FQuery->SetSessionName(defaults->DefaultSession());
     }
 }
-
-TfrxBDEQuery::~TfrxBDEQuery()
-{
-    if (FQuery)
-        rtl::Destroy(FQuery);
-}
-
-void TfrxBDEQuery::BeforeDestruction()
-{
-    TfrxBDEDataSetComponent::BeforeDestruction();
-    rtl::Destroy(FQuery);
-    FQuery = nullptr;
-}
-
-db::TDataSet* TfrxBDEQuery::DataSet() const { return FQuery; }
 
 std::string TfrxBDEQuery::SQL() const { return FQuery->SQL()->Text(); }
 

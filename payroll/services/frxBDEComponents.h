@@ -91,13 +91,17 @@ private:
     TUniKvConnection* FDatabase;
 };
 
-// What the table and the query share: binding to a registered connection by
-// name, and the master source named by another dataset component of the same
-// report.
+// What the table and the query share: their dataset (made without owner, freed
+// with the component), and the master source named by another dataset
+// component of the same report.
 class TfrxBDEDataSetComponent : public report::TReportComponent {
     RTL_DECLARE_CLASS(TfrxBDEDataSetComponent)
 public:
-    explicit TfrxBDEDataSetComponent(rtl::TComponent* AOwner = nullptr);
+    explicit TfrxBDEDataSetComponent(rtl::TComponent* AOwner = nullptr, db::TDataSet* ADataSet = nullptr);
+    ~TfrxBDEDataSetComponent() override;
+    void BeforeDestruction() override;
+
+    db::TDataSet* DataSet() const override { return FDataSet; }
 
     // The name of the report dataset component whose current row drives this
     // one; empty: none. A name that no dataset component of the owner has
@@ -110,6 +114,7 @@ protected:
     virtual void BindMasterSource(db::TDataSource* Source) = 0;
 
 private:
+    db::TDataSet* FDataSet;
     std::string FMasterSource;
     db::TDataSource* FSource = nullptr;  // owned (a sub-component)
 };
@@ -119,12 +124,9 @@ class TfrxBDETable : public TfrxBDEDataSetComponent {
 public:
     // Takes the DatabaseName of the chain's head when there is one.
     explicit TfrxBDETable(rtl::TComponent* AOwner = nullptr);
-    ~TfrxBDETable() override;
-    void BeforeDestruction() override;
 
     static std::string GetDescription() { return "obBDETb"; }
     TUniKvTable* Table() const { return FTable; }
-    db::TDataSet* DataSet() const override;
 
     const std::string& DatabaseName() const { return FTable->DatabaseName(); }
     void SetDatabaseName(const std::string& Value) { FTable->SetDatabaseName(Value); }
@@ -143,7 +145,7 @@ protected:
     void BindMasterSource(db::TDataSource* Source) override;
 
 private:
-    TUniKvTable* FTable;
+    TUniKvTable* FTable;  // the base's dataset
 };
 
 class TfrxEngineBDE;
@@ -154,12 +156,9 @@ public:
     // Takes the DatabaseName and the SessionName of the chain's head when there
     // is one.
     explicit TfrxBDEQuery(rtl::TComponent* AOwner = nullptr);
-    ~TfrxBDEQuery() override;
-    void BeforeDestruction() override;
 
     static std::string GetDescription() { return "obBDEQ"; }
     TUniKvQuery* Query() const { return FQuery; }
-    db::TDataSet* DataSet() const override;
 
     const std::string& DatabaseName() const { return FQuery->DatabaseName(); }
     void SetDatabaseName(const std::string& Value) { FQuery->SetDatabaseName(Value); }
@@ -179,7 +178,7 @@ protected:
     void BindMasterSource(db::TDataSource* Source) override;
 
 private:
-    TUniKvQuery* FQuery;
+    TUniKvQuery* FQuery;  // the base's dataset
 };
 
 // A field of the query builder's field list.
