@@ -33,7 +33,8 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-host-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
         FFolder = pattern;
-        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nBestanden=" << FFolder << "\n";
+        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n";
+        std::ofstream(FFolder + "/dremsal.ini") << "1\n4\n";
     }
     void TearDown() override { std::filesystem::remove_all(FFolder); }
 
@@ -133,7 +134,7 @@ TEST_F(VantrelHost, RunsScriptsOnItsOwnAttachment)
 // employee data of the demonstration administration.
 TEST_F(VantrelHost, ExportsTheDemonstrationCatalogueReportAsPdf)
 {
-    std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
+    std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
                                             << "LogFile=" << FFolder << "/reportlog.txt\n";
     Create("demo.fdb");
     const std::string pdf = FFolder + "/werknemers.pdf";

@@ -7,7 +7,7 @@
 #include "Streams.h"
 #include "SysUtils.h"
 #include "VantrelLibrary.h"
-#include "VantrelSettings.h"
+#include "KvConfig.h"
 
 #include <QApplication>
 
@@ -125,7 +125,7 @@ void ReadReportSettings()
 {
     TReportSettings settings;
     settings.LogFileName = UserDataHome() + "/reportlog.txt";
-    const std::string file = VantrelConfigurationFile();
+    const std::string file = ConfigurationFile();
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
         rtl::TMemIniFile ini(file);

@@ -45,8 +45,8 @@ protected:
         rtl::RegisterClass(TAbortingTestReport::StaticClass());
         const std::string folder = fixture.Database().Folder();
         logFile = folder + "/log/reportlog.txt";
-        fixture.WriteConfiguration("[KorVane]\nBestanden=" + folder + "\n[Report]\nExportDatabase=payroll.fdb\nLogFile=" +
-                                   logFile + "\n");
+        fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
+                                   "[Report]\nExportDatabase=payroll.fdb\nLogFile=" + logFile + "\n");
         Catalogue(1, "Lijst", "TDMKVStoredReport", Definition);
     }
     ~ExportPdf() override
