@@ -65,6 +65,25 @@ create table INDL_DAGEN (
   GROEPKODE integer,
   constraint PRM_INDL_DAGEN primary key (NUMMER));
 
+/* ---- The administration's own periods: row 0 is the opening balance, then
+ * the periods 1, 2, ... of the year with their description and bounds (the
+ * annual conversion rewrites them). */
+
+create table TBL_ADMIN_PERIODE_INDELING (
+  PI_PERIODENUMMER integer not null,
+  PI_OMSCHRIJVING varchar(60),
+  PI_DATUM_BEGIN_PERIODE timestamp,
+  PI_DATUM_EINDE_PERIODE timestamp,
+  constraint PRM_TBL_ADMIN_PERIODE_INDELING primary key (PI_PERIODENUMMER));
+
+/* ---- The employer's affiliation: WG_CAO_KODE is the code of its collective
+ * labour agreement. */
+
+create table TBL_WERKGEVER_AANSLUIT (
+  WG_ID integer not null,
+  WG_CAO_KODE varchar(10),
+  constraint PRM_TBL_WERKGEVER_AANSLUIT primary key (WG_ID));
+
 /* ---- The employer: one row with its name and address.
  * WG_KODE_LAND is the employer's country code ("NL", "BE", ...). */
 

@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "VantrelSettings.h"
 #include "VantrelText.h"
+#include "payrollEngineLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -235,6 +236,7 @@ void VantrelInitialize()
     payrollServicesInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
+    payrollEngineInitialize();
     try {
         ReadVantrelSettings();
     } catch (const std::exception& E) {
@@ -248,6 +250,7 @@ void VantrelFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     VantrelLogout();
+    payrollEngineFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
     payrollServicesFinalize();
