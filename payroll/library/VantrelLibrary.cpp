@@ -12,7 +12,7 @@
 #include "SysUtils.h"
 #include "VantrelSettings.h"
 #include "VantrelText.h"
-#include "payrollEngineLibrary.h"
+#include "payrollPersonnelLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -236,7 +236,7 @@ void VantrelInitialize()
     payrollServicesInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
-    payrollEngineInitialize();
+    payrollPersonnelInitialize();
     try {
         ReadVantrelSettings();
     } catch (const std::exception& E) {
@@ -250,7 +250,7 @@ void VantrelFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     VantrelLogout();
-    payrollEngineFinalize();
+    payrollPersonnelFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
     payrollServicesFinalize();

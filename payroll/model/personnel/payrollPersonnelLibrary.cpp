@@ -2,6 +2,7 @@
 
 #include "kelObjectRegistry.h"
 #include "payrollEngineLibrary.h"
+#include "payrollPersistenceLibrary.h"
 #include "un_EmployeeIncomeTaxTemplate.h"
 #include "un_IncomeTax.h"
 #include "un_IncomeTaxTemplate.h"
@@ -28,6 +29,7 @@ void payrollPersonnelInitialize()
     if (initCount++ > 0)
         return;
     payrollEngineInitialize();
+    payrollPersistenceInitialize();
     for (auto* cls = Classes(); *cls; ++cls)
         GetClassRegistry()->RegisterClass(**cls);
 }
@@ -38,5 +40,6 @@ void payrollPersonnelFinalize()
         return;
     for (auto* cls = Classes(); *cls; ++cls)
         GetClassRegistry()->UnregisterClass(**cls);
+    payrollPersistenceFinalize();
     payrollEngineFinalize();
 }
