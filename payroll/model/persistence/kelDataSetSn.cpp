@@ -15,6 +15,12 @@ RTL_IMPLEMENT_CLASS(TkelClassDataSetItem, TkelDataSetItem)
 RTL_IMPLEMENT_CLASS(TkelClassWriterDataSetItem, TkelClassDataSetItem)
 RTL_IMPLEMENT_CLASS(TkelClassReaderDataSetItem, TkelClassDataSetItem)
 
+void DataSetGoToRecord(db::TDataSet* DataSet, int32_t RecNo)
+{
+    DataSet->First();
+    DataSet->MoveBy(RecNo - 1);
+}
+
 // ---------------------------------------------------------------- TkelDataSetItem
 
 TkelDataSetItem::TkelDataSetItem(db::TDataSet* DataSet) : FDataSet(DataSet)

@@ -35,6 +35,39 @@ class TkelObjectReferenceTable;
 class TkelWriterObjectReferenceTable;
 class TkelReaderObjectReferenceTable;
 
+// The two fields every class dataset starts with.
+namespace kelDataSetFields {
+inline constexpr const char* Id = "SerializationId";
+inline constexpr const char* Name = "SerializationName";
+inline constexpr int32_t NameSize = 128;
+}  // namespace kelDataSetFields
+
+// The texts that traces give the kinds of relations and of fields (writes and
+// reads of enumerations say "Enumeration", their definitions "Enum").
+namespace kelDataSetTexts {
+inline constexpr const char* OneToOne = "one-to-one";
+inline constexpr const char* OneToMany = "one-to-many";
+inline constexpr const char* ManyToOne = "many-to-one";
+inline constexpr const char* ManyToMany = "many-to-many";
+inline constexpr const char* String = "String";
+inline constexpr const char* WideString = "WideString";
+inline constexpr const char* Char = "Char";
+inline constexpr const char* Boolean = "Boolean";
+inline constexpr const char* Enum = "Enum";
+inline constexpr const char* Enumeration = "Enumeration";
+inline constexpr const char* Integer = "Integer";
+inline constexpr const char* Int64 = "Int64";
+inline constexpr const char* Real = "Real";
+inline constexpr const char* Date = "TkelDate";
+inline constexpr const char* Time = "TkelTime";
+inline constexpr const char* DateTime = "TkelDateTime";
+inline constexpr const char* Blob = "BLOB";
+}  // namespace kelDataSetTexts
+
+// Moves to the record at RecNo (1-based) the way the layout's readers move:
+// the first record, then forward.
+void DataSetGoToRecord(db::TDataSet* DataSet, int32_t RecNo);
+
 // A named dataset; its name is the dataset component's Name.
 class TkelDataSetItem : public TkelNameOrderedItem {
     RTL_DECLARE_CLASS(TkelDataSetItem)

@@ -19,31 +19,9 @@ namespace {
 
 using db::TFieldType;
 
-const char* const IdField = "SerializationId";
-const char* const NameField = "SerializationName";
-constexpr int32_t NameSize = 128;
-
-const char* const OneToOne = "one-to-one";
-const char* const OneToMany = "one-to-many";
-const char* const ManyToOne = "many-to-one";
-const char* const ManyToMany = "many-to-many";
-
-// The type texts of definitions (writes of enumerations say "Enumeration").
-namespace typeText {
-const char* const String = "String";
-const char* const WideString = "WideString";
-const char* const Char = "Char";
-const char* const Boolean = "Boolean";
-const char* const Enum = "Enum";
-const char* const Enumeration = "Enumeration";
-const char* const Integer = "Integer";
-const char* const Int64 = "Int64";
-const char* const Real = "Real";
-const char* const Date = "TkelDate";
-const char* const Time = "TkelTime";
-const char* const DateTime = "TkelDateTime";
-const char* const Blob = "BLOB";
-}  // namespace typeText
+const char* const IdField = kelDataSetFields::Id;
+const char* const NameField = kelDataSetFields::Name;
+constexpr int32_t NameSize = kelDataSetFields::NameSize;
 
 // A new field of the closed dataset, owned by it, appended as its last field;
 // its component name is the dataset's name followed by the field's.
@@ -55,13 +33,6 @@ void AddField(db::TDataSet* DataSet, const std::string& Name, TFieldType Type, i
         field->SetSize(Size);
     field->SetName(DataSet->Name() + Name);
     field->SetDataSet(DataSet);
-}
-
-// The record at RecNo, through the first record as the layout's readers move.
-void GoToRecord(db::TDataSet* DataSet, int32_t RecNo)
-{
-    DataSet->First();
-    DataSet->MoveBy(RecNo - 1);
 }
 
 // The name stored for an object: the field holds 128 bytes.
@@ -179,7 +150,7 @@ void TkeldxMemDataSetWriter::WriteRootObject(const std::string& Name, rtl::TObje
             dataSet->FieldByName(NameField)->SetAsString(StoredName(Name));
             dataSet->Post();
         }
-        GoToRecord(dataSet, back);
+        DataSetGoToRecord(dataSet, back);
         dataSet->Edit();
         ref->SetWrittenAsRoot(true);
     }
@@ -285,21 +256,22 @@ int32_t TkeldxMemDataSetWriter::WriteElement(const std::string& RelationName, rt
     }
     dataSet->Post();
     if (back > 0)
-        GoToRecord(dataSet, back);
+        DataSetGoToRecord(dataSet, back);
     dataSet->Edit();
     return id;
 }
 
 // ---------------------------------------------------------------- relations
 
-bool TkeldxMemDataSetWriter::CheckElementClass(const char* Kind, TkelRelation* Relation, rtl::TObject* Obj)
+bool TkeldxMemDataSetWriter::CheckElementClass(const char* Operation, const char* Kind, TkelRelation* Relation,
+                                               rtl::TObject* Obj)
 {
     const rtl::ClassInfo* objClass = &Obj->ClassType();
     bool fits = objClass == Relation->DestinationClass();
     if (Relation->RelationType() == rtManyToMany)
         fits = fits && Current()->ItemClass() == Relation->SourceClass();
     if (!fits)
-        LogMsg(1335, "WriteRelationElement",
+        LogMsg(1335, Operation,
                {Kind, Relation->GetName(), Relation->SourceClass()->Name(), Relation->DestinationClass()->Name(),
                 objClass->Name()});
     return fits;
@@ -317,18 +289,18 @@ void TkeldxMemDataSetWriter::WriteOneToOneRelation(const std::string& Name, rtl:
 
 void TkeldxMemDataSetWriter::WriteOneToOne(const std::string& Name, rtl::TObject* Obj, TGivenId Id)
 {
-    LogMsg(1245, "WriteOneToOneRelation", {OneToOne, Name});
+    LogMsg(1245, "WriteOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
     TkelClassWriterDataSetItem* item = Current();
     TkelRelation* relation = item && Obj ? item->FindRelation(Name) : nullptr;
     if (item && Obj && !relation)
-        LogMsg(1334, "WriteOneToOneRelation", {OneToOne, Name});
-    if (relation && CheckElementClass(OneToOne, relation, Obj)) {
+        LogMsg(1334, "WriteOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
+    if (relation && CheckElementClass("WriteOneToOneRelation", kelDataSetTexts::OneToOne, relation, Obj)) {
         item->PushCurrentRelation(relation, CurrentRecordId(), nullptr);
         int32_t id = WriteElement(Name, Obj, Id);
         WriteIntegerProperty(Name, id);
         item->PopCurrentRelation();
     }
-    LogMsg(1246, "WriteOneToOneRelation", {OneToOne, Name});
+    LogMsg(1246, "WriteOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
 }
 
 void TkeldxMemDataSetWriter::BeginRelation(const char* Kind, const std::string& Name, bool IsManyToMany)
@@ -354,7 +326,7 @@ void TkeldxMemDataSetWriter::BeginRelation(const char* Kind, const std::string& 
 void TkeldxMemDataSetWriter::EndRelation(const char* Kind)
 {
     const char* operation =
-        std::string(Kind) == ManyToMany ? "EndWriteManyToManyRelation" : "EndWriteOneToManyRelation";
+        std::string(Kind) == kelDataSetTexts::ManyToMany ? "EndWriteManyToManyRelation" : "EndWriteOneToManyRelation";
     LogMsg(1249, operation, {Kind});
     if (TkelClassWriterDataSetItem* item = Current())
         item->PopCurrentRelation();
@@ -363,22 +335,22 @@ void TkeldxMemDataSetWriter::EndRelation(const char* Kind)
 
 void TkeldxMemDataSetWriter::BeginWriteOneToManyRelation(const std::string& Name)
 {
-    BeginRelation(OneToMany, Name, false);
+    BeginRelation(kelDataSetTexts::OneToMany, Name, false);
 }
 
 void TkeldxMemDataSetWriter::EndWriteOneToManyRelation()
 {
-    EndRelation(OneToMany);
+    EndRelation(kelDataSetTexts::OneToMany);
 }
 
 void TkeldxMemDataSetWriter::BeginWriteManyToManyRelation(const std::string& Name)
 {
-    BeginRelation(ManyToMany, Name, true);
+    BeginRelation(kelDataSetTexts::ManyToMany, Name, true);
 }
 
 void TkeldxMemDataSetWriter::EndWriteManyToManyRelation()
 {
-    EndRelation(ManyToMany);
+    EndRelation(kelDataSetTexts::ManyToMany);
 }
 
 void TkeldxMemDataSetWriter::WriteOneToManyRelationElement(rtl::TObject* Obj)
@@ -407,14 +379,14 @@ void TkeldxMemDataSetWriter::WriteOneToManyElement(rtl::TObject* Obj, TGivenId I
     TkelCurrentRelation* current = item ? item->CurrentRelation() : nullptr;
     TkelRelation* relation = current ? current->Relation() : nullptr;
     std::string name = relation ? relation->GetName() : std::string();
-    LogMsg(1245, "WriteOneToManyRelationElement", {OneToMany, name});
+    LogMsg(1245, "WriteOneToManyRelationElement", {kelDataSetTexts::OneToMany, name});
     if (!relation)
-        LogMsg(1334, "WriteOneToManyRelationElement", {OneToMany, name});
-    if (relation && Obj && CheckElementClass(OneToMany, relation, Obj)) {
+        LogMsg(1334, "WriteOneToManyRelationElement", {kelDataSetTexts::OneToMany, name});
+    if (relation && Obj && CheckElementClass("WriteOneToManyRelationElement", kelDataSetTexts::OneToMany, relation, Obj)) {
         int32_t ownerId = current->OwnerId();
         WriteElement(name, Obj, Id, [&] { WriteIntegerProperty(name, ownerId); });
     }
-    LogMsg(1246, "WriteOneToManyRelationElement", {OneToMany, name});
+    LogMsg(1246, "WriteOneToManyRelationElement", {kelDataSetTexts::OneToMany, name});
 }
 
 void TkeldxMemDataSetWriter::WriteManyToManyElement(rtl::TObject* Obj, TGivenId Id)
@@ -423,10 +395,10 @@ void TkeldxMemDataSetWriter::WriteManyToManyElement(rtl::TObject* Obj, TGivenId 
     TkelCurrentRelation* current = item ? item->CurrentRelation() : nullptr;
     TkelRelation* relation = current && current->LinkItem() ? current->Relation() : nullptr;
     std::string name = relation ? relation->GetName() : std::string();
-    LogMsg(1245, "WriteManyToManyRelationElement", {ManyToMany, name});
+    LogMsg(1245, "WriteManyToManyRelationElement", {kelDataSetTexts::ManyToMany, name});
     if (!relation)
-        LogMsg(1334, "WriteManyToManyRelationElement", {ManyToMany, name});
-    if (relation && Obj && CheckElementClass(ManyToMany, relation, Obj)) {
+        LogMsg(1334, "WriteManyToManyRelationElement", {kelDataSetTexts::ManyToMany, name});
+    if (relation && Obj && CheckElementClass("WriteManyToManyRelationElement", kelDataSetTexts::ManyToMany, relation, Obj)) {
         int32_t ownerId = current->OwnerId();
         int32_t id = WriteElement(name, Obj, Id);
         db::TDataSet* link = current->LinkItem()->DataSet();
@@ -437,7 +409,7 @@ void TkeldxMemDataSetWriter::WriteManyToManyElement(rtl::TObject* Obj, TGivenId 
             ->SetAsInteger(id);
         link->Post();
     }
-    LogMsg(1246, "WriteManyToManyRelationElement", {ManyToMany, name});
+    LogMsg(1246, "WriteManyToManyRelationElement", {kelDataSetTexts::ManyToMany, name});
 }
 
 // ---------------------------------------------------------------- definitions
@@ -448,93 +420,93 @@ void TkeldxMemDataSetWriter::AddIntegerField(TkelClassWriterDataSetItem* Item, c
         AddField(Item->DataSet(), Name, TFieldType::ftInteger, 0);
 }
 
-void TkeldxMemDataSetWriter::DefineField(const std::string& Name, TFieldType Type, int32_t Size,
-                                         const char* TypeText)
+void TkeldxMemDataSetWriter::DefineField(const char* Operation, const std::string& Name, TFieldType Type,
+                                         int32_t Size, const char* TypeText)
 {
-    LogMsg(1270, "DefineField", {Name, TypeText});
+    LogMsg(1270, Operation, {Name, TypeText});
     if (TkelClassWriterDataSetItem* item = Current())
         AddField(item->DataSet(), Name, Type, Size);
-    LogMsg(1271, "DefineField", {Name, TypeText});
+    LogMsg(1271, Operation, {Name, TypeText});
 }
 
 void TkeldxMemDataSetWriter::DefineStringProperty(const std::string& Name, int32_t Size)
 {
-    DefineField(Name, TFieldType::ftString, Size, typeText::String);
+    DefineField("DefineStringProperty", Name, TFieldType::ftString, Size, kelDataSetTexts::String);
 }
 
 void TkeldxMemDataSetWriter::DefineWideStringProperty(const std::string& Name, int32_t Size)
 {
-    DefineField(Name, TFieldType::ftWideString, Size, typeText::WideString);
+    DefineField("DefineWideStringProperty", Name, TFieldType::ftWideString, Size, kelDataSetTexts::WideString);
 }
 
 void TkeldxMemDataSetWriter::DefineCharProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftString, 1, typeText::Char);
+    DefineField("DefineCharProperty", Name, TFieldType::ftString, 1, kelDataSetTexts::Char);
 }
 
 void TkeldxMemDataSetWriter::DefineBooleanProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftBoolean, 0, typeText::Boolean);
+    DefineField("DefineBooleanProperty", Name, TFieldType::ftBoolean, 0, kelDataSetTexts::Boolean);
 }
 
 void TkeldxMemDataSetWriter::DefineEnumProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftInteger, 0, typeText::Enum);
+    DefineField("DefineEnumProperty", Name, TFieldType::ftInteger, 0, kelDataSetTexts::Enum);
 }
 
 void TkeldxMemDataSetWriter::DefineIntegerProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftInteger, 0, typeText::Integer);
+    DefineField("DefineIntegerProperty", Name, TFieldType::ftInteger, 0, kelDataSetTexts::Integer);
 }
 
 void TkeldxMemDataSetWriter::DefineInt64Property(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftLargeint, 0, typeText::Int64);
+    DefineField("DefineInt64Property", Name, TFieldType::ftLargeint, 0, kelDataSetTexts::Int64);
 }
 
 void TkeldxMemDataSetWriter::DefineRealProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftFloat, 0, typeText::Real);
+    DefineField("DefineRealProperty", Name, TFieldType::ftFloat, 0, kelDataSetTexts::Real);
 }
 
 void TkeldxMemDataSetWriter::DefineDateProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftDate, 0, typeText::Date);
+    DefineField("DefineDateProperty", Name, TFieldType::ftDate, 0, kelDataSetTexts::Date);
 }
 
 void TkeldxMemDataSetWriter::DefineTimeProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftTime, 0, typeText::Time);
+    DefineField("DefineTimeProperty", Name, TFieldType::ftTime, 0, kelDataSetTexts::Time);
 }
 
 void TkeldxMemDataSetWriter::DefineDateTimeProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftDateTime, 0, typeText::DateTime);
+    DefineField("DefineDateTimeProperty", Name, TFieldType::ftDateTime, 0, kelDataSetTexts::DateTime);
 }
 
 void TkeldxMemDataSetWriter::DefineBlobProperty(const std::string& Name)
 {
-    DefineField(Name, TFieldType::ftBlob, 0, typeText::Blob);
+    DefineField("DefineBlobProperty", Name, TFieldType::ftBlob, 0, kelDataSetTexts::Blob);
 }
 
 void TkeldxMemDataSetWriter::DefineOneToOneRelation(const std::string& Name, const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(1272, "DefineOneToOneRelation", {OneToOne, Name});
+    LogMsg(1272, "DefineOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
     if (TkelClassWriterDataSetItem* item = Current()) {
         AddIntegerField(item, Name);
         item->AddSourceRelation(Name, rtOneToOne, DestinationClass);
         GetClassWriterItem(DestinationClass)->AddDestinationRelation(Name, rtOneToOne, item->ItemClass());
     }
-    LogMsg(1274, "DefineOneToOneRelation", {OneToOne, Name});
+    LogMsg(1274, "DefineOneToOneRelation", {kelDataSetTexts::OneToOne, Name});
 }
 
 void TkeldxMemDataSetWriter::DefineOneToManyRelation(const std::string& Name, const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(1272, "DefineOneToManyRelation", {OneToMany, Name});
+    LogMsg(1272, "DefineOneToManyRelation", {kelDataSetTexts::OneToMany, Name});
     TkelClassWriterDataSetItem* item = Current();
     TkelClassWriterDataSetItem* many = item ? GetClassWriterItem(DestinationClass) : nullptr;
     if (many && (many->Defined() || many->DataSet()->FindField(Name))) {
-        LogMsg(1273, "DefineOneToManyRelation", {OneToMany, Name, ManyToOne});
+        LogMsg(1273, "DefineOneToManyRelation", {kelDataSetTexts::OneToMany, Name, kelDataSetTexts::ManyToOne});
     } else if (many) {
         AddIntegerField(many, Name);
         if (!item->FindRelation(Name)) {
@@ -542,15 +514,15 @@ void TkeldxMemDataSetWriter::DefineOneToManyRelation(const std::string& Name, co
             many->AddDestinationRelation(Name, rtOneToMany, item->ItemClass());
         }
     }
-    LogMsg(1274, "DefineOneToManyRelation", {OneToMany, Name});
+    LogMsg(1274, "DefineOneToManyRelation", {kelDataSetTexts::OneToMany, Name});
 }
 
 void TkeldxMemDataSetWriter::DefineManyToOneRelation(const std::string& Name, const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(1272, "DefineManyToOneRelation", {ManyToOne, Name});
+    LogMsg(1272, "DefineManyToOneRelation", {kelDataSetTexts::ManyToOne, Name});
     TkelClassWriterDataSetItem* item = Current();
     if (item && (item->Defined() || item->DataSet()->FindField(Name))) {
-        LogMsg(1273, "DefineManyToOneRelation", {ManyToOne, Name, OneToMany});
+        LogMsg(1273, "DefineManyToOneRelation", {kelDataSetTexts::ManyToOne, Name, kelDataSetTexts::OneToMany});
     } else if (item) {
         AddIntegerField(item, Name);
         if (!item->FindRelation(Name)) {
@@ -558,97 +530,97 @@ void TkeldxMemDataSetWriter::DefineManyToOneRelation(const std::string& Name, co
             GetClassWriterItem(DestinationClass)->AddSourceRelation(Name, rtOneToMany, item->ItemClass());
         }
     }
-    LogMsg(1274, "DefineManyToOneRelation", {ManyToOne, Name});
+    LogMsg(1274, "DefineManyToOneRelation", {kelDataSetTexts::ManyToOne, Name});
 }
 
 void TkeldxMemDataSetWriter::DefineManyToManyRelation(const std::string& Name,
                                                       const rtl::ClassInfo* DestinationClass)
 {
-    LogMsg(1272, "DefineManyToManyRelation", {ManyToMany, Name});
+    LogMsg(1272, "DefineManyToManyRelation", {kelDataSetTexts::ManyToMany, Name});
     if (TkelClassWriterDataSetItem* item = Current()) {
         GetManyToManyWriterItem(Name, item->ItemClass(), DestinationClass);
         if (!item->FindRelation(Name))
             item->AddSourceRelation(Name, rtManyToMany, DestinationClass);
     }
-    LogMsg(1274, "DefineManyToManyRelation", {ManyToMany, Name});
+    LogMsg(1274, "DefineManyToManyRelation", {kelDataSetTexts::ManyToMany, Name});
 }
 
 // ---------------------------------------------------------------- property writes
 
-void TkeldxMemDataSetWriter::WriteField(const std::string& Name, const char* TypeText,
+void TkeldxMemDataSetWriter::WriteField(const char* Operation, const std::string& Name, const char* TypeText,
                                         const std::function<void(db::TField*)>& Set)
 {
-    LogMsg(1219, "WriteProperty", {Name, TypeText});
+    LogMsg(1219, Operation, {Name, TypeText});
     TkelClassWriterDataSetItem* item = Current();
     db::TField* field = item ? item->DataSet()->FindField(Name) : nullptr;
     if (field && Set)
         Set(field);
     else
-        LogMsg(1333, "WriteProperty", {Name, TypeText});
-    LogMsg(1220, "WriteProperty", {Name, TypeText});
+        LogMsg(1333, Operation, {Name, TypeText});
+    LogMsg(1220, Operation, {Name, TypeText});
 }
 
 void TkeldxMemDataSetWriter::WriteStringProperty(const std::string& Name, const std::string& Value)
 {
-    WriteField(Name, typeText::String, [&](db::TField* f) { f->SetAsString(Value); });
+    WriteField("WriteStringProperty", Name, kelDataSetTexts::String, [&](db::TField* f) { f->SetAsString(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteWideStringProperty(const std::string& Name, const std::u16string& Value)
 {
-    WriteField(Name, typeText::WideString, [&](db::TField* f) { f->SetAsString(rtl::Utf16ToUtf8(Value)); });
+    WriteField("WriteWideStringProperty", Name, kelDataSetTexts::WideString, [&](db::TField* f) { f->SetAsString(rtl::Utf16ToUtf8(Value)); });
 }
 
 void TkeldxMemDataSetWriter::WriteCharProperty(const std::string& Name, char Value)
 {
-    WriteField(Name, typeText::Char, [&](db::TField* f) { f->SetAsString(std::string(1, Value)); });
+    WriteField("WriteCharProperty", Name, kelDataSetTexts::Char, [&](db::TField* f) { f->SetAsString(std::string(1, Value)); });
 }
 
 void TkeldxMemDataSetWriter::WriteBooleanProperty(const std::string& Name, bool Value)
 {
-    WriteField(Name, typeText::Boolean, [&](db::TField* f) { f->SetAsBoolean(Value); });
+    WriteField("WriteBooleanProperty", Name, kelDataSetTexts::Boolean, [&](db::TField* f) { f->SetAsBoolean(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteEnumProperty(const std::string& Name, int32_t Value)
 {
-    WriteField(Name, typeText::Enumeration, [&](db::TField* f) { f->SetAsInteger(Value); });
+    WriteField("WriteEnumProperty", Name, kelDataSetTexts::Enumeration, [&](db::TField* f) { f->SetAsInteger(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteIntegerProperty(const std::string& Name, int32_t Value)
 {
-    WriteField(Name, typeText::Integer, [&](db::TField* f) { f->SetAsInteger(Value); });
+    WriteField("WriteIntegerProperty", Name, kelDataSetTexts::Integer, [&](db::TField* f) { f->SetAsInteger(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteInt64Property(const std::string& Name, int64_t Value)
 {
-    WriteField(Name, typeText::Int64, [&](db::TField* f) { f->SetAsLargeInt(Value); });
+    WriteField("WriteInt64Property", Name, kelDataSetTexts::Int64, [&](db::TField* f) { f->SetAsLargeInt(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteRealProperty(const std::string& Name, double Value)
 {
-    WriteField(Name, typeText::Real, [&](db::TField* f) { f->SetAsFloat(Value); });
+    WriteField("WriteRealProperty", Name, kelDataSetTexts::Real, [&](db::TField* f) { f->SetAsFloat(Value); });
 }
 
 void TkeldxMemDataSetWriter::WriteDateProperty(const std::string& Name, TkelDate* Value)
 {
-    WriteField(Name, typeText::Date, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
+    WriteField("WriteDateProperty", Name, kelDataSetTexts::Date, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
                                            : std::function<void(db::TField*)>());
 }
 
 void TkeldxMemDataSetWriter::WriteTimeProperty(const std::string& Name, TkelTime* Value)
 {
-    WriteField(Name, typeText::Time, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
+    WriteField("WriteTimeProperty", Name, kelDataSetTexts::Time, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
                                            : std::function<void(db::TField*)>());
 }
 
 void TkeldxMemDataSetWriter::WriteDateTimeProperty(const std::string& Name, TkelDateTime* Value)
 {
-    WriteField(Name, typeText::DateTime, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
+    WriteField("WriteDateTimeProperty", Name, kelDataSetTexts::DateTime, Value ? [&](db::TField* f) { f->SetAsDateTime(Value->AsDateTime()); }
                                                : std::function<void(db::TField*)>());
 }
 
 void TkeldxMemDataSetWriter::WriteBlobProperty(const std::string& Name, rtl::TStream* Value)
 {
-    WriteField(Name, typeText::Blob, Value ? [&](db::TField* f) {
+    WriteField("WriteBlobProperty", Name, kelDataSetTexts::Blob, Value ? [&](db::TField* f) {
         Value->SetPosition(0);
         if (auto* blob = dynamic_cast<db::TBlobField*>(f)) {
             blob->LoadFromStream(Value);

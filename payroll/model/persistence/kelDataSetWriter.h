@@ -120,13 +120,15 @@ private:
     void EndRelation(const char* Kind);
     // 1335 unless Obj's class is the relation's destination (and, for a
     // many-to-many relation, the current class its source).
-    bool CheckElementClass(const char* Kind, TkelRelation* Relation, rtl::TObject* Obj);
-    void DefineField(const std::string& Name, db::TFieldType Type, int32_t Size, const char* TypeText);
+    bool CheckElementClass(const char* Operation, const char* Kind, TkelRelation* Relation, rtl::TObject* Obj);
+    void DefineField(const char* Operation, const std::string& Name, db::TFieldType Type, int32_t Size,
+                     const char* TypeText);
     // Adds an Integer field Name to Item's closed dataset.
     static void AddIntegerField(TkelClassWriterDataSetItem* Item, const std::string& Name);
     // The field Name of the current record with its entry and exit messages;
     // nil (1333 logged) when the dataset has none.
-    void WriteField(const std::string& Name, const char* TypeText, const std::function<void(db::TField*)>& Set);
+    void WriteField(const char* Operation, const std::string& Name, const char* TypeText,
+                    const std::function<void(db::TField*)>& Set);
     int32_t CurrentRecordId() const;
 
     TkelNameOrderedSet* FDataSets;

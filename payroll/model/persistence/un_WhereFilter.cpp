@@ -14,19 +14,11 @@ RTL_IMPLEMENT_CLASS(TWhereClause, rtl::TObject)
 
 namespace {
 
-std::string_view TrimView(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
-
 // An optional sign, digits, and optionally "." and digits.
-bool IsNumber(std::string_view s)
+bool IsNumber(std::string_view text)
 {
-    s = TrimView(s);
+    std::string trimmed = rtl::Trim(text);
+    std::string_view s = trimmed;
     if (!s.empty() && (s.front() == '-' || s.front() == '+'))
         s.remove_prefix(1);
     size_t digits = 0;

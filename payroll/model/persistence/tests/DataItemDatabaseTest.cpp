@@ -84,9 +84,14 @@ TEST_F(DataItemDatabase, UpdateAndDeleteByKeyWithoutAGroup)
     ASSERT_EQ(item->GetID(), 3);
     // The item now carries the group it read; an item without one is keyed by id.
     item->SetTypeGroup("");
-    item->SetDescription("Pays-Bas");
+    // Bytes of an 8-bit text (Windows-1252) go in and come back as they are.
+    item->SetDescription("Pays-Bas \xE9t\xE9");
     item->SetState(rsModified)->Post();
-    EXPECT_EQ(Rows(), "1 AT 1 Woonadres\n2 AT 2 Postadres\n3  1 Pays-Bas\n");
+    EXPECT_EQ(Rows(), "1 AT 1 Woonadres\n2 AT 2 Postadres\n3  1 Pays-Bas \xE9t\xE9\n");
+    rtl::Owned<TCoreDataItem> again(rtl::New<TCoreDataItem>());
+    again->ReadItem(1, "");
+    EXPECT_EQ(again->GetID(), 3);
+    EXPECT_EQ(again->GetDescription(), "Pays-Bas \xE9t\xE9");
     item->SetState(rsDeleted)->Post();
     EXPECT_EQ(Rows(), "1 AT 1 Woonadres\n2 AT 2 Postadres\n");
 }

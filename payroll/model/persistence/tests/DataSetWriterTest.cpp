@@ -50,7 +50,7 @@ TEST_F(DataSetWriter, AGraphLiesInOneDataSetPerClassAndRelation)
     root->Free();
     EXPECT_EQ(DumpDataSets(FSets.Get()), std::string(GraphLayout, sizeof(GraphLayout) - 1) );
     // The children have no date of birth.
-    const std::string noDate = "1333 TkeldxMemDataSetWriter.WriteProperty(): Cannot write property: property "
+    const std::string noDate = "1333 TkeldxMemDataSetWriter.WriteDateProperty(): Cannot write property: property "
                                "'Born' of type 'TkelDate' is not defined.";
     EXPECT_EQ(FLog->Problems(), std::vector<std::string>(3, noDate));
     // The datasets belong to their items, the items to the set.
@@ -68,21 +68,21 @@ TEST_F(DataSetWriter, TracesFrameEachOperation)
     const std::vector<std::string> expected = {
         "1205 TkeldxMemDataSetWriter.WriteObject(): Writer : entry : writing object 'Leaf'.",
         "1282 TkeldxMemDataSetWriter.DefineObject(): Writer : entry : defining object 'TLeaf' by defining its native type published properties.",
-        "1270 TkeldxMemDataSetWriter.DefineField(): Writer : entry : defining field 'Label' of type 'String'.",
-        "1271 TkeldxMemDataSetWriter.DefineField(): Writer : exit : defining field 'Label' of type 'String'.",
-        "1270 TkeldxMemDataSetWriter.DefineField(): Writer : entry : defining field 'Size' of type 'Integer'.",
-        "1271 TkeldxMemDataSetWriter.DefineField(): Writer : exit : defining field 'Size' of type 'Integer'.",
+        "1270 TkeldxMemDataSetWriter.DefineStringProperty(): Writer : entry : defining field 'Label' of type 'String'.",
+        "1271 TkeldxMemDataSetWriter.DefineStringProperty(): Writer : exit : defining field 'Label' of type 'String'.",
+        "1270 TkeldxMemDataSetWriter.DefineIntegerProperty(): Writer : entry : defining field 'Size' of type 'Integer'.",
+        "1271 TkeldxMemDataSetWriter.DefineIntegerProperty(): Writer : exit : defining field 'Size' of type 'Integer'.",
         "1283 TkeldxMemDataSetWriter.DefineObject(): Writer : exit : defining object 'TLeaf' by defining its native type published properties.",
-        "1219 TkeldxMemDataSetWriter.WriteProperty(): Writer : entry : writing property 'SerializationId' of type 'Integer'.",
-        "1220 TkeldxMemDataSetWriter.WriteProperty(): Writer : exit : writing property 'SerializationId' of type 'Integer'.",
-        "1219 TkeldxMemDataSetWriter.WriteProperty(): Writer : entry : writing property 'SerializationName' of type 'String'.",
-        "1220 TkeldxMemDataSetWriter.WriteProperty(): Writer : exit : writing property 'SerializationName' of type 'String'.",
+        "1219 TkeldxMemDataSetWriter.WriteIntegerProperty(): Writer : entry : writing property 'SerializationId' of type 'Integer'.",
+        "1220 TkeldxMemDataSetWriter.WriteIntegerProperty(): Writer : exit : writing property 'SerializationId' of type 'Integer'.",
+        "1219 TkeldxMemDataSetWriter.WriteStringProperty(): Writer : entry : writing property 'SerializationName' of type 'String'.",
+        "1220 TkeldxMemDataSetWriter.WriteStringProperty(): Writer : exit : writing property 'SerializationName' of type 'String'.",
         "1210 TkeldxMemDataSetWriter.WriteObjectToDataSet(): Writer : writing serialization id for object 'TLeaf' id 0.",
         "1203 TkeldxMemDataSetWriter.WriteObjectToDataSet(): Writer : entry : writing published properties of object 'TLeaf'.",
-        "1219 TkeldxMemDataSetWriter.WriteProperty(): Writer : entry : writing property 'Label' of type 'String'.",
-        "1220 TkeldxMemDataSetWriter.WriteProperty(): Writer : exit : writing property 'Label' of type 'String'.",
-        "1219 TkeldxMemDataSetWriter.WriteProperty(): Writer : entry : writing property 'Size' of type 'Integer'.",
-        "1220 TkeldxMemDataSetWriter.WriteProperty(): Writer : exit : writing property 'Size' of type 'Integer'.",
+        "1219 TkeldxMemDataSetWriter.WriteStringProperty(): Writer : entry : writing property 'Label' of type 'String'.",
+        "1220 TkeldxMemDataSetWriter.WriteStringProperty(): Writer : exit : writing property 'Label' of type 'String'.",
+        "1219 TkeldxMemDataSetWriter.WriteIntegerProperty(): Writer : entry : writing property 'Size' of type 'Integer'.",
+        "1220 TkeldxMemDataSetWriter.WriteIntegerProperty(): Writer : exit : writing property 'Size' of type 'Integer'.",
         "1204 TkeldxMemDataSetWriter.WriteObjectToDataSet(): Writer : exit : writing published properties of object 'TLeaf'.",
         "1208 TkeldxMemDataSetWriter.WriteObject(): Writer : exit : writing object 'Leaf'.",
     };
@@ -217,9 +217,9 @@ TEST_F(DataSetWriter, MisuseIsLoggedAndChangesNothing)
         "already be defined as many-to-one relation.",
         "1273 TkeldxMemDataSetWriter.DefineManyToOneRelation(): Writer : many-to-one relation 'Back' should already "
         "be defined as one-to-many relation.",
-        "1333 TkeldxMemDataSetWriter.WriteProperty(): Cannot write property: property 'Nothing' of type 'Integer' is "
+        "1333 TkeldxMemDataSetWriter.WriteIntegerProperty(): Cannot write property: property 'Nothing' of type 'Integer' is "
         "not defined.",
-        "1333 TkeldxMemDataSetWriter.WriteProperty(): Cannot write property: property 'Back' of type 'TkelDate' is "
+        "1333 TkeldxMemDataSetWriter.WriteDateProperty(): Cannot write property: property 'Back' of type 'TkelDate' is "
         "not defined.",
         "1334 TkeldxMemDataSetWriter.BeginWriteOneToManyRelation(): Cannot write relation: one-to-many relation "
         "'Leaves' is not defined.",
@@ -243,9 +243,9 @@ TEST_F(DataSetWriter, AnElementOfAnotherClassIsRefused)
     rtl::Owned<TWrongElements> wrong(rtl::New<TWrongElements>());
     FWriter->WriteObject("Wrong", wrong.Get());
     const std::vector<std::string> expected = {
-        "1335 TkeldxMemDataSetWriter.WriteRelationElement(): Cannot write object: the one-to-one relation 'Partner' "
+        "1335 TkeldxMemDataSetWriter.WriteOneToOneRelation(): Cannot write object: the one-to-one relation 'Partner' "
         "from 'TWrongElements' to 'TLeaf' does not contain object type 'TWrongElements'.",
-        "1335 TkeldxMemDataSetWriter.WriteRelationElement(): Cannot write object: the many-to-many relation "
+        "1335 TkeldxMemDataSetWriter.WriteManyToManyRelationElement(): Cannot write object: the many-to-many relation "
         "'Friends' from 'TWrongElements' to 'TLeaf' does not contain object type 'TWrongElements'.",
     };
     EXPECT_EQ(FLog->Problems(), expected);
