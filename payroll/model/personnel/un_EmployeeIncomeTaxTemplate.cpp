@@ -20,32 +20,7 @@ constexpr const char* LowerBoundName = "ActivePeriodLowerBound";
 constexpr const char* UpperBoundName = "ActivePeriodUpperBound";
 constexpr const char* TemplateName = "IncomeTaxTemplate";
 
-template <class T>
-void Hold(T*& Field, T* Value)
-{
-    TObjectItemAddRef(Value);
-    T* old = Field;
-    Field = Value;
-    rtl::Free(old);
-}
-
 }  // namespace
-
-TEmployeeIncomeTaxTemplate::~TEmployeeIncomeTaxTemplate()
-{
-    rtl::Free(FActivePeriod);
-    rtl::Free(FIncomeTaxTemplate);
-}
-
-void TEmployeeIncomeTaxTemplate::SetIncomeTaxTemplate(TIncomeTaxTemplate* Value)
-{
-    Hold(FIncomeTaxTemplate, Value);
-}
-
-void TEmployeeIncomeTaxTemplate::SetActivePeriod(TkelDatePeriod* Value)
-{
-    Hold(FActivePeriod, Value);
-}
 
 TkelCompare TEmployeeIncomeTaxTemplate::CompareTo(rtl::TObject* Obj)
 {
@@ -54,7 +29,7 @@ TkelCompare TEmployeeIncomeTaxTemplate::CompareTo(rtl::TObject* Obj)
         throw rtl::EInvalidCast("Invalid typecast. TEmployeeIncomeTaxTemplate expected");
     if (!FActivePeriod || !other->FActivePeriod)
         return TCompare::Integers(FActivePeriod ? 1 : 0, other->FActivePeriod ? 1 : 0);
-    return FActivePeriod->CompareTo(other->FActivePeriod);
+    return FActivePeriod->CompareTo(other->FActivePeriod.Get());
 }
 
 TkelExpressionTree* TEmployeeIncomeTaxTemplate::CreateExpressionTree()
@@ -81,7 +56,7 @@ void TEmployeeIncomeTaxTemplate::RelationalWriteObject(TkelRelationalSerializati
     Writer->WriteDateProperty(LowerBoundName, FActivePeriod ? FActivePeriod->GetLowerBound() : nullptr);
     Writer->WriteDateProperty(UpperBoundName, FActivePeriod ? FActivePeriod->GetUpperBound() : nullptr);
     if (FIncomeTaxTemplate)
-        Writer->WriteOneToOneRelation(TemplateName, FIncomeTaxTemplate, FIncomeTaxTemplate->GetID());
+        Writer->WriteOneToOneRelation(TemplateName, FIncomeTaxTemplate.Get(), FIncomeTaxTemplate->GetID());
 }
 
 void TEmployeeIncomeTaxTemplate::RelationalReadObject(TkelRelationalSerializationReader* Reader)

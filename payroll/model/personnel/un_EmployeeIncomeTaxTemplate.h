@@ -1,14 +1,15 @@
 // An employee's link to an income-tax template for a period of time.
 #pragma once
 
+#include "Handles.h"
+#include "kelDate.h"
 #include "kelItem.h"
 #include "kelSerialization.h"
 #include "un_EmployeeSupport.h"
 
 #include <cstdint>
 
-class TIncomeTaxTemplate;
-class TkelDatePeriod;
+#include "un_IncomeTaxTemplate.h"
 
 // Published: ID, IncomeTaxTemplate, ActivePeriod; both objects held by one
 // item reference. Persisted with its published properties, the dates
@@ -20,14 +21,13 @@ class TEmployeeIncomeTaxTemplate : public TkelOrderedItem,
     RTL_DECLARE_CLASS(TEmployeeIncomeTaxTemplate)
 public:
     TEmployeeIncomeTaxTemplate() = default;
-    ~TEmployeeIncomeTaxTemplate() override;
 
     int32_t GetID() const { return FID; }
     void SetID(int32_t Value) { FID = Value; }
-    TIncomeTaxTemplate* GetIncomeTaxTemplate() const { return FIncomeTaxTemplate; }
-    void SetIncomeTaxTemplate(TIncomeTaxTemplate* Value);
-    TkelDatePeriod* GetActivePeriod() const { return FActivePeriod; }
-    void SetActivePeriod(TkelDatePeriod* Value);
+    TIncomeTaxTemplate* GetIncomeTaxTemplate() const { return FIncomeTaxTemplate.Get(); }
+    void SetIncomeTaxTemplate(TIncomeTaxTemplate* Value) { FIncomeTaxTemplate.Reset(Value); }
+    TkelDatePeriod* GetActivePeriod() const { return FActivePeriod.Get(); }
+    void SetActivePeriod(TkelDatePeriod* Value) { FActivePeriod.Reset(Value); }
 
     // By the active periods (period order; a missing period first).
     // EInvalidCast "Invalid typecast. TEmployeeIncomeTaxTemplate expected" for
@@ -44,6 +44,6 @@ public:
 
 private:
     int32_t FID = 0;
-    TIncomeTaxTemplate* FIncomeTaxTemplate = nullptr;
-    TkelDatePeriod* FActivePeriod = nullptr;
+    rtl::ItemRef<TIncomeTaxTemplate> FIncomeTaxTemplate;
+    rtl::ItemRef<TkelDatePeriod> FActivePeriod;
 };

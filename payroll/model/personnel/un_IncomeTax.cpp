@@ -33,19 +33,6 @@ void Discard(rtl::TObject* Obj)
 
 }  // namespace
 
-TIncomeTax::~TIncomeTax()
-{
-    rtl::Free(FAttributes);
-}
-
-void TIncomeTax::SetAttributes(TkelExpressionTree* Value)
-{
-    TObjectItemAddRef(Value);
-    TkelExpressionTree* old = FAttributes;
-    FAttributes = Value;
-    rtl::Free(old);
-}
-
 TkelCompare TIncomeTax::CompareTo(rtl::TObject* Obj)
 {
     auto* other = dynamic_cast<TIncomeTax*>(Obj);
@@ -56,14 +43,14 @@ TkelCompare TIncomeTax::CompareTo(rtl::TObject* Obj)
         return byName;
     if (!FAttributes || !other->FAttributes)
         return TCompare::Integers(FAttributes ? 1 : 0, other->FAttributes ? 1 : 0);
-    return FAttributes->CompareTo(other->FAttributes);
+    return FAttributes->CompareTo(other->FAttributes.Get());
 }
 
 TkelExpressionTree* TIncomeTax::CreateExpressionTree()
 {
     rtl::Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>(FName));
     if (FAttributes)
-        tree->Insert(FAttributes, false, false);
+        tree->Insert(FAttributes.Get(), false, false);
     return tree.Release();
 }
 
@@ -77,7 +64,7 @@ void TIncomeTax::RelationalWriteObject(TkelRelationalSerializationWriter* Writer
 {
     Writer->WritePublishedProperties(this);
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    TIncomeTaxAttributes::Write(stream.Get(), FAttributes, Writer->GetLog());
+    TIncomeTaxAttributes::Write(stream.Get(), FAttributes.Get(), Writer->GetLog());
     stream->SetPosition(0);
     Writer->WriteBlobProperty(AttributesName, stream.Get());
 }

@@ -2,6 +2,7 @@
 // an expression tree that the wage engine evaluates for an employee.
 #pragma once
 
+#include "Handles.h"
 #include "kelItem.h"
 #include "kelSerialization.h"
 #include "un_EmployeeSupport.h"
@@ -9,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-class TkelExpressionTree;
+#include "kelExpression.h"
 
 // Published: ID, Template (the template it was read for), Name, Description,
 // Attributes. Attributes holds one item reference on its tree. Persisted with
@@ -21,7 +22,6 @@ class TIncomeTax : public TkelOrderedItem,
     RTL_DECLARE_CLASS(TIncomeTax)
 public:
     TIncomeTax() = default;
-    ~TIncomeTax() override;
 
     int32_t GetID() const { return FID; }
     void SetID(int32_t Value) { FID = Value; }
@@ -31,9 +31,9 @@ public:
     void SetName(const std::string& Value) { FName = Value; }
     const std::string& GetDescription() const { return FDescription; }
     void SetDescription(const std::string& Value) { FDescription = Value; }
-    TkelExpressionTree* GetAttributes() const { return FAttributes; }
+    TkelExpressionTree* GetAttributes() const { return FAttributes.Get(); }
     // A reference on the new tree first, then the old one is released.
-    void SetAttributes(TkelExpressionTree* Value);
+    void SetAttributes(TkelExpressionTree* Value) { FAttributes.Reset(Value); }
 
     // By Name (descending text order), then by the attribute trees (a missing
     // tree first). EInvalidCast "Invalid typecast. TIncomeTax expected." for
@@ -52,7 +52,7 @@ private:
     int32_t FTemplate = 0;
     std::string FName;
     std::string FDescription;
-    TkelExpressionTree* FAttributes = nullptr;
+    rtl::ItemRef<TkelExpressionTree> FAttributes;
 };
 
 // The blob format of the attributes: a binary document (object referencing on,

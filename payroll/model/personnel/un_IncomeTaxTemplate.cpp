@@ -19,19 +19,6 @@ constexpr const char* IncomeTaxesName = "IncomeTaxes";
 
 }  // namespace
 
-TIncomeTaxTemplate::~TIncomeTaxTemplate()
-{
-    rtl::Free(FIncomeTaxes);
-}
-
-void TIncomeTaxTemplate::SetIncomeTaxes(TkelOrderedSet* Value)
-{
-    TObjectItemAddRef(Value);
-    TkelOrderedSet* old = FIncomeTaxes;
-    FIncomeTaxes = Value;
-    rtl::Free(old);
-}
-
 TkelCompare TIncomeTaxTemplate::CompareTo(rtl::TObject* Obj)
 {
     return TCompare::Strings(TObjectToIkelNameOrderedItem(Obj)->GetName(), FDescription);

@@ -1,6 +1,7 @@
 // An income-tax template: a described group of income taxes.
 #pragma once
 
+#include "Handles.h"
 #include "kelItem.h"
 #include "kelSerialization.h"
 #include "un_EmployeeSupport.h"
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-class TkelOrderedSet;
+#include "kelSets.h"
 
 // Published: ID, Description, IncomeTaxes (an ordered set of TIncomeTax, held
 // by one item reference). Its name is its Description. Persisted with its
@@ -20,14 +21,13 @@ class TIncomeTaxTemplate : public TkelOrderedItem,
     RTL_DECLARE_CLASS(TIncomeTaxTemplate)
 public:
     TIncomeTaxTemplate() = default;
-    ~TIncomeTaxTemplate() override;
 
     int32_t GetID() const { return FID; }
     void SetID(int32_t Value) { FID = Value; }
     const std::string& GetDescription() const { return FDescription; }
     void SetDescription(const std::string& Value) { FDescription = Value; }
-    TkelOrderedSet* GetIncomeTaxes() const { return FIncomeTaxes; }
-    void SetIncomeTaxes(TkelOrderedSet* Value);
+    TkelOrderedSet* GetIncomeTaxes() const { return FIncomeTaxes.Get(); }
+    void SetIncomeTaxes(TkelOrderedSet* Value) { FIncomeTaxes.Reset(Value); }
 
     std::string GetName() override { return FDescription; }
 
@@ -47,5 +47,5 @@ public:
 private:
     int32_t FID = 0;
     std::string FDescription;
-    TkelOrderedSet* FIncomeTaxes = nullptr;
+    rtl::ItemRef<TkelOrderedSet> FIncomeTaxes;
 };
