@@ -99,10 +99,3 @@ void TWageMessages::GetMessage(int32_t Code, std::initializer_list<rtl::FormatAr
         Text = CouldNotMake(Code, "unknown error");
     }
 }
-
-std::string TWageMessages::Message(int32_t Code, std::initializer_list<rtl::FormatArg> Args)
-{
-    std::string text;
-    GetMessage(Code, Args, text);
-    return text;
-}

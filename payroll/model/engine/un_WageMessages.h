@@ -26,6 +26,4 @@ public:
     // WageCalculation module (when it has a log) and Text says that the message
     // could not be made: it never keeps an earlier text.
     static void GetMessage(int32_t Code, std::initializer_list<rtl::FormatArg> Args, std::string& Text);
-    // The same, answering the text.
-    static std::string Message(int32_t Code, std::initializer_list<rtl::FormatArg> Args);
 };

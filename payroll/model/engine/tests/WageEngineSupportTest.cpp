@@ -133,6 +133,13 @@ std::string Text(TkelDate* Date)
     return rtl::Format("%.2d-%.2d", {Date->GetMonth(), Date->GetDay()});
 }
 
+std::string Message(int32_t Code, std::initializer_list<rtl::FormatArg> Args)
+{
+    std::string text;
+    TWageMessages::GetMessage(Code, Args, text);
+    return text;
+}
+
 std::string Parts(TkelDatePeriodSet* Set)
 {
     std::string text;
@@ -286,16 +293,16 @@ TEST(Settings, BoundToTheirContext)
 
 TEST(WageMessages, TextsFormattedAndTranslated)
 {
-    EXPECT_EQ(TWageMessages::Message(1004, {3, 7}), "Processing qualifying day number 3 of 7");
-    EXPECT_EQ(TWageMessages::Message(1003, {55.5}), "Applying illness percentage 56");
-    EXPECT_EQ(TWageMessages::Message(1009, {1.5, "VFT"}), "Applying factor 1.5 to vacation free time reservation VFT");
-    EXPECT_EQ(TWageMessages::Message(1011, {}), "Message 001011 not found, not able to service caller.");
-    EXPECT_EQ(TWageMessages::Message(10011, {"VFT", 8.0}), "Vacation free time reservation VFT has the value of 8.");
+    EXPECT_EQ(Message(1004, {3, 7}), "Processing qualifying day number 3 of 7");
+    EXPECT_EQ(Message(1003, {55.5}), "Applying illness percentage 56");
+    EXPECT_EQ(Message(1009, {1.5, "VFT"}), "Applying factor 1.5 to vacation free time reservation VFT");
+    EXPECT_EQ(Message(1011, {}), "Message 001011 not found, not able to service caller.");
+    EXPECT_EQ(Message(10011, {"VFT", 8.0}), "Vacation free time reservation VFT has the value of 8.");
 
     Translator()->Register(miMsgEng, rtl::New<TPatternTranslator>());
-    EXPECT_EQ(TWageMessages::Message(1008, {4}), "[Evaluating cumulative period with number 4]");
-    EXPECT_EQ(TWageMessages::Message(3001, {"Run"}), "entry : method Run");  // the trace is never translated
-    EXPECT_EQ(TWageMessages::Message(3002, {"Run"}), "exit : method Run");
+    EXPECT_EQ(Message(1008, {4}), "[Evaluating cumulative period with number 4]");
+    EXPECT_EQ(Message(3001, {"Run"}), "entry : method Run");  // the trace is never translated
+    EXPECT_EQ(Message(3002, {"Run"}), "exit : method Run");
     Translator()->Register(miMsgEng, NewPassThroughTranslator());
 }
 
