@@ -15,6 +15,7 @@
 #include "payrollPersonnelLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
+#include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
 
 #include <cstdlib>
@@ -236,6 +237,7 @@ void VantrelInitialize()
     payrollServicesInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
+    payrollReportInitialize();
     payrollPersonnelInitialize();
     try {
         ReadVantrelSettings();
@@ -251,6 +253,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     payrollPersonnelFinalize();
+    payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
     payrollServicesFinalize();
