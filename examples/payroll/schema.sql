@@ -65,6 +65,62 @@ create table INDL_DAGEN (
   GROEPKODE integer,
   constraint PRM_INDL_DAGEN primary key (NUMMER));
 
+/* ---- The administration's own periods: row 0 is the opening balance, then
+ * the periods 1, 2, ... of the year with their description and bounds (the
+ * annual conversion rewrites them). */
+
+create table TBL_ADMIN_PERIODE_INDELING (
+  PI_PERIODENUMMER integer not null,
+  PI_OMSCHRIJVING varchar(60),
+  PI_DATUM_BEGIN_PERIODE timestamp,
+  PI_DATUM_EINDE_PERIODE timestamp,
+  constraint PRM_TBL_ADMIN_PERIODE_INDELING primary key (PI_PERIODENUMMER));
+
+/* ---- The employer's affiliation: WG_CAO_KODE is the code of its collective
+ * labour agreement. */
+
+create table TBL_WERKGEVER_AANSLUIT (
+  WG_ID integer not null,
+  WG_CAO_KODE varchar(10),
+  constraint PRM_TBL_WERKGEVER_AANSLUIT primary key (WG_ID));
+
+/* ---- Income taxes and their templates.
+ * TBL_BEREKENING_PREMIES_TEMPLATE holds the templates; TBL_INCOME_TAXES the
+ * income taxes (IT_TEMPLATE: the template a tax was made for; IT_ATTRIBUTES: a
+ * binary document holding the attribute tree under the name "Attributes");
+ * TBL_INCOME_TAXES_TEMPLATE links taxes to templates; TBL_WERKNEMER_PREMIE_TEMPLATE
+ * links employees (relation ids) to templates for a period. */
+
+create generator GN_INCOME_TAXES;
+create generator GN_INCOME_TAXES_TEMPLATE;
+
+create table TBL_BEREKENING_PREMIES_TEMPLATE (
+  BPT_ID integer not null,
+  BPT_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_PREMIES_TEMP primary key (BPT_ID));
+
+create table TBL_INCOME_TAXES (
+  IT_ID integer not null,
+  IT_TEMPLATE integer,
+  IT_NAME varchar(60),
+  IT_DESCRIPTION varchar(128),
+  IT_ATTRIBUTES blob sub_type 0,
+  constraint PRM_TBL_INCOME_TAXES primary key (IT_ID));
+
+create table TBL_INCOME_TAXES_TEMPLATE (
+  ITT_ID integer not null,
+  ITT_BPT_ID integer,
+  ITT_IT_ID integer,
+  constraint PRM_TBL_INCOME_TAXES_TEMPLATE primary key (ITT_ID));
+
+create table TBL_WERKNEMER_PREMIE_TEMPLATE (
+  WPT_ID integer not null,
+  WPT_REL_ID integer,
+  WPT_BPT_ID integer,
+  WPT_DATUM_START_TEMPLATE date,
+  WPT_DATUM_EINDE_TEMPLATE date,
+  constraint PRM_TBL_WERKNEMER_PREMIE_TEMPL primary key (WPT_ID));
+
 /* ---- The employer: one row with its name and address.
  * WG_KODE_LAND is the employer's country code ("NL", "BE", ...). */
 

@@ -14,6 +14,7 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "payrollPersonnelLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollReportLibrary.h"
@@ -266,6 +267,7 @@ void VantrelInitialize()
     payrollExpressionsInitialize();
     payrollLispInitialize();
     payrollReportInitialize();
+    payrollPersonnelInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -292,6 +294,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollPersonnelFinalize();
     payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();

@@ -78,21 +78,7 @@ public:
 
     // One text per row of a query on the fixture's own connection: the
     // columns joined by "|".
-    std::vector<std::string> Rows(const std::string& SQL) const
-    {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery("FIXTURE"));
-        query->SQL()->SetText(SQL);
-        query->Open();
-        std::vector<std::string> rows;
-        for (; !query->Eof(); query->Next()) {
-            std::string row;
-            for (int32_t i = 0; i < query->FieldCount(); ++i)
-                row += (i ? "|" : "") + query->Fields()->Fields(i)->AsString();
-            rows.push_back(row);
-        }
-        query->Close();
-        return rows;
-    }
+    std::vector<std::string> Rows(const std::string& SQL) const { return FDatabase.Rows(SQL); }
 
     std::vector<std::string> Versions() const
     {

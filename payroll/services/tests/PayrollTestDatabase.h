@@ -15,6 +15,9 @@
 
 #include "AlgDatabase.h"
 #include "FbScript.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "StringList.h"
 #include "UniKv.h"
 
 #include <cstdlib>
@@ -70,6 +73,23 @@ public:
         std::stringstream text;
         text << in.rdbuf();
         RunSql(text.str());
+    }
+
+    // One text per row of a query on this database: the columns joined by "|".
+    std::vector<std::string> Rows(const std::string& SQL) const
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FConnection->DatabaseName()));
+        query->SQL()->SetText(SQL);
+        query->Open();
+        std::vector<std::string> rows;
+        for (; !query->Eof(); query->Next()) {
+            std::string row;
+            for (int32_t i = 0; i < query->FieldCount(); ++i)
+                row += (i ? "|" : "") + query->Fields()->Fields(i)->AsString();
+            rows.push_back(row);
+        }
+        query->Close();
+        return rows;
     }
 
     // Runs statements separated by ";".
