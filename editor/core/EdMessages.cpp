@@ -86,6 +86,10 @@ const Entry kCatalogue[] = {
      "database."},
     {100206, Kind::IF, None, "Select timezone", "You must select at least one timezone from the list."},
     {100207, Kind::QN, YNCAll, "Replace Timezone", "Do you want to replace timezone '%s'?"},
+    {100208, Kind::ER, None, "Cannot add timezone",
+     "The timezone cannot be added because '%s' is no valid timezone identifier. An identifier starts with a "
+     "letter, '+' or '/', holds only letters, digits, '+', '-' and '/', and is none of the words of the region "
+     "database file itself, such as 'Regions'."},
     {100301, Kind::ER, None, "InterBase server not running",
      "InterBase server is not running. Sentences cannot be imported from an InterBase database."},
     {100302, Kind::ER, None, "InterBase client error",

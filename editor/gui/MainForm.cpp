@@ -385,6 +385,8 @@ void TMainForm::StartUp(const std::vector<std::string>& Files)
     FillSharedTexts();
     FOpenFilter = SupportedFilter + "|" + TDBFilter + "|" + RDBFilter + "|" + CSVFilter + "|" + AllFilter;
     CreateStatusActions();
+    if (FForms.CreateLateForms)
+        FForms.CreateLateForms();
     if (FForms.Globals)
         FForms.Globals->ApplyTranslationsFont();
     for (const std::string& file : Files)

@@ -47,6 +47,9 @@ public:
         TGlobalsForm* Globals = nullptr;
         // Translated at start-up after the main window, in this order.
         std::vector<QWidget*> ToTranslate;
+        // Makes the forms that translate themselves, after the others were
+        // translated and the shared texts filled.
+        std::function<void()> CreateLateForms;
     };
     void SetForms(TForms Forms) { FForms = std::move(Forms); }
 

@@ -1,5 +1,5 @@
-// The window of a region-database document: the region page over the
-// document's model, with the examples below. The model is the only writer
+// The window of a region-database document: the region and time-zone pages
+// over the document's model, with the examples below. The model is the only writer
 // of the database; the frames are its views.
 #pragma once
 
@@ -12,6 +12,7 @@ class QTabWidget;
 class TMainController;
 class TRDBExamplesFrame;
 class TRDBRegionFrame;
+class TRDBTimeZoneFrame;
 
 class TRDBForm : public TMDIChildForm {
     Q_OBJECT
@@ -29,13 +30,27 @@ public:
     bool ExecuteCommand(const std::string& Action) override;
     bool CommandEnabled(const std::string& Action) const override;
 
+    // The region commands of the main window, through the region dialogs.
+    void actRegionAddExecute();
+    void actRegionRemoveExecute();
+    void actRegionImportExecute();
+
     TRDBModel* Model() const { return FModel.get(); }
     QTabWidget* pcRDB;
     QWidget* tsRegions;
+    QWidget* tsTimeZones;
     TRDBRegionFrame* RDBRegionFrame;
+    TRDBTimeZoneFrame* RDBTimeZoneFrame;
     TRDBExamplesFrame* RDBExamplesFrame;
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
+    // Gives the frames' buttons the main window's commands they stand for.
+    void BindMainActions();
+
     TMainController& FController;
+    bool FActionsBound = false;
     std::unique_ptr<TRDBModel> FModel;
 };

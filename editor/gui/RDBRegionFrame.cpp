@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -53,7 +54,17 @@ TRDBRegionFrame::TRDBRegionFrame(QWidget* Parent) : QWidget(Parent)
     auto* top = new QFormLayout();
     layout->addLayout(top);
     cmbRegion = SortedBox(this, "cmbRegion");
-    top->addRow(Q(Tr("&Region:")), cmbRegion);
+    btnAddRegion = new QToolButton(this);
+    btnAddRegion->setObjectName("btnAddRegion");
+    btnRemoveRegion = new QToolButton(this);
+    btnRemoveRegion->setObjectName("btnRemoveRegion");
+    auto* regionRow = new QHBoxLayout();
+    regionRow->addWidget(cmbRegion, 1);
+    regionRow->addWidget(btnAddRegion);
+    regionRow->addWidget(btnRemoveRegion);
+    auto* regionLabel = new QLabel(Q(Tr("&Region:")), this);
+    regionLabel->setBuddy(cmbRegion);
+    top->addRow(regionLabel, regionRow);
     ledLanguage = new QLineEdit(this);
     ledLanguage->setObjectName("ledLanguage");
     ledLanguage->setReadOnly(true);
@@ -258,6 +269,11 @@ void TRDBRegionFrame::RemoveSelectedTimeZone()
 bool TRDBRegionFrame::RemoveSelectedTimeZoneEnabled() const
 {
     return !cxlvTimeZones->selectedItems().isEmpty();
+}
+
+bool TRDBRegionFrame::RemoveRegionEnabled() const
+{
+    return FModel && !FModel->Regions()->IsEmpty();
 }
 
 void TRDBRegionFrame::Fill(TRDBChangeSource Source, QLineEdit* Edit, const std::string& Text)

@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class QToolButton;
 class TkelDTFormat;
 
 class TRDBRegionFrame : public QWidget, public IRDBView {
@@ -34,6 +35,8 @@ public:
     void AddSupportedTimeZone();
     void RemoveSelectedTimeZone();
     bool RemoveSelectedTimeZoneEnabled() const;
+    // The update of the main window's remove-region command.
+    bool RemoveRegionEnabled() const;
 
     // IRDBView
     void RegionAdded(TRDBChangeSource Source, TkelRegion* Region) override;
@@ -54,6 +57,9 @@ public:
     void TimeZoneRemoved(TRDBChangeSource Source, TkelTimeZone* Zone) override;
 
     QComboBox* cmbRegion;
+    // The main window's add and remove region commands (bound by the window).
+    QToolButton* btnAddRegion;
+    QToolButton* btnRemoveRegion;
     QLineEdit* ledLanguage;
     QLineEdit* ledCountry;
     QLineEdit* ledShortDateFormat;

@@ -7,6 +7,7 @@
 #include "MessageSeam.h"
 #include "PreferencesForm.h"
 #include "RDBForm.h"
+#include "RegionDialogs.h"
 #include "kelQtTranslator.h"
 #include "kelTranslate.h"
 
@@ -73,18 +74,32 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
     FGlobalsForm = std::make_unique<TGlobalsForm>();
     FAboutForm = std::make_unique<TAboutForm>(Options.Version, ProgramFile, FMainForm.get());
     FPreferencesForm = std::make_unique<TPreferencesForm>(*GSettings, FMainForm.get());
+    FRemoveRegionForm = std::make_unique<TRemoveRegionForm>(FMainForm.get());
+    FImportRegionsForm = std::make_unique<TImportRegionsForm>(Dialogs, FMainForm.get());
+    GRegionDialogs.Seam = &Dialogs;
+    GRegionDialogs.RemoveRegion = FRemoveRegionForm.get();
+    GRegionDialogs.ImportRegions = FImportRegionsForm.get();
     FMainForm->hide();
     TMainForm::TForms forms;
     forms.Preferences = FPreferencesForm.get();
     forms.About = FAboutForm.get();
     forms.Splash = FSplashForm.get();
     forms.Globals = FGlobalsForm.get();
-    forms.ToTranslate = {FPreferencesForm.get(), FSplashForm.get(), FAboutForm.get()};
+    forms.ToTranslate = {FPreferencesForm.get(), FSplashForm.get(), FAboutForm.get(), FRemoveRegionForm.get(),
+                         FImportRegionsForm.get()};
+    forms.CreateLateForms = [this] {
+        FAddRegionForm = std::make_unique<TAddRegionForm>(FMainForm.get());
+        GRegionDialogs.AddRegion = FAddRegionForm.get();
+    };
     FMainForm->SetForms(forms);
 }
 
 TVerbatixProgram::~TVerbatixProgram()
 {
+    GRegionDialogs = TRegionDialogs();
+    FAddRegionForm.reset();
+    FImportRegionsForm.reset();
+    FRemoveRegionForm.reset();
     FPreferencesForm.reset();
     FAboutForm.reset();
     FGlobalsForm.reset();

@@ -20,6 +20,9 @@ class TAboutForm;
 class TGlobalsForm;
 class TMainForm;
 class TPreferencesForm;
+class TAddRegionForm;
+class TImportRegionsForm;
+class TRemoveRegionForm;
 class TSplashForm;
 class TkelQtTranslator;
 
@@ -51,6 +54,9 @@ public:
     TGlobalsForm* GlobalsForm() const { return FGlobalsForm.get(); }
     TAboutForm* AboutForm() const { return FAboutForm.get(); }
     TPreferencesForm* PreferencesForm() const { return FPreferencesForm.get(); }
+    TAddRegionForm* AddRegionForm() const { return FAddRegionForm.get(); }
+    TRemoveRegionForm* RemoveRegionForm() const { return FRemoveRegionForm.get(); }
+    TImportRegionsForm* ImportRegionsForm() const { return FImportRegionsForm.get(); }
     const std::string& ApplicationTitle() const;
 
 private:
@@ -61,4 +67,7 @@ private:
     std::unique_ptr<TGlobalsForm> FGlobalsForm;
     std::unique_ptr<TAboutForm> FAboutForm;
     std::unique_ptr<TPreferencesForm> FPreferencesForm;
+    std::unique_ptr<TRemoveRegionForm> FRemoveRegionForm;
+    std::unique_ptr<TImportRegionsForm> FImportRegionsForm;
+    std::unique_ptr<TAddRegionForm> FAddRegionForm;  // made by the start-up continuation
 };

@@ -14,14 +14,20 @@
 #include "PreferencesForm.h"
 #include "RDBForm.h"
 #include "RDBRegionFrame.h"
+#include "RDBTimeZoneFrame.h"
+#include "RDBTimeZones.h"
+#include "RegionDialogs.h"
 #include "VerbatixProgram.h"
+#include "kelCustomDateTime.h"
 #include "kelRegion.h"
+#include "kelSets.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelUserMessages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +38,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -598,10 +607,553 @@ TEST_F(RegionDatabaseTest, WritesTheRegionWindowToPNG)
     ASSERT_NE(form, nullptr);
     Main()->resize(900, 800);
     form->SubWindow()->showMaximized();
+    Main()->UpdateActions();
     QApplication::processEvents();
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(form->grab().save("verbatix_png/RDBForm.png"));
+    form->pcRDB->setCurrentWidget(form->tsTimeZones);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save("verbatix_png/RDBFormTimeZones.png"));
     Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- region dialogs
+
+// Chooses Text in a combo box as the user would.
+void Choose(QComboBox* Box, const char* Text)
+{
+    const int index = Box->findText(QString::fromUtf8(Text));
+    ASSERT_GE(index, 0) << Text;
+    Box->setCurrentIndex(index);
+    Q_EMIT Box->activated(index);
+}
+
+// The names of a region list's rows and whether each is checked ("+name" / "-name").
+std::vector<std::string> Rows(QTreeWidget* List)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = List->topLevelItem(i);
+        rows.push_back((row->checkState(0) == Qt::Checked ? "+" : "-") + S(row->text(1)));
+    }
+    return rows;
+}
+
+void Check(QTreeWidget* List, const char* Name, bool Checked = true)
+{
+    const auto rows = List->findItems(Name, Qt::MatchExactly, 1);
+    ASSERT_EQ(rows.size(), 1) << Name;
+    rows.front()->setCheckState(0, Checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TEST_F(RegionDatabaseTest, TheAddRegionDialogRefusesARegionThatIsPresent)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TAddRegionForm* dialog = Program->AddRegionForm();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GRegionDialogs.AddRegion, dialog);
+    // Sorted names of every language and country, the first chosen.
+    EXPECT_EQ(dialog->cmbLanguage->count(), 139);
+    EXPECT_EQ(dialog->cmbCountry->count(), 240);
+    EXPECT_EQ(dialog->cmbLanguage->currentIndex(), 0);
+    EXPECT_LT(dialog->cmbLanguage->itemText(0), dialog->cmbLanguage->itemText(1));
+    EXPECT_EQ(dialog->cmbLanguage->maxVisibleItems(), 15);
+
+    Messages.Expect(100200);
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(dialog->Regions, form->Model()->Regions());
+        Choose(dialog->cmbLanguage, "Dutch");
+        Choose(dialog->cmbCountry, "Netherlands");
+        dialog->btnAdd->click();
+        EXPECT_TRUE(dialog->isVisible());  // refused: still open
+        Choose(dialog->cmbCountry, "Belgium");
+        dialog->btnAdd->click();
+        EXPECT_TRUE(dialog->isVisible());  // nl_BE is there too
+        Choose(dialog->cmbCountry, "Aruba");
+        EXPECT_EQ(dialog->SelectedLanguageCode(), "nl");
+        EXPECT_EQ(dialog->SelectedCountryCode(), "AW");
+        dialog->btnAdd->click();
+        return dialog->result();
+    });
+    Messages.Expect(100200);
+    // The button stands for the main window's command.
+    Main()->UpdateActions();
+    form->RDBRegionFrame->btnAddRegion->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Dialogs.Requests, (std::vector<std::string>{"modal:AddRegionForm"}));
+    EXPECT_EQ(Messages.Requests().at(0).Text, "You cannot add a region that is already supported.");
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->currentText(), "nl_AW");
+    EXPECT_EQ(form->Model()->CurrentRegion()->GetName(), "nl_AW");
+    EXPECT_TRUE(form->Modified);
+
+    // Cancelled, nothing is added.
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        dialog->btnCanel->click();
+        return dialog->result();
+    });
+    Trigger("actRegionAdd");
+    EXPECT_EQ(form->Model()->Regions()->GetSize(), 7);
+    form->Modified = false;
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, TheRemoveRegionDialogRemovesTheCheckedRegions)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TRemoveRegionForm* dialog = Program->RemoveRegionForm();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->lvRegions->headerItem()->text(2), "Language");
+    EXPECT_EQ(dialog->lvRegions->headerItem()->text(3), "Country");
+    EXPECT_EQ(dialog->lvRegions->headerItem()->text(1), "");
+
+    // Nothing checked: said so, the dialog stays; then two are removed, one of
+    // them the current region, and the first one left becomes current.
+    Messages.Expect(100103);
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(Rows(dialog->lvRegions),
+                  (std::vector<std::string>{"-de_DE", "-en_GB", "-en_US", "-fr_FR", "-nl_BE", "-nl_NL"}));
+        EXPECT_EQ(dialog->lvRegions->topLevelItem(5)->text(2), "Dutch");
+        EXPECT_EQ(dialog->lvRegions->topLevelItem(5)->text(3), "Netherlands");
+        dialog->btnRemove->click();
+        EXPECT_TRUE(dialog->isVisible());
+        Check(dialog->lvRegions, "de_DE");
+        Check(dialog->lvRegions, "nl_BE");
+        dialog->btnRemove->click();
+        return dialog->result();
+    });
+    form->RDBRegionFrame->cmbRegion->setCurrentIndex(0);
+    Main()->UpdateActions();
+    EXPECT_TRUE(form->RDBRegionFrame->btnRemoveRegion->isEnabled());
+    form->RDBRegionFrame->btnRemoveRegion->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Messages.Requests().at(0).Text, "You must select at least one region from the list.");
+    EXPECT_EQ(form->Model()->Regions()->ToString(), "en_GB, en_US, fr_FR, nl_NL");
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->currentText(), "en_GB");
+    EXPECT_TRUE(dialog->Chosen->IsEmpty());
+
+    // Every region removed: none is current, and the command is disabled.
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        for (const char* name : {"en_GB", "en_US", "fr_FR", "nl_NL"})
+            Check(dialog->lvRegions, name);
+        dialog->btnRemove->click();
+        return dialog->result();
+    });
+    Trigger("actRegionRemove");
+    EXPECT_EQ(form->Model()->CurrentRegion(), nullptr);
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->count(), 0);
+    Main()->UpdateActions();
+    EXPECT_FALSE(Main()->Action("actRegionRemove")->isEnabled());
+    EXPECT_FALSE(form->RDBRegionFrame->btnRemoveRegion->isEnabled());
+    form->Modified = false;
+    Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- time zones
+
+int64_t Count(int y, int m, int d, int hh = 0, int mm = 0)
+{
+    return TkelCustomDateTime::DayNumber(y, m, d) * kelMSecsPerDay + hh * kelMSecsPerHour + mm * kelMSecsPerMinute;
+}
+
+// What the user sets in a date editor: the value, then the end of the edit.
+void Enter(QDateTimeEdit* Edit, const QDateTime& Value)
+{
+    Edit->setDateTime(Value);
+    Q_EMIT Edit->editingFinished();
+}
+
+// Clicks row Index of a list.
+void SelectRow(QTreeWidget* List, int Index)
+{
+    List->setCurrentItem(List->topLevelItem(Index));
+}
+
+class TimeZonePageTest : public RegionDatabaseTest {
+protected:
+    TRDBTimeZoneFrame* OpenZones()
+    {
+        Form = Open();
+        if (!Form)
+            return nullptr;
+        Form->pcRDB->setCurrentWidget(Form->tsTimeZones);
+        return Form->RDBTimeZoneFrame;
+    }
+    TkelTimeZone* Zone() const { return Form->Model()->CurrentTimeZone(); }
+    TkelDSTPeriod* Period(int Index) const
+    {
+        return rtl::As<TkelDSTPeriod>(Zone()->GetDSTChanges()->GetElement(Index));
+    }
+    void Close()
+    {
+        Form->Modified = false;
+        Trigger("actFileCloseAll");
+    }
+    TRDBForm* Form = nullptr;
+};
+
+TEST_F(TimeZonePageTest, TheGMTDifferenceIsEditedWithSignNumberAndUnit)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Form->pcRDB->tabText(1), "&Timezones");
+    EXPECT_EQ(frame->cmbTimeZone->count(), 7);
+    EXPECT_EQ(frame->cmbTimeZone->currentText(), "Europe/Amsterdam");
+    EXPECT_EQ(frame->cmbSign->currentText(), "+");
+    EXPECT_EQ(frame->meGMTDiff->text(), "1");
+    EXPECT_EQ(frame->cmbTimeUnitGMT->currentText(), "Hours");
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 7);
+
+    // -5 h shows "-" and 5; "+" makes it +5 h and the periods keep their local times.
+    Choose(frame->cmbTimeZone, "US/Eastern");
+    EXPECT_EQ(Zone()->GetName(), "US/Eastern");
+    EXPECT_EQ(frame->cmbSign->currentText(), "-");
+    EXPECT_EQ(frame->meGMTDiff->text(), "5");
+    const QString firstStart = frame->cxlvDSTPeriods->topLevelItem(0)->text(0);
+    Choose(frame->cmbSign, "+");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 5 * kelMSecsPerHour);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItem(0)->text(0), firstStart);
+    EXPECT_TRUE(Form->Modified);
+
+    // A number with the comma, in another unit; the unit list only rewrites the field.
+    Type(frame->meGMTDiff, "5,5");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 19800000);
+    Choose(frame->cmbTimeUnitGMT, "Minutes");
+    EXPECT_EQ(frame->meGMTDiff->text(), "330");
+    Type(frame->meGMTDiff, "90");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 5400000);
+    Choose(frame->cmbSign, "-");
+    EXPECT_EQ(Zone()->GetGMTDiff(), -5400000);
+    Type(frame->meGMTDiff, "");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 0);
+    // A change from elsewhere shows in hours.
+    Form->Model()->SetGMTDiff(rcsDocument, -9000000);
+    EXPECT_EQ(frame->cmbSign->currentText(), "-");
+    EXPECT_EQ(frame->cmbTimeUnitGMT->currentText(), "Hours");
+    EXPECT_EQ(frame->meGMTDiff->text(), "2,5");
+    Close();
+}
+
+TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    // Europe/Amsterdam, +1 h: 2024-03-31 01:00 UTC to 2024-10-27 00:59:59.999 UTC.
+    QTreeWidgetItem* first = frame->cxlvDSTPeriods->topLevelItem(0);
+    EXPECT_TRUE(first->isSelected());
+    // The interface's region (en_US here) gives the patterns.
+    EXPECT_EQ(first->text(0), "03/31/2024 2:00:00 AM");
+    EXPECT_EQ(first->text(1), "10/27/2024 2:59:59 AM");
+    EXPECT_EQ(frame->deDSTStart->displayFormat(), "MM/dd/yyyy h:mm:ss AP");
+    EXPECT_EQ(first->text(2), "3600000");
+    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 3, 31), QTime(2, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), QDateTime(QDate(2024, 10, 27), QTime(2, 59, 59, 999), Qt::UTC));
+    EXPECT_EQ(frame->meDSTDiff->text(), "1");
+    EXPECT_TRUE(frame->deDSTStart->isEnabled());
+
+    // 90 minutes of summer time: the upper bound moves so that the local end stays.
+    const QDateTime end = frame->deDSTEnd->dateTime();
+    const int64_t upper = Period(0)->GetUpperBound()->GetDateTimeRepr();
+    Choose(frame->cmbTimeUnitDST, "Minutes");
+    EXPECT_EQ(frame->meDSTDiff->text(), "60");
+    Type(frame->meDSTDiff, "90");
+    EXPECT_EQ(Period(0)->GetDSTDiff(), 5400000);
+    EXPECT_EQ(Period(0)->GetUpperBound()->GetDateTimeRepr(), upper - 1800000);
+    EXPECT_EQ(first->text(2), "5400000");
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+
+    // An end equal to the start, or one that reaches into the next period, is
+    // refused and the editor shows the period again.
+    Messages.Expect(100203);
+    Enter(frame->deDSTEnd, frame->deDSTStart->dateTime());
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    Messages.Expect(100204);
+    Enter(frame->deDSTEnd, QDateTime(QDate(2025, 4, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    EXPECT_EQ(Period(0)->GetUpperBound()->GetDateTimeRepr(), upper - 1800000);
+
+    // A start one day later: stored as universal time, shown in the row.
+    const QString before = first->text(0);
+    Enter(frame->deDSTStart, QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+    EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
+    EXPECT_NE(first->text(0), before);
+    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+
+    // Removing the selected second period selects the first.
+    SelectRow(frame->cxlvDSTPeriods, 1);
+    EXPECT_EQ(frame->deDSTStart->dateTime().date(), QDate(2025, 3, 30));
+    Main()->UpdateActions();
+    ASSERT_TRUE(Main()->Action("actRDBTimeZonePopupRemoveDSTChange")->isEnabled());
+    Trigger("actRDBTimeZonePopupRemoveDSTChange");
+    EXPECT_EQ(Zone()->GetDSTChanges()->GetSize(), 6);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 6);
+    EXPECT_TRUE(frame->cxlvDSTPeriods->topLevelItem(0)->isSelected());
+    EXPECT_EQ(frame->deDSTStart->dateTime().date(), QDate(2024, 4, 1));
+    Close();
+}
+
+TEST_F(TimeZonePageTest, NewPeriodsFollowTheLastOrCoverToday)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    // After the last row, a year later.
+    const QDateTime lastStart = frame->deDSTStart->dateTime();
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    ASSERT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 8);
+    EXPECT_TRUE(frame->cxlvDSTPeriods->topLevelItem(7)->isSelected());
+    SelectRow(frame->cxlvDSTPeriods, 6);
+    const QDateTime start = frame->deDSTStart->dateTime();
+    const QDateTime stop = frame->deDSTEnd->dateTime();
+    SelectRow(frame->cxlvDSTPeriods, 7);
+    EXPECT_EQ(frame->deDSTStart->dateTime(), start.addYears(1));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), stop.addYears(1));
+    EXPECT_NE(lastStart, start);
+
+    // A zone without periods: today 00:00 to tomorrow 00:00 local, one hour.
+    frame->Today = [] { return Count(2024, 7, 1); };
+    Choose(frame->cmbTimeZone, "UTC");
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 0);
+    EXPECT_FALSE(frame->deDSTStart->isEnabled());
+    Main()->UpdateActions();
+    EXPECT_FALSE(Main()->Action("actRDBTimeZonePopupRemoveDSTChange")->isEnabled());
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    ASSERT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 1);
+    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->dateTime(), QDateTime(QDate(2024, 7, 2), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItem(0)->text(2), "3600000");
+    EXPECT_TRUE(frame->deDSTStart->isEnabled());
+    // A period longer than a year: the next one a year later would overlap
+    // it, and is refused like an edited one.
+    Enter(frame->deDSTEnd, QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(LocalEnd(Zone(), Period(0)), Count(2026, 1, 1));
+    Messages.Expect(100204);
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    EXPECT_EQ(Zone()->GetDSTChanges()->GetSize(), 1);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 1);
+    EXPECT_TRUE(frame->meGMTDiff->isEnabled());
+    Close();
+}
+
+TEST_F(TimeZonePageTest, ZonesAreAddedAndRemovedThroughTheirDialogs)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    // An existing name and a name the file could not hold are refused.
+    Messages.Expect(100205);
+    Messages.Expect(100208);
+    Dialogs.ModalAnswers.push_back([&](QDialog& Dialog) {
+        auto& add = dynamic_cast<TAddTimeZoneForm&>(Dialog);
+        EXPECT_EQ(add.windowTitle(), "Add Timezone");
+        EXPECT_FALSE(add.btnAdd->isEnabled());
+        add.ledTimeZoneIdentification->setText("Europe/Berlin");
+        EXPECT_TRUE(add.btnAdd->isEnabled());
+        add.btnAdd->click();
+        EXPECT_TRUE(add.isVisible());
+        add.ledTimeZoneIdentification->setText("America/New_York");
+        add.btnAdd->click();
+        EXPECT_TRUE(add.isVisible());
+        add.ledTimeZoneIdentification->setText("Asia/Tokyo");
+        add.btnAdd->click();
+        return add.result();
+    });
+    Main()->UpdateActions();
+    frame->btnAddTimeZone->click();
+    QApplication::processEvents();
+    EXPECT_NE(Messages.Requests().at(1).Text.find("'America/New_York'"), std::string::npos);
+    EXPECT_EQ(Zone()->GetName(), "Asia/Tokyo");
+    EXPECT_EQ(Zone()->GetGMTDiff(), 0);
+    EXPECT_EQ(frame->cmbTimeZone->currentText(), "Asia/Tokyo");
+    EXPECT_EQ(frame->cmbTimeZone->count(), 8);
+    EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 0);
+    EXPECT_NE(Form->RDBRegionFrame->cmbSelectTimeZone->findText("Asia/Tokyo"), -1);
+
+    // Nothing checked is refused; the current zone and one a region offers go.
+    Messages.Expect(100206);
+    Dialogs.ModalAnswers.push_back([&](QDialog& Dialog) {
+        auto& remove = dynamic_cast<TRemoveTimeZoneForm&>(Dialog);
+        EXPECT_EQ(Rows(remove.lvTimeZones),
+                  (std::vector<std::string>{"-Asia/Tokyo", "-Europe/Amsterdam", "-Europe/Berlin", "-Europe/Brussels",
+                                            "-Europe/London", "-Europe/Paris", "-US/Eastern", "-UTC"}));
+        remove.btnRemove->click();
+        EXPECT_TRUE(remove.isVisible());
+        Check(remove.lvTimeZones, "Asia/Tokyo");
+        Check(remove.lvTimeZones, "Europe/Berlin");
+        remove.btnRemove->click();
+        return remove.result();
+    });
+    frame->btnRemoveTimeZone->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->Model()->TimeZones()->GetSize(), 6);
+    EXPECT_EQ(Zone()->GetName(), "Europe/Amsterdam");
+    EXPECT_EQ(frame->cmbTimeZone->currentText(), "Europe/Amsterdam");
+    EXPECT_EQ(frame->cmbTimeZone->findText("Europe/Berlin"), -1);
+    EXPECT_EQ(Form->RDBRegionFrame->cxlvTimeZones->count(), 1);  // de_DE offered Berlin and UTC
+    Close();
+}
+
+TEST_F(TimeZonePageTest, WithoutZonesThePageIsDisabled)
+{
+    Start("", {}, false);
+    Trigger("actFileNewRDB");
+    auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    TRDBTimeZoneFrame* frame = form->RDBTimeZoneFrame;
+    EXPECT_FALSE(frame->meGMTDiff->isEnabled());
+    EXPECT_EQ(frame->meGMTDiff->text(), "0");
+    EXPECT_FALSE(frame->deDSTStart->isEnabled());
+    Main()->UpdateActions();
+    EXPECT_FALSE(Main()->Action("actRDBTimeZoneRemoveTimeZone")->isEnabled());
+    EXPECT_TRUE(Main()->Action("actRDBTimeZoneAddTimeZone")->isEnabled());
+    // Enabled after a busy phase, the handlers change nothing.
+    form->SetUIEnabled(true);
+    Type(frame->meGMTDiff, "3");
+    Trigger("actRDBTimeZonePopupAddDSTChange");
+    EXPECT_FALSE(form->Modified);
+    Trigger("actFileCloseAll");
+}
+
+// ---------------------------------------------------------------- import wizard
+
+// A region database with one region the example has (de_DE, other currency)
+// and one it lacks (nl_AW, with a zone it lacks).
+const char* const kImportSource =
+    "[Header]\r\nVersion=1.0.0\r\nCompression=None\r\nRegions=de_DE,nl_AW\r\n"
+    "TimeZones=America/Aruba,Europe/Berlin\r\n"
+    "[de_DE]\r\nCurrencySymbol='DM'\r\nTimeZones=Europe/Berlin\r\nTimeZone=Europe/Berlin\r\n"
+    "[nl_AW]\r\nDecimalSymbol=','\r\nTimeZones=America/Aruba\r\nTimeZone=America/Aruba\r\n"
+    "[America/Aruba]\r\nGMTDiff=-14400000\r\n"
+    "[Europe/Berlin]\r\nGMTDiff=7200000\r\n";
+
+TEST_F(RegionDatabaseTest, TheImportWizardLoadsADatabaseAndPicksRegions)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    const std::string source = File("source.rdb", kImportSource);
+    const std::string broken = File("broken.rdb", "[Header]\r\nVersion=oops\r\n");
+    TImportRegionsForm* wizard = Program->ImportRegionsForm();
+    ASSERT_NE(wizard, nullptr);
+    Messages.Expect(100003);
+    Messages.Expect(100201);
+    Dialogs.OpenAnswers.push_back({source});
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsIntroduction);
+        EXPECT_EQ(wizard->lblTitle->text(), "Import regions");
+        EXPECT_FALSE(wizard->btnBack->isEnabled());
+        EXPECT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        EXPECT_EQ(wizard->lblTitle->text(), "Select region database");
+        EXPECT_FALSE(wizard->btnNext->isEnabled());  // no file name yet
+        // A missing file and a damaged one: said so, the wizard stays.
+        wizard->edtFilename->setText(Q((Dir / "missing.rdb").string()));
+        EXPECT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        wizard->edtFilename->setText(Q(broken));
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        EXPECT_EQ(wizard->Source, nullptr);
+        // Chosen through the open dialog: every region listed, checked.
+        wizard->btnSelectRDB->click();
+        EXPECT_EQ(S(wizard->edtFilename->text()), source);
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRegions);
+        EXPECT_EQ(wizard->btnNext->text(), "&Finish");
+        EXPECT_EQ(wizard->lblTitle->text(), "Select regions that must be imported");
+        EXPECT_EQ(Rows(wizard->lvRegions), (std::vector<std::string>{"+de_DE", "+nl_AW"}));
+        EXPECT_EQ(wizard->lvRegions->topLevelItem(1)->text(3), "Aruba");
+        // Back goes to the file page; loading again replaces the list.
+        wizard->btnBack->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsSelectRDB);
+        wizard->btnNext->click();
+        EXPECT_EQ(Rows(wizard->lvRegions), (std::vector<std::string>{"+de_DE", "+nl_AW"}));
+        wizard->btnBack->click();
+        wizard->btnBack->click();
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsIntroduction);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        Check(wizard->lvRegions, "de_DE", false);
+        wizard->btnNext->click();
+        return wizard->result();
+    });
+    Trigger("actRegionImport");
+    EXPECT_EQ(Dialogs.Requests, (std::vector<std::string>{"modal:ImportRegionsForm", "open"}));
+    EXPECT_EQ(form->Model()->Regions()->ToString(), "de_DE, en_GB, en_US, fr_FR, nl_AW, nl_BE, nl_NL");
+    EXPECT_NE(form->Model()->TimeZoneByName("America/Aruba"), nullptr);
+    EXPECT_EQ(form->RDBRegionFrame->cmbRegion->findText("nl_AW") >= 0, true);
+    EXPECT_EQ(form->RDBTimeZoneFrame->cmbTimeZone->findText("America/Aruba") >= 0, true);
+
+    // The next import starts again at the introduction, the file name kept;
+    // unchecking everything imports nothing.
+    Dialogs.ModalAnswers.push_back([&](QDialog&) {
+        EXPECT_EQ(wizard->pcSteps->currentWidget(), wizard->tsIntroduction);
+        EXPECT_EQ(S(wizard->edtFilename->text()), source);
+        EXPECT_EQ(wizard->lvRegions->topLevelItemCount(), 0);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        Check(wizard->lvRegions, "de_DE", false);
+        Check(wizard->lvRegions, "nl_AW", false);
+        wizard->btnNext->click();
+        return wizard->result();
+    });
+    form->Modified = false;
+    Trigger("actRegionImport");
+    EXPECT_EQ(form->Model()->Regions()->GetSize(), 7);
+    EXPECT_FALSE(form->Modified);
+    Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, TheImportAsksAboutExistingRegionsAndZones)
+{
+    // The answer about de_DE, then about Europe/Berlin (when asked); what
+    // de_DE's currency and Berlin's difference are afterwards.
+    struct Case {
+        TkelButton Region;
+        TkelButton Zone;  // mbtnCloseDlg: not asked
+        const char* Currency;
+        int64_t BerlinDiff;
+        bool ArubaAdded;
+    };
+    const Case cases[] = {
+        {mbtnYes, mbtnYes, "DM", 7200000, true},
+        {mbtnYesToAll, mbtnNo, "DM", 3600000, true},
+        {mbtnNo, mbtnCloseDlg, "€", 3600000, true},
+        {mbtnCancel, mbtnCloseDlg, "€", 3600000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Region);
+        TRDBForm* form = Open();
+        ASSERT_NE(form, nullptr);
+        const std::string source = File("source.rdb", kImportSource);
+        TImportRegionsForm* wizard = Program->ImportRegionsForm();
+        Dialogs.ModalAnswers.push_back([&](QDialog&) {
+            wizard->edtFilename->setText(Q(source));
+            wizard->btnNext->click();
+            wizard->btnNext->click();
+            wizard->btnNext->click();
+            return wizard->result();
+        });
+        Messages.Expect(100202, c.Region);
+        if (c.Zone != mbtnCloseDlg)
+            Messages.Expect(100207, c.Zone);
+        Trigger("actRegionImport");
+        EXPECT_EQ(Messages.Requests().at(0).Text, "Do you want to replace region 'de_DE'?");
+        TkelRegion* german = form->Model()->RegionByName("de_DE");
+        ASSERT_NE(german, nullptr);
+        EXPECT_EQ(german->CurrencySymbol, c.Currency);
+        EXPECT_EQ(form->Model()->TimeZoneByName("Europe/Berlin")->GetGMTDiff(), c.BerlinDiff);
+        EXPECT_EQ(form->Model()->RegionByName("nl_AW") != nullptr, c.ArubaAdded);
+        EXPECT_EQ(form->Model()->TimeZoneByName("America/Aruba") != nullptr, c.ArubaAdded);
+        // The window shows the region asked about.
+        EXPECT_EQ(form->RDBRegionFrame->cmbRegion->findText("de_DE") >= 0, true);
+        form->Modified = false;
+        Trigger("actFileCloseAll");
+        Program.reset();
+        EXPECT_TRUE(Messages.Done()) << Messages.Report();
+        Messages.Clear();
+        Dialogs.Requests.clear();
+    }
 }
 
 }  // namespace
