@@ -7,6 +7,7 @@
 #include "EdMessages.h"
 #include "EdQt.h"
 #include "EdSettings.h"
+#include "MainForm.h"
 #include "MessageSeam.h"
 #include "RegionDialogs.h"
 #include "SysUtils.h"
@@ -212,9 +213,14 @@ void TTDBForm::UpdateFindDialog()
     if (!find)
         return;
     if (!find->OnCommand) {
-        QWidget* main = window();
+        // The dialog's buttons stand for the main window's commands, run
+        // after the update pass that enables them.
+        auto* main = qobject_cast<TMainForm*>(window());
         find->OnCommand = [main](const std::string& Action) {
-            if (auto* action = main->findChild<QAction*>(Q(Action)))
+            if (!main)
+                return;
+            main->UpdateActions();
+            if (QAction* action = main->Action(Action))
                 action->trigger();
         };
     }

@@ -230,12 +230,6 @@ public:
         }
         FFrame->FEditor = editor;
         FFrame->FEditIndex = Index;
-        QObject::connect(editor, &QObject::destroyed, FFrame, [frame = FFrame, editor] {
-            if (frame->FEditor == editor) {
-                frame->FEditor = nullptr;
-                frame->FEditIndex = {};
-            }
-        });
         return editor;
     }
 
@@ -262,6 +256,15 @@ public:
             Model->setData(Index, combo->currentText(), Qt::EditRole);
         else if (auto* edit = qobject_cast<QLineEdit*>(Editor))
             Model->setData(Index, edit->text(), Qt::EditRole);
+    }
+
+    // The sentence pop-up takes the focus from the editor without ending
+    // the edit.
+    bool eventFilter(QObject* Editor, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::FocusOut && FFrame->pnlPopupEdit->isVisible())
+            return false;
+        return QStyledItemDelegate::eventFilter(Editor, Event);
     }
 
     // The text, measured in the editor's font, and 26 pixels fit in it.
@@ -314,7 +317,16 @@ TTDBGridFrame::TTDBGridFrame(QWidget* Parent) : QWidget(Parent)
     cxgSentences->SetView(cxgSentencesBandedTableView);
 
     QTableView* site = Site();
-    site->setItemDelegate(new TTDBCellDelegate(this));
+    auto* delegate = new TTDBCellDelegate(this);
+    site->setItemDelegate(delegate);
+    // The edit ends when its editor closes (it is deleted later).
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* Editor) {
+        if (FEditor == Editor) {
+            FEditor = nullptr;
+            FEditIndex = QPersistentModelIndex();
+            pnlPopupEdit->hide();
+        }
+    });
     site->setSelectionMode(QAbstractItemView::ExtendedSelection);
     site->setSelectionBehavior(QAbstractItemView::SelectItems);
     site->setTabKeyNavigation(true);
@@ -461,7 +473,6 @@ void TTDBGridFrame::PostEdit()
     QWidget* editor = FEditor;
     if (!editor)
         return;
-    pnlPopupEdit->hide();
     QAbstractItemDelegate* delegate = Site()->itemDelegate();
     Q_EMIT delegate->commitData(editor);
     Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -11,6 +11,8 @@
 
 #include <QAbstractTableModel>
 #include <QFrame>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QWidget>
 
@@ -178,9 +180,9 @@ private:
     TTDBGridModel* FModel;
     TTDBSortProxy* FProxy;
     class TFooterModel* FFooterModel;
-    TGlobalsForm* FGlobals = nullptr;
+    QPointer<TGlobalsForm> FGlobals;  // freed before the main window at the end
     TkelSupportedRegion* FPopupRegion = nullptr;
-    QWidget* FEditor = nullptr;
-    QModelIndex FEditIndex;
+    QPointer<QWidget> FEditor;  // the running edit's editor
+    QPersistentModelIndex FEditIndex;
     int FBusyDepth = 0;
 };
