@@ -340,7 +340,7 @@ TTDBGridFrame::TTDBGridFrame(QWidget* Parent) : QWidget(Parent)
     site->setContextMenuPolicy(Qt::CustomContextMenu);
     Footer->setSectionResizeMode(QHeaderView::Fixed);
 
-    gui::GuardedConnect(site->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { LayoutBands(); });
+    gui::GuardedConnect(site->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { LayoutBandsLater(); });
     gui::GuardedConnect(site->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Section) {
         const bool ascending = FGrid.SortColumn() == Section ? !FGrid.SortAscending() : true;
         FGrid.SortBy(Section, ascending);
@@ -519,7 +519,18 @@ void TTDBGridFrame::ColumnsChanged()
     }
     StyleBands();
     FillFilterColumns();
-    LayoutBands();
+    LayoutBandsLater();
+}
+
+void TTDBGridFrame::LayoutBandsLater()
+{
+    QTimer::singleShot(0, this, [this] { LayoutBands(); });
+}
+
+void TTDBGridFrame::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    LayoutBandsLater();
 }
 
 void TTDBGridFrame::SortChanged()
@@ -573,6 +584,11 @@ void TTDBGridFrame::LayoutBands()
 {
     QHeaderView* header = Site()->horizontalHeader();
     QHeaderView* bands = cxgSentences->BandHeader();
+    const int height = header->sizeHint().height();
+    bands->setFixedHeight(height);
+    Footer->setFixedHeight(height);
+    bands->setMinimumSectionSize(0);
+    Footer->setMinimumSectionSize(0);
     for (int32_t b = 0; b < bands->count(); ++b) {
         int width = 0;
         for (int32_t c = 2 * b; c < 2 * b + 2 && c < FGrid.ColumnCount(); ++c)

@@ -164,12 +164,17 @@ public:
     QWidget* CurrentEditor() const;
     bool AutoPopupDone = false;
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+public:
     // The seam of modal dialogs (the field chooser).
     IEditorDialogs* Dialogs = nullptr;
 
 private:
     friend class TTDBCellDelegate;
     void LayoutBands();
+    void LayoutBandsLater();
     void StyleBands();
     void FillFilterColumns();
     void HeaderContextMenu(const QPoint& At, bool BandHeader);
