@@ -233,9 +233,9 @@ std::string TTDBEx::SaveToCSVText() const
         TkelSupportedRegion* region = SupportedRegions()->GetByIndex(i);
         if (i > 0)
             out += D;
-        out += Q;
-        out += region ? RegionName(region) : std::string();
-        out += Q;
+        // Quoted like every cell, so that a name holding the quote
+        // character reads back.
+        csv::AppendQuoted(out, region ? RegionName(region) : std::string(), Q);
         out += D;
         csv::AppendQuoted(out, "Status", Q);
     }
