@@ -105,6 +105,7 @@ void TTDBGrid::ClearRecords()
     for (TkelSentencesItem* item : FRecords)
         TObjectItemRelease(item);
     FRecords.clear();
+    FSortKeys.clear();
     FRowPositions.clear();
     FHintRecord = -1;
     InvalidateFooter();
@@ -116,12 +117,16 @@ void TTDBGrid::ClearColumns()
     FColumns.clear();
     FFilters.clear();
     FSortColumn = -1;
+    FSortKeys.clear();
 }
 
 void TTDBGrid::AppendRecord(TkelSentencesItem* Item)
 {
+    const bool keys = !FRecords.empty() && FSortKeys.size() == FRecords.size();
     TObjectItemAddRef(Item);
     FRecords.push_back(Item);
+    if (keys)
+        FSortKeys.push_back(SortKey(RecordCount() - 1));
 }
 
 void TTDBGrid::SetRecordItem(int32_t Record, TkelSentencesItem* Item)
@@ -133,6 +138,8 @@ void TTDBGrid::SetRecordItem(int32_t Record, TkelSentencesItem* Item)
     TkelSentencesItem* old = std::exchange(slot, Item);
     TObjectItemRelease(old);
     InvalidateFooter();
+    if (FSortKeys.size() == FRecords.size())
+        FSortKeys[static_cast<size_t>(Record)] = SortKey(Record);
     FView->RecordChanged(Record);
 }
 
@@ -160,6 +167,10 @@ void TTDBGrid::RemoveRecords(std::vector<int32_t> Records)
         FView->BeginRemoveRecords(first, last);
         for (int32_t r = first; r <= last; ++r)
             TObjectItemRelease(FRecords[static_cast<size_t>(r)]);
+        if (FSortKeys.size() == FRecords.size())
+            FSortKeys.erase(FSortKeys.begin() + first, FSortKeys.begin() + last + 1);
+        else
+            FSortKeys.clear();
         FRecords.erase(FRecords.begin() + first, FRecords.begin() + last + 1);
         if (static_cast<int32_t>(FRowPositions.size()) > first)
             FRowPositions.erase(FRowPositions.begin() + first,
@@ -288,6 +299,7 @@ void TTDBGrid::ShowStatusColumns(bool Visible)
 
 void TTDBGrid::SortBy(int32_t Column, bool Ascending)
 {
+    InvalidateSortKeys();
     FSortColumn = Column;
     FSortAscending = Ascending;
     FView->SortChanged();
@@ -298,8 +310,22 @@ bool TTDBGrid::RecordLess(int32_t A, int32_t B) const
     if (FKeepRowOrder && A < static_cast<int32_t>(FRowPositions.size()) &&
         B < static_cast<int32_t>(FRowPositions.size()))
         return FRowPositions[static_cast<size_t>(A)] < FRowPositions[static_cast<size_t>(B)];
-    const int compare = rtl::AnsiCompareText(CellText(A, FSortColumn), CellText(B, FSortColumn));
-    return FSortAscending ? compare < 0 : compare > 0;
+    // The texts folded once per record: comparing without regard to case
+    // compares the folded texts.
+    if (FSortKeys.size() != FRecords.size()) {
+        FSortKeys.clear();
+        FSortKeys.reserve(FRecords.size());
+        for (int32_t r = 0; r < RecordCount(); ++r)
+            FSortKeys.push_back(SortKey(r));
+    }
+    const std::string& a = FSortKeys[static_cast<size_t>(A)];
+    const std::string& b = FSortKeys[static_cast<size_t>(B)];
+    return FSortAscending ? a < b : b < a;
+}
+
+std::string TTDBGrid::SortKey(int32_t Record) const
+{
+    return Fold(CellText(Record, FSortColumn));
 }
 
 void TTDBGrid::SetKeepRowOrder(bool On)
@@ -405,6 +431,7 @@ void TTDBGrid::RegionRemoving(TTDBChangeSource, TkelSupportedRegion* Region)
         if (BandOfColumn(column) != band)
             filters[column > 2 * band ? column - 2 : column] = text;
     FFilters = std::move(filters);
+    InvalidateSortKeys();
     if (BandOfColumn(FSortColumn) == band)
         FSortColumn = BaseColumn();
     else if (FSortColumn > 2 * band)
@@ -547,6 +574,8 @@ void TTDBGrid::InsertTranslation()
 {
     FView->PostEdit();
     FView->BeginInsertRecord(RecordCount());
+    if (FSortKeys.size() == FRecords.size() && !FRecords.empty())
+        FSortKeys.emplace_back();
     FRecords.push_back(nullptr);
     if (FKeepRowOrder)
         FRowPositions.push_back(RecordCount());

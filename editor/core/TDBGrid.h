@@ -219,7 +219,11 @@ private:
                      const std::string& ReplaceText, const TkelTDBSearchOptions& Options);
     // A new item: Source's sentences copied, Index's text or status set.
     TkelSentencesItem* CopyWith(TkelSentencesItem* Source, int32_t Index, bool Status, const std::string& Text) const;
+    // What is derived from the records (footer counts, sort keys) is made
+    // again when next asked.
     void InvalidateFooter() { FFooterValid = false; }
+    void InvalidateSortKeys() { FSortKeys.clear(); }
+    std::string SortKey(int32_t Record) const;
 
     TTDBModel* FModel = nullptr;
     ITDBGridView* FView = nullptr;
@@ -235,6 +239,9 @@ private:
     // The record an edit of the grid works on: the item the model adds next
     // with csGrid belongs to it, and lookups of items try it first.
     int32_t FHintRecord = -1;
+    // The sort column's texts folded for comparing, by record; empty when
+    // they are to be made again.
+    mutable std::vector<std::string> FSortKeys;
     mutable std::vector<int32_t> FFooter;
     mutable bool FFooterValid = false;
 };
