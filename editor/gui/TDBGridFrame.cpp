@@ -618,9 +618,10 @@ void TTDBGridFrame::FillFilterColumns()
 
 void TTDBGridFrame::SetImmediateEditor(bool On)
 {
+    // Without the immediate editor, typing searches the focused column
+    // (the table's keyboard search) instead of starting an edit.
     Site()->setEditTriggers(On ? QAbstractItemView::AllEditTriggers
-                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
+                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 }
 
 void TTDBGridFrame::SetFont()
