@@ -731,31 +731,28 @@ void TTDBGrid::RemoveRegion(TkelSupportedRegion* Region)
         FModel->RemoveRegion(csGrid, Region);
 }
 
-void TTDBGrid::HideRegion(TkelSupportedRegion* Region)
+void TTDBGrid::ChangeBand(TkelSupportedRegion* Region, bool BaseToo, const std::function<void(TBand&)>& Change)
 {
     const int32_t band = BandOfRegion(Region);
-    if (band < 0 || IsBaseBand(band))
+    if (band < 0 || (!BaseToo && IsBaseBand(band)))
         return;
-    FBands[static_cast<size_t>(band)].Hidden = true;
+    Change(FBands[static_cast<size_t>(band)]);
     FView->ColumnsChanged();
+}
+
+void TTDBGrid::HideRegion(TkelSupportedRegion* Region)
+{
+    ChangeBand(Region, false, [](TBand& Band) { Band.Hidden = true; });
 }
 
 void TTDBGrid::ShowRegion(TkelSupportedRegion* Region)
 {
-    const int32_t band = BandOfRegion(Region);
-    if (band < 0)
-        return;
-    FBands[static_cast<size_t>(band)].Hidden = false;
-    FView->ColumnsChanged();
+    ChangeBand(Region, true, [](TBand& Band) { Band.Hidden = false; });
 }
 
 void TTDBGrid::ToggleReadOnly(TkelSupportedRegion* Region)
 {
-    const int32_t band = BandOfRegion(Region);
-    if (band < 0)
-        return;
-    FBands[static_cast<size_t>(band)].ReadOnly = !FBands[static_cast<size_t>(band)].ReadOnly;
-    FView->ColumnsChanged();
+    ChangeBand(Region, true, [](TBand& Band) { Band.ReadOnly = !Band.ReadOnly; });
 }
 
 // ---------------------------------------------------------------- statuses and clipboard

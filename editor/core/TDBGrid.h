@@ -14,6 +14,7 @@
 #include "TDBModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -210,6 +211,9 @@ private:
 
     void ClearRecords();
     void ClearColumns();
+    // Changes the band of Region (not the base region's unless BaseToo) and
+    // tells the view.
+    void ChangeBand(TkelSupportedRegion* Region, bool BaseToo, const std::function<void(TBand&)>& Change);
     void SetRecordItem(int32_t Record, TkelSentencesItem* Item);
     int32_t RecordOfItem(TkelSentencesItem* Item) const;
     void RemoveRecords(std::vector<int32_t> Records);
