@@ -38,6 +38,10 @@ RTL_DECLARE_EXCEPTION(EIncorrectFormat, EDTException)
 RTL_DECLARE_EXCEPTION(EIncompatibleTypes, EDTException)
 RTL_DECLARE_EXCEPTION(EIncorrectDay, EDTException)
 
+// A year, and a weekday (1 = Monday .. 7 = Sunday), as the payroll model passes them.
+using TkelYear = int32_t;
+using TkelDay = int32_t;
+
 class TkelTimeZone;
 class TkelDSTPeriodSet;
 

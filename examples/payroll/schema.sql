@@ -91,6 +91,27 @@ create table TBL_INSTELLINGEN (
   INS_USER integer,
   constraint PRM_TBL_INSTELLINGEN primary key (INS_ID));
 
+/* ---- Coded descriptions: small code lists, one row per code (DS_VALUE) of a
+ * group (DS_GROUP: "AT" address kinds, "LND" countries, "RPTAB" report tabs,
+ * ...). Keys come from the generator GN_DESCRIPTOINS (its name as the library
+ * has always spelt it). */
+
+create generator GN_DESCRIPTOINS;
+
+create table TBL_DESCRIPTIONS (
+  DS_ID integer not null,
+  DS_GROUP varchar(10),
+  DS_VALUE integer,
+  DS_DESCRIPTION varchar(255),
+  DS_PROJECT integer,
+  DS_IMAGE integer,
+  DS_PROJ_ID integer,
+  DS_SHORTDESCRIPTION varchar(50),
+  DS_FIELDNAME varchar(100),
+  DS_OVERRULE varchar(1),
+  DS_EXPORTCODE varchar(20),
+  constraint PRM_TBL_DESCRIPTIONS primary key (DS_ID));
+
 /* ---- Users, their districts, rights and activities.
  * US_IDENT is the login name. An activity belongs to a module of the program;
  * users belong to user groups, and a group is granted activities. */

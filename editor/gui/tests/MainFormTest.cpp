@@ -1029,7 +1029,7 @@ TEST_F(RegionDatabaseTest, TheImportWizardLoadsADatabaseAndPicksRegions)
 {
     TRDBForm* form = Open();
     ASSERT_NE(form, nullptr);
-    const std::string source = File("source.rdb", kImportSource);
+    const std::string source = File("bron-régions.rdb", kImportSource);
     const std::string broken = File("broken.rdb", "[Header]\r\nVersion=oops\r\n");
     TImportRegionsForm* wizard = Program->ImportRegionsForm();
     ASSERT_NE(wizard, nullptr);

@@ -1,0 +1,225 @@
+#include "kelDataSetSn.h"
+
+#include "ClassBuilder.h"
+#include "DataSet.h"
+#include "SysUtils.h"
+#include "kelObjectReference.h"
+#include "kelSets.h"
+#include "kelStack.h"
+
+RTL_IMPLEMENT_CLASS(TkelDataSetItem, TkelNameOrderedItem)
+RTL_IMPLEMENT_CLASS(TkelManyToManyRelationDataSetItem, TkelDataSetItem)
+RTL_IMPLEMENT_CLASS(TkelManyToManyRelationWriterDataSetItem, TkelManyToManyRelationDataSetItem)
+RTL_IMPLEMENT_CLASS(TkelCurrentRelation, TkelNameOrderedItem)
+RTL_IMPLEMENT_CLASS(TkelClassDataSetItem, TkelDataSetItem)
+RTL_IMPLEMENT_CLASS(TkelClassWriterDataSetItem, TkelClassDataSetItem)
+RTL_IMPLEMENT_CLASS(TkelClassReaderDataSetItem, TkelClassDataSetItem)
+
+void DataSetGoToRecord(db::TDataSet* DataSet, int32_t RecNo)
+{
+    DataSet->First();
+    DataSet->MoveBy(RecNo - 1);
+}
+
+// ---------------------------------------------------------------- TkelDataSetItem
+
+TkelDataSetItem::TkelDataSetItem(db::TDataSet* DataSet) : FDataSet(DataSet)
+{
+}
+
+void TkelDataSetItem::BeforeDestruction()
+{
+    TkelNameOrderedItem::BeforeDestruction();
+    if (FOwnsDataSet && FDataSet)
+        rtl::Destroy(std::exchange(FDataSet, nullptr));
+}
+
+std::string TkelDataSetItem::GetName()
+{
+    return FDataSet ? FDataSet->Name() : std::string();
+}
+
+// ---------------------------------------------------------------- many-to-many items
+
+TkelManyToManyRelationDataSetItem::TkelManyToManyRelationDataSetItem(db::TDataSet* DataSet,
+                                                                     const std::string& RelationName,
+                                                                     const rtl::ClassInfo* SourceClass,
+                                                                     const rtl::ClassInfo* DestinationClass)
+    : TkelDataSetItem(DataSet),
+      FRelation(rtl::New<TkelRelation>(RelationName, rtManyToMany, SourceClass, DestinationClass))
+{
+    FRelation->_ItemAddRef();
+    SetDefined(false);
+}
+
+TkelManyToManyRelationDataSetItem::~TkelManyToManyRelationDataSetItem()
+{
+    FRelation->_ItemRelease();
+}
+
+std::string TkelManyToManyRelationDataSetItem::GetName()
+{
+    return LinkName(FRelation->GetName(), FRelation->SourceClass(), FRelation->DestinationClass());
+}
+
+std::string TkelManyToManyRelationDataSetItem::LinkName(const std::string& RelationName,
+                                                        const rtl::ClassInfo* SourceClass,
+                                                        const rtl::ClassInfo* DestinationClass)
+{
+    return SourceClass->Name() + "_" + RelationName + "_" + DestinationClass->Name();
+}
+
+std::string TkelManyToManyRelationDataSetItem::SourceKeyField(const rtl::ClassInfo* SourceClass)
+{
+    return SourceClass->Name() + "SId";
+}
+
+std::string TkelManyToManyRelationDataSetItem::DestinationKeyField(const rtl::ClassInfo* DestinationClass)
+{
+    return DestinationClass->Name() + "DId";
+}
+
+TkelManyToManyRelationWriterDataSetItem::TkelManyToManyRelationWriterDataSetItem(
+    db::TDataSet* DataSet, const std::string& RelationName, const rtl::ClassInfo* SourceClass,
+    const rtl::ClassInfo* DestinationClass)
+    : TkelManyToManyRelationDataSetItem(DataSet, RelationName, SourceClass, DestinationClass)
+{
+    SetOwnsDataSet(true);
+}
+
+// ---------------------------------------------------------------- TkelCurrentRelation
+
+TkelCurrentRelation::TkelCurrentRelation(TkelRelation* Relation, int32_t OwnerId,
+                                         TkelManyToManyRelationDataSetItem* LinkItem)
+    : FRelation(Relation), FOwnerId(OwnerId), FLinkItem(LinkItem)
+{
+}
+
+std::string TkelCurrentRelation::GetName()
+{
+    return (FRelation ? FRelation->GetName() : std::string()) + "_" + rtl::IntToStr(FOwnerId);
+}
+
+// ---------------------------------------------------------------- TkelClassDataSetItem
+
+TkelClassDataSetItem::TkelClassDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass)
+    : TkelDataSetItem(DataSet),
+      FItemClass(ItemClass),
+      FRelations(rtl::New<TkelNameOrderedSet>()),
+      FCurrentRelations(rtl::New<TkelStack>())
+{
+    SetDefined(false);
+}
+
+TkelClassDataSetItem::~TkelClassDataSetItem()
+{
+    rtl::Free(FCurrentRelations);
+    rtl::Free(FRelations);
+}
+
+std::string TkelClassDataSetItem::GetName()
+{
+    return FItemClass->Name();
+}
+
+TkelRelation* TkelClassDataSetItem::AddRelation(TkelRelation* Relation)
+{
+    if (FRelations->Add(Relation))
+        return Relation;
+    std::string name = Relation->GetName();
+    Relation->Free();
+    return FindRelation(name);
+}
+
+TkelRelation* TkelClassDataSetItem::AddSourceRelation(const std::string& Name, TkelRelationType Kind,
+                                                      const rtl::ClassInfo* DestinationClass)
+{
+    return AddRelation(rtl::New<TkelRelation>(Name, Kind, FItemClass, DestinationClass));
+}
+
+TkelRelation* TkelClassDataSetItem::AddDestinationRelation(const std::string& Name, TkelRelationType Kind,
+                                                           const rtl::ClassInfo* SourceClass)
+{
+    return AddRelation(rtl::New<TkelRelation>(Name, Kind, SourceClass, FItemClass));
+}
+
+TkelRelation* TkelClassDataSetItem::FindRelation(const std::string& Name)
+{
+    return rtl::As<TkelRelation>(FRelations->GetByName(Name));
+}
+
+void TkelClassDataSetItem::PushCurrentRelation(TkelRelation* Relation, int32_t OwnerId,
+                                               TkelManyToManyRelationDataSetItem* LinkItem)
+{
+    FCurrentRelations->Push(rtl::New<TkelCurrentRelation>(Relation, OwnerId, LinkItem));
+}
+
+TkelCurrentRelation* TkelClassDataSetItem::CurrentRelation() const
+{
+    if (FCurrentRelations->IsEmpty())
+        return nullptr;
+    return rtl::As<TkelCurrentRelation>(FCurrentRelations->Last());
+}
+
+void TkelClassDataSetItem::PopCurrentRelation()
+{
+    if (FCurrentRelations->IsEmpty())
+        return;
+    TObjectItemRelease(FCurrentRelations->Pop());
+}
+
+// ---------------------------------------------------------------- writer and reader items
+
+TkelClassWriterDataSetItem::TkelClassWriterDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass)
+    : TkelClassDataSetItem(DataSet, ItemClass), FReferences(rtl::New<TkelWriterObjectReferenceTable>())
+{
+    SetOwnsDataSet(true);
+}
+
+TkelClassWriterDataSetItem::~TkelClassWriterDataSetItem()
+{
+    rtl::Free(FReferences);
+}
+
+TkelClassReaderDataSetItem::TkelClassReaderDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass)
+    : TkelClassDataSetItem(DataSet, ItemClass), FReferences(rtl::New<TkelReaderObjectReferenceTable>())
+{
+    SetOwnsDataSet(true);
+}
+
+TkelClassReaderDataSetItem::TkelClassReaderDataSetItem(TkelDataSetItem* Source, const rtl::ClassInfo* ItemClass)
+    : TkelClassDataSetItem(Source->DataSet(), ItemClass),
+      FReferences(rtl::New<TkelReaderObjectReferenceTable>()),
+      FSource(Source)
+{
+}
+
+TkelClassReaderDataSetItem::~TkelClassReaderDataSetItem()
+{
+    rtl::Free(FReferences);
+}
+
+void TkelClassReaderDataSetItem::BeforeDestruction()
+{
+    TkelClassDataSetItem::BeforeDestruction();
+    // The objects read go (unless somebody else holds them) before the table.
+    TItemArray objects;
+    for (int32_t i = 0; i < FReferences->GetSize(); ++i)
+        objects.push_back(rtl::As<TkelObjectReference>(FReferences->GetElement(i))->ReferencedObject());
+    FReferences->RemoveAll();
+    for (rtl::TObject* obj : objects)
+        TObjectItemRelease(obj);
+}
+
+rtl::TObject* TkelClassReaderDataSetItem::ObjectOf(int32_t Id) const
+{
+    TkelObjectReference* ref = FReferences->GetByReference(Id);
+    return ref ? ref->ReferencedObject() : nullptr;
+}
+
+void TkelClassReaderDataSetItem::AddObject(rtl::TObject* Obj, int32_t Id)
+{
+    if (!FReferences->AddObjectReference(Obj, Id))
+        return;
+    TObjectItemAddRef(Obj);
+}

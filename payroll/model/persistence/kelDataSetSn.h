@@ -1,0 +1,229 @@
+// Object graphs in named datasets: the dataset items that the relational
+// dataset writer (kelDataSetWriter.h), the dataset reader (kelDataSetReader.h),
+// the SQL data readers and the report code pass around in a name-ordered set.
+//
+// Layout. A class dataset is named after its class and holds one record per
+// object: "SerializationId" (Integer), "SerializationName" (String 128), the
+// relation key fields that owners of one-to-many relations added, then one field
+// per definition. Relation keys:
+//   one-to-one A->B Name   Integer field Name in A's dataset: the B record's id,
+//                          -1 when none was written;
+//   one-to-many A->B Name  Integer field Name in B's dataset: the owning A
+//                          record's id, -1 without owner (many-to-one the same);
+//   many-to-many A->B Name a link dataset "A_Name_B" with the Integer fields
+//                          "<A>SId" (owner id, kept sorted) and "<B>DId".
+//
+// Ownership. A writer item (class or link) owns its dataset, and so does a
+// reader item made over a dataset of its own: every dataset handed out in an
+// item goes when the item goes. A reader item made over another item's dataset
+// holds an item reference on that item instead, so the dataset lives as long as
+// either needs it.
+#pragma once
+
+#include "kelItem.h"
+#include "kelSerialization.h"
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+class TDataSet;
+}
+class TkelNameOrderedSet;
+class TkelStack;
+class TkelObjectReferenceTable;
+class TkelWriterObjectReferenceTable;
+class TkelReaderObjectReferenceTable;
+
+// The two fields every class dataset starts with.
+namespace kelDataSetFields {
+inline constexpr const char* Id = "SerializationId";
+inline constexpr const char* Name = "SerializationName";
+inline constexpr int32_t NameSize = 128;
+}  // namespace kelDataSetFields
+
+// The texts that traces give the kinds of relations and of fields (writes and
+// reads of enumerations say "Enumeration", their definitions "Enum").
+namespace kelDataSetTexts {
+inline constexpr const char* OneToOne = "one-to-one";
+inline constexpr const char* OneToMany = "one-to-many";
+inline constexpr const char* ManyToOne = "many-to-one";
+inline constexpr const char* ManyToMany = "many-to-many";
+inline constexpr const char* String = "String";
+inline constexpr const char* WideString = "WideString";
+inline constexpr const char* Char = "Char";
+inline constexpr const char* Boolean = "Boolean";
+inline constexpr const char* Enum = "Enum";
+inline constexpr const char* Enumeration = "Enumeration";
+inline constexpr const char* Integer = "Integer";
+inline constexpr const char* Int64 = "Int64";
+inline constexpr const char* Real = "Real";
+inline constexpr const char* Date = "TkelDate";
+inline constexpr const char* Time = "TkelTime";
+inline constexpr const char* DateTime = "TkelDateTime";
+inline constexpr const char* Blob = "BLOB";
+}  // namespace kelDataSetTexts
+
+// Moves to the record at RecNo (1-based) the way the layout's readers move:
+// the first record, then forward.
+void DataSetGoToRecord(db::TDataSet* DataSet, int32_t RecNo);
+
+// A named dataset; its name is the dataset component's Name.
+class TkelDataSetItem : public TkelNameOrderedItem {
+    RTL_DECLARE_CLASS(TkelDataSetItem)
+public:
+    // DataSet stays its creator's.
+    explicit TkelDataSetItem(db::TDataSet* DataSet);
+    // Frees the dataset when the item owns it.
+    void BeforeDestruction() override;
+
+    std::string GetName() override;
+
+    db::TDataSet* DataSet() const { return FDataSet; }
+    // The dataset's structure is complete (class items: defined by the writer).
+    bool Defined() const { return FDefined; }
+    void SetDefined(bool Value) { FDefined = Value; }
+    bool OwnsDataSet() const { return FOwnsDataSet; }
+
+protected:
+    void SetOwnsDataSet(bool Value) { FOwnsDataSet = Value; }
+
+private:
+    db::TDataSet* FDataSet;
+    bool FDefined = true;
+    bool FOwnsDataSet = false;
+};
+
+// The link dataset of a many-to-many relation; named source class name, "_",
+// relation name, "_", destination class name.
+class TkelManyToManyRelationDataSetItem : public TkelDataSetItem {
+    RTL_DECLARE_CLASS(TkelManyToManyRelationDataSetItem)
+public:
+    TkelManyToManyRelationDataSetItem(db::TDataSet* DataSet, const std::string& RelationName,
+                                      const rtl::ClassInfo* SourceClass, const rtl::ClassInfo* DestinationClass);
+    ~TkelManyToManyRelationDataSetItem() override;
+
+    std::string GetName() override;
+    TkelRelation* Relation() const { return FRelation; }
+
+    // The link dataset's name and its two key fields.
+    static std::string LinkName(const std::string& RelationName, const rtl::ClassInfo* SourceClass,
+                                const rtl::ClassInfo* DestinationClass);
+    static std::string SourceKeyField(const rtl::ClassInfo* SourceClass);
+    static std::string DestinationKeyField(const rtl::ClassInfo* DestinationClass);
+
+private:
+    TkelRelation* FRelation;  // owned
+};
+
+// Owns its dataset.
+class TkelManyToManyRelationWriterDataSetItem : public TkelManyToManyRelationDataSetItem {
+    RTL_DECLARE_CLASS(TkelManyToManyRelationWriterDataSetItem)
+public:
+    TkelManyToManyRelationWriterDataSetItem(db::TDataSet* DataSet, const std::string& RelationName,
+                                            const rtl::ClassInfo* SourceClass,
+                                            const rtl::ClassInfo* DestinationClass);
+};
+
+// A relation being written or read: the owner's id, the record number of the
+// element found last (0 at first), and the link item of a many-to-many relation.
+// Named relation name, "_", owner id.
+class TkelCurrentRelation : public TkelNameOrderedItem {
+    RTL_DECLARE_CLASS(TkelCurrentRelation)
+public:
+    TkelCurrentRelation(TkelRelation* Relation, int32_t OwnerId, TkelManyToManyRelationDataSetItem* LinkItem);
+
+    std::string GetName() override;
+
+    TkelRelation* Relation() const { return FRelation; }
+    int32_t Position() const { return FPosition; }
+    void SetPosition(int32_t Value) { FPosition = Value; }
+    int32_t OwnerId() const { return FOwnerId; }
+    TkelManyToManyRelationDataSetItem* LinkItem() const { return FLinkItem; }
+
+private:
+    TkelRelation* FRelation;  // held by a class item's relations or a link item
+    int32_t FPosition = 0;
+    int32_t FOwnerId;
+    TkelManyToManyRelationDataSetItem* FLinkItem;  // held by the dataset set
+};
+
+// The dataset of one class, with the relations known for it and the stack of
+// relations being written or read. Named after the class.
+class TkelClassDataSetItem : public TkelDataSetItem {
+    RTL_DECLARE_CLASS(TkelClassDataSetItem)
+public:
+    TkelClassDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass);
+    ~TkelClassDataSetItem() override;
+
+    std::string GetName() override;
+
+    // A new relation from this class, or the one of that name already known
+    // (the first definition stays).
+    TkelRelation* AddSourceRelation(const std::string& Name, TkelRelationType Kind,
+                                    const rtl::ClassInfo* DestinationClass);
+    // The same towards this class.
+    TkelRelation* AddDestinationRelation(const std::string& Name, TkelRelationType Kind,
+                                         const rtl::ClassInfo* SourceClass);
+    TkelRelation* FindRelation(const std::string& Name);
+    void PushCurrentRelation(TkelRelation* Relation, int32_t OwnerId, TkelManyToManyRelationDataSetItem* LinkItem);
+    // The top of the stack; nil when it is empty.
+    TkelCurrentRelation* CurrentRelation() const;
+    void PopCurrentRelation();
+
+    const rtl::ClassInfo* ItemClass() const { return FItemClass; }
+    TkelNameOrderedSet* Relations() const { return FRelations; }
+    TkelStack* CurrentRelations() const { return FCurrentRelations; }
+
+private:
+    TkelRelation* AddRelation(TkelRelation* Relation);
+
+    const rtl::ClassInfo* FItemClass;
+    TkelNameOrderedSet* FRelations;
+    TkelStack* FCurrentRelations;
+};
+
+// The writer's item: owns its dataset; its references map the objects written
+// to their ids.
+class TkelClassWriterDataSetItem : public TkelClassDataSetItem {
+    RTL_DECLARE_CLASS(TkelClassWriterDataSetItem)
+public:
+    TkelClassWriterDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass);
+    ~TkelClassWriterDataSetItem() override;
+
+    TkelWriterObjectReferenceTable* References() const { return FReferences; }
+    // An id was given by the caller for some object (automatic ids then skip
+    // the ids in use).
+    bool IdsGiven() const { return FIdsGiven; }
+    void SetIdsGiven() { FIdsGiven = true; }
+
+private:
+    TkelWriterObjectReferenceTable* FReferences;
+    bool FIdsGiven = false;
+};
+
+// The reader's item: its references map the ids of the records read to the
+// objects made for them, and hold one item reference on each of those objects
+// for as long as the item lives (so that a record reached again always yields a
+// living object).
+class TkelClassReaderDataSetItem : public TkelClassDataSetItem {
+    RTL_DECLARE_CLASS(TkelClassReaderDataSetItem)
+public:
+    // Takes DataSet over.
+    TkelClassReaderDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass);
+    // Reads Source's dataset, which stays Source's: the item holds an item
+    // reference on Source.
+    TkelClassReaderDataSetItem(TkelDataSetItem* Source, const rtl::ClassInfo* ItemClass);
+    ~TkelClassReaderDataSetItem() override;
+    void BeforeDestruction() override;
+
+    TkelReaderObjectReferenceTable* References() const { return FReferences; }
+    // The object read for Id, or nil.
+    rtl::TObject* ObjectOf(int32_t Id) const;
+    // Enters Obj under Id (nothing when Id is known) with an item reference.
+    void AddObject(rtl::TObject* Obj, int32_t Id);
+
+private:
+    TkelReaderObjectReferenceTable* FReferences;
+    TObjectItemRef FSource;
+};
