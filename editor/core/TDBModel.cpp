@@ -302,16 +302,6 @@ bool CorrectSlashes(std::string& Text)
 
 // ---------------------------------------------------------------- TTDBModel
 
-TTDBItemHold::TTDBItemHold(rtl::TObject* Item) : FItem(Item)
-{
-    TObjectItemAddRef(FItem);
-}
-
-TTDBItemHold::~TTDBItemHold()
-{
-    TObjectItemRelease(FItem);
-}
-
 TTDBModel::TTDBModel(const std::string& FileName, TDocumentController* Owner, TTDBEx* Database)
     : FDatabase(Database ? Database : rtl::New<TTDBEx>(FileName, GLog)), FOwner(Owner)
 {
@@ -394,7 +384,7 @@ void TTDBModel::RemoveSentences(TTDBChangeSource Source, TkelSentencesItem* Item
 {
     if (!Item)
         return;
-    TTDBItemHold hold(Item);
+    const TObjectItemRef hold(Item);
     Notify(&ITDBView::SentencesRemoving, Source, Item);
     Sentences()->Remove(Item);
     MarkModified();
@@ -406,7 +396,7 @@ bool TTDBModel::ReplaceSentences(TTDBChangeSource Source, TkelSentencesItem* Old
     if (!Old || !New || (holder && holder != Old))
         return false;
     {
-        TTDBItemHold hold(Old);
+        const TObjectItemRef hold(Old);
         Notify(&ITDBView::SentencesReplacing, Source, Old, New);
         Sentences()->Remove(Old);
     }
@@ -443,7 +433,7 @@ void TTDBModel::RemoveRegion(TTDBChangeSource Source, TkelSupportedRegion* Regio
         return;
     if (Region->Index == 0)
         throw EkelI18nDBError("The base region cannot be removed.");
-    TTDBItemHold hold(Region);
+    const TObjectItemRef hold(Region);
     const int32_t index = Region->Index;
     Notify(&ITDBView::RegionRemoving, Source, Region);
     for (int32_t i = 0; i < Sentences()->GetSize(); ++i) {

@@ -188,15 +188,3 @@ private:
     TDocumentController* FOwner;
 };
 
-// One item reference held for a scope, so that an item removed from its
-// last container lives on until the scope ends.
-class TTDBItemHold {
-public:
-    explicit TTDBItemHold(rtl::TObject* Item);
-    ~TTDBItemHold();
-    TTDBItemHold(const TTDBItemHold&) = delete;
-    TTDBItemHold& operator=(const TTDBItemHold&) = delete;
-
-private:
-    rtl::TObject* FItem;
-};

@@ -249,7 +249,7 @@ bool FilterSimilar(TTDBModel& Model, const TSimilarOptions& Options)
         if (Options.Progress)
             Options.Progress(done + 1, total);
         auto* item = rtl::As<TkelSentencesItem>(items[static_cast<size_t>(done)]);
-        TTDBItemHold hold(item);
+        const TObjectItemRef hold(item);
         rtl::Owned<TkelSentencesItem> copy(item->Copy());
         sentences->Remove(item);
         for (int32_t i = 0; i < copy->Count(); ++i) {
