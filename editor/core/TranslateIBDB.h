@@ -1,0 +1,50 @@
+// Translating a Firebird database without its window: the source file is
+// copied to the destination, and in the copy every text value that is a
+// base-region sentence of a translation database is replaced by that
+// sentence's translation into one region, table by table, in the columns the
+// selection has not switched off. The source file is never opened.
+//
+// Values are looked up in the escaped form of the translation database (CHAR
+// padding trimmed); translations are written back unescaped. The connection
+// speaks UTF-8, so the engine converts texts to and from a column's own
+// character set. A table whose values cannot be converted (a translation too
+// long for its column, a character its character set lacks) is left as it was
+// and reported; the other tables are translated. Everything is committed
+// explicitly at the end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace db {
+class EFbError;
+}
+class TDBConfSelection;
+class TkelTranslationDB;
+
+// Copies Source to Destination. Raises EFCreateError when Destination is Source
+// (the same file after links are resolved), when the destination exists and
+// Overwrite is false, or when the copy fails.
+void CopyDatabaseFile(const std::string& Source, const std::string& Destination, bool Overwrite);
+
+// A destination name without extension (or ending in ".") gets ".gdb".
+std::string DestinationFileName(const std::string& FileName);
+
+struct TTranslateProgress {
+    // The number of steps (text columns of all tables) once known, then one
+    // call per step.
+    std::function<void(int32_t Max)> Start;
+    std::function<void()> Step;
+};
+
+// Translates the database Selection.DatabaseName (after PrepareConnection)
+// into region RegionIndex of Tdb. A table failing on a value that cannot be
+// converted is rolled back and given to OnConversionFailure, and the next
+// table follows; other failures roll back that table and propagate. Answers
+// the number of values replaced.
+int64_t TranslateDatabaseTables(TDBConfSelection& Selection, TkelTranslationDB* Tdb, int32_t RegionIndex,
+                                const std::function<void(const std::string& Table, const db::EFbError& E)>&
+                                    OnConversionFailure,
+                                const TTranslateProgress& Progress = {});
