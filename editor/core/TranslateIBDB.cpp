@@ -10,6 +10,10 @@
 #include "SysUtils.h"
 #include "kelTranslate.h"
 #include "kelTranslationDB.h"
+#include "EdGlobals.h"
+#include "EdMessages.h"
+#include "MessageSeam.h"
+#include "TDBModel.h"
 
 #include <filesystem>
 #include <map>
@@ -126,4 +130,224 @@ int64_t TranslateDatabaseTables(TDBConfSelection& Selection, TkelTranslationDB* 
     }
     connection->Close();
     return replaced;
+}
+
+// ---------------------------------------------------------------- TTranslateIBDBWizard
+
+TTranslateIBDBWizard::TTranslateIBDBWizard() : FSelection(new TDBConfSelection) {}
+
+TTranslateIBDBWizard::~TTranslateIBDBWizard()
+{
+    rtl::Free(FTranslationDatabase);
+    delete FSelection;
+}
+
+void TTranslateIBDBWizard::Prepare(const std::string& TDBFileName)
+{
+    rtl::FreeAndNil(FTranslationDatabase);
+    FTDBChanged = true;
+    FTDBFile = TDBFileName;
+    SourceFile.clear();
+    DestinationFile.clear();
+    FLanguages.clear();
+    LanguageIndex = -1;
+    FPage = TTranslatePage::tsIntroduction;
+    FSelection->ResetSelection();
+}
+
+void TTranslateIBDBWizard::SetTDBFile(const std::string& Value)
+{
+    if (Value != FTDBFile)
+        FTDBChanged = true;
+    FTDBFile = Value;
+}
+
+TWizardPageInfo TTranslateIBDBWizard::PageInfo() const
+{
+    auto withFile = [](const char* Title, const std::string& File) {
+        return TWizardPageInfo{Tr(Title), Tr("&Next >"), true, !File.empty(), true};
+    };
+    switch (FPage) {
+    case TTranslatePage::tsIntroduction:
+        return {Tr("Translate InterBase database"), Tr("&Next >"), false, true, true};
+    case TTranslatePage::tsSelectSource:
+        return withFile("Select source", SourceFile);
+    case TTranslatePage::tsSelectDestination:
+        return withFile("Select destination", DestinationFile);
+    case TTranslatePage::tsSelectTDB:
+        return withFile("Select translation database", FTDBFile);
+    case TTranslatePage::tsSelectLanguage:
+        // Without a chosen language there is nothing to translate into.
+        return {Tr("Select language"), Tr("&Next >"), true, LanguageIndex >= 0, true};
+    case TTranslatePage::tsDBConf:
+        return {Tr("Select tables and columns that must be translated"), Tr("&Next >"), true, true, true};
+    case TTranslatePage::tsTranslating:
+        return {Tr("Translating"), Tr("&Next >"), false, false, false};
+    case TTranslatePage::tsOverview:
+        return {Tr("Database succesfully translated"), Tr("&OK"), false, true, false};
+    }
+    return {};
+}
+
+void TTranslateIBDBWizard::Busy(const std::string& Text)
+{
+    if (SetBusy)
+        SetBusy(Text);
+}
+
+void TTranslateIBDBWizard::Idle()
+{
+    if (SetIdle)
+        SetIdle();
+}
+
+void TTranslateIBDBWizard::Reset(TTranslatePage Page)
+{
+    Idle();
+    FSelection->CloseConnection();
+    FSelection->DatabaseName.clear();
+    FPage = Page;
+}
+
+bool TTranslateIBDBWizard::HandleFailure(const std::function<void()>& Work)
+{
+    try {
+        Work();
+        return true;
+    } catch (const db::EFbError& e) {
+        FSelection->CloseConnection();
+        if (ClassifyFbError(e) == TFbFailure::ServerNotRunning)
+            GMessages->ShowMessage(100301, "TTranslateIBDBForm.IBDatabaseNotRunning");
+        else
+            GMessages->ShowMessage(100302, "TTranslateIBDBForm.IBClientError",
+                                   {e.Message(), e.SQLCode(), e.ErrorCode()});
+        Reset(TTranslatePage::tsIntroduction);
+        return false;
+    }
+}
+
+bool TTranslateIBDBWizard::SetRegions()
+{
+    rtl::FreeAndNil(FTranslationDatabase);
+    FLanguages.clear();
+    LanguageIndex = -1;
+    try {
+        FTranslationDatabase = rtl::New<TTDBEx>(FTDBFile, GLog);
+    } catch (const std::exception&) {
+        GMessages->ShowMessage(100107, "TTranslateIBDBForm.SetRegions");
+        return false;
+    }
+    TkelSupportedRegionSet* regions = FTranslationDatabase->SupportedRegions();
+    for (int32_t i = 0; i < regions->GetSize(); ++i)
+        FLanguages.push_back(rtl::As<TkelRegionItem>(regions->GetElement(i))->GetName());
+    if (FLanguages.size() > 1)
+        LanguageIndex = 1;
+    return true;
+}
+
+bool TTranslateIBDBWizard::Next()
+{
+    auto missing = [](const std::string& File) {
+        if (ed::FileExists(File))
+            return false;
+        GMessages->ShowMessage(100003, "TTranslateIBDBForm.btnNextClick", {File});
+        return true;
+    };
+    switch (FPage) {
+    case TTranslatePage::tsIntroduction:
+        FPage = TTranslatePage::tsSelectSource;
+        break;
+    case TTranslatePage::tsSelectSource:
+        if (!missing(SourceFile))
+            FPage = TTranslatePage::tsSelectDestination;
+        break;
+    case TTranslatePage::tsSelectDestination:
+        DestinationFile = DestinationFileName(DestinationFile);
+        FPage = TTranslatePage::tsSelectTDB;
+        break;
+    case TTranslatePage::tsSelectTDB:
+        if (missing(FTDBFile))
+            break;
+        if (FTDBChanged || !FTranslationDatabase) {
+            FTDBChanged = false;
+            Busy(Tr("Loading regions from selected translation database..."));
+            bool loaded = SetRegions();
+            Idle();
+            if (!loaded)
+                break;
+        }
+        FPage = TTranslatePage::tsSelectLanguage;
+        break;
+    case TTranslatePage::tsSelectLanguage:
+        if (LanguageIndex < 0 || LanguageIndex >= static_cast<int32_t>(FLanguages.size()))
+            break;
+        if (FSelection->DatabaseName != SourceFile &&
+            !HandleFailure([this] {
+                FSelection->DatabaseName = SourceFile;
+                FSelection->PrepareConnection();
+                Busy(Tr("Reading tables and columns from database..."));
+                FSelection->ReadTables();
+                Idle();
+            }))
+            break;
+        FPage = TTranslatePage::tsDBConf;
+        break;
+    case TTranslatePage::tsDBConf:
+        FPage = TTranslatePage::tsTranslating;
+        Busy(Tr("Translating InterBase database..."));
+        TranslateDatabase();
+        Idle();
+        break;
+    case TTranslatePage::tsTranslating:
+        break;
+    case TTranslatePage::tsOverview:
+        return true;
+    }
+    return false;
+}
+
+void TTranslateIBDBWizard::Back()
+{
+    switch (FPage) {
+    case TTranslatePage::tsSelectSource: FPage = TTranslatePage::tsIntroduction; break;
+    case TTranslatePage::tsSelectDestination: FPage = TTranslatePage::tsSelectSource; break;
+    case TTranslatePage::tsSelectTDB: FPage = TTranslatePage::tsSelectDestination; break;
+    case TTranslatePage::tsSelectLanguage: FPage = TTranslatePage::tsSelectTDB; break;
+    case TTranslatePage::tsDBConf: FPage = TTranslatePage::tsSelectLanguage; break;
+    case TTranslatePage::tsOverview: FPage = TTranslatePage::tsDBConf; break;
+    default: break;
+    }
+}
+
+void TTranslateIBDBWizard::TranslateDatabase()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    bool exists = fs::exists(DestinationFile, error);
+    bool overwrite = exists && !fs::equivalent(SourceFile, DestinationFile, error) && ConfirmOverwrite &&
+                     ConfirmOverwrite(DestinationFile);
+    try {
+        CopyDatabaseFile(SourceFile, DestinationFile, overwrite);
+    } catch (const rtl::Exception& e) {
+        Idle();
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, e.Message());
+        FPage = TTranslatePage::tsSelectDestination;
+        return;
+    }
+    int32_t regionIndex = rtl::As<TkelSupportedRegion>(FTranslationDatabase->SupportedRegions()->GetByName(
+                                                           FLanguages[static_cast<size_t>(LanguageIndex)]))
+                              ->Index;
+    bool done = HandleFailure([&] {
+        FSelection->DatabaseName = DestinationFile;
+        FSelection->PrepareConnection();
+        TranslateDatabaseTables(
+            *FSelection, FTranslationDatabase, regionIndex,
+            [](const std::string& Table, const db::EFbError& E) {
+                GMessages->ShowMessage(100303, "TImportTranslationsForm.IBClientError",
+                                       {E.Message(), E.SQLCode(), E.ErrorCode(), Table});
+            },
+            Progress);
+    });
+    if (done)
+        FPage = TTranslatePage::tsOverview;
 }

@@ -48,3 +48,77 @@ int64_t TranslateDatabaseTables(TDBConfSelection& Selection, TkelTranslationDB* 
                                 const std::function<void(const std::string& Table, const db::EFbError& E)>&
                                     OnConversionFailure,
                                 const TTranslateProgress& Progress = {});
+
+// The translate-database wizard without its window: its pages, what Next and
+// Back do on each, and the translation at the end. Messages go to the user
+// through GMessages.
+enum class TTranslatePage {
+    tsIntroduction,
+    tsSelectSource,
+    tsSelectDestination,
+    tsSelectTDB,
+    tsSelectLanguage,
+    tsDBConf,
+    tsTranslating,
+    tsOverview,
+};
+
+struct TWizardPageInfo {
+    std::string Title;  // translated
+    std::string NextCaption;
+    bool BackEnabled = false;
+    bool NextEnabled = false;
+    bool CancelEnabled = false;
+};
+
+class TTranslateIBDBWizard {
+public:
+    TTranslateIBDBWizard();
+    ~TTranslateIBDBWizard();
+    TTranslateIBDBWizard(const TTranslateIBDBWizard&) = delete;
+    TTranslateIBDBWizard& operator=(const TTranslateIBDBWizard&) = delete;
+
+    // A new run for the translation database TDBFileName.
+    void Prepare(const std::string& TDBFileName);
+
+    TTranslatePage Page() const { return FPage; }
+    TWizardPageInfo PageInfo() const;
+
+    std::string SourceFile;
+    // A name without extension gets ".gdb" (DestinationFileName).
+    std::string DestinationFile;
+    const std::string& TDBFile() const { return FTDBFile; }
+    void SetTDBFile(const std::string& Value);
+    // The regions of the loaded translation database ("nl_NL"), and the chosen one.
+    const std::vector<std::string>& Languages() const { return FLanguages; }
+    int32_t LanguageIndex = -1;
+    TkelTranslationDB* TranslationDatabase() const { return FTranslationDatabase; }
+    TDBConfSelection& Selection() { return *FSelection; }
+
+    // Asked before an existing destination is replaced; without an answer it
+    // is not.
+    std::function<bool(const std::string& FileName)> ConfirmOverwrite;
+    // Busy state of the window (translated text) and its end.
+    std::function<void(const std::string& Text)> SetBusy;
+    std::function<void()> SetIdle;
+    TTranslateProgress Progress;
+
+    // Answers true when the wizard closes with OK.
+    bool Next();
+    void Back();
+
+private:
+    bool SetRegions();
+    void TranslateDatabase();
+    void Reset(TTranslatePage Page);
+    bool HandleFailure(const std::function<void()>& Work);
+    void Busy(const std::string& Text);
+    void Idle();
+
+    TTranslatePage FPage = TTranslatePage::tsIntroduction;
+    std::string FTDBFile;
+    bool FTDBChanged = true;
+    std::vector<std::string> FLanguages;
+    TkelTranslationDB* FTranslationDatabase = nullptr;
+    TDBConfSelection* FSelection;
+};

@@ -145,3 +145,104 @@ TEST_F(TranslateIBDBTest, CopyRefusesTheSourceAndAnExistingDestination)
     EXPECT_EQ(DestinationFileName("/a/b."), "/a/b.gdb");
     EXPECT_EQ(DestinationFileName("/a/b.fdb"), "/a/b.fdb");
 }
+
+namespace {
+
+class TranslateWizardTest : public CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(Temp / "source.fdb");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table T (A varchar(20), B varchar(3))");
+        create->ExecuteDirect("create table U (A varchar(20))");
+        create->ExecSQL("insert into T values (:a, :b)", {db::Variant("Yes"), db::Variant("Yes")});
+        create->ExecSQL("insert into U values (:a)", {db::Variant("Yes")});
+        WriteTranslationDB(Temp / "t.tdb", {{"Yes", "Jawel"}});
+    }
+};
+
+}  // namespace
+
+TEST_F(TranslateWizardTest, WalksThePagesAndTranslates)
+{
+    TTranslateIBDBWizard wizard;
+    std::vector<std::string> busy;
+    wizard.SetBusy = [&](const std::string& Text) { busy.push_back(Text); };
+    wizard.Prepare(Temp / "t.tdb");
+    EXPECT_EQ(wizard.PageInfo().Title, "Translate InterBase database");
+    EXPECT_FALSE(wizard.Next());
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectSource);
+    EXPECT_FALSE(wizard.PageInfo().NextEnabled);
+    wizard.SourceFile = Temp / "missing.fdb";
+    Dialogs.Expect(100003);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectSource);
+    wizard.SourceFile = Temp / "source.fdb";
+    wizard.Next();
+    wizard.DestinationFile = Temp / "copy";
+    wizard.Next();
+    EXPECT_EQ(wizard.DestinationFile, Temp / "copy.gdb");
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectTDB);
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
+    EXPECT_EQ(wizard.Languages(), (std::vector<std::string>{"en_US", "nl_NL"}));
+    EXPECT_EQ(wizard.LanguageIndex, 1);
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    ASSERT_EQ(wizard.Selection().Tables().size(), 2u);
+    wizard.Selection().ToggleNode(1);  // U switched off
+    Dialogs.Expect(100303);            // "Jawel" does not fit T.B
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsOverview);
+    EXPECT_EQ(Column(Temp / "copy.gdb", "select A from T"), "Yes") << "the table was skipped whole";
+    EXPECT_EQ(Column(Temp / "copy.gdb", "select A from U"), "Yes");
+    EXPECT_EQ(busy.back(), "Translating InterBase database...");
+    // Back and forth without another file keeps the regions; the tables are
+    // read from the source anew (the selection starts over).
+    wizard.Back();
+    wizard.Back();
+    wizard.Back();
+    wizard.Next();
+    EXPECT_EQ(wizard.LanguageIndex, 1);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    EXPECT_FALSE(wizard.Selection().IsDeselected("U", "A"));
+    wizard.Selection().ToggleNode(0);  // T switched off
+    wizard.ConfirmOverwrite = [](const std::string&) { return true; };
+    wizard.Next();
+    EXPECT_EQ(Column(Temp / "copy.gdb", "select A from U"), "Jawel");
+    EXPECT_TRUE(wizard.Next()) << "OK closes the wizard";
+}
+
+TEST_F(TranslateWizardTest, ExistingDestinationIsKeptWithoutConsentAndOneRegionStops)
+{
+    TTranslateIBDBWizard wizard;
+    wizard.Prepare(Temp / "t.tdb");
+    wizard.SourceFile = Temp / "source.fdb";
+    wizard.DestinationFile = Temp / "source.fdb";
+    wizard.Next();
+    wizard.Next();
+    wizard.Next();
+    wizard.Next();
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    Dialogs.Expect(0);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectDestination) << "the source is never the destination";
+
+    rtl::Owned<TkelTranslationDB> single(rtl::New<TkelTranslationDB>("", nullptr));
+    single->SupportedRegions()->AddRegion("en", "US");
+    single->Save(Temp / "single.tdb");
+    wizard.DestinationFile = Temp / "other.fdb";
+    wizard.Next();
+    wizard.SetTDBFile(Temp / "single.tdb");
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
+    EXPECT_EQ(wizard.LanguageIndex, -1);
+    EXPECT_FALSE(wizard.PageInfo().NextEnabled);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
+}
