@@ -4,11 +4,18 @@
 #include "DBConf.h"
 #include "FbClient.h"
 #include "FbConnection.h"
+#include "EdFileNames.h"
+#include "EdGlobals.h"
+#include "EdMessages.h"
+#include "Handles.h"
+#include "Exceptions.h"
 #include "SysUtils.h"
 #include "kelList.h"
 #include "kelTranslationDB.h"
 
 #include <array>
+#include <fstream>
+#include <sstream>
 
 RTL_IMPLEMENT_CLASS(TConflictSentence, TkelOrderedItem)
 RTL_IMPLEMENT_CLASS(TConflictSentences, TkelOrderedItem)
@@ -420,4 +427,261 @@ void TImportSession::ImportSentences(const TImportProgress& Progress)
             Progress.Step(1);
     }
     ClearConflicts();
+}
+
+// ---------------------------------------------------------------- TImportTranslationsWizard
+
+TImportTranslationsWizard::TImportTranslationsWizard() : FSelection(new TDBConfSelection) {}
+
+TImportTranslationsWizard::~TImportTranslationsWizard()
+{
+    delete FSession;
+    delete FSelection;
+}
+
+void TImportTranslationsWizard::SetModel(TTDBModel* Model)
+{
+    delete FSession;
+    FSession = nullptr;
+    FModel = Model;
+    FSession = new TImportSession(Model);
+    FPageHistory.clear();
+    FPage = TImportPage::tsSelectSource;
+    FSelection->ResetSelection();
+    Delimiter = ',';
+    QuoteChar = '"';
+}
+
+char TImportTranslationsWizard::CharOfEdit(const std::string& Text)
+{
+    return Text.size() == 1 ? Text[0] : '\0';
+}
+
+TImportPageInfo TImportTranslationsWizard::PageInfo() const
+{
+    auto file = [](const char* Title, const std::string& File) {
+        return TImportPageInfo{Tr(Title), Tr("&Next >"), true, !File.empty(), true};
+    };
+    auto all = [](const char* Title) { return TImportPageInfo{Tr(Title), Tr("&Next >"), true, true, true}; };
+    auto none = [](const char* Title) { return TImportPageInfo{Tr(Title), Tr("&Next >"), false, false, false}; };
+    switch (FPage) {
+    case TImportPage::tsSelectSource: return {Tr("Select source"), Tr("&Next >"), false, true, true};
+    case TImportPage::tsLog: return file("Select log file", LogFile);
+    case TImportPage::tsIBDatabase: return file("Select InterBase database file", DatabaseFile);
+    case TImportPage::tsTDB: return file("Select translation database", TDBFile);
+    case TImportPage::tsCSV: return file("Select CSV file", CSVFile);
+    case TImportPage::tsDBConf: return all("Select tables and columns to import");
+    case TImportPage::tsReading: return none("Reading");
+    case TImportPage::tsSentences: return all("Sentences to import");
+    case TImportPage::tsCheckingForConflicts: return all("Checking for conflicts");
+    case TImportPage::tsNoConflicts: return all("No conflicts");
+    case TImportPage::tsConflicts: return all("Conflict overview");
+    case TImportPage::tsImporting: return none("Importing");
+    case TImportPage::tsFinish: return {Tr("Import finished"), Tr("&Finish"), false, true, false};
+    }
+    return {};
+}
+
+void TImportTranslationsWizard::Busy(const std::string& Text)
+{
+    if (SetBusy)
+        SetBusy(Text);
+}
+
+void TImportTranslationsWizard::Idle()
+{
+    if (SetIdle)
+        SetIdle();
+}
+
+bool TImportTranslationsWizard::HandleFailure(const std::function<void()>& Work)
+{
+    try {
+        Work();
+        return true;
+    } catch (const db::EFbError& e) {
+        Idle();
+        FSelection->CloseConnection();
+        if (ClassifyFbError(e) == TFbFailure::ServerNotRunning)
+            GMessages->ShowMessage(100301, "TImportTranslationsForm.IBDataBaseNotRunning");
+        else
+            GMessages->ShowMessage(100302, "TImportTranslationsForm.IBClientError",
+                                   {e.Message(), e.SQLCode(), e.ErrorCode()});
+        FSelection->DatabaseName.clear();
+        FPage = TImportPage::tsSelectSource;
+        FPageHistory.clear();
+        Source = TImportSource::Log;
+        return false;
+    }
+}
+
+bool TImportTranslationsWizard::Next()
+{
+    if (FPage == TImportPage::tsFinish)
+        return true;
+    FPageHistory.push_back(FPage);
+    Step();
+    return false;
+}
+
+void TImportTranslationsWizard::Back()
+{
+    if (FPageHistory.empty())
+        return;
+    if (FPage == TImportPage::tsConflicts)
+        FSession->ClearConflicts();
+    FPage = FPageHistory.back();
+    FPageHistory.pop_back();
+}
+
+bool TImportTranslationsWizard::Close()
+{
+    if (FPage == TImportPage::tsFinish)
+        return true;
+    FSession->ClearConflicts();
+    FSession->ClearSentences();
+    return false;
+}
+
+namespace {
+bool Missing(const std::string& File)
+{
+    if (ed::FileExists(File))
+        return false;
+    GMessages->ShowMessage(100003, "TImportTranslationsForm.btnNextClick", {File});
+    return true;
+}
+}  // namespace
+
+bool TImportTranslationsWizard::ReadFile(const std::string& File, const std::function<TTDBEx*()>& Open,
+                                         int32_t FailureMessage)
+{
+    if (Missing(File))
+        return false;
+    TTDBEx* source = nullptr;
+    try {
+        source = Open();
+    } catch (const std::exception&) {
+        GMessages->ShowMessage(FailureMessage, "TImportTranslationsForm.btnNextClick");
+        return false;
+    }
+    rtl::Owned<TTDBEx> hold(source);
+    FPage = TImportPage::tsReading;
+    Busy(Tr("Reading sentences from selected file..."));
+    bool read = FSession->ReadTranslationDatabase(source, Progress);
+    Idle();
+    if (!read) {
+        GMessages->ShowMessage(100108, "TImportTranslationsForm.btnNextClick");
+        FPage = FPageHistory.back();
+        return false;
+    }
+    FPage = TImportPage::tsSentences;
+    return true;
+}
+
+void TImportTranslationsWizard::ReadLogFile()
+{
+    if (Missing(LogFile))
+        return;
+    FPage = TImportPage::tsReading;
+    Busy(Tr("Reading sentences from logfile..."));
+    std::ifstream in(LogFile, std::ios::binary);
+    if (!in.is_open()) {
+        Idle();
+        FPage = TImportPage::tsLog;
+        throw rtl::EFOpenError("Cannot open file \"" + LogFile + "\".");
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    FSession->ReadLogText(text, Progress);
+    Idle();
+    FPage = TImportPage::tsSentences;
+}
+
+void TImportTranslationsWizard::ReadDatabase()
+{
+    if (Missing(DatabaseFile)) {
+        FPage = TImportPage::tsIBDatabase;
+        return;
+    }
+    FPage = TImportPage::tsReading;
+    Busy(Tr("Reading sentences from InterBase database..."));
+    bool read = HandleFailure([this] {
+        FSelection->DatabaseName = DatabaseFile;
+        FSelection->PrepareConnection();
+        FSession->ReadDatabase(
+            *FSelection,
+            [](const std::string& Table, const db::EFbError& E) {
+                GMessages->ShowMessage(100303, "TImportTranslationsForm.IBClientError",
+                                       {E.Message(), E.SQLCode(), E.ErrorCode(), Table});
+            },
+            Progress);
+    });
+    if (!read)
+        return;
+    Idle();
+    FPage = TImportPage::tsSentences;
+}
+
+void TImportTranslationsWizard::Step()
+{
+    switch (FPage) {
+    case TImportPage::tsSelectSource: {
+        static constexpr TImportPage pages[] = {TImportPage::tsTDB, TImportPage::tsCSV, TImportPage::tsLog,
+                                                TImportPage::tsIBDatabase};
+        FPage = pages[static_cast<int>(Source)];
+        break;
+    }
+    case TImportPage::tsLog:
+        ReadLogFile();
+        break;
+    case TImportPage::tsIBDatabase:
+        if (Missing(DatabaseFile))
+            break;
+        if (FSelection->DatabaseName != DatabaseFile && !HandleFailure([this] {
+                FSelection->DatabaseName = DatabaseFile;
+                FSelection->PrepareConnection();
+                Busy(Tr("Reading tables and columns from database..."));
+                FSelection->ReadTables();
+                Idle();
+            }))
+            break;
+        FPage = TImportPage::tsDBConf;
+        break;
+    case TImportPage::tsTDB:
+        ReadFile(TDBFile, [this] { return rtl::New<TTDBEx>(TDBFile, GLog); }, 100107);
+        break;
+    case TImportPage::tsCSV:
+        if (!Delimiter) {
+            GMessages->ShowMessage(100121, "TImportTranslationsForm.btnNextClick", {Tr("delimiter character")});
+            break;
+        }
+        if (!QuoteChar) {
+            GMessages->ShowMessage(100121, "TImportTranslationsForm.btnNextClick", {Tr("quote character")});
+            break;
+        }
+        ReadFile(CSVFile, [this] { return TTDBEx::CreateFromCSV(CSVFile, GLog, Delimiter, QuoteChar); }, 100122);
+        break;
+    case TImportPage::tsDBConf:
+        ReadDatabase();
+        break;
+    case TImportPage::tsSentences:
+        FPage = TImportPage::tsCheckingForConflicts;
+        Busy(Tr("Checking for conflicts..."));
+        FPage = FSession->CheckForConflicts(OnlyTranslations, PreferOriginal, Progress) ? TImportPage::tsConflicts
+                                                                                       : TImportPage::tsNoConflicts;
+        Idle();
+        break;
+    case TImportPage::tsConflicts:
+    case TImportPage::tsNoConflicts:
+        FPage = TImportPage::tsImporting;
+        Busy(Tr("Importing sentences..."));
+        FSession->ImportSentences(Progress);
+        Idle();
+        FPage = TImportPage::tsFinish;
+        break;
+    default:
+        break;
+    }
 }

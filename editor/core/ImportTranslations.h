@@ -168,3 +168,85 @@ private:
     TkelSupportedRegionSet* FMergedRegions;
     std::vector<TConflictRecord> FRecords;
 };
+
+// The import wizard without its window: its pages, what Next and Back do on
+// each (Back returns to the page from which Next was last pressed), the
+// sources and the messages (through GMessages).
+enum class TImportPage {
+    tsSelectSource,
+    tsLog,
+    tsIBDatabase,
+    tsTDB,
+    tsCSV,
+    tsDBConf,
+    tsReading,
+    tsSentences,
+    tsCheckingForConflicts,
+    tsNoConflicts,
+    tsConflicts,
+    tsImporting,
+    tsFinish,
+};
+
+enum class TImportSource { TranslationDatabase, CSV, Log, Database };
+
+struct TImportPageInfo {
+    std::string Title;  // translated
+    std::string NextCaption;
+    bool BackEnabled = false;
+    bool NextEnabled = false;
+    bool CancelEnabled = false;
+};
+
+class TImportTranslationsWizard {
+public:
+    TImportTranslationsWizard();
+    ~TImportTranslationsWizard();
+    TImportTranslationsWizard(const TImportTranslationsWizard&) = delete;
+    TImportTranslationsWizard& operator=(const TImportTranslationsWizard&) = delete;
+
+    // A new run for Model; file names, the source and the options stay.
+    void SetModel(TTDBModel* Model);
+    TImportSession* Session() const { return FSession; }
+    TDBConfSelection& Selection() { return *FSelection; }
+
+    TImportPage Page() const { return FPage; }
+    TImportPageInfo PageInfo() const;
+    const std::vector<TImportPage>& PageHistory() const { return FPageHistory; }
+
+    TImportSource Source = TImportSource::TranslationDatabase;
+    std::string LogFile, DatabaseFile, TDBFile, CSVFile;
+    // From the edits: exactly one character gives it, anything else none (NUL).
+    static char CharOfEdit(const std::string& Text);
+    char Delimiter = ',';
+    char QuoteChar = '"';
+    bool PreferOriginal = false;
+    bool OnlyTranslations = false;
+    bool CollectUnimported = true;
+
+    std::function<void(const std::string& Text)> SetBusy;
+    std::function<void()> SetIdle;
+    TImportProgress Progress;
+
+    // Answers true when the wizard closes with OK (on the last page).
+    bool Next();
+    void Back();
+    // The wizard closes: on the last page with OK (the sentences not imported
+    // stay in the session), else with Cancel and everything read is dropped.
+    bool Close();
+
+private:
+    void Step();
+    bool ReadFile(const std::string& File, const std::function<TTDBEx*()>& Open, int32_t FailureMessage);
+    void ReadLogFile();
+    void ReadDatabase();
+    bool HandleFailure(const std::function<void()>& Work);
+    void Busy(const std::string& Text);
+    void Idle();
+
+    TTDBModel* FModel = nullptr;
+    TImportSession* FSession = nullptr;
+    TDBConfSelection* FSelection;
+    TImportPage FPage = TImportPage::tsSelectSource;
+    std::vector<TImportPage> FPageHistory;
+};

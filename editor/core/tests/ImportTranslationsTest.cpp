@@ -204,3 +204,117 @@ TEST_F(ImportTest, DatabaseTextColumnsAreRead)
     EXPECT_EQ(steps, 0);
     EXPECT_FALSE(selection.Database()->Connected());
 }
+
+namespace {
+
+class ImportWizardTest : public CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        Model = std::make_unique<TTDBModel>("", nullptr, FromCSV("en_US,nl_NL\r\nYes,Ja\r\nOpen,\r\n"));
+        Wizard.SetModel(Model.get());
+    }
+    std::unique_ptr<TTDBModel> Model;
+    TImportTranslationsWizard Wizard;
+};
+
+}  // namespace
+
+TEST_F(ImportWizardTest, TranslationDatabaseWithAConflict)
+{
+    WriteTranslationDB(Temp / "s.tdb", {{"Yes", "Jawel"}, {"Open", "Openen"}, {"New", "Nieuw"}});
+    EXPECT_EQ(Wizard.PageInfo().Title, "Select source");
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsTDB);
+    EXPECT_FALSE(Wizard.PageInfo().NextEnabled);
+    Wizard.TDBFile = Temp / "missing.tdb";
+    Dialogs.Expect(100003);
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsTDB);
+    Wizard.Back();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsTDB) << "Back after a refused Next shows the page once more";
+    Wizard.TDBFile = Temp / "s.tdb";
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    EXPECT_EQ(Wizard.Session()->ReadSentences()->GetSize(), 3);
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsConflicts);
+    Wizard.Back();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    Wizard.Session()->RemoveReadSentence("New");
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsConflicts);
+    Wizard.Session()->SetRecordChecked(1, true);
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsFinish);
+    EXPECT_EQ(Wizard.PageInfo().NextCaption, "&Finish");
+    EXPECT_EQ(Texts(Model->Database()), "en_US,nl_NL\nOpen/|Openen/Final\nYes/|Jawel/Final");
+    EXPECT_TRUE(Wizard.Next());
+    EXPECT_TRUE(Wizard.Close());
+}
+
+TEST_F(ImportWizardTest, CsvChecksAndBaseRegion)
+{
+    WriteFile(Temp / "s.csv", "nl_NL,en_US\r\nJa,Yes\r\n");
+    Wizard.Source = TImportSource::CSV;
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsCSV);
+    Wizard.CSVFile = Temp / "s.csv";
+    Wizard.Delimiter = TImportTranslationsWizard::CharOfEdit(",,");
+    Dialogs.Expect(100121);
+    Wizard.Next();
+    Wizard.Delimiter = TImportTranslationsWizard::CharOfEdit(",");
+    Dialogs.Expect(100108);
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsCSV);
+    WriteFile(Temp / "s.csv", "en_US,nl_NL\r\nNew,Nieuw\r\n");
+    Wizard.OnlyTranslations = true;
+    Wizard.Next();
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsNoConflicts);
+    Wizard.Next();
+    EXPECT_EQ(Names(Wizard.Session()->ReadSentences()), "New") << "not imported, kept for collecting";
+    EXPECT_EQ(Model->ItemByName("New"), nullptr);
+}
+
+TEST_F(ImportWizardTest, LogAndDatabaseSources)
+{
+    WriteFile(Temp / "v.log", "Translation 'Save' not found.\n");
+    Wizard.Source = TImportSource::Log;
+    Wizard.Next();
+    Wizard.LogFile = Temp / "v.log";
+    Wizard.Next();
+    EXPECT_EQ(Names(Wizard.Session()->ReadSentences()), "Save");
+
+    {
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(Temp / "d.fdb");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table T (A varchar(20))");
+        create->ExecSQL("insert into T values (:a)", {db::Variant("Cancel")});
+    }
+    Wizard.SetModel(Model.get());
+    Wizard.Source = TImportSource::Database;
+    Wizard.Next();
+    Wizard.DatabaseFile = Temp / "d.fdb";
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsDBConf);
+    EXPECT_EQ(Wizard.Selection().Tables().size(), 1u);
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    EXPECT_EQ(Names(Wizard.Session()->ReadSentences()), "Cancel");
+    EXPECT_FALSE(Wizard.Close());
+    EXPECT_EQ(Wizard.Session()->ReadSentences()->GetSize(), 0);
+
+    // A file that is no database: a client error, back to the start with the log source.
+    WriteFile(Temp / "bad.fdb", "not a database");
+    Wizard.SetModel(Model.get());
+    Wizard.Source = TImportSource::Database;
+    Wizard.Next();
+    Wizard.DatabaseFile = Temp / "bad.fdb";
+    Dialogs.Expect(100302);
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsSelectSource);
+    EXPECT_EQ(Wizard.Source, TImportSource::Log);
+}
