@@ -2,6 +2,8 @@
 
 #include "ClassBuilder.h"
 #include "EdFileNames.h"
+#include "EdGlobals.h"
+#include "EdSettings.h"
 #include "FbClient.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
@@ -191,7 +193,7 @@ void TDBConfSelection::PrepareConnection()
     FDatabase->SetDatabase(DatabaseName);
     FDatabase->SetLoginPrompt(false);
     FDatabase->SetUsername("SYSDBA");
-    FDatabase->SetPassword(Password);
+    FDatabase->SetPassword(GSettings ? GSettings->DatabasePassword : Password);
     FDatabase->SetCharSet("UTF8");
     // Closing the connection ends a transaction still open with a commit: the
     // wizards report the database as changed once it is closed.

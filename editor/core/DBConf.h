@@ -105,7 +105,8 @@ public:
     void ResetSelection();
 
     std::string DatabaseName;
-    // The administrator password for a server (the embedded engine checks
+    // The administrator password for a server when there are no settings
+    // (GSettings' DatabasePassword otherwise; the embedded engine checks
     // none); never logged.
     std::string Password = "plumfrost";
 
