@@ -497,8 +497,11 @@ bool TTDBGrid::ControllerChangeCellText(int32_t Record, int32_t Column, std::str
             return false;
         }
         TkelSentencesItem* copy = CopyWith(item, info.Region->Index, info.IsStatusColumn, Text);
-        if (!FModel->ReplaceSentences(csGrid, item, copy))
+        if (!FModel->ReplaceSentences(csGrid, item, copy)) {
             rtl::Free(copy);
+            FHintRecord = -1;
+            return false;
+        }
     } else {
         if (Text.empty()) {
             GMessages->ShowMessage(100100, kCaller);
@@ -519,8 +522,11 @@ bool TTDBGrid::ControllerChangeCellText(int32_t Record, int32_t Column, std::str
                 item->Add(rtl::New<TkelSentenceItem>(i == 0 ? Text : std::string(), ""));
         }
         FHintRecord = Record;
-        if (!FModel->AddSentences(csGrid, item))
+        if (!FModel->AddSentences(csGrid, item)) {
             rtl::Free(item);
+            FHintRecord = -1;
+            return false;
+        }
     }
     FHintRecord = -1;
     if (StartsOrEndsWithSpace(Text))

@@ -402,6 +402,9 @@ void TTDBModel::RemoveSentences(TTDBChangeSource Source, TkelSentencesItem* Item
 
 bool TTDBModel::ReplaceSentences(TTDBChangeSource Source, TkelSentencesItem* Old, TkelSentencesItem* New)
 {
+    TkelSentencesItem* holder = Element(New);
+    if (!Old || !New || (holder && holder != Old))
+        return false;
     {
         TTDBItemHold hold(Old);
         Notify(&ITDBView::SentencesReplacing, Source, Old, New);

@@ -153,8 +153,9 @@ public:
     bool AddSentences(TTDBChangeSource Source, TkelSentencesItem* Item);
     // Removes Item (freed unless something else holds it).
     void RemoveSentences(TTDBChangeSource Source, TkelSentencesItem* Item);
-    // Old leaves, New comes in. Answers false, with Old gone, when New's base
-    // text is held by another item; New then stays the caller's.
+    // Old leaves, New comes in. Answers false, changing nothing, when New's
+    // base text is held by another item than Old; New then stays the
+    // caller's.
     bool ReplaceSentences(TTDBChangeSource Source, TkelSentencesItem* Old, TkelSentencesItem* New);
     bool IsElement(TkelSentencesItem* Item) const { return Element(Item) != nullptr; }
     // The stored item of Item's base text, or nil.

@@ -32,6 +32,11 @@
 
 RTL_IMPLEMENT_CLASS(TkelSupportedRegionInfo, rtl::TObject)
 
+TkelSupportedRegionInfo::TkelSupportedRegionInfo(TkelSupportedRegion* Region)
+    : Region(Region), Language(Region->Language()), Country(Region->Country())
+{
+}
+
 namespace {
 
 template <class W>
@@ -229,8 +234,8 @@ TkelTDBSearchOptions* TFindReplaceForm::GetOptions()
         for (int i = 0; i < lvRegions->count(); ++i) {
             QListWidgetItem* entry = lvRegions->item(i);
             auto* info = static_cast<TkelSupportedRegionInfo*>(entry->data(Qt::UserRole).value<void*>());
-            if (entry->checkState() == Qt::Checked && info && info->Region)
-                FOptions->SearchRegions->AddRegion(info->Region->Language(), info->Region->Country());
+            if (entry->checkState() == Qt::Checked && info)
+                FOptions->SearchRegions->AddRegion(info->Language, info->Country);
         }
     }
     return FOptions;

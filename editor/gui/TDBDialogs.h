@@ -53,8 +53,13 @@ public:
 class TkelSupportedRegionInfo : public rtl::TObject {
     RTL_DECLARE_CLASS(TkelSupportedRegionInfo)
 public:
-    explicit TkelSupportedRegionInfo(TkelSupportedRegion* Region) : Region(Region) {}
+    explicit TkelSupportedRegionInfo(TkelSupportedRegion* Region);
     TkelSupportedRegion* Region;  // not owned
+    // The region's codes when the entry was made: the options are built
+    // from them, so that an entry never reads a region that left its
+    // database since.
+    std::string Language;
+    std::string Country;
 };
 
 class TFindReplaceForm : public QDialog {

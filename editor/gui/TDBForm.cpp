@@ -238,6 +238,13 @@ void TTDBForm::RefreshFindDialog()
         UpdateFindDialog();
 }
 
+void TTDBForm::RefreshFindDialogRegions()
+{
+    TFindReplaceForm* find = FindReplaceForm();
+    if (find && find->DocumentName == Caption())
+        UpdateFindDialog();
+}
+
 bool TTDBForm::SearchText()
 {
     TFindReplaceForm* find = FindReplaceForm();
@@ -300,8 +307,10 @@ bool TTDBForm::ExecuteCommand(const std::string& Action)
         grid.GoToLetter(Action.back());
         return true;
     }
-    if (BandCommand(*TDBGridFrame, Action))
+    if (BandCommand(*TDBGridFrame, Action)) {
+        RefreshFindDialogRegions();
         return true;
+    }
     if (Action == "actEditCut" || Action == "actEditCopy" || Action == "actEditPaste") {
         if (TDBGridFrame->Editing())
             return false;  // the cell editor's own

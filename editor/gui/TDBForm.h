@@ -77,6 +77,8 @@ public:
     // The find dialog's region list from this window's regions.
     void UpdateFindDialog();
     void RefreshFindDialog();
+    // The region list again when the find dialog shows this window's.
+    void RefreshFindDialogRegions();
     bool SearchText();
     bool ReplaceText(bool All);
 

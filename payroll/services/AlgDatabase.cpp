@@ -1,5 +1,7 @@
 #include "AlgDatabase.h"
 
+#include "KvConfig.h"
+
 #include "FbClient.h"
 #include "MessageSeam.h"
 #include "Registry.h"
@@ -237,32 +239,45 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
 
 std::string AlgDatabaseLocation()
 {
-    rtl::TRegistry registry(rtl::TRootKey::HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKeyReadOnly("SOFTWARE\\korvane"))
+    rtl::Owned<RegValue> key(ReadKorVaneMachineKey());
+    if (!key)
         return "";
-    if (registry.ReadString("NetOfLocal") == "Network")
-        return registry.ReadString("Servernaam") + ":" + registry.ReadString("Localhost");
-    return registry.ReadString("Bestanden");
+    auto text = [&](const std::string& Name) {
+        std::string value;
+        key->SubKey->ReadText(Name, value);
+        return value;
+    };
+    if (text("NetOfLocal") == "Network")
+        return text("Servernaam") + ":" + text("Localhost");
+    return text("Bestanden");
 }
 
 std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn)
 {
     CheckColumnName(StartColumn);
     CheckColumnName(EndColumn);
+    return AlgPeriodOverlapText(StartColumn, EndColumn, ":" + StartColumn, ":" + EndColumn);
+}
+
+std::string AlgPeriodOverlapText(const std::string& StartColumn, const std::string& EndColumn,
+                                 const std::string& Lower, const std::string& Upper)
+{
     const std::string& S = StartColumn;
     const std::string& E = EndColumn;
+    const std::string& L = Lower;
+    const std::string& U = Upper;
     std::string condition =
         // 1. starts inside the period and ends after it
-        "(((" + S + " <= :" + E + ") and" + "  (" + S + " >= :" + S + ") and" + " (" + E + " >= :" + E + ")) or" +
+        "(((" + S + " <= " + U + ") and" + "  (" + S + " >= " + L + ") and" + " (" + E + " >= " + U + ")) or" +
         // 2. starts before it and ends inside it
-        " ((" + S + " <= :" + E + ") and" + " (" + E + " >= :" + S + ") and" + " (" + E + " <= :" + E + ")) or" +
+        " ((" + S + " <= " + U + ") and" + " (" + E + " >= " + L + ") and" + " (" + E + " <= " + U + ")) or" +
         // 3. lies inside it
-        " ((" + S + " >= :" + S + ") and" + "  (" + S + " <= :" + E + ") and" + " (" + E + " >= :" + S + ") and" +
-        " (" + E + " <= :" + E + ")) or" +
+        " ((" + S + " >= " + L + ") and" + "  (" + S + " <= " + U + ") and" + " (" + E + " >= " + L + ") and" +
+        " (" + E + " <= " + U + ")) or" +
         // 4. starts before its end and has no end
-        " ((" + S + " <= :" + E + ") and" + " ((" + E + "=\"12/30/1899\") or (" + E + " is null))) or" +
+        " ((" + S + " <= " + U + ") and" + " ((" + E + "=\"12/30/1899\") or (" + E + " is null))) or" +
         // 5. covers it
-        " ((" + S + " < :" + S + ") and " + " (" + E + "> :" + E + ")))";
+        " ((" + S + " < " + L + ") and " + " (" + E + "> " + U + ")))";
     for (char& c : condition)
         if (c == '-')
             c = '/';

@@ -78,6 +78,11 @@ std::string AlgDatabaseLocation();
 // date 12/30/1899 is open-ended). Both columns must be column names (identifiers,
 // optionally qualified), else EDatabaseError "Invalid column name 'X'".
 std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn);
+// The same condition with Lower and Upper (SQL texts: parameters or literals)
+// for the period's bounds; every "-" of the finished text becomes "/". The
+// columns are taken as they stand: callers pass their own column names.
+std::string AlgPeriodOverlapText(const std::string& StartColumn, const std::string& EndColumn,
+                                 const std::string& Lower, const std::string& Upper);
 
 // The number of the period of division Kind (1 year .. 8 days) that contains Date,
 // with its bounds; 0 and zero dates when there is none or Kind is unknown.

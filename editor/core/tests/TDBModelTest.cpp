@@ -372,3 +372,16 @@ TEST_F(TDBModelTest, StatisticsFollowTheModel)
     EXPECT_EQ(statistics.PanelTexts()[2], "Words: 27");
     Model->RemoveView(&statistics);
 }
+
+TEST_F(TDBModelTest, ReplaceRefusesAnotherItemsBaseTextAndChangesNothing)
+{
+    TkelSentencesItem* yes = Item({{"Yes", ""}, {"Ja", ""}});
+    Model->AddSentences(csGrid, yes);
+    Model->AddSentences(csGrid, Item({{"No", ""}, {"Nee", ""}}));
+    Spy.Log.clear();
+    TkelSentencesItem* clash = Item({{"No", ""}, {"x", ""}});
+    EXPECT_FALSE(Model->ReplaceSentences(csGrid, yes, clash));
+    rtl::Free(clash);
+    EXPECT_EQ(Model->ItemByName("Yes"), yes);
+    EXPECT_TRUE(Spy.Log.empty());
+}

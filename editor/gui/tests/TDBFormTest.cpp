@@ -381,3 +381,21 @@ TEST_F(TDBFormTest, WritesTheTranslationWindowToPNG)
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(form->grab().save("verbatix_png/TDBForm.png"));
 }
+
+TEST_F(TDBFormTest, TheFindDialogFollowsRegionsRemovedFromTheGrid)
+{
+    TTDBForm* form = Open(WriteDB("r.tdb", {{"en", "US"}, {"nl", "NL"}, {"fr", "FR"}}, {{"Yes", "Ja", "Oui"}}));
+    ASSERT_NE(form, nullptr);
+    Trigger("actEditFind");
+    TFindReplaceForm* find = FindReplaceForm();
+    ASSERT_EQ(find->lvRegions->count(), 3);
+    find->lvRegions->item(2)->setCheckState(Qt::Checked);  // fr_FR, by the set's order
+    find->rbSelectedRegions->setChecked(true);
+    form->TDBGridFrame->SetPopupRegion(
+        rtl::As<TkelSupportedRegion>(form->Model()->SupportedRegions()->GetByName("fr_FR")));
+    Messages.Expect(100115, mbtnYes);
+    form->ExecuteCommand("actTDBPopupRegionRemove");
+    form->TDBGridFrame->SetPopupRegion(nullptr);
+    EXPECT_EQ(find->lvRegions->count(), 2);
+    EXPECT_EQ(find->GetOptions()->SearchRegions->GetSize(), 0);
+}

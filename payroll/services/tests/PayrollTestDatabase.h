@@ -15,6 +15,9 @@
 
 #include "AlgDatabase.h"
 #include "FbScript.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "StringList.h"
 #include "UniKv.h"
 
 #include <cstdlib>
@@ -72,6 +75,23 @@ public:
         RunSql(text.str());
     }
 
+    // One text per row of a query on this database: the columns joined by "|".
+    std::vector<std::string> Rows(const std::string& SQL) const
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FConnection->DatabaseName()));
+        query->SQL()->SetText(SQL);
+        query->Open();
+        std::vector<std::string> rows;
+        for (; !query->Eof(); query->Next()) {
+            std::string row;
+            for (int32_t i = 0; i < query->FieldCount(); ++i)
+                row += (i ? "|" : "") + query->Fields()->Fields(i)->AsString();
+            rows.push_back(row);
+        }
+        query->Close();
+        return rows;
+    }
+
     // Runs statements separated by ";".
     void RunSql(const std::string& Script) { db::ExecuteSqlScript(FConnection, Script); }
 
@@ -99,4 +119,31 @@ private:
     std::string FFolder;
     std::string FFileName;
     TUniKvConnection* FConnection = nullptr;
+};
+
+// Points $VANTREL_CONFIG at File for the scope (a missing file: the registry
+// store answers), and puts the previous value back.
+class TConfigurationFileScope {
+public:
+    explicit TConfigurationFileScope(const std::string& File)
+    {
+        if (const char* previous = std::getenv("VANTREL_CONFIG")) {
+            FHadPrevious = true;
+            FPrevious = previous;
+        }
+        ::setenv("VANTREL_CONFIG", File.c_str(), 1);
+    }
+    ~TConfigurationFileScope()
+    {
+        if (FHadPrevious)
+            ::setenv("VANTREL_CONFIG", FPrevious.c_str(), 1);
+        else
+            ::unsetenv("VANTREL_CONFIG");
+    }
+    TConfigurationFileScope(const TConfigurationFileScope&) = delete;
+    TConfigurationFileScope& operator=(const TConfigurationFileScope&) = delete;
+
+private:
+    bool FHadPrevious = false;
+    std::string FPrevious;
 };

@@ -1,0 +1,175 @@
+#include "un_DataReaders.h"
+
+#include "AlgDatabase.h"
+#include "DataSet.h"
+#include "Fields.h"
+#include "MemDataSet.h"
+#include "Object.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+#include "kelDataSetSn.h"
+
+#include <vector>
+
+std::string QuotedSQLDate(rtl::TDateTime Date)
+{
+    int year = 0, month = 0, day = 0;
+    rtl::DecodeDate(Date, year, month, day);
+    return rtl::Format("\"%.2d/%.2d/%.4d\"", {month, day, year});
+}
+
+std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const std::string& EndColumn,
+                                          rtl::TDateTime LowerBound, rtl::TDateTime UpperBound)
+{
+    return AlgPeriodOverlapText(StartColumn, EndColumn, QuotedSQLDate(LowerBound), QuotedSQLDate(UpperBound));
+}
+
+std::string CheckedIdList(const std::string& Ids)
+{
+    std::string checked;
+    size_t start = 0;
+    while (start <= Ids.size()) {
+        size_t comma = Ids.find(',', start);
+        if (comma == std::string::npos)
+            comma = Ids.size();
+        std::string id = rtl::Trim(Ids.substr(start, comma - start));
+        checked += (checked.empty() ? "" : ",") + rtl::IntToStr(rtl::StrToInt(id));
+        start = comma + 1;
+    }
+    return checked;
+}
+
+// ---------------------------------------------------------------- copying
+
+namespace {
+
+constexpr int32_t SerializationNameSize = 128;
+
+bool SameKind(db::TField* Source, db::TField* Target)
+{
+    if (Source->DataType() == Target->DataType())
+        return true;
+    return Source->DataType() == db::TFieldType::ftAutoInc && Target->DataType() == db::TFieldType::ftInteger;
+}
+
+// The serialisation name is a text of 128 characters, as in every class
+// dataset, whatever the width of the constant a select starts it with:
+// renumbering writes longer names.
+void WidenSerializationName(db::TMemDataSet* Target)
+{
+    db::TFieldDefs* defs = Target->FieldDefs();
+    for (int32_t i = 0; i < defs->Count(); ++i) {
+        db::TFieldDef* def = defs->Items(i);
+        if (rtl::SameText(def->Name, "SerializationName") && def->Size < SerializationNameSize)
+            def->Size = SerializationNameSize;
+    }
+}
+
+}  // namespace
+
+void AppendDataSet(db::TDataSet* Source, db::TMemDataSet* Target)
+{
+    if (!Source->Active())
+        Source->Open();
+    if (Target->FieldCount() == 0 && Target->FieldDefs()->Count() == 0) {
+        Target->Close();
+        Target->CopyStructure(Source);
+        WidenSerializationName(Target);
+    }
+    if (!Target->Active())
+        Target->Open();
+    std::vector<std::pair<db::TField*, db::TField*>> copied;  // target, source
+    for (db::TField* target : *Target->Fields()) {
+        db::TField* source = Source->FindField(target->FieldName());
+        if (source && SameKind(source, target))
+            copied.emplace_back(target, source);
+    }
+    for (; !Source->Eof(); Source->Next()) {
+        Target->Append();
+        for (auto [target, source] : copied)
+            target->SetValue(source->Value());
+        Target->Post();
+    }
+}
+
+// ---------------------------------------------------------------- one read
+
+TReaderRun::TReaderRun(const rtl::ClassInfo& ItemClass)
+    : FItemClass(ItemClass),
+      FDataSet(rtl::New<db::TMemDataSet>()),
+      FQuery(AlgCreateQuery(DefaultDatabaseName))
+{
+    FDataSet->SetName(ItemClass.Name());
+    FQuery->SetUniDirectional(true);
+}
+
+TReaderRun::~TReaderRun()
+{
+    rtl::Free(FDataSet);
+}
+
+void TReaderRun::Add(const std::string& Line)
+{
+    FQuery->SQL()->Add(Line);
+}
+
+void TReaderRun::AddEmployeeFilter(const std::string& Prefix, const std::string& Column,
+                                   const std::string& EmployeeIds)
+{
+    if (EmployeeIds.empty())
+        return;
+    Add(Prefix);
+    Add(AlgInListCondition(1499, Column, EmployeeIds, false, false));
+}
+
+void TReaderRun::AddIdFilter(const std::string& Format, const std::string& Ids)
+{
+    if (Ids.empty())
+        return;
+    Add(rtl::Format(Format, {CheckedIdList(Ids)}));
+}
+
+void TReaderRun::BindPeriod(int32_t PeriodId)
+{
+    FQuery->ParamByName("Period")->SetAsInteger(PeriodId);
+}
+
+void TReaderRun::BindPeriodBounds(const std::string& StartColumn, const std::string& EndColumn,
+                                  rtl::TDateTime LowerBound, rtl::TDateTime UpperBound)
+{
+    FQuery->ParamByName(StartColumn)->SetAsDateTime(LowerBound);
+    FQuery->ParamByName(EndColumn)->SetAsDateTime(UpperBound);
+}
+
+void TReaderRun::Select()
+{
+    FQuery->Open();
+    AppendDataSet(FQuery.Get(), FDataSet);
+    FQuery->Close();
+    FQuery->SQL()->Clear();
+}
+
+void TReaderRun::Renumber(const std::string& Name, bool SetId)
+{
+    db::TField* id = FDataSet->FieldByName("SerializationId");
+    db::TField* name = FDataSet->FieldByName("SerializationName");
+    db::TField* modelId = SetId ? FDataSet->FieldByName("ID") : nullptr;
+    int32_t k = FDataSet->RecordCount();
+    for (FDataSet->Last(); k > 0; FDataSet->Prior(), --k) {
+        FDataSet->Edit();
+        id->SetAsInteger(k);
+        name->SetAsString(Name + rtl::IntToStr(k));
+        if (modelId)
+            modelId->SetAsInteger(k);
+        FDataSet->Post();
+    }
+}
+
+TkelClassReaderDataSetItem* TReaderRun::Finish()
+{
+    FDataSet->First();
+    auto* item = rtl::New<TkelClassReaderDataSetItem>(FDataSet, &FItemClass);
+    FDataSet = nullptr;
+    return item;
+}

@@ -1,0 +1,129 @@
+// The protocol of the SQL data readers: each reader fetches payroll data from
+// the database into a memory dataset laid out as the relational dataset
+// writer lays out a class (kelDataSetSn.h) and hands it over in a
+// TkelClassReaderDataSetItem, which the dataset reader turns into objects.
+//
+// Every read runs the same steps (TReaderRun): a memory dataset named after
+// the served class, a uni-directional query on the default database, the SQL
+// added line by line with the id filter lines only for a non-empty id list,
+// each select opened and copied into the memory dataset (the first copy makes
+// the fields; later ones fill the fields whose name and type match), optional
+// renumbering, and the item over the dataset (the item owns it).
+//
+// Column conventions of a reader's select: "SerializationId" (unique: the key,
+// the employee's relation id for one-row-per-employee tables, or -1 and
+// renumbered), "SerializationName" (the class's short name in double quotes ||
+// the key), "ID", owner keys named after the owner's relation, and columns named
+// after published properties; Booleans as "T"/"F", no date as null or
+// "12/30/1899".
+//
+// Ids lists cross as comma-separated decimal ids (empty: all rows); every id is
+// parsed as an integer and written back as one before it reaches SQL.
+#pragma once
+
+#include "DateUtils.h"
+#include "Handles.h"
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+class TMemDataSet;
+class TDataSet;
+}
+namespace rtl {
+struct ClassInfo;
+}
+class TUniKvQuery;
+class TkelClassReaderDataSetItem;
+class TWagePeriod;
+
+// The date as a double-quoted SQL literal "mm/dd/yyyy" ("/" whatever the date
+// separator of the format settings).
+std::string QuotedSQLDate(rtl::TDateTime Date);
+
+// The condition that the row interval [StartColumn, EndColumn] overlaps the
+// period from LowerBound to UpperBound, with the dates as literals: it starts
+// within the period and ends after it, ends within it, lies within it, is open
+// (end null or "12/30/1899") and starts by the period's end, or encloses it.
+std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const std::string& EndColumn,
+                                          rtl::TDateTime LowerBound, rtl::TDateTime UpperBound);
+
+// The ids text re-written from its integers: "12,15,31" stays as it is;
+// blanks around an id are dropped; anything else raises EConvertError.
+std::string CheckedIdList(const std::string& Ids);
+
+// One read: the memory dataset, the query and the steps of the protocol.
+class TReaderRun {
+public:
+    // The memory dataset (named after ItemClass) and the query.
+    explicit TReaderRun(const rtl::ClassInfo& ItemClass);
+    ~TReaderRun();
+    TReaderRun(const TReaderRun&) = delete;
+    TReaderRun& operator=(const TReaderRun&) = delete;
+
+    TUniKvQuery* Query() const { return FQuery.Get(); }
+    db::TMemDataSet* DataSet() const { return FDataSet; }
+
+    void Add(const std::string& Line);
+    // Adds Prefix and the employee condition (AlgInListCondition, 1499 ids per
+    // "in" list, lists joined by "or") when EmployeeIds is not empty.
+    void AddEmployeeFilter(const std::string& Prefix, const std::string& Column, const std::string& EmployeeIds);
+    // Adds Format (one %s) filled with the checked ids when Ids is not empty.
+    void AddIdFilter(const std::string& Format, const std::string& Ids);
+    // ":Period" := the period's id.
+    void BindPeriod(int32_t PeriodId);
+    // The parameters of AlgPeriodOverlapCondition(StartColumn, EndColumn).
+    void BindPeriodBounds(const std::string& StartColumn, const std::string& EndColumn, rtl::TDateTime LowerBound,
+                          rtl::TDateTime UpperBound);
+
+    // Opens the query, appends its rows to the memory dataset, closes the
+    // query and clears its text for the next select.
+    void Select();
+
+    // Numbers the records from the last to the first: record k (k = the
+    // record count down to 1) gets SerializationId k, SerializationName Name
+    // followed by k and, with SetId, ID k.
+    void Renumber(const std::string& Name, bool SetId);
+
+    // The item over the memory dataset; the run is done.
+    TkelClassReaderDataSetItem* Finish();
+
+private:
+    const rtl::ClassInfo& FItemClass;
+    db::TMemDataSet* FDataSet;
+    rtl::Owned<TUniKvQuery> FQuery;
+};
+
+// Appends Source's rows (it is opened when closed and read to its end) to
+// Target: when Target has no fields yet they are made like Source's (a
+// "SerializationName" text at least 128 characters wide) and every value is
+// copied; otherwise only into the fields whose name (without regard
+// to case) and type match, an auto-increment column also filling an Integer
+// field.
+void AppendDataSet(db::TDataSet* Source, db::TMemDataSet* Target);
+
+// The reader families. Readers keep no state: each member is used through one
+// instance, and its Read answers a new item that the caller owns.
+
+// Reads by a list of the served table's keys.
+class TRelationalDataReader {
+public:
+    virtual ~TRelationalDataReader() = default;
+    virtual TkelClassReaderDataSetItem* Read(const std::string& Ids) const = 0;
+};
+
+// Reads per employee (relation ids, 1499 per "in" list).
+class TEmployeeDataDataReader {
+public:
+    virtual ~TEmployeeDataDataReader() = default;
+    virtual TkelClassReaderDataSetItem* Read(const std::string& EmployeeIds) const = 0;
+};
+
+// Reads per employee for one wage period (":Period" is the period's id; its
+// bounds limit dated rows).
+class TPeriodEmployeeDataReader {
+public:
+    virtual ~TPeriodEmployeeDataReader() = default;
+    virtual TkelClassReaderDataSetItem* Read(TWagePeriod* Period, const std::string& EmployeeIds) const = 0;
+};
