@@ -13,6 +13,7 @@
 #include "VantrelSettings.h"
 #include "VantrelText.h"
 #include "payrollPersonnelLibrary.h"
+#include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -237,6 +238,7 @@ void VantrelInitialize()
     payrollExpressionsInitialize();
     payrollLispInitialize();
     payrollPersonnelInitialize();
+    payrollWageInitialize();
     try {
         ReadVantrelSettings();
     } catch (const std::exception& E) {
@@ -250,6 +252,7 @@ void VantrelFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     VantrelLogout();
+    payrollWageFinalize();
     payrollPersonnelFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
