@@ -8,6 +8,7 @@
 #include "tests/PayrollTestDatabase.h"
 #include "un_Journal.h"
 #include "un_WagePeriod.h"
+#include "WageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,40 +30,14 @@ rtl::ItemRef<TTaxYear> SmallYear(const std::vector<bool>& Evaluated)
     rtl::ItemRef<TkelOrderedSet> periods(new TkelOrderedSet());
     for (size_t i = 0; i < Evaluated.size(); ++i) {
         int32_t nr = static_cast<int32_t>(i) + 1;
-        auto* upper = rtl::New<TkelDate>(2013, nr, 1);
-        upper->AddMonths(1);
-        upper->SubDays(1);
-        rtl::ItemRef<TWagePeriod> month(new TWagePeriod());
-        month->SetID(100 + nr);
-        month->SetNr(nr);
-        month->SetLowerBound(rtl::New<TkelDate>(2013, nr, 1));
-        month->SetUpperBound(upper);
-        month->SetPayDate(rtl::New<TkelDate>(2013, nr, 25));
+        rtl::ItemRef<TWagePeriod> month(wagetest::NewMonth(nr));
         Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
         attributes->AddExpression("PeriodType", "4");
         month->SetAttributes(attributes.Get());
-        auto* period = new TTaxPeriod();
-        period->SetID(nr);
-        period->SetTaxYear(20);
-        period->SetEmployee(7);
-        period->SetPeriod(month.Get());
-        period->SetIsEvaluated(Evaluated[i]);
-        periods->Add(period);
+        periods->Add(wagetest::NewTaxPeriod(nr, month.Get(), Evaluated[i]));
     }
     year->Periods()->SetPeriods(periods.Get());
     return year;
-}
-
-std::vector<std::string> Paths(TkelTreeItem* Tree)
-{
-    std::vector<std::string> paths;
-    Owned<TkelTreeItemIterator> it(Tree->ItemIterator(tiDepthFirst));
-    while (it->HasNext()) {
-        auto* item = rtl::As<TkelTreeItem>(it->Next());
-        auto* expression = dynamic_cast<TkelExpression*>(item->GetObject());
-        paths.push_back(item->GetLocation() + (expression ? "=" + expression->ExpressionText() : ""));
-    }
-    return paths;
 }
 
 class TaxYearTreeDatabase : public ::testing::Test {
@@ -170,7 +145,7 @@ TEST_F(TaxYearTreeDatabase, GoldenPathsOfASmallYear)
         "TaxYear.Periods.Pred.Journal.Total=Parent.Netto+Parent.Brutoloon",
         "TaxYear.Year=2013",
     };
-    EXPECT_EQ(Paths(tree.Get()), golden);
+    EXPECT_EQ(wagetest::TreePaths(tree.Get()), golden);
 }
 
 TEST_F(TaxYearTreeDatabase, TheJournalReadsInsideTheCallersTransactionAndAfterAFreshStart)

@@ -7,6 +7,7 @@
 #include "kelIterator.h"
 #include "un_WageCalculation.h"
 #include "un_WagePeriod.h"
+#include "WageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,12 @@ TWagePeriod* Period(int32_t Nr, TkelDate* Lower, TkelDate* Upper)
     return period;
 }
 
-TWagePeriod* Month(int32_t Nr, int32_t Year = 2013)
+using wagetest::NewMonth;
+using wagetest::TreePaths;
+
+TWagePeriod* Month(int32_t Nr)
 {
-    auto* upper = rtl::New<TkelDate>(Year, Nr, 1);
-    upper->AddMonths(1);
-    upper->SubDays(1);
-    return Period(Nr, rtl::New<TkelDate>(Year, Nr, 1), upper);
+    return NewMonth(Nr);
 }
 
 TEST(WagePeriodModel, WorkableDaysCountMondayToFriday)
@@ -109,12 +110,7 @@ struct TYear {
     {
         for (size_t i = 0; i < Evaluated.size(); ++i) {
             months.emplace_back(Month(static_cast<int32_t>(i) + 1));
-            auto* period = new TTaxPeriod();
-            period->SetID(static_cast<int32_t>(i) + 1);
-            period->SetEmployee(7);
-            period->SetPeriod(months.back().Get());
-            period->SetIsEvaluated(Evaluated[i]);
-            set->Add(period);
+            set->Add(wagetest::NewTaxPeriod(static_cast<int32_t>(i) + 1, months.back().Get(), Evaluated[i]));
         }
     }
 };
@@ -177,30 +173,16 @@ TEST(WagePeriodModel, CalculationPeriodsRunFromTo)
     EXPECT_EQ(count, 4);
 }
 
-// Every dotted path of the tree, with the expression text where there is one.
-std::vector<std::string> Paths(TkelTreeItem* Tree)
-{
-    std::vector<std::string> paths;
-    Owned<TkelTreeItemIterator> it(Tree->ItemIterator(tiDepthFirst));
-    while (it->HasNext()) {
-        auto* item = rtl::As<TkelTreeItem>(it->Next());
-        auto* expression = dynamic_cast<TkelExpression*>(item->GetObject());
-        paths.push_back(item->GetLocation() + (expression ? "=" + expression->ExpressionText() : ""));
-    }
-    return paths;
-}
-
 TEST(WagePeriodModel, AWagePeriodPublishesDaySerialsAndItsAttributes)
 {
     rtl::ItemRef<TWagePeriod> period(Month(1));
-    period->SetPayDate(rtl::New<TkelDate>(2013, 1, 25));
     period->SetDeclarationLowerBound(rtl::New<TkelDate>(rtl::BareTag{}));  // the null date
     period->SetFiscalWagePrevYear(41000);
     Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
     attributes->AddExpression("PeriodType", "4");
     period->SetAttributes(attributes.Get());
     Owned<TkelExpressionTree> tree(period->CreateExpressionTree());
-    EXPECT_EQ(Paths(tree.Get()), (std::vector<std::string>{
+    EXPECT_EQ(TreePaths(tree.Get()), (std::vector<std::string>{
                                      "WagePeriod1",
                                      "WagePeriod1.Attributes",
                                      "WagePeriod1.Attributes.PeriodType=4",
@@ -226,7 +208,7 @@ TEST(WagePeriodModel, AYearWithOnePeriodHasNoPredecessorNode)
 
     rtl::ItemRef<TTaxYear> empty(new TTaxYear());
     Owned<TkelExpressionTree> only(empty->CreateExpressionTree());
-    EXPECT_EQ(Paths(only.Get()), (std::vector<std::string>{"TaxYear", "TaxYear.Year=0"}));
+    EXPECT_EQ(TreePaths(only.Get()), (std::vector<std::string>{"TaxYear", "TaxYear.Year=0"}));
 }
 
 TEST(WagePeriodModel, AnEvaluatedTaxPeriodCarriesItsDataTree)

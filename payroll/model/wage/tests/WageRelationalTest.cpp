@@ -17,6 +17,7 @@
 #include "un_TreeBlob.h"
 #include "un_WageCalculation.h"
 #include "un_WagePeriod.h"
+#include "WageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -176,16 +177,8 @@ struct TYearFixture {
         stored->SetPeriod(101);
         rtl::ItemRef<TkelOrderedSet> periods(new TkelOrderedSet());
         for (int32_t nr = 1; nr <= 3; ++nr) {
-            auto* upper = rtl::New<TkelDate>(2013, nr, 1);
-            upper->AddMonths(1);
-            upper->SubDays(1);
-            rtl::ItemRef<TWagePeriod> month(new TWagePeriod());
-            month->SetID(100 + nr);
-            month->SetNr(nr);
+            rtl::ItemRef<TWagePeriod> month(wagetest::NewMonth(nr));
             month->SetDescription("Maand " + rtl::IntToStr(nr));
-            month->SetLowerBound(rtl::New<TkelDate>(2013, nr, 1));
-            month->SetUpperBound(upper);
-            month->SetPayDate(rtl::New<TkelDate>(2013, nr, 25));
             Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
             attributes->AddExpressionByLocation("Attributes", "PeriodType", "4");
             attributes->Add("WorkableDays", nullptr);
@@ -193,12 +186,7 @@ struct TYearFixture {
             if (nr == 3)
                 attributes->RemoveByLocation("Attributes.WorkableDays");
             month->SetAttributes(attributes.Get());
-            auto* period = new TTaxPeriod();
-            period->SetID(nr);
-            period->SetTaxYear(20);
-            period->SetEmployee(7);
-            period->SetPeriod(month.Get());
-            period->SetIsEvaluated(nr < 3);
+            TTaxPeriod* period = wagetest::NewTaxPeriod(nr, month.Get(), nr < 3);
             if (nr == 1)
                 period->SetWageCalculation(stored.Get());
             Owned<TkelExpressionTree> report(Tree("ReportData", "Line", rtl::IntToStr(nr)));
