@@ -15,7 +15,6 @@
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "payrollPersonnelLibrary.h"
-#include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollReportLibrary.h"
@@ -269,7 +268,6 @@ void VantrelInitialize()
     payrollLispInitialize();
     payrollReportInitialize();
     payrollPersonnelInitialize();
-    payrollWageInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -295,7 +293,6 @@ void VantrelFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     VantrelLogout();
-    payrollWageFinalize();
     SetHostTerminationHandler({});
     payrollPersonnelFinalize();
     payrollReportFinalize();
