@@ -15,6 +15,7 @@
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "payrollPersonnelLibrary.h"
+#include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollReportLibrary.h"
@@ -268,6 +269,7 @@ void VantrelInitialize()
     payrollLispInitialize();
     payrollReportInitialize();
     payrollPersonnelInitialize();
+    payrollWageInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -294,6 +296,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollWageFinalize();
     payrollPersonnelFinalize();
     payrollReportFinalize();
     payrollLispFinalize();
