@@ -56,7 +56,6 @@ void TAddress::Finalize()
 {
     FCountry.Reset();
     FKind.Reset();
-    TStructuredDataItem::Finalize();
 }
 
 TkelCompare TAddress::CompareTo(rtl::TObject* Obj)
