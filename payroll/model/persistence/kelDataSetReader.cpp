@@ -113,7 +113,9 @@ TkelClassReaderDataSetItem* TkelDataSetReader::FindRootItem(const std::string& N
 {
     for (int32_t i = 0; i < FDataSets->GetSize(); ++i) {
         auto* item = dynamic_cast<TkelClassReaderDataSetItem*>(FDataSets->GetElement(i));
-        if (item && item->DataSet()->Active() && item->DataSet()->Locate(kelDataSetFields::Name, Name))
+        db::TDataSet* dataSet = item ? item->DataSet() : nullptr;
+        if (dataSet && dataSet->Active() && dataSet->FindField(kelDataSetFields::Name) &&
+            dataSet->Locate(kelDataSetFields::Name, Name))
             return item;
     }
     return nullptr;

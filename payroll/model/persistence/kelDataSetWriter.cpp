@@ -41,20 +41,19 @@ std::string StoredName(const std::string& Name)
     return Name.substr(0, NameSize);
 }
 
-}  // namespace
-
 // Pushes an item for the length of a scope.
-class TkeldxMemDataSetWriterItemScope {
+class TItemScope {
 public:
-    TkeldxMemDataSetWriterItemScope(TkelStack* Items, TkelClassWriterDataSetItem* Item) : FItems(Items)
-    {
-        FItems->Push(Item);
-    }
-    ~TkeldxMemDataSetWriterItemScope() { TObjectItemRelease(FItems->Pop()); }
+    TItemScope(TkelStack* Items, TkelClassWriterDataSetItem* Item) : FItems(Items) { FItems->Push(Item); }
+    ~TItemScope() { TObjectItemRelease(FItems->Pop()); }
+    TItemScope(const TItemScope&) = delete;
+    TItemScope& operator=(const TItemScope&) = delete;
 
 private:
     TkelStack* FItems;
 };
+
+}  // namespace
 
 TkeldxMemDataSetWriter::TkeldxMemDataSetWriter(TkelNameOrderedSet* DataSets, TkelLog* Log)
     : TkelRelationalSerializationWriter(Log), FDataSets(DataSets), FItems(rtl::New<TkelStack>())
@@ -129,11 +128,11 @@ void TkeldxMemDataSetWriter::WriteRootObject(const std::string& Name, rtl::TObje
 {
     LogMsg(1205, "WriteObject", {Name});
     TkelClassWriterDataSetItem* item = GetClassWriterItem(&Obj->ClassType());
-    auto* ref = static_cast<TkelWriterObjectReference*>(nullptr);
+    TkelWriterObjectReference* ref = nullptr;
     if (TkelObjectReference* found = item->References()->GetByObject(Obj))
         ref = rtl::As<TkelWriterObjectReference>(found);
     if (!ref) {
-        TkeldxMemDataSetWriterItemScope scope(FItems, item);
+        TItemScope scope(FItems, item);
         WriteObjectToDataSet(Name, Obj, true, Id);
     } else if (ref->WrittenAsRoot()) {
         LogMsg(1331, "WriteObject", {Name});
@@ -240,7 +239,7 @@ int32_t TkeldxMemDataSetWriter::WriteElement(const std::string& RelationName, rt
 {
     std::string ownerName = Current()->DataSet()->FieldByName(NameField)->AsString();
     TkelClassWriterDataSetItem* item = GetClassWriterItem(&Obj->ClassType());
-    TkeldxMemDataSetWriterItemScope scope(FItems, item);
+    TItemScope scope(FItems, item);
     db::TDataSet* dataSet = item->DataSet();
     bool written = item->References()->GetByObject(Obj) != nullptr;
     int32_t back = dataSet->RecNo();

@@ -140,8 +140,12 @@ void TCoreDataItem::ReadItem(int32_t Value, const std::string& Group)
         bool Added;
         ~RemoveGroup()
         {
-            if (Added)
+            if (!Added)
+                return;
+            try {
                 Structure->WhereClause()->RemoveGroup(Group);
+            } catch (...) {  // a clause whose texts cannot be made keeps the group
+            }
         }
     } removeGroup{structure, group, added};
 

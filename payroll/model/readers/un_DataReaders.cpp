@@ -169,7 +169,7 @@ void TReaderRun::Renumber(const std::string& Name, bool SetId)
 TkelClassReaderDataSetItem* TReaderRun::Finish()
 {
     FDataSet->First();
-    auto* item = new TkelClassReaderDataSetItem(FDataSet, &FItemClass);
+    auto* item = rtl::New<TkelClassReaderDataSetItem>(FDataSet, &FItemClass);
     FDataSet = nullptr;
     return item;
 }

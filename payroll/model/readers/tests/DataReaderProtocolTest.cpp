@@ -8,7 +8,10 @@
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "kelDataSetReader.h"
 #include "kelDataSetSn.h"
+#include "kelObjectRegistry.h"
+#include "kelSets.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_DataReaders.h"
 
@@ -18,11 +21,26 @@
 #include <string>
 #include <vector>
 
-// The class the test readers serve.
+// The class the test readers serve. Published: ID, Name, Standard.
 class TReaderTestItem : public TkelReferenceOrderedItem {
     RTL_DECLARE_CLASS(TReaderTestItem)
+public:
+    int32_t GetID() const { return FID; }
+    void SetID(int32_t Value) { FID = Value; }
+    const std::string& GetName() const { return FName; }
+    void SetName(const std::string& Value) { FName = Value; }
+    bool GetStandard() const { return FStandard; }
+    void SetStandard(bool Value) { FStandard = Value; }
+
+private:
+    int32_t FID = 0;
+    std::string FName;
+    bool FStandard = true;
 };
-RTL_IMPLEMENT_CLASS(TReaderTestItem, TkelReferenceOrderedItem)
+RTL_IMPLEMENT_CLASS(TReaderTestItem, TkelReferenceOrderedItem,
+    .Property("ID", &TReaderTestItem::GetID, &TReaderTestItem::SetID)
+    .Property("Name", &TReaderTestItem::GetName, &TReaderTestItem::SetName)
+    .Property("Standard", &TReaderTestItem::GetStandard, &TReaderTestItem::SetStandard))
 
 namespace {
 
@@ -152,6 +170,23 @@ TEST_F(DataReaders, RelationalReaderFiltersByCheckedIds)
     Owned<TkelClassReaderDataSetItem> two(reader.Read("12,7"));
     EXPECT_EQ(Records(two->DataSet(), {"ID"}), (std::vector<std::string>{"7", "12"}));
     EXPECT_THROW(reader.Read("7) or (1=1"), rtl::EConvertError);
+}
+
+TEST_F(DataReaders, TheDataSetReaderMakesObjectsOfAReadersItem)
+{
+    GetClassRegistry()->RegisterClass(TReaderTestItem::StaticClass());
+    {
+        Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
+        sets->Add(TTestTaxReader().Read("9,12"));
+        Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+        Owned<TReaderTestItem> cafe(rtl::As<TReaderTestItem>(reader->ReadObject("IncomeTax9")));
+        ASSERT_TRUE(cafe);
+        EXPECT_EQ(cafe->GetID(), 9);
+        EXPECT_EQ(cafe->GetName(), "Caf\xE9");
+        EXPECT_FALSE(cafe->GetStandard());  // "F"
+        EXPECT_EQ(reader->ReadObject("IncomeTax7"), nullptr);  // not read
+    }
+    GetClassRegistry()->UnregisterClass(TReaderTestItem::StaticClass());
 }
 
 TEST_F(DataReaders, EmployeeReaderAppendsLaterSelectsAndRenumbers)
