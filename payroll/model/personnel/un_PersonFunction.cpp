@@ -17,8 +17,6 @@ RTL_IMPLEMENT_CLASS(TPersonFunction, TkelOrderedItem,
 namespace {
 
 constexpr const char* FunctionItemName = "FunctionItem";
-constexpr const char* LowerBoundName = "ActivePeriodLowerBound";
-constexpr const char* UpperBoundName = "ActivePeriodUpperBound";
 
 }  // namespace
 
@@ -39,23 +37,19 @@ void TPersonFunction::RelationalDefineObject(TkelRelationalSerializationWriter* 
 {
     Writer->DefinePublishedProperties(this);
     Writer->DefineOneToOneRelation(FunctionItemName, &TFunction::StaticClass());
-    Writer->DefineDateProperty(LowerBoundName);
-    Writer->DefineDateProperty(UpperBoundName);
+    PersonnelRelations::DefineActivePeriod(Writer);
 }
 
 void TPersonFunction::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
 {
     Writer->WritePublishedProperties(this);
     PersonnelRelations::WriteOne(Writer, FunctionItemName, FFunctionItem.Get());
-    Writer->WriteDateProperty(LowerBoundName, FActivePeriod ? FActivePeriod->GetLowerBound() : nullptr);
-    Writer->WriteDateProperty(UpperBoundName, FActivePeriod ? FActivePeriod->GetUpperBound() : nullptr);
+    PersonnelRelations::WriteActivePeriod(Writer, FActivePeriod.Get());
 }
 
 void TPersonFunction::RelationalReadObject(TkelRelationalSerializationReader* Reader)
 {
     Reader->ReadPublishedProperties(this);
     PersonnelRelations::ReadOne(Reader, FunctionItemName, FFunctionItem);
-    TkelDate* lower = Reader->ReadDateProperty(LowerBoundName);
-    TkelDate* upper = Reader->ReadDateProperty(UpperBoundName);
-    FActivePeriod.Reset(new TkelDatePeriod(lower, upper));
+    PersonnelRelations::ReadActivePeriod(Reader, FActivePeriod);
 }

@@ -69,4 +69,25 @@ inline void ReadDate(TkelRelationalSerializationReader* Reader, const std::strin
     Target.Reset(Reader->ReadDateProperty(Name));
 }
 
+// An active period as the two dates "ActivePeriodLowerBound" and
+// "ActivePeriodUpperBound"; read as a new period over the two dates read.
+inline void DefineActivePeriod(TkelRelationalSerializationWriter* Writer)
+{
+    Writer->DefineDateProperty("ActivePeriodLowerBound");
+    Writer->DefineDateProperty("ActivePeriodUpperBound");
+}
+
+inline void WriteActivePeriod(TkelRelationalSerializationWriter* Writer, TkelDatePeriod* Period)
+{
+    Writer->WriteDateProperty("ActivePeriodLowerBound", Period ? Period->GetLowerBound() : nullptr);
+    Writer->WriteDateProperty("ActivePeriodUpperBound", Period ? Period->GetUpperBound() : nullptr);
+}
+
+inline void ReadActivePeriod(TkelRelationalSerializationReader* Reader, rtl::ItemRef<TkelDatePeriod>& Target)
+{
+    TkelDate* lower = Reader->ReadDateProperty("ActivePeriodLowerBound");
+    TkelDate* upper = Reader->ReadDateProperty("ActivePeriodUpperBound");
+    Target.Reset(new TkelDatePeriod(lower, upper));
+}
+
 }  // namespace PersonnelRelations
