@@ -21,8 +21,13 @@ function(kel_test_program name init header)
   add_executable(${name}_tests ${T_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name}_tests)
+  # intercept_tls_get_addr=0: with many loaded modules that use thread-local
+  # storage (Qt plugins, Firebird, fonts) the leak checker's walk of dynamic
+  # TLS reads a stale entry and crashes at exit; without the interception
+  # dynamic TLS is simply not scanned (a pointer kept only there would show as
+  # a leak, never hide one).
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # kel_library(NAME n DIR d [QT] [DEPS libs...] [INIT fn HEADER h])

@@ -5,6 +5,8 @@
 //   vantrel-host [--library FILE] login DATABASE              log in (and out again); prints the outcome
 //   vantrel-host [--library FILE] script DATABASE SCRIPT...   run scripts on DATABASE through the library
 //   vantrel-host [--library FILE] update DATABASE NAME        run "upd" NAME ".sql" of the data folder's scripts
+//   vantrel-host [--library FILE] export-pdf DESCRIPTION JSON OUT.pdf
+//                                      the catalogue report DESCRIPTION with the parameters JSON as a PDF file
 //
 // The library's requests (start another program, end this one) come through
 // vantrel_host_request, which this program exports. An end request is
@@ -147,12 +149,37 @@ int Usage()
                  "usage: vantrel-host [--library FILE] create DATABASE SCRIPT...\n"
                  "       vantrel-host [--library FILE] login DATABASE\n"
                  "       vantrel-host [--library FILE] script DATABASE SCRIPT...\n"
-                 "       vantrel-host [--library FILE] update DATABASE NAME\n");
+                 "       vantrel-host [--library FILE] update DATABASE NAME\n"
+                 "       vantrel-host [--library FILE] export-pdf DESCRIPTION JSON OUT.pdf\n");
     return 2;
+}
+
+// Writes the report Description as a PDF file. The library logs in to the
+// database of its own configuration ([Report] ExportDatabase).
+int ExportPdf(const Library& library, const std::string& Description, const std::string& Parameters,
+              const std::string& File)
+{
+    VantrelStream* stream = library.Function<VantrelStream* (*)(const char*, const char*)>("Exportpdf")(
+        Description.c_str(), Parameters.c_str());
+    if (!stream) {
+        std::fprintf(stderr, "vantrel-host: no PDF document for the report \"%s\"\n", Description.c_str());
+        return 1;
+    }
+    FILE* out = std::fopen(File.c_str(), "wb");
+    const bool written = out && std::fwrite(stream->Data, 1, stream->Size, out) == stream->Size;
+    const bool closed = out && std::fclose(out) == 0;
+    std::free(stream);
+    if (!written || !closed) {
+        std::fprintf(stderr, "vantrel-host: cannot write %s\n", File.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int Run(const Library& library, const std::string& command, const std::vector<std::string>& arguments)
 {
+    if (command == "export-pdf" && arguments.size() == 3)
+        return ExportPdf(library, arguments[0], arguments[1], arguments[2]);
     if (command == "login" && arguments.size() == 1) {
         char* message = nullptr;
         // The library takes its account from its configuration, not from here.

@@ -131,6 +131,13 @@ create table TBL_WERKGEVER_NAW (
   WG_POSTCODE varchar(10),
   WG_PLAATS varchar(60),
   WG_KODE_LAND varchar(3),
+  WG_HUISNUMMER varchar(20),
+  WG_POSTADRES varchar(100),
+  WG_POSTHUISNUMMER varchar(20),
+  WG_POSTPOSTCODE varchar(10),
+  WG_POSTPLAATS varchar(100),
+  WG_TELEFOON varchar(50),
+  WG_TELEFAX varchar(50),
   constraint PRM_TBL_WERKGEVER_NAW primary key (WG_ID));
 
 /* ---- Settings: one named value per payroll module and user.
@@ -256,18 +263,130 @@ create table TBL_WAGECALCULATION (
   WAGE_JOURNALDATA blob sub_type 0,
   constraint PRM_TBL_WAGECALCULATION primary key (WAGE_DESCRIPTION));
 
-/* ---- Personnel: relations (REL_KIND_ID 13 for employees), their contacts
+/* ---- Relations: persons and organisations with their addresses and
+ * communication numbers. REL_KIND_ID is the kind of relation (19: the
+ * employer); a communication number has a kind (COM_KIND_ID) and a
+ * sub-number (CN_MORE_ID). The views are what the library reads. */
+
+create table TBL_RELATIONS (
+  REL_ID integer not null,
+  REL_KIND_ID integer,
+  CN_LASTNAME varchar(100),
+  REL_NAME_ID integer,
+  constraint PRM_TBL_RELATIONS primary key (REL_ID));
+
+create table TBL_REL_ADDRESS (
+  RA_ID integer not null,
+  RA_REL_ID integer not null,
+  AW_STREET varchar(100),
+  constraint PRM_TBL_REL_ADDRESS primary key (RA_ID));
+
+create table TBL_REL_COMMUNICATION (
+  RC_ID integer not null,
+  RC_REL_ID integer not null,
+  COM_KIND_ID integer,
+  CN_MORE_ID integer,
+  COM_NUMBER varchar(50),
+  constraint PRM_TBL_REL_COMMUNICATION primary key (RC_ID));
+
+create view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME) as
+  select REL_ID, REL_KIND_ID, CN_LASTNAME from TBL_RELATIONS;
+
+create view VW_REL_ADDRESS (REL_ID, AW_STREET) as
+  select RA_REL_ID, AW_STREET from TBL_REL_ADDRESS;
+
+create view VW_REL_COMMUNICATION (REL_ID, COM_KIND_ID, CN_MORE_ID, COM_NUMBER, CN_LASTNAME) as
+  select c.RC_REL_ID, c.COM_KIND_ID, c.CN_MORE_ID, c.COM_NUMBER, r.CN_LASTNAME
+  from TBL_REL_COMMUNICATION c inner join TBL_RELATIONS r on (r.REL_ID = c.RC_REL_ID);
+
+/* ---- Organisation units and the row filter.
+ * An organisation element (OE_ID: 3 and 4 are the ones overviews show) has
+ * units; a unit belongs to a relation. The row filter ties a row (RF_ROW_ID)
+ * of a filtered table to a unit under a row-filter definition (RF_RD_ID). */
+
+create table TBL_ORGUNIT_ELEMENT (
+  OE_ID integer not null,
+  OE_NAME varchar(100),
+  OE_FILT varchar(50),
+  constraint PRM_TBL_ORGUNIT_ELEMENT primary key (OE_ID));
+
+create table TBL_ORGUNIT_UNITS (
+  OU_ID integer not null,
+  OU_OE_ID integer,
+  OU_REL_ID integer,
+  OU_EXTID varchar(20),
+  OU_NAME varchar(100),
+  constraint PRM_TBL_ORGUNIT_UNITS primary key (OU_ID));
+
+create table TBL_ROWFILTER (
+  RF_ID integer not null,
+  RF_RD_ID integer,
+  RF_OU_ID integer,
+  RF_ROW_ID integer,
+  constraint PRM_TBL_ROWFILTER primary key (RF_ID));
+
+create table TBL_ROWFILTER_DEF_ELEMENT (
+  RDE_ID integer not null,
+  RDE_RD_ID integer,
+  RDE_TABLENAME varchar(31),
+  RD_COLUMNNAME varchar(31),
+  RDE_KIND_COLNAME varchar(31),
+  constraint PRM_TBL_ROWFILTER_DEF_ELEMENT primary key (RDE_ID));
+
+/* ---- Employees: one row per employee with number, name and birth data. */
+
+create table TBL_WERKNEMER_NAW (
+  PE_REL_ID integer not null,
+  PE_WERKNEMERNUMMER integer,
+  PE_NAAM varchar(100),
+  PE_INITIALEN varchar(20),
+  PE_GEBOORTEDATUM date,
+  PE_PLAATS varchar(100),
+  PE_VOORVOEGSELS varchar(20),
+  PE_NAAM_MAN varchar(60),
+  PE_GESLACHT integer,
+  PE_TITEL_ID integer,
+  PE_KODE_BURGELIJKE_STAAT integer,
+  PE_KODE_LAND varchar(3),
+  constraint PRM_TBL_WERKNEMER_NAW primary key (PE_REL_ID));
+
+/* ---- The report catalogue: one row per report. DOCUMENTCLASS names the
+ * registered class that runs the report, WFD_KIND its group, WFD_REPORT the
+ * stored definition (docs/report-format.md); WFD_FILTER, WFD_ORDER and
+ * WFD_PARAMS hold "name=value" lines. Lookups by description take the lowest
+ * WFD_ID. */
+
+create generator GN_WORKFLOW_DESC;
+
+create table TBL_WORKFLOW_DESC (
+  WFD_ID integer not null,
+  WFD_DESCRIPTION varchar(100),
+  WFD_KIND integer,
+  DOCUMENTCLASS varchar(50),
+  WFD_REPORT blob sub_type 0,
+  WFD_GROUP integer,
+  WFD_SUBCODE integer,
+  WFD_REPORTORDER integer,
+  WFD_FILTER blob sub_type 1,
+  WFD_ORDER blob sub_type 1,
+  WFD_PARAMS blob sub_type 1,
+  WFD_FROM integer,
+  WFD_TO integer,
+  WFD_OWNED_BY varchar(100),
+  WFD_SECURITY integer,
+  WFD_SYSTEM integer,
+  WFD_NAME varchar(250),
+  WFD_DATE_INSERTED date,
+  WFD_DATE_MODIFIED date,
+  constraint PRM_TBL_WORKFLOW_DESC primary key (WFD_ID));
+
+/* ---- Personnel (TBL_RELATIONS.REL_NAME_ID, the relation's contact, and the
+ * employees' personal columns of TBL_WERKNEMER_NAW are above): contacts
  * (names), addresses and bank accounts; the employees' personal, wage and
  * other data and their functions; the code tables of banks, civil states,
  * functions, titles, health insurances (address numbers from 1000 up) and
  * health services (below 1000), labour relations, wage groups and wage kinds.
  * Booleans are "T"/"F". */
-
-create table TBL_RELATIONS (
-  REL_ID integer not null,
-  REL_NAME_ID integer,
-  REL_KIND_ID integer,
-  constraint PRM_TBL_RELATIONS primary key (REL_ID));
 
 create table TBL_CONTACTS (
   CN_ID integer not null,
@@ -310,18 +429,6 @@ create table TBL_BANKNUMMERS (
   BN_PLAATSBEGUNSTIGDE varchar(60),
   BN_STANDAARD char(1),
   constraint PRM_TBL_BANKNUMMERS primary key (BN_ID));
-
-create table TBL_WERKNEMER_NAW (
-  PE_REL_ID integer not null,
-  PE_VOORVOEGSELS varchar(20),
-  PE_INITIALEN varchar(20),
-  PE_NAAM_MAN varchar(60),
-  PE_GESLACHT integer,
-  PE_TITEL_ID integer,
-  PE_KODE_BURGELIJKE_STAAT integer,
-  PE_GEBOORTEDATUM date,
-  PE_KODE_LAND varchar(3),
-  constraint PRM_TBL_WERKNEMER_NAW primary key (PE_REL_ID));
 
 create table TBL_WERKNEMER_LOONTECHNISCH (
   WE_REL_ID integer not null,
@@ -398,21 +505,9 @@ create table TBL_WERKNEMER_SOORT_LONER (
   SL_OMSCHRIJVING varchar(60),
   constraint PRM_TBL_WERKNEMER_SOORT_LONER primary key (SL_KODE_SOORT_LONER));
 
-/* ---- Organisation units: a row filter ties a row of a kind (RF_RD_ID 13:
- * employees) to a unit; an income tax bound to units applies only to the
- * employees of those units. */
-
-create table TBL_ORGUNIT_UNITS (
-  OU_ID integer not null,
-  OU_DESCRIPTION varchar(60),
-  constraint PRM_TBL_ORGUNIT_UNITS primary key (OU_ID));
-
-create table TBL_ROWFILTER (
-  RF_ID integer not null,
-  RF_OU_ID integer,
-  RF_ROW_ID integer,
-  RF_RD_ID integer,
-  constraint PRM_TBL_ROWFILTER primary key (RF_ID));
+/* ---- Income taxes bound to organisation units (TBL_ORGUNIT_UNITS above):
+ * such a tax applies only to the employees a row filter of RF_RD_ID 13 ties
+ * to one of its units. */
 
 create table TBL_INCOME_TAX_ORGUNIT (
   ITO_ID integer not null,

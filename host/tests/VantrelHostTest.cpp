@@ -1,5 +1,7 @@
 // The payroll library end to end: vantrel-host run as its own process, with its
 // own environment, against databases it makes.
+#include "tests/PdfText.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -31,7 +33,8 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-host-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(pattern.data()));
         FFolder = pattern;
-        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nBestanden=" << FFolder << "\n";
+        std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n";
+        std::ofstream(FFolder + "/dremsal.ini") << "1\n4\n";
     }
     void TearDown() override { std::filesystem::remove_all(FFolder); }
 
@@ -124,6 +127,33 @@ TEST_F(VantrelHost, RunsScriptsOnItsOwnAttachment)
     const TOutcome missing = Host("script '" + database + "' '" + FFolder + "/none.sql'");
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_EQ(missing.Output, "vantrel-host: SQL Script " + FFolder + "/none.sql does not exist\n");
+}
+
+// The demonstration catalogue report through the host: the library logs in to
+// the database its configuration names, and the PDF holds the employer and
+// employee data of the demonstration administration.
+TEST_F(VantrelHost, ExportsTheDemonstrationCatalogueReportAsPdf)
+{
+    std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
+                                            << "LogFile=" << FFolder << "/reportlog.txt\n";
+    Create("demo.fdb");
+    const std::string pdf = FFolder + "/werknemers.pdf";
+    TOutcome outcome = Host("export-pdf 'Werkgever en werknemers' '{\"Periode\": 1}' '" + pdf + "'");
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Output;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (PdfTextAvailable()) {
+        const std::string text = PdfFileText(pdf);
+        for (const char* expected : {"Schoonmaakbedrijf De Vlijt B.V.", "Havenstraat 12a, 5211 AB 's-Hertogenbosch",
+                                     "Boekjaar 2013", "1001", "Jansen, P.", "14-03-1975", "Özdemir, A.", "Rosmalen",
+                                     "Bakker-Müller, J.C.", "Pagina 1 van 1"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    }
+
+    outcome = Host("export-pdf 'Bestaat niet' '{}' '" + FFolder + "/geen.pdf'");
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_NE(outcome.Output.find("no PDF document for the report \"Bestaat niet\""), std::string::npos)
+        << outcome.Output;
+    EXPECT_FALSE(std::filesystem::exists(FFolder + "/geen.pdf"));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "StringList.h"
 #include "MessageSeam.h"
 #include "SysUtils.h"
-#include "VantrelText.h"
+#include "KvConfig.h"
+#include "KvMessages.h"
 
 #include <ibase.h>
 
@@ -149,8 +150,11 @@ TVersionHooks& VersionHooks()
     return hooks;
 }
 
-TDM_VersionManagement::TDM_VersionManagement() : FUniKorvane(rtl::New<TUniKvConnection>())
+TDM_VersionManagement::TDM_VersionManagement()
+    : FModule(rtl::New<rtl::TComponent>()), FUniKorvane(rtl::New<TUniKvConnection>(FModule))
 {
+    FModule->SetName("DM_VersionManagement");
+    FUniKorvane->SetName("UniKorvane");
     FUniKorvane->SetCharSet("NONE");
     FUniKorvane->SetLoginPrompt(false);
     FUniKorvane->SetKeepConnection(false);
@@ -158,7 +162,7 @@ TDM_VersionManagement::TDM_VersionManagement() : FUniKorvane(rtl::New<TUniKvConn
 
 TDM_VersionManagement::~TDM_VersionManagement()
 {
-    rtl::Destroy(FUniKorvane);
+    rtl::Destroy(FModule);
     if (FDBVersion)
         rtl::Destroy(FDBVersion);
 }
@@ -188,7 +192,7 @@ void TDM_VersionManagement::Connect(const std::string& DatabasePath, const std::
     FUniKorvane->SetDatabaseName(ConnectionName);
     CheckVersion();
     CheckAndUpdate();
-    FServerVersion = GetServerVersion(VantrelServerName(), User, Password);
+    FServerVersion = GetServerVersion(LocalConfig().ServerName, User, Password);
 }
 
 std::string TDM_VersionManagement::OlderProgram(const std::string& HostProgram, int32_t Year)
@@ -221,7 +225,7 @@ void TDM_VersionManagement::CheckVersion()
         // would update an administration of another year.
         FAdminYear = ProgramYear;
         AdminYear = ProgramYear;
-        rtl::ShowInformation(CrLfText(rtl::Format(VantrelText("Problemen met uitvoeren checkversion:%sAdmin jaar wordt gezet op %d. "),
+        rtl::ShowInformation(rtl::AdjustLineBreaks(rtl::Format(TranslateText("Problemen met uitvoeren checkversion:%sAdmin jaar wordt gezet op %d. "),
                                                   {"\n\n" + E.Message() + "\n\n", ProgramYear})));
         throw;
     }
@@ -266,8 +270,8 @@ void TDM_VersionManagement::CheckAndUpdate()
     // The version is one ordered triple: a database past the program's last
     // version is refused before any step runs.
     if (std::make_tuple(FVersion, FSubVersion, FBuild) > std::make_tuple(ProgramYear, 16, 1)) {
-        const std::string text = CrLfText(rtl::Format(
-            VantrelText("U werkt met programmaversie %s maar de administratie is aangepast voor versie %s.%sMogelijk start u "
+        const std::string text = rtl::AdjustLineBreaks(rtl::Format(
+            TranslateText("U werkt met programmaversie %s maar de administratie is aangepast voor versie %s.%sMogelijk start u "
                         "het verkeerde programma, of dient u een update op te halen."),
             {FLastProgrammedVersion, databaseVersion, std::string("\n\n")}));
         rtl::ShowInformation(text);
@@ -283,8 +287,8 @@ void TDM_VersionManagement::CheckAndUpdate()
             return std::string();
         std::string text = FLastUpdateError;
         if (text.empty())
-            text = CrLfText(rtl::Format(
-                VantrelText("De administratie kan om onbekende reden niet worden aangepast.%sMogelijk is uw administratie "
+            text = rtl::AdjustLineBreaks(rtl::Format(
+                TranslateText("De administratie kan om onbekende reden niet worden aangepast.%sMogelijk is uw administratie "
                             "aangepast voor een hogere versie. De huidige versie is %s, de versie van uw administratie is %s."),
                 {std::string("\n\n"), FLastProgrammedVersion, databaseVersion}));
         rtl::ShowInformation(text);
@@ -325,8 +329,8 @@ void TDM_VersionManagement::RunSubVersionStep(int32_t& Version, int32_t& SubVers
 {
     if (NewSub != SubVersion + 1 || StepVersion != Version)
         return;
-    VersionHooks().ShowProgress(rtl::Format(VantrelText("Database aanpassen voor %s"), {FLastProgrammedVersion}),
-                                rtl::Format(VantrelText("Data update %s uitvoeren..."), {TripleText(Version, NewSub, 0)}),
+    VersionHooks().ShowProgress(rtl::Format(TranslateText("Database aanpassen voor %s"), {FLastProgrammedVersion}),
+                                rtl::Format(TranslateText("Data update %s uitvoeren..."), {TripleText(Version, NewSub, 0)}),
                                 true);
     if (RunUpdateInTransaction(NewSub, StepName, 1, Version, NewSub, 0)) {
         Build = 0;
@@ -339,8 +343,8 @@ void TDM_VersionManagement::RunBuildStep(int32_t& Version, int32_t& SubVersion, 
 {
     if (NewBuild != Build + 1 || StepSub != SubVersion || StepVersion != Version)
         return;
-    VersionHooks().ShowProgress(rtl::Format(VantrelText("Database aanpassen voor %s"), {FLastProgrammedVersion}),
-                                rtl::Format(VantrelText("Data update %s uitvoeren..."), {TripleText(Version, SubVersion, NewBuild)}),
+    VersionHooks().ShowProgress(rtl::Format(TranslateText("Database aanpassen voor %s"), {FLastProgrammedVersion}),
+                                rtl::Format(TranslateText("Data update %s uitvoeren..."), {TripleText(Version, SubVersion, NewBuild)}),
                                 false);
     if (RunUpdateInTransaction(NewBuild, StepName, 2, Version, SubVersion, NewBuild))
         Build = NewBuild;
@@ -379,12 +383,12 @@ void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind,
     }
     std::string step;
     if (Kind == 1)
-        step = rtl::Format(VantrelText("Sub versie update %d.%d.0"), {FVersion, Number});
+        step = rtl::Format(TranslateText("Sub versie update %d.%d.0"), {FVersion, Number});
     else if (Kind == 2)
-        step = rtl::Format(VantrelText("Build update %d.%d.%d"), {FVersion, FSubVersion, Number});
+        step = rtl::Format(TranslateText("Build update %d.%d.%d"), {FVersion, FSubVersion, Number});
     else
-        step = rtl::Format(VantrelText("Commit na update %d.%d.%d"), {FVersion, FSubVersion, Number});
-    FLastUpdateError = CrLfText(rtl::Format(VantrelText("%s is afgebroken met error:%sNeem contact op met Korvane."),
+        step = rtl::Format(TranslateText("Commit na update %d.%d.%d"), {FVersion, FSubVersion, Number});
+    FLastUpdateError = rtl::AdjustLineBreaks(rtl::Format(TranslateText("%s is afgebroken met error:%sNeem contact op met Korvane."),
                                             {step, "\n\n" + Error + "\n\n"}));
 }
 
@@ -434,7 +438,7 @@ bool TDM_VersionManagement::YearConversionDone()
     const bool done = !query->IsEmpty() && !query->FieldByName("KV_JAARCONVERSIE_UITGEVOERD")->IsNull();
     query->Close();
     if (done)
-        FMelding = CrLfText(VantrelText(
+        FMelding = rtl::AdjustLineBreaks(TranslateText(
             "Let op: U heeft de conversie uitgevoerd.\nWijzigingen die u in deze administratie aanbrengt, worden niet "
             "doorgevoerd in de geconverteerde administratie.\n\nWijzigingen in de boekhouding kunt u in de administratie "
             "van volgend jaar opnieuw importeren. Zie hiervoor de help van de boekhouding."));
@@ -453,11 +457,11 @@ void TDM_VersionManagement::StartProgram(const std::string& FileName, const std:
         return;
     std::string text;
     if (code == 2)
-        text = rtl::Format(VantrelText("Bestand %s niet gevonden!"), {FileName});
+        text = rtl::Format(TranslateText("Bestand %s niet gevonden!"), {FileName});
     else if (code == 11)
-        text = VantrelText("Bestand in verkeerd formaat! (.exe, .com, .bat)");
+        text = TranslateText("Bestand in verkeerd formaat! (.exe, .com, .bat)");
     else
-        text = VantrelText("Opstarten om een onbekende reden mislukt!");
+        text = TranslateText("Opstarten om een onbekende reden mislukt!");
     rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, "ERROR!: " + text);
 }
 

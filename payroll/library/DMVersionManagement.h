@@ -66,6 +66,9 @@ public:
     int32_t SubVersion() const { return FSubVersion; }
     int32_t Build() const { return FBuild; }
 
+    // The component that owns UniKorvane (named "DM_VersionManagement"), for
+    // whatever finds the login connection among a component's children.
+    rtl::TComponent* Module() const { return FModule; }
     TUniKvConnection* UniKorvane() const { return FUniKorvane; }
     // The connection that adopted the host's attachment; nil before.
     TUniKvConnection* DB_Version() const { return FDBVersion; }
@@ -130,6 +133,7 @@ private:
     int32_t FVersion = 0;
     int32_t FSubVersion = 0;
     int32_t FBuild = 0;
+    rtl::TComponent* FModule;
     TUniKvConnection* FUniKorvane;
     TUniKvConnection* FDBVersion = nullptr;
 };

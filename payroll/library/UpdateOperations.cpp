@@ -3,6 +3,7 @@
 #include "AlgDatabase.h"
 #include "Handles.h"
 #include "KvMessages.h"
+#include "KvSession.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -33,6 +34,12 @@ void RefreshStandardWageCalculation()
     StandardCalculationName = "Standaard schoonmaak berekening";
     RefreshWageCalcBlob("WAGE_CALCULATION", StandardCalculationName, "nl_wage_calculation2013.bin");
     RefreshWageCalcBlob("WAGE_JOURNALDATA", StandardCalculationName, "nl_wage_journaldata2013.bin");
+}
+
+std::string GetEmployerCountryCodeOnce()
+{
+    rtl::Owned<TDMKorVane> module(rtl::New<TDMKorVane>(nullptr));
+    return module->GetEmployerCountryCode();
 }
 
 std::string GetCaoCode()

@@ -34,6 +34,10 @@ extern const char* const MonthNames[12];
 // and "nl_wage_journaldata2013.bin" of the folder "scripts" in the data folder.
 void RefreshStandardWageCalculation();
 
+// The employer's country code, read by a base data module made for the call:
+// "%s is not a valid country code" for a code other than UK, NL, BE, FR, BR.
+std::string GetEmployerCountryCodeOnce();
+
 // WG_CAO_KODE of the first row of TBL_WERKGEVER_AANSLUIT (empty without a row).
 std::string GetCaoCode();
 

@@ -10,11 +10,14 @@
 #include <ibase.h>
 #include "MessageSeam.h"
 #include "SysUtils.h"
-#include "VantrelSettings.h"
-#include "VantrelText.h"
+#include "KvConfig.h"
+#include "KvMessages.h"
+#include "KvSession.h"
+#include "KvSettings.h"
 #include "payrollPersonnelLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
+#include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
 
 #include <cstdlib>
@@ -22,8 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-int32_t AdminYear = 2001;
 
 TVantrelError::TVantrelError(const std::string& Message) : std::runtime_error(Message) {}
 TVantrelError::~TVantrelError() = default;
@@ -34,6 +35,40 @@ TDM_VersionManagement*& Manager()
 {
     static TDM_VersionManagement* manager = nullptr;
     return manager;
+}
+
+// The login's session, the holder's current session while logged in.
+TKVSession*& LoginSession()
+{
+    static TKVSession* session = nullptr;
+    return session;
+}
+
+void EndSession()
+{
+    // A freed session leaves the holder.
+    rtl::FreeAndNil(LoginSession());
+}
+
+// Makes the session of a login by User on the connection of Manager the
+// current session, so that data modules made from now on bind to it.
+void StartSession(TDM_VersionManagement* Manager, const std::string& User, const std::string& Location)
+{
+    EndSession();
+    TKVSession* session = rtl::New<TKVSession>();
+    session->AppDbName = DefaultDatabaseName;
+    session->SessionName = Manager->UniKorvane()->SessionName();
+    session->Username = User;
+    session->DatabasePath = Location;
+    session->SetDbmsConnection(Manager->Module());
+    LoginSession() = session;
+    if (SessionHolder())
+        SessionHolder()->SetSession(session);
+}
+
+void AskHostToTerminate(const std::string& /*Reason*/)
+{
+    VersionHooks().HostRequest(VANTREL_TERMINATE, std::string(), std::string());
 }
 
 TDM_VersionManagement* EnsureManager()
@@ -78,21 +113,6 @@ int initCount = 0;
 
 }  // namespace
 
-std::string VantrelText(const std::string& Text)
-{
-    return Text;
-}
-
-std::string CrLfText(const std::string& Text)
-{
-    return rtl::AdjustLineBreaks(Text);
-}
-
-std::string VantrelServerName()
-{
-    return VantrelSettings().ServerName;
-}
-
 TDM_VersionManagement* VersionManager()
 {
     return Manager();
@@ -105,10 +125,10 @@ void VantrelLoadAdminDll(unsigned int DatabaseHandle)
 
 std::string VantrelDatabaseLocation(const std::string& Database)
 {
-    const TVantrelSettings& settings = VantrelSettings();
+    const TLocalConfiguration& settings = LocalConfig();
     if (settings.NetworkMode) {
-        const char* separator = settings.ServerType == "Linux" ? "/" : "\\";
-        return settings.ServerName + ":" + settings.ServerDataPath + separator + Database;
+        const char* separator = settings.TypeServer == "Linux" ? "/" : "\\";
+        return settings.ServerName + ":" + settings.LocalHost + separator + Database;
     }
     for (const std::string& folder : {settings.UserDataFolder, settings.DataFolder}) {
         const std::string path = folder + "/" + Database;
@@ -120,13 +140,19 @@ std::string VantrelDatabaseLocation(const std::string& Database)
 
 std::string VantrelLoginMessage(const std::string& Database)
 {
-    ReadVantrelSettings();
+    try {
+        ReadRegistrySettings();
+    } catch (const EConfigurationError& E) {
+        // Already shown, and the host has been asked to end.
+        return "Connection failed : " + E.Message();
+    }
+    EndSession();
     TDM_VersionManagement* manager = EnsureManager();
     manager->SetDriverName("INTRBASE");
-    const TVantrelSettings& settings = VantrelSettings();
+    const TLocalConfiguration& settings = LocalConfig();
     const std::string location = VantrelDatabaseLocation(Database);
     if (location.empty())
-        return CrLfText(rtl::Format(VantrelText("Het bestand %s\\%s bestaat niet. Controleer of het bestand beschikbaar is.%s"
+        return rtl::AdjustLineBreaks(rtl::Format(TranslateText("Het bestand %s\\%s bestaat niet. Controleer of het bestand beschikbaar is.%s"
                                                 "Pas indien noodzakelijk het bestand dremsal.ini aan."),
                                     {settings.DataFolder, Database, std::string("\r\n")}));
     manager->SetServername(location);
@@ -136,7 +162,7 @@ std::string VantrelLoginMessage(const std::string& Database)
     if (settings.UseLogonFile) {
         const std::string logonFile = settings.DataFolder + "/kvlogon.ini";
         if (!FileExists(logonFile))
-            return VantrelText("Het bestand met de administratie aanloggegevens is niet gevonden.\r\nNeem contact op met uw "
+            return TranslateText("Het bestand met de administratie aanloggegevens is niet gevonden.\r\nNeem contact op met uw "
                                "netwerkbeheerder. De applicatie kan niet \r\nverder opgestart worden.");
         std::istringstream lines(ReadFile(logonFile));
         account = {};
@@ -149,8 +175,11 @@ std::string VantrelLoginMessage(const std::string& Database)
     try {
         manager->Connect(location, "Korvane", account.User, account.Password);
     } catch (const rtl::Exception& E) {
+        LogWhenRegistered(miGlobals, "inloggen", 5, "Connection to " + location + " failed: " + E.Message());
         return "Connection failed : " + E.Message();
     }
+    StartSession(manager, account.User, location);
+    LogWhenRegistered(miGlobals, "inloggen", 2, "Logged in to " + location + " as " + account.User);
     return "Connection succesful";
 }
 
@@ -176,6 +205,7 @@ void VantrelLogin(const std::string& Database, char** Message)
 
 void VantrelLogout()
 {
+    EndSession();
     delete Manager();
     Manager() = nullptr;
 }
@@ -200,7 +230,7 @@ void VantrelExecSqlScript(const std::string& Path)
 void VantrelExecUpdateSqlScript(const std::string& Name)
 {
     CheckPlainName("upd" + Name + ".sql", "script name");
-    VantrelExecSqlScript(VantrelSettings().DataFolder + "/scripts/upd" + Name + ".sql");
+    VantrelExecSqlScript(LocalConfig().DataFolder + "/scripts/upd" + Name + ".sql");
 }
 
 void RunSQL(const std::string& SQL)
@@ -215,7 +245,7 @@ void RefreshWageCalcBlob(const std::string& Column, const std::string& Descripti
     if (rtl::UpperCase(Column) != "WAGE_CALCULATION" && rtl::UpperCase(Column) != "WAGE_JOURNALDATA")
         throw TVantrelError("Invalid wage calculation column '" + Column + "'");
     CheckPlainName(FileName, "file name");
-    const std::string data = ReadFile(VantrelSettings().DataFolder + "/scripts/" + FileName);
+    const std::string data = ReadFile(LocalConfig().DataFolder + "/scripts/" + FileName);
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->Add("update TBL_WAGECALCULATION set " + Column + " = :DATA");
     query->SQL()->Add("where WAGE_DESCRIPTION = :DESCRIPTION ");
@@ -236,12 +266,25 @@ void VantrelInitialize()
     payrollServicesInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
+    payrollReportInitialize();
     payrollPersonnelInitialize();
+    SetHostTerminationHandler(AskHostToTerminate);
+    // Loading happens inside the host's dlopen, before it may show anything:
+    // without any configuration the library loads with the defaults, and the
+    // first login reports what is missing.
+    if (!ConfigurationExists()) {
+        LogWhenRegistered(miGlobals, "VantrelInitialize", 4, "No configuration at " + ConfigurationFile() +
+                                                                 " nor in the registry store");
+        return;
+    }
     try {
-        ReadVantrelSettings();
+        ReadRegistrySettings();
+    } catch (const EConfigurationError& E) {
+        // Shown, and the host asked to end, by the configuration itself.
+        LogWhenRegistered(miGlobals, "VantrelInitialize", 5, E.Message());
     } catch (const std::exception& E) {
         rtl::ShowInformation(E.what());
-        VersionHooks().HostRequest(VANTREL_TERMINATE, std::string(), std::string());
+        AskHostToTerminate(E.what());
     }
 }
 
@@ -250,7 +293,9 @@ void VantrelFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     VantrelLogout();
+    SetHostTerminationHandler({});
     payrollPersonnelFinalize();
+    payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
     payrollServicesFinalize();

@@ -1,5 +1,7 @@
 #include "AlgDatabase.h"
 
+#include "KvConfig.h"
+
 #include "FbClient.h"
 #include "MessageSeam.h"
 #include "Registry.h"
@@ -237,12 +239,17 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
 
 std::string AlgDatabaseLocation()
 {
-    rtl::TRegistry registry(rtl::TRootKey::HKEY_LOCAL_MACHINE);
-    if (!registry.OpenKeyReadOnly("SOFTWARE\\korvane"))
+    rtl::Owned<RegValue> key(ReadKorVaneMachineKey());
+    if (!key)
         return "";
-    if (registry.ReadString("NetOfLocal") == "Network")
-        return registry.ReadString("Servernaam") + ":" + registry.ReadString("Localhost");
-    return registry.ReadString("Bestanden");
+    auto text = [&](const std::string& Name) {
+        std::string value;
+        key->SubKey->ReadText(Name, value);
+        return value;
+    };
+    if (text("NetOfLocal") == "Network")
+        return text("Servernaam") + ":" + text("Localhost");
+    return text("Bestanden");
 }
 
 std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn)

@@ -1,17 +1,23 @@
 #include "KvConfig.h"
 
+#include "AlgDatabase.h"
 #include "ClassBuilder.h"
 #include "Handles.h"
+#include "IniFiles.h"
 #include "MessageSeam.h"
 #include "StringList.h"
 #include "SysUtils.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 RTL_IMPLEMENT_CLASS(EConfigurationError, rtl::Exception)
 RTL_IMPLEMENT_CLASS(EReported, EConfigurationError)
 RTL_IMPLEMENT_CLASS(RegValue, StrObject)
 RTL_IMPLEMENT_CLASS(RegistryCol, StrCol)
+
+int32_t AdminYear = 2001;
 
 namespace {
 
@@ -111,6 +117,50 @@ void Replace(RegValue*& Slot, RegValue* Value)
     Slot = Value;
 }
 
+
+// The values of Section of Ini as text values of Collection.
+void AddSectionValues(RegistryCol* Collection, rtl::TMemIniFile& Ini, const std::string& Section)
+{
+    rtl::Owned<rtl::TStringList> names(new rtl::TStringList());
+    Ini.ReadSection(Section, names.Get());
+    for (int32_t i = 0; i < names->Count(); ++i) {
+        auto* value = new RegValue(names->Strings(i), TRegValueKind::rvString);
+        value->StringValue = Ini.ReadString(Section, names->Strings(i), "");
+        if (!Collection->AddItem(value))
+            rtl::Destroy(value);
+    }
+}
+
+// The integer of a value: integer data, or a text that is a decimal number (a
+// configuration file has only texts); else Default.
+int32_t IntegerValue(const RegistryCol* Values, const std::string& Name, int32_t Default)
+{
+    RegValue* value = Values->Find(Name);
+    if (!value)
+        return Default;
+    if (value->Kind == TRegValueKind::rvInteger)
+        return value->IntegerValue;
+    return value->Kind == TRegValueKind::rvString ? rtl::StrToIntDef(rtl::Trim(value->StringValue), Default) : Default;
+}
+
+// The account of the subkey "Database"; the defaults for what it does not set.
+TDatabaseCredentials AccountOf(const RegistryCol* Values)
+{
+    TDatabaseCredentials account;
+    RegValue* database = Values->Find("Database");
+    if (database && database->SubKey) {
+        database->SubKey->ReadText("User", account.User);
+        database->SubKey->ReadText("Password", account.Password);
+    }
+    return account;
+}
+
+bool FileExists(const std::string& File)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(File, ec);
+}
+
 }  // namespace
 
 THostTerminationHandler SetHostTerminationHandler(THostTerminationHandler Handler)
@@ -198,6 +248,52 @@ void ReadKeyValues(RegistryCol* Collection, rtl::TRegistry* Registry)
             rtl::Destroy(key);
         Registry->OpenKeyReadOnly(parent);
     }
+}
+
+std::string ConfigurationFile()
+{
+    if (const char* file = std::getenv("VANTREL_CONFIG"); file && *file)
+        return file;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::string(config) + "/korvane/korvane.ini";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/korvane/korvane.ini";
+}
+
+RegValue* ReadConfigurationFileKey(const std::string& File)
+{
+    if (!FileExists(File) || !std::ifstream(File))
+        return nullptr;
+    rtl::TMemIniFile ini(File);
+    auto* key = new RegValue(KorVaneKey, TRegValueKind::rvKey);
+    try {
+        AddSectionValues(key->SubKey, ini, KorVaneKey);
+        if (ini.SectionExists("Database")) {
+            auto* database = new RegValue("Database", TRegValueKind::rvKey);
+            if (!key->SubKey->AddItem(database))
+                rtl::Destroy(database);
+            else
+                AddSectionValues(database->SubKey, ini, "Database");
+        }
+    } catch (...) {
+        rtl::Destroy(key);
+        throw;
+    }
+    return key;
+}
+
+RegValue* ReadKorVaneMachineKey()
+{
+    const std::string file = ConfigurationFile();
+    if (FileExists(file))
+        return ReadConfigurationFileKey(file);
+    return ReadMachineKey(KorVaneParent, KorVaneKey);
+}
+
+bool ConfigurationExists()
+{
+    rtl::Owned<RegValue> key(ReadKorVaneMachineKey());
+    return key.Get() != nullptr;
 }
 
 RegValue* ReadMachineKey(const std::string& Parent, const std::string& Name)
@@ -346,8 +442,11 @@ void ReadRegistrySettings()
     Replace(s.Net4, ReadMachineKey("\\SOFTWARE\\Microsoft\\.NETFramework", "v4.0.30319"));
     c.HasNetFramework3 = s.Net3 != nullptr;
     c.HasNetFramework4 = s.Net4 != nullptr;
-    Replace(s.Machine, ReadMachineKey(KorVaneParent, KorVaneKey));
-    Replace(s.User, ReadUserKey(KorVaneParent, KorVaneKey));
+    const std::string file = ConfigurationFile();
+    const bool fromFile = FileExists(file);
+    Replace(s.Machine, ReadKorVaneMachineKey());
+    Replace(s.User, fromFile ? ReadConfigurationFileKey(file) : ReadUserKey(KorVaneParent, KorVaneKey));
+    SetDatabaseCredentials(s.Machine ? AccountOf(MachineValues()) : TDatabaseCredentials());
     if (!s.Machine)
         Fatal("Uw Korvane entry in de registry kan niet gelezen worden");
     try {
@@ -363,8 +462,7 @@ void ReadRegistrySettings()
             Fatal("Problemen met schemacache entry in de registry");
         }
         c.IsServiceDesk = MachineOr("Tlgn") == "KvServicedesk";
-        RegValue* debug = MachineValues()->Find("DebugLevel");
-        c.DebugLevel = debug && debug->Kind == TRegValueKind::rvInteger ? debug->IntegerValue : 0;
+        c.DebugLevel = IntegerValue(MachineValues(), "DebugLevel", 0);
         std::string logLevel;
         if (Machine("LogLevel", logLevel))
             c.LogLevel = logLevel;

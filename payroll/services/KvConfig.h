@@ -1,9 +1,32 @@
 // The local configuration of the payroll library: where the shared data folder
 // and the database live, which kind of server holds them, whether credentials
 // come from a logon file, the interface language and a few switches. Read from
-// the registry store (key "Software\KorVane" under the machine root, with
-// per-user values under the current-user root) and from the two-line text file
-// "dremsal.ini" in the data folder, into process-wide values.
+// the key "KorVane" and from the two-line text file "dremsal.ini" in the data
+// folder, into process-wide values.
+//
+// The key comes from the library's configuration file when it exists
+// (ConfigurationFile: $VANTREL_CONFIG, else korvane/korvane.ini in the XDG
+// configuration folder). It is the user's own file, so its section [KorVane]
+// answers for the machine's and the user's values alike:
+//
+//   [KorVane]
+//   NetOfLocal=LOCAL          "NETWORK" or "LOCAL" (any case)
+//   Bestanden=/var/lib/kv     the data folder in local mode (holds dremsal.ini)
+//   Netbestanden=/srv/data    the data folder in network mode; in local mode
+//                             the user's own data folder
+//   Servernaam=dbhost         network mode: the database server,
+//   TypeServer=Linux          its kind ("Linux" joins paths with "/"),
+//   Localhost=/srv/korvane    the database folder as the server sees it
+//   logon=1                   present: the account comes from kvlogon.ini
+//   DebugLevel=0
+//   language=0                the language setting
+//   [Database]
+//   User=SYSDBA               the account used without a logon file; keep
+//   Password=...              the file readable by its owner only
+//
+// Without the file the key is read from the registry store ("Software\KorVane"
+// under the machine root, per-user values under the current-user root; the
+// account in its subkey "Database").
 //
 // A configuration error that makes the library unusable shows its message,
 // tells the host through the termination callback and raises
@@ -115,7 +138,26 @@ void SetLocales();
 void InitNetwork();
 void InitLocal();
 
-// Fills every configuration value.
+// The administration year of the database logged in to; 2001 until the
+// version check reads it.
+extern int32_t AdminYear;
+
+// $VANTREL_CONFIG when set, else $XDG_CONFIG_HOME/korvane/korvane.ini, else
+// $HOME/.config/korvane/korvane.ini.
+std::string ConfigurationFile();
+// A snapshot of the key "KorVane" read from the configuration file File: the
+// values of its section [KorVane] as texts, the section [Database] as the
+// subkey "Database". Nil when the file does not exist or cannot be read.
+RegValue* ReadConfigurationFileKey(const std::string& File);
+// The machine's snapshot of the key "KorVane": from the configuration file
+// when it exists, else from the registry store; nil when neither has it.
+RegValue* ReadKorVaneMachineKey();
+// True when the configuration file or the machine's registry key is there.
+bool ConfigurationExists();
+
+// Fills every configuration value, and the database account
+// (SetDatabaseCredentials; User and Password of the key's subkey "Database",
+// the defaults for what it does not set).
 void ReadRegistrySettings();
 // Frees the snapshots that stay between reads.
 void FreeConfigurationSnapshots();

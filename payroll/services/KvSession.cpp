@@ -359,23 +359,37 @@ TDMKorVane::TDMKorVane(rtl::TComponent* AOwner)
     : TDataModule(AOwner), FqryKv(NewQuery(this, "qryKv", KorVaneDatabaseName, {}))
 {
     FqryKv->SetRequestLive(true);
+    FqryKv->SetUpdateMode(db::TUpdateMode::upWhereAll);
+    FqryKv->SetAutoRefresh(false);
     DataModuleCreate();
 }
 
+TDMKorVane::~TDMKorVane() { rtl::Free(FOrgUnitColumns); }
+
 void TDMKorVane::DataModuleCreate()
 {
-    FSession = nullptr;
     FDbType = 0;
+    FOwnedObject = nullptr;
+    FReservedValue = -1;
     FUseOrganizationUnits = false;
     if (TKVSession* session = CurrentSession()) {
-        FSession = session;
-        session->FreeNotification(this);
-        session->BindDataModule(this);
-        FDbType = session->dbtype();
+        BindSession(session);
         FUseOrganizationUnits = session->UseOrganizationUnits();
     }
     if (IkelTranslator* translator = DefaultTranslator())
         translator->Translate(TkelComponent(this));
+}
+
+void TDMKorVane::BindSession(TKVSession* ASession)
+{
+    if (FSession && FSession != ASession)
+        FSession->RemoveFreeNotification(this);
+    FSession = ASession;
+    if (!ASession)
+        return;
+    ASession->FreeNotification(this);
+    ASession->BindDataModule(this);
+    FDbType = ASession->dbtype();
 }
 
 void TDMKorVane::BeforeDestruction()
@@ -393,6 +407,9 @@ void TDMKorVane::DataModuleDestroy()
         if (dataSet->State() == db::TDataSetState::dsEdit || dataSet->State() == db::TDataSetState::dsInsert)
             dataSet->Post();
     }
+    rtl::TObject* owned = FOwnedObject;
+    FOwnedObject = nullptr;
+    rtl::Free(owned);
 }
 
 void TDMKorVane::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
@@ -403,6 +420,137 @@ void TDMKorVane::Notification(rtl::TComponent* AComponent, rtl::TOperation Opera
 }
 
 int32_t TDMKorVane::GetDebugLevel() { return LocalConfig().DebugLevel; }
+
+std::string TDMKorVane::FirstValue(const std::string& Sql, const std::string& Column)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(Sql);
+    query->Open();
+    return query->Eof() ? std::string() : query->FieldByName(Column)->AsString();
+}
+
+std::string TDMKorVane::GetEmployerCountryCode()
+{
+    if (FEmployerCountryCode.empty())
+        FEmployerCountryCode = FirstValue("SELECT WG_KODE_LAND FROM TBL_WERKGEVER_NAW", "WG_KODE_LAND");
+    static const char* const Supported[] = {"UK", "NL", "BE", "FR", "BR"};
+    if (std::none_of(std::begin(Supported), std::end(Supported),
+                     [this](const char* Code) { return FEmployerCountryCode == Code; }))
+        throw rtl::Exception(rtl::Format("%s is not a valid country code", {FEmployerCountryCode}));
+    return FEmployerCountryCode;
+}
+
+namespace {
+
+// The second line of the organisation-unit lookups.
+std::string UnitCondition(int32_t UnitId) { return "\r\nand ou_id=" + std::to_string(UnitId); }
+
+}  // namespace
+
+std::string TDMKorVane::GetOrgUnitAddress(int32_t UnitId, int32_t /*AddressKind*/)
+{
+    return FirstValue("select * from vw_rel_address inner join tbl_orgunit_units on (rel_id=ou_rel_id)" +
+                          UnitCondition(UnitId),
+                      "aw_street");
+}
+
+std::string TDMKorVane::GetOrgUnitComNbr(int32_t UnitId, int32_t /*CommunicationKind*/)
+{
+    return FirstValue("select * from vw_rel_communication inner join tbl_orgunit_units on (rel_id=ou_rel_id)" +
+                          UnitCondition(UnitId),
+                      "cn_lastname");
+}
+
+std::string TDMKorVane::GetOrgUnitRelationName(int32_t UnitId)
+{
+    return FirstValue("select cn_lastname from vw_relation inner join tbl_orgunit_units on (rel_id=ou_rel_id)" +
+                          UnitCondition(UnitId),
+                      "cn_lastname");
+}
+
+std::string TDMKorVane::GetOrganizationRelationTypes()
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select rde_rd_id from tbl_rowfilter_def_element where (rde_tablename=\"vw_relation\") "
+                          "and(rd_columnname=\"rel_id\") and(rde_kind_colname=\"rel_kind_id\")");
+    query->Open();
+    std::string result;
+    for (; !query->Eof(); query->Next())
+        result += (result.empty() ? "" : ",") + query->FieldByName("rde_rd_id")->AsString();
+    return result;
+}
+
+void TDMKorVane::RefreshLookups()
+{
+    // Sorted by name, each dataset once.
+    rtl::Owned<rtl::TStringList> gathered(NewSortedList());
+    for (int32_t i = 0; i < ComponentCount(); ++i) {
+        auto* query = dynamic_cast<TUniKvQuery*>(Components(i));
+        if (!query)
+            continue;
+        for (int32_t f = 0; f < query->Fields()->Count(); ++f) {
+            db::TField* field = query->Fields()->Fields(f);
+            if (field->FieldKind() != db::TFieldKind::fkLookup)
+                continue;
+            gathered->AddObject(query->Name(), query);
+            if (db::TDataSet* lookup = field->LookupDataSet())
+                gathered->AddObject(lookup->Name(), lookup);
+        }
+    }
+    for (int32_t i = 0; i < gathered->Count(); ++i) {
+        auto* dataSet = rtl::As<db::TDataSet>(gathered->Objects(i));
+        dataSet->DisableControls();
+        dataSet->Close();
+    }
+    for (int32_t i = 0; i < gathered->Count(); ++i) {
+        auto* dataSet = rtl::As<db::TDataSet>(gathered->Objects(i));
+        dataSet->Open();
+        dataSet->EnableControls();
+    }
+}
+
+std::string TDMKorVane::GetRowFilterColumnSql(const std::string& OeId, const std::string& ColumnName,
+                                              const std::string& RowIdColumn, const std::string& RdIds, int8_t Mode,
+                                              const std::string& Sql)
+{
+    const char* first = nullptr;
+    if (Mode == 0)
+        first = "(select first 1 org.ou_extid || \" \" || org.ou_name from tbl_rowfilter rfs inner join "
+                "tbl_orgunit_units org on (rfs.rf_ou_id=org.ou_id) and (";
+    else if (Mode == 1)
+        first = "(select list(org.ou_extid || \" \" || org.ou_name)from tbl_rowfilter rfs inner join "
+                "tbl_orgunit_units org on (rfs.rf_ou_id=org.ou_id) and (";
+    else
+        return Sql;
+    return first + RowIdColumn + "=rfs.rf_row_id) and (rfs.rf_rd_id in (" + RdIds + "))" +
+           "inner join tbl_orgunit_element orge on (org.ou_oe_id=orge.oe_id) and (orge.oe_id=" + OeId + ")) as " +
+           ColumnName;
+}
+
+void TDMKorVane::AddOrgUnitLookupFields(db::TDataSet* DataSet, const std::string& RowIdColumn, int8_t Mode,
+                                        const std::string& RdIds)
+{
+    rtl::FreeAndNil(FOrgUnitColumns);
+    FOrgUnitColumns = rtl::New<rtl::TStringList>();
+    if (Mode != 0 && Mode != 1)
+        return;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select * from tbl_orgunit_element where oe_id in (3,4) order by oe_id");
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        const std::string oeId = query->FieldByName("oe_id")->AsString();
+        const std::string fieldName = "org_" + oeId;
+        db::TField* field = db::CreateFieldOfType(Mode == 0 ? db::TFieldType::ftString : db::TFieldType::ftMemo, this);
+        if (Mode == 0)
+            field->SetSize(100);
+        field->SetDisplayLabel(query->FieldByName("oe_name")->AsString());
+        field->SetFieldName(fieldName);
+        field->SetFieldKind(db::TFieldKind::fkData);
+        field->SetName(DataSet->Name() + fieldName);
+        field->SetDataSet(DataSet);
+        FOrgUnitColumns->AddObject(GetRowFilterColumnSql(oeId, fieldName, RowIdColumn, RdIds, Mode), field);
+    }
+}
 
 // ---------------------------------------------------------------- TDmInstellingen
 

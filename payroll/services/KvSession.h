@@ -249,23 +249,74 @@ private:
 
 // ---- base data module of the payroll forms
 
+namespace db {
+class TDataSet;
+class TField;
+}
+
+// The base of the payroll library's data modules: binds the module to the
+// session, offers the employer's country code, the texts of organisation units
+// and the organisation-unit columns of row-filtered overviews.
 class TDMKorVane : public TDataModule {
     RTL_DECLARE_CLASS(TDMKorVane)
 public:
     // Creates qryKv (database name "KorVane", live), then binds the module to
     // the held session, if any, and has it translated by the default translator.
     explicit TDMKorVane(rtl::TComponent* AOwner = nullptr);
-    // Posts every open query or table of the module in edit or insert state; a
-    // failed post reaches the caller of Free.
+    ~TDMKorVane() override;
+    // Posts every open query or table of the module in edit or insert state (a
+    // failed post reaches the caller of Free), then frees OwnedObject.
     void BeforeDestruction() override;
 
     TUniKvQuery* qryKv() const { return FqryKv; }
     TKVSession* Session() const { return FSession; }
     int32_t dbtype() const { return FDbType; }
     bool UseOrganizationUnits() const { return FUseOrganizationUnits; }
+    // An object a descendant hands to the module: freed with it.
+    rtl::TObject* OwnedObject() const { return FOwnedObject; }
+    void SetOwnedObject(rtl::TObject* Value) { FOwnedObject = Value; }
+    // A value kept for descendants; -1 at creation.
+    int32_t ReservedValue() const { return FReservedValue; }
+    void SetReservedValue(int32_t Value) { FReservedValue = Value; }
+    // Made by AddOrgUnitLookupFields: each entry is a sub-select text whose
+    // object is the field it feeds. Nil before the first call.
+    rtl::TStringList* OrgUnitColumns() const { return FOrgUnitColumns; }
+
+    // Binds the module's queries and tables to the session's names.
+    void BindSession(TKVSession* ASession);
 
     // The DebugLevel of the local configuration (0 when none was configured).
     static int32_t GetDebugLevel();
+    // WG_KODE_LAND of the first employer row, read once per module. A code
+    // other than UK, NL, BE, FR, BR raises "%s is not a valid country code"
+    // (on every call: the cache keeps the code).
+    std::string GetEmployerCountryCode();
+    // Texts of the organisation unit UnitId; empty when it has none. The kinds
+    // do not change the result.
+    std::string GetOrgUnitAddress(int32_t UnitId, int32_t AddressKind);
+    std::string GetOrgUnitComNbr(int32_t UnitId, int32_t CommunicationKind);
+    std::string GetOrgUnitRelationName(int32_t UnitId);
+    // The row-filter definitions of relations, as comma text.
+    std::string GetOrganizationRelationTypes();
+
+    // Placeholders for descendants; they do nothing here.
+    virtual int32_t Reserved1() { return 0; }
+    virtual void Reserved2() {}
+    virtual void Reserved3() {}
+    virtual void Reserved4() {}
+    // Closes and reopens every owned query with lookup fields and the datasets
+    // those fields look up (each once, in order of component name).
+    virtual void RefreshLookups();
+    // The sub-select naming a row's organisation unit(s) of element OeId as
+    // column ColumnName: Mode 0 the first unit, Mode 1 all units as one list;
+    // another mode answers Sql unchanged.
+    virtual std::string GetRowFilterColumnSql(const std::string& OeId, const std::string& ColumnName,
+                                              const std::string& RowIdColumn, const std::string& RdIds, int8_t Mode,
+                                              const std::string& Sql = {});
+    // Adds a field "org_<oe_id>" to DataSet (closed) for the organisation
+    // elements 3 and 4 and records its sub-select in OrgUnitColumns.
+    virtual void AddOrgUnitLookupFields(db::TDataSet* DataSet, const std::string& RowIdColumn, int8_t Mode,
+                                        const std::string& RdIds);
 
 protected:
     void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
@@ -273,11 +324,18 @@ protected:
 private:
     void DataModuleCreate();
     void DataModuleDestroy();
+    // The column Column of the first row of Sql on the default database; ''
+    // when there is no row.
+    static std::string FirstValue(const std::string& Sql, const std::string& Column);
 
     TUniKvQuery* FqryKv;
     TKVSession* FSession = nullptr;
     int32_t FDbType = 0;
+    std::string FEmployerCountryCode;
     bool FUseOrganizationUnits = false;
+    rtl::TObject* FOwnedObject = nullptr;
+    int32_t FReservedValue = -1;
+    rtl::TStringList* FOrgUnitColumns = nullptr;
 };
 
 // ---- settings store

@@ -8,7 +8,9 @@
 #include "KvStatusWindow.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "frxBDEComponents.h"
 #include "payrollExpressionsLibrary.h"
+#include "ReportLibrary.h"
 #include "rtlDbLibrary.h"
 #include "wobDialogsLibrary.h"
 
@@ -35,6 +37,7 @@ void payrollServicesInitialize()
     if (initCount++ > 0)
         return;
     rtlDbInitialize();
+    rtlReportInitialize();
     payrollExpressionsInitialize();
     wobDialogsInitialize();
     for (auto* cls = Classes(); *cls; ++cls)
@@ -46,12 +49,14 @@ void payrollServicesInitialize()
     RegisterSettingsClasses();
     RegisterDefaultServices();
     RegisterSessionHolder();
+    RegisterBDEComponents();
 }
 
 void payrollServicesFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterBDEComponents();
     FreeStatusWindow();
     FreeSessionHolder();
     FreeSettingsRegistries();
@@ -63,5 +68,6 @@ void payrollServicesFinalize()
         rtl::UnRegisterClass(**cls);
     wobDialogsFinalize();
     payrollExpressionsFinalize();
+    rtlReportFinalize();
     rtlDbFinalize();
 }

@@ -118,6 +118,24 @@ void TField::SetFieldName(const std::string& Value)
     FFieldName = Value;
 }
 
+void TField::SetLookupDataSet(TDataSet* Value)
+{
+    if (Value == FLookupDataSet)
+        return;
+    if (FLookupDataSet)
+        FLookupDataSet->RemoveFreeNotification(this);
+    FLookupDataSet = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TField::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
+{
+    rtl::TComponent::Notification(AComponent, Operation);
+    if (Operation == rtl::opRemove && AComponent == FLookupDataSet)
+        FLookupDataSet = nullptr;
+}
+
 void TField::SetFieldKind(TFieldKind Value)
 {
     if (IsOpen(FDataSet))

@@ -62,6 +62,11 @@ public:
     void SetReadOnly(bool Value) { FReadOnly = Value; }
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value) { FVisible = Value; }
+    // The dataset a lookup field takes its values from (not owned; a freed
+    // dataset leaves the field).
+    TDataSet* LookupDataSet() const { return FLookupDataSet; }
+    void SetLookupDataSet(TDataSet* Value);
+
     // The label shown for the field: DisplayLabel when set, else FieldName.
     std::string DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
     void SetDisplayLabel(const std::string& Value) { FDisplayLabel = Value; }
@@ -128,12 +133,16 @@ protected:
     [[noreturn]] void AccessError(const char* TypeName) const;
     [[noreturn]] void RangeError(double Value, double Min, double Max) const;
 
+protected:
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
+
 private:
     friend class TDataSet;
     friend class TFields;
     friend TField* CreateFieldOfType(TFieldType DataType, rtl::TComponent* Owner);
 
     TDataSet* FDataSet = nullptr;
+    TDataSet* FLookupDataSet = nullptr;
     std::string FFieldName;
     std::string FDisplayLabel;
     std::string FOrigin;

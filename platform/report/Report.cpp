@@ -7,6 +7,7 @@
 #include "Fields.h"
 #include "ReportRender.h"
 #include "Streams.h"
+#include "StringList.h"
 #include "SysUtils.h"
 #include "kelLog.h"
 #include "kelMessage.h"
@@ -19,6 +20,7 @@
 #include <unordered_map>
 
 RTL_IMPLEMENT_CLASS(report::TReport, rtl::TComponent)
+RTL_IMPLEMENT_CLASS(report::TReportComponent, rtl::TComponent)
 
 namespace report {
 
@@ -192,6 +194,8 @@ private:
     const QFontMetricsF& Metrics(const TFontSpec* Font);
 
     db::TDataSet* OpenDataSet(const TReportBand& Band, const std::string& Name);
+    // Closes Query, binds Params evaluated now, and opens it again.
+    void ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params);
     void PrintSection(const TBandSection& Section);
     void PrintGroup(const TBandSection& Section, db::TDataSet* Data, size_t Level);
     void PrintGroupOnce(const TBandSection& Section, db::TDataSet* Data, size_t Level);
@@ -417,6 +421,14 @@ double TReportLayout::BuildBand(const TReportBand& Band, std::vector<TPageItem>&
     return height;
 }
 
+void TReportLayout::ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params)
+{
+    Query->Close();
+    for (const TQueryParam& param : Params)
+        Query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
+    Query->Open();
+}
+
 db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::string& Name)
 {
     TReport::DataSetEntry* entry = FReport.FindEntry(Name);
@@ -427,13 +439,11 @@ db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::str
     db::TDataSet* data = entry->DataSet;
     try {
         if (entry->Query) {
-            auto* query = rtl::As<db::TFbQuery>(data);
             if (!FReport.FConnection)
                 BandFault(Band, "query '" + Name + "' has no connection");
-            query->Close();
-            for (const TQueryParam& param : entry->Query->Params)
-                query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
-            query->Open();
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Query->Params);
+        } else if (entry->Component && !entry->Component->Params.empty()) {
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Component->Params);
         } else if (!data->Active()) {
             data->Open();
         }
@@ -657,8 +667,9 @@ void TReport::Notification(rtl::TComponent* AComponent, rtl::TOperation Operatio
     if (Operation != rtl::opRemove)
         return;
     for (DataSetEntry& entry : FDataSets)
-        if (entry.DataSet == AComponent)
-            entry.DataSet = nullptr, entry.Query = nullptr;
+        if (entry.DataSet == AComponent || entry.Owner == AComponent)
+            entry.DataSet = nullptr, entry.Query = nullptr, entry.Component = nullptr, entry.Owner = nullptr;
+    std::erase(FComponents, AComponent);
     if (FConnection == AComponent)
         FConnection = nullptr;
 }
@@ -701,12 +712,49 @@ void TReport::LoadFromText(std::string_view Xml)
         LogFault("LoadFromText", e.Message());
         throw EReportError("report definition: " + e.Message());
     }
+    std::vector<TReportComponent*> components;
+    try {
+        CreateComponents(*definition, components, dataSets);
+    } catch (const rtl::Exception& e) {
+        for (auto it = components.rbegin(); it != components.rend(); ++it)
+            rtl::Destroy(*it);
+        for (db::TFbQuery* query : created)
+            rtl::Destroy(query);
+        LogFault("LoadFromText", e.Message());
+        throw;
+    }
     for (DataSetEntry& old : FDataSets)
         if (old.Query)
             rtl::Destroy(old.DataSet);
+    std::vector<TReportComponent*> oldComponents = std::move(FComponents);
     FDataSets = std::move(dataSets);
+    FComponents = std::move(components);
+    for (auto it = oldComponents.rbegin(); it != oldComponents.rend(); ++it)
+        rtl::Destroy(*it);
     FVariables = std::move(variables);
     FDefinition = std::move(definition);
+}
+
+void TReport::CreateComponents(const TReportDefinition& Definition, std::vector<TReportComponent*>& Components,
+                               std::vector<DataSetEntry>& DataSets)
+{
+    for (const TComponentDecl& decl : Definition.Components) {
+        const std::string place = "report definition, line " + std::to_string(decl.SourceLine) + ", <component>: ";
+        const TReportComponentClass* cls = FindReportComponent(decl.ClassName);
+        if (!cls)
+            throw EReportError(place + "unknown component class '" + decl.ClassName + "'");
+        try {
+            auto* component = rtl::As<TReportComponent>(cls->Class->CreateWithOwner(this));
+            Components.push_back(component);
+            component->SetName(decl.Name);
+            for (const auto& [name, value] : decl.Properties)
+                component->SetPropertyText(name, value);
+            if (db::TDataSet* data = component->DataSet())
+                DataSets.push_back({decl.Name, data, nullptr, &decl, component});
+        } catch (const rtl::Exception& e) {
+            throw EReportError(place + "'" + decl.Name + "': " + e.Message());
+        }
+    }
 }
 
 void TReport::LoadFromStream(rtl::TStream* Stream)
@@ -910,5 +958,100 @@ TPreviewWidget* TReport::CreatePreview(QWidget* Parent) const
     preview->SetPages(FPages);
     return preview;
 }
+
+// ---- components named by their stored class
+
+namespace {
+
+std::vector<TReportComponentClass>& ComponentClasses()
+{
+    static std::vector<TReportComponentClass> classes;
+    return classes;
+}
+
+[[noreturn]] void PropertyFault(const rtl::TComponent& Component, const std::string& Name, const std::string& Text)
+{
+    throw EReportError("property '" + Name + "' of '" + Component.Name() + "': " + Text);
+}
+
+int64_t EnumValue(const rtl::TComponent& Component, const rtl::PropInfo& Prop, const std::string& Value)
+{
+    if (Prop.enumInfo)
+        for (size_t i = 0; i < Prop.enumInfo->names.size(); ++i)
+            if (rtl::SameText(Prop.enumInfo->names[i], Value))
+                return static_cast<int64_t>(i);
+    PropertyFault(Component, Prop.name, "'" + Value + "' is no value of " + Prop.TypeName());
+}
+
+}  // namespace
+
+TReportComponent::TReportComponent(rtl::TComponent* AOwner) : rtl::TComponent(AOwner) {}
+
+void TReportComponent::SetPropertyText(const std::string& Name, const std::string& Value)
+{
+    const rtl::PropInfo* prop = ClassType().FindProperty(Name);
+    if (!prop)
+        PropertyFault(*this, Name, "no such property");
+    try {
+        switch (prop->kind) {
+        case rtl::TypeKind::String:
+        case rtl::TypeKind::LString:
+            if (!prop->Writable())
+                break;
+            rtl::SetStrProp(this, *prop, Value);
+            return;
+        case rtl::TypeKind::Enumeration:
+            if (!prop->Writable())
+                break;
+            rtl::SetOrdProp(this, *prop, EnumValue(*this, *prop, Value));
+            return;
+        case rtl::TypeKind::Integer:
+        case rtl::TypeKind::Int64:
+            if (!prop->Writable())
+                break;
+            rtl::SetOrdProp(this, *prop, rtl::StrToInt64(rtl::Trim(Value)));
+            return;
+        case rtl::TypeKind::Float:
+            if (!prop->Writable())
+                break;
+            rtl::SetFloatProp(this, *prop, rtl::StrToFloat(rtl::Trim(Value)));
+            return;
+        case rtl::TypeKind::Class:
+            if (auto* lines = dynamic_cast<rtl::TStrings*>(prop->Readable() ? rtl::GetObjectProp(this, *prop) : nullptr)) {
+                lines->SetText(Value);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    } catch (const EReportError&) {
+        throw;
+    } catch (const rtl::Exception& e) {
+        PropertyFault(*this, Name, e.Message());
+    }
+    PropertyFault(*this, Name, "cannot be set from a definition");
+}
+
+void RegisterReportComponent(const rtl::ClassInfo& Class, int32_t ImageIndex)
+{
+    if (!FindReportComponent(Class.Name()))
+        ComponentClasses().push_back({&Class, ImageIndex});
+}
+
+void UnregisterReportComponent(const rtl::ClassInfo& Class)
+{
+    std::erase_if(ComponentClasses(), [&](const TReportComponentClass& c) { return c.Class == &Class; });
+}
+
+const TReportComponentClass* FindReportComponent(std::string_view ClassName)
+{
+    for (const TReportComponentClass& c : ComponentClasses())
+        if (rtl::SameText(c.Class->Name(), ClassName))
+            return &c;
+    return nullptr;
+}
+
+const std::vector<TReportComponentClass>& ReportComponents() { return ComponentClasses(); }
 
 }  // namespace report

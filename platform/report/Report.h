@@ -75,6 +75,40 @@ struct TReportFunction {
 // optional ": ResultType". Raises EReportError only when there is no name.
 TReportFunction ParseFunctionDeclaration(std::string_view Declaration);
 
+// A component that a definition names by its stored class name
+// (<component class="..." name="..."> in <datasets>): a database, table or
+// query component of the program's data-access layer. The program registers
+// its classes with RegisterReportComponent; loading a definition makes one,
+// owned by the report, names it and sets its properties in the order written.
+// One that answers a dataset joins the report's dataset list under its name.
+class TReportComponent : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TReportComponent)
+public:
+    explicit TReportComponent(rtl::TComponent* AOwner = nullptr);
+
+    // The dataset the component reads; nil for one that reads none (a database).
+    virtual db::TDataSet* DataSet() const { return nullptr; }
+    // Sets the published property Name from its text: strings as they stand,
+    // Booleans and other enumerations by value name, integers and numbers by
+    // their digits, string lists line by line. Raises EReportError for a
+    // property that is unknown, not writable or of another kind, and for a text
+    // that does not read as the property's kind.
+    virtual void SetPropertyText(const std::string& Name, const std::string& Value);
+};
+
+// The report engine's list of component classes a definition may name, with
+// the picture a designer shows for each. A class registered twice keeps its
+// first entry.
+struct TReportComponentClass {
+    const rtl::ClassInfo* Class = nullptr;
+    int32_t ImageIndex = -1;
+};
+void RegisterReportComponent(const rtl::ClassInfo& Class, int32_t ImageIndex);
+void UnregisterReportComponent(const rtl::ClassInfo& Class);
+// The registered class of that name (compared without regard to case), nil when none.
+const TReportComponentClass* FindReportComponent(std::string_view ClassName);
+const std::vector<TReportComponentClass>& ReportComponents();
+
 class TReport : public rtl::TComponent {
     RTL_DECLARE_CLASS(TReport)
 public:
@@ -146,6 +180,8 @@ private:
         std::string Name;
         db::TDataSet* DataSet = nullptr;
         const TDataSetDecl* Query = nullptr;  // the definition's query behind an owned dataset
+        const TComponentDecl* Component = nullptr;  // the definition's component behind the dataset
+        TReportComponent* Owner = nullptr;          // that component
     };
     struct VariableEntry {
         std::string Name;
@@ -157,6 +193,7 @@ private:
     std::vector<DataSetEntry> FDataSets;
     std::vector<VariableEntry> FVariables;
     std::vector<TReportFunction> FFunctions;
+    std::vector<TReportComponent*> FComponents;  // owned, made from the definition
     db::TFbConnection* FConnection = nullptr;
     TkelLog* FLog = nullptr;
     std::shared_ptr<TPreparedPages> FPages;
@@ -165,6 +202,9 @@ private:
     VariableEntry* FindVariable(std::string_view Name);
     const TReportFunction* FindFunction(std::string_view UpperName) const;
     void Watch(rtl::TComponent* Component);
+    // Makes the definition's components; raises EReportError naming the place.
+    void CreateComponents(const TReportDefinition& Definition, std::vector<TReportComponent*>& Components,
+                          std::vector<DataSetEntry>& DataSets);
     void LogFault(const std::string& Routine, const std::string& Text) const;
 };
 

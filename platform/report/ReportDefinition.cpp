@@ -148,6 +148,9 @@ private:
 
     void ReadVariables(const pugi::xml_node& Node, TReportDefinition& Def) const;
     void ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) const;
+    void ReadComponent(const pugi::xml_node& Node, TReportDefinition& Def) const;
+    TQueryParam ReadParam(const pugi::xml_node& Node) const;
+    void CheckNewDataSetName(const pugi::xml_node& Node, const TReportDefinition& Def, const std::string& Name) const;
     void ReadPage(const pugi::xml_node& Node, TReportDefinition& Def) const;
     TReportBand ReadBand(const pugi::xml_node& Node) const;
     TReportObject ReadObject(const pugi::xml_node& Node) const;
@@ -221,15 +224,17 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
         if (child.type() != pugi::node_element)
             continue;
         std::string_view kind = child.name();
+        if (kind == "component") {
+            ReadComponent(child, Def);
+            continue;
+        }
         if (kind != "dataset" && kind != "query")
             Fail(child, "unknown element");
         CheckAttributes(child, {"name"});
         TDataSetDecl decl;
         decl.Name = Required(child, "name");
         decl.SourceLine = LineOf(child);
-        for (const TDataSetDecl& other : Def.DataSets)
-            if (rtl::SameText(other.Name, decl.Name))
-                Fail(child, "dataset '" + decl.Name + "' is declared twice");
+        CheckNewDataSetName(child, Def, decl.Name);
         if (kind == "dataset") {
             CheckNoChildren(child);
             Def.DataSets.push_back(std::move(decl));
@@ -244,9 +249,7 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
                 CheckNoChildren(part);
                 decl.Sql = part.text().get();
             } else if (name == "param") {
-                CheckAttributes(part, {"name", "expr"});
-                CheckNoChildren(part);
-                decl.Params.push_back({Required(part, "name"), Expression(part, "expr")});
+                decl.Params.push_back(ReadParam(part));
             } else
                 Fail(part, "unknown element");
         }
@@ -254,6 +257,48 @@ void Reader::ReadDataSets(const pugi::xml_node& Node, TReportDefinition& Def) co
             Fail(child, "<sql> is missing or empty");
         Def.DataSets.push_back(std::move(decl));
     }
+}
+
+TQueryParam Reader::ReadParam(const pugi::xml_node& Node) const
+{
+    CheckAttributes(Node, {"name", "expr"});
+    CheckNoChildren(Node);
+    return {Required(Node, "name"), Expression(Node, "expr")};
+}
+
+void Reader::CheckNewDataSetName(const pugi::xml_node& Node, const TReportDefinition& Def,
+                                 const std::string& Name) const
+{
+    for (const TDataSetDecl& other : Def.DataSets)
+        if (rtl::SameText(other.Name, Name))
+            Fail(Node, "dataset '" + Name + "' is declared twice");
+    for (const TComponentDecl& other : Def.Components)
+        if (rtl::SameText(other.Name, Name))
+            Fail(Node, "dataset '" + Name + "' is declared twice");
+}
+
+void Reader::ReadComponent(const pugi::xml_node& Node, TReportDefinition& Def) const
+{
+    CheckAttributes(Node, {"class", "name"});
+    TComponentDecl decl;
+    decl.ClassName = Required(Node, "class");
+    decl.Name = Required(Node, "name");
+    decl.SourceLine = LineOf(Node);
+    CheckNewDataSetName(Node, Def, decl.Name);
+    for (const pugi::xml_node& part : Node.children()) {
+        if (part.type() != pugi::node_element)
+            continue;
+        std::string_view name = part.name();
+        if (name == "property") {
+            CheckAttributes(part, {"name"});
+            CheckNoChildren(part);
+            decl.Properties.emplace_back(Required(part, "name"), part.text().get());
+        } else if (name == "param") {
+            decl.Params.push_back(ReadParam(part));
+        } else
+            Fail(part, "unknown element");
+    }
+    Def.Components.push_back(std::move(decl));
 }
 
 void Reader::ReadPage(const pugi::xml_node& Node, TReportDefinition& Def) const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -87,6 +88,18 @@ struct TDataSetDecl {
     std::vector<TQueryParam> Params;
 };
 
+// A component the definition names by its stored class name (a database,
+// table or query component of the program's data-access layer): its property
+// texts in the order written, and the parameters of a query component, bound
+// like those of a <query>.
+struct TComponentDecl {
+    std::string ClassName;
+    std::string Name;
+    int SourceLine = 0;
+    std::vector<std::pair<std::string, std::string>> Properties;
+    std::vector<TQueryParam> Params;
+};
+
 struct TVariableDecl {
     std::string Name;
     std::string Expression;
@@ -115,6 +128,7 @@ struct TReportDefinition {
     std::vector<TReportBand> Bands;
     std::vector<TBandSection> Sections;  // in the order they print
     std::vector<TDataSetDecl> DataSets;
+    std::vector<TComponentDecl> Components;  // in the order written
     std::vector<TVariableDecl> Variables;
 
     // Whether any text, condition, filter or parameter reads the one-part name

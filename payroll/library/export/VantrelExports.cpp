@@ -1,9 +1,13 @@
 // The exports of libvantrel.so (see vantrel.h).
 #include "vantrel.h"
 
+#include "VantrelExportPdf.h"
 #include "VantrelLibrary.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -75,10 +79,24 @@ __attribute__((visibility("default"))) void inloggen(const char* /*User*/, const
     VantrelLogin(Database ? Database : "", Message);
 }
 
-__attribute__((visibility("default"))) VantrelStream* Exportpdf(const char* /*Description*/,
-                                                                const char* /*Parameters*/)
+__attribute__((visibility("default"))) VantrelStream* Exportpdf(const char* Description, const char* Parameters)
 {
-    NotAvailable("Exportpdf");
+    std::optional<std::string> pdf;
+    try {
+        pdf = VantrelExportPdf(Description ? Description : "", Parameters ? Parameters : "");
+    } catch (const TVantrelError&) {
+        throw;
+    } catch (const std::exception& E) {
+        throw TVantrelError(E.what());
+    }
+    if (!pdf)
+        return nullptr;
+    auto* stream = static_cast<VantrelStream*>(std::malloc(sizeof(VantrelStream) + pdf->size()));
+    if (!stream)
+        throw TVantrelError("Out of memory");
+    stream->Size = pdf->size();
+    std::memcpy(stream->Data, pdf->data(), pdf->size());
+    return stream;
 }
 
 }  // extern "C"

@@ -129,6 +129,17 @@ TEST(UpdateOperations, CaoCodeAndStandardCalculation)
     ASSERT_STREQ(message, "Connection succesful");
     std::free(message);
 
+    // Each call reads the employer anew.
+    RunSQL("insert into TBL_WERKGEVER_NAW (WG_ID, WG_KODE_LAND) values (1, 'NL')");
+    EXPECT_EQ(GetEmployerCountryCodeOnce(), "NL");
+    RunSQL("update TBL_WERKGEVER_NAW set WG_KODE_LAND = 'XX'");
+    try {
+        GetEmployerCountryCodeOnce();
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "XX is not a valid country code");
+    }
+
     EXPECT_EQ(GetCaoCode(), "");
     RunSQL("insert into TBL_WERKGEVER_AANSLUIT (WG_ID, WG_CAO_KODE) values (1, 'SCH')");
     EXPECT_EQ(GetCaoCode(), "SCH");

@@ -6,10 +6,9 @@
 #include "DMVersionManagement.h"
 #include "Handles.h"
 #include "StringList.h"
-#include "VantrelText.h"
+#include "KvConfig.h"
 #include "MessageSeam.h"
 #include "VantrelLibrary.h"
-#include "VantrelSettings.h"
 #include "tests/PayrollTestDatabase.h"
 
 #include <cstdlib>
@@ -51,20 +50,23 @@ public:
         };
         hooks.HostProgram = [] { return std::string("/opt/korvane/host"); };
         SetVersionHooks(hooks);
-        ::setenv("VANTREL_CONFIG", (FDatabase.Folder() + "/korvane.ini").c_str(), 1);
-        WriteConfiguration("[KorVane]\nBestanden=" + FDatabase.Folder() + "\n");
+        WriteFile("dremsal.ini", "1\n4\n");
+        WriteConfiguration(LocalConfiguration(FDatabase.Folder()));
     }
 
-    ~TVantrelFixture()
+    ~TVantrelFixture() { SetVersionHooks({}); }
+
+    // The configuration file's key section for local mode on Folder.
+    static std::string LocalConfiguration(const std::string& Folder)
     {
-        SetVersionHooks({});
-        ::unsetenv("VANTREL_CONFIG");
+        return "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" + Folder + "\n";
     }
 
+    // Writes the configuration file and reads the configuration.
     void WriteConfiguration(const std::string& Text) const
     {
         std::ofstream(FDatabase.Folder() + "/korvane.ini", std::ios::binary) << Text;
-        ReadVantrelSettings();
+        ReadRegistrySettings();
     }
 
     void WriteFile(const std::string& Name, const std::string& Text) const
@@ -93,5 +95,6 @@ public:
 
 private:
     TPayrollTestDatabase FDatabase;
+    TConfigurationFileScope FConfiguration{FDatabase.Folder() + "/korvane.ini"};
     rtl::TMessageHandlerScope FMessages;
 };

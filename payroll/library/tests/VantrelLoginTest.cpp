@@ -4,10 +4,45 @@
 
 #include "vantrel.h"
 
+#include "ClassBuilder.h"
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "kelLog.h"
+#include "kelMessage.h"
+#include "kelTranslator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Brackets every text it translates.
+class TBracketTranslator : public rtl::TInterfacedObject, public IkelTranslator {
+    RTL_DECLARE_CLASS(TBracketTranslator)
+    RTL_NEW_ONLY
+public:
+    TBracketTranslator() = default;
+    std::string Translate(const std::string& Text) override { return "[" + Text + "]"; }
+    void Translate(TkelComponent) override {}
+};
+
+// Keeps the texts it is given.
+class TLinesLog : public TkelLog {
+    RTL_DECLARE_CLASS(TLinesLog)
+public:
+    TLinesLog() { SetLevel(llAll); }
+    static inline std::vector<std::string> Lines;
+
+protected:
+    void WriteMessage(const TkelMessage& m) override { Lines.push_back(m.Text()); }
+};
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TBracketTranslator, rtl::TInterfacedObject)
+RTL_IMPLEMENT_CLASS(TLinesLog, TkelLog)
 
 namespace {
 
@@ -28,19 +63,21 @@ TEST(VantrelLogin, DatabaseLocation)
 {
     TVantrelFixture fixture(2013, 2013, 16, 1);
     const std::string folder = fixture.Database().Folder();
-    fixture.WriteFile("user/.keep", "");
+    fixture.WriteFile("elsewhere/dremsal.ini", "1\n4\n");
     struct Case {
         std::string Configuration;
         std::string Location;
     };
     const Case cases[] = {
         {"NetOfLocal=network\nServernaam=db1\nTypeServer=Linux\nLocalhost=/srv/kv\n", "db1:/srv/kv/payroll.fdb"},
-        {"NetOfLocal=NETWORK\nServernaam=db1\nTypeServer=linux\nLocalhost=d:\\kv\n", "db1:d:\\kv\\payroll.fdb"},
-        {"NetOfLocal=Network\nServernaam=db1\nTypeServer=Nt\nLocalhost=d:\\kv\n", "db1:d:\\kv\\payroll.fdb"},
-        {"Bestanden=" + folder + "\n", folder + "/payroll.fdb"},
+        // Only "Linux" joins with "/". Localhost is read for "Linux" and "Nts"
+        // only: for "linux" the previous read's stays.
+        {"NetOfLocal=NETWORK\nServernaam=db1\nTypeServer=linux\nLocalhost=d:\\kv\n", "db1:/srv/kv\\payroll.fdb"},
+        {"NetOfLocal=Network\nServernaam=db1\nTypeServer=Nts\nLocalhost=d:\\kv\n", "db1:d:\\kv\\payroll.fdb"},
+        {"NetOfLocal=local\nBestanden=" + folder + "\n", folder + "/payroll.fdb"},
         // Only in the data folder, not in the user's own.
-        {"Bestanden=" + folder + "\nNetbestanden=" + folder + "/elsewhere\n", folder + "/payroll.fdb"},
-        {"Bestanden=" + folder + "/elsewhere\n", ""},
+        {"NetOfLocal=LOCAL\nBestanden=" + folder + "\nNetbestanden=" + folder + "/elsewhere\n", folder + "/payroll.fdb"},
+        {"NetOfLocal=LOCAL\nBestanden=" + folder + "/elsewhere\n", ""},
     };
     for (const Case& c : cases) {
         fixture.WriteConfiguration("[KorVane]\n" + c.Configuration);
@@ -52,12 +89,29 @@ TEST(VantrelLogin, MissingDatabaseIsReportedWithoutConnecting)
 {
     TVantrelFixture fixture(2013, 2013, 16, 1);
     TLogout logout;
-    fixture.WriteConfiguration("[KorVane]\nBestanden=/nonexistent/kv\n");
+    const std::string elsewhere = fixture.Database().Folder() + "/elsewhere";
+    fixture.WriteFile("elsewhere/dremsal.ini", "1\n4\n");
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(elsewhere));
     EXPECT_EQ(Login("administratie-ü.fdb"),
-              "Het bestand /nonexistent/kv\\administratie-ü.fdb bestaat niet. Controleer of het bestand beschikbaar "
+              "Het bestand " + elsewhere + "\\administratie-ü.fdb bestaat niet. Controleer of het bestand beschikbaar "
               "is.\r\nPas indien noodzakelijk het bestand dremsal.ini aan.");
     ASSERT_TRUE(VersionManager());
     EXPECT_FALSE(VersionManager()->UniKorvane()->Connected());
+    EXPECT_FALSE(CurrentSession());
+}
+
+TEST(VantrelLogin, BrokenConfigurationFailsTheLoginAndAsksTheHostToEnd)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    // Local mode needs dremsal.ini in the data folder.
+    std::ofstream(fixture.Database().Folder() + "/korvane.ini") << TVantrelFixture::LocalConfiguration("/nonexistent/kv");
+    EXPECT_EQ(Login("payroll.fdb"), "Connection failed : De dremsal.ini kan niet gevonden worden in: /nonexistent/kv");
+    ASSERT_FALSE(fixture.Messages.empty());
+    EXPECT_EQ(fixture.Messages.front(), "De dremsal.ini kan niet gevonden worden in: /nonexistent/kv");
+    ASSERT_FALSE(fixture.Requests.empty());
+    EXPECT_EQ(fixture.Requests.back().Kind, VANTREL_TERMINATE);
+    EXPECT_FALSE(FindKvConnection("KORVANE"));
 }
 
 TEST(VantrelLogin, LogonFile)
@@ -78,7 +132,7 @@ TEST(VantrelLogin, LogonFile)
     for (const Case& c : cases) {
         TVantrelFixture fixture(2013, 2013, 16, 0);
         TLogout logout;
-        fixture.WriteConfiguration("[KorVane]\nBestanden=" + fixture.Database().Folder() + "\nlogon=1\n");
+        fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(fixture.Database().Folder()) + "logon=1\n");
         if (c.Contents)
             fixture.WriteFile("kvlogon.ini", c.Contents);
         EXPECT_EQ(Login("payroll.fdb"), c.Message);
@@ -95,7 +149,8 @@ TEST(VantrelLogin, SettingsAccountWithoutLogonFile)
 {
     TVantrelFixture fixture(2013, 2013, 16, 0);
     TLogout logout;
-    fixture.WriteConfiguration("[KorVane]\nBestanden=" + fixture.Database().Folder() + "\n[Database]\nUser=KVADMIN\n");
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(fixture.Database().Folder()) +
+                               "[Database]\nUser=KVADMIN\n");
     EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
     EXPECT_EQ(fixture.Rows("select VER_USER from TBL_VERSION where VER_BUILD = 1"), std::vector<std::string>{"KVADMIN"});
     EXPECT_EQ(FindKvConnection("KORVANE"), VersionManager()->UniKorvane());
@@ -120,7 +175,56 @@ TEST(VantrelLogin, LogoutIsHarmlessTwice)
     VantrelLogout();
     EXPECT_FALSE(VersionManager());
     EXPECT_FALSE(FindKvConnection("KORVANE"));
+    EXPECT_FALSE(CurrentSession());
     VantrelLogout();
+}
+
+TEST(VantrelLogin, TheLoginIsTheCurrentSession)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(fixture.Database().Folder()) +
+                               "[Database]\nUser=JOËL\n");
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
+    TKVSession* session = CurrentSession();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->Username, "JOËL");
+    EXPECT_EQ(session->Database(), VersionManager()->UniKorvane());
+    EXPECT_FALSE(session->HasUserRight(1));  // no rights are granted by a login of its own
+    // A data module made now binds its queries to the login's database.
+    rtl::Owned<TDataModule> module(rtl::New<TDataModule>());
+    auto* query = rtl::New<TUniKvQuery>(module.Get());
+    session->BindDataModule(module.Get());
+    query->SQL()->SetText("select jaartal from zzz_bijsluittabel");
+    query->Open();
+    EXPECT_EQ(query->FieldByName("jaartal")->AsInteger(), 2013);
+    query->Close();
+    // A second login replaces the session.
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");
+    EXPECT_NE(CurrentSession(), nullptr);
+    EXPECT_EQ(CurrentSession()->Database(), VersionManager()->UniKorvane());
+}
+
+TEST(VantrelLogin, TextsAreTranslatedAndTheOutcomeLogged)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    IkelTranslator* saved = DefaultTranslator();
+    saved->_AddRef();
+    SetDefaultTranslator(rtl::New<TBracketTranslator>());
+    TLinesLog::Lines.clear();
+    Logger()->Register(miGlobals, new TLinesLog(), true);
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(fixture.Database().Folder()) + "language=2\n");
+    const std::string missing = Login("missing.fdb");
+    EXPECT_EQ(Login("payroll.fdb"), "Connection succesful");  // not translated
+    Logger()->Unregister(miGlobals);
+    SetDefaultTranslator(saved);
+    saved->_Release();
+    EXPECT_EQ(missing.front(), '[') << missing;
+    EXPECT_NE(missing.find("missing.fdb bestaat niet"), std::string::npos) << missing;
+    ASSERT_EQ(TLinesLog::Lines.size(), 1u);
+    EXPECT_EQ(TLinesLog::Lines[0], "Logged in to " + fixture.Database().Folder() + "/payroll.fdb as SYSDBA");
+    LocalConfig().LanguageSetting = "0";
 }
 
 TEST(VantrelScripts, ScriptRunsOnTheHostsDatabase)

@@ -299,6 +299,7 @@ TEST(AlgDatabaseLocation, FromTheMachinesRegistry)
     std::string folder = "/tmp/kel-location-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     rtl::SetRegistryFolders(folder + "/machine", folder + "/user");
+    TConfigurationFileScope noFile(folder + "/none.ini");
     EXPECT_EQ(AlgDatabaseLocation(), "");  // no key at all
     {
         rtl::TRegistry reg(rtl::TRootKey::HKEY_LOCAL_MACHINE);
@@ -321,6 +322,10 @@ TEST(AlgDatabaseLocation, FromTheMachinesRegistry)
         reg.WriteString("NetOfLocal", "Network");
     }
     EXPECT_EQ(AlgDatabaseLocation(), "db1:/data/payroll");
+    // The library's configuration file, when there is one, is the key.
+    std::ofstream(folder + "/korvane.ini") << "[KorVane]\nNetOfLocal=Network\nServernaam=db2\nLocalhost=/kv\n";
+    TConfigurationFileScope file(folder + "/korvane.ini");
+    EXPECT_EQ(AlgDatabaseLocation(), "db2:/kv");
     rtl::SetRegistryFolders("", "");
     std::filesystem::remove_all(folder);
 }

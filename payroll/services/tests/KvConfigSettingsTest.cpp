@@ -1,4 +1,5 @@
 #include "KvConfig.h"
+#include "AlgDatabase.h"
 #include "KvMessages.h"
 #include "KvSettings.h"
 #include "Registry.h"
@@ -27,6 +28,7 @@ protected:
         std::filesystem::create_directories(folder + "/user/kel");
         std::filesystem::create_directories(folder + "/data");
         rtl::SetRegistryFolders(folder + "/machine", folder + "/user");
+        ::setenv("VANTREL_CONFIG", (folder + "/korvane.ini").c_str(), 1);
         previous = SetHostTerminationHandler([this](const std::string& r) { terminations.push_back(r); });
         LocalConfig() = TLocalConfiguration();
     }
@@ -34,8 +36,10 @@ protected:
     {
         SetHostTerminationHandler(previous);
         rtl::SetRegistryFolders("", "");
+        ::unsetenv("VANTREL_CONFIG");
         std::filesystem::remove_all(folder);
         LocalConfig() = TLocalConfiguration();
+        SetDatabaseCredentials({});
     }
     void Machine(const std::string& lines)
     {
@@ -86,6 +90,36 @@ TEST_F(Config, LocalModeReadsTheIniFile)
     EXPECT_TRUE(c.IsServiceDesk);
     EXPECT_EQ(c.DatabaseLocation, folder + "/data");
     EXPECT_TRUE(terminations.empty());
+    PeriodState().PeriodDivisionKind = 0;
+}
+
+TEST_F(Config, ConfigurationFileIsTheKeyOfBothRoots)
+{
+    Machine("\"NetOfLocal\"=\"network\"\n\"language\"=\"2\"\n");  // not read while the file exists
+    std::filesystem::create_directories(folder + "/mine");
+    std::ofstream(folder + "/mine/dremsal.ini") << "1\n4\n";
+    std::ofstream(folder + "/korvane.ini") << "[KorVane]\nNetOfLocal=local\nBestanden=" << folder
+                                           << "/data\nNetbestanden=" << folder
+                                           << "/mine\nDebugLevel=2\nlanguage=5\nlogon=\n"
+                                              "[Database]\nUser=KVADMIN\nPassword=geheim-é\n";
+    EXPECT_TRUE(Read().empty());
+    const TLocalConfiguration& c = LocalConfig();
+    EXPECT_FALSE(c.NetworkMode);
+    EXPECT_EQ(c.DataFolder, folder + "/data");
+    EXPECT_EQ(c.UserDataFolder, folder + "/mine");  // the file's Netbestanden is the user's too
+    EXPECT_TRUE(c.UserFolderOverride);
+    EXPECT_EQ(c.DebugLevel, 2);  // a number as text
+    EXPECT_EQ(c.LanguageSetting, "5");
+    EXPECT_TRUE(c.UseLogonFile);
+    EXPECT_EQ(c.DivisionKind, 4);
+    EXPECT_EQ(DatabaseCredentials().User, "KVADMIN");
+    EXPECT_EQ(DatabaseCredentials().Password, "geheim-é");
+
+    // Without an account in the file the defaults come back.
+    std::ofstream(folder + "/korvane.ini") << "[KorVane]\nNetOfLocal=Both\n";
+    EXPECT_TRUE(Read().empty());
+    EXPECT_EQ(DatabaseCredentials().User, TDatabaseCredentials().User);
+    EXPECT_EQ(DatabaseCredentials().Password, TDatabaseCredentials().Password);
     PeriodState().PeriodDivisionKind = 0;
 }
 

@@ -120,3 +120,30 @@ private:
     std::string FFileName;
     TUniKvConnection* FConnection = nullptr;
 };
+
+// Points $VANTREL_CONFIG at File for the scope (a missing file: the registry
+// store answers), and puts the previous value back.
+class TConfigurationFileScope {
+public:
+    explicit TConfigurationFileScope(const std::string& File)
+    {
+        if (const char* previous = std::getenv("VANTREL_CONFIG")) {
+            FHadPrevious = true;
+            FPrevious = previous;
+        }
+        ::setenv("VANTREL_CONFIG", File.c_str(), 1);
+    }
+    ~TConfigurationFileScope()
+    {
+        if (FHadPrevious)
+            ::setenv("VANTREL_CONFIG", FPrevious.c_str(), 1);
+        else
+            ::unsetenv("VANTREL_CONFIG");
+    }
+    TConfigurationFileScope(const TConfigurationFileScope&) = delete;
+    TConfigurationFileScope& operator=(const TConfigurationFileScope&) = delete;
+
+private:
+    bool FHadPrevious = false;
+    std::string FPrevious;
+};

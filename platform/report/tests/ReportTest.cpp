@@ -8,6 +8,7 @@
 #include "MemDataSet.h"
 #include "ReportRender.h"
 #include "Streams.h"
+#include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
@@ -323,25 +324,6 @@ TEST_F(ReportFixture, MissingDataSetsAreNamedWithTheirBand)
     }
 }
 
-// Runs a poppler tool on Pdf and answers its output; skips when it is missing.
-std::string Poppler(const std::string& Tool, const std::string& Pdf)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("report_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto file = dir / "out.pdf";
-    std::ofstream(file, std::ios::binary) << Pdf;
-    std::string command = Tool + " " + file.string() + (Tool == "pdftotext -layout" ? " -" : "") + " 2>&1";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove_all(dir);
-    return output;
-}
-
 TEST_F(ReportFixture, PdfHoldsRealTextInEmbeddedFonts)
 {
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
@@ -358,12 +340,12 @@ TEST_F(ReportFixture, PdfHoldsRealTextInEmbeddedFonts)
     stream->SetPosition(0);
     stream->ReadBuffer(pdf.data(), stream->Size());
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
-    std::string text = Poppler("pdftotext -layout", pdf);
+    std::string text = PopplerOutput("pdftotext -layout", pdf);
     EXPECT_NE(text.find("Employee 1 in Ärzte"), std::string::npos) << text;
     EXPECT_NE(text.find("Employee 12 in Chemie"), std::string::npos) << text;
     EXPECT_NE(text.find("Seite 1/2"), std::string::npos) << text;
     EXPECT_NE(text.find("Seite 2/2"), std::string::npos) << text;
-    std::string fonts = Poppler("pdffonts", pdf);
+    std::string fonts = PopplerOutput("pdffonts", pdf);
     EXPECT_NE(fonts.find("DejaVu"), std::string::npos) << fonts;
     // Every font line (after the dashes) says "yes" in its emb column, the fifth from the end.
     size_t fontLines = 0;

@@ -9,6 +9,9 @@
 #include <array>
 #include <typeinfo>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -118,9 +121,31 @@ TEST(VantrelExports, UnavailableExportsRefuse)
             EXPECT_NE(std::string(E.what()).find(name), std::string::npos) << E.what();
         }
     }
+}
+
+// Without its database the export fails with the library's error, and the
+// error is in the report log.
+TEST(VantrelExports, ExportWithoutDatabaseRaisesAndLogs)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / "kel-vantrel-export").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/korvane.ini") << "[KorVane]\nBestanden=" << folder << "\n[Report]\nLogFile=" << folder
+                                          << "/reportlog.txt\n";
+    ::setenv("VANTREL_CONFIG", (folder + "/korvane.ini").c_str(), 1);
+    Library library;
+    ASSERT_TRUE(library.Handle()) << dlerror();
     auto exportPdf = library.Function<VantrelStream* (*)(const char*, const char*)>("Exportpdf");
     ASSERT_TRUE(exportPdf);
-    EXPECT_THROW(exportPdf("Loonstrook", "{}"), std::runtime_error);
+    try {
+        exportPdf("Loonstrook", "{}");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& E) {
+        EXPECT_STREQ(typeid(E).name(), "13TVantrelError");
+    }
+    ::unsetenv("VANTREL_CONFIG");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/reportlog.txt"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VantrelExports, LogoutWhileLoggedOutIsHarmless)

@@ -23,21 +23,26 @@ insert into TBL_ALGEMEEN_ARBEIDSVERHOUDING values (1, 'Vast');
 insert into TBL_CAO_LOONGROEPEN values (4, 'Groep 4');
 insert into TBL_WERKNEMER_SOORT_LONER values (4, 'Maandloner');
 
-insert into TBL_RELATIONS values (100, 100, 13);
-insert into TBL_RELATIONS values (101, 205, 13);
-insert into TBL_RELATIONS values (102, 101, 13);
-insert into TBL_RELATIONS values (103, 103, 13);
-insert into TBL_RELATIONS values (110, 110, 13);
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (100, 100, 13);
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (101, 205, 13);
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (102, 101, 13);
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (103, 103, 13);
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (110, 110, 13);
 insert into TBL_CONTACTS values (100, 'Zo' || ascii_char(235), 'Jansen', 'JANSEN', 7);
 insert into TBL_CONTACTS values (205, 'Piet', 'De Vries', 'DEVRIES', 8);
 insert into TBL_CONTACTS values (101, 'Anna', 'Bakker', 'BAKKER', 9);
 insert into TBL_CONTACTS values (103, 'Kees', 'Smit', 'SMIT', 10);
 insert into TBL_CONTACTS values (110, 'Els', 'Visser', 'VISSER', 11);
-insert into TBL_WERKNEMER_NAW values (100, 'van', 'J.', 'Bakker', 1, 3, 2, '05/17/1970', 'NL');
-insert into TBL_WERKNEMER_NAW values (101, null, 'P.', null, 0, null, null, '01/02/1980', 'NL');
-insert into TBL_WERKNEMER_NAW values (102, null, 'A.', null, 1, null, 2, '03/04/1985', 'BE');
-insert into TBL_WERKNEMER_NAW values (103, null, 'K.', null, 0, null, null, '06/07/1960', 'NL');
-insert into TBL_WERKNEMER_NAW values (110, null, 'E.', null, 1, null, null, '08/09/1990', 'NL');
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_VOORVOEGSELS, PE_INITIALEN, PE_NAAM_MAN, PE_GESLACHT, PE_TITEL_ID,
+  PE_KODE_BURGELIJKE_STAAT, PE_GEBOORTEDATUM, PE_KODE_LAND) values (100, 'van', 'J.', 'Bakker', 1, 3, 2, '05/17/1970', 'NL');
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_VOORVOEGSELS, PE_INITIALEN, PE_NAAM_MAN, PE_GESLACHT, PE_TITEL_ID,
+  PE_KODE_BURGELIJKE_STAAT, PE_GEBOORTEDATUM, PE_KODE_LAND) values (101, null, 'P.', null, 0, null, null, '01/02/1980', 'NL');
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_VOORVOEGSELS, PE_INITIALEN, PE_NAAM_MAN, PE_GESLACHT, PE_TITEL_ID,
+  PE_KODE_BURGELIJKE_STAAT, PE_GEBOORTEDATUM, PE_KODE_LAND) values (102, null, 'A.', null, 1, null, 2, '03/04/1985', 'BE');
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_VOORVOEGSELS, PE_INITIALEN, PE_NAAM_MAN, PE_GESLACHT, PE_TITEL_ID,
+  PE_KODE_BURGELIJKE_STAAT, PE_GEBOORTEDATUM, PE_KODE_LAND) values (103, null, 'K.', null, 0, null, null, '06/07/1960', 'NL');
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_VOORVOEGSELS, PE_INITIALEN, PE_NAAM_MAN, PE_GESLACHT, PE_TITEL_ID,
+  PE_KODE_BURGELIJKE_STAAT, PE_GEBOORTEDATUM, PE_KODE_LAND) values (110, null, 'E.', null, 1, null, null, '08/09/1990', 'NL');
 insert into TBL_WERKNEMER_LOONTECHNISCH values (100, '03/01/2009', '01/01/2010', '02/01/2010', null, null, 1, 12, 1000, 4);
 insert into TBL_WERKNEMER_LOONTECHNISCH values (101, null, '01/01/2011', null, null, null, 1, 999, 1001, 4);
 insert into TBL_WERKNEMER_LOONTECHNISCH values (102, null, '01/01/2012', null, null, null, 1, 12, 1000, 4);
@@ -75,11 +80,11 @@ insert into TBL_INCOME_TAXES_TEMPLATE values (3, 1, 12);
 insert into TBL_WERKNEMER_PREMIE_TEMPLATE values (40, 100, 1, '01/01/2013', '12/31/2013');
 insert into TBL_WERKNEMER_PREMIE_TEMPLATE values (41, 102, 2, '01/01/2013', null);
 
-insert into TBL_ORGUNIT_UNITS values (1, 'Noord');
-insert into TBL_ORGUNIT_UNITS values (2, 'Zuid');
-insert into TBL_ROWFILTER values (1, 1, 100, 13);
-insert into TBL_ROWFILTER values (2, 2, 110, 13);
-insert into TBL_ROWFILTER values (3, 2, 100, 14);
+insert into TBL_ORGUNIT_UNITS (OU_ID, OU_NAME) values (1, 'Noord');
+insert into TBL_ORGUNIT_UNITS (OU_ID, OU_NAME) values (2, 'Zuid');
+insert into TBL_ROWFILTER (RF_ID, RF_OU_ID, RF_ROW_ID, RF_RD_ID) values (1, 1, 100, 13);
+insert into TBL_ROWFILTER (RF_ID, RF_OU_ID, RF_ROW_ID, RF_RD_ID) values (2, 2, 110, 13);
+insert into TBL_ROWFILTER (RF_ID, RF_OU_ID, RF_ROW_ID, RF_RD_ID) values (3, 2, 100, 14);
 insert into TBL_INCOME_TAX_ORGUNIT values (1, 7, 2);
 insert into TBL_INCOME_TAX_ORGUNIT values (2, 9, 1);
 

@@ -1,0 +1,156 @@
+#include "VantrelExportPdf.h"
+
+#include "DMKVReport.h"
+#include "Handles.h"
+#include "IniFiles.h"
+#include "MessageSeam.h"
+#include "Streams.h"
+#include "SysUtils.h"
+#include "VantrelLibrary.h"
+#include "KvConfig.h"
+
+#include <QApplication>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// Qt's own messages during the export go to the report log.
+std::string& QtLogFile()
+{
+    static std::string file;
+    return file;
+}
+
+void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& Text)
+{
+    AppendReportLog(QtLogFile(), "Qt: " + Text.toStdString());
+}
+
+// The report engine lays text out with font metrics, which need a GUI
+// application. A host without one gets one for the time of the export; it
+// draws offscreen, so no window can appear.
+class TApplicationScope {
+public:
+    explicit TApplicationScope(const std::string& LogFile)
+    {
+        QtLogFile() = LogFile;
+        FPreviousHandler = qInstallMessageHandler(LogQtMessage);
+        if (QCoreApplication::instance())
+            return;
+        static int argc = 3;
+        static char name[] = "vantrel", option[] = "-platform", platform[] = "offscreen";
+        static char* argv[] = {name, option, platform, nullptr};
+        FApplication = std::make_unique<QApplication>(argc, argv);
+    }
+    ~TApplicationScope()
+    {
+        FApplication.reset();
+        qInstallMessageHandler(FPreviousHandler);
+    }
+    TApplicationScope(const TApplicationScope&) = delete;
+    TApplicationScope& operator=(const TApplicationScope&) = delete;
+
+private:
+    QtMessageHandler FPreviousHandler = nullptr;
+    std::unique_ptr<QApplication> FApplication;
+};
+
+bool InheritsFromName(const rtl::ClassInfo& Class, const char* Name)
+{
+    for (const rtl::ClassInfo* c = &Class; c; c = c->Parent())
+        if (rtl::SameText(c->Name(), Name))
+            return true;
+    return false;
+}
+
+std::string StreamBytes(rtl::TMemoryStream& Stream)
+{
+    std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
+    Stream.SetPosition(0);
+    Stream.ReadBuffer(bytes.data(), Stream.Size());
+    return bytes;
+}
+
+// The report of the class ClassName as PDF; none when the class is not a
+// report data module or the report aborted itself.
+std::optional<std::string> RunReport(const std::string& ClassName, int32_t ReportId, int32_t Kind,
+                                     const std::string& Parameters)
+{
+    const rtl::ClassInfo& cls = rtl::FindClass(ClassName);
+    rtl::Owned<rtl::TObject> instance(cls.CreateWithOwner(nullptr));
+    if (InheritsFromName(cls, "TDMReporting") || !cls.InheritsFrom(TDMKVReport::StaticClass()))
+        return std::nullopt;
+    auto* module = rtl::As<TDMKVReport>(instance.Get());
+    module->ReportParams = ParseReportParams(Parameters);
+    module->OverviewForm = nullptr;
+    module->ReportItem = nullptr;
+    module->PeriodNumber = 0;
+    module->ReportId = ReportId;
+    module->FromValue = ReportId;
+    module->ToValue = 1;
+    module->SetKind(Kind);
+    module->Setup();
+    module->LogFileName = ReportSettings().LogFileName;
+    module->DropUnassignedDataSets();
+    if (module->Aborted)
+        return std::nullopt;
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    module->Output(3);
+    module->Finish();
+    return StreamBytes(*stream);
+}
+
+std::optional<std::string> ExportLoggedIn(const std::string& Description, const std::string& Parameters)
+{
+    int32_t kind = 0;
+    std::string className;
+    int32_t reportId = 0;
+    {
+        rtl::Owned<TDMKVReport> lookup(rtl::New<TDMKVReport>());
+        reportId = lookup->GetReportId(Description, -1);
+        className = lookup->GetReportClass(reportId, kind);
+    }
+    if (className.empty())
+        return std::nullopt;
+    TApplicationScope application(ReportSettings().LogFileName);
+    return RunReport(className, reportId, kind, Parameters);
+}
+
+}  // namespace
+
+void ReadReportSettings()
+{
+    TReportSettings settings;
+    settings.LogFileName = UserDataHome() + "/reportlog.txt";
+    const std::string file = ConfigurationFile();
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        rtl::TMemIniFile ini(file);
+        settings.LogFileName = ini.ReadString("Report", "LogFile", settings.LogFileName);
+        settings.ExportDatabase = ini.ReadString("Report", "ExportDatabase", settings.ExportDatabase);
+    }
+    ReportSettings() = settings;
+}
+
+std::optional<std::string> VantrelExportPdf(const std::string& Description, const std::string& Parameters)
+{
+    ReadReportSettings();
+    const std::string logFile = ReportSettings().LogFileName;
+    // Nobody watches a dialog on this road: messages go to the report log.
+    rtl::TMessageHandlerScope messages(
+        [logFile](rtl::TMsgDlgType, const std::string& Text) { AppendReportLog(logFile, Text); });
+    VantrelLogin(ReportSettings().ExportDatabase, nullptr);
+    std::optional<std::string> pdf;
+    try {
+        pdf = ExportLoggedIn(Description, Parameters);
+    } catch (const std::exception& E) {
+        AppendReportLog(logFile, "Exportpdf \"" + Description + "\": " + E.what());
+        VantrelLogout();
+        throw;
+    }
+    VantrelLogout();
+    return pdf;
+}

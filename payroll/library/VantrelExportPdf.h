@@ -1,0 +1,19 @@
+// The work behind the export Exportpdf: a catalogue report as a PDF document,
+// made without any dialog.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Reads the report settings (section [Report] of the configuration file:
+// LogFile, ExportDatabase) into ReportSettings; what the file does not set
+// keeps its default.
+void ReadReportSettings();
+
+// Logs in to the configured export database, runs the catalogue report named
+// Description with the JSON parameters Parameters, logs out and answers the
+// PDF document. Answers none (logged out) when the description names no
+// runnable report or the report aborts itself. An error passes to the caller
+// after it has been written to the report log and the library has logged out.
+// While it runs, messages for the user go to the report log.
+std::optional<std::string> VantrelExportPdf(const std::string& Description, const std::string& Parameters);

@@ -1,0 +1,138 @@
+// The PDF export of a catalogue report: it logs in and out by itself, answers
+// none for what it cannot run, logs instead of showing messages, and logs out
+// before an error reaches the host.
+#include "VantrelExportPdf.h"
+
+#include "ClassBuilder.h"
+#include "DMKVReport.h"
+#include "DMKVStoredReport.h"
+#include "VantrelFixture.h"
+#include "tests/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+// Shows a message in Setup and aborts the run.
+class TAbortingTestReport : public TDMKVReport {
+    RTL_DECLARE_CLASS(TAbortingTestReport)
+public:
+    explicit TAbortingTestReport(rtl::TComponent* AOwner = nullptr) : TDMKVReport(AOwner) {}
+    void Setup() override
+    {
+        TDMKVReport::Setup();
+        rtl::ShowInformation("Geen gegevens voor " + std::to_string(ReportParams ? ReportParams->size() : -1));
+        Aborted = true;
+    }
+};
+RTL_IMPLEMENT_CLASS(TAbortingTestReport, TDMKVReport)
+
+namespace {
+
+const char* const Definition =
+    "<report format=\"1\" name=\"Lijst\"><datasets><dataset name=\"General\"/><query name=\"Emp\">"
+    "<sql>select PE_NAAM from TBL_WERKNEMER_NAW order by PE_NAAM</sql></query></datasets><page>"
+    "<band kind=\"title\" height=\"8\"><text x=\"0\" y=\"0\" width=\"150\" height=\"6\">Werkgever "
+    "[General.EmployerName]</text></band>"
+    "<band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" width=\"100\" height=\"5\">"
+    "Werknemer [Emp.PE_NAAM]</text></band></page></report>";
+
+class ExportPdf : public ::testing::Test {
+protected:
+    ExportPdf()
+    {
+        rtl::RegisterClass(TAbortingTestReport::StaticClass());
+        const std::string folder = fixture.Database().Folder();
+        logFile = folder + "/log/reportlog.txt";
+        fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
+                                   "[Report]\nExportDatabase=payroll.fdb\nLogFile=" + logFile + "\n");
+        Catalogue(1, "Lijst", "TDMKVStoredReport", Definition);
+    }
+    ~ExportPdf() override
+    {
+        VantrelLogout();
+        rtl::UnRegisterClass(TAbortingTestReport::StaticClass());
+    }
+
+    void Sql(const std::string& Text) { const_cast<TPayrollTestDatabase&>(fixture.Database()).RunSql(Text); }
+
+    void Catalogue(int32_t Id, const std::string& Description, const std::string& Class, const std::string& Report)
+    {
+        Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORT) values (" +
+            std::to_string(Id) + ", '" + Description + "', 1, '" + Class + "', '" + Report + "')");
+    }
+
+    std::string Log() const
+    {
+        std::ifstream in(logFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TVantrelFixture fixture{2013, 2013, 16, 1};
+    std::string logFile;
+};
+
+TEST_F(ExportPdf, StoredReportBecomesAPdfAndTheLoginIsClosed)
+{
+    Sql("insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM) values (1, 'Bakkerij Ünal');"
+        "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_NAAM) values (1, 'De Vries');");
+    VantrelLogin("payroll.fdb", nullptr);  // the host's own login
+    ASSERT_NE(VersionManager(), nullptr);
+    for (const char* parameters : {R"({"Periode": 3})", "{malformed"}) {
+        const std::optional<std::string> pdf = VantrelExportPdf("Lijst", parameters);
+        EXPECT_EQ(VersionManager(), nullptr) << parameters;
+        ASSERT_TRUE(pdf.has_value()) << parameters;
+        ASSERT_EQ(pdf->substr(0, 5), "%PDF-");
+        if (!PdfTextAvailable())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        const std::string text = PdfText(*pdf);
+        EXPECT_NE(text.find("Werkgever Bakkerij Ünal"), std::string::npos) << text;
+        EXPECT_NE(text.find("Werknemer De Vries"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(fixture.Messages.empty());
+}
+
+TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
+{
+    Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (2, 'Zonder klasse', 1)");
+    Catalogue(3, "Geen rapport", "TUniKvQuery", "");
+    Catalogue(4, "Afgebroken", "tabortingtestreport", "");
+    for (const char* description : {"Onbekend", "Zonder klasse", "Geen rapport", "Afgebroken", "Lijst\" or \"1\"=\"1"}) {
+        EXPECT_FALSE(VantrelExportPdf(description, "{\"a\": 1, \"b\": 2}").has_value()) << description;
+        EXPECT_EQ(VersionManager(), nullptr) << description;
+    }
+    // The aborting report's message went to the report log, not to a dialog.
+    EXPECT_TRUE(fixture.Messages.empty());
+    EXPECT_NE(Log().find("Geen gegevens voor 2"), std::string::npos) << Log();
+}
+
+TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
+{
+    Catalogue(5, "Kapot", "TDMKVStoredReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
+    Catalogue(6, "Onbekende klasse", "TdmNoSuchReport", "");
+    for (const char* description : {"Kapot", "Onbekende klasse"}) {
+        try {
+            VantrelExportPdf(description, "{}");
+            ADD_FAILURE() << description << " succeeded";
+        } catch (const std::exception& E) {
+            EXPECT_NE(Log().find(std::string("Exportpdf \"") + description + "\": " + E.what()), std::string::npos)
+                << Log();
+        }
+        EXPECT_EQ(VersionManager(), nullptr) << description;
+    }
+}
+
+TEST_F(ExportPdf, ReportSettingsHaveDefaultsUnderTheUserDataFolder)
+{
+    fixture.WriteConfiguration("[KorVane]\nBestanden=/nowhere\n");
+    ::setenv("XDG_DATA_HOME", "/home/tester/.data", 1);
+    ReadReportSettings();
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ReportSettings().LogFileName, "/home/tester/.data/korvane/reportlog.txt");
+    EXPECT_EQ(ReportSettings().ExportDatabase, "ned/morvel/morvel2013.idb");
+}
+
+}  // namespace

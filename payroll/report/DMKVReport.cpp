@@ -1,0 +1,402 @@
+#include "DMKVReport.h"
+
+#include "AlgDatabase.h"
+#include "ClassBuilder.h"
+#include "DateUtils.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "KvMemTable.h"
+#include "KvMessages.h"
+#include "Report.h"
+#include "ReportRender.h"
+#include "StringList.h"
+#include "UniKv.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QPrinter>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+RTL_IMPLEMENT_CLASS(TReportExport, rtl::TComponent)
+RTL_IMPLEMENT_CLASS(TReportPdfExport, TReportExport)
+RTL_IMPLEMENT_CLASS(TReportDatabaseComponents, rtl::TComponent)
+RTL_IMPLEMENT_CLASS(TDMKVReport, TDMKorVane)
+
+// ---------------------------------------------------------------- settings and log
+
+TProgramVersionTexts& ProgramVersionTexts()
+{
+    static TProgramVersionTexts texts;
+    return texts;
+}
+
+std::string UserDataHome()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/korvane";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/korvane";
+}
+
+TReportSettings& ReportSettings()
+{
+    static TReportSettings settings{UserDataHome() + "/reportlog.txt"};
+    return settings;
+}
+
+void AppendReportLog(const std::string& FileName, const std::string& Line)
+{
+    if (FileName.empty())
+        return;
+    std::error_code ignored;
+    const std::filesystem::path path(FileName);
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream out(FileName, std::ios::binary | std::ios::app);
+    out << rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) << " " << Line << "\n";
+}
+
+std::optional<QJsonObject> ParseReportParams(const std::string& Parameters)
+{
+    // The text goes through a wide string first, as the host's texts do:
+    // bytes that are no UTF-8 become replacement characters.
+    const QString wide = QString::fromUtf8(Parameters.data(), static_cast<qsizetype>(Parameters.size()));
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(wide.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// ---------------------------------------------------------------- exports
+
+bool TReportExport::Export(const report::TReport& /*Report*/)
+{
+    throw report::EReportError("The " + Format + " export is not available in this program");
+}
+
+TReportPdfExport::TReportPdfExport(rtl::TComponent* AOwner) : TReportExport(AOwner) { Format = "PDF"; }
+
+bool TReportPdfExport::Export(const report::TReport& Report)
+{
+    if (Stream()) {
+        Report.ExportPdf(Stream());
+        return true;
+    }
+    std::string target = FileName;
+    if (ShowDialog && FileNameQuery && !FileNameQuery(target))
+        return false;
+    if (target.empty())
+        throw report::EReportError("The PDF export has no file to write to");
+    const std::string bytes = Report.ExportPdf();
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw report::EReportError("The PDF file " + target + " cannot be written");
+    FileName = target;
+    return true;
+}
+
+// ---------------------------------------------------------------- TDMKVReport
+
+namespace {
+
+template <class T>
+T* NewNamed(rtl::TComponent* Owner, const char* Name)
+{
+    auto* component = rtl::New<T>(Owner);
+    component->SetName(Name);
+    return component;
+}
+
+TReportExport* NewExport(rtl::TComponent* Owner, const char* Name, const char* Format,
+                         std::initializer_list<std::pair<const char*, const char*>> Options)
+{
+    auto* exporter = NewNamed<TReportExport>(Owner, Name);
+    exporter->Format = Format;
+    for (const auto& [name, value] : Options)
+        exporter->Options[name] = value;
+    return exporter;
+}
+
+struct TGeneralField {
+    const char* Name;
+    db::TFieldType Type;
+    int32_t Size;
+    const char* Column;  // employer column, or nil
+};
+
+constexpr TGeneralField GeneralFields[] = {
+    {"EmployerName", db::TFieldType::ftString, 100, "WG_NAAM"},
+    {"Address", db::TFieldType::ftString, 100, "WG_ADRES"},
+    {"HouseNumber", db::TFieldType::ftString, 20, "WG_HUISNUMMER"},
+    {"ZipCode", db::TFieldType::ftString, 10, "WG_POSTCODE"},
+    {"City", db::TFieldType::ftString, 100, "WG_PLAATS"},
+    {"PostAddress", db::TFieldType::ftString, 100, "WG_POSTADRES"},
+    {"PostHouseNumber", db::TFieldType::ftString, 20, "WG_POSTHUISNUMMER"},
+    {"PostZipCode", db::TFieldType::ftString, 10, "WG_POSTPOSTCODE"},
+    {"PostCity", db::TFieldType::ftString, 100, "WG_POSTPLAATS"},
+    {"BookYear", db::TFieldType::ftInteger, 0, nullptr},
+    {"User", db::TFieldType::ftString, 100, nullptr},
+    {"Version", db::TFieldType::ftString, 100, nullptr},
+    {"Phone", db::TFieldType::ftString, 50, "WG_TELEFOON"},
+    {"Fax", db::TFieldType::ftString, 50, "WG_TELEFAX"},
+    {"Ape", db::TFieldType::ftString, 20, nullptr},
+    {"Siret", db::TFieldType::ftString, 20, nullptr},
+    {"Urssaf", db::TFieldType::ftString, 20, nullptr},
+    {"OPCA", db::TFieldType::ftString, 20, nullptr},
+};
+
+// The communication numbers of the employer (relation kind 19, kind 22).
+struct TEmployerNumber {
+    const char* Field;
+    int32_t MoreId;
+};
+constexpr TEmployerNumber EmployerNumbers[] = {{"Ape", 6}, {"Siret", 7}, {"Urssaf", 1}, {"OPCA", 12}};
+
+std::string VersionText()
+{
+    const TProgramVersionTexts& texts = ProgramVersionTexts();
+    return TranslateText("Versie") + " " + texts.Version + ", " + TranslateText("build") + " " + texts.Build + ", " +
+           TranslateText("release") + " " + texts.Release + ".";
+}
+
+}  // namespace
+
+TDMKVReport::TDMKVReport(rtl::TComponent* AOwner)
+    : TDMKorVane(AOwner),
+      FPdfExport(NewNamed<TReportPdfExport>(this, "frxPDFExport1")),
+      FRtfExport(NewExport(this, "frxRTFExport1", "RTF", {{"Wysiwyg", "True"}, {"HeaderFooterMode", "Text"}})),
+      FXmlExport(NewExport(this, "frxXMLExport1", "XML", {{"Background", "True"}, {"EmptyLines", "True"}})),
+      FXlsExport(NewExport(this, "frxXLSExport1", "XLS",
+                           {{"FastExport", "True"}, {"PageBreaks", "True"}, {"AsText", "False"}})),
+      FHtmlExport(NewExport(this, "frxHTMLExport1", "HTML", {{"FixedWidth", "True"}, {"Centered", "False"}})),
+      FTxtExport(NewExport(this, "frxTXTExport1", "TXT",
+                           {{"ScaleX", "1.0"}, {"ScaleY", "1.0"}, {"Borders", "True"}, {"PageBreaks", "True"},
+                            {"PrinterDialog", "True"}})),
+      FGeneralReport(NewNamed<TKvkbmMemTable>(this, "kbmGeneralReport")),
+      FDatabaseComponents(NewNamed<TReportDatabaseComponents>(this, "frxBDEComponents"))
+{
+    for (const TGeneralField& field : GeneralFields)
+        FGeneralReport->FieldDefs()->Add(field.Name, field.Type, field.Size, false);
+    DataModuleCreate();
+}
+
+void TDMKVReport::DataModuleCreate()
+{
+    CachedReport = nullptr;
+    Aborted = false;
+    FillGeneralReport();
+    FromValue = 0;
+    ReportId = 0;
+    ToValue = 0;
+}
+
+void TDMKVReport::FillGeneralReport()
+{
+    TUniKvQuery* query = qryKv();
+    query->Close();
+    query->SQL()->SetText("select JAARTAL from ZZZ_BIJSLUITTABEL");
+    query->Open();
+    const int32_t bookYear = query->Eof() ? 0 : query->FieldByName("JAARTAL")->AsInteger();
+    query->Close();
+    query->SQL()->SetText("select * from TBL_WERKGEVER_NAW");
+    query->Open();
+
+    FGeneralReport->Open();
+    FGeneralReport->Append();
+    for (const TGeneralField& field : GeneralFields)
+        if (field.Column && !query->Eof())
+            FGeneralReport->FieldByName(field.Name)->SetAsString(query->FieldByName(field.Column)->AsString());
+    query->Close();
+    FGeneralReport->FieldByName("BookYear")->SetAsInteger(bookYear);
+    if (Session())
+        FGeneralReport->FieldByName("User")->SetAsString(Session()->Username);
+    FGeneralReport->FieldByName("Version")->SetAsString(VersionText());
+    for (const TEmployerNumber& number : EmployerNumbers)
+        FGeneralReport->FieldByName(number.Field)->SetAsString(CommunicationNumber(19, 22, number.MoreId));
+    FGeneralReport->Post();
+}
+
+std::string TDMKVReport::CommunicationNumber(int32_t RelationKind, int32_t CommunicationKind, int32_t MoreId)
+{
+    TUniKvQuery* query = qryKv();
+    query->Close();
+    rtl::TStringList* sql = query->SQL();
+    sql->Clear();
+    sql->Add("select COM_NUMBER from VW_RELATION REL");
+    sql->Add("inner join VW_REL_COMMUNICATION RELCOM on REL.rel_id = RELCOM.rel_id");
+    sql->Add("where REL_KIND_ID = " + std::to_string(RelationKind));
+    sql->Add("and COM_KIND_ID = " + std::to_string(CommunicationKind));
+    sql->Add("and CN_MORE_ID = " + std::to_string(MoreId));
+    query->Open();
+    std::string number = query->Eof() ? std::string() : query->FieldByName("COM_NUMBER")->AsString();
+    query->Close();
+    sql->Clear();
+    return number;
+}
+
+report::TReport* TDMKVReport::GetReport()
+{
+    if (CachedReport)
+        return CachedReport;
+    report::TReport* found = nullptr;
+    for (int32_t i = 0; i < ComponentCount(); ++i)
+        if (auto* candidate = dynamic_cast<report::TReport*>(Components(i)))
+            found = candidate;
+    return found;
+}
+
+void TDMKVReport::SaveCatalogueEntry(int32_t Id, int32_t TabId, int32_t ReportOrder, const std::string& Description,
+                                     const std::string& Filter, const std::string& SortOrder,
+                                     const std::string& Params, const std::string& Owner)
+{
+    TUniKvQuery* query = qryKv();
+    query->Close();
+    query->SQL()->SetText("update TBL_WORKFLOW_DESC \r\nset WFD_GROUP = :TABID,\r\nWFD_REPORTORDER = :REPORTORDER,\r\n"
+                          "WFD_DESCRIPTION = :DESCRIPTION, \r\nWFD_FILTER = :FILTER,\r\nWFD_ORDER = :SORTORDER,\r\n"
+                          "WFD_PARAMS = :PARAMS,\r\nWFD_OWNED_BY = :OWNER \r\nwhere \r\n  WFD_ID = :ID");
+    query->ParamByName("ID")->SetAsInteger(Id);
+    db::TParam* tab = query->ParamByName("TABID");
+    if (TabId > 0) {
+        tab->SetAsInteger(TabId);
+    } else {
+        tab->SetDataType(db::TFieldType::ftInteger);
+        tab->Clear();
+    }
+    query->ParamByName("REPORTORDER")->SetAsInteger(ReportOrder);
+    query->ParamByName("DESCRIPTION")->SetAsString(Description);
+    query->ParamByName("FILTER")->SetAsMemo(Filter);
+    query->ParamByName("SORTORDER")->SetAsMemo(SortOrder);
+    query->ParamByName("PARAMS")->SetAsMemo(Params);
+    db::TParam* owner = query->ParamByName("OWNER");
+    if (!Owner.empty()) {
+        owner->SetAsString(Owner);
+    } else {
+        owner->SetDataType(db::TFieldType::ftString);
+        owner->Clear();
+    }
+    query->ExecSQL();
+}
+
+void TDMKVReport::Setup() { LogFileName = ReportSettings().LogFileName; }
+
+void TDMKVReport::Log(const std::string& Line) const { AppendReportLog(LogFileName, Line); }
+
+report::TReport& TDMKVReport::RequireReport()
+{
+    report::TReport* report = GetReport();
+    if (!report)
+        throw report::EReportError("The data module " + ClassName() + " has no report");
+    return *report;
+}
+
+void TDMKVReport::Prepare(report::TReport& Report, bool ClearLastReport)
+{
+    if (!Report.Connection())
+        Report.SetConnection(FindKvConnection(FDatabaseComponents->DefaultDatabase));
+    Report.PrepareReport(ClearLastReport);
+}
+
+void TDMKVReport::Preview(report::TReport& Report)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw report::EReportError("A report preview needs the program's windows");
+    report::TPreviewWidget* preview = Report.CreatePreview(nullptr);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(QString::fromStdString(Report.ReportName()));
+    preview->show();
+}
+
+void TDMKVReport::PrintPrepared(report::TReport& Report)
+{
+    QPrinter printer;
+    if (PrinterSetup)
+        PrinterSetup(printer);
+    Report.Print(printer);
+}
+
+void TDMKVReport::ShowOrPrint(bool Print)
+{
+    report::TReport& report = RequireReport();
+    if (Print) {
+        PrintPrepared(report);
+        return;
+    }
+    Prepare(report, true);
+    Preview(report);
+}
+
+void TDMKVReport::Output(int32_t OutputKind)
+{
+    if (OutputKind < 0 || OutputKind > 3)
+        return;
+    report::TReport& report = RequireReport();
+    switch (OutputKind) {
+    case 0:
+        Prepare(report, true);
+        Preview(report);
+        return;
+    case 1:
+        Prepare(report, false);
+        PrintPrepared(report);
+        return;
+    case 3:
+        FPdfExport->ShowDialog = false;
+        FPdfExport->ShowProgress = false;
+        [[fallthrough]];
+    case 2:
+        Prepare(report, true);
+        FPdfExport->Export(report);
+        return;
+    }
+}
+
+void TDMKVReport::DropUnassignedDataSets()
+{
+    report::TReport* report = GetReport();
+    if (!report)
+        return;
+    int32_t index = 0;
+    while (index < report->DataSetCount()) {
+        if (report->DataSet(index)) {
+            ++index;
+            continue;
+        }
+        const int32_t before = report->DataSetCount();
+        report->DeleteDataSet(index);
+        if (report->DataSetCount() >= before)
+            return;
+    }
+}
+
+int32_t TDMKVReport::GetReportId(const std::string& Description, int32_t AKind)
+{
+    // The description is a parameter: a quote in it is text, never SQL.
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select \r\nWFD_ID as ID \r\nfrom tbl_workflow_desc \r\nwhere\r\n"
+                          "WFD_DESCRIPTION=:DESCRIPTION\r\nand ((" +
+                          std::to_string(AKind) + "=-1) or (WFD_KIND=" + std::to_string(AKind) +
+                          "))\r\norder by wfd_id");
+    query->ParamByName("DESCRIPTION")->SetAsString(Description);
+    query->Open();
+    ReportId = query->Eof() ? 0 : query->FieldByName("ID")->AsInteger();
+    return ReportId;
+}
+
+std::string TDMKVReport::GetReportClass(int32_t Id, int32_t& AKind)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select \r\nDOCUMENTCLASS as ID,wfd_kind \r\nfrom tbl_workflow_desc \r\nwhere\r\nWFD_ID=" +
+                          std::to_string(Id));
+    query->Open();
+    if (query->Eof()) {
+        AKind = 0;
+        return {};
+    }
+    AKind = query->FieldByName("wfd_kind")->AsInteger();
+    return query->FieldByName("ID")->AsString();
+}

@@ -1,0 +1,215 @@
+// The base of the data modules that run a report of the report catalogue
+// (TBL_WORKFLOW_DESC), and its export components.
+//
+// A caller runs a report in this order: create the data module of the class
+// that the catalogue names (by class name), set the run parameters, SetKind,
+// Setup, drop the report's dataset entries that have no dataset
+// (DropUnassignedDataSets), then, unless Setup set Aborted, Output and Finish;
+// the data module lives for that one run.
+//
+// On creation the data module fills kbmGeneralReport, one row of employer data
+// that every report can print. Nothing here shows a message box: where a
+// report must tell something it appends it to the report log (LogFileName).
+#pragma once
+
+#include "KvSession.h"
+
+#include <QJsonObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class QPrinter;
+class TKvkbmMemTable;
+
+namespace rtl {
+class TStream;
+}
+namespace report {
+class TReport;
+}
+
+// The three texts of the program's version that the general data shows; empty
+// until the program fills them.
+struct TProgramVersionTexts {
+    std::string Version;
+    std::string Build;
+    std::string Release;
+};
+TProgramVersionTexts& ProgramVersionTexts();
+
+// Where reports log and which database the PDF export logs in to. The
+// library entry reads them from its configuration file (section [Report]).
+struct TReportSettings {
+    // Default: reportlog.txt in the user's data folder ($XDG_DATA_HOME/korvane,
+    // else ~/.local/share/korvane).
+    std::string LogFileName;
+    // The database the PDF export logs in to, relative to the data folder.
+    std::string ExportDatabase = "ned/morvel/morvel2013.idb";
+};
+TReportSettings& ReportSettings();
+// The user's data folder of the payroll library.
+std::string UserDataHome();
+
+// Appends Line, with the date and time, to the report log FileName (its folder
+// is made when missing). A log that cannot be written is passed by: the log
+// never stops a report.
+void AppendReportLog(const std::string& FileName, const std::string& Line);
+
+// An export of prepared pages to a file format. The settings are kept for the
+// caller; formats other than PDF have no writer in this program and raise
+// report::EReportError when asked to export.
+class TReportExport : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TReportExport)
+public:
+    explicit TReportExport(rtl::TComponent* AOwner = nullptr) : rtl::TComponent(AOwner) {}
+
+    std::string Format;  // "RTF", "XML", "XLS", "HTML", "TXT", "PDF"
+    bool UseFileCache = true;
+    bool ShowProgress = true;
+    bool OverwritePrompt = false;
+    // Ask for the target file (through FileNameQuery) before exporting.
+    bool ShowDialog = true;
+    std::string FileName;
+    // Format-specific settings by name ("Wysiwyg", "PageBreaks", ...).
+    std::map<std::string, std::string> Options;
+    // Asks the user for the target file; answers false when cancelled. Without
+    // one, FileName is used as it stands.
+    std::function<bool(std::string& FileName)> FileNameQuery;
+
+    // The target stream (not owned); when set the export writes there and asks
+    // for no file.
+    rtl::TStream* Stream() const { return FStream; }
+    void SetStream(rtl::TStream* Value) { FStream = Value; }
+
+    // Writes Report's prepared pages to the stream or the file. Answers false
+    // when the file query was cancelled.
+    virtual bool Export(const report::TReport& Report);
+
+private:
+    rtl::TStream* FStream = nullptr;
+};
+
+class TReportPdfExport : public TReportExport {
+    RTL_DECLARE_CLASS(TReportPdfExport)
+public:
+    explicit TReportPdfExport(rtl::TComponent* AOwner = nullptr);
+
+    bool PrintOptimized = false;
+    bool Outline = false;
+    bool Background = false;
+    bool HTMLTags = true;
+    // What a PDF reader may do: print, modify, copy, annotate (kept; the
+    // writer produces unencrypted documents).
+    bool AllowPrint = true, AllowModify = true, AllowCopy = true, AllowAnnotate = true;
+
+    bool Export(const report::TReport& Report) override;
+};
+
+// The connection that a report's own queries run on: the library's connection
+// registered under DefaultDatabase.
+class TReportDatabaseComponents : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TReportDatabaseComponents)
+public:
+    explicit TReportDatabaseComponents(rtl::TComponent* AOwner = nullptr) : rtl::TComponent(AOwner) {}
+    std::string DefaultDatabase = "korvane";
+    std::string DefaultSession = "Default";
+};
+
+class TDMKVReport : public TDMKorVane {
+    RTL_DECLARE_CLASS(TDMKVReport)
+public:
+    // Creates the components, then reads the employer data into
+    // kbmGeneralReport. Database errors pass to the caller.
+    explicit TDMKVReport(rtl::TComponent* AOwner = nullptr);
+
+    TReportPdfExport* frxPDFExport1() const { return FPdfExport; }
+    TReportExport* frxRTFExport1() const { return FRtfExport; }
+    TReportExport* frxXMLExport1() const { return FXmlExport; }
+    TReportExport* frxXLSExport1() const { return FXlsExport; }
+    TReportExport* frxHTMLExport1() const { return FHtmlExport; }
+    TReportExport* frxTXTExport1() const { return FTxtExport; }
+    TKvkbmMemTable* kbmGeneralReport() const { return FGeneralReport; }
+    TReportDatabaseComponents* frxBDEComponents() const { return FDatabaseComponents; }
+
+    // ---- run parameters
+    report::TReport* CachedReport = nullptr;  // not owned
+    rtl::TComponent* OverviewForm = nullptr;   // not owned
+    rtl::TObject* ReportItem = nullptr;        // not owned
+    int32_t ReportId = 0;
+    int32_t FromValue = 0;
+    int32_t ToValue = 0;
+    double DateFrom = 0;  // TDateTime; 0: not read yet
+    double DateUntil = 0;
+    int32_t PeriodFrom = 0;
+    int32_t PeriodUntil = 0;
+    int32_t Kind = 0;
+    bool Aborted = false;
+    int32_t PeriodNumber = 0;
+    // The caller's parameters; none when not handed in.
+    std::optional<QJsonObject> ReportParams;
+    std::string LogFileName;
+
+    // Where printing goes: called with the printer before each print (a
+    // program sets the printer up; without it the system's default printer).
+    std::function<void(QPrinter& Printer)> PrinterSetup;
+
+    // ---- the run protocol
+    // CachedReport when set; else the last report component the module owns.
+    virtual report::TReport* GetReport();
+    virtual void SetKind(int32_t AKind) { Kind = AKind; }
+    virtual void SaveCatalogueEntry(int32_t Id, int32_t TabId, int32_t ReportOrder, const std::string& Description,
+                                    const std::string& Filter, const std::string& SortOrder,
+                                    const std::string& Params, const std::string& Owner);
+    // Sets LogFileName to the configured report log; descendants prepare
+    // their report here.
+    virtual void Setup();
+    virtual void Finish() {}
+    // Print: prints the pages prepared before; else prepares afresh and shows
+    // the preview.
+    virtual void ShowOrPrint(bool Print);
+    // 0 preview, 1 prepare (keeping earlier pages) and print, 2 prepare and
+    // export to PDF, 3 the same without dialog and progress window; any other
+    // value does nothing.
+    virtual void Output(int32_t OutputKind);
+
+    // Removes the entries of the report's dataset list that have no dataset.
+    void DropUnassignedDataSets();
+    // Appends Line to LogFileName.
+    void Log(const std::string& Line) const;
+
+    // The lowest WFD_ID of the rows named Description (of kind AKind, or any
+    // kind for -1); 0 when none. Stored in ReportId as well.
+    int32_t GetReportId(const std::string& Description, int32_t AKind);
+    // DOCUMENTCLASS of the row Id ('' when there is no row or no class) and its
+    // WFD_KIND in AKind (0 when there is no row). Kind is not touched.
+    std::string GetReportClass(int32_t Id, int32_t& AKind);
+
+protected:
+    // COM_NUMBER of the relation kind's communication number; '' when none.
+    std::string CommunicationNumber(int32_t RelationKind, int32_t CommunicationKind, int32_t MoreId);
+
+private:
+    void DataModuleCreate();
+    void FillGeneralReport();
+    report::TReport& RequireReport();
+    void Prepare(report::TReport& Report, bool ClearLastReport);
+    void Preview(report::TReport& Report);
+    void PrintPrepared(report::TReport& Report);
+
+    TReportPdfExport* FPdfExport;
+    TReportExport* FRtfExport;
+    TReportExport* FXmlExport;
+    TReportExport* FXlsExport;
+    TReportExport* FHtmlExport;
+    TReportExport* FTxtExport;
+    TKvkbmMemTable* FGeneralReport;
+    TReportDatabaseComponents* FDatabaseComponents;
+};
+
+// Parses Parameters (JSON) into an object; a text that is no JSON object gives
+// none.
+std::optional<QJsonObject> ParseReportParams(const std::string& Parameters);

@@ -1,0 +1,350 @@
+// The report data module base: general data, catalogue lookups, catalogue
+// entries, the run protocol's output kinds and dataset list, the stored
+// catalogue report, and the JSON run parameters.
+#include "DMKVReport.h"
+
+#include "DMKVStoredReport.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "KvMemTable.h"
+#include "MemDataSet.h"
+#include "Report.h"
+#include "ReportRender.h"
+#include "Streams.h"
+#include "StringList.h"
+#include "UniKv.h"
+#include "tests/PayrollTestDatabase.h"
+#include "tests/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonValue>
+#include <QPrinter>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class ReportModule : public ::testing::Test {
+protected:
+    TPayrollTestDatabase database;
+
+    std::vector<std::string> Row(const std::string& Sql)
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(Sql);
+        query->Open();
+        std::vector<std::string> values;
+        for (int32_t i = 0; !query->Eof() && i < query->FieldCount(); ++i)
+            values.push_back(query->Fields()->Fields(i)->IsNull() ? "<null>" : query->Fields()->Fields(i)->AsString());
+        return values;
+    }
+};
+
+std::string General(TDMKVReport& Module, const char* Field)
+{
+    return Module.kbmGeneralReport()->FieldByName(Field)->AsString();
+}
+
+TEST_F(ReportModule, GeneralDataComesFromTheEmployerAndItsCommunicationNumbers)
+{
+    database.RunSql("insert into zzz_bijsluittabel values (2013);"
+                    "insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM, WG_ADRES, WG_HUISNUMMER, WG_POSTCODE, WG_PLAATS, "
+                    "WG_POSTADRES, WG_POSTHUISNUMMER, WG_POSTPOSTCODE, WG_POSTPLAATS, WG_TELEFOON, WG_TELEFAX) values "
+                    "(1, 'Société Générale – Nord', 'Rue de Lille', '4', '59000', 'Lille', 'BP', '12', '59001', "
+                    "'Lille Cedex', '03 20', '03 21');"
+                    "insert into TBL_RELATIONS values (1, 19, 'Werkgever');"
+                    "insert into TBL_RELATIONS values (2, 3, 'Ander');"
+                    "insert into TBL_REL_COMMUNICATION values (1, 1, 22, 6, 'APE-1');"
+                    "insert into TBL_REL_COMMUNICATION values (2, 1, 22, 7, 'SIRET-1');"
+                    "insert into TBL_REL_COMMUNICATION values (3, 1, 22, 12, 'OPCA-1');"
+                    "insert into TBL_REL_COMMUNICATION values (4, 2, 22, 1, 'not the employer');");
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"EmployerName", "Société Générale – Nord"}, {"Address", "Rue de Lille"}, {"HouseNumber", "4"},
+        {"ZipCode", "59000"}, {"City", "Lille"}, {"PostAddress", "BP"}, {"PostHouseNumber", "12"},
+        {"PostZipCode", "59001"}, {"PostCity", "Lille Cedex"}, {"Phone", "03 20"}, {"Fax", "03 21"},
+        {"BookYear", "2013"}, {"User", ""}, {"Version", "Versie , build , release ."}, {"Ape", "APE-1"},
+        {"Siret", "SIRET-1"}, {"Urssaf", ""}, {"OPCA", "OPCA-1"}};
+    for (const auto& [field, value] : expected)
+        EXPECT_EQ(General(*module, field), value) << field;
+    EXPECT_EQ(module->kbmGeneralReport()->RecordCount(), 1);
+    EXPECT_EQ(module->ReportId, 0);
+    EXPECT_FALSE(module->Aborted);
+    EXPECT_EQ(module->qryKv()->SQL()->Count(), 0);  // the lookup leaves the query empty
+}
+
+TEST_F(ReportModule, GeneralDataWithoutEmployerOrYear)
+{
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    EXPECT_EQ(General(*module, "BookYear"), "0");
+    EXPECT_EQ(General(*module, "EmployerName"), "");
+    EXPECT_EQ(General(*module, "PostCity"), "");
+}
+
+TEST_F(ReportModule, CatalogueLookups)
+{
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+                    "values (7, 'Loonstaat', 60, 'TdmWageReports');"
+                    "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+                    "values (5, 'Loonstaat', 60, 'TDMKVStoredReport');"
+                    "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+                    "values (3, 'Loonstaat', 62, null);"
+                    "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+                    "values (9, 'Staat \"A\" en ''B''', 1, '');");
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    struct {
+        const char* Description;
+        int32_t Kind;
+        int32_t Id;
+    } const cases[] = {
+        {"Loonstaat", 60, 5}, {"Loonstaat", -1, 3}, {"Loonstaat", 62, 3}, {"Loonstaat", 61, 0},
+        {"Onbekend", -1, 0},  {"Staat \"A\" en 'B'", -1, 9},  // quotes are text, never SQL
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(module->GetReportId(c.Description, c.Kind), c.Id) << c.Description << " " << c.Kind;
+        EXPECT_EQ(module->ReportId, c.Id);
+    }
+    module->Kind = 44;
+    int32_t kind = -5;
+    EXPECT_EQ(module->GetReportClass(5, kind), "TDMKVStoredReport");
+    EXPECT_EQ(kind, 60);
+    EXPECT_EQ(module->GetReportClass(3, kind), "");  // NULL class, the row's kind
+    EXPECT_EQ(kind, 62);
+    EXPECT_EQ(module->GetReportClass(9, kind), "");
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(module->GetReportClass(0, kind), "");
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(module->Kind, 44);
+}
+
+TEST_F(ReportModule, SavingACatalogueEntry)
+{
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_GROUP, WFD_OWNED_BY) "
+                    "values (4, 'Oud', 3, 'Ouder');");
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    module->SaveCatalogueEntry(4, 0, 2, "Nieuw – één", "Periodes=WP_ID", "Naam=CN_LASTNAME", "Optie=TKvRPEdit", "");
+    EXPECT_EQ(Row("select WFD_GROUP, WFD_REPORTORDER, WFD_DESCRIPTION, WFD_FILTER, WFD_ORDER, WFD_PARAMS, "
+                  "WFD_OWNED_BY from TBL_WORKFLOW_DESC where WFD_ID = 4"),
+              (std::vector<std::string>{"<null>", "2", "Nieuw – één", "Periodes=WP_ID", "Naam=CN_LASTNAME",
+                                        "Optie=TKvRPEdit", "<null>"}));
+    module->SaveCatalogueEntry(4, 6, 1, "Nieuw", "", "", "", "Hoofdrapport");
+    EXPECT_EQ(Row("select WFD_GROUP, WFD_OWNED_BY from TBL_WORKFLOW_DESC where WFD_ID = 4"),
+              (std::vector<std::string>{"6", "Hoofdrapport"}));
+}
+
+// A report over a memory dataset "Names", held by the module.
+class ReportOutput : public ReportModule {
+protected:
+    void SetUp() override
+    {
+        module.Reset(rtl::New<TDMKVReport>());
+        report = rtl::New<report::TReport>(module.Get());
+        report->LoadFromText(
+            "<report format=\"1\" name=\"Namen\"><datasets><dataset name=\"Names\"/><dataset name=\"Unused\"/>"
+            "<dataset name=\"General\"/><dataset name=\"Other\"/></datasets><page>"
+            "<band kind=\"masterdata\" dataset=\"Names\" height=\"6\">"
+            "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Naam [Names.NAME]</text></band></page></report>");
+        names->FieldDefs()->Add("NAME", db::TFieldType::ftString, 40, false);
+        names->Open();
+        for (const char* name : {"Ærø", "Jansen"}) {
+            names->Append();
+            names->FieldByName("NAME")->SetAsString(name);
+            names->Post();
+        }
+        report->SetDataSet("Names", names.Get());
+        report->SetDataSet("General", module->kbmGeneralReport());
+    }
+
+    rtl::Owned<TDMKVReport> module;
+    report::TReport* report = nullptr;
+    rtl::Owned<db::TMemDataSet> names{rtl::New<db::TMemDataSet>()};
+};
+
+TEST_F(ReportOutput, UnassignedDataSetEntriesAreDropped)
+{
+    ASSERT_EQ(module->GetReport(), report);
+    module->DropUnassignedDataSets();
+    ASSERT_EQ(report->DataSetCount(), 2);
+    EXPECT_EQ(report->DataSetName(0), "Names");
+    EXPECT_EQ(report->DataSetName(1), "General");
+}
+
+TEST_F(ReportOutput, PdfToTheStreamWithoutDialogOrProgress)
+{
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    EXPECT_TRUE(module->frxPDFExport1()->ShowDialog);
+    module->Output(3);
+    EXPECT_FALSE(module->frxPDFExport1()->ShowDialog);  // stays off for later runs
+    EXPECT_FALSE(module->frxPDFExport1()->ShowProgress);
+    std::string pdf(static_cast<size_t>(stream->Size()), '\0');
+    stream->SetPosition(0);
+    stream->ReadBuffer(pdf.data(), stream->Size());
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Naam Ærø"), std::string::npos) << text;
+    EXPECT_NE(text.find("Naam Jansen"), std::string::npos) << text;
+}
+
+TEST_F(ReportOutput, PdfToAFileAsked)
+{
+    const std::string file = database.Folder() + "/namen.pdf";
+    TReportPdfExport* pdf = module->frxPDFExport1();
+    pdf->FileNameQuery = [](std::string&) { return false; };
+    module->Output(2);
+    EXPECT_FALSE(std::filesystem::exists(file));  // cancelled
+    pdf->FileNameQuery = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    module->Output(2);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(pdf->FileName, file);
+}
+
+TEST_F(ReportOutput, PrintingKeepsEarlierPagesAndShowOrPrintPrintsWithoutPreparing)
+{
+    const std::string file = database.Folder() + "/printed.pdf";
+    int32_t printed = 0;
+    module->PrinterSetup = [&](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(QString::fromStdString(file));
+        ++printed;
+    };
+    module->Output(1);
+    EXPECT_EQ(report->PageCount(), 1);
+    module->Output(1);
+    EXPECT_EQ(report->PageCount(), 2);  // prepared without clearing
+    module->ShowOrPrint(true);
+    EXPECT_EQ(report->PageCount(), 2);
+    EXPECT_EQ(printed, 3);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(ReportOutput, PreviewIsPreparedAfresh)
+{
+    module->PrinterSetup = [&](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(QString::fromStdString(database.Folder() + "/p.pdf"));
+    };
+    module->Output(1);
+    module->Output(1);
+    ASSERT_EQ(report->PageCount(), 2);
+    module->Output(0);
+    EXPECT_EQ(report->PageCount(), 1);
+    module->Output(1);
+    module->ShowOrPrint(false);
+    EXPECT_EQ(report->PageCount(), 1);
+    int32_t previews = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<report::TPreviewWidget*>(widget); preview && preview->isVisible()) {
+            ++previews;
+            preview->close();  // deletes itself
+        }
+    EXPECT_EQ(previews, 2);
+}
+
+TEST_F(ReportOutput, OtherOutputKindsDoNothingAndAModuleWithoutReportFails)
+{
+    for (int kind : {-1, 4, 99})
+        module->Output(kind);
+    EXPECT_EQ(report->PageCount(), 0);
+    rtl::Owned<TDMKVReport> bare(rtl::New<TDMKVReport>());
+    EXPECT_EQ(bare->GetReport(), nullptr);
+    bare->Output(7);
+    EXPECT_THROW(bare->Output(3), report::EReportError);
+    bare->CachedReport = report;
+    EXPECT_EQ(bare->GetReport(), report);
+}
+
+TEST_F(ReportOutput, ExportsOtherThanPdfSayTheyAreMissing)
+{
+    try {
+        module->frxRTFExport1()->Export(*report);
+        ADD_FAILURE() << "RTF exported";
+    } catch (const report::EReportError& E) {
+        EXPECT_EQ(E.Message(), "The RTF export is not available in this program");
+    }
+    EXPECT_EQ(module->frxXLSExport1()->Options.at("PageBreaks"), "True");
+    EXPECT_EQ(module->frxBDEComponents()->DefaultDatabase, "korvane");
+}
+
+TEST_F(ReportModule, StoredCatalogueReportRunsFromItsRow)
+{
+    database.RunScript("examples/payroll/demo.sql");
+    rtl::Owned<TDMKVReport> lookup(rtl::New<TDMKVReport>());
+    int32_t kind = 0;
+    const int32_t id = lookup->GetReportId("Werkgever en werknemers", -1);
+    ASSERT_EQ(lookup->GetReportClass(id, kind), "TDMKVStoredReport");
+    lookup.Reset();
+
+    rtl::Owned<rtl::TObject> instance(rtl::FindClass("tdmkvstoredreport").CreateWithOwner(nullptr));
+    auto* module = rtl::As<TDMKVReport>(instance.Get());
+    module->ReportId = id;
+    module->SetKind(kind);
+    module->Setup();
+    module->DropUnassignedDataSets();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    module->Output(3);
+    module->Finish();
+    EXPECT_EQ(module->Kind, 1);
+    EXPECT_GT(stream->Size(), 1000);
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    std::string pdf(static_cast<size_t>(stream->Size()), '\0');
+    stream->SetPosition(0);
+    stream->ReadBuffer(pdf.data(), stream->Size());
+    const std::string text = PdfText(pdf);
+    for (const char* expected : {"Schoonmaakbedrijf De Vlijt B.V.", "Boekjaar 2013", "Özdemir, A.", "02-09-1988",
+                                 "Bakker-Müller", "Pagina 1 van 1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
+TEST_F(ReportModule, StoredReportWithoutDefinitionRaises)
+{
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, DOCUMENTCLASS) values (2, 'Leeg', "
+                    "'TDMKVStoredReport')");
+    rtl::Owned<TDMKVStoredReport> module(rtl::New<TDMKVStoredReport>());
+    module->ReportId = 2;
+    EXPECT_THROW(module->Setup(), report::EReportError);
+}
+
+TEST(ReportParams, OnlyAJsonObjectGivesParameters)
+{
+    const auto object = ParseReportParams(R"({"Periode": 3, "Naam": "Çelik", "Lijst": [1, 2]})");
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ(object->value("Periode").toInt(), 3);
+    EXPECT_EQ(object->value("Naam").toString().toStdString(), "Çelik");
+    for (const char* text : {"", "{", "{\"a\":}", "[1, 2]", "42", "null", "{\"a\": 1} trailing"})
+        EXPECT_FALSE(ParseReportParams(text).has_value()) << text;
+    // Bytes that are no UTF-8 become replacement characters, not a failure.
+    const auto damaged = ParseReportParams("{\"n\": \"a\xff\"}");
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_EQ(damaged->value("n").toString(), QString::fromUtf8("a\xef\xbf\xbd"));
+}
+
+TEST(ReportLog, LinesAreAppendedAndTheFolderIsMade)
+{
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/kel-reportlog-test";
+    std::filesystem::remove_all(folder);
+    const std::string file = folder + "/sub/reportlog.txt";
+    AppendReportLog(file, "eerste");
+    AppendReportLog(file, "tweede – é");
+    std::ifstream in(file);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_NE(first.find(" eerste"), std::string::npos);
+    EXPECT_NE(second.find(" tweede – é"), std::string::npos);
+    AppendReportLog("", "nowhere");  // no log configured: passed by
+    AppendReportLog("/proc/no/such/reportlog.txt", "unwritable");  // passed by as well
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
