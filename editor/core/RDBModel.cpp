@@ -44,19 +44,6 @@ std::string ReplaceAll(const std::string& Text, const std::string& From, const s
 
 namespace {
 
-// One item reference held for a scope, so that an item removed from its
-// last container lives on until the scope ends.
-class TItemHold {
-public:
-    explicit TItemHold(rtl::TObject* Item) : FItem(Item) { TObjectItemAddRef(FItem); }
-    ~TItemHold() { TObjectItemRelease(FItem); }
-    TItemHold(const TItemHold&) = delete;
-    TItemHold& operator=(const TItemHold&) = delete;
-
-private:
-    rtl::TObject* FItem;
-};
-
 bool SameItem(rtl::TObject* A, rtl::TObject* B)
 {
     return A && B && TObjectToIkelItem(A)->IsEqual(B);
@@ -160,7 +147,7 @@ void TRDBModel::RemoveRegion(TRDBChangeSource Source, TkelRegion* Region)
     TkelRegion* stored = GetRegion(Region);
     if (!stored)
         return;
-    TItemHold hold(stored);
+    const TObjectItemRef hold(stored);
     Notify(&IRDBView::RegionRemoved, Source, stored);
     Regions()->Remove(stored);
     MarkModified();
@@ -172,10 +159,10 @@ void TRDBModel::RemoveRegion(TRDBChangeSource Source, TkelRegion* Region)
 void TRDBModel::ReplaceRegion(TkelRegion* Old, TkelRegion* New)
 {
     TkelRegion* stored = GetRegion(Old);
-    TItemHold holdNew(New);
+    const TObjectItemRef holdNew(New);
     bool wasCurrent = false;
     if (stored) {
-        TItemHold hold(stored);
+        const TObjectItemRef hold(stored);
         wasCurrent = stored == FCurrentRegion;
         Regions()->Remove(stored);
         if (wasCurrent)
@@ -291,7 +278,7 @@ void TRDBModel::RemoveSupportedTimeZone(TRDBChangeSource Source, TkelTimeZone* Z
     auto* offered = rtl::As<TkelTimeZone>(FCurrentRegion->TimeZones()->Element(Zone));
     if (!offered)
         return;
-    TItemHold hold(offered);
+    const TObjectItemRef hold(offered);
     FCurrentRegion->TimeZones()->Remove(offered);
     MarkModified();
     Notify(&IRDBView::SupportedTimeZoneRemoved, Source, offered);
@@ -323,7 +310,7 @@ void TRDBModel::RemoveTimeZone(TRDBChangeSource Source, TkelTimeZone* Zone)
     TkelTimeZone* stored = GetTimeZone(Zone);
     if (!stored)
         return;
-    TItemHold hold(stored);
+    const TObjectItemRef hold(stored);
     for (int32_t i = 0; i < Regions()->GetSize(); ++i) {
         auto* region = rtl::As<TkelRegion>(Regions()->GetElement(i));
         if (!region->TimeZones()->IsElement(stored))
@@ -346,15 +333,15 @@ void TRDBModel::RemoveTimeZone(TRDBChangeSource Source, TkelTimeZone* Zone)
 
 void TRDBModel::ReplaceTimeZone(TkelTimeZone* Old, TkelTimeZone* New)
 {
-    TItemHold holdNew(New);
+    const TObjectItemRef holdNew(New);
     TkelTimeZone* stored = GetTimeZone(Old);
-    TItemHold holdOld(stored ? stored : Old);
+    const TObjectItemRef holdOld(stored ? stored : Old);
     for (int32_t i = 0; i < Regions()->GetSize(); ++i) {
         auto* region = rtl::As<TkelRegion>(Regions()->GetElement(i));
         auto* offered = rtl::As<TkelTimeZone>(region->TimeZones()->Element(Old));
         if (!offered)
             continue;
-        TItemHold holdOffered(offered);
+        const TObjectItemRef holdOffered(offered);
         if (SameItem(region->TimeZone(), Old))
             region->SetTimeZone(New);
         region->TimeZones()->Remove(offered);
@@ -423,7 +410,7 @@ void TRDBModel::RemoveDSTPeriod(TRDBChangeSource Source, TkelDSTPeriod* Period)
 {
     if (!OwnsPeriod(Period))
         return;
-    TItemHold hold(Period);
+    const TObjectItemRef hold(Period);
     Notify(&IRDBView::DSTPeriodRemoved, Source, Period);
     FCurrentTimeZone->GetDSTChanges()->Remove(Period);
     MarkModified();
@@ -444,7 +431,7 @@ void TRDBModel::StoreBound(TkelDSTPeriod* Period, int64_t Repr, bool Lower)
             Period->SetUpperBound(bound);
     }
     TkelDSTPeriodSet* periods = FCurrentTimeZone->GetDSTChanges();
-    TItemHold hold(Period);
+    const TObjectItemRef hold(Period);
     const bool held = periods->Remove(Period);
     const int64_t old = bound->GetDateTimeRepr();
     bound->SetDateTimeRepr(Repr);
@@ -493,7 +480,7 @@ void AddNewRegion(TRDBModel& Model, const std::string& Language, const std::stri
           &TkelRegion::LongTimeFormat, &TkelRegion::CurrencySymbol, &TkelRegion::DateSeparator,
           &TkelRegion::DecimalSymbol, &TkelRegion::DigitGroupingSymbol, &TkelRegion::TimeSeparator})
         (region->*setting).clear();
-    TItemHold hold(region);
+    const TObjectItemRef hold(region);
     Model.AddRegion(rcsDocument, region);
 }
 
@@ -575,7 +562,7 @@ void ImportRegions(TRDBModel& Model, const std::vector<TkelRegion*>& Regions, co
     // The document takes copies: the regions and zones of the other database
     // stay that database's, however often they are imported and wherever.
     auto* zones = new TkelNameOrderedSet();
-    TItemHold holdZones(zones);
+    const TObjectItemRef holdZones(zones);
     std::vector<TkelRegion*> imported;
     TkelButton answer = mbtnUnknown;
     for (TkelRegion* region : Regions) {
@@ -589,7 +576,7 @@ void ImportRegions(TRDBModel& Model, const std::vector<TkelRegion*>& Regions, co
         if (existing && !yes(answer))
             continue;
         TkelRegion* copy = CopyRegion(region, zones);
-        TItemHold holdCopy(copy);
+        const TObjectItemRef holdCopy(copy);
         if (existing)
             Model.ReplaceRegion(existing, copy);
         else
@@ -623,7 +610,7 @@ void ImportRegions(TRDBModel& Model, const std::vector<TkelRegion*>& Regions, co
             TkelTimeZone* own = Model.GetTimeZone(offered);
             if (!own || own == offered)
                 continue;
-            TItemHold hold(offered);
+            const TObjectItemRef hold(offered);
             const bool selected = region->TimeZone() == offered;
             region->TimeZones()->Remove(offered);
             region->TimeZones()->Add(own);

@@ -14,6 +14,7 @@
 #include "PreferencesForm.h"
 #include "SlotGuard.h"
 #include "SysUtils.h"
+#include "TDBDialogs.h"
 #include "Widgets.h"
 #include "kelCompTransDB.h"
 #include "kelQtComponent.h"
@@ -542,7 +543,8 @@ void TMainForm::UpdateMenus()
 
 void TMainForm::UpdateActions()
 {
-    TMainState state = FController.State();
+    TFindReplaceForm* find = FindReplaceForm();
+    TMainState state = FController.State(!find || find->GetFindText().empty());
     const bool busy = FController.Busy();
     for (const auto& [name, action] : FActions)
         action->setEnabled(!busy && ActionEnabled(name, state));

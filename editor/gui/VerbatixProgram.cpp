@@ -7,6 +7,7 @@
 #include "MessageSeam.h"
 #include "PreferencesForm.h"
 #include "RDBForm.h"
+#include "TDBForm.h"
 #include "RegionDialogs.h"
 #include "kelQtTranslator.h"
 #include "kelTranslate.h"
@@ -69,6 +70,13 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
             return form;
         };
     }
+    // The translation-database window, unless the caller brings its own.
+    AddTranslationDocumentKinds(Kinds, Dialogs, [this, &Dialogs](const std::string& FileName, TTDBEx* Database) {
+        auto form = std::make_unique<TTDBForm>(FMainForm->Controller(), Dialogs, FGlobalsForm.get());
+        form->Init(FileName, Database);
+        FMainForm->AddDocument(form.get());
+        return form.release();
+    });
     FMainForm = std::make_unique<TMainForm>(Dialogs, std::move(Kinds));
     FSplashForm = std::make_unique<TSplashForm>(Options.Version, ProgramFile);
     FGlobalsForm = std::make_unique<TGlobalsForm>();

@@ -438,7 +438,7 @@ TEST_F(MainFormTest, KindsNotBuiltInAreSaidToBeUnavailable)
 {
     Start("", {}, false);
     Messages.Expect(0);
-    Trigger("actFileNewTDB");
+    Trigger("actToolsTranslateDB");  // the translate-database wizard is not built in yet
     EXPECT_NE(Messages.Requests().at(0).Text.find("not available"), std::string::npos);
     EXPECT_EQ(WindowCount(), 0u);
 }

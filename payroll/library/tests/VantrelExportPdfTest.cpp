@@ -128,10 +128,10 @@ TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
 TEST_F(ExportPdf, ReportSettingsHaveDefaultsUnderTheUserDataFolder)
 {
     fixture.WriteConfiguration("[KorVane]\nBestanden=/nowhere\n");
-    ::setenv("XDG_DATA_HOME", "/home/tester/.data", 1);
+    ::setenv("XDG_DATA_HOME", "/srv/user-data", 1);
     ReadReportSettings();
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(ReportSettings().LogFileName, "/home/tester/.data/korvane/reportlog.txt");
+    EXPECT_EQ(ReportSettings().LogFileName, "/srv/user-data/korvane/reportlog.txt");
     EXPECT_EQ(ReportSettings().ExportDatabase, "ned/morvel/morvel2013.idb");
 }
 
