@@ -97,6 +97,7 @@ void TSettings::Load()
     Language = ini->ReadString("I18n", "Language", "en");
     Country = ini->ReadString("I18n", "Country", "US");
     LogLevel = StrToLogLevel(ini->ReadString("Tools", "LogLevel", "llNormal"));
+    DatabasePassword = ini->ReadString("InterBase", "Password", "plumfrost");
     RecentFiles->RemoveAll();
     int32_t size = ini->ReadInteger("Files", "Size", 0);
     for (int32_t i = 0; i < size; ++i)

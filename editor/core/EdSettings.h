@@ -9,6 +9,9 @@
 //   [TranslationsFont]  Name, CharSet, Color, Size, Style
 //   [I18n]              Language, Country
 //   [Tools]             LogLevel ("llNone" .. "llAll")
+//   [InterBase]         Password (read only, never written: the administrator
+//                       password for a database server; the embedded engine
+//                       checks none)
 //   [Files]             Size, File0 .. File<Size-1>
 //   [UserMessages]      Size, then per entry UserMessage<i>Code, ...Msg, ...NeverShowAgain, ...Button
 // Booleans are written 1 and 0. Keys of earlier runs that are no longer
@@ -90,6 +93,7 @@ public:
     TRecentFiles* RecentFiles;            // owned
     TkelUserMessageInfoSet* UserMessageInfos;  // GUserMessaging's, not owned
     TkelLogLevel LogLevel = llNormal;
+    std::string DatabasePassword = "plumfrost";
 
 private:
     void LoadUserMessages(rtl::TCustomIniFile* Ini);

@@ -1,5 +1,6 @@
 #include "VerbatixCoreLibrary.h"
 
+#include "rtlDbLibrary.h"
 #include "wobDialogsLibrary.h"
 
 namespace {
@@ -11,11 +12,13 @@ void verbatixCoreInitialize()
     if (initCount++ > 0)
         return;
     wobDialogsInitialize();
+    rtlDbInitialize();
 }
 
 void verbatixCoreFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    rtlDbFinalize();
     wobDialogsFinalize();
 }

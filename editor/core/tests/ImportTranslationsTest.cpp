@@ -1,0 +1,320 @@
+#include "ImportTranslations.h"
+
+#include "DBConf.h"
+#include "EditorTestSupport.h"
+#include "FbClient.h"
+#include "FbConnection.h"
+
+namespace {
+
+std::string Texts(TkelTranslationDB* Db)
+{
+    std::string out;
+    for (int32_t i = 0; i < Db->SupportedRegions()->GetSize(); ++i)
+        out += (i ? "," : "") + Db->SupportedRegions()->GetByIndex(i)->GetName();
+    for (int32_t i = 0; i < Db->Sentences()->GetSize(); ++i) {
+        auto* item = rtl::As<TkelSentencesItem>(Db->Sentences()->GetElement(i));
+        out += "\n";
+        for (int32_t r = 0; r < item->Count(); ++r)
+            out += (r ? "|" : "") + item->Sentence(r)->Text + "/" + item->Sentence(r)->Status;
+    }
+    return out;
+}
+
+std::string Names(TkelSentencesSet* Set)
+{
+    std::string out;
+    for (int32_t i = 0; i < Set->GetSize(); ++i)
+        out += (i ? "," : "") + rtl::As<TkelSentencesItem>(Set->GetElement(i))->GetName();
+    return out;
+}
+
+TkelSentencesItem* Pair(const std::string& A, const std::string& AS, const std::string& B, const std::string& BS)
+{
+    auto* item = rtl::New<TkelSentencesItem>();
+    item->Add(rtl::New<TkelSentenceItem>(A, AS));
+    item->Add(rtl::New<TkelSentenceItem>(B, BS));
+    return item;
+}
+
+TTDBEx* FromCSV(const std::string& Text)
+{
+    return TTDBEx::CreateFromCSVText("t.csv", nullptr, ',', '"', Text);
+}
+
+}  // namespace
+
+TEST(ImportMerge, RuleTable)
+{
+    struct Case {
+        const char *A, *AS, *B, *BS;
+        bool Clean;
+        const char* Merged;
+    } cases[] = {
+        {"Ja", "", "Jawel", "", false, "Ja/"},              // differing texts
+        {"Ja", "x", "Ja", "y", false, "Ja/x"},              // equal texts, differing statuses
+        {"Ja", "", "Ja", "y", true, "Ja/y"},                // one status only: taken
+        {"Ja", "x", "Ja", "", true, "Ja/x"},
+        {"", "", "Jawel", "New", true, "Jawel/New"},        // an empty translation is filled
+        {"Ja", "x", "  ", "y", true, "Ja/x"},               // a blank import never replaces
+        {"ja", "", "Ja", "", false, "ja/"},                 // case counts
+    };
+    for (const Case& c : cases) {
+        rtl::Owned<TkelSentencesItem> existing(Pair("Yes", "", c.A, c.AS));
+        rtl::Owned<TkelSentencesItem> imported(Pair("Yes", "", c.B, c.BS));
+        auto* merged = rtl::New<TkelSentencesItem>();
+        rtl::Owned<TConflictSentences> group(rtl::New<TConflictSentences>(merged));
+        EXPECT_EQ(MergeSentences(existing.Get(), imported.Get(), merged, group.Get(), true), c.Clean) << c.A << c.B;
+        EXPECT_EQ(merged->Sentence(1)->Text + "/" + merged->Sentence(1)->Status, c.Merged) << c.A << c.B;
+        EXPECT_EQ(group->Conflicts()->GetSize(), c.Clean ? 0 : 1);
+        if (!c.Clean) {
+            auto* conflict = rtl::As<TConflictSentence>(group->Conflicts()->GetElement(0));
+            EXPECT_TRUE(conflict->KeepExisting);
+            conflict->KeepExisting = false;
+            EXPECT_EQ(group->Apply()->Sentence(1)->Text, c.B);
+        }
+    }
+}
+
+TEST(ImportLog, MarkersOfTheTranslatorsLog)
+{
+    struct Case {
+        std::string Line;
+        std::vector<std::string> Sentences;
+    } cases[] = {
+        {"12:00 Translation 'Open file' not found.", {"Open file"}},
+        {"Sentence not translated: No such sentence 'Save' in translation database.", {"Save"}},
+        {"Sentence not translated: No such sentence 'Close' in any of the translation databases supporting region nl_NL.",
+         {"Close"}},
+        // The end text is found last: a sentence holding it is cut there.
+        {"Translation 'A' not found.' not found.", {"A' not found."}},
+        {"Translation '' not found.", {}},
+        {"Translation 'X", {}},
+        {"' not found. Translation 'X", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LogSentences(c.Line), c.Sentences) << c.Line;
+    EXPECT_EQ(DecodeHtmlLine("<td>Translation &#39;Fish &amp; chips&#39; not found.</td>"),
+              "<td>Translation 'Fish & chips' not found.</td>");
+    EXPECT_EQ(EscapedSentence("a\\b\nc\\n"), "a\\\\b\\nc\\n");
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Model = std::make_unique<TTDBModel>(
+            "", nullptr, FromCSV("en_US,nl_NL,Status\r\nYes,,Ja,\r\nNo,,Nee,Final\r\nOpen,,,\r\n"));
+        Session = std::make_unique<TImportSession>(Model.get());
+    }
+    void ReadSource(const std::string& Csv)
+    {
+        rtl::Owned<TTDBEx> source(FromCSV(Csv));
+        ASSERT_TRUE(Session->ReadTranslationDatabase(source.Get()));
+    }
+    std::unique_ptr<TTDBModel> Model;
+    std::unique_ptr<TImportSession> Session;
+};
+
+TEST_F(ImportTest, ConflictsAreResolvedPairByPair)
+{
+    ReadSource("en_US,de_DE,nl_NL,Status\r\nYes,,Ja,,Jawel,\r\nNo,,Nein,,Nee,\r\nOpen,,Offen,,Openen,\r\nNew,,Neu,,Nieuw,\r\n");
+    EXPECT_EQ(Session->ImportRegions()->ToString(), "de_DE, en_US, nl_NL");
+    ASSERT_TRUE(Session->CheckForConflicts(false, false));
+    EXPECT_EQ(Session->MergedRegions()->GetByIndex(2)->GetName(), "de_DE");
+    const auto& records = Session->ConflictRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].GroupText, "[nl_NL] Yes");
+    EXPECT_FALSE(records[0].Checked);
+    EXPECT_EQ(records[1].Sentence, "Jawel");
+    EXPECT_TRUE(records[1].Checked);
+    Session->SetRecordChecked(0, true);
+    EXPECT_FALSE(records[1].Checked);
+    Session->ImportSentences();
+    EXPECT_EQ(Texts(Model->Database()),
+              "en_US,nl_NL,de_DE\nNew/|Nieuw/|Neu/\nNo/|Nee/Final|Nein/\nOpen/|Openen/|Offen/\nYes/|Ja/|Ja/");
+    EXPECT_EQ(Session->ReadSentences()->GetSize(), 0);
+}
+
+TEST_F(ImportTest, ImportedChoiceOnlyTranslationsAndPreferOriginal)
+{
+    ReadSource("en_US,nl_NL\r\nYes,Jawel\r\nNew,Nieuw\r\n");
+    ASSERT_TRUE(Session->CheckForConflicts(true, true));
+    EXPECT_TRUE(Session->ConflictRecords()[0].Checked) << "the database's row starts checked";
+    Session->SetRecordChecked(1, true);
+    Session->ImportSentences();
+    EXPECT_EQ(Texts(Model->Database()), "en_US,nl_NL\nNo/|Nee/Final\nOpen/|/\nYes/|Jawel/");
+    EXPECT_EQ(Names(Session->ReadSentences()), "New") << "what was not imported stays listed";
+}
+
+TEST_F(ImportTest, ReadingAgainAndLeavingWithoutImportFreeEverything)
+{
+    ReadSource("en_US,nl_NL\r\nYes,Jawel\r\n");
+    EXPECT_TRUE(Session->CheckForConflicts(false, false));
+    // Back to the sentences, prune, and check again: built anew.
+    Session->RemoveReadSentence("Yes");
+    EXPECT_FALSE(Session->CheckForConflicts(false, false));
+    ReadSource("en_US,nl_NL\r\nYes,Jawel\r\n");
+    EXPECT_TRUE(Session->CheckForConflicts(false, false));
+    Session.reset();  // conflict groups and their merged items go with the session
+    EXPECT_EQ(Texts(Model->Database()), "en_US,nl_NL\nNo/|Nee/Final\nOpen/|/\nYes/|Ja/");
+}
+
+TEST_F(ImportTest, SourceOfAnotherBaseRegionIsRefused)
+{
+    rtl::Owned<TTDBEx> source(FromCSV("nl_NL,en_US\r\nJa,Yes\r\n"));
+    EXPECT_FALSE(Session->ReadTranslationDatabase(source.Get()));
+}
+
+TEST_F(ImportTest, LogFileSentencesAreReadOnceAndEscaped)
+{
+    Session->ReadLogText("Translation 'Open file' not found.\r\nTranslation 'Open file' not found.\n"
+                         "Translation 'C:\\data' not found.\nTranslation 'Yes' not found.\n");
+    EXPECT_EQ(Names(Session->ReadSentences()), "C:\\\\data,Open file,Yes");
+    Session->ReadLogText("<html><body>\n<tr><td>Translation &#39;Fish &amp; chips&#39; not found.</td></tr>\n");
+    EXPECT_EQ(Names(Session->ReadSentences()), "Fish & chips");
+    EXPECT_FALSE(Session->CheckForConflicts(false, false));
+    Session->ImportSentences();
+    EXPECT_NE(Model->ItemByName("Fish & chips"), nullptr);
+    EXPECT_EQ(Model->ItemByName("Fish & chips")->Count(), 2);
+}
+
+TEST_F(ImportTest, DatabaseTextColumnsAreRead)
+{
+    TempFolder temp;
+    {
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(temp / "s.fdb");
+        create->SetCharSet("UTF8");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table A (ID integer, C char(10), V varchar(20) character set WIN1252, "
+                              "B blob sub_type 1, X varchar(10))");
+        create->ExecSQL("insert into A values (1, :c, :v, :b, :x)",
+                        {db::Variant("Yes"), db::Variant("Caf\xC3\xA9"), db::Variant("Line\nbreak"), db::Variant("Off")});
+        create->ExecSQL("insert into A values (2, :c, :v, :b, :x)",
+                        {db::Variant("  "), db::Variant("a\\b"), db::Variant(), db::Variant("Off")});
+    }
+    TDBConfSelection selection;
+    selection.DatabaseName = temp / "s.fdb";
+    selection.PrepareConnection();
+    selection.Deselect("A", "X");
+    int64_t steps = 0;
+    Session->ReadDatabase(selection, nullptr, {[&](int64_t Max) { steps = Max; }, [&](int64_t S) { steps -= S; }});
+    EXPECT_EQ(Names(Session->ReadSentences()), "Caf\xC3\xA9,Line\\nbreak,Yes,a\\\\b");
+    EXPECT_EQ(steps, 0);
+    EXPECT_FALSE(selection.Database()->Connected());
+}
+
+namespace {
+
+class ImportWizardTest : public CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        Model = std::make_unique<TTDBModel>("", nullptr, FromCSV("en_US,nl_NL\r\nYes,Ja\r\nOpen,\r\n"));
+        Wizard.SetModel(Model.get());
+    }
+    std::unique_ptr<TTDBModel> Model;
+    TImportTranslationsWizard Wizard;
+};
+
+}  // namespace
+
+TEST_F(ImportWizardTest, TranslationDatabaseWithAConflict)
+{
+    WriteTranslationDB(Temp / "s.tdb", {{"Yes", "Jawel"}, {"Open", "Openen"}, {"New", "Nieuw"}});
+    EXPECT_EQ(Wizard.PageInfo().Title, "Select source");
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsTDB);
+    EXPECT_FALSE(Wizard.PageInfo().NextEnabled);
+    Wizard.TDBFile = Temp / "missing.tdb";
+    Dialogs.Expect(100003);
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsTDB);
+    Wizard.Back();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsTDB) << "Back after a refused Next shows the page once more";
+    Wizard.TDBFile = Temp / "s.tdb";
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    EXPECT_EQ(Wizard.Session()->ReadSentences()->GetSize(), 3);
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsConflicts);
+    Wizard.Back();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    Wizard.Session()->RemoveReadSentence("New");
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsConflicts);
+    Wizard.Session()->SetRecordChecked(1, true);
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsFinish);
+    EXPECT_EQ(Wizard.PageInfo().NextCaption, "&Finish");
+    EXPECT_EQ(Texts(Model->Database()), "en_US,nl_NL\nOpen/|Openen/Final\nYes/|Jawel/Final");
+    EXPECT_TRUE(Wizard.Next());
+    EXPECT_TRUE(Wizard.Close());
+}
+
+TEST_F(ImportWizardTest, CsvChecksAndBaseRegion)
+{
+    WriteFile(Temp / "s.csv", "nl_NL,en_US\r\nJa,Yes\r\n");
+    Wizard.Source = TImportSource::CSV;
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsCSV);
+    Wizard.CSVFile = Temp / "s.csv";
+    Wizard.Delimiter = TImportTranslationsWizard::CharOfEdit(",,");
+    Dialogs.Expect(100121);
+    Wizard.Next();
+    Wizard.Delimiter = TImportTranslationsWizard::CharOfEdit(",");
+    Dialogs.Expect(100108);
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsCSV);
+    WriteFile(Temp / "s.csv", "en_US,nl_NL\r\nNew,Nieuw\r\n");
+    Wizard.OnlyTranslations = true;
+    Wizard.Next();
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsNoConflicts);
+    Wizard.Next();
+    EXPECT_EQ(Names(Wizard.Session()->ReadSentences()), "New") << "not imported, kept for collecting";
+    EXPECT_EQ(Model->ItemByName("New"), nullptr);
+}
+
+TEST_F(ImportWizardTest, LogAndDatabaseSources)
+{
+    WriteFile(Temp / "v.log", "Translation 'Save' not found.\n");
+    Wizard.Source = TImportSource::Log;
+    Wizard.Next();
+    Wizard.LogFile = Temp / "v.log";
+    Wizard.Next();
+    EXPECT_EQ(Names(Wizard.Session()->ReadSentences()), "Save");
+
+    {
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(Temp / "d.fdb");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table T (A varchar(20))");
+        create->ExecSQL("insert into T values (:a)", {db::Variant("Cancel")});
+    }
+    Wizard.SetModel(Model.get());
+    Wizard.Source = TImportSource::Database;
+    Wizard.Next();
+    Wizard.DatabaseFile = Temp / "d.fdb";
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsDBConf);
+    EXPECT_EQ(Wizard.Selection().Tables().size(), 1u);
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    EXPECT_EQ(Names(Wizard.Session()->ReadSentences()), "Cancel");
+    EXPECT_FALSE(Wizard.Close());
+    EXPECT_EQ(Wizard.Session()->ReadSentences()->GetSize(), 0);
+
+    // A file that is no database: a client error, back to the start with the log source.
+    WriteFile(Temp / "bad.fdb", "not a database");
+    Wizard.SetModel(Model.get());
+    Wizard.Source = TImportSource::Database;
+    Wizard.Next();
+    Wizard.DatabaseFile = Temp / "bad.fdb";
+    Dialogs.Expect(100302);
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsSelectSource);
+    EXPECT_EQ(Wizard.Source, TImportSource::Log);
+}

@@ -1,0 +1,248 @@
+#include "TranslateIBDB.h"
+
+#include "DBConf.h"
+#include "EditorTestSupport.h"
+#include "Exceptions.h"
+#include "FbClient.h"
+#include "FbConnection.h"
+#include "FbDataSet.h"
+
+#include <filesystem>
+
+namespace {
+
+TkelTranslationDB* Tdb(const std::vector<std::pair<std::string, std::string>>& Sentences)
+{
+    auto* tdb = rtl::New<TkelTranslationDB>("", nullptr);
+    tdb->SupportedRegions()->AddRegion("en", "US");
+    tdb->SupportedRegions()->AddRegion("nl", "NL");
+    for (const auto& [english, dutch] : Sentences) {
+        auto* item = rtl::New<TkelSentencesItem>();
+        item->Add(rtl::New<TkelSentenceItem>(english, ""));
+        item->Add(rtl::New<TkelSentenceItem>(dutch, ""));
+        tdb->Sentences()->Add(item);
+    }
+    return tdb;
+}
+
+std::string Column(const std::string& File, const std::string& Sql)
+{
+    rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+    c->SetDatabase(File);
+    c->SetCharSet("UTF8");
+    rtl::Owned<db::TFbQuery> q(rtl::New<db::TFbQuery>());
+    q->SetConnection(c.Get());
+    q->SetSQL(Sql);
+    q->Open();
+    std::string out;
+    for (; !q->Eof(); q->Next())
+        out += (out.empty() ? "" : "|") + (q->Fields()->Fields(0)->IsNull() ? "<null>" : q->Fields()->Fields(0)->AsString());
+    return out;
+}
+
+class TranslateIBDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(Source);
+        create->SetCharSet("UTF8");
+        create->CreateDatabase(3, 8192, false);
+        // No primary keys anywhere: rows are found by their values.
+        create->ExecuteDirect(
+            "create table TEXTS (ID integer, C char(20), V varchar(40), B blob sub_type 1, BIN blob sub_type 0)");
+        create->ExecuteDirect("create table WIN (ID integer, W varchar(20) character set WIN1252)");
+        create->ExecuteDirect("create table SHORT (S varchar(3))");
+        create->ExecuteDirect("create table OFF (A varchar(20), B varchar(20))");
+        const char* insertTexts = "insert into TEXTS values (:id, :c, :v, :b, :bin)";
+        create->ExecSQL(insertTexts, {db::Variant(1), db::Variant("Open file"), db::Variant("Open file"),
+                                      db::Variant("Open file"), db::Variant("Open file")});
+        create->ExecSQL(insertTexts, {db::Variant(2), db::Variant("Yes"), db::Variant("Open file "),
+                                      db::Variant("a\\b"), db::Variant()});
+        create->ExecSQL(insertTexts, {db::Variant(3), db::Variant("Empty"), db::Variant("Caf\xC3\xA9"),
+                                      db::Variant("Line\nbreak"), db::Variant()});
+        create->ExecSQL(insertTexts, {db::Variant(4), db::Variant(), db::Variant("Open file"),
+                                      db::Variant("unknown"), db::Variant()});
+        create->ExecSQL("insert into WIN values (1, :w)", {db::Variant("Caf\xC3\xA9")});
+        create->ExecSQL("insert into SHORT values (:s)", {db::Variant("No")});
+        create->ExecSQL("insert into SHORT values (:s)", {db::Variant("Yes")});
+        create->ExecSQL("insert into OFF values (:a, :b)", {db::Variant("Yes"), db::Variant("Yes")});
+        Translations.Reset(Tdb({{"Open file", "Bestand openen"},
+                                {"Yes", "Jawel"},
+                                {"No", "Nee"},
+                                {"Empty", ""},
+                                {"Caf\xC3\xA9", "Caf\xC3\xA9tje \xC3\xAB"},
+                                {"a\\\\b", "x\\\\y"},
+                                {"Line\\nbreak", "Regel\\nbreuk"}}));
+    }
+
+    std::string Destination() { return Temp / "copy.fdb"; }
+
+    int64_t Translate(TDBConfSelection& Selection)
+    {
+        CopyDatabaseFile(Source, Destination(), true);
+        Selection.DatabaseName = Destination();
+        Selection.PrepareConnection();
+        return TranslateDatabaseTables(
+            Selection, Translations.Get(), 1,
+            [this](const std::string& Table, const db::EFbError& E) { Failures.push_back(Table + ": " + E.Message()); },
+            {[this](int32_t Max) { Steps = Max; }, [this] { --Steps; }});
+    }
+
+    TempFolder Temp;
+    std::string Source = Temp / "source.fdb";
+    rtl::Owned<TkelTranslationDB> Translations;
+    std::vector<std::string> Failures;
+    int32_t Steps = -1;
+};
+
+}  // namespace
+
+TEST_F(TranslateIBDBTest, TranslatesTheCopyAndSkipsTablesThatCannotTakeTheirTranslations)
+{
+    TDBConfSelection selection;
+    selection.Deselect("OFF", "B");
+    Translate(selection);
+    std::string copy = Destination();
+    EXPECT_EQ(Column(copy, "select C from TEXTS order by ID"), "Bestand openen|Jawel|Empty|<null>")
+        << "CHAR values are looked up without their padding; an empty translation leaves the value";
+    EXPECT_EQ(Column(copy, "select V from TEXTS order by ID"), "Bestand openen|Open file |Caf\xC3\xA9tje \xC3\xAB|Bestand openen")
+        << "trailing spaces of a VARCHAR are part of the text";
+    EXPECT_EQ(Column(copy, "select B from TEXTS order by ID"), "Bestand openen|x\\y|Regel\nbreuk|unknown")
+        << "texts are looked up escaped and written unescaped";
+    EXPECT_EQ(Column(copy, "select BIN from TEXTS order by ID"), "Open file|<null>|<null>|<null>") << "binary blobs stay";
+    EXPECT_EQ(Column(copy, "select W from WIN"), "Caf\xC3\xA9tje \xC3\xAB") << "an 8-bit column takes the converted text";
+    EXPECT_EQ(Column(copy, "select S from SHORT"), "No|Yes") << "a table that cannot take a translation stays whole";
+    EXPECT_EQ(Column(copy, "select A || '/' || B from OFF"), "Jawel/Yes") << "a switched-off column stays";
+    ASSERT_EQ(Failures.size(), 1u);
+    EXPECT_EQ(Failures[0].substr(0, 7), "SHORT: ");
+    EXPECT_EQ(Steps, 0);
+    // The source is never written.
+    EXPECT_EQ(Column(Source, "select V from TEXTS order by ID"), "Open file|Open file |Caf\xC3\xA9|Open file");
+    EXPECT_FALSE(selection.Database()->Connected());
+}
+
+TEST_F(TranslateIBDBTest, EveryTableIsCommittedForAnotherProcessToSee)
+{
+    TDBConfSelection selection;
+    Translate(selection);
+    // A fresh connection (another attachment) sees the translations.
+    EXPECT_EQ(Column(Destination(), "select count(*) from TEXTS where V = 'Bestand openen'"), "2");
+}
+
+TEST_F(TranslateIBDBTest, CopyRefusesTheSourceAndAnExistingDestination)
+{
+    EXPECT_THROW(CopyDatabaseFile(Source, Source, true), rtl::EFCreateError);
+    std::filesystem::create_symlink(Source, Temp / "link.fdb");
+    EXPECT_THROW(CopyDatabaseFile(Source, Temp / "link.fdb", true), rtl::EFCreateError);
+    WriteFile(Destination(), "old");
+    EXPECT_THROW(CopyDatabaseFile(Source, Destination(), false), rtl::EFCreateError);
+    EXPECT_EQ(ReadFile(Destination()), "old");
+    CopyDatabaseFile(Source, Destination(), true);
+    EXPECT_EQ(ReadFile(Destination()), ReadFile(Source));
+    EXPECT_THROW(CopyDatabaseFile(Temp / "missing.fdb", Temp / "x.fdb", true), rtl::EFCreateError);
+    EXPECT_EQ(DestinationFileName("/a/b"), "/a/b.gdb");
+    EXPECT_EQ(DestinationFileName("/a/b."), "/a/b.gdb");
+    EXPECT_EQ(DestinationFileName("/a/b.fdb"), "/a/b.fdb");
+}
+
+namespace {
+
+class TranslateWizardTest : public CatalogueFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueFixture::SetUp();
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(Temp / "source.fdb");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table T (A varchar(20), B varchar(3))");
+        create->ExecuteDirect("create table U (A varchar(20))");
+        create->ExecSQL("insert into T values (:a, :b)", {db::Variant("Yes"), db::Variant("Yes")});
+        create->ExecSQL("insert into U values (:a)", {db::Variant("Yes")});
+        WriteTranslationDB(Temp / "t.tdb", {{"Yes", "Jawel"}});
+    }
+};
+
+}  // namespace
+
+TEST_F(TranslateWizardTest, WalksThePagesAndTranslates)
+{
+    TTranslateIBDBWizard wizard;
+    std::vector<std::string> busy;
+    wizard.SetBusy = [&](const std::string& Text) { busy.push_back(Text); };
+    wizard.Prepare(Temp / "t.tdb");
+    EXPECT_EQ(wizard.PageInfo().Title, "Translate InterBase database");
+    EXPECT_FALSE(wizard.Next());
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectSource);
+    EXPECT_FALSE(wizard.PageInfo().NextEnabled);
+    wizard.SourceFile = Temp / "missing.fdb";
+    Dialogs.Expect(100003);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectSource);
+    wizard.SourceFile = Temp / "source.fdb";
+    wizard.Next();
+    wizard.DestinationFile = Temp / "copy";
+    wizard.Next();
+    EXPECT_EQ(wizard.DestinationFile, Temp / "copy.gdb");
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectTDB);
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
+    EXPECT_EQ(wizard.Languages(), (std::vector<std::string>{"en_US", "nl_NL"}));
+    EXPECT_EQ(wizard.LanguageIndex, 1);
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    ASSERT_EQ(wizard.Selection().Tables().size(), 2u);
+    wizard.Selection().ToggleNode(1);  // U switched off
+    Dialogs.Expect(100303);            // "Jawel" does not fit T.B
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsOverview);
+    EXPECT_EQ(Column(Temp / "copy.gdb", "select A from T"), "Yes") << "the table was skipped whole";
+    EXPECT_EQ(Column(Temp / "copy.gdb", "select A from U"), "Yes");
+    EXPECT_EQ(busy.back(), "Translating InterBase database...");
+    // Back and forth without another file keeps the regions; the tables are
+    // read from the source anew (the selection starts over).
+    wizard.Back();
+    wizard.Back();
+    wizard.Back();
+    wizard.Next();
+    EXPECT_EQ(wizard.LanguageIndex, 1);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    EXPECT_FALSE(wizard.Selection().IsDeselected("U", "A"));
+    wizard.Selection().ToggleNode(0);  // T switched off
+    wizard.ConfirmOverwrite = [](const std::string&) { return true; };
+    wizard.Next();
+    EXPECT_EQ(Column(Temp / "copy.gdb", "select A from U"), "Jawel");
+    EXPECT_TRUE(wizard.Next()) << "OK closes the wizard";
+}
+
+TEST_F(TranslateWizardTest, ExistingDestinationIsKeptWithoutConsentAndOneRegionStops)
+{
+    TTranslateIBDBWizard wizard;
+    wizard.Prepare(Temp / "t.tdb");
+    wizard.SourceFile = Temp / "source.fdb";
+    wizard.DestinationFile = Temp / "source.fdb";
+    wizard.Next();
+    wizard.Next();
+    wizard.Next();
+    wizard.Next();
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    Dialogs.Expect(0);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectDestination) << "the source is never the destination";
+
+    rtl::Owned<TkelTranslationDB> single(rtl::New<TkelTranslationDB>("", nullptr));
+    single->SupportedRegions()->AddRegion("en", "US");
+    single->Save(Temp / "single.tdb");
+    wizard.DestinationFile = Temp / "other.fdb";
+    wizard.Next();
+    wizard.SetTDBFile(Temp / "single.tdb");
+    wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
+    EXPECT_EQ(wizard.LanguageIndex, -1);
+    EXPECT_FALSE(wizard.PageInfo().NextEnabled);
+    wizard.Next();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
+}
