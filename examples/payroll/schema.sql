@@ -372,3 +372,57 @@ create table TBL_WORKFLOW_DESC (
   WFD_DATE_INSERTED date,
   WFD_DATE_MODIFIED date,
   constraint PRM_TBL_WORKFLOW_DESC primary key (WFD_ID));
+
+/* ---- Tax years and tax periods of employees: one tax year per employee and
+ * calendar year, one tax period per wage period of the year. TP_IS_EVALUATED is
+ * "T" once the period was evaluated; its trees are binary documents wrapped in
+ * zlib streams. */
+
+create table TBL_TAX_YEARS (
+  TY_ID integer not null,
+  TY_EMPLOYEE integer not null,
+  TY_TAX_YEAR integer not null,
+  constraint PRM_TBL_TAX_YEARS primary key (TY_ID));
+
+create table TBL_TAX_PERIODS (
+  TP_ID integer not null,
+  TP_TAX_YEAR integer not null,
+  TP_WAGE_PERIOD integer not null,
+  TP_EMPLOYEE integer,
+  TP_IS_EVALUATED char(1) default 'F',
+  TP_WAGE_CALCULATION integer,
+  TP_DATA_TREE blob sub_type 0,
+  TP_JOURNAL_TREE blob sub_type 0,
+  TP_REPORT_TREE blob sub_type 0,
+  TP_JOURNAL_WRITTEN date,
+  constraint PRM_TBL_TAX_PERIODS primary key (TP_ID));
+
+/* ---- The ledger: the heads of the ledger journal (one row per rubric, grouped
+ * by KGJ_VERDEEL1, the DS_VALUE of a "JGDATA" or "JGDATANV" description;
+ * KGJ_CUMULATIVE 0 for rubrics of one period, 1 and 3 for cumulative ones) and
+ * the journal data written per employee, period and rubric. */
+
+create table TBL_KOP_GROOTBOEK_JOURNAAL (
+  KGJ_ID integer not null,
+  KGJ_VERDEEL1 integer,
+  KGJ_VELDNAAM varchar(100),
+  KGJ_CUMULATIVE integer default 0,
+  constraint PRM_TBL_KOP_GROOTBOEK_JOURNAAL primary key (KGJ_ID));
+
+create table TBL_JOURNAALDATA (
+  JD_ID integer not null,
+  JD_EMPLOYEEID integer not null,
+  JD_PERIOD integer not null,
+  JD_RUBRIQUE integer not null,
+  JD_PROJECT integer,
+  JD_DEBET numeric(15,2),
+  JD_CREDIT numeric(15,2),
+  JD_DAYS numeric(15,2),
+  JD_HOURS numeric(15,2),
+  JD_BASE numeric(15,2),
+  JD_PERCENTAGE numeric(15,4),
+  JD_MINBASE numeric(15,2),
+  JD_MAXBASE numeric(15,2),
+  JD_CALCULATEWAGEBASE numeric(15,2),
+  JD_WAGEBASE numeric(15,2),
+  constraint PRM_TBL_JOURNAALDATA primary key (JD_ID));

@@ -1,0 +1,46 @@
+#include "payrollWageLibrary.h"
+
+#include "kelObjectRegistry.h"
+#include "payrollEngineLibrary.h"
+#include "payrollPersistenceLibrary.h"
+#include "un_WageCalculation.h"
+#include "un_WagePeriod.h"
+
+namespace {
+
+int initCount = 0;
+
+const rtl::ClassInfo* const* Classes()
+{
+    static const rtl::ClassInfo* const classes[] = {
+        &TWageCalculation::StaticClass(),
+        &TStoredWageCalculation::StaticClass(),
+        &TWagePeriod::StaticClass(),
+        &TTaxPeriod::StaticClass(),
+        &TTaxYear::StaticClass(),
+        nullptr,
+    };
+    return classes;
+}
+
+}  // namespace
+
+void payrollWageInitialize()
+{
+    if (initCount++ > 0)
+        return;
+    payrollEngineInitialize();
+    payrollPersistenceInitialize();
+    for (auto* cls = Classes(); *cls; ++cls)
+        GetClassRegistry()->RegisterClass(**cls);
+}
+
+void payrollWageFinalize()
+{
+    if (initCount == 0 || --initCount > 0)
+        return;
+    for (auto* cls = Classes(); *cls; ++cls)
+        GetClassRegistry()->UnregisterClass(**cls);
+    payrollPersistenceFinalize();
+    payrollEngineFinalize();
+}
