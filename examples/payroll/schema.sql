@@ -272,6 +272,7 @@ create table TBL_RELATIONS (
   REL_ID integer not null,
   REL_KIND_ID integer,
   CN_LASTNAME varchar(100),
+  REL_NAME_ID integer,
   constraint PRM_TBL_RELATIONS primary key (REL_ID));
 
 create table TBL_REL_ADDRESS (
@@ -341,6 +342,12 @@ create table TBL_WERKNEMER_NAW (
   PE_INITIALEN varchar(20),
   PE_GEBOORTEDATUM date,
   PE_PLAATS varchar(100),
+  PE_VOORVOEGSELS varchar(20),
+  PE_NAAM_MAN varchar(60),
+  PE_GESLACHT integer,
+  PE_TITEL_ID integer,
+  PE_KODE_BURGELIJKE_STAAT integer,
+  PE_KODE_LAND varchar(3),
   constraint PRM_TBL_WERKNEMER_NAW primary key (PE_REL_ID));
 
 /* ---- The report catalogue: one row per report. DOCUMENTCLASS names the
@@ -426,3 +433,151 @@ create table TBL_JOURNAALDATA (
   JD_CALCULATEWAGEBASE numeric(15,2),
   JD_WAGEBASE numeric(15,2),
   constraint PRM_TBL_JOURNAALDATA primary key (JD_ID));
+/* ---- Personnel (TBL_RELATIONS.REL_NAME_ID, the relation's contact, and the
+ * employees' personal columns of TBL_WERKNEMER_NAW are above): contacts
+ * (names), addresses and bank accounts; the employees' personal, wage and
+ * other data and their functions; the code tables of banks, civil states,
+ * functions, titles, health insurances (address numbers from 1000 up) and
+ * health services (below 1000), labour relations, wage groups and wage kinds.
+ * Booleans are "T"/"F". */
+
+create table TBL_CONTACTS (
+  CN_ID integer not null,
+  CN_FIRSTNAME varchar(40),
+  CN_LASTNAME varchar(60),
+  CN_SEARCHNAME varchar(60),
+  CN_MORE_ID integer,
+  constraint PRM_TBL_CONTACTS primary key (CN_ID));
+
+create table TBL_ADR_CITY (
+  AW_ID integer not null,
+  AW_STREET varchar(60),
+  AW_HOUSENUMBER varchar(10),
+  AW_HOUSE_NUMBER_SUFFIX varchar(10),
+  AW_ZIPCODE varchar(10),
+  AW_CITY varchar(60),
+  AW_STATE varchar(60),
+  AW_COUNTRY integer,
+  AW_TAV varchar(60),
+  constraint PRM_TBL_ADR_CITY primary key (AW_ID));
+
+create table TBL_ADRES_CONTACT (
+  AC_ID integer not null,
+  AC_AW_ID integer,
+  AC_NAME_ID integer,
+  AC_KIND_ID integer,
+  constraint PRM_TBL_ADRES_CONTACT primary key (AC_ID));
+
+create table TBL_BANKNUMMERS (
+  BN_ID integer not null,
+  BN_REL_ID integer,
+  BN_DESCRIPTION varchar(60),
+  BN_NUMBER varchar(40),
+  BN_CODE1 varchar(10),
+  BN_CODE2 varchar(10),
+  BN_CODE3 varchar(10),
+  BN_KIND_ID integer,
+  BN_BANK_ID integer,
+  BN_TENAAMSTELLINGOMSCHR varchar(60),
+  BN_PLAATSBEGUNSTIGDE varchar(60),
+  BN_STANDAARD char(1),
+  constraint PRM_TBL_BANKNUMMERS primary key (BN_ID));
+
+create table TBL_WERKNEMER_LOONTECHNISCH (
+  WE_REL_ID integer not null,
+  WE_BRANCHE_DATUM date,
+  WE_DATUM_IN_DIENST date,
+  WE_DATE_SENIORITY date,
+  WE_DATUM_UIT_DIENST date,
+  WE_LAST_WORKED_DATE date,
+  WE_KODE_ARBEIDSVERHOUDING integer,
+  WE_KODE_ARBODIENST integer,
+  WE_KODE_ZIEKTEVERZEKERING integer,
+  WE_KODE_SOORT_LONER integer,
+  constraint PRM_TBL_WERKNEMER_LOONTECHNISCH primary key (WE_REL_ID));
+
+create table TBL_WERKNEMER_DIVERSEN (
+  WE_REL_ID integer not null,
+  WE_FISCAALNUMMER varchar(20),
+  constraint PRM_TBL_WERKNEMER_DIVERSEN primary key (WE_REL_ID));
+
+create table TBL_WERKNEMER_FUNCTIES (
+  FC_ID integer not null,
+  FC_REL_ID integer,
+  FC_FUNCTIEKODE integer,
+  FC_STARTDATUM date,
+  FC_FUNCJARENBIJSTART float,
+  FC_STANDAARDFUNCTIE char(1),
+  FC_DESCRIPTION varchar(60),
+  FC_NIVEAU integer,
+  FC_QUALIFICATION integer,
+  FL_LOON double precision,
+  FL_LOONGROEPKODE integer,
+  LC_TARIEF double precision,
+  constraint PRM_TBL_WERKNEMER_FUNCTIES primary key (FC_ID));
+
+create table TBL_ALGEMEEN_KODE_BANK (
+  BK_KODE_BANK integer not null,
+  BK_BANKNAAM varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_BANK primary key (BK_KODE_BANK));
+
+create table TBL_ALGEMEEN_KODE_BURGELIJKE (
+  BS_KODE_BURGELIJKE_STAAT integer not null,
+  BS_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_BURGELIJK primary key (BS_KODE_BURGELIJKE_STAAT));
+
+create table TBL_CAO_FUNKTIE_OMSCHRIJVINGEN (
+  FO_KODE_FUNCTIE varchar(10) not null,
+  FO_OMSCHRIJVING varchar(60),
+  FO_KODEFUNKTIENIVO integer,
+  constraint PRM_TBL_CAO_FUNKTIE_OMSCHRIJVIN primary key (FO_KODE_FUNCTIE));
+
+create table TBL_ALGEMEEN_KODE_TITEL (
+  AKT_ID integer not null,
+  TITEL_ID varchar(20),
+  OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_TITEL primary key (AKT_ID));
+
+create table TBL_ALG_ADRES (
+  AD_NUMMER integer not null,
+  AD_NAAM varchar(60),
+  constraint PRM_TBL_ALG_ADRES primary key (AD_NUMMER));
+
+create table TBL_ALGEMEEN_ARBEIDSVERHOUDING (
+  AA_ID integer not null,
+  AA_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_ARBEIDSVERHOUD primary key (AA_ID));
+
+create table TBL_CAO_LOONGROEPEN (
+  LC_KODE_LOONGROEP integer not null,
+  LC_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_CAO_LOONGROEPEN primary key (LC_KODE_LOONGROEP));
+
+create table TBL_WERKNEMER_SOORT_LONER (
+  SL_KODE_SOORT_LONER integer not null,
+  SL_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_WERKNEMER_SOORT_LONER primary key (SL_KODE_SOORT_LONER));
+
+/* ---- Income taxes bound to organisation units (TBL_ORGUNIT_UNITS above):
+ * such a tax applies only to the employees a row filter of RF_RD_ID 13 ties
+ * to one of its units. */
+
+create table TBL_INCOME_TAX_ORGUNIT (
+  ITO_ID integer not null,
+  ITO_TAX_ID integer,
+  ITO_ORGUNIT_ID integer,
+  constraint PRM_TBL_INCOME_TAX_ORGUNIT primary key (ITO_ID));
+
+/* ---- French payroll: the calculation state of the periods (PI_BEREKEND
+ * "T"/"F") and the leaving records of a wage run with the bank to pay to. */
+
+create table TBL_BEREKENING_PERIODE_INDELING (
+  PI_PERIODENUMMER integer not null,
+  PI_BEREKEND char(1),
+  constraint PRM_TBL_BEREKENING_PERIODE_INDE primary key (PI_PERIODENUMMER));
+
+create table TBL_LOONRUN_DATUM_UIT_DIENST (
+  REL_ID integer not null,
+  PERIODE integer not null,
+  LDU_BANK_ID integer,
+  constraint PRM_TBL_LOONRUN_DATUM_UIT_DIENS primary key (REL_ID, PERIODE));

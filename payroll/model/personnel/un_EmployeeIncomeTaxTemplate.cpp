@@ -6,6 +6,7 @@
 #include "kelExpression.h"
 #include "un_Compare.h"
 #include "un_IncomeTaxTemplate.h"
+#include "un_PersonnelRelations.h"
 
 RTL_IMPLEMENT_CLASS(TEmployeeIncomeTaxTemplate, TkelOrderedItem,
     .Property("ID", &TEmployeeIncomeTaxTemplate::GetID, &TEmployeeIncomeTaxTemplate::SetID)
@@ -16,8 +17,6 @@ RTL_IMPLEMENT_CLASS(TEmployeeIncomeTaxTemplate, TkelOrderedItem,
 
 namespace {
 
-constexpr const char* LowerBoundName = "ActivePeriodLowerBound";
-constexpr const char* UpperBoundName = "ActivePeriodUpperBound";
 constexpr const char* TemplateName = "IncomeTaxTemplate";
 
 }  // namespace
@@ -45,16 +44,14 @@ TkelExpressionTree* TEmployeeIncomeTaxTemplate::CreateExpressionTree()
 void TEmployeeIncomeTaxTemplate::RelationalDefineObject(TkelRelationalSerializationWriter* Writer)
 {
     Writer->DefinePublishedProperties(this);
-    Writer->DefineDateProperty(LowerBoundName);
-    Writer->DefineDateProperty(UpperBoundName);
+    PersonnelRelations::DefineActivePeriod(Writer);
     Writer->DefineOneToOneRelation(TemplateName, &TIncomeTaxTemplate::StaticClass());
 }
 
 void TEmployeeIncomeTaxTemplate::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
 {
     Writer->WritePublishedProperties(this);
-    Writer->WriteDateProperty(LowerBoundName, FActivePeriod ? FActivePeriod->GetLowerBound() : nullptr);
-    Writer->WriteDateProperty(UpperBoundName, FActivePeriod ? FActivePeriod->GetUpperBound() : nullptr);
+    PersonnelRelations::WriteActivePeriod(Writer, FActivePeriod.Get());
     if (FIncomeTaxTemplate)
         Writer->WriteOneToOneRelation(TemplateName, FIncomeTaxTemplate.Get(), FIncomeTaxTemplate->GetID());
 }
@@ -62,10 +59,7 @@ void TEmployeeIncomeTaxTemplate::RelationalWriteObject(TkelRelationalSerializati
 void TEmployeeIncomeTaxTemplate::RelationalReadObject(TkelRelationalSerializationReader* Reader)
 {
     Reader->ReadPublishedProperties(this);
-    TkelDate* lower = Reader->ReadDateProperty(LowerBoundName);
-    TkelDate* upper = Reader->ReadDateProperty(UpperBoundName);
-    rtl::ItemRef<TkelDatePeriod> period(new TkelDatePeriod(lower, upper));
-    SetActivePeriod(period.Get());
+    PersonnelRelations::ReadActivePeriod(Reader, FActivePeriod);
     rtl::TObject* related = Reader->ReadOneToOneRelation(TemplateName, &TIncomeTaxTemplate::StaticClass());
     SetIncomeTaxTemplate(rtl::As<TIncomeTaxTemplate>(related));
 }

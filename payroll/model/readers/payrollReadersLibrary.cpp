@@ -1,6 +1,8 @@
 #include "payrollReadersLibrary.h"
 
 #include "payrollPersistenceLibrary.h"
+#include "payrollPersonnelLibrary.h"
+#include "un_RelationData.h"
 
 namespace {
 
@@ -13,11 +15,14 @@ void payrollReadersInitialize()
     if (initCount++ > 0)
         return;
     payrollPersistenceInitialize();
+    payrollPersonnelInitialize();
 }
 
 void payrollReadersFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    TAccountDataReader::ForgetEmployerCountryCode();
+    payrollPersonnelFinalize();
     payrollPersistenceFinalize();
 }

@@ -59,7 +59,7 @@ TEST_F(KorVaneLookups, EmployerWithoutRowHasNoValidCountryCode)
 
 TEST_F(KorVaneLookups, OrganisationUnitTexts)
 {
-    database.RunSql("insert into TBL_RELATIONS values (10, 3, 'Vestiging Zuid – Léon');"
+    database.RunSql("insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME) values (10, 3, 'Vestiging Zuid – Léon');"
                     "insert into TBL_REL_ADDRESS values (1, 10, 'Marktstraat 1');"
                     "insert into TBL_REL_COMMUNICATION values (1, 10, 2, 0, '040-123');"
                     "insert into TBL_ORGUNIT_UNITS values (5, 3, 10, 'Z', 'Zuid');"
@@ -128,7 +128,7 @@ TEST_F(KorVaneLookups, OrgUnitLookupFieldsCarryTheirSubSelects)
 TEST_F(KorVaneLookups, RefreshLookupsReopensQueriesAndTheirLookupDataSets)
 {
     module->RefreshLookups();  // nothing to refresh
-    database.RunSql("insert into TBL_RELATIONS values (1, 3, 'Eerste')");
+    database.RunSql("insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME) values (1, 3, 'Eerste')");
     auto* names = rtl::New<TUniKvQuery>(module.Get());
     names->SetName("qryNames");
     names->SetDatabaseName(DefaultDatabaseName);
@@ -148,7 +148,7 @@ TEST_F(KorVaneLookups, RefreshLookupsReopensQueriesAndTheirLookupDataSets)
     lookup->SetDataSet(main);
     names->Open();
     main->Open();
-    database.RunSql("insert into TBL_RELATIONS values (2, 3, 'Tweede')");
+    database.RunSql("insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME) values (2, 3, 'Tweede')");
     module->RefreshLookups();
     EXPECT_TRUE(main->Active());
     EXPECT_TRUE(names->Active());
