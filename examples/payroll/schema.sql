@@ -680,3 +680,56 @@ create table TBL_LOONRUN_VS_AFREKENEN (
   VS_ALLES_AFREKENEN char(1),
   AANTAL_VS_AFREKENEN double precision,
   constraint PRM_TBL_LOONRUN_VS_AFREKENEN primary key (REL_ID, PERIODENUMMER));
+
+-- Per-period money items: loans, advances, company cars, waged allowances.
+create table TBL_LOONRUN_LENING (
+  WL_ID integer not null,
+  WL_REL_ID integer,
+  WL_PERIODE integer,
+  WL_LENING_BEDRAG double precision,
+  WL_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_LOONRUN_LENING primary key (WL_ID));
+create table TBL_LOONRUN_VOORSCHOT (
+  WL_ID integer not null,
+  WL_REL_ID integer,
+  WL_PERIODE integer,
+  WL_BEDRAG double precision,
+  WL_OMSCHRIJVING varchar(60),
+  WL_LOONRONDE_NAAR_VOORSCHOT char(1),
+  constraint PRM_TBL_LOONRUN_VOORSCHOT primary key (WL_ID));
+create table TBL_CARS (
+  CAR_ID integer not null,
+  CAR_BRAND integer,
+  CAR_CATALOGUS_VALUE double precision,
+  CAR_LICENSE_PLATE varchar(20),
+  CAR_FISCALADD double precision,
+  constraint PRM_TBL_CARS primary key (CAR_ID));
+create table TBL_EMPLOYEE_CARS (
+  EC_ID integer not null,
+  EC_EMPLOYEE_ID integer,
+  EC_CAR_ID integer,
+  EC_FISCALE_BIJTELLING char(1),
+  EC_PRIVATE_USE char(1),
+  EC_LOWERBOUND date,
+  EC_UPPERBOUND date,
+  constraint PRM_TBL_EMPLOYEE_CARS primary key (EC_ID));
+create table TBL_BAO_VERGOEDINGEN (
+  VG_KODE_VERGOEDING integer not null,
+  VG_OMSCHRIJVING varchar(60),
+  VG_IS_VERGOEDING_OF_INHOUDING integer,
+  VG_KODE_BEREKENING integer,
+  VG_KODE_VERMENIGVULDIG integer,
+  constraint PRM_TBL_BAO_VERGOEDINGEN primary key (VG_KODE_VERGOEDING));
+create table TBL_HULP_VERGOEDINGEN (
+  ID integer not null,
+  PV_REL_ID integer,
+  PV_PERIODENUMMER integer,
+  PV_KODE_VERGOEDING integer,
+  PV_BEDRAG double precision,
+  PV_BANKKODE integer,
+  PV_BANKREKENINGNUMMER varchar(34),
+  PV_OVERBOEKSTR varchar(60),
+  PV_NAAM varchar(60),
+  PV_WOONPLAATS varchar(60),
+  PV_AANTAL_SV_DAGEN integer,
+  constraint PRM_TBL_HULP_VERGOEDINGEN primary key (ID));

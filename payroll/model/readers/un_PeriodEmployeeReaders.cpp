@@ -13,18 +13,13 @@
 #include "UniKv.h"
 #include "un_WagePeriod.h"
 
-namespace {
 
-// "<indent><expression> as <alias>," for each column, no comma after the last.
-struct TColumn {
-    const char* Alias;
-    std::string Expression;
-};
+// ---------------------------------------------------------------- SQL texts
 
-void AddColumns(TSqlLines& Lines, const std::string& Indent, std::initializer_list<TColumn> Columns)
+void AddColumns(TSqlLines& Lines, const std::string& Indent, std::initializer_list<TSqlColumn> Columns)
 {
     size_t left = Columns.size();
-    for (const TColumn& column : Columns)
+    for (const TSqlColumn& column : Columns)
         Lines.push_back(Indent + column.Expression + " as " + column.Alias + (--left ? "," : ""));
 }
 
@@ -32,10 +27,6 @@ std::string PeriodColumn(const TReaderPeriod& Period)
 {
     return rtl::Format("%d as Period,", {Period.ID});
 }
-
-}  // namespace
-
-// ---------------------------------------------------------------- SQL texts
 
 TSqlLines EmployeePeriodExtraDataSql(const TReaderPeriod& Period, const std::string& EmployeeIds, bool France)
 {

@@ -12,7 +12,18 @@
 
 #include "un_DataReaders.h"
 
+#include <initializer_list>
+
 // ---------------------------------------------------------------- SQL texts
+
+// "<Indent><Expression> as <Alias>," for each column, no comma after the last.
+struct TSqlColumn {
+    const char* Alias;
+    std::string Expression;
+};
+void AddColumns(TSqlLines& Lines, const std::string& Indent, std::initializer_list<TSqlColumn> Columns);
+// "<id> as Period," for the period.
+std::string PeriodColumn(const TReaderPeriod& Period);
 
 // Extra wage data: employees of wage kind 3 are left out; the standard
 // function supplies the SF columns; LevensloopValue is the life-course saving
