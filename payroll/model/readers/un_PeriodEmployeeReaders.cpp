@@ -302,32 +302,33 @@ TkelClassReaderDataSetItem* TEmployeeIllnessDataDataReader::ReadPeriod(const TRe
     return run.Finish();
 }
 
+TkelClassReaderDataSetItem* ReadSingleSelect(const rtl::ClassInfo& Served, const TSqlLines& Lines,
+                                             const int32_t* PeriodId)
+{
+    TReaderRun run(Served);
+    run.AddLines(Lines);
+    if (PeriodId)
+        run.BindPeriod(*PeriodId);
+    run.Select();
+    return run.Finish();
+}
+
 TkelClassReaderDataSetItem* TEmployeeContractDataReader::ReadPeriod(const TReaderPeriod& Period,
                                                                    const std::string& EmployeeIds) const
 {
-    TReaderRun run(Served());
-    run.AddLines(EmployeeContractSql(Period, EmployeeIds));
-    run.Select();
-    return run.Finish();
+    return ReadSingleSelect(Served(), EmployeeContractSql(Period, EmployeeIds), nullptr);
 }
 
 TkelClassReaderDataSetItem* TEmployeeOptionFranceDataReader::ReadPeriod(const TReaderPeriod& Period,
                                                                        const std::string& EmployeeIds) const
 {
-    TReaderRun run(Served());
-    run.AddLines(EmployeeOptionFranceSql(Period, EmployeeIds));
-    run.Select();
-    return run.Finish();
+    return ReadSingleSelect(Served(), EmployeeOptionFranceSql(Period, EmployeeIds), nullptr);
 }
 
 TkelClassReaderDataSetItem* TSettlementDataReader::ReadPeriod(const TReaderPeriod& Period,
                                                              const std::string& EmployeeIds) const
 {
-    TReaderRun run(Served());
-    run.AddLines(SettlementSql(FKind, EmployeeIds));
-    run.BindPeriod(Period.ID);
-    run.Select();
-    return run.Finish();
+    return ReadSingleSelect(Served(), SettlementSql(FKind, EmployeeIds), &Period.ID);
 }
 
 TkelClassReaderDataSetItem* TLeaveItemDataReader::ReadPeriod(const TReaderPeriod& Period,

@@ -51,6 +51,10 @@ TSqlLines LeaveItemSql(const std::string& EmployeeIds);
 
 // ---------------------------------------------------------------- readers
 
+// One select of Lines run for Served, ":Period" bound to *PeriodId when given.
+TkelClassReaderDataSetItem* ReadSingleSelect(const rtl::ClassInfo& Served, const TSqlLines& Lines,
+                                             const int32_t* PeriodId);
+
 // A per-period reader serving a model class.
 class TServedPeriodEmployeeDataReader : public TPeriodEmployeeDataReader {
 public:

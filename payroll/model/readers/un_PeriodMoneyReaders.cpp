@@ -120,29 +120,16 @@ TSqlLines EmployeeWagedAllowancesSql(const std::string& EmployeeIds)
 
 // ---------------------------------------------------------------- readers
 
-namespace {
-
-TkelClassReaderDataSetItem* ReadByPeriodId(const rtl::ClassInfo& Served, const TSqlLines& Lines, int32_t PeriodId)
-{
-    TReaderRun run(Served);
-    run.AddLines(Lines);
-    run.BindPeriod(PeriodId);
-    run.Select();
-    return run.Finish();
-}
-
-}  // namespace
-
 TkelClassReaderDataSetItem* TEmployeeLoanDataReader::ReadPeriod(const TReaderPeriod& Period,
                                                                const std::string& EmployeeIds) const
 {
-    return ReadByPeriodId(Served(), EmployeeLoanSql(EmployeeIds), Period.ID);
+    return ReadSingleSelect(Served(), EmployeeLoanSql(EmployeeIds), &Period.ID);
 }
 
 TkelClassReaderDataSetItem* TEmployeeAdvanceDataReader::ReadPeriod(const TReaderPeriod& Period,
                                                                   const std::string& EmployeeIds) const
 {
-    return ReadByPeriodId(Served(), EmployeeAdvanceSql(EmployeeIds), Period.ID);
+    return ReadSingleSelect(Served(), EmployeeAdvanceSql(EmployeeIds), &Period.ID);
 }
 
 TkelClassReaderDataSetItem* TEmployeeTaxCarDataReader::ReadPeriod(const TReaderPeriod& Period,

@@ -9,6 +9,7 @@
 #include "kelDataSetSn.h"
 #include "kelDate.h"
 #include "kelSets.h"
+#include "ReaderRecords.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_PeriodEmployeeReaders.h"
 #include "un_WagePeriod.h"
@@ -278,19 +279,6 @@ TEST(PeriodEmployeeReaderTexts, Leave)
 
 // ---------------------------------------------------------------- reads
 
-std::vector<std::string> Records(db::TDataSet* DataSet, std::initializer_list<const char*> Fields)
-{
-    std::vector<std::string> rows;
-    for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-        std::string row;
-        for (const char* field : Fields) {
-            db::TField* f = DataSet->FieldByName(field);
-            row += (row.empty() ? "" : "|") + (f->IsNull() ? std::string("null") : f->AsString());
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 using Rows = std::vector<std::string>;
 
@@ -362,7 +350,7 @@ TEST_F(PeriodEmployeeReaders, ExtraDataLeavesWageKindThreeOutAndReadsThePeriodsS
 {
     TEmployeePeriodExtraDataDataReader reader(Served());
     Owned<TkelClassReaderDataSetItem> may(reader.ReadPeriod(May, ""));
-    EXPECT_EQ(Records(may->DataSet(), {"SerializationId", "SerializationName", "Period", "LevensloopValue",
+    EXPECT_EQ(ReaderRecords(may->DataSet(), {"SerializationId", "SerializationName", "Period", "LevensloopValue",
                                        "SFHourWage", "SFFunctionLevelID", "TextRuleOne"}),
               (Rows{"101|PeriodExtraData101|5|12.5|21.5|4|Regel \xE9\xE9n",
                     "102|PeriodExtraData102|5|7.25|18|4|null"}));
@@ -372,7 +360,7 @@ TEST_F(PeriodEmployeeReaders, ExtraDataLeavesWageKindThreeOutAndReadsThePeriodsS
     may->DataSet()->Next();
     EXPECT_EQ(outOfService->AsDateTime(), rtl::EncodeDate(2026, 5, 20));
     Owned<TkelClassReaderDataSetItem> june(reader.ReadPeriod(June, "102"));
-    EXPECT_EQ(Records(june->DataSet(), {"ID", "Period", "LevensloopValue", "OutOfService"}),
+    EXPECT_EQ(ReaderRecords(june->DataSet(), {"ID", "Period", "LevensloopValue", "OutOfService"}),
               (Rows{"102|6|0|null"}));
 }
 
@@ -397,42 +385,42 @@ TEST_F(PeriodEmployeeReaders, IllnessCasesOverlappingThePeriod)
 {
     TEmployeeIllnessDataDataReader reader(Served());
     Owned<TkelClassReaderDataSetItem> may(reader.ReadPeriod(May, ""));
-    EXPECT_EQ(Records(may->DataSet(), {"IllnessData", "SerializationName", "Period", "Employee"}),
+    EXPECT_EQ(ReaderRecords(may->DataSet(), {"IllnessData", "SerializationName", "Period", "Employee"}),
               (Rows{"101|IllnessData101|5|101"}));
     Owned<TkelClassReaderDataSetItem> june(reader.ReadPeriod(June, "101,102"));
-    EXPECT_EQ(Records(june->DataSet(), {"SerializationId", "Period"}), (Rows{"102|6"}));
+    EXPECT_EQ(ReaderRecords(june->DataSet(), {"SerializationId", "Period"}), (Rows{"102|6"}));
 }
 
 TEST_F(PeriodEmployeeReaders, ContractsOfKindOneOverlappingThePeriod)
 {
     TEmployeeContractDataReader reader(Served());
     Owned<TkelClassReaderDataSetItem> may(reader.ReadPeriod(May, ""));
-    EXPECT_EQ(Records(may->DataSet(), {"SerializationId", "SerializationName", "ID", "CalculationType",
+    EXPECT_EQ(ReaderRecords(may->DataSet(), {"SerializationId", "SerializationName", "ID", "CalculationType",
                                        "Determined"}),
               (Rows{"101|EmployeeContract11|11|F|T", "102|EmployeeContract12|12|T|T"}));
     Owned<TkelClassReaderDataSetItem> one(reader.ReadPeriod(June, "102,103"));
-    EXPECT_EQ(Records(one->DataSet(), {"ID"}), (Rows{"12"}));
+    EXPECT_EQ(ReaderRecords(one->DataSet(), {"ID"}), (Rows{"12"}));
 }
 
 TEST_F(PeriodEmployeeReaders, FrenchOptionsMarkTheTransferMonth)
 {
     TEmployeeOptionFranceDataReader reader(Served());
     Owned<TkelClassReaderDataSetItem> may(reader.ReadPeriod(May, "101,102"));
-    EXPECT_EQ(Records(may->DataSet(), {"SerializationId", "SerializationName", "TransfertCPmois", "Bocal"}),
+    EXPECT_EQ(ReaderRecords(may->DataSet(), {"SerializationId", "SerializationName", "TransfertCPmois", "Bocal"}),
               (Rows{"101|EmployeeOptionFrance101|T|T", "102|EmployeeOptionFrance102|F|F"}));
 }
 
 TEST_F(PeriodEmployeeReaders, SettlementsOfThePeriod)
 {
     Owned<TkelClassReaderDataSetItem> endYear(TEndYearsPaymentSettlementDataReader(Served()).ReadPeriod(May, ""));
-    EXPECT_EQ(Records(endYear->DataSet(), {"SerializationId", "SerializationName", "ID", "IsCompleteSettled",
+    EXPECT_EQ(ReaderRecords(endYear->DataSet(), {"SerializationId", "SerializationName", "ID", "IsCompleteSettled",
                                            "SettledValue", "EmployeeFunction"}),
               (Rows{"101|EndYearsPaymentSettlement41|41|T|0|501"}));
     Owned<TkelClassReaderDataSetItem> holiday(THolidayAllowanceSettlementDataReader(Served()).ReadPeriod(May, ""));
-    EXPECT_EQ(Records(holiday->DataSet(), {"SerializationId", "ID", "SettledValue", "EmployeeFunction"}),
+    EXPECT_EQ(ReaderRecords(holiday->DataSet(), {"SerializationId", "ID", "SettledValue", "EmployeeFunction"}),
               (Rows{"102|51|120|503"}));
     Owned<TkelClassReaderDataSetItem> vft(TVacationFreeTimeSettlementDataReader(Served()).ReadPeriod(May, "102"));
-    EXPECT_EQ(Records(vft->DataSet(), {"SerializationId", "SerializationName", "ID", "SettledValue",
+    EXPECT_EQ(ReaderRecords(vft->DataSet(), {"SerializationId", "SerializationName", "ID", "SettledValue",
                                        "HasSupplementsIncluded"}),
               (Rows{"102|VacationFreeTimeSettlement102|-1|8|T"}));
 }
@@ -441,10 +429,10 @@ TEST_F(PeriodEmployeeReaders, ApprovedLeaveTouchingThePeriod)
 {
     TLeaveItemDataReader reader(Served());
     Owned<TkelClassReaderDataSetItem> may(reader.ReadPeriod(May, ""));
-    EXPECT_EQ(Records(may->DataSet(), {"LeaveItems", "SerializationName", "Kind", "State"}),
+    EXPECT_EQ(ReaderRecords(may->DataSet(), {"LeaveItems", "SerializationName", "Kind", "State"}),
               (Rows{"101|LeaveItem31|7|2", "102|LeaveItem34|7|2"}));
     Owned<TkelClassReaderDataSetItem> june(reader.ReadPeriod(June, "101"));
-    EXPECT_EQ(Records(june->DataSet(), {"ID"}), (Rows{"31"}));
+    EXPECT_EQ(ReaderRecords(june->DataSet(), {"ID"}), (Rows{"31"}));
 }
 
 TEST_F(PeriodEmployeeReaders, ReadTakesTheWagePeriodsValues)
@@ -456,7 +444,7 @@ TEST_F(PeriodEmployeeReaders, ReadTakesTheWagePeriodsValues)
     period->SetUpperBound(rtl::New<TkelDate>(2026, 5, 31));
     TEmployeeContractDataReader contracts(Served());
     Owned<TkelClassReaderDataSetItem> read(contracts.Read(period.Get(), "101"));
-    EXPECT_EQ(Records(read->DataSet(), {"ID"}), (Rows{"11"}));
+    EXPECT_EQ(ReaderRecords(read->DataSet(), {"ID"}), (Rows{"11"}));
     TLeaveItemDataReader leave(Served());
     Owned<TkelClassReaderDataSetItem> leaveRead(leave.Read(period.Get(), ""));
     EXPECT_EQ(leaveRead->DataSet()->RecordCount(), 2);

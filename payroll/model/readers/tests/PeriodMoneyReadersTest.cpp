@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "kelDataSetSn.h"
 #include "kelSets.h"
+#include "ReaderRecords.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_PeriodMoneyReaders.h"
 
@@ -22,19 +23,6 @@ using Rows = std::vector<std::string>;
 
 const TReaderPeriod May{5, 5, rtl::EncodeDate(2026, 5, 1), rtl::EncodeDate(2026, 5, 31)};
 
-Rows Records(db::TDataSet* DataSet, std::initializer_list<const char*> Fields)
-{
-    Rows rows;
-    for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-        std::string row;
-        for (const char* field : Fields) {
-            db::TField* f = DataSet->FieldByName(field);
-            row += (row.empty() ? "" : "|") + (f->IsNull() ? std::string("null") : f->AsString());
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 const rtl::ClassInfo& Served()
 {
@@ -68,8 +56,10 @@ protected:
             "insert into TBL_CARS values (61, 3, 35000, 'AB-12-CD', 22);"
             "insert into TBL_CARS values (62, 3, 28000, 'EF-34-GH', 16);"
             "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (1, 'CBRAND', 3, 'Merk');"
-            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (2, 'CMODEL', 61, 'Kombi');"
-            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (3, 'CMODEL', 62, 'Sedan');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) "
+            "  values (2, 'CMODEL', 61, 'Kombi');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) "
+            "  values (3, 'CMODEL', 62, 'Sedan');"
             "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) "
             "  values (4, 'COWNERSHIP', 61, 'Lease');"
             "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) "
@@ -93,10 +83,10 @@ protected:
 TEST_F(PeriodMoneyReaders, TwoLoansOfOneEmployeeAreBothKept)
 {
     Owned<TkelClassReaderDataSetItem> loans(TEmployeeLoanDataReader(Served()).ReadPeriod(May, "101,102"));
-    EXPECT_EQ(Records(loans->DataSet(), {"Loans", "SerializationId", "SerializationName", "Name", "LoanValue"}),
+    EXPECT_EQ(ReaderRecords(loans->DataSet(), {"Loans", "SerializationId", "SerializationName", "Name", "LoanValue"}),
               (Rows{"101|1|Loan1|Loan1|250", "101|2|Loan2|Loan2|100"}));
     Owned<TkelClassReaderDataSetItem> advances(TEmployeeAdvanceDataReader(Served()).ReadPeriod(May, ""));
-    EXPECT_EQ(Records(advances->DataSet(), {"Advances", "SerializationName", "ID", "Name", "AdvanceValue",
+    EXPECT_EQ(ReaderRecords(advances->DataSet(), {"Advances", "SerializationName", "ID", "Name", "AdvanceValue",
                                             "WageRoundToAdvance"}),
               (Rows{"102|Advance102|7|Advance7|300|T"}));
 }
@@ -112,7 +102,7 @@ TEST_F(PeriodMoneyReaders, CarsOfThePeriodWithOneIsPrivateUseField)
     // (ISPRIVATEUSE_1, no property); IsPrivateUse holds the first one's value.
     EXPECT_EQ(privateUse, 1);
     EXPECT_NE(data->FindField("ISPRIVATEUSE_1"), nullptr);
-    EXPECT_EQ(Records(data, {"Cars", "SerializationName", "Name", "Period", "IsPrivateUse", "Brand", "Model",
+    EXPECT_EQ(ReaderRecords(data, {"Cars", "SerializationName", "Name", "Period", "IsPrivateUse", "Brand", "Model",
                              "OwnerShip"}),
               (Rows{"101|Car101|Car71|5|T|Merk|Kombi|Lease", "102|Car102|Car72|5|F|Merk|Sedan|null"}));
 }
@@ -120,7 +110,7 @@ TEST_F(PeriodMoneyReaders, CarsOfThePeriodWithOneIsPrivateUseField)
 TEST_F(PeriodMoneyReaders, WagedAllowancesOfKindTwoAreDeductions)
 {
     Owned<TkelClassReaderDataSetItem> waged(TEmployeeWagedAllowancesDataReader(Served()).ReadPeriod(May, "101"));
-    EXPECT_EQ(Records(waged->DataSet(), {"WagedAllowances", "SerializationName", "AllowanceKind",
+    EXPECT_EQ(ReaderRecords(waged->DataSet(), {"WagedAllowances", "SerializationName", "AllowanceKind",
                                          "AllowanceDeduction", "Description"}),
               (Rows{"101|WagedAllowances81|1|F|Reiskosten", "101|WagedAllowances82|2|T|Inhouding"}));
 }
