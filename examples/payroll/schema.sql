@@ -733,3 +733,16 @@ create table TBL_HULP_VERGOEDINGEN (
   PV_WOONPLAATS varchar(60),
   PV_AANTAL_SV_DAGEN integer,
   constraint PRM_TBL_HULP_VERGOEDINGEN primary key (ID));
+create table TBL_LOONRUN_COR_VERGOEDINGEN (
+  CV_ID integer not null,
+  CV_REL_ID integer,
+  CV_KODE_VERGOEDING integer,
+  CV_BEDRAG double precision,
+  CV_CHARGED_TO_PROJECT char(1),
+  CV_PROJECT integer,
+  CV_TRANSFER_TO_ACCOUNT char(1),
+  CV_PERIODENUMMER integer,
+  CV_UNITY integer,
+  CV_AMOUNT double precision,
+  CV_CORRECTIEPERIODE integer,
+  constraint PRM_TBL_LOONRUN_COR_VERGOEDINGE primary key (CV_ID));

@@ -25,6 +25,33 @@ TSqlLines EmployeeLoanSql(const std::string& EmployeeIds)
     return lines;
 }
 
+TSqlLines CorrectionAllowanceSql(const std::string& EmployeeIds)
+{
+    TSqlLines lines{"select"};
+    AddColumns(lines, "  ", {{"CorrectionAllowances", "CV_REL_ID"},
+                             {"SerializationId", "CV_ID"},
+                             {"SerializationName", "\"CorrectionAllowance\" || CV_ID"},
+                             {"ID", "CV_ID"},
+                             {"Employee", "CV_REL_ID"},
+                             {"Allowance", "CV_KODE_VERGOEDING"},
+                             {"DistributionValue", "CV_BEDRAG"},
+                             {"IsChargedToProject", "CV_CHARGED_TO_PROJECT"},
+                             {"Project", "CV_PROJECt"},
+                             {"IsTransferredToAccount", "CV_TRANSFER_TO_ACCOUNT"},
+                             {"Account", "-1"},
+                             {"Period", "CV_PERIODENUMMER"},
+                             {"Unity", "CV_UNITY"},
+                             {"Amount", "CV_AMOUNT"},
+                             {"CorrectionPeriod", "CV_CORRECTIEPERIODE"},
+                             {"ChargeIntoPeriod", "CV_CORRECTIEPERIODE"},
+                             {"EmployeeAllowanceType", "2"},
+                             {"OriginalID", "CV_ID"}});
+    lines.insert(lines.end(), {"from", "  TBL_LOONRUN_COR_VERGOEDINGEN", "where", "  (CV_PERIODENUMMER = :Period)"});
+    AddEmployeeFilterLines(lines, " AND ", "CV_REL_ID", EmployeeIds);
+    lines.insert(lines.end(), {"order by", "  1"});
+    return lines;
+}
+
 TSqlLines EmployeeAdvanceSql(const std::string& EmployeeIds)
 {
     TSqlLines lines{"select"};
@@ -124,6 +151,12 @@ TkelClassReaderDataSetItem* TEmployeeLoanDataReader::ReadPeriod(const TReaderPer
                                                                const std::string& EmployeeIds) const
 {
     return ReadSingleSelect(Served(), EmployeeLoanSql(EmployeeIds), &Period.ID);
+}
+
+TkelClassReaderDataSetItem* TCorrectionAllowanceDataReader::ReadPeriod(const TReaderPeriod& Period,
+                                                                      const std::string& EmployeeIds) const
+{
+    return ReadSingleSelect(Served(), CorrectionAllowanceSql(EmployeeIds), &Period.ID);
 }
 
 TkelClassReaderDataSetItem* TEmployeeAdvanceDataReader::ReadPeriod(const TReaderPeriod& Period,

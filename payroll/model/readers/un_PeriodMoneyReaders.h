@@ -1,7 +1,7 @@
 // Per-period readers of an employee's money items: loans, advances, company
 // cars and waged allowances of one wage period. Each dataset carries the
-// owner key of the tax options' relation (Loans, Advances, Cars,
-// WagedAllowances) with the employee id. SQL texts are made apart from
+// owner key of the tax options' relation (Loans,
+// CorrectionAllowances, Advances, Cars, WagedAllowances) with the employee id. SQL texts are made apart from
 // running them, as in un_PeriodEmployeeReaders.
 #pragma once
 
@@ -10,6 +10,8 @@
 // One row per loan of the period; every loan keeps a name of its own (an
 // employee may have two loans in one period).
 TSqlLines EmployeeLoanSql(const std::string& EmployeeIds);
+// One row per correction allowance charged into the period.
+TSqlLines CorrectionAllowanceSql(const std::string& EmployeeIds);
 // One row per advance of the period.
 TSqlLines EmployeeAdvanceSql(const std::string& EmployeeIds);
 // The cars assigned to the employees in the period (parameters
@@ -23,6 +25,12 @@ TSqlLines EmployeeTaxCarSql(const TReaderPeriod& Period, const std::string& Empl
 TSqlLines EmployeeWagedAllowancesSql(const std::string& EmployeeIds);
 
 class TEmployeeLoanDataReader : public TServedPeriodEmployeeDataReader {
+public:
+    using TServedPeriodEmployeeDataReader::TServedPeriodEmployeeDataReader;
+    TkelClassReaderDataSetItem* ReadPeriod(const TReaderPeriod& Period, const std::string& EmployeeIds) const override;
+};
+
+class TCorrectionAllowanceDataReader : public TServedPeriodEmployeeDataReader {
 public:
     using TServedPeriodEmployeeDataReader::TServedPeriodEmployeeDataReader;
     TkelClassReaderDataSetItem* ReadPeriod(const TReaderPeriod& Period, const std::string& EmployeeIds) const override;

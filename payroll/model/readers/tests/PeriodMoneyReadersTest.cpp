@@ -44,6 +44,41 @@ TEST(PeriodMoneyReaderTexts, CarsLookModelAndOwnershipUpByTheCarsKey)
     EXPECT_NE(text.find(" and \n(EmpCar.EC_EMPLOYEE_ID in (101))\norder by\n  1\n"), std::string::npos);
 }
 
+TEST(PeriodMoneyReaderTexts, CorrectionAllowances)
+{
+    std::string text;
+    for (const std::string& line : CorrectionAllowanceSql("101,102"))
+        text += line + "\n";
+    EXPECT_EQ(text,
+              "select\n"
+              "  CV_REL_ID as CorrectionAllowances,\n"
+              "  CV_ID as SerializationId,\n"
+              "  \"CorrectionAllowance\" || CV_ID as SerializationName,\n"
+              "  CV_ID as ID,\n"
+              "  CV_REL_ID as Employee,\n"
+              "  CV_KODE_VERGOEDING as Allowance,\n"
+              "  CV_BEDRAG as DistributionValue,\n"
+              "  CV_CHARGED_TO_PROJECT as IsChargedToProject,\n"
+              "  CV_PROJECt as Project,\n"
+              "  CV_TRANSFER_TO_ACCOUNT as IsTransferredToAccount,\n"
+              "  -1 as Account,\n"
+              "  CV_PERIODENUMMER as Period,\n"
+              "  CV_UNITY as Unity,\n"
+              "  CV_AMOUNT as Amount,\n"
+              "  CV_CORRECTIEPERIODE as CorrectionPeriod,\n"
+              "  CV_CORRECTIEPERIODE as ChargeIntoPeriod,\n"
+              "  2 as EmployeeAllowanceType,\n"
+              "  CV_ID as OriginalID\n"
+              "from\n"
+              "  TBL_LOONRUN_COR_VERGOEDINGEN\n"
+              "where\n"
+              "  (CV_PERIODENUMMER = :Period)\n"
+              " AND \n"
+              "(CV_REL_ID in (101,102))\n"
+              "order by\n"
+              "  1\n");
+}
+
 class PeriodMoneyReaders : public ::testing::Test {
 protected:
     PeriodMoneyReaders()
@@ -52,6 +87,10 @@ protected:
             "insert into TBL_LOONRUN_LENING values (1, 101, 5, 250, 'Fiets');"
             "insert into TBL_LOONRUN_LENING values (2, 101, 5, 100, 'Studie');"
             "insert into TBL_LOONRUN_LENING values (3, 102, 6, 75, 'Later');"
+            "insert into TBL_LOONRUN_COR_VERGOEDINGEN (CV_ID, CV_REL_ID, CV_KODE_VERGOEDING, CV_BEDRAG, "
+            "  CV_PERIODENUMMER, CV_CORRECTIEPERIODE) values (91, 102, 1, -12.5, 5, 3);"
+            "insert into TBL_LOONRUN_COR_VERGOEDINGEN (CV_ID, CV_REL_ID, CV_KODE_VERGOEDING, CV_BEDRAG, "
+            "  CV_PERIODENUMMER, CV_CORRECTIEPERIODE) values (92, 102, 1, 10, 6, 5);"
             "insert into TBL_LOONRUN_VOORSCHOT values (7, 102, 5, 300, 'Voorschot', 'T');"
             "insert into TBL_CARS values (61, 3, 35000, 'AB-12-CD', 22);"
             "insert into TBL_CARS values (62, 3, 28000, 'EF-34-GH', 16);"
@@ -89,6 +128,14 @@ TEST_F(PeriodMoneyReaders, TwoLoansOfOneEmployeeAreBothKept)
     EXPECT_EQ(ReaderRecords(advances->DataSet(), {"Advances", "SerializationName", "ID", "Name", "AdvanceValue",
                                             "WageRoundToAdvance"}),
               (Rows{"102|Advance102|7|Advance7|300|T"}));
+}
+
+TEST_F(PeriodMoneyReaders, CorrectionAllowancesOfThePeriod)
+{
+    Owned<TkelClassReaderDataSetItem> read(TCorrectionAllowanceDataReader(Served()).ReadPeriod(May, "102"));
+    EXPECT_EQ(ReaderRecords(read->DataSet(), {"CorrectionAllowances", "SerializationName", "DistributionValue",
+                                              "Account", "CorrectionPeriod", "EmployeeAllowanceType"}),
+              (Rows{"102|CorrectionAllowance91|-12.5|-1|3|2"}));
 }
 
 TEST_F(PeriodMoneyReaders, CarsOfThePeriodWithOneIsPrivateUseField)
