@@ -582,3 +582,168 @@ create table TBL_LOONRUN_DATUM_UIT_DIENST (
   PERIODE integer not null,
   LDU_BANK_ID integer,
   constraint PRM_TBL_LOONRUN_DATUM_UIT_DIENS primary key (REL_ID, PERIODE));
+
+-- Per-period readers: the employee's extra wage data, French options,
+-- illness cases, labour contracts, leave and settlements.
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_WERKNEMERNUMMER integer,
+  add WE_LANGWERKELOOS_STARTDATUM date,
+  add WE_LANGDURIGWERKELOOS char(1),
+  add WE_KODE_FUNCTIE integer,
+  add WE_TYPE_SPAARREGELING integer,
+  add WE_STANDAARD_UREN double precision,
+  add WE_SYE_PROJECT integer,
+  add WE_SYE_CONTRACT integer,
+  add WE_FULLPARTIME char(1),
+  add WE_DEPARTEMENT varchar(10),
+  add WE_OVERGANG_PREMIEVRIJSTELLING char(1),
+  add WE_FULLTIME_YEAR_SALARY double precision,
+  add WE_FIRST_HOURWAGE_YEAR double precision,
+  add WE_SUB_LAGELONEN char(1),
+  add WE_ADMINISTRATIVE char(1),
+  add WE_ILLNESS_PAY char(1),
+  add WE_SUPPLEMENT_TRANSPORT char(1),
+  add WE_PRECARITE char(1),
+  add WE_ZONEFRANCHE char(1),
+  add WE_SUPPLEMENTAIR char(1),
+  add WE_CONGES char(1),
+  add WE_BOCAL char(1),
+  add WE_TCP_FOR_HOLIDAY_CALC char(1),
+  add WE_TCP_MOIS integer,
+  add WE_INDEMNITE_JOURNALIERE char(1),
+  add WE_SUBROGATION_SALAIRE char(1),
+  add WE_PRIME_DE_VACANCE char(1),
+  add WE_PRIMEV_PAY_AT_VACATION char(1),
+  add WE_PRIME13EMEMOIS char(1),
+  add WE_PRIME13EMEMOIS_METHOD_CALCUL integer,
+  add WE_CAISSE_DE_CONGE char(1);
+alter table TBL_LOONRUN_DATUM_UIT_DIENST add DATUM_UIT_DIENST date;
+create table TBL_WERKNEMER_LEVENSLOOP (
+  WL_REL_ID integer not null,
+  WL_PERIODE_1 double precision, WL_PERIODE_2 double precision, WL_PERIODE_3 double precision,
+  WL_PERIODE_4 double precision, WL_PERIODE_5 double precision, WL_PERIODE_6 double precision,
+  WL_PERIODE_7 double precision, WL_PERIODE_8 double precision, WL_PERIODE_9 double precision,
+  WL_PERIODE_10 double precision, WL_PERIODE_11 double precision, WL_PERIODE_12 double precision,
+  WL_PERIODE_13 double precision,
+  constraint PRM_TBL_WERKNEMER_LEVENSLOOP primary key (WL_REL_ID));
+create table TBL_LOONRUN_OMSCHRIJVING (
+  LNO_REL_ID integer not null,
+  LNO_PERIODE integer not null,
+  LNO_REGEL1 varchar(100),
+  LNO_REGEL2 varchar(100),
+  constraint PRM_TBL_LOONRUN_OMSCHRIJVING primary key (LNO_REL_ID, LNO_PERIODE));
+create table TBL_ZIEKTEGEVAL (
+  ZG_ID integer not null,
+  ZG_REL_ID integer,
+  ZG_DATUM_VAN date,
+  ZG_DATUM_TOT date,
+  constraint PRM_TBL_ZIEKTEGEVAL primary key (ZG_ID));
+create table TBL_ARBEIDSOVEREENKOMST_TYPE (
+  ATE_ID integer not null,
+  ATE_UNDETERMINED_TIME char(1),
+  constraint PRM_TBL_ARBEIDSOVEREENKOMST_TYP primary key (ATE_ID));
+create table TBL_ARBEIDSOVEREENKOMST (
+  AOT_ID integer not null,
+  AOT_REL_ID integer,
+  AOT_ATE_ID integer,
+  AOT_KIND_ID integer,
+  AOT_DATUM_START date,
+  AOT_DATUM_STOP date,
+  ATE_WORKORDER_FULLTIMER char(1),
+  constraint PRM_TBL_ARBEIDSOVEREENKOMST primary key (AOT_ID));
+create table TBL_VERLOFREGISTRATIE (
+  VRE_ID integer not null,
+  VRE_REL_ID integer,
+  VRE_STARTDATUM date,
+  VRE_EINDDATUM date,
+  VRE_STARTTIJD date,
+  VRE_EINDTIJD date,
+  VRE_TYPE integer,
+  VRE_STATUS integer,
+  VRE_PATROON varchar(20),
+  constraint PRM_TBL_VERLOFREGISTRATIE primary key (VRE_ID));
+create table TBL_LOONRUN_WB_AFREKENEN (
+  LWA_ID integer not null,
+  LWA_REL_ID integer,
+  LWA_PERIODENUMMER integer,
+  LWA_ALLES_AFREKENEN char(1),
+  constraint PRM_TBL_LOONRUN_WB_AFREKENEN primary key (LWA_ID));
+create table TBL_LOONRUN_VT_AFREKENEN (
+  LVA_ID integer not null,
+  LVA_REL_ID integer,
+  LVA_PERIODENUMMER integer,
+  LVA_ALLES_AFREKENEN char(1),
+  LVA_AF_TE_REKENEN_VT double precision,
+  constraint PRM_TBL_LOONRUN_VT_AFREKENEN primary key (LVA_ID));
+create table TBL_LOONRUN_VS_AFREKENEN (
+  REL_ID integer not null,
+  PERIODENUMMER integer not null,
+  VS_ALLES_AFREKENEN char(1),
+  AANTAL_VS_AFREKENEN double precision,
+  constraint PRM_TBL_LOONRUN_VS_AFREKENEN primary key (REL_ID, PERIODENUMMER));
+
+-- Per-period money items: loans, advances, company cars, waged allowances.
+create table TBL_LOONRUN_LENING (
+  WL_ID integer not null,
+  WL_REL_ID integer,
+  WL_PERIODE integer,
+  WL_LENING_BEDRAG double precision,
+  WL_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_LOONRUN_LENING primary key (WL_ID));
+create table TBL_LOONRUN_VOORSCHOT (
+  WL_ID integer not null,
+  WL_REL_ID integer,
+  WL_PERIODE integer,
+  WL_BEDRAG double precision,
+  WL_OMSCHRIJVING varchar(60),
+  WL_LOONRONDE_NAAR_VOORSCHOT char(1),
+  constraint PRM_TBL_LOONRUN_VOORSCHOT primary key (WL_ID));
+create table TBL_CARS (
+  CAR_ID integer not null,
+  CAR_BRAND integer,
+  CAR_CATALOGUS_VALUE double precision,
+  CAR_LICENSE_PLATE varchar(20),
+  CAR_FISCALADD double precision,
+  constraint PRM_TBL_CARS primary key (CAR_ID));
+create table TBL_EMPLOYEE_CARS (
+  EC_ID integer not null,
+  EC_EMPLOYEE_ID integer,
+  EC_CAR_ID integer,
+  EC_FISCALE_BIJTELLING char(1),
+  EC_PRIVATE_USE char(1),
+  EC_LOWERBOUND date,
+  EC_UPPERBOUND date,
+  constraint PRM_TBL_EMPLOYEE_CARS primary key (EC_ID));
+create table TBL_BAO_VERGOEDINGEN (
+  VG_KODE_VERGOEDING integer not null,
+  VG_OMSCHRIJVING varchar(60),
+  VG_IS_VERGOEDING_OF_INHOUDING integer,
+  VG_KODE_BEREKENING integer,
+  VG_KODE_VERMENIGVULDIG integer,
+  constraint PRM_TBL_BAO_VERGOEDINGEN primary key (VG_KODE_VERGOEDING));
+create table TBL_HULP_VERGOEDINGEN (
+  ID integer not null,
+  PV_REL_ID integer,
+  PV_PERIODENUMMER integer,
+  PV_KODE_VERGOEDING integer,
+  PV_BEDRAG double precision,
+  PV_BANKKODE integer,
+  PV_BANKREKENINGNUMMER varchar(34),
+  PV_OVERBOEKSTR varchar(60),
+  PV_NAAM varchar(60),
+  PV_WOONPLAATS varchar(60),
+  PV_AANTAL_SV_DAGEN integer,
+  constraint PRM_TBL_HULP_VERGOEDINGEN primary key (ID));
+create table TBL_LOONRUN_COR_VERGOEDINGEN (
+  CV_ID integer not null,
+  CV_REL_ID integer,
+  CV_KODE_VERGOEDING integer,
+  CV_BEDRAG double precision,
+  CV_CHARGED_TO_PROJECT char(1),
+  CV_PROJECT integer,
+  CV_TRANSFER_TO_ACCOUNT char(1),
+  CV_PERIODENUMMER integer,
+  CV_UNITY integer,
+  CV_AMOUNT double precision,
+  CV_CORRECTIEPERIODE integer,
+  constraint PRM_TBL_LOONRUN_COR_VERGOEDINGE primary key (CV_ID));

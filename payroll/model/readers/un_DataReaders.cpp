@@ -9,6 +9,8 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "kelDataSetSn.h"
+#include "kelDate.h"
+#include "un_WagePeriod.h"
 
 #include <vector>
 
@@ -38,6 +40,29 @@ std::string CheckedIdList(const std::string& Ids)
         start = comma + 1;
     }
     return checked;
+}
+
+void AddEmployeeFilterLines(TSqlLines& Lines, const std::string& Prefix, const std::string& Column,
+                            const std::string& EmployeeIds)
+{
+    if (EmployeeIds.empty())
+        return;
+    Lines.push_back(Prefix);
+    Lines.push_back(AlgInListCondition(1499, Column, EmployeeIds, false, false));
+}
+
+namespace {
+
+rtl::TDateTime DateOrZero(const TkelDate* Date)
+{
+    return Date ? Date->AsDateTime() : 0;
+}
+
+}  // namespace
+
+TReaderPeriod ReaderPeriodOf(const TWagePeriod& Period)
+{
+    return {Period.GetID(), Period.GetNr(), DateOrZero(Period.GetLowerBound()), DateOrZero(Period.GetUpperBound())};
 }
 
 // ---------------------------------------------------------------- copying
@@ -114,13 +139,18 @@ void TReaderRun::Add(const std::string& Line)
     FQuery->SQL()->Add(Line);
 }
 
+void TReaderRun::AddLines(const TSqlLines& Lines)
+{
+    for (const std::string& line : Lines)
+        Add(line);
+}
+
 void TReaderRun::AddEmployeeFilter(const std::string& Prefix, const std::string& Column,
                                    const std::string& EmployeeIds)
 {
-    if (EmployeeIds.empty())
-        return;
-    Add(Prefix);
-    Add(AlgInListCondition(1499, Column, EmployeeIds, false, false));
+    TSqlLines lines;
+    AddEmployeeFilterLines(lines, Prefix, Column, EmployeeIds);
+    AddLines(lines);
 }
 
 void TReaderRun::AddIdFilter(const std::string& Format, const std::string& Ids)
@@ -142,9 +172,11 @@ void TReaderRun::BindPeriodBounds(const std::string& StartColumn, const std::str
     FQuery->ParamByName(EndColumn)->SetAsDateTime(UpperBound);
 }
 
-void TReaderRun::Select()
+void TReaderRun::Select(const std::function<void(TUniKvQuery*)>& Opened)
 {
     FQuery->Open();
+    if (Opened)
+        Opened(FQuery.Get());
     AppendDataSet(FQuery.Get(), FDataSet);
     FQuery->Close();
     FQuery->SQL()->Clear();

@@ -25,7 +25,9 @@
 #include "Handles.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace db {
 class TMemDataSet;
@@ -53,6 +55,24 @@ std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const 
 // blanks around an id are dropped; anything else raises EConvertError.
 std::string CheckedIdList(const std::string& Ids);
 
+// The lines of a reader's SQL text, made apart from running them.
+using TSqlLines = std::vector<std::string>;
+
+// Appends Prefix and AlgInListCondition(1499, Column, EmployeeIds) (1499 ids
+// per "in" list, lists joined by "or") when EmployeeIds is not empty.
+void AddEmployeeFilterLines(TSqlLines& Lines, const std::string& Prefix, const std::string& Column,
+                            const std::string& EmployeeIds);
+
+// What the per-period readers use of a wage period: its id (":Period"), its
+// number and its bounds (0, the zero date, for a missing bound).
+struct TReaderPeriod {
+    int32_t ID = 0;
+    int32_t Nr = 0;
+    rtl::TDateTime LowerBound = 0;
+    rtl::TDateTime UpperBound = 0;
+};
+TReaderPeriod ReaderPeriodOf(const TWagePeriod& Period);
+
 // One read: the memory dataset, the query and the steps of the protocol.
 class TReaderRun {
 public:
@@ -66,6 +86,7 @@ public:
     db::TMemDataSet* DataSet() const { return FDataSet; }
 
     void Add(const std::string& Line);
+    void AddLines(const TSqlLines& Lines);
     // Adds Prefix and the employee condition (AlgInListCondition, 1499 ids per
     // "in" list, lists joined by "or") when EmployeeIds is not empty.
     void AddEmployeeFilter(const std::string& Prefix, const std::string& Column, const std::string& EmployeeIds);
@@ -77,9 +98,10 @@ public:
     void BindPeriodBounds(const std::string& StartColumn, const std::string& EndColumn, rtl::TDateTime LowerBound,
                           rtl::TDateTime UpperBound);
 
-    // Opens the query, appends its rows to the memory dataset, closes the
-    // query and clears its text for the next select.
-    void Select();
+    // Opens the query, hands it to Opened (when given), appends its rows to
+    // the memory dataset, closes the query and clears its text for the next
+    // select.
+    void Select(const std::function<void(TUniKvQuery*)>& Opened = {});
 
     // Numbers the records from the last to the first: record k (k = the
     // record count down to 1) gets SerializationId k, SerializationName Name

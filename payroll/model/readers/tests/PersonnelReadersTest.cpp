@@ -212,7 +212,8 @@ TEST_F(PersonnelReaders, AccountsOfAFrenchEmployerFollowTheLeavingRecords)
     // Every period calculated: the period is 0, and only leaving records of
     // period 0 take the second select.
     FDatabase.RunSql("update TBL_BEREKENING_PERIODE_INDELING set PI_BEREKEND = 'T';"
-                     "insert into TBL_LOONRUN_DATUM_UIT_DIENST values (100, 0, 9);");
+                     "insert into TBL_LOONRUN_DATUM_UIT_DIENST (REL_ID, PERIODE, LDU_BANK_ID) "
+                     "values (100, 0, 9);");
     Owned<TkelClassReaderDataSetItem> closed(TAccountDataReader().Read(""));
     EXPECT_EQ(Column(closed.Get(), "ID"), (Texts{"500", "501", "503"}));
     EXPECT_EQ(Column(closed.Get(), "Bank"), (Texts{"9", "8", "8"}));
