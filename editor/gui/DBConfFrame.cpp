@@ -22,11 +22,6 @@
 
 namespace {
 
-QPushButton* Button(QWidget* Parent, const char* Caption, const char* Name)
-{
-    return Named(new QPushButton(Caption, Parent), Name);
-}
-
 Qt::CheckState CheckOf(int32_t State)
 {
     return State == kNodeChecked ? Qt::Checked : Qt::Unchecked;
@@ -43,10 +38,10 @@ TDBConfFrame::TDBConfFrame(TDBConfSelection& Selection, IEditorDialogs& Dialogs,
     : QWidget(Parent),
       lblDBConf(Named(new QLabel(this), "lblDBConf")),
       tvTables(Named(new QTreeWidget(this), "tvTables")),
-      btnLoad(Button(this, "&Load selection", "btnLoad")),
-      btnSave(Button(this, "&Save selection", "btnSave")),
-      btnSelectAll(Button(this, "Select &all", "btnSelectAll")),
-      btnSelectNone(Button(this, "Select &none", "btnSelectNone")),
+      btnLoad(NamedButton(this, "&Load selection", "btnLoad")),
+      btnSave(NamedButton(this, "&Save selection", "btnSave")),
+      btnSelectAll(NamedButton(this, "Select &all", "btnSelectAll")),
+      btnSelectNone(NamedButton(this, "Select &none", "btnSelectNone")),
       FSelection(Selection),
       FDialogs(Dialogs)
 {

@@ -24,11 +24,6 @@
 
 namespace {
 
-QPushButton* Button(QWidget* Parent, const char* Caption, const char* Name)
-{
-    return Named(new QPushButton(Caption, Parent), Name);
-}
-
 // A page with a prompt and, when Field is given, the field (with its "..."
 // button when Choose is given).
 QWidget* Page(QStackedWidget* Pages, const char* Name, const char* Prompt, QWidget* Field = nullptr,
@@ -65,9 +60,9 @@ TTranslateIBDBForm::TTranslateIBDBForm(IEditorDialogs& Dialogs, QWidget* Parent)
       edtFilenameTDB(Named(new QLineEdit(), "edtFilenameTDB")),
       cmbLanguage(Named(new QComboBox(), "cmbLanguage")),
       pbTranslating(Named(new QProgressBar(), "pbTranslating")),
-      btnBack(Button(this, "< &Back", "btnBack")),
-      btnNext(Button(this, "&Next >", "btnNext")),
-      btnCancel(Button(this, "&Cancel", "btnCancel")),
+      btnBack(NamedButton(this, "< &Back", "btnBack")),
+      btnNext(NamedButton(this, "&Next >", "btnNext")),
+      btnCancel(NamedButton(this, "&Cancel", "btnCancel")),
       FDialogs(Dialogs)
 {
     setObjectName("TranslateIBDBForm");
@@ -81,9 +76,9 @@ TTranslateIBDBForm::TTranslateIBDBForm(IEditorDialogs& Dialogs, QWidget* Parent)
     white.setColor(QPalette::Window, Qt::white);
     lblTitle->setPalette(white);
 
-    auto* btnSource = Button(nullptr, "...", "btnSelectSource");
-    auto* btnDestination = Button(nullptr, "...", "btnSelectDestination");
-    auto* btnTDB = Button(nullptr, "...", "btnSelectTDB");
+    auto* btnSource = NamedButton(nullptr, "...", "btnSelectSource");
+    auto* btnDestination = NamedButton(nullptr, "...", "btnSelectDestination");
+    auto* btnTDB = NamedButton(nullptr, "...", "btnSelectTDB");
     tsIntroduction = Page(pcSteps, "tsIntroduction",
                           "This wizard will guide you through the process of translating an InterBase database. "
                           "Press the Next button to continue.");
@@ -182,10 +177,15 @@ void TTranslateIBDBForm::ShowPage()
     edtSourceIBDB->setText(Q(FWizard.SourceFile));
     edtDestinationIBDB->setText(Q(FWizard.DestinationFile));
     edtFilenameTDB->setText(Q(FWizard.TDBFile()));
-    if (cmbLanguage->count() != static_cast<int>(FWizard.Languages().size())) {
+    QStringList languages;
+    for (const std::string& language : FWizard.Languages())
+        languages.append(Q(language));
+    QStringList shown;
+    for (int i = 0; i < cmbLanguage->count(); ++i)
+        shown.append(cmbLanguage->itemText(i));
+    if (shown != languages) {
         cmbLanguage->clear();
-        for (const std::string& language : FWizard.Languages())
-            cmbLanguage->addItem(Q(language));
+        cmbLanguage->addItems(languages);
     }
     cmbLanguage->setCurrentIndex(FWizard.LanguageIndex);
     FShowing = false;
