@@ -45,12 +45,12 @@ QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checke
     return row;
 }
 
-namespace {
-
-QPushButton* Button(QWidget* Parent, const char* Caption, const char* Name)
+QPushButton* NamedButton(QWidget* Parent, const char* Caption, const char* Name)
 {
     return Named(new QPushButton(Caption, Parent), Name);
 }
+
+namespace {
 
 QLabel* Text(QWidget* Parent, const char* Caption, const char* Name)
 {
@@ -104,8 +104,8 @@ TAddRegionForm::TAddRegionForm(QWidget* Parent)
     : QDialog(Parent),
       cmbLanguage(NameList(this, "cmbLanguage")),
       cmbCountry(NameList(this, "cmbCountry")),
-      btnAdd(Button(this, "&Add", "btnAdd")),
-      btnCanel(Button(this, "&Cancel", "btnCanel"))
+      btnAdd(NamedButton(this, "&Add", "btnAdd")),
+      btnCanel(NamedButton(this, "&Cancel", "btnCanel"))
 {
     setObjectName("AddRegionForm");
     setWindowTitle("Add Region");
@@ -158,8 +158,8 @@ TRemoveRegionForm::TRemoveRegionForm(QWidget* Parent)
       Chosen(rtl::New<TkelNameOrderedSet>()),
       lblSelectRegions(Text(this, "Select the regions you want to delete.", "lblSelectRegions")),
       lvRegions(Named(new QTreeWidget(this), "lvRegions")),
-      btnRemove(Button(this, "&Remove", "btnRemove")),
-      btnCanel(Button(this, "&Cancel", "btnCanel"))
+      btnRemove(NamedButton(this, "&Remove", "btnRemove")),
+      btnCanel(NamedButton(this, "&Cancel", "btnCanel"))
 {
     setObjectName("RemoveRegionForm");
     setWindowTitle("Remove Region");
@@ -208,11 +208,11 @@ TImportRegionsForm::TImportRegionsForm(IEditorDialogs& Dialogs, QWidget* Parent)
       tsSelectRDB(Named(new QWidget(pcSteps), "tsSelectRDB")),
       tsSelectRegions(Named(new QWidget(pcSteps), "tsSelectRegions")),
       edtFilename(Named(new QLineEdit(tsSelectRDB), "edtFilename")),
-      btnSelectRDB(Button(tsSelectRDB, "...", "btnSelectRDB")),
+      btnSelectRDB(NamedButton(tsSelectRDB, "...", "btnSelectRDB")),
       lvRegions(Named(new QTreeWidget(tsSelectRegions), "lvRegions")),
-      btnBack(Button(this, "< &Back", "btnBack")),
-      btnNext(Button(this, "&Next >", "btnNext")),
-      btnCancel(Button(this, "&Cancel", "btnCancel")),
+      btnBack(NamedButton(this, "< &Back", "btnBack")),
+      btnNext(NamedButton(this, "&Next >", "btnNext")),
+      btnCancel(NamedButton(this, "&Cancel", "btnCancel")),
       FDialogs(Dialogs)
 {
     setObjectName("ImportRegionsForm");

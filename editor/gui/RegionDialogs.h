@@ -125,8 +125,8 @@ struct TRegionDialogs {
 extern TRegionDialogs GRegionDialogs;
 
 // Helpers of the small dialogs: a widget given its object name, a row of
-// buttons aligned right, a checkable row of a list (check box in the first
-// column, Name in the second).
+// buttons aligned right, a button given its caption and object name, a
+// checkable row of a list (check box in the first column, Name in the second).
 template <class W>
 W* Named(W* Widget, const char* Name)
 {
@@ -134,6 +134,7 @@ W* Named(W* Widget, const char* Name)
     return Widget;
 }
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons);
+QPushButton* NamedButton(QWidget* Parent, const char* Caption, const char* Name);
 QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checked);
 
 // A check-box list of region items: check box, name, language name, country

@@ -1,6 +1,7 @@
 #include "VerbatixProgram.h"
 
 #include "AboutForm.h"
+#include "EdDialogs.h"
 #include "EdGlobals.h"
 #include "GlobalsForm.h"
 #include "MainForm.h"
@@ -8,6 +9,7 @@
 #include "PreferencesForm.h"
 #include "RDBForm.h"
 #include "TDBForm.h"
+#include "TranslateIBDBForm.h"
 #include "RegionDialogs.h"
 #include "kelQtTranslator.h"
 #include "kelTranslate.h"
@@ -77,6 +79,12 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
         FMainForm->AddDocument(form.get());
         return form.release();
     });
+    // The translate-database wizard, unless the caller brings its own.
+    if (!Kinds.TranslateDatabase)
+        Kinds.TranslateDatabase = [this, &Dialogs](const std::string& FileName) {
+            FTranslateIBDBForm->Prepare(FileName);
+            Dialogs.ExecModal(*FTranslateIBDBForm);
+        };
     FMainForm = std::make_unique<TMainForm>(Dialogs, std::move(Kinds));
     FSplashForm = std::make_unique<TSplashForm>(Options.Version, ProgramFile);
     FGlobalsForm = std::make_unique<TGlobalsForm>();
@@ -84,6 +92,9 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
     FPreferencesForm = std::make_unique<TPreferencesForm>(*GSettings, FMainForm.get());
     FRemoveRegionForm = std::make_unique<TRemoveRegionForm>(FMainForm.get());
     FImportRegionsForm = std::make_unique<TImportRegionsForm>(Dialogs, FMainForm.get());
+    FTranslateIBDBForm = std::make_unique<TTranslateIBDBForm>(Dialogs, FMainForm.get());
+    FTranslateIBDBForm->OnBusy = [this](const std::string& Text) { FMainForm->Controller().SetBusy(Text); };
+    FTranslateIBDBForm->OnIdle = [this] { FMainForm->Controller().SetIdle(); };
     GRegionDialogs.Seam = &Dialogs;
     GRegionDialogs.RemoveRegion = FRemoveRegionForm.get();
     GRegionDialogs.ImportRegions = FImportRegionsForm.get();
@@ -94,7 +105,7 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
     forms.Splash = FSplashForm.get();
     forms.Globals = FGlobalsForm.get();
     forms.ToTranslate = {FPreferencesForm.get(), FSplashForm.get(), FAboutForm.get(), FRemoveRegionForm.get(),
-                         FImportRegionsForm.get()};
+                         FImportRegionsForm.get(), FTranslateIBDBForm.get()};
     forms.CreateLateForms = [this] {
         FAddRegionForm = std::make_unique<TAddRegionForm>(FMainForm.get());
         GRegionDialogs.AddRegion = FAddRegionForm.get();
@@ -106,6 +117,7 @@ TVerbatixProgram::~TVerbatixProgram()
 {
     GRegionDialogs = TRegionDialogs();
     FAddRegionForm.reset();
+    FTranslateIBDBForm.reset();
     FImportRegionsForm.reset();
     FRemoveRegionForm.reset();
     FPreferencesForm.reset();

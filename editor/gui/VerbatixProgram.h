@@ -22,6 +22,7 @@ class TMainForm;
 class TPreferencesForm;
 class TAddRegionForm;
 class TImportRegionsForm;
+class TTranslateIBDBForm;
 class TRemoveRegionForm;
 class TSplashForm;
 class TkelQtTranslator;
@@ -57,6 +58,7 @@ public:
     TAddRegionForm* AddRegionForm() const { return FAddRegionForm.get(); }
     TRemoveRegionForm* RemoveRegionForm() const { return FRemoveRegionForm.get(); }
     TImportRegionsForm* ImportRegionsForm() const { return FImportRegionsForm.get(); }
+    TTranslateIBDBForm* TranslateIBDBForm() const { return FTranslateIBDBForm.get(); }
     const std::string& ApplicationTitle() const;
 
 private:
@@ -69,5 +71,6 @@ private:
     std::unique_ptr<TPreferencesForm> FPreferencesForm;
     std::unique_ptr<TRemoveRegionForm> FRemoveRegionForm;
     std::unique_ptr<TImportRegionsForm> FImportRegionsForm;
+    std::unique_ptr<TTranslateIBDBForm> FTranslateIBDBForm;
     std::unique_ptr<TAddRegionForm> FAddRegionForm;  // made by the start-up continuation
 };

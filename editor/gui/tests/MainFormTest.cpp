@@ -434,12 +434,14 @@ TEST_F(MainFormTest, TheFontGoesToTheSettingsAndTheGridStyles)
     Trigger("actFileCloseAll");
 }
 
-TEST_F(MainFormTest, KindsNotBuiltInAreSaidToBeUnavailable)
+TEST_F(MainFormTest, ToolsCommandShowsTheTranslateDatabaseWizard)
 {
     Start("", {}, false);
-    Messages.Expect(0);
-    Trigger("actToolsTranslateDB");  // the translate-database wizard is not built in yet
-    EXPECT_NE(Messages.Requests().at(0).Text.find("not available"), std::string::npos);
+    Dialogs.ModalAnswers.push_back([](QDialog& Dialog) {
+        EXPECT_EQ(Dialog.objectName(), "TranslateIBDBForm");
+        return int(QDialog::Rejected);
+    });
+    Trigger("actToolsTranslateDB");
     EXPECT_EQ(WindowCount(), 0u);
 }
 
