@@ -40,6 +40,18 @@ void TkelObjectRegistry::UnregisterClass(const rtl::ClassInfo& AClass)
     LogMsg(3, "UnregisterClass", {AClass.Name()});
 }
 
+void TkelObjectRegistry::RegisterClasses(std::span<const rtl::ClassInfo* const> Classes)
+{
+    for (const rtl::ClassInfo* cls : Classes)
+        RegisterClass(*cls);
+}
+
+void TkelObjectRegistry::UnregisterClasses(std::span<const rtl::ClassInfo* const> Classes)
+{
+    for (const rtl::ClassInfo* cls : Classes)
+        UnregisterClass(*cls);
+}
+
 const rtl::ClassInfo* TkelObjectRegistry::GetMetaclass(const std::string& Name)
 {
     rtl::TObject* item = GetByName(Name);

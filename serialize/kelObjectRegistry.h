@@ -8,6 +8,7 @@
 #include "kelSets.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ public:
     // Removes the entry of the class's name. Reports message 3 (unregistered) or
     // 4 (not registered).
     void UnregisterClass(const rtl::ClassInfo& AClass);
+    // A part's classes in one call each, for its initialisation and finalisation.
+    void RegisterClasses(std::span<const rtl::ClassInfo* const> Classes);
+    void UnregisterClasses(std::span<const rtl::ClassInfo* const> Classes);
     // The class registered under exactly that name, or nil.
     const rtl::ClassInfo* GetMetaclass(const std::string& Name);
 

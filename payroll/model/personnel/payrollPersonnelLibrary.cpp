@@ -22,7 +22,7 @@ namespace {
 
 int initCount = 0;
 
-const rtl::ClassInfo* const* Classes()
+std::span<const rtl::ClassInfo* const> Classes()
 {
     static const rtl::ClassInfo* const classes[] = {
         &TIncomeTax::StaticClass(),
@@ -49,7 +49,6 @@ const rtl::ClassInfo* const* Classes()
         &TPersonFunction::StaticClass(),
         &TEmployee::StaticClass(),
         &TEmployeeFunction::StaticClass(),
-        nullptr,
     };
     return classes;
 }
@@ -62,16 +61,14 @@ void payrollPersonnelInitialize()
         return;
     payrollEngineInitialize();
     payrollPersistenceInitialize();
-    for (auto* cls = Classes(); *cls; ++cls)
-        GetClassRegistry()->RegisterClass(**cls);
+    GetClassRegistry()->RegisterClasses(Classes());
 }
 
 void payrollPersonnelFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
-    for (auto* cls = Classes(); *cls; ++cls)
-        GetClassRegistry()->UnregisterClass(**cls);
+    GetClassRegistry()->UnregisterClasses(Classes());
     payrollPersistenceFinalize();
     payrollEngineFinalize();
 }

@@ -10,7 +10,7 @@ namespace {
 
 int initCount = 0;
 
-const rtl::ClassInfo* const* Classes()
+std::span<const rtl::ClassInfo* const> Classes()
 {
     static const rtl::ClassInfo* const classes[] = {
         &TWageCalculation::StaticClass(),
@@ -18,7 +18,6 @@ const rtl::ClassInfo* const* Classes()
         &TWagePeriod::StaticClass(),
         &TTaxPeriod::StaticClass(),
         &TTaxYear::StaticClass(),
-        nullptr,
     };
     return classes;
 }
@@ -31,16 +30,14 @@ void payrollWageInitialize()
         return;
     payrollEngineInitialize();
     payrollPersistenceInitialize();
-    for (auto* cls = Classes(); *cls; ++cls)
-        GetClassRegistry()->RegisterClass(**cls);
+    GetClassRegistry()->RegisterClasses(Classes());
 }
 
 void payrollWageFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
-    for (auto* cls = Classes(); *cls; ++cls)
-        GetClassRegistry()->UnregisterClass(**cls);
+    GetClassRegistry()->UnregisterClasses(Classes());
     payrollPersistenceFinalize();
     payrollEngineFinalize();
 }
