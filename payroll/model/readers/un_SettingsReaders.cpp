@@ -455,15 +455,15 @@ void AddSettingsItem(TkelNameOrderedSet* Set, TkelClassReaderDataSetItem* Item)
 
 TkelNameOrderedSet* TTaxOptionsDataReader::ReadSettings(const std::string& EmployeeIds) const
 {
-    const TTaxHourSettingsDataReader hours(*FSettings.HourSettings);
-    const TTaxIllnessSettingsDataReader illness(*FSettings.IllnessSettings);
-    const TExperienceYearsSupplementsDataReader experience(*FSettings.ExperienceYearsSupplement);
-    const TJubilateSupplementsDataReader jubilee(*FSettings.JubilateSupplement);
-    const TSupplementsDataReader supplements(*FSettings.EmployeeSupplement);
-    const TTaxIllnessSettingsHourKindDataReader illnessHours(*FSettings.IllnessSettingsHourKind);
-    const TTaxVFTSettingsHourKindDataReader vftHours(*FSettings.VFTSettingsHourKind);
-    const TTaxVFTSettingsDataReader vft(*FSettings.VFTSettings);
-    const TTaxVFTReservationSettingsDataReader reservations(*FSettings.VFTReservationSettings);
+    const TTaxHourSettingsDataReader hours(FSettings.HourSettings);
+    const TTaxIllnessSettingsDataReader illness(FSettings.IllnessSettings);
+    const TExperienceYearsSupplementsDataReader experience(FSettings.ExperienceYearsSupplement);
+    const TJubilateSupplementsDataReader jubilee(FSettings.JubilateSupplement);
+    const TSupplementsDataReader supplements(FSettings.EmployeeSupplement);
+    const TTaxIllnessSettingsHourKindDataReader illnessHours(FSettings.IllnessSettingsHourKind);
+    const TTaxVFTSettingsHourKindDataReader vftHours(FSettings.VFTSettingsHourKind);
+    const TTaxVFTSettingsDataReader vft(FSettings.VFTSettings);
+    const TTaxVFTReservationSettingsDataReader reservations(FSettings.VFTReservationSettings);
     rtl::Owned<TkelNameOrderedSet> set(rtl::New<TkelNameOrderedSet>());
     for (const TEmployeeDataDataReader* reader : std::initializer_list<const TEmployeeDataDataReader*>{
              &hours, &illness, &experience, &jubilee, &supplements, &illnessHours, &vftHours, &vft, &reservations})

@@ -212,15 +212,15 @@ public:
 
 // The model classes served by the settings that ReadSettings reads.
 struct TTaxSettingsClasses {
-    const rtl::ClassInfo* HourSettings;
-    const rtl::ClassInfo* IllnessSettings;
-    const rtl::ClassInfo* ExperienceYearsSupplement;
-    const rtl::ClassInfo* JubilateSupplement;
-    const rtl::ClassInfo* EmployeeSupplement;
-    const rtl::ClassInfo* IllnessSettingsHourKind;
-    const rtl::ClassInfo* VFTSettingsHourKind;
-    const rtl::ClassInfo* VFTSettings;
-    const rtl::ClassInfo* VFTReservationSettings;
+    const rtl::ClassInfo& HourSettings;
+    const rtl::ClassInfo& IllnessSettings;
+    const rtl::ClassInfo& ExperienceYearsSupplement;
+    const rtl::ClassInfo& JubilateSupplement;
+    const rtl::ClassInfo& EmployeeSupplement;
+    const rtl::ClassInfo& IllnessSettingsHourKind;
+    const rtl::ClassInfo& VFTSettingsHourKind;
+    const rtl::ClassInfo& VFTSettings;
+    const rtl::ClassInfo& VFTReservationSettings;
 };
 
 // The tax options of employees (one row each, Options the settings document).

@@ -305,8 +305,8 @@ protected:
         payrollWageInitialize();
         FDatabase.RunSql(
             // Two employer calculation rows: the first (lowest id) counts.
-            "insert into TBL_WERKGEVER_BEREKENING (WG_ID, WG_ONKOSTEN_MAXSVDAGEN) values (1, 'T');"
             "insert into TBL_WERKGEVER_BEREKENING (WG_ID, WG_ONKOSTEN_MAXSVDAGEN) values (2, 'F');"
+            "insert into TBL_WERKGEVER_BEREKENING (WG_ID, WG_ONKOSTEN_MAXSVDAGEN) values (1, 'T');"
             "insert into TBL_BELASTING_TYPE_VERGOEDING (BTV_ID, BTV_CODE) values (1, 'VRIJ');"
             "insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING, "
             "  VG_KODE_BEREKENING, VG_KODE_VERMENIGVULDIG, VG_BEL_TYPE_VERGOEDING, VG_BUILD_VACATION, "
@@ -502,15 +502,15 @@ TEST_F(SettingsReaders, ReservationRulesNumberedOverAllEmployees)
 
 TEST_F(SettingsReaders, TaxOptionsAndTheirNineSettings)
 {
-    const TTaxSettingsClasses classes{&TSettingsTestHourSettings::StaticClass(),
-                                      &TSettingsTestIllnessSettings::StaticClass(),
-                                      &TSettingsTestExperienceYears::StaticClass(),
-                                      &TSettingsTestJubilee::StaticClass(),
-                                      &TSettingsTestSupplement::StaticClass(),
-                                      &TSettingsTestIllnessHourKind::StaticClass(),
-                                      &TSettingsTestVFTHourKind::StaticClass(),
-                                      &TSettingsTestVFTSettings::StaticClass(),
-                                      &TSettingsTestReservation::StaticClass()};
+    const TTaxSettingsClasses classes{TSettingsTestHourSettings::StaticClass(),
+                                      TSettingsTestIllnessSettings::StaticClass(),
+                                      TSettingsTestExperienceYears::StaticClass(),
+                                      TSettingsTestJubilee::StaticClass(),
+                                      TSettingsTestSupplement::StaticClass(),
+                                      TSettingsTestIllnessHourKind::StaticClass(),
+                                      TSettingsTestVFTHourKind::StaticClass(),
+                                      TSettingsTestVFTSettings::StaticClass(),
+                                      TSettingsTestReservation::StaticClass()};
     const TTaxOptionsDataReader reader(Served(), classes);
     Owned<TkelClassReaderDataSetItem> options(reader.Read("102,103"));
     EXPECT_EQ(ReaderRecords(options->DataSet(), {"SerializationName", "HourSettings", "EmployeeOptionFrance",
