@@ -747,3 +747,125 @@ create table TBL_LOONRUN_COR_VERGOEDINGEN (
   CV_AMOUNT double precision,
   CV_CORRECTIEPERIODE integer,
   constraint PRM_TBL_LOONRUN_COR_VERGOEDINGE primary key (CV_ID));
+
+/* ---- Wage-calculation definitions and employee settings: the allowance
+ * code tables with their fiscal types, the employer's calculation settings,
+ * wage calculations with their trees, stored calculations, wage periods, and
+ * the employee's tax options, hour/illness/vacation-free-time settings, their
+ * hour kinds (TSH_SETTING_TYPE 1 illness, 0 vacation free time), supplements
+ * (code 2 experience years, -1 jubilee) and vacation-free-time rules. */
+
+alter table TBL_BAO_VERGOEDINGEN
+  add VG_BEL_TYPE_VERGOEDING integer,
+  add VG_BUILD_VACATION char(1),
+  add VG_BUILD_ENDYEAR char(1);
+create table TBL_BELASTING_TYPE_VERGOEDING (
+  BTV_ID integer not null,
+  BTV_CODE varchar(10),
+  constraint PRM_TBL_BELASTING_TYPE_VERGOEDI primary key (BTV_ID));
+create table TBL_WERKGEVER_BEREKENING (
+  WG_ID integer not null,
+  WG_ONKOSTEN_MAXSVDAGEN char(1),
+  constraint PRM_TBL_WERKGEVER_BEREKENING primary key (WG_ID));
+create table TBL_BEREKENING_KODE_VERM_VERG (
+  KG_KODE_VERMENIGVULDIGING integer not null,
+  KG_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_KODE_VERM_VE primary key (KG_KODE_VERMENIGVULDIGING));
+create table TBL_BEREKENING_KODE_VERG (
+  KV_KODE_BEREKENING_VER integer not null,
+  KV_NAME varchar(30),
+  KV_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_KODE_VERG primary key (KV_KODE_BEREKENING_VER));
+alter table TBL_WAGECALCULATION
+  add WAGE_ID integer,
+  add WAGE_REPORTDATA blob sub_type 0,
+  add WAGE_PAYMENTDATA blob sub_type 0,
+  add WAGE_SETTINGS blob sub_type 0,
+  add WAGE_INITIALPERIOD blob sub_type 0;
+create table TBL_STORED_WAGE_CALCULATION (
+  SWC_ID integer not null,
+  SWC_WAGE_PERIOD integer,
+  SWC_STORED_CALCULATION integer,
+  SWC_DESCRIPTION varchar(100),
+  SWC_CALCULATION blob sub_type 0,
+  SWC_JOURNALDATA blob sub_type 0,
+  SWC_REPORTDATA blob sub_type 0,
+  SWC_SETTINGS blob sub_type 0,
+  constraint PRM_TBL_STORED_WAGE_CALCULATION primary key (SWC_ID));
+create table TBL_WAGE_PERIODS (
+  WP_ID integer not null,
+  WP_NR integer,
+  WP_DESCRIPTION varchar(60),
+  WP_LOWER_BOUND date,
+  WP_UPPER_BOUND date,
+  WP_DECLARATION_LOWER date,
+  WP_DECLARATION_UPPER date,
+  WP_ATTRIBUTES blob sub_type 0,
+  WP_PAYDATE date,
+  WP_FISCAL_WAGE_PREV_YEAR integer,
+  constraint PRM_TBL_WAGE_PERIODS primary key (WP_ID));
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_OPTIONS blob sub_type 0,
+  add WE_OVERUREN100_BASISUURLOON char(1),
+  add WE_OVERURENTOESLAG_BASISUURLOON char(1),
+  add WE_TOESLAGTOESLAG_BASISUURLOON char(1),
+  add WE_AAW_WAO char(1),
+  add WE_ARBEIDSONGESCHIKT char(1),
+  add WE_ORGAANDONOR char(1),
+  add WE_WACHTDAGEN_INHOUDEN char(1),
+  add WN_ZIEK_3E_DAG_100PROC char(1),
+  add WE_SUPPLEMENT_SERVICE_YEARS integer,
+  add WE_OPROEPKRACHT_ZIEKGELD char(1),
+  add WE_ZWANGER_TOCH_BETALEN char(1),
+  add WE_ZIEKENGELD_PERCENTAGE double precision,
+  add WE_KODE_ZIEKENGELD_WERKNEMER integer,
+  add WE_INCAPACITATED_YEARS integer,
+  add WE_INC_PERC_SERVICE_YEARS integer,
+  add WE_QUALIFYING_DAYS integer,
+  add WE_QUALIFYING_HOURS double precision,
+  add WE_QUALIFYING_ILLNESS integer,
+  add WE_QHOURS_SERVICE_YEARS integer,
+  add WE_ALTIJD_OVER_NAAR_VS char(1),
+  add WE_AANTAL_OVER_NAAR_VS double precision,
+  add WE_AANTAL_TOESLAG_NAAR_VS double precision,
+  add WE_ALTIJD_TOESLAG_NAAR_VS char(1),
+  add WE_VS_OVER_OVERUREN char(1),
+  add WE_VS_OVER_TOESLAGUREN char(1),
+  add WE_VFT_OVER_EXTRA char(1),
+  add WE_VFT_OVER_TRAVEL char(1),
+  add WE_GEEN_VS char(1),
+  add WE_VS_OVER_DIENSTJAREN char(1),
+  add WE_BONUS_NAAR_VS char(1),
+  add WE_PERC_VS_TOEPASSEN char(1),
+  add WE_VS_OVER_LEEFTIJD char(1),
+  add WE_GEM_AANTAL_WERKDAGEN_VS integer,
+  add WE_VS_UREN_AFREKEN char(1),
+  add WE_BASIS_DAGEN_VS_RECHT double precision,
+  add WE_PERC_VS_OPBOUW double precision,
+  add WE_OPBOUW_VS_BOVEN38 char(1),
+  add WE_BUILD_VFT_ABOVE152 char(1),
+  add WE_MAG_VS_NEGATIEF char(1),
+  add WE_AANTAL_VS_NEGATIEF double precision;
+create table TBL_TAX_SETTINGS_HOUR_KINDS (
+  TSH_ID integer not null,
+  TSH_SETTING integer,
+  TSH_SETTING_TYPE integer,
+  TSH_HOUR_KIND integer,
+  TSH_CONVERSION_HOUR_KIND integer,
+  constraint PRM_TBL_TAX_SETTINGS_HOUR_KINDS primary key (TSH_ID));
+create table TBL_BAO_TOESLAGEN (
+  TU_KODE_TOESLAG integer not null,
+  TU_SURCHARGE_TYPE integer,
+  TU_VALUE double precision,
+  TU_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BAO_TOESLAGEN primary key (TU_KODE_TOESLAG));
+create table TBL_WERKNEMER_TOESLAGEN (
+  ID integer not null,
+  WT_REL_ID integer,
+  WT_KODE_TOESLAG integer,
+  WT_APPLY_TO_FUNCTION char(1),
+  WT_EMPLOYEE_FUNCTION integer,
+  WT_APPLY_TO_PROJECT char(1),
+  WT_PROJECT integer,
+  WT_VALUE double precision,
+  constraint PRM_TBL_WERKNEMER_TOESLAGEN primary key (ID));
