@@ -448,6 +448,8 @@ TEST_F(PeriodAllowanceReaders, FixedThenPeriodAllowances)
               (Rows{"101|1|50|5|21|0|11", "101|3|10|5|21|0|12", "101|3|10|5|21|0|13"}));
     EXPECT_EQ(Rows(rows.begin() + 3, rows.end()),
               (Rows{"102|2|20|5|20|0|14", "101|1|30|5|5|1|21", "102|4|5|5|5|1|22"}));
+    // No employee filter: every employee's allowances.
+    EXPECT_EQ(Sorted(Allowances(May, "", false)), Sorted(rows));
 }
 
 // Kind 3 comes only from the by-project selects, once per project with days
