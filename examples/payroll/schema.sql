@@ -869,3 +869,89 @@ create table TBL_WERKNEMER_TOESLAGEN (
   WT_PROJECT integer,
   WT_VALUE double precision,
   constraint PRM_TBL_WERKNEMER_TOESLAGEN primary key (ID));
+/* ---- Allowances and correction hours of a wage period.
+ * TBL_WERKNEMER_VERGOEDINGEN holds an employee's fixed allowances (paid every
+ * period), TBL_LOONRUN_VERGOEDINGEN the allowances entered for one period
+ * (PV_PERIODENUMMER: the period's id). TBL_WAGE_HOURS holds the hours worked
+ * (WH_DAYS: the days they count for) of a kind of TBL_HOUR_KIND
+ * (HK_PRODUCTIVE 1: productive work). TBL_LOONRUN_CORRECTIE_UREN holds hours
+ * corrected afterwards (CU_PLUSMIN "F" added, "T" subtracted), charged into
+ * the period CU_CORRECTIEPERIODE. */
+create table TBL_WERKNEMER_VERGOEDINGEN (
+  ID integer not null,
+  WV_REL_ID integer,
+  WV_KODE_VERGOEDING integer,
+  WV_BEDRAG double precision,
+  WV_CHARGED_TO_PROJECT char(1),
+  WV_PROJECT integer,
+  WV_TRANSFER_TO_ACCOUNT char(1),
+  WV_UNITY integer,
+  WV_AMOUNT double precision,
+  WV_AANT_SV_DAGEN integer,
+  constraint PRM_TBL_WERKNEMER_VERGOEDINGEN primary key (ID));
+create table TBL_LOONRUN_VERGOEDINGEN (
+  PV_ID integer not null,
+  PV_REL_ID integer,
+  PV_KODE_VERGOEDING integer,
+  PV_PERIODENUMMER integer,
+  PV_BEDRAG double precision,
+  PV_CHARGED_TO_PROJECT char(1),
+  PV_PROJECT integer,
+  PV_TRANSFER_TO_ACCOUNT char(1),
+  PV_UNITY integer,
+  PV_AMOUNT double precision,
+  PV_AANT_SV_DAGEN integer,
+  constraint PRM_TBL_LOONRUN_VERGOEDINGEN primary key (PV_ID));
+create table TBL_HOUR_KIND (
+  HK_ID integer not null,
+  HK_PRODUCTIVE integer,
+  constraint PRM_TBL_HOUR_KIND primary key (HK_ID));
+create table TBL_WAGE_HOURS (
+  WH_ID integer not null,
+  WH_EMPLOYEE integer,
+  WH_PERIOD integer,
+  WH_PROJECT integer,
+  WH_KIND integer,
+  WH_LOWER_BOUND date,
+  WH_DAYS double precision,
+  constraint PRM_TBL_WAGE_HOURS primary key (WH_ID));
+create table TBL_LOONRUN_CORRECTIE_UREN (
+  CU_ID integer not null,
+  CU_REL_ID integer,
+  CU_TYPE_WERK integer,
+  CU_DATUM date,
+  CU_AANTALUUR double precision,
+  CU_FUNCTIE integer,
+  CU_GEBOUW integer,
+  CU_CON_ID integer,
+  CU_KODE_SOORT_WERK integer,
+  CU_WF_ID integer,
+  CU_PERCENTAGE_UREN double precision,
+  CU_PERIODENUMMER integer,
+  CU_CORRECTIEPERIODE integer,
+  CU_DAGEN_SV double precision,
+  CU_PLUSMIN char(1),
+  CU_UURLOON double precision,
+  CU_TOESLAG_UURLOON double precision,
+  constraint PRM_TBL_LOONRUN_CORRECTIE_UREN primary key (CU_ID));
+
+/* The days on which an employee worked productively on a project in a
+ * period: here simply the distinct calendar days of the period's productive
+ * hour records on that project (the full procedure also joins records into
+ * blocks across the neighbouring periods). 0 when an input is null. */
+set term ^ ;
+create procedure SP_DAYS_PROJECT (EMPLOYEE integer, PERIOD integer, PROJECT integer)
+returns (RESULT integer)
+as
+begin
+  RESULT = 0;
+  if (EMPLOYEE is not null and PERIOD is not null and PROJECT is not null) then
+    select count(distinct extract(year from wh.WH_LOWER_BOUND) * 10000
+                 + extract(month from wh.WH_LOWER_BOUND) * 100 + extract(day from wh.WH_LOWER_BOUND))
+      from TBL_WAGE_HOURS wh inner join TBL_HOUR_KIND hk on wh.WH_KIND = hk.HK_ID
+      where wh.WH_EMPLOYEE = :EMPLOYEE and wh.WH_PERIOD = :PERIOD and wh.WH_PROJECT = :PROJECT
+        and coalesce(hk.HK_PRODUCTIVE, 0) > 0
+      into :RESULT;
+  suspend;
+end^
+set term ; ^
