@@ -375,10 +375,14 @@ protected:
     {
         FDatabase.RunSql(
             "insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM, WG_KODE_LAND) values (1, 'Schoonmaak BV', 'NL');"
-            "insert into TBL_BAO_VERGOEDINGEN values (1, 'Reiskosten', 1, 1, 1);"
-            "insert into TBL_BAO_VERGOEDINGEN values (2, 'Inhouding', 2, 1, 1);"
-            "insert into TBL_BAO_VERGOEDINGEN values (3, 'Projecttoeslag', 1, 1, 3);"
-            "insert into TBL_BAO_VERGOEDINGEN values (4, 'Projectinhouding', 2, 1, 3);"
+            "insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING, "
+            "  VG_KODE_BEREKENING, VG_KODE_VERMENIGVULDIG) values (1, 'Reiskosten', 1, 1, 1);"
+            "insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING, "
+            "  VG_KODE_BEREKENING, VG_KODE_VERMENIGVULDIG) values (2, 'Inhouding', 2, 1, 1);"
+            "insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING, "
+            "  VG_KODE_BEREKENING, VG_KODE_VERMENIGVULDIG) values (3, 'Projecttoeslag', 1, 1, 3);"
+            "insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING, "
+            "  VG_KODE_BEREKENING, VG_KODE_VERMENIGVULDIG) values (4, 'Projectinhouding', 2, 1, 3);"
             "insert into TBL_WERKNEMER_VERGOEDINGEN values (11, 101, 1, 50, 'F', null, 'F', 1, 1, 21);"
             "insert into TBL_WERKNEMER_VERGOEDINGEN values (12, 101, 3, 10, 'T', 900, 'F', 1, 1, 21);"
             "insert into TBL_WERKNEMER_VERGOEDINGEN values (13, 101, 3, 10, 'T', 901, 'F', 1, 1, 21);"
