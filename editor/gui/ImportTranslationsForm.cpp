@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -472,7 +473,7 @@ void TImportTranslationsForm::ShowSentences()
             column->SetBandIndex(r);
         }
     }
-    TGridStyle* base = FGlobals ? FGlobals->cxStyleBaseRegionColumnReadOnly : nullptr;
+    TGridStyle* base = FGlobals ? FGlobals->cxStyleBaseRegionColumn : nullptr;
     TkelSentencesSet* read = session->ReadSentences();
     for (int32_t i = 0; i < read->GetSize(); ++i) {
         auto* item = rtl::As<TkelSentencesItem>(read->GetElement(i));
@@ -495,6 +496,8 @@ void TImportTranslationsForm::ShowSentences()
     cxgSentencesBandedTableView->SetModel(FSentences);
     cxgSentences->SetView(cxgSentencesBandedTableView);
     ShowStatusColumns(FShowStatusColumns);
+    // The columns get their widths when the grid is laid out.
+    QTimer::singleShot(0, this, [this] { LayoutBands(); });
 }
 
 void TImportTranslationsForm::ShowStatusColumns(bool Show)
@@ -512,6 +515,7 @@ void TImportTranslationsForm::LayoutBands()
 {
     QHeaderView* header = cxgSentences->Site()->horizontalHeader();
     QHeaderView* bands = cxgSentences->BandHeader();
+    bands->setFixedHeight(header->sizeHint().height());
     bands->setMinimumSectionSize(0);
     bands->setOffset(-cxgSentences->Site()->frameWidth());
     for (int b = 0; b < bands->count(); ++b) {
