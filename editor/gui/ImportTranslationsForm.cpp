@@ -422,7 +422,7 @@ void TImportTranslationsForm::btnBackClick()
 void TImportTranslationsForm::done(int Result)
 {
     (void)Result;
-    const bool ok = FWizard.Close();
+    const bool ok = FWizard.Session() && FWizard.Close();
     ShowSentences();
     ShowConflicts();
     QDialog::done(ok ? QDialog::Accepted : QDialog::Rejected);

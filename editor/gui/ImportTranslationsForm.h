@@ -50,6 +50,9 @@ public:
     bool CollectUnimported() const;
     bool PreferOriginal() const;
     TImportSession* Session() const { return FWizard.Session(); }
+    // After an import: the sentences that were not imported, and the source's regions.
+    TkelSentencesSet* ReadSentences() const { return Session()->ReadSentences(); }
+    TkelSupportedRegionSet* ImportRegions() const { return Session()->ImportRegions(); }
     TImportTranslationsWizard& Wizard() { return FWizard; }
 
     void btnNextClick();

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -226,6 +227,24 @@ TEST_F(ImportTranslationsFormTest, AFirebirdDatabaseIsReadThroughTheFrame)
         EXPECT_EQ(Sentences(Form), (std::vector<std::string>{"Caf\xC3\xA9", "Print"}));
         Form.btnCancel->click();
     });
+}
+
+TEST_F(ImportTranslationsFormTest, AFileThatIsNoDatabaseReturnsToTheLogSource)
+{
+    const std::string file = WriteText("bad.fdb", "not a database");
+    Messages.Expect(100302, mbtnOK);
+    Import([&](TImportTranslationsForm& Form) {
+        Form.rbInterBaseDatabase->setChecked(true);
+        Form.btnNext->click();
+        Form.edtIBDatabase->setText(Q(file));
+        Form.btnNext->click();
+        EXPECT_EQ(Form.pcSteps->currentWidget(), Form.tsSelectSource);
+        EXPECT_TRUE(Form.rbLogFile->isChecked());
+        EXPECT_FALSE(Form.btnBack->isEnabled());
+        EXPECT_EQ(Form.pbProgress->value(), Form.pbProgress->minimum());
+        Form.btnCancel->click();
+    });
+    EXPECT_FALSE(Program->MainForm()->Controller().Busy());
 }
 
 TEST_F(ImportTranslationsFormTest, PrunedAndChosenSentencesAreImported)
