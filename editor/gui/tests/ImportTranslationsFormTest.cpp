@@ -9,6 +9,7 @@
 #include "EdQt.h"
 #include "FbConnection.h"
 #include "MainForm.h"
+#include "ProgramFixture.h"
 #include "TDBForm.h"
 #include "VerbatixProgram.h"
 #include "Widgets.h"
@@ -40,54 +41,16 @@
 
 namespace {
 
-class ImportTranslationsFormTest : public ::testing::Test {
+class ImportTranslationsFormTest : public ProgramFixture {
 protected:
+    ImportTranslationsFormTest() : ProgramFixture("verbatix-import") {}
     void SetUp() override
     {
-        Dir = std::filesystem::temp_directory_path() / ("verbatix-import-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        const char* source = std::getenv("KEL_SOURCE_DIR");
-        for (const char* db : {"translations.tdb", "dxquantumgrid.tdb", "dxbars.tdb", "regions.rdb"})
-            std::filesystem::copy_file(std::string(source ? source : ".") + "/examples/" + db, Dir / db);
-        TStartupOptions options;
-        options.Files = LocateProgramFiles(Dir.string(), "verbatix");
-        options.Version = {"1.2.3", "Verbatix", "verbatix", "Editor of translation and region databases."};
-        options.Dialogs = &Messages;
-        Program = std::make_unique<TVerbatixProgram>(options, Dialogs, TDocumentKinds{},
-                                                     (Dir / "translations.tdb").string());
-        Program->StartUp({});
+        ProgramFixture::SetUp();
         Main()->Controller().OpenFile(WriteDB("own.tdb", {{"en", "US"}, {"nl", "NL"}}, {{"Yes", "Ja"}, {"Open", ""}}));
         QApplication::processEvents();
         Own = dynamic_cast<TTDBForm*>(Main()->ActiveDocument());
         ASSERT_NE(Own, nullptr);
-    }
-    void TearDown() override
-    {
-        for (TDocumentController* document : Main()->Documents())
-            document->Modified = false;
-        Program.reset();
-        EXPECT_TRUE(Messages.Done()) << Messages.Report();
-        EXPECT_TRUE(Dialogs.Done()) << (Dialogs.Failures.empty() ? "answers left" : Dialogs.Failures.front());
-        std::filesystem::remove_all(Dir);
-    }
-    TMainForm* Main() const { return Program->MainForm(); }
-    std::string WriteDB(const std::string& Name, std::vector<std::pair<std::string, std::string>> Regions,
-                        std::vector<std::vector<std::string>> Rows)
-    {
-        auto* db = rtl::New<TkelTranslationDB>("", nullptr);
-        for (auto& [language, country] : Regions)
-            db->SupportedRegions()->AddRegion(language, country);
-        for (auto& row : Rows) {
-            auto* item = rtl::New<TkelSentencesItem>();
-            for (auto& text : row)
-                item->Add(rtl::New<TkelSentenceItem>(text, ""));
-            db->Sentences()->Add(item);
-        }
-        const std::string file = (Dir / Name).string();
-        db->Save(file);
-        rtl::Free(db);
-        return file;
     }
     std::string WriteText(const std::string& Name, const std::string& Text)
     {
@@ -155,10 +118,6 @@ protected:
         return out;
     }
 
-    std::filesystem::path Dir;
-    TkelScriptedMessageDialogs Messages;
-    TScriptedEditorDialogs Dialogs;
-    std::unique_ptr<TVerbatixProgram> Program;
     TTDBForm* Own = nullptr;
 };
 
