@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <set>
@@ -190,7 +191,9 @@ TImportTranslationsForm::TImportTranslationsForm(IEditorDialogs& Dialogs, TGloba
     cxgConflictsTableView->setRootIsDecorated(true);
     cxgConflictsTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     cxgConflictsTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxgConflictsTableView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The check box column: the group rows span all columns with their text.
+    cxgConflictsTableView->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    cxgConflictsTableView->header()->resizeSection(0, cxgConflictsTableView->indentation() + 32);
     cxgConflictsTableView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     page->addWidget(cxgConflictsTableView, 1);
     Page(pcSteps, tsImporting, "tsImporting", "Importing the sentences...")->addStretch();
@@ -219,6 +222,8 @@ TImportTranslationsForm::TImportTranslationsForm(IEditorDialogs& Dialogs, TGloba
             OnIdle();
     };
     FWizard.Progress.Start = [this](int64_t Max) {
+        // A range of 0..0 would show the bar as busy for good.
+        Max = std::max<int64_t>(Max, 1);
         FProgressScale = Max / INT_MAX + 1;
         pbProgress->setRange(0, static_cast<int>(Max / FProgressScale));
         pbProgress->setValue(0);
@@ -529,9 +534,10 @@ void TImportTranslationsForm::LayoutBands()
 void TImportTranslationsForm::RemoveSentences()
 {
     QTableView* site = cxgSentences->Site();
-    const QModelIndexList selected = site->selectionModel()->selectedRows();
+    // Every row with a selected cell, from the last so that the rows below
+    // keep their numbers while they wait.
     std::set<int, std::greater<>> rows;
-    for (const QModelIndex& index : selected)
+    for (const QModelIndex& index : site->selectionModel()->selectedIndexes())
         rows.insert(index.row());
     for (int row : rows) {
         FWizard.Session()->RemoveReadSentence(S(FSentences->item(row, 0)->text()));

@@ -145,3 +145,28 @@ TEST_F(TranslateIBDBFormTest, MissingSourceStaysOnItsPage)
     Program->MainForm()->Action("actToolsTranslateDB")->trigger();
     QApplication::processEvents();
 }
+
+TEST_F(TranslateIBDBFormTest, ASingleRegionDatabaseGoesNoFurtherThanTheLanguagePage)
+{
+    const std::string single = WriteDB("single.tdb", {{"en", "US"}}, {{"Yes"}});
+    Dialogs.ModalAnswers.push_back([&](QDialog& Dialog) {
+        auto& form = dynamic_cast<TTranslateIBDBForm&>(Dialog);
+        form.btnNext->click();
+        form.edtSourceIBDB->setText(Q(Source()));
+        form.btnNext->click();
+        form.edtDestinationIBDB->setText(Q((Dir / "copy.gdb").string()));
+        form.btnNext->click();
+        form.edtFilenameTDB->setText(Q(single));
+        form.btnNext->click();
+        EXPECT_EQ(form.pcSteps->currentWidget(), form.tsSelectLanguage);
+        EXPECT_EQ(form.cmbLanguage->currentIndex(), -1) << "no language to choose";
+        EXPECT_FALSE(form.btnNext->isEnabled());
+        form.btnNextClick();
+        EXPECT_EQ(form.pcSteps->currentWidget(), form.tsSelectLanguage) << "Next is refused without a language";
+        form.btnCancel->click();
+        return Dialog.result();
+    });
+    Program->MainForm()->Action("actToolsTranslateDB")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(Dir / "copy.gdb"));
+}
