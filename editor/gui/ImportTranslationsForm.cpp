@@ -193,7 +193,7 @@ TImportTranslationsForm::TImportTranslationsForm(IEditorDialogs& Dialogs, TGloba
     cxgConflictsTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The check box column: the group rows span all columns with their text.
     cxgConflictsTableView->header()->setSectionResizeMode(0, QHeaderView::Fixed);
-    cxgConflictsTableView->header()->resizeSection(0, cxgConflictsTableView->indentation() + 32);
+    cxgConflictsTableView->header()->resizeSection(0, cxgConflictsTableView->indentation() + 48);
     cxgConflictsTableView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     page->addWidget(cxgConflictsTableView, 1);
     Page(pcSteps, tsImporting, "tsImporting", "Importing the sentences...")->addStretch();
