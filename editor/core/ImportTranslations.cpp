@@ -429,6 +429,31 @@ void TImportSession::ImportSentences(const TImportProgress& Progress)
     ClearConflicts();
 }
 
+void CollectUnimported(TImportSession& Session, TTDBModel& Into)
+{
+    TkelSupportedRegionSet* collected = Session.ImportRegions();
+    TkelSupportedRegion* base = collected->GetByIndex(0);
+    // The base region cannot be removed: the collected base region becomes
+    // the base region first, then every other region goes and the collected
+    // ones follow in their order.
+    TkelSupportedRegion* own = Into.FindRegion(base);
+    if (!own)
+        own = Into.AddRegion(csImport, base->Language(), base->Country());
+    Into.SetBaseRegion(csImport, own);
+    TkelSupportedRegionSet* regions = Into.SupportedRegions();
+    while (regions->GetSize() > 1)
+        Into.RemoveRegion(csImport, regions->GetByIndex(regions->GetSize() - 1));
+    for (int32_t i = 1; i < collected->GetSize(); ++i)
+        Into.AddRegion(csImport, collected->GetByIndex(i)->Language(), collected->GetByIndex(i)->Country());
+    TkelSentencesSet* read = Session.ReadSentences();
+    for (int32_t i = 0; i < read->GetSize(); ++i) {
+        TkelSentencesItem* item = MapSentences(rtl::As<TkelSentencesItem>(read->GetElement(i)), collected, regions);
+        if (!Into.AddSentences(csImport, item))
+            rtl::Free(item);
+    }
+    Into.Reload(csImport);
+}
+
 // ---------------------------------------------------------------- TImportTranslationsWizard
 
 TImportTranslationsWizard::TImportTranslationsWizard() : FSelection(new TDBConfSelection) {}
@@ -484,12 +509,14 @@ TImportPageInfo TImportTranslationsWizard::PageInfo() const
 
 void TImportTranslationsWizard::Busy(const std::string& Text)
 {
+    FBusy = true;
     if (SetBusy)
         SetBusy(Text);
 }
 
 void TImportTranslationsWizard::Idle()
 {
+    FBusy = false;
     if (SetIdle)
         SetIdle();
 }
@@ -520,7 +547,16 @@ bool TImportTranslationsWizard::Next()
     if (FPage == TImportPage::tsFinish)
         return true;
     FPageHistory.push_back(FPage);
-    Step();
+    try {
+        Step();
+    } catch (...) {
+        // A failure ends the busy state and shows the page from which Next
+        // was pressed again, so the user can go on or go back.
+        if (FBusy)
+            Idle();
+        FPage = FPageHistory.back();
+        throw;
+    }
     return false;
 }
 

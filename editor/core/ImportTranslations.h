@@ -169,6 +169,11 @@ private:
     std::vector<TConflictRecord> FRecords;
 };
 
+// The read sentences that were not imported (and the source's regions, in
+// their order) into Into, a new database: its own regions give way to the
+// collected ones. Into's views are reloaded at the end.
+void CollectUnimported(TImportSession& Session, TTDBModel& Into);
+
 // The import wizard without its window: its pages, what Next and Back do on
 // each (Back returns to the page from which Next was last pressed), the
 // sources and the messages (through GMessages).
@@ -249,4 +254,5 @@ private:
     TDBConfSelection* FSelection;
     TImportPage FPage = TImportPage::tsSelectSource;
     std::vector<TImportPage> FPageHistory;
+    bool FBusy = false;
 };

@@ -544,7 +544,8 @@ void TMainForm::UpdateMenus()
 void TMainForm::UpdateActions()
 {
     TFindReplaceForm* find = FindReplaceForm();
-    TMainState state = FController.State(!find || find->GetFindText().empty());
+    TMainState state = FController.State(!find || find->GetFindText().empty(),
+                                         FForms.ImportTranslations && FForms.ImportTranslations->isVisible());
     const bool busy = FController.Busy();
     for (const auto& [name, action] : FActions)
         action->setEnabled(!busy && ActionEnabled(name, state));

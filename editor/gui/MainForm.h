@@ -45,6 +45,8 @@ public:
         TAboutForm* About = nullptr;
         QWidget* Splash = nullptr;
         TGlobalsForm* Globals = nullptr;
+        // The import-translations wizard: its commands are enabled while it is shown.
+        QWidget* ImportTranslations = nullptr;
         // Translated at start-up after the main window, in this order.
         std::vector<QWidget*> ToTranslate;
         // Makes the forms that translate themselves, after the others were

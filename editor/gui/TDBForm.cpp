@@ -7,6 +7,7 @@
 #include "EdMessages.h"
 #include "EdQt.h"
 #include "EdSettings.h"
+#include "ImportTranslationsForm.h"
 #include "MainForm.h"
 #include "MessageSeam.h"
 #include "RegionDialogs.h"
@@ -192,6 +193,28 @@ void TTDBForm::actTranslationRemoveLanguageExecute()
     UpdateFindDialog();
 }
 
+void TTDBForm::actTranslationImportExecute()
+{
+    TDBGridFrame->PostEdit();
+    TImportTranslationsForm* wizard = GImportTranslationsForm;
+    if (!wizard)
+        return;
+    wizard->SetModel(FModel.get());
+    if (FDialogs.ExecModal(*wizard) != QDialog::Accepted)
+        return;
+    TMainController::TBusyScope busy(FController, Tr("Importing sentences in current translation database..."));
+    if (wizard->OnlyTranslations() && wizard->CollectUnimported() && FController.Kinds().NewTDB) {
+        TDocumentController* window = FController.Kinds().NewTDB(
+            Tr("Untitled") + std::to_string(FController.NextUntitledNumber()) + ".tdb");
+        if (auto* collected = dynamic_cast<TTDBForm*>(window))
+            CollectUnimported(*wizard->Session(), *collected->Model());
+    }
+    // The wizard changed the database with csImport, which the grid leaves
+    // alone until this reload.
+    FModel->Reload(csImport);
+    TDBGridFrame->Grid().GoToFirstUntranslated();
+}
+
 void TTDBForm::FilterSimilar()
 {
     TDBGridFrame->PostEdit();
@@ -324,8 +347,7 @@ bool TTDBForm::ExecuteCommand(const std::string& Action)
     else if (Action == "actTranslationRemove")
         grid.RemoveSelectedTranslations();
     else if (Action == "actTranslationImport")
-        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
-                               Tr("Importing translations is not available yet in this version of Verbatix."));
+        actTranslationImportExecute();
     else if (Action == "actTranslationAddLanguage")
         actTranslationAddLanguageExecute();
     else if (Action == "actTranslationRemoveLanguage")

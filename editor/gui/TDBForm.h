@@ -72,6 +72,9 @@ public:
     // The language commands.
     void actTranslationAddLanguageExecute();
     void actTranslationRemoveLanguageExecute();
+    // The import-translations wizard into this window's database; the
+    // sentences it did not import go to a new window when the user chose so.
+    void actTranslationImportExecute();
     // The similar-sentences wizard; the window counts as modified afterwards.
     void FilterSimilar();
     // The find dialog's region list from this window's regions.

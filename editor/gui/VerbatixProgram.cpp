@@ -4,6 +4,7 @@
 #include "EdDialogs.h"
 #include "EdGlobals.h"
 #include "GlobalsForm.h"
+#include "ImportTranslationsForm.h"
 #include "MainForm.h"
 #include "MessageSeam.h"
 #include "PreferencesForm.h"
@@ -95,6 +96,14 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
     FTranslateIBDBForm = std::make_unique<TTranslateIBDBForm>(Dialogs, FMainForm.get());
     FTranslateIBDBForm->OnBusy = [this](const std::string& Text) { FMainForm->Controller().SetBusy(Text); };
     FTranslateIBDBForm->OnIdle = [this] { FMainForm->Controller().SetIdle(); };
+    FImportTranslationsForm = std::make_unique<TImportTranslationsForm>(Dialogs, FGlobalsForm.get(), FMainForm.get());
+    FImportTranslationsForm->OnBusy = [this](const std::string& Text) { FMainForm->Controller().SetBusy(Text); };
+    FImportTranslationsForm->OnIdle = [this] { FMainForm->Controller().SetIdle(); };
+    FImportTranslationsForm->OnVisibilityChanged = [this] { FMainForm->UpdateActions(); };
+    FImportTranslationsForm->SetCommands(FMainForm->Action("actImportTranslationsPopupSentencesRemoveSentences"),
+                                         FMainForm->Action("actImportTranslationsPopupSentencesShowStatusColumns"),
+                                         FMainForm->Menu("dxBarPopupImportTDBGrid"));
+    GImportTranslationsForm = FImportTranslationsForm.get();
     GRegionDialogs.Seam = &Dialogs;
     GRegionDialogs.RemoveRegion = FRemoveRegionForm.get();
     GRegionDialogs.ImportRegions = FImportRegionsForm.get();
@@ -104,8 +113,9 @@ TVerbatixProgram::TVerbatixProgram(const TStartupOptions& Options, IEditorDialog
     forms.About = FAboutForm.get();
     forms.Splash = FSplashForm.get();
     forms.Globals = FGlobalsForm.get();
+    forms.ImportTranslations = FImportTranslationsForm.get();
     forms.ToTranslate = {FPreferencesForm.get(), FSplashForm.get(), FAboutForm.get(), FRemoveRegionForm.get(),
-                         FImportRegionsForm.get(), FTranslateIBDBForm.get()};
+                         FImportRegionsForm.get(), FTranslateIBDBForm.get(), FImportTranslationsForm.get()};
     forms.CreateLateForms = [this] {
         FAddRegionForm = std::make_unique<TAddRegionForm>(FMainForm.get());
         GRegionDialogs.AddRegion = FAddRegionForm.get();
@@ -117,6 +127,7 @@ TVerbatixProgram::~TVerbatixProgram()
 {
     GRegionDialogs = TRegionDialogs();
     FAddRegionForm.reset();
+    FImportTranslationsForm.reset();
     FTranslateIBDBForm.reset();
     FImportRegionsForm.reset();
     FRemoveRegionForm.reset();

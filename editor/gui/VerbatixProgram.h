@@ -22,6 +22,7 @@ class TMainForm;
 class TPreferencesForm;
 class TAddRegionForm;
 class TImportRegionsForm;
+class TImportTranslationsForm;
 class TTranslateIBDBForm;
 class TRemoveRegionForm;
 class TSplashForm;
@@ -59,6 +60,7 @@ public:
     TRemoveRegionForm* RemoveRegionForm() const { return FRemoveRegionForm.get(); }
     TImportRegionsForm* ImportRegionsForm() const { return FImportRegionsForm.get(); }
     TTranslateIBDBForm* TranslateIBDBForm() const { return FTranslateIBDBForm.get(); }
+    TImportTranslationsForm* ImportTranslationsForm() const { return FImportTranslationsForm.get(); }
     const std::string& ApplicationTitle() const;
 
 private:
@@ -72,5 +74,6 @@ private:
     std::unique_ptr<TRemoveRegionForm> FRemoveRegionForm;
     std::unique_ptr<TImportRegionsForm> FImportRegionsForm;
     std::unique_ptr<TTranslateIBDBForm> FTranslateIBDBForm;
+    std::unique_ptr<TImportTranslationsForm> FImportTranslationsForm;
     std::unique_ptr<TAddRegionForm> FAddRegionForm;  // made by the start-up continuation
 };

@@ -318,3 +318,48 @@ TEST_F(ImportWizardTest, LogAndDatabaseSources)
     EXPECT_EQ(Wizard.Page(), TImportPage::tsSelectSource);
     EXPECT_EQ(Wizard.Source, TImportSource::Log);
 }
+
+TEST_F(ImportTest, UnimportedSentencesAreCollectedWithTheSourcesRegions)
+{
+    // A new database has en_US and nl_NL; the collected regions replace them
+    // in the source's order, the base region included.
+    struct Case {
+        const char* Database;
+        const char* Source;
+        const char* Collected;
+    } cases[] = {
+        {"en_US,nl_NL\r\nYes,Ja\r\n", "en_US,de_DE,nl_NL\r\nYes,Ja,Jawel\r\nNew,Neu,Nieuw\r\n",
+         "en_US,de_DE,nl_NL\nNew/|Neu/|Nieuw/"},
+        {"fr_FR,nl_NL\r\nOui,Ja\r\n", "fr_FR\r\nNouveau\r\n", "fr_FR\nNouveau/"},
+    };
+    for (const Case& c : cases) {
+        Model = std::make_unique<TTDBModel>("", nullptr, FromCSV(c.Database));
+        Session = std::make_unique<TImportSession>(Model.get());
+        ReadSource(c.Source);
+        Session->CheckForConflicts(true, false);
+        Session->ImportSentences();
+        TTDBModel collected("", nullptr);
+        CollectUnimported(*Session, collected);
+        EXPECT_EQ(Texts(collected.Database()), c.Collected) << c.Source;
+    }
+}
+
+TEST_F(ImportWizardTest, FailureEndsBusyAndShowsThePageOfNextAgain)
+{
+    WriteTranslationDB(Temp / "s.tdb", {{"Yes", "Jawel"}});
+    std::string calls;
+    Wizard.SetBusy = [&](const std::string&) { calls += "busy,"; };
+    Wizard.SetIdle = [&] { calls += "idle,"; };
+    Wizard.Next();
+    Wizard.TDBFile = Temp / "s.tdb";
+    Wizard.Next();
+    ASSERT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    Wizard.Progress.Step = [](int64_t) { throw std::runtime_error("stopped"); };
+    calls.clear();
+    EXPECT_THROW(Wizard.Next(), std::runtime_error);
+    EXPECT_EQ(calls, "busy,idle,");
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsSentences);
+    Wizard.Progress.Step = nullptr;
+    Wizard.Next();
+    EXPECT_EQ(Wizard.Page(), TImportPage::tsConflicts);
+}

@@ -7,6 +7,7 @@
 #include "EdQt.h"
 #include "EdSettings.h"
 #include "MainForm.h"
+#include "ProgramFixture.h"
 #include "RegionDialogs.h"
 #include "TDBDialogs.h"
 #include "TDBGridFrame.h"
@@ -55,34 +56,9 @@ void Choose(QComboBox* Combo, const char* Text)
     Combo->setCurrentIndex(at);
 }
 
-class TDBFormTest : public ::testing::Test {
+class TDBFormTest : public ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        Dir = std::filesystem::temp_directory_path() / ("verbatix-tdb-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        const char* source = std::getenv("KEL_SOURCE_DIR");
-        for (const char* db : {"translations.tdb", "dxquantumgrid.tdb", "dxbars.tdb", "regions.rdb"})
-            std::filesystem::copy_file(std::string(source ? source : ".") + "/examples/" + db, Dir / db);
-        TStartupOptions options;
-        options.Files = LocateProgramFiles(Dir.string(), "verbatix");
-        options.Version = {"1.2.3", "Verbatix", "verbatix", "Editor of translation and region databases."};
-        options.Dialogs = &Messages;
-        Program = std::make_unique<TVerbatixProgram>(options, Dialogs, TDocumentKinds{},
-                                                     (Dir / "translations.tdb").string());
-        Program->StartUp({});
-    }
-    void TearDown() override
-    {
-        for (TDocumentController* document : Main()->Documents())
-            document->Modified = false;
-        Program.reset();
-        EXPECT_TRUE(Messages.Done()) << Messages.Report();
-        EXPECT_TRUE(Dialogs.Done()) << (Dialogs.Failures.empty() ? "answers left" : Dialogs.Failures.front());
-        std::filesystem::remove_all(Dir);
-    }
-    TMainForm* Main() const { return Program->MainForm(); }
+    TDBFormTest() : ProgramFixture("verbatix-tdb") {}
     void Trigger(const char* Name)
     {
         QAction* action = Main()->Action(Name);
@@ -98,24 +74,6 @@ protected:
         return Main()->Action(Name)->isEnabled();
     }
     TTDBForm* Active() const { return dynamic_cast<TTDBForm*>(Main()->ActiveDocument()); }
-    // A database with the regions and rows given ("en|nl|fr" texts per row).
-    std::string WriteDB(const std::string& Name, std::vector<std::pair<std::string, std::string>> Regions,
-                        std::vector<std::vector<std::string>> Rows)
-    {
-        auto* db = rtl::New<TkelTranslationDB>("", nullptr);
-        for (auto& [language, country] : Regions)
-            db->SupportedRegions()->AddRegion(language, country);
-        for (auto& row : Rows) {
-            auto* item = rtl::New<TkelSentencesItem>();
-            for (auto& text : row)
-                item->Add(rtl::New<TkelSentenceItem>(text, ""));
-            db->Sentences()->Add(item);
-        }
-        const std::string file = (Dir / Name).string();
-        db->Save(file);
-        rtl::Free(db);
-        return file;
-    }
     TTDBForm* Open(const std::string& File)
     {
         Main()->Controller().OpenFile(File);
@@ -127,11 +85,6 @@ protected:
         return Form->TDBGridFrame->Site()->model()->index(Row, Column);
     }
     static QString Text(TTDBForm* Form, int Row, int Column) { return Cell(Form, Row, Column).data().toString(); }
-
-    std::filesystem::path Dir;
-    TkelScriptedMessageDialogs Messages;
-    TScriptedEditorDialogs Dialogs;
-    std::unique_ptr<TVerbatixProgram> Program;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "MainForm.h"
+#include "ProgramFixture.h"
 #include "VerbatixProgram.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelTranslationDB.h"
@@ -32,24 +33,12 @@
 
 namespace {
 
-class TranslateIBDBFormTest : public ::testing::Test {
+class TranslateIBDBFormTest : public ProgramFixture {
 protected:
+    TranslateIBDBFormTest() : ProgramFixture("verbatix-tibdb") {}
     void SetUp() override
     {
-        Dir = std::filesystem::temp_directory_path() / ("verbatix-tibdb-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        const char* source = std::getenv("KEL_SOURCE_DIR");
-        for (const char* db : {"translations.tdb", "dxquantumgrid.tdb", "dxbars.tdb", "regions.rdb"})
-            std::filesystem::copy_file(std::string(source ? source : ".") + "/examples/" + db, Dir / db);
-        TStartupOptions options;
-        options.Files = LocateProgramFiles(Dir.string(), "verbatix");
-        options.Version = {"1.2.3", "Verbatix", "verbatix", "Editor of translation and region databases."};
-        options.Dialogs = &Messages;
-        Program = std::make_unique<TVerbatixProgram>(options, Dialogs, TDocumentKinds{},
-                                                     (Dir / "translations.tdb").string());
-        Program->StartUp({});
-
+        ProgramFixture::SetUp();
         rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
         create->SetDatabase(Source());
         create->SetCharSet("UTF8");
@@ -59,24 +48,7 @@ protected:
         create->ExecSQL("insert into TEXTS values (:a, :b)", {db::Variant("Open file "), db::Variant("Open file")});
         create.Reset();
 
-        auto* tdb = rtl::New<TkelTranslationDB>("", nullptr);
-        tdb->SupportedRegions()->AddRegion("en", "US");
-        tdb->SupportedRegions()->AddRegion("nl", "NL");
-        for (auto [english, dutch] : {std::pair{"Open file", "Bestand openen"}, std::pair{"Yes", "Ja"}}) {
-            auto* item = rtl::New<TkelSentencesItem>();
-            item->Add(rtl::New<TkelSentenceItem>(english, ""));
-            item->Add(rtl::New<TkelSentenceItem>(dutch, ""));
-            tdb->Sentences()->Add(item);
-        }
-        tdb->Save(Tdb());
-        rtl::Free(tdb);
-    }
-    void TearDown() override
-    {
-        Program.reset();
-        EXPECT_TRUE(Messages.Done()) << Messages.Report();
-        EXPECT_TRUE(Dialogs.Done()) << (Dialogs.Failures.empty() ? "answers left" : Dialogs.Failures.front());
-        std::filesystem::remove_all(Dir);
+        WriteDB("texts.tdb", {{"en", "US"}, {"nl", "NL"}}, {{"Open file", "Bestand openen"}, {"Yes", "Ja"}});
     }
     std::string Source() const { return (Dir / "source.fdb").string(); }
     std::string Tdb() const { return (Dir / "texts.tdb").string(); }
@@ -95,11 +67,6 @@ protected:
         return out;
     }
     static std::string Title(TTranslateIBDBForm& Form) { return S(Form.lblTitle->text()); }
-
-    std::filesystem::path Dir;
-    TkelScriptedMessageDialogs Messages;
-    TScriptedEditorDialogs Dialogs;
-    std::unique_ptr<TVerbatixProgram> Program;
 };
 
 }  // namespace
@@ -177,4 +144,29 @@ TEST_F(TranslateIBDBFormTest, MissingSourceStaysOnItsPage)
     });
     Program->MainForm()->Action("actToolsTranslateDB")->trigger();
     QApplication::processEvents();
+}
+
+TEST_F(TranslateIBDBFormTest, ASingleRegionDatabaseGoesNoFurtherThanTheLanguagePage)
+{
+    const std::string single = WriteDB("single.tdb", {{"en", "US"}}, {{"Yes"}});
+    Dialogs.ModalAnswers.push_back([&](QDialog& Dialog) {
+        auto& form = dynamic_cast<TTranslateIBDBForm&>(Dialog);
+        form.btnNext->click();
+        form.edtSourceIBDB->setText(Q(Source()));
+        form.btnNext->click();
+        form.edtDestinationIBDB->setText(Q((Dir / "copy.gdb").string()));
+        form.btnNext->click();
+        form.edtFilenameTDB->setText(Q(single));
+        form.btnNext->click();
+        EXPECT_EQ(form.pcSteps->currentWidget(), form.tsSelectLanguage);
+        EXPECT_EQ(form.cmbLanguage->currentIndex(), -1) << "no language to choose";
+        EXPECT_FALSE(form.btnNext->isEnabled());
+        form.btnNextClick();
+        EXPECT_EQ(form.pcSteps->currentWidget(), form.tsSelectLanguage) << "Next is refused without a language";
+        form.btnCancel->click();
+        return Dialog.result();
+    });
+    Program->MainForm()->Action("actToolsTranslateDB")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(Dir / "copy.gdb"));
 }
