@@ -482,13 +482,13 @@ char TImportTranslationsWizard::CharOfEdit(const std::string& Text)
     return Text.size() == 1 ? Text[0] : '\0';
 }
 
-TImportPageInfo TImportTranslationsWizard::PageInfo() const
+TWizardPageInfo TImportTranslationsWizard::PageInfo() const
 {
     auto file = [](const char* Title, const std::string& File) {
-        return TImportPageInfo{Tr(Title), Tr("&Next >"), true, !File.empty(), true};
+        return TWizardPageInfo{Tr(Title), Tr("&Next >"), true, !File.empty(), true};
     };
-    auto all = [](const char* Title) { return TImportPageInfo{Tr(Title), Tr("&Next >"), true, true, true}; };
-    auto none = [](const char* Title) { return TImportPageInfo{Tr(Title), Tr("&Next >"), false, false, false}; };
+    auto all = [](const char* Title) { return TWizardPageInfo{Tr(Title), Tr("&Next >"), true, true, true}; };
+    auto none = [](const char* Title) { return TWizardPageInfo{Tr(Title), Tr("&Next >"), false, false, false}; };
     switch (FPage) {
     case TImportPage::tsSelectSource: return {Tr("Select source"), Tr("&Next >"), false, true, true};
     case TImportPage::tsLog: return file("Select log file", LogFile);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "TDBModel.h"
+#include "WizardPage.h"
 #include "kelItem.h"
 #include "kelSets.h"
 
@@ -195,14 +196,6 @@ enum class TImportPage {
 
 enum class TImportSource { TranslationDatabase, CSV, Log, Database };
 
-struct TImportPageInfo {
-    std::string Title;  // translated
-    std::string NextCaption;
-    bool BackEnabled = false;
-    bool NextEnabled = false;
-    bool CancelEnabled = false;
-};
-
 class TImportTranslationsWizard {
 public:
     TImportTranslationsWizard();
@@ -216,7 +209,7 @@ public:
     TDBConfSelection& Selection() { return *FSelection; }
 
     TImportPage Page() const { return FPage; }
-    TImportPageInfo PageInfo() const;
+    TWizardPageInfo PageInfo() const;
     const std::vector<TImportPage>& PageHistory() const { return FPageHistory; }
 
     TImportSource Source = TImportSource::TranslationDatabase;

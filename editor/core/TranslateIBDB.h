@@ -13,6 +13,8 @@
 // explicitly at the end.
 #pragma once
 
+#include "WizardPage.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,14 +63,6 @@ enum class TTranslatePage {
     tsDBConf,
     tsTranslating,
     tsOverview,
-};
-
-struct TWizardPageInfo {
-    std::string Title;  // translated
-    std::string NextCaption;
-    bool BackEnabled = false;
-    bool NextEnabled = false;
-    bool CancelEnabled = false;
 };
 
 class TTranslateIBDBWizard {

@@ -378,12 +378,8 @@ void TImportTranslationsForm::ShowPage()
 {
     ShowFields();
     pcSteps->setCurrentWidget(PageWidget(FWizard.Page()));
-    const TImportPageInfo info = FWizard.PageInfo();
-    lblTitle->setText(Q(info.Title));
-    btnNext->setText(Q(info.NextCaption));
-    btnBack->setEnabled(info.BackEnabled);
-    btnNext->setEnabled(info.NextEnabled);
-    btnCancel->setEnabled(info.CancelEnabled);
+    const TWizardPageInfo info = FWizard.PageInfo();
+    ShowWizardPageInfo(info, lblTitle, btnBack, btnNext, btnCancel);
 }
 
 void TImportTranslationsForm::EnableWizardButtons(bool Enabled)

@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "RDBModel.h"
 #include "SlotGuard.h"
+#include "WizardPage.h"
 #include "kelLanguages.h"
 #include "kelQtComponent.h"
 #include "kelRegion.h"
@@ -48,6 +49,16 @@ QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checke
 QPushButton* NamedButton(QWidget* Parent, const char* Caption, const char* Name)
 {
     return Named(new QPushButton(Caption, Parent), Name);
+}
+
+void ShowWizardPageInfo(const TWizardPageInfo& Info, QLabel* Title, QPushButton* Back, QPushButton* Next,
+                        QPushButton* Cancel)
+{
+    Title->setText(Q(Info.Title));
+    Next->setText(Q(Info.NextCaption));
+    Back->setEnabled(Info.BackEnabled);
+    Next->setEnabled(Info.NextEnabled);
+    Cancel->setEnabled(Info.CancelEnabled);
 }
 
 namespace {

@@ -22,6 +22,7 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TRDBEx;
+struct TWizardPageInfo;
 class TkelNameOrderedSet;
 class TkelRegion;
 namespace rtl {
@@ -135,6 +136,9 @@ W* Named(W* Widget, const char* Name)
 }
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> Buttons);
 QPushButton* NamedButton(QWidget* Parent, const char* Caption, const char* Name);
+// A wizard window's title and buttons as its current page wants them.
+void ShowWizardPageInfo(const TWizardPageInfo& Info, QLabel* Title, QPushButton* Back, QPushButton* Next,
+                        QPushButton* Cancel);
 QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checked);
 
 // A check-box list of region items: check box, name, language name, country

@@ -194,11 +194,7 @@ void TTranslateIBDBForm::ShowPage()
                         tsSelectDestination, tsSelectTDB, tsSelectLanguage, tsDBConf, tsTranslating, tsOverview};
     pcSteps->setCurrentWidget(pages[static_cast<int>(FWizard.Page())]);
     const TWizardPageInfo info = FWizard.PageInfo();
-    lblTitle->setText(Q(info.Title));
-    btnNext->setText(Q(info.NextCaption));
-    btnBack->setEnabled(info.BackEnabled);
-    btnNext->setEnabled(info.NextEnabled);
-    btnCancel->setEnabled(info.CancelEnabled);
+    ShowWizardPageInfo(info, lblTitle, btnBack, btnNext, btnCancel);
 }
 
 void TTranslateIBDBForm::EnableWizardButtons(bool Enabled)
