@@ -64,12 +64,14 @@ TSqlLines ReservationsByKindSql(const std::string& EmployeeIds, int32_t Kind)
     const std::string id = ReservationIdExpression("WE_REL_ID", "KGJ_ID");
     const std::string prefix = kind.Prefix;
     TSqlLines lines{"SELECT", "  WE_REL_ID as " + prefix + "Reservations,", " " + id + " as SerializationId,"};
-    AddColumns(lines, "  ", {{"SerializationName", "\"" + prefix + "Reservation\" || WE_REL_ID || lpad(KGJ_ID, 5, \"0\")"},
+    const std::string name = "\"" + prefix + "Reservation\" || WE_REL_ID || lpad(KGJ_ID, 5, \"0\")";
+    AddColumns(lines, "  ", {{"SerializationName", name},
                              {"ID", id},
                              {"Name", "KGJ_VELDNAAM"},
                              {"Employee", "WE_REL_ID"},
                              {"ReservationType", rtl::IntToStr(Kind)}});
-    lines.insert(lines.end(), {"FROM", "TBL_KOP_GROOTBOEK_JOURNAAL", "INNER JOIN TT_WAGE_CALC_JOURNAL ON (WGJ_JOURNAL=KGJ_ID)",
+    lines.insert(lines.end(), {"FROM", "TBL_KOP_GROOTBOEK_JOURNAAL",
+                               "INNER JOIN TT_WAGE_CALC_JOURNAL ON (WGJ_JOURNAL=KGJ_ID)",
                                "INNER JOIN TBL_WERKNEMER_LOONTECHNISCH ON (WE_WAGE_CALCULATION=WCJ_CALC)", "WHERE",
                                std::string("KGJ_VERDEEL1=") + kind.HeadingGroup});
     AddEmployeeFilterLines(lines, " AND", "WE_REL_ID", EmployeeIds);
@@ -99,10 +101,11 @@ TSqlLines ReservationAccrueByKindSql(const std::string& EmployeeIds, int32_t Kin
 {
     const TReservationKindText& kind = KindText(Kind);
     const std::string id = "MAX(" + ReservationIdExpression("res.JD_EMPLOYEEID", "KGJ_ID") + ")";
+    const std::string prefix = kind.Prefix;
     TSqlLines lines{"SELECT distinct"};
     AddColumns(lines, "  ", {{"Construction", id},
                              {"SerializationId", "MAX(res.JD_ID)"},
-                             {"SerializationName", "\"" + std::string(kind.Prefix) + "ReservationAccrue\" || MAX(res.JD_ID)"},
+                             {"SerializationName", "\"" + prefix + "ReservationAccrue\" || MAX(res.JD_ID)"},
                              {"ID", id},
                              {"Reservation", "res.JD_RUBRIQUE"},
                              {"Period", "res.JD_PERIOD"},

@@ -1,5 +1,5 @@
-// The per-period readers of loans, advances, company cars and waged
-// allowances against a payroll database.
+// The per-period readers of loans, advances, company cars, waged allowances,
+// net components and hour wages against a payroll database.
 #include "DataSet.h"
 #include "Fields.h"
 #include "Handles.h"
@@ -352,9 +352,9 @@ TEST(HourWagesReader, SupplementsOfThePeriodOnTheirFunctions)
     EXPECT_EQ(ReaderRecords(data, {"Employee", "SupplementFunctionId"}),
               (Rows{"101|-1", "101|-1", "101|32", "102|null"}));
 
-    Owned<TkelClassReaderDataSetItem> june(
-        TEmployeeHourWagesDataReader(Served()).ReadPeriod({6, 6, rtl::EncodeDate(2026, 6, 1), rtl::EncodeDate(2026, 6, 30)}, "101"));
-    EXPECT_EQ(Sorted(ReaderRecords(june->DataSet(), {"FunctionId", "SupplementValue", "Period"})),
+    const TReaderPeriod june{6, 6, rtl::EncodeDate(2026, 6, 1), rtl::EncodeDate(2026, 6, 30)};
+    Owned<TkelClassReaderDataSetItem> juneRead(TEmployeeHourWagesDataReader(Served()).ReadPeriod(june, "101"));
+    EXPECT_EQ(Sorted(ReaderRecords(juneRead->DataSet(), {"FunctionId", "SupplementValue", "Period"})),
               (Rows{"31|9|6", "32|9|6"}));
 }
 
