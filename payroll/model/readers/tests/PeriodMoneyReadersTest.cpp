@@ -25,20 +25,6 @@ using Rows = std::vector<std::string>;
 const TReaderPeriod May{5, 5, rtl::EncodeDate(2026, 5, 1), rtl::EncodeDate(2026, 5, 31)};
 
 
-std::string Text(const TSqlLines& Lines)
-{
-    std::string text;
-    for (const std::string& line : Lines)
-        text += line + "\n";
-    return text;
-}
-
-Rows Sorted(Rows rows)
-{
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
 const rtl::ClassInfo& Served()
 {
     return TkelOrderedItem::StaticClass();
@@ -46,10 +32,7 @@ const rtl::ClassInfo& Served()
 
 TEST(PeriodMoneyReaderTexts, CarsLookModelAndOwnershipUpByTheCarsKey)
 {
-    const TSqlLines lines = EmployeeTaxCarSql(May, "101");
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
+    const std::string text = SqlText(EmployeeTaxCarSql(May, "101"));
     EXPECT_NE(text.find("  \"Car\" || EC_EMPLOYEE_ID as SerializationName,   \n  EmpCar.EC_ID as ID,\n"
                         "  \"Car\" || EC_ID as Name,\n5 as Period,\n"),
               std::string::npos);
@@ -61,10 +44,7 @@ TEST(PeriodMoneyReaderTexts, CarsLookModelAndOwnershipUpByTheCarsKey)
 
 TEST(PeriodMoneyReaderTexts, CorrectionAllowances)
 {
-    std::string text;
-    for (const std::string& line : CorrectionAllowanceSql("101,102"))
-        text += line + "\n";
-    EXPECT_EQ(text,
+    EXPECT_EQ(SqlText(CorrectionAllowanceSql("101,102")),
               "select\n"
               "  CV_REL_ID as CorrectionAllowances,\n"
               "  CV_ID as SerializationId,\n"
@@ -98,7 +78,7 @@ TEST(PeriodMoneyReaderTexts, NettoComponentsFourSelects)
 {
     const std::vector<TSqlLines> selects = EmployeeNettoComponentsSql("101");
     ASSERT_EQ(selects.size(), 4u);
-    EXPECT_EQ(Text(selects[0]),
+    EXPECT_EQ(SqlText(selects[0]),
               "select\n"
               "Advance.WL_REL_ID as NettoComponents,\n"
               "-1 as SerializationId,\n"
@@ -117,7 +97,7 @@ TEST(PeriodMoneyReaderTexts, NettoComponentsFourSelects)
               "(Advance.WL_REL_ID in (101))\n"
               "order by\n"
               "  1\n");
-    EXPECT_EQ(Text(selects[1]),
+    EXPECT_EQ(SqlText(selects[1]),
               "select\n"
               "loan.WL_REL_ID as NettoComponents,\n"
               "loan.WL_ID as SerializationId,\n"
@@ -137,7 +117,7 @@ TEST(PeriodMoneyReaderTexts, NettoComponentsFourSelects)
               "  1\n");
     const char* const waged[] = {"F", "1", "T", "2"};
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Text(selects[2 + i]),
+        EXPECT_EQ(SqlText(selects[2 + i]),
                   std::string("select\n"
                               "  hulp.PV_REL_ID as NettoComponents,\n"
                               "  -1 as SerializationId,\n"
@@ -166,12 +146,12 @@ TEST(PeriodMoneyReaderTexts, NettoComponentsFourSelects)
                       "  1\n");
     }
     for (const TSqlLines& lines : EmployeeNettoComponentsSql(""))
-        EXPECT_EQ(Text(lines).find(" in ("), std::string::npos);
+        EXPECT_EQ(SqlText(lines).find(" in ("), std::string::npos);
 }
 
 TEST(PeriodMoneyReaderTexts, HourWages)
 {
-    EXPECT_EQ(Text(EmployeeHourWagesSql(May, "101,102")),
+    EXPECT_EQ(SqlText(EmployeeHourWagesSql(May, "101,102")),
               "select\n"
               "  func.FC_REL_ID as WageHours,\n"
               "  -1 as SerializationId,\n"

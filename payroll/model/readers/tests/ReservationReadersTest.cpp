@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,20 +21,6 @@ namespace {
 template <class T>
 using Owned = rtl::Owned<T>;
 using Rows = std::vector<std::string>;
-
-std::string Text(const TSqlLines& Lines)
-{
-    std::string text;
-    for (const std::string& line : Lines)
-        text += line + "\n";
-    return text;
-}
-
-Rows Sorted(Rows rows)
-{
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 const rtl::ClassInfo& VFTServed()
 {
@@ -53,7 +38,7 @@ const char* const GuardedId =
 
 TEST(ReservationReaderTexts, ByKindFromTheLedger)
 {
-    EXPECT_EQ(Text(ReservationsByKindSql("101,102", SYEReservationKind)),
+    EXPECT_EQ(SqlText(ReservationsByKindSql("101,102", SYEReservationKind)),
               std::string("SELECT\n"
                           "  WE_REL_ID as SYEReservations,\n"
                           " ") +
@@ -76,7 +61,7 @@ TEST(ReservationReaderTexts, ByKindFromTheLedger)
                   "(WE_REL_ID in (101,102))\n"
                   "ORDER BY\n"
                   "  3\n");
-    EXPECT_EQ(Text(ReservationAccrueByKindSql("", VFTReservationKind)),
+    EXPECT_EQ(SqlText(ReservationAccrueByKindSql("", VFTReservationKind)),
               "SELECT distinct\n"
               "  MAX(case when (KGJ_ID between 0 and 9999) and (res.JD_EMPLOYEEID*10000.0+KGJ_ID between 0 and "
               "2147483647) then res.JD_EMPLOYEEID*10000+KGJ_ID end) as Construction,\n"
@@ -100,7 +85,7 @@ TEST(ReservationReaderTexts, ByKindFromTheLedger)
 
 TEST(ReservationReaderTexts, StoredReservationsAndAccruals)
 {
-    EXPECT_EQ(Text(VFTReservationsSql("101")),
+    EXPECT_EQ(SqlText(VFTReservationsSql("101")),
               "SELECT\n"
               "  VFTR_EMPLOYEE as VFTReservations,\n"
               "  VFTR_ID as SerializationId,\n"
@@ -114,7 +99,7 @@ TEST(ReservationReaderTexts, StoredReservationsAndAccruals)
               "(VFTR_EMPLOYEE in (101))\n"
               "ORDER BY\n"
               "  VFTR_ID\n");
-    EXPECT_EQ(Text(VFTReservationAccrueSql("")),
+    EXPECT_EQ(SqlText(VFTReservationAccrueSql("")),
               "SELECT\n"
               "  accrue.VFTRA_RESERVATION_ID as Construction,\n"
               "  accrue.VFTRA_ID as SerializationId,\n"
