@@ -15,7 +15,8 @@
 // employee id times 10000 plus the heading id; its accruals carry the same
 // value as owner key (Construction) and ID. That value is an id of its own
 // only for headings 0 to 9999 (heading 10000 of employee 1 would be heading 0
-// of employee 2) and only while it fits in 32 bits (employee ids up to 214748).
+// of employee 2) and only while it fits in 32 bits (at most 2147483647, which
+// employee 214748 reaches with heading 3647).
 // The selects compute it only where both hold and leave it null otherwise;
 // a read that meets such a row is refused with EOverflow naming the
 // reservation, instead of giving two reservations one id or failing on the

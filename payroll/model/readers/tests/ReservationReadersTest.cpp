@@ -187,6 +187,10 @@ TEST_F(ReservationReaders, ByKindOneHeadingOfTheCalculationPerReservation)
                     "102|1020005|VFTReservation10200005|1020005|Vakantie\xe9|102|1",
                     "103|1030005|VFTReservation10300005|1030005|Vakantie\xe9|103|1"}));
 
+    // The ids stay 32-bit integers, as the dataset reader takes them.
+    EXPECT_EQ(vft->DataSet()->FieldByName("SerializationId")->DataType(), db::TFieldType::ftInteger);
+    EXPECT_EQ(vft->DataSet()->FieldByName("ID")->DataType(), db::TFieldType::ftInteger);
+
     Owned<TkelClassReaderDataSetItem> sye(FReservations.ReadByKind("101", SYEReservationKind));
     EXPECT_EQ(sye->ItemClass(), &SYEServed());
     EXPECT_EQ(ReaderRecords(sye->DataSet(), {"SYEReservations", "SerializationId", "SerializationName", "Name",
@@ -204,6 +208,8 @@ TEST_F(ReservationReaders, ByKindAccrualsSumTheLinesWithoutProjectPerPeriodUnder
               (Rows{"1010005|2|VFTReservationAccrue2|1010005|5|5|12|1",
                     "1010005|4|VFTReservationAccrue4|1010005|5|6|2|1",
                     "1020005|5|VFTReservationAccrue5|1020005|5|5|3|1"}));
+
+    EXPECT_EQ(vft->DataSet()->FieldByName("Construction")->DataType(), db::TFieldType::ftInteger);
 
     Owned<TkelClassReaderDataSetItem> sye(FAccruals.ReadByKind("101", SYEReservationKind));
     EXPECT_EQ(ReaderRecords(sye->DataSet(), {"Construction", "SerializationName", "ReservationValue", "AccrueType"}),
