@@ -955,3 +955,52 @@ begin
   suspend;
 end^
 set term ; ^
+/* ---- Reservations, net components and hour wages.
+ * A wage calculation's ledger headings (TT_WAGE_CALC_JOURNAL: calculation
+ * WCJ_CALC, heading WGJ_JOURNAL; an employee's calculation is
+ * WE_WAGE_CALCULATION) that are reservations (KGJ_VERDEEL1 6: vacation free
+ * time, 9: save as you earn; KGJ_COSTCREDIT the accrual's type); the stored
+ * reservations and their accruals; an employee's supplements per period and
+ * function (TBL_HULP_TOESLAGEN, WT_FUNCTIE -1: every function) with their
+ * descriptions (TBL_BAO_TOESLAGEN); the projects (VW_PROJECTEN: number
+ * CN_MORE_ID, name CN_LASTNAME). */
+
+alter table TBL_KOP_GROOTBOEK_JOURNAAL add KGJ_COSTCREDIT integer;
+alter table TBL_WERKNEMER_LOONTECHNISCH add WE_WAGE_CALCULATION integer;
+
+create table TT_WAGE_CALC_JOURNAL (
+  WCJ_CALC integer not null,
+  WGJ_JOURNAL integer not null,
+  constraint PRM_TT_WAGE_CALC_JOURNAL primary key (WCJ_CALC, WGJ_JOURNAL));
+
+create table TBL_VFT_RESERVATIONS (
+  VFTR_ID integer not null,
+  VFTR_EMPLOYEE integer,
+  VFTR_NAME varchar(60),
+  constraint PRM_TBL_VFT_RESERVATIONS primary key (VFTR_ID));
+
+create table TBL_VFT_RESERVATION_ACCRUE (
+  VFTRA_ID integer not null,
+  VFTRA_RESERVATION_ID integer,
+  VFTRA_PERIOD integer,
+  VFTRA_VALUE double precision,
+  VFTRA_ACCRUE_TYPE integer,
+  constraint PRM_TBL_VFT_RESERVATION_ACCRUE primary key (VFTRA_ID));
+
+create table TBL_HULP_TOESLAGEN (
+  ID integer not null,
+  WT_REL_ID integer,
+  WT_PERIODENUMMER integer,
+  WT_FUNCTIE integer,
+  WT_KODE_TOESLAG integer,
+  WT_BEDRAG double precision,
+  WT_GEBOUWNUMMER integer,
+  constraint PRM_TBL_HULP_TOESLAGEN primary key (ID));
+
+create table TBL_PROJECTEN (
+  PR_NUMMER integer not null,
+  PR_NAAM varchar(100),
+  constraint PRM_TBL_PROJECTEN primary key (PR_NUMMER));
+
+create view VW_PROJECTEN (CN_MORE_ID, CN_LASTNAME) as
+  select PR_NUMMER, PR_NAAM from TBL_PROJECTEN;

@@ -145,6 +145,103 @@ TSqlLines EmployeeWagedAllowancesSql(const std::string& EmployeeIds)
     return lines;
 }
 
+std::vector<TSqlLines> EmployeeNettoComponentsSql(const std::string& EmployeeIds)
+{
+    TSqlLines advances{"select",
+                       "Advance.WL_REL_ID as NettoComponents,",
+                       "-1 as SerializationId,",
+                       "\"NettoComponents\" as SerializationName,",
+                       "Advance.WL_REL_ID as Employee,",
+                       "Advance.WL_PERIODE as Period,",
+                       "-1 as ID,",
+                       "Advance.WL_BEDRAG as NettoValue,",
+                       "0 as NettoCumulativeValue,",
+                       "Advance.WL_OMSCHRIJVING as Description,",
+                       "\"T\" as NettoDeduction",
+                       "from",
+                       "  TBL_LOONRUN_VOORSCHOT Advance ",
+                       "where Advance.WL_PERIODE = :Period"};
+    AddEmployeeFilterLines(advances, " and ", "Advance.WL_REL_ID", EmployeeIds);
+    TSqlLines loans{"select",
+                    "loan.WL_REL_ID as NettoComponents,",
+                    "loan.WL_ID as SerializationId,",
+                    "\"NettoComponents\"  as SerializationName,",
+                    "loan.WL_REL_ID as Employee,",
+                    "loan.WL_PERIODE as Period,",
+                    "-1 as ID,",
+                    "Loan.WL_LENING_BEDRAG as NettoValue,",
+                    "\"F\" as NettoDeduction,",
+                    "Loan.WL_OMSCHRIJVING as Description",
+                    "from",
+                    "  TBL_LOONRUN_LENING loan ",
+                    "where loan.WL_PERIODE = :Period"};
+    AddEmployeeFilterLines(loans, " and ", "loan.WL_REL_ID", EmployeeIds);
+    // Net allowances (kind 1) are no deduction, net deductions (kind 2) are.
+    auto waged = [&EmployeeIds](const char* Deduction, const char* Kind) {
+        TSqlLines lines{"select",
+                        "  hulp.PV_REL_ID as NettoComponents,",
+                        "  -1 as SerializationId,",
+                        "  \"NettoComponents\" as SerializationName,",
+                        "  -1 as ID,",
+                        "  hulp.PV_REL_ID as Employee,",
+                        "  hulp.PV_PERIODENUMMER as Period,",
+                        "  hulp.PV_BEDRAG as NettoValue,",
+                        std::string("  \"") + Deduction + "\" as NettoDeduction,",
+                        "  bao.VG_OMSCHRIJVING as Description",
+                        "from",
+                        "  TBL_HULP_VERGOEDINGEN Hulp inner join ",
+                        "  TBL_BAO_VERGOEDINGEN bao on ",
+                        "    (hulp.PV_KODE_VERGOEDING = bao.VG_KODE_VERGOEDING ",
+                        "    and bao.VG_KODE_BEREKENING = 6",
+                        std::string("    and bao.VG_IS_VERGOEDING_OF_INHOUDING = ") + Kind + ")",
+                        "where",
+                        "  (hulp.PV_PERIODENUMMER = :Period)"};
+        AddEmployeeFilterLines(lines, " and ", "hulp.PV_REL_ID", EmployeeIds);
+        return lines;
+    };
+    std::vector<TSqlLines> selects{advances, loans, waged("F", "1"), waged("T", "2")};
+    for (TSqlLines& lines : selects)
+        lines.insert(lines.end(), {"order by", "  1"});
+    return selects;
+}
+
+TSqlLines EmployeeHourWagesSql(const TReaderPeriod& Period, const std::string& EmployeeIds)
+{
+    TSqlLines lines{"select"};
+    AddColumns(lines, "  ", {{"WageHours", "func.FC_REL_ID"},
+                             {"SerializationId", "-1"},
+                             {"SerializationName", "\"WageHours\""},
+                             {"Employee", "func.FC_REL_ID"},
+                             {"FunctionId", "func.FC_ID"},
+                             {"FunctionCode", "func.FC_FUNCTIEKODE"},
+                             {"HourWage", "func.FL_LOON"},
+                             {"FunctionDescription", "funcoms.FO_OMSCHRIJVING"},
+                             {"SupplementId", "supp.WT_KODE_TOESLAG"},
+                             {"SupplementValue", "supp.WT_BEDRAG"},
+                             {"SupplementFunctionId", "supp.WT_FUNCTIE"},
+                             {"SupplementProjectId", "supp.WT_GEBOUWNUMMER"},
+                             {"SupplementDescription", "suppoms.TU_OMSCHRIJVING"},
+                             {"ProjectDescription", "proj.CN_LASTNAME"}});
+    lines.back() += ",";
+    lines.push_back(PeriodColumn(Period));
+    AddColumns(lines, "  ", {{"ID", "-1"}});
+    lines.insert(lines.end(), {"from",
+                               "  TBL_WERKNEMER_FUNCTIES func inner join ",
+                               "   TBL_CAO_FUNKTIE_OMSCHRIJVINGEN funcoms ",
+                               "  on func.FC_FUNCTIEKODE = Cast(funcoms.FO_KODE_FUNCTIE as Integer)",
+                               "  left join TBL_HULP_TOESLAGEN supp",
+                               "    inner join TBL_BAO_TOESLAGEN suppoms",
+                               "      on (supp.WT_KODE_TOESLAG = suppoms.TU_KODE_TOESLAG)",
+                               "   on (func.FC_REL_ID = supp.WT_REL_ID and ",
+                               "        supp.WT_PERIODENUMMER = :Period and",
+                               "       (func.FC_ID = SUPP.WT_FUNCTIE or SUPP.WT_FUNCTIE = -1))",
+                               "  left join  VW_PROJECTEN proj",
+                               "    on (supp.WT_GEBOUWNUMMER = proj.CN_MORE_ID)"});
+    AddEmployeeFilterLines(lines, " WHERE ", "func.FC_REL_ID", EmployeeIds);
+    lines.insert(lines.end(), {"order by", "  1,4,11"});
+    return lines;
+}
+
 // ---------------------------------------------------------------- readers
 
 TkelClassReaderDataSetItem* TEmployeeLoanDataReader::ReadPeriod(const TReaderPeriod& Period,
@@ -192,5 +289,29 @@ TkelClassReaderDataSetItem* TEmployeeWagedAllowancesDataReader::ReadPeriod(const
         deduction->SetAsString(kind->AsInteger() == 2 ? "T" : "F");
         data->Post();
     }
+    return run.Finish();
+}
+
+TkelClassReaderDataSetItem* TEmployeeNettoComponentsDataReader::ReadPeriod(const TReaderPeriod& Period,
+                                                                          const std::string& EmployeeIds) const
+{
+    TReaderRun run(Served());
+    for (const TSqlLines& lines : EmployeeNettoComponentsSql(EmployeeIds)) {
+        run.AddLines(lines);
+        run.BindPeriod(Period.ID);
+        run.Select();
+    }
+    run.Renumber("NettoComponents", true);
+    return run.Finish();
+}
+
+TkelClassReaderDataSetItem* TEmployeeHourWagesDataReader::ReadPeriod(const TReaderPeriod& Period,
+                                                                    const std::string& EmployeeIds) const
+{
+    TReaderRun run(Served());
+    run.AddLines(EmployeeHourWagesSql(Period, EmployeeIds));
+    run.BindPeriod(Period.ID);
+    run.Select();
+    run.Renumber("WageHours", true);
     return run.Finish();
 }
