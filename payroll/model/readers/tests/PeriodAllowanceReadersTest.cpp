@@ -27,20 +27,6 @@ template <class T>
 using Owned = rtl::Owned<T>;
 using Rows = std::vector<std::string>;
 
-std::string Text(const TSqlLines& Lines)
-{
-    std::string text;
-    for (const std::string& line : Lines)
-        text += line + "\n";
-    return text;
-}
-
-Rows Sorted(Rows Records)
-{
-    std::sort(Records.begin(), Records.end());
-    return Records;
-}
-
 // May 2026 as period 5 (id 5) and the holiday period as Nr 14 (id 6).
 const TReaderPeriod May{5, 5, rtl::EncodeDate(2026, 5, 1), rtl::EncodeDate(2026, 5, 31)};
 const TReaderPeriod Holiday{6, 14, rtl::EncodeDate(2026, 6, 1), rtl::EncodeDate(2026, 6, 30)};
@@ -54,7 +40,7 @@ const rtl::ClassInfo& Served()
 
 TEST(PeriodAllowanceReaderTexts, FixedAllowancesSpreadOverProjects)
 {
-    EXPECT_EQ(Text(FixedAllowanceSql(May, "101,102", true)),
+    EXPECT_EQ(SqlText(FixedAllowanceSql(May, "101,102", true)),
               "select\n"
               "  verg.WV_REL_ID as Allowances,\n"
               "  -1 as SerializationId,\n"
@@ -98,19 +84,19 @@ TEST(PeriodAllowanceReaderTexts, FixedAllowancesSpreadOverProjects)
 // would follow, so that the text stays a valid select of every employee.
 TEST(PeriodAllowanceReaderTexts, FixedAllowancesWithoutEmployeeFilter)
 {
-    const std::string plain = Text(FixedAllowanceSql(May, "", false));
+    const std::string plain = SqlText(FixedAllowanceSql(May, "", false));
     EXPECT_NE(plain.find("  verg.WV_KODE_VERGOEDING as Allowance,\n  verg.WV_BEDRAG as DistributionValue,\n"),
               std::string::npos);
     EXPECT_NE(plain.find("bv.VG_KODE_VERGOEDING\norder by\n  1\n"), std::string::npos);
     EXPECT_EQ(plain.find("where"), std::string::npos);
-    const std::string spread = Text(FixedAllowanceSql(May, "", true));
+    const std::string spread = SqlText(FixedAllowanceSql(May, "", true));
     EXPECT_NE(spread.find("bv.VG_KODE_VERGOEDING\nwhere\n(bv.VG_KODE_VERMENIGVULDIG <> 3)\norder by\n  1\n"),
               std::string::npos);
 }
 
 TEST(PeriodAllowanceReaderTexts, FixedAllowancesByProject)
 {
-    EXPECT_EQ(Text(FixedAllowanceByProjectSql(May, "101")),
+    EXPECT_EQ(SqlText(FixedAllowanceByProjectSql(May, "101")),
               "select * from (\n"
               "select\n"
               "  verg.WV_REL_ID as Allowances,\n"
@@ -163,7 +149,7 @@ TEST(PeriodAllowanceReaderTexts, FixedAllowancesByProject)
 // value by day.
 TEST(PeriodAllowanceReaderTexts, PeriodAllowancesSpreadOverProjects)
 {
-    EXPECT_EQ(Text(PeriodAllowanceSql(May, "101", true)),
+    EXPECT_EQ(SqlText(PeriodAllowanceSql(May, "101", true)),
               "select\n"
               "  pv.PV_REL_ID as Allowances,\n"
               "  -1 as SerializationId,\n"
@@ -213,7 +199,7 @@ TEST(PeriodAllowanceReaderTexts, PeriodAllowancesSpreadOverProjects)
               "(pv.PV_REL_ID in (101))\n"
               "order by\n"
               "  1\n");
-    const std::string plain = Text(PeriodAllowanceSql(May, "", false));
+    const std::string plain = SqlText(PeriodAllowanceSql(May, "", false));
     EXPECT_NE(plain.find("  pv.PV_KODE_VERGOEDING as Allowance,\n  pv.PV_BEDRAG as DistributionValue,\n"),
               std::string::npos);
     EXPECT_NE(plain.find("where\n  (pv.PV_PERIODENUMMER = :Period)\norder by\n  1\n"), std::string::npos);
@@ -221,7 +207,7 @@ TEST(PeriodAllowanceReaderTexts, PeriodAllowancesSpreadOverProjects)
 
 TEST(PeriodAllowanceReaderTexts, PeriodAllowancesByProject)
 {
-    EXPECT_EQ(Text(PeriodAllowanceByProjectSql(May, "101")),
+    EXPECT_EQ(SqlText(PeriodAllowanceByProjectSql(May, "101")),
               "select * from (\n"
               "select\n"
               "  pv.PV_REL_ID as Allowances,\n"
@@ -280,7 +266,7 @@ TEST(PeriodAllowanceReaderTexts, HolidayPeriodReadsNoFixedAllowances)
 
 TEST(PeriodAllowanceReaderTexts, AddedCorrectionHoursOfADutchEmployer)
 {
-    EXPECT_EQ(Text(CorrectionHourItemSql(false, "101", true)),
+    EXPECT_EQ(SqlText(CorrectionHourItemSql(false, "101", true)),
               "select\n"
               " distinct cu.CU_TYPE_WERK as Kind,\n"
               "  cu.CU_REL_ID as CorrectionHours,\n"
@@ -343,7 +329,7 @@ TEST(PeriodAllowanceReaderTexts, AddedCorrectionHoursOfADutchEmployer)
 // country's wage base is the hour wage alone.
 TEST(PeriodAllowanceReaderTexts, SubtractedCorrectionHoursOfAnotherCountry)
 {
-    std::string expected = Text(CorrectionHourItemSql(false, "", true));
+    std::string expected = SqlText(CorrectionHourItemSql(false, "", true));
     auto replace = [&expected](const std::string& From, const std::string& To) {
         const size_t at = expected.find(From);
         ASSERT_NE(at, std::string::npos) << From;
@@ -358,7 +344,7 @@ TEST(PeriodAllowanceReaderTexts, SubtractedCorrectionHoursOfAnotherCountry)
     replace("(cu.CU_PLUSMIN = \"F\")", "(cu.CU_PLUSMIN = \"T\")");
     replace("cu.CU_TOESLAG_UURLOON,\n", "");
     replace(" order by\n", "order by\n");
-    EXPECT_EQ(Text(CorrectionHourItemSql(true, "", false)), expected);
+    EXPECT_EQ(SqlText(CorrectionHourItemSql(true, "", false)), expected);
 }
 
 // ---------------------------------------------------------------- reads

@@ -24,14 +24,6 @@ namespace {
 template <class T>
 using Owned = rtl::Owned<T>;
 
-std::string Text(const TSqlLines& Lines)
-{
-    std::string text;
-    for (const std::string& line : Lines)
-        text += line + "\n";
-    return text;
-}
-
 // May 2026 as period 5 (id 5) and the thirteen-week holiday period as Nr 14.
 const TReaderPeriod May{5, 5, rtl::EncodeDate(2026, 5, 1), rtl::EncodeDate(2026, 5, 31)};
 const TReaderPeriod June{6, 14, rtl::EncodeDate(2026, 6, 1), rtl::EncodeDate(2026, 6, 30)};
@@ -48,7 +40,7 @@ std::string WithFilter(const std::string& Column)
 
 TEST(PeriodEmployeeReaderTexts, ExtraData)
 {
-    const std::string text = Text(EmployeePeriodExtraDataSql(May, "101,102", false));
+    const std::string text = SqlText(EmployeePeriodExtraDataSql(May, "101,102", false));
     EXPECT_EQ(text,
               "select\n"
               "loon.WE_REL_ID as PeriodExtraData,\n"
@@ -105,19 +97,19 @@ TEST(PeriodEmployeeReaderTexts, ExtraData)
               "  1\n");
     // Period numbers outside 1 to 13 read no life-course saving; a French
     // employer adds the department; no ids, no filter.
-    const std::string other = Text(EmployeePeriodExtraDataSql(June, "", true));
+    const std::string other = SqlText(EmployeePeriodExtraDataSql(June, "", true));
     EXPECT_NE(other.find("\n 0.00 as LevensloopValue,\n"), std::string::npos);
     EXPECT_NE(other.find("\nloon.WE_FULLPARTIME as FullTimer,\nloon.WE_DEPARTEMENT as Departement,\n"
                          "loon.WE_OVERGANG_PREMIEVRIJSTELLING"),
               std::string::npos);
     EXPECT_EQ(other.find(" AND \n"), std::string::npos);
-    EXPECT_EQ(Text(EmployeeNumbersSql("103")),
+    EXPECT_EQ(SqlText(EmployeeNumbersSql("103")),
               "Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH\n where \n(WE_REL_ID in (103))\n");
 }
 
 TEST(PeriodEmployeeReaderTexts, IllnessContractAndFrance)
 {
-    EXPECT_EQ(Text(EmployeeIllnessDataSql(May, "101,102")),
+    EXPECT_EQ(SqlText(EmployeeIllnessDataSql(May, "101,102")),
               "select\n"
               "  R.REL_ID as IllnessData,\n"
               "  R.REL_ID as SerializationId,\n"
@@ -134,7 +126,7 @@ TEST(PeriodEmployeeReaderTexts, IllnessContractAndFrance)
                   "\n"
                   " and \n" +
                   WithFilter("ZG.ZG_REL_ID") + "\n order by 1\n");
-    EXPECT_EQ(Text(EmployeeContractSql(May, "101,102")),
+    EXPECT_EQ(SqlText(EmployeeContractSql(May, "101,102")),
               "select\n"
               "aot.AOT_REL_ID as SerializationId,\n"
               "\"EmployeeContract\" || AOT_ID as SerializationName,\n"
@@ -153,7 +145,7 @@ TEST(PeriodEmployeeReaderTexts, IllnessContractAndFrance)
                   PeriodOverlapConditionByDates("AOT_DATUM_START", "AOT_DATUM_STOP", May.LowerBound,
                                                 May.UpperBound) +
                   "\nand \n(AOT_KIND_ID=1)\n AND \n" + WithFilter("aot.AOT_REL_ID") + "\norder by\n  1\n");
-    EXPECT_EQ(Text(EmployeeOptionFranceSql(May, "")),
+    EXPECT_EQ(SqlText(EmployeeOptionFranceSql(May, "")),
               "select\n"
               "lt.WE_REL_ID as EmployeeOptionFrance,\n"
               "lt.WE_REL_ID as SerializationId,\n"
@@ -181,13 +173,13 @@ TEST(PeriodEmployeeReaderTexts, IllnessContractAndFrance)
               " TBL_WERKNEMER_LOONTECHNISCH lt \n"
               "order by\n"
               "  1\n");
-    EXPECT_NE(Text(EmployeeOptionFranceSql(May, "101,102")).find(" where \n" + WithFilter("lt.WE_REL_ID") + "\n"),
+    EXPECT_NE(SqlText(EmployeeOptionFranceSql(May, "101,102")).find(" where \n" + WithFilter("lt.WE_REL_ID") + "\n"),
               std::string::npos);
 }
 
 TEST(PeriodEmployeeReaderTexts, Settlements)
 {
-    EXPECT_EQ(Text(SettlementSql(TSettlementKind::EndYearsPayment, "101,102")),
+    EXPECT_EQ(SqlText(SettlementSql(TSettlementKind::EndYearsPayment, "101,102")),
               "SELECT\n"
               "  settle.LWA_REL_ID as SerializationId,\n"
               "  \"EndYearsPaymentSettlement\" || settle.LWA_ID as SerializationName,\n"
@@ -205,7 +197,7 @@ TEST(PeriodEmployeeReaderTexts, Settlements)
               "  (settle.LWA_PERIODENUMMER = :Period)\n"
               " AND\n" +
                   WithFilter("settle.LWA_REL_ID") + "\n");
-    EXPECT_EQ(Text(SettlementSql(TSettlementKind::HolidayAllowance, "")),
+    EXPECT_EQ(SqlText(SettlementSql(TSettlementKind::HolidayAllowance, "")),
               "SELECT\n"
               "  settle.LVA_REL_ID as SerializationId,\n"
               "  \"HolidayAllowanceSettlement\" || settle.LVA_ID as SerializationName,\n"
@@ -221,7 +213,7 @@ TEST(PeriodEmployeeReaderTexts, Settlements)
               "      AND (func.FC_STANDAARDFUNCTIE = \"T\")\n"
               "WHERE\n"
               "  (settle.LVA_PERIODENUMMER = :Period)\n");
-    EXPECT_EQ(Text(SettlementSql(TSettlementKind::VacationFreeTime, "101,102")),
+    EXPECT_EQ(SqlText(SettlementSql(TSettlementKind::VacationFreeTime, "101,102")),
               "SELECT\n"
               "  settle.REL_ID as SerializationId,\n"
               "  \"VacationFreeTimeSettlement\" || settle.REL_ID as SerializationName,\n"
@@ -244,7 +236,7 @@ TEST(PeriodEmployeeReaderTexts, Settlements)
 
 TEST(PeriodEmployeeReaderTexts, Leave)
 {
-    EXPECT_EQ(Text(LeaveItemSql("101,102")),
+    EXPECT_EQ(SqlText(LeaveItemSql("101,102")),
               "select\n"
               "  VRE_REL_ID as LeaveItems,\n"
               "  VRE_ID as SerializationId,\n"

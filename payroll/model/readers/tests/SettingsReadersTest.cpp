@@ -49,14 +49,6 @@ template <class T>
 using Owned = rtl::Owned<T>;
 using Rows = std::vector<std::string>;
 
-std::string Text(const TSqlLines& Lines)
-{
-    std::string text;
-    for (const std::string& line : Lines)
-        text += line + "\n";
-    return text;
-}
-
 const rtl::ClassInfo& Served()
 {
     return TkelOrderedItem::StaticClass();
@@ -66,7 +58,7 @@ const rtl::ClassInfo& Served()
 
 TEST(SettingsReaderTexts, AllowancesTakeTheFirstEmployerRowOnly)
 {
-    EXPECT_EQ(Text(AllowanceSql("5,7")),
+    EXPECT_EQ(SqlText(AllowanceSql("5,7")),
               "select\n"
               "  allowance.VG_KODE_VERGOEDING as SerializationId,\n"
               "  \"Allowance\" || allowance.VG_KODE_VERGOEDING as SerializationName,\n"
@@ -90,7 +82,7 @@ TEST(SettingsReaderTexts, AllowancesTakeTheFirstEmployerRowOnly)
               "where (VG_KODE_VERGOEDING in (5,7))\n"
               "order by\n"
               "  VG_KODE_VERGOEDING\n");
-    EXPECT_EQ(Text(AllowanceSql("")).find("where"), std::string::npos);
+    EXPECT_EQ(SqlText(AllowanceSql("")).find("where"), std::string::npos);
     EXPECT_THROW(AllowanceSql("5) or (1=1"), rtl::EConvertError);
 }
 
@@ -136,7 +128,7 @@ TEST(SettingsReaderTexts, CodeTablesFilterByTheirKeys)
 
 TEST(SettingsReaderTexts, TaxOptionsAndHourSettings)
 {
-    EXPECT_EQ(Text(TaxOptionsSql("101")),
+    EXPECT_EQ(SqlText(TaxOptionsSql("101")),
               "select\n"
               "  WE_REL_ID as SerializationId,\n"
               "  \"TaxOptions\" || WE_REL_ID as SerializationName,\n"
@@ -159,7 +151,7 @@ TEST(SettingsReaderTexts, TaxOptionsAndHourSettings)
               "(WE_REL_ID in (101))\n"
               "order by\n"
               "  WE_REL_ID\n");
-    EXPECT_EQ(Text(TaxHourSettingsSql("101,102")),
+    EXPECT_EQ(SqlText(TaxHourSettingsSql("101,102")),
               "select\n"
               "  WE_REL_ID as Serializationid,\n"
               "  \"TaxHourSettings\" || WE_REL_ID as SerializationName,\n"
@@ -184,7 +176,7 @@ TEST(SettingsReaderTexts, TaxOptionsAndHourSettings)
 
 TEST(SettingsReaderTexts, HourKindsOfBothSettings)
 {
-    EXPECT_EQ(Text(TaxSettingsHourKindSql(THourKindSetting::Illness, "101")),
+    EXPECT_EQ(SqlText(TaxSettingsHourKindSql(THourKindSetting::Illness, "101")),
               "select\n"
               "  TSH_SETTING as IllnessHourKinds,\n"
               "  TSH_ID as SerializationId,\n"
@@ -200,7 +192,7 @@ TEST(SettingsReaderTexts, HourKindsOfBothSettings)
               "  (TSH_SETTING_TYPE =:SettingType)\n"
               " AND \n"
               "(TSH_SETTING in (101))\n");
-    EXPECT_EQ(Text(TaxSettingsHourKindSql(THourKindSetting::VFT, "101")),
+    EXPECT_EQ(SqlText(TaxSettingsHourKindSql(THourKindSetting::VFT, "101")),
               "select\n"
               "  TSH_SETTING as VacationHourKinds,\n"
               "  TSH_ID as SerializationId,\n"
@@ -247,7 +239,7 @@ TEST(SettingsReaderTexts, SupplementsDifferInOwnerValueAndCondition)
         EXPECT_EQ(lines[1], c.Owner);
         EXPECT_EQ(lines[3], c.Name);
         EXPECT_EQ(lines[11], c.Value);
-        EXPECT_EQ(Text(TSqlLines(lines.begin() + 14, lines.end())),
+        EXPECT_EQ(SqlText(TSqlLines(lines.begin() + 14, lines.end())),
                   "from\n  TBL_WERKNEMER_TOESLAGEN emp_supp inner join TBL_BAO_TOESLAGEN supp\n"
                   "     on (emp_supp.WT_KODE_TOESLAG = supp.TU_KODE_TOESLAG)\nwhere\n" +
                       std::string(c.Condition) + "\n and \n(emp_supp.WT_REL_ID in (101))\norder by\n  emp_supp.ID\n");
@@ -258,7 +250,7 @@ TEST(SettingsReaderTexts, SevenReservationRuleSelects)
 {
     const std::vector<TSqlLines> selects = VFTReservationSettingsSql("101");
     ASSERT_EQ(selects.size(), 7u);
-    EXPECT_EQ(Text(selects[0]),
+    EXPECT_EQ(SqlText(selects[0]),
               "select\n"
               "  WE_REL_ID as Reservations,\n"
               "  -1 as SerializationId,\n"
