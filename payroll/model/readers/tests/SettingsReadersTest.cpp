@@ -532,3 +532,58 @@ TEST_F(SettingsReaders, TaxOptionsAndTheirNineSettings)
 }
 
 }  // namespace
+
+namespace {
+
+// A later select or reader that fails leaves nothing behind: the rows and
+// items read before it are freed (the sanitizer build reports a leak), and
+// the caller gets the error, not a part of the result.
+TEST_F(SettingsReaders, AFailingLaterSelectOrReaderHandsOutNothing)
+{
+    // Only the second reservation rule reads WE_BONUS_NAAR_VS.
+    FDatabase.RunSql("alter table TBL_WERKNEMER_LOONTECHNISCH drop WE_BONUS_NAAR_VS;");
+    EXPECT_ANY_THROW(TTaxVFTReservationSettingsDataReader(Served()).Read("102,103"));
+
+    // Only the fifth settings reader (the employee's own supplements) reads
+    // WT_VALUE: four items are in the set when it fails.
+    FDatabase.RunSql("alter table TBL_WERKNEMER_TOESLAGEN drop WT_VALUE;");
+    const TTaxSettingsClasses classes{TSettingsTestHourSettings::StaticClass(),
+                                      TSettingsTestIllnessSettings::StaticClass(),
+                                      TSettingsTestExperienceYears::StaticClass(),
+                                      TSettingsTestJubilee::StaticClass(),
+                                      TSettingsTestSupplement::StaticClass(),
+                                      TSettingsTestIllnessHourKind::StaticClass(),
+                                      TSettingsTestVFTHourKind::StaticClass(),
+                                      TSettingsTestVFTSettings::StaticClass(),
+                                      TSettingsTestReservation::StaticClass()};
+    const TTaxOptionsDataReader reader(Served(), classes);
+    EXPECT_ANY_THROW(reader.ReadSettings("101,102"));
+    Owned<TkelClassReaderDataSetItem> jubilee(TJubilateSupplementsDataReader(Served()).Read("101"));
+    EXPECT_EQ(ReaderRecords(jubilee->DataSet(), {"SerializationName"}), (Rows{"JubilateSupplements62"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Inside a caller's transaction a reader sees what the caller has written and
+// not yet committed (8-bit text as it was written) and leaves the transaction
+// open; after the rollback the row is gone for the reader too.
+TEST_F(SettingsReaders, ReadsInsideTheCallersTransactionAndLeavesItOpen)
+{
+    TUniKvConnection* connection = FDatabase.Connection();
+    connection->StartTransaction();
+    connection->ExecSQL("insert into TBL_BEREKENING_KODE_VERM_VERG values (8, 'Per ann\xE9\x65')");
+    const TAllowanceDistributionDataReader reader(Served());
+    {
+        Owned<TkelClassReaderDataSetItem> inside(reader.Read("8"));
+        EXPECT_EQ(ReaderRecords(inside->DataSet(), {"SerializationName", "Description"}),
+                  (Rows{"AllowanceDistribution8|Per ann\xE9\x65"}));
+    }
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Rollback();
+    Owned<TkelClassReaderDataSetItem> after(reader.Read("8"));
+    EXPECT_EQ(after->DataSet()->RecordCount(), 0);
+}
+
+}  // namespace
