@@ -587,3 +587,24 @@ TEST_F(SettingsReaders, ReadsInsideTheCallersTransactionAndLeavesItOpen)
 }
 
 }  // namespace
+
+namespace {
+
+// A WIN1252 column read through a UTF8 connection: the reader's dataset holds
+// the whole text as UTF-8 (longer in bytes than the column in characters).
+TEST(SettingsReadersCharacterSets, Win1252TextThroughAUtf8Connection)
+{
+    TPayrollTestDatabase database;
+    database.RunSql("drop table TBL_BEREKENING_KODE_VERM_VERG;"
+                    "create table TBL_BEREKENING_KODE_VERM_VERG (KG_KODE_VERMENIGVULDIGING integer not null, "
+                    "  KG_OMSCHRIJVING varchar(10) character set WIN1252);"
+                    "insert into TBL_BEREKENING_KODE_VERM_VERG values (5, 'Caf\xE9\xE9\xE9\xE9\xE9\xE9\xE9');");
+    database.Connection()->Close();
+    database.Connection()->SetCharSet("UTF8");
+    database.Connection()->Open();
+    Owned<TkelClassReaderDataSetItem> read(TAllowanceDistributionDataReader(Served()).Read(""));
+    EXPECT_EQ(ReaderRecords(read->DataSet(), {"Description"}),
+              (Rows{"Caf\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}));
+}
+
+}  // namespace
