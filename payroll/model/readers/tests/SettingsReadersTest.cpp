@@ -14,6 +14,7 @@
 #include "payrollWageLibrary.h"
 #include "ReaderRecords.h"
 #include "tests/PayrollTestDatabase.h"
+#include "un_PeriodEmployeeReaders.h"
 #include "un_SettingsReaders.h"
 #include "un_WageCalculation.h"
 #include "un_WagePeriod.h"
@@ -425,6 +426,28 @@ TEST_F(SettingsReaders, WageDefinitionsReadAsModelObjects)
     ASSERT_TRUE(may && may->GetPayDate());
     EXPECT_EQ(may->GetPayDate()->AsDateTime(), rtl::EncodeDate(2026, 5, 25));
     EXPECT_EQ(may->GetFiscalWagePrevYear(), 41000);
+}
+
+// A wage period read from a class dataset outlives the items and the set that
+// held it, and a per-period reader reads with it afterwards.
+TEST_F(SettingsReaders, AWagePeriodOutlivesItsDatasetsAndServesAPeriodRead)
+{
+    FDatabase.RunSql("insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, "
+                     "  VRE_STATUS) values (1, 102, '04/20/2026', '05/03/2026', 7, 2);");
+    Owned<TWagePeriod> may;
+    {
+        Owned<TkelNameOrderedSet> items(rtl::New<TkelNameOrderedSet>());
+        items->Add(TWagePeriodDataReader().Read("5"));
+        Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(items.Get(), nullptr));
+        may.Reset(rtl::As<TWagePeriod>(reader->ReadObject("WagePeriod5")));
+    }
+    ASSERT_TRUE(may);
+    const TReaderPeriod period = ReaderPeriodOf(*may);
+    EXPECT_EQ(period.ID, 5);
+    EXPECT_EQ(period.LowerBound, rtl::EncodeDate(2026, 5, 1));
+    EXPECT_EQ(period.UpperBound, rtl::EncodeDate(2026, 5, 31));
+    Owned<TkelClassReaderDataSetItem> leave(TLeaveItemDataReader(Served()).Read(may.Get(), ""));
+    EXPECT_EQ(ReaderRecords(leave->DataSet(), {"SerializationName"}), (Rows{"LeaveItem1"}));
 }
 
 TEST_F(SettingsReaders, OneSettingsRowPerEmployee)
