@@ -55,6 +55,16 @@ const rtl::ClassInfo& Served()
     return TkelOrderedItem::StaticClass();
 }
 
+// The nine stand-in classes, in the order of TTaxSettingsClasses.
+TTaxSettingsClasses SettingsTestClasses()
+{
+    return {TSettingsTestHourSettings::StaticClass(),    TSettingsTestIllnessSettings::StaticClass(),
+            TSettingsTestExperienceYears::StaticClass(), TSettingsTestJubilee::StaticClass(),
+            TSettingsTestSupplement::StaticClass(),      TSettingsTestIllnessHourKind::StaticClass(),
+            TSettingsTestVFTHourKind::StaticClass(),     TSettingsTestVFTSettings::StaticClass(),
+            TSettingsTestReservation::StaticClass()};
+}
+
 // ---------------------------------------------------------------- texts
 
 TEST(SettingsReaderTexts, AllowancesTakeTheFirstEmployerRowOnly)
@@ -517,15 +527,7 @@ TEST_F(SettingsReaders, ReservationRulesNumberedOverAllEmployees)
 
 TEST_F(SettingsReaders, TaxOptionsAndTheirNineSettings)
 {
-    const TTaxSettingsClasses classes{TSettingsTestHourSettings::StaticClass(),
-                                      TSettingsTestIllnessSettings::StaticClass(),
-                                      TSettingsTestExperienceYears::StaticClass(),
-                                      TSettingsTestJubilee::StaticClass(),
-                                      TSettingsTestSupplement::StaticClass(),
-                                      TSettingsTestIllnessHourKind::StaticClass(),
-                                      TSettingsTestVFTHourKind::StaticClass(),
-                                      TSettingsTestVFTSettings::StaticClass(),
-                                      TSettingsTestReservation::StaticClass()};
+    const TTaxSettingsClasses classes = SettingsTestClasses();
     const TTaxOptionsDataReader reader(Served(), classes);
     Owned<TkelClassReaderDataSetItem> options(reader.Read("102,103"));
     EXPECT_EQ(ReaderRecords(options->DataSet(), {"SerializationName", "HourSettings", "EmployeeOptionFrance",
@@ -570,15 +572,7 @@ TEST_F(SettingsReaders, AFailingLaterSelectOrReaderHandsOutNothing)
     // Only the fifth settings reader (the employee's own supplements) reads
     // WT_VALUE: four items are in the set when it fails.
     FDatabase.RunSql("alter table TBL_WERKNEMER_TOESLAGEN drop WT_VALUE;");
-    const TTaxSettingsClasses classes{TSettingsTestHourSettings::StaticClass(),
-                                      TSettingsTestIllnessSettings::StaticClass(),
-                                      TSettingsTestExperienceYears::StaticClass(),
-                                      TSettingsTestJubilee::StaticClass(),
-                                      TSettingsTestSupplement::StaticClass(),
-                                      TSettingsTestIllnessHourKind::StaticClass(),
-                                      TSettingsTestVFTHourKind::StaticClass(),
-                                      TSettingsTestVFTSettings::StaticClass(),
-                                      TSettingsTestReservation::StaticClass()};
+    const TTaxSettingsClasses classes = SettingsTestClasses();
     const TTaxOptionsDataReader reader(Served(), classes);
     EXPECT_ANY_THROW(reader.ReadSettings("101,102"));
     Owned<TkelClassReaderDataSetItem> jubilee(TJubilateSupplementsDataReader(Served()).Read("101"));
