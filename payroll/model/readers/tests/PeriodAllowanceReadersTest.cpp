@@ -455,6 +455,14 @@ TEST_F(PeriodAllowanceReaders, SpreadOverProjectsForEveryEmployee)
               (Rows{"101|1|0|175|50|5|21|0|11", "101|3|20|0|10|5|null|0|12", "101|1|75|105|30|5|5|1|21"}));
 }
 
+// The period allowances' select fails after the fixed allowances were read:
+// those rows are freed with the error.
+TEST_F(PeriodAllowanceReaders, AllowancesFailWholeWhenThePeriodSelectFails)
+{
+    FDatabase.RunSql("drop table TBL_LOONRUN_VERGOEDINGEN;");
+    EXPECT_ANY_THROW(TEmployeeAllowanceDataReader(Served()).ReadPeriod(May, "101", false));
+}
+
 TEST_F(PeriodAllowanceReaders, HolidayPeriodHasOnlyPeriodAllowances)
 {
     EXPECT_EQ(Allowances(Holiday, "", false), (Rows{"101|1|40|6|4|1|23", "102|3|8|6|4|1|24"}));

@@ -373,6 +373,17 @@ TEST_F(PeriodEmployeeReaders, ExtraDataTellsTheUserWhomItFoundNothingFor)
     EXPECT_EQ(shown.size(), 2u);  // nothing asked for, nothing told
 }
 
+// When the search for the employee numbers fails, the read fails: no
+// message, no item.
+TEST_F(PeriodEmployeeReaders, ExtraDataFailsWhenItCannotTellWhomItFoundNothingFor)
+{
+    std::vector<std::string> shown;
+    rtl::TMessageHandlerScope scope([&](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
+    FDatabase.RunSql("alter table TBL_WERKNEMER_LOONTECHNISCH drop WE_WERKNEMERNUMMER;");
+    EXPECT_ANY_THROW(TEmployeePeriodExtraDataDataReader(Served()).ReadPeriod(May, "103"));
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(PeriodEmployeeReaders, IllnessCasesOverlappingThePeriod)
 {
     TEmployeeIllnessDataDataReader reader(Served());

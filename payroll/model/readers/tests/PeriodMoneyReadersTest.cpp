@@ -299,6 +299,14 @@ TEST_F(PeriodMoneyReaders, NettoComponentsOfAdvancesLoansAndNetAllowancesNumbere
               (Rows{"NettoComponents1|300|T"}));
 }
 
+// The third of the four selects fails: the rows of the first two are freed
+// with the error.
+TEST_F(PeriodMoneyReaders, NettoComponentsFailWholeWhenALaterSelectFails)
+{
+    FDatabase.RunSql("drop table TBL_HULP_VERGOEDINGEN;");
+    EXPECT_ANY_THROW(TEmployeeNettoComponentsDataReader(Served()).ReadPeriod(May, ""));
+}
+
 // Employee 101 has functions 31 and 32, employee 102 function 33. Supplements
 // of period 5: one for function -1 (every function of 101, on project 900),
 // one for function 32; a supplement of period 6 and one naming another

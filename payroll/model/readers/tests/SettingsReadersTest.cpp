@@ -14,6 +14,7 @@
 #include "payrollWageLibrary.h"
 #include "ReaderRecords.h"
 #include "tests/PayrollTestDatabase.h"
+#include "un_PeriodEmployeeReaders.h"
 #include "un_SettingsReaders.h"
 #include "un_WageCalculation.h"
 #include "un_WagePeriod.h"
@@ -52,6 +53,16 @@ using Rows = std::vector<std::string>;
 const rtl::ClassInfo& Served()
 {
     return TkelOrderedItem::StaticClass();
+}
+
+// The nine stand-in classes, in the order of TTaxSettingsClasses.
+TTaxSettingsClasses SettingsTestClasses()
+{
+    return {TSettingsTestHourSettings::StaticClass(),    TSettingsTestIllnessSettings::StaticClass(),
+            TSettingsTestExperienceYears::StaticClass(), TSettingsTestJubilee::StaticClass(),
+            TSettingsTestSupplement::StaticClass(),      TSettingsTestIllnessHourKind::StaticClass(),
+            TSettingsTestVFTHourKind::StaticClass(),     TSettingsTestVFTSettings::StaticClass(),
+            TSettingsTestReservation::StaticClass()};
 }
 
 // ---------------------------------------------------------------- texts
@@ -427,6 +438,28 @@ TEST_F(SettingsReaders, WageDefinitionsReadAsModelObjects)
     EXPECT_EQ(may->GetFiscalWagePrevYear(), 41000);
 }
 
+// A wage period read from a class dataset outlives the items and the set that
+// held it, and a per-period reader reads with it afterwards.
+TEST_F(SettingsReaders, AWagePeriodOutlivesItsDatasetsAndServesAPeriodRead)
+{
+    FDatabase.RunSql("insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, "
+                     "  VRE_STATUS) values (1, 102, '04/20/2026', '05/03/2026', 7, 2);");
+    Owned<TWagePeriod> may;
+    {
+        Owned<TkelNameOrderedSet> items(rtl::New<TkelNameOrderedSet>());
+        items->Add(TWagePeriodDataReader().Read("5"));
+        Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(items.Get(), nullptr));
+        may.Reset(rtl::As<TWagePeriod>(reader->ReadObject("WagePeriod5")));
+    }
+    ASSERT_TRUE(may);
+    const TReaderPeriod period = ReaderPeriodOf(*may);
+    EXPECT_EQ(period.ID, 5);
+    EXPECT_EQ(period.LowerBound, rtl::EncodeDate(2026, 5, 1));
+    EXPECT_EQ(period.UpperBound, rtl::EncodeDate(2026, 5, 31));
+    Owned<TkelClassReaderDataSetItem> leave(TLeaveItemDataReader(Served()).Read(may.Get(), ""));
+    EXPECT_EQ(ReaderRecords(leave->DataSet(), {"SerializationName"}), (Rows{"LeaveItem1"}));
+}
+
 TEST_F(SettingsReaders, OneSettingsRowPerEmployee)
 {
     Owned<TkelClassReaderDataSetItem> hours(TTaxHourSettingsDataReader(Served()).Read("101,102"));
@@ -494,15 +527,7 @@ TEST_F(SettingsReaders, ReservationRulesNumberedOverAllEmployees)
 
 TEST_F(SettingsReaders, TaxOptionsAndTheirNineSettings)
 {
-    const TTaxSettingsClasses classes{TSettingsTestHourSettings::StaticClass(),
-                                      TSettingsTestIllnessSettings::StaticClass(),
-                                      TSettingsTestExperienceYears::StaticClass(),
-                                      TSettingsTestJubilee::StaticClass(),
-                                      TSettingsTestSupplement::StaticClass(),
-                                      TSettingsTestIllnessHourKind::StaticClass(),
-                                      TSettingsTestVFTHourKind::StaticClass(),
-                                      TSettingsTestVFTSettings::StaticClass(),
-                                      TSettingsTestReservation::StaticClass()};
+    const TTaxSettingsClasses classes = SettingsTestClasses();
     const TTaxOptionsDataReader reader(Served(), classes);
     Owned<TkelClassReaderDataSetItem> options(reader.Read("102,103"));
     EXPECT_EQ(ReaderRecords(options->DataSet(), {"SerializationName", "HourSettings", "EmployeeOptionFrance",
@@ -529,6 +554,74 @@ TEST_F(SettingsReaders, TaxOptionsAndTheirNineSettings)
         ASSERT_TRUE(item);
         EXPECT_EQ(ReaderRecords(item->DataSet(), {"SerializationName"}), rows);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A later select or reader that fails leaves nothing behind: the rows and
+// items read before it are freed (the sanitizer build reports a leak), and
+// the caller gets the error, not a part of the result.
+TEST_F(SettingsReaders, AFailingLaterSelectOrReaderHandsOutNothing)
+{
+    // Only the second reservation rule reads WE_BONUS_NAAR_VS.
+    FDatabase.RunSql("alter table TBL_WERKNEMER_LOONTECHNISCH drop WE_BONUS_NAAR_VS;");
+    EXPECT_ANY_THROW(TTaxVFTReservationSettingsDataReader(Served()).Read("102,103"));
+
+    // Only the fifth settings reader (the employee's own supplements) reads
+    // WT_VALUE: four items are in the set when it fails.
+    FDatabase.RunSql("alter table TBL_WERKNEMER_TOESLAGEN drop WT_VALUE;");
+    const TTaxSettingsClasses classes = SettingsTestClasses();
+    const TTaxOptionsDataReader reader(Served(), classes);
+    EXPECT_ANY_THROW(reader.ReadSettings("101,102"));
+    Owned<TkelClassReaderDataSetItem> jubilee(TJubilateSupplementsDataReader(Served()).Read("101"));
+    EXPECT_EQ(ReaderRecords(jubilee->DataSet(), {"SerializationName"}), (Rows{"JubilateSupplements62"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Inside a caller's transaction a reader sees what the caller has written and
+// not yet committed (8-bit text as it was written) and leaves the transaction
+// open; after the rollback the row is gone for the reader too.
+TEST_F(SettingsReaders, ReadsInsideTheCallersTransactionAndLeavesItOpen)
+{
+    TUniKvConnection* connection = FDatabase.Connection();
+    connection->StartTransaction();
+    connection->ExecSQL("insert into TBL_BEREKENING_KODE_VERM_VERG values (8, 'Per ann\xE9\x65')");
+    const TAllowanceDistributionDataReader reader(Served());
+    {
+        Owned<TkelClassReaderDataSetItem> inside(reader.Read("8"));
+        EXPECT_EQ(ReaderRecords(inside->DataSet(), {"SerializationName", "Description"}),
+                  (Rows{"AllowanceDistribution8|Per ann\xE9\x65"}));
+    }
+    EXPECT_TRUE(connection->InTransaction());
+    connection->Rollback();
+    Owned<TkelClassReaderDataSetItem> after(reader.Read("8"));
+    EXPECT_EQ(after->DataSet()->RecordCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A WIN1252 column read through a UTF8 connection: the reader's dataset holds
+// the whole text as UTF-8 (longer in bytes than the column in characters).
+TEST(SettingsReadersCharacterSets, Win1252TextThroughAUtf8Connection)
+{
+    TPayrollTestDatabase database;
+    database.RunSql("drop table TBL_BEREKENING_KODE_VERM_VERG;"
+                    "create table TBL_BEREKENING_KODE_VERM_VERG (KG_KODE_VERMENIGVULDIGING integer not null, "
+                    "  KG_OMSCHRIJVING varchar(10) character set WIN1252);"
+                    "insert into TBL_BEREKENING_KODE_VERM_VERG values (5, 'Caf\xE9\xE9\xE9\xE9\xE9\xE9\xE9');");
+    database.Connection()->Close();
+    database.Connection()->SetCharSet("UTF8");
+    database.Connection()->Open();
+    Owned<TkelClassReaderDataSetItem> read(TAllowanceDistributionDataReader(Served()).Read(""));
+    EXPECT_EQ(ReaderRecords(read->DataSet(), {"Description"}),
+              (Rows{"Caf\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}));
 }
 
 }  // namespace
