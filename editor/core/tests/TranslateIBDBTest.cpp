@@ -246,3 +246,25 @@ TEST_F(TranslateWizardTest, ExistingDestinationIsKeptWithoutConsentAndOneRegionS
     wizard.Next();
     EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
 }
+
+TEST_F(TranslateIBDBTest, EachValueIsTranslatedOnceWhenTranslationsAreOtherValues)
+{
+    // D becomes E and E becomes F; A, B and C are translated round in a
+    // circle. Every row takes the translation of the value it had.
+    const char* values[] = {"A", "B", "C", "D", "E", "F"};
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table CHAIN (ID integer, V varchar(20), C char(10))");
+        for (int i = 0; i < 6; ++i)
+            c->ExecSQL("insert into CHAIN values (:i, :v, :c)",
+                       {db::Variant(i), db::Variant(values[i]), db::Variant(values[i])});
+    }
+    Translations.Reset(Tdb({{"A", "B"}, {"B", "C"}, {"C", "A"}, {"D", "E"}, {"E", "F"}}));
+    TDBConfSelection selection;
+    EXPECT_EQ(Translate(selection), 10);
+    EXPECT_EQ(Column(Destination(), "select V from CHAIN order by ID"), "B|C|A|E|F|F");
+    EXPECT_EQ(Column(Destination(), "select C from CHAIN order by ID"), "B|C|A|E|F|F");
+}
