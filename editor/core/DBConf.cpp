@@ -123,18 +123,22 @@ std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const
     rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
     query->SetConnection(Connection);
     query->SetSQL(
-        "select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type from rdb$relation_fields rf "
+        "select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, f.rdb$character_set_id "
+        "from rdb$relation_fields rf "
         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
         "where rf.rdb$relation_name = :t and f.rdb$computed_blr is null order by rf.rdb$field_position");
     query->ParamByName("t")->SetAsString(Table);
     query->Open();
     std::vector<TDBTextColumn> columns;
-    constexpr int32_t kChar = 14, kVarchar = 37, kBlob = 261, kTextBlob = 1;
+    constexpr int32_t kChar = 14, kVarchar = 37, kBlob = 261, kTextBlob = 1, kOctets = 1;
     for (; !query->Eof(); query->Next()) {
         int32_t type = query->Fields()->Fields(1)->AsInteger();
         db::TField* subType = query->Fields()->Fields(2);
         bool textBlob = type == kBlob && !subType->IsNull() && subType->AsInteger() == kTextBlob;
-        if (type == kChar || type == kVarchar || textBlob)
+        // Character set OCTETS holds bytes, as binary blobs do.
+        db::TField* charSet = query->Fields()->Fields(3);
+        bool binary = !charSet->IsNull() && charSet->AsInteger() == kOctets;
+        if ((type == kChar || type == kVarchar || textBlob) && !binary)
             columns.push_back({rtl::TrimRight(query->Fields()->Fields(0)->AsString()), type == kChar});
     }
     return columns;

@@ -77,7 +77,8 @@ TFbFailure ClassifyFbError(const db::EFbError& E);
 std::vector<std::string> UserTableNames(db::TFbConnection* Connection);
 std::vector<std::string> TableColumnNames(db::TFbConnection* Connection, const std::string& Table);
 
-// A text column of a table: CHAR, VARCHAR or a text blob, not computed.
+// A text column of a table: CHAR, VARCHAR or a text blob, not computed and
+// not of character set OCTETS (bytes).
 struct TDBTextColumn {
     std::string Name;
     bool Fixed = false;  // CHAR: values come padded with spaces

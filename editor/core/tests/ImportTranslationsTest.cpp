@@ -229,6 +229,8 @@ TEST_F(ImportTest, DatabaseTextColumnsAreRead)
                         {db::Variant("Yes"), db::Variant("Caf\xC3\xA9"), db::Variant("Line\nbreak"), db::Variant("Off")});
         create->ExecSQL("insert into A values (2, :c, :v, :b, :x)",
                         {db::Variant("  "), db::Variant("a\\b"), db::Variant(), db::Variant("Off")});
+        create->ExecuteDirect("create table O (B char(4) character set OCTETS)");
+        create->ExecuteDirect("insert into O values ('Oct')");
         // A NUL character cannot be stored in a translation database.
         create->ExecSQL("insert into A values (3, null, :v, null, null)", {db::Variant(std::string("a\0b", 3))});
     }

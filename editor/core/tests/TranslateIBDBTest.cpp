@@ -268,3 +268,20 @@ TEST_F(TranslateIBDBTest, EachValueIsTranslatedOnceWhenTranslationsAreOtherValue
     EXPECT_EQ(Column(Destination(), "select V from CHAIN order by ID"), "B|C|A|E|F|F");
     EXPECT_EQ(Column(Destination(), "select C from CHAIN order by ID"), "B|C|A|E|F|F");
 }
+
+TEST_F(TranslateIBDBTest, BinaryCharacterColumnsStay)
+{
+    // Character set OCTETS holds bytes (keys, hashes), not text.
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table OCT (C char(8) character set OCTETS, V varchar(8) character set OCTETS)");
+        c->ExecuteDirect("insert into OCT values ('Yes', 'Yes')");
+    }
+    TDBConfSelection selection;
+    Translate(selection);
+    EXPECT_EQ(Column(Destination(), "select V from OCT"), "Yes");
+    EXPECT_EQ(Column(Destination(), "select C from OCT"), std::string("Yes\0\0\0\0\0", 8));
+}
