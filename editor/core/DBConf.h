@@ -82,6 +82,9 @@ std::vector<std::string> TableColumnNames(db::TFbConnection* Connection, const s
 struct TDBTextColumn {
     std::string Name;
     bool Fixed = false;  // CHAR: values come padded with spaces
+    // A collation to compare values exactly with, when the column's own
+    // ignores case or accents (UNICODE_CI); empty when it compares exactly.
+    std::string ExactCollation;
 };
 std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const std::string& Table);
 // The values of a column that are not null, as read (in table order).

@@ -60,16 +60,18 @@ struct TReplacement {
 // Replaces in one statement the values of Batch, so that each row is matched
 // against the values as they were before the statement. "=" ignores trailing
 // spaces; with a character appended they count, so only the exact value is
-// replaced (CHAR values are all padded alike).
+// replaced (CHAR values are all padded alike). A column whose collation
+// ignores case is compared in its character set's binary collation.
 int64_t Replace(db::TFbConnection* Connection, const std::string& Table, const TDBTextColumn& Column,
                 const std::vector<TReplacement>& Batch)
 {
     std::string column = QuoteIdentifier(Column.Name, Connection->SQLDialect());
+    std::string exact = Column.ExactCollation.empty() ? column : column + " collate " + Column.ExactCollation;
     std::string cases, where;
     std::vector<db::Variant> params;
     for (size_t i = 0; i < Batch.size(); ++i) {
         std::string n = std::to_string(i);
-        std::string match = "(" + column + " = :old" + n;
+        std::string match = "(" + exact + " = :old" + n;
         params.emplace_back(Batch[i].Old);
         if (!Column.Fixed) {
             match += " and " + column + " || '.' = :exact" + n;

@@ -285,3 +285,24 @@ TEST_F(TranslateIBDBTest, BinaryCharacterColumnsStay)
     EXPECT_EQ(Column(Destination(), "select V from OCT"), "Yes");
     EXPECT_EQ(Column(Destination(), "select C from OCT"), std::string("Yes\0\0\0\0\0", 8));
 }
+
+TEST_F(TranslateIBDBTest, ValuesAreMatchedExactlyInColumnsThatIgnoreCase)
+{
+    // "yes" is no sentence of the translation database: it stays, whatever
+    // the column's collation says about "Yes".
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table CI (ID integer, V varchar(20) collate UNICODE_CI, "
+                         "B blob sub_type 1 collate UNICODE_CI, C char(10) collate UNICODE_CI_AI)");
+        c->ExecuteDirect("insert into CI values (1, 'Yes', 'Yes', 'Yes')");
+        c->ExecuteDirect("insert into CI values (2, 'yes', 'yes', 'yes')");
+    }
+    TDBConfSelection selection;
+    Translate(selection);
+    for (const char* column : {"V", "B", "C"})
+        EXPECT_EQ(Column(Destination(), std::string("select ") + column + " from CI order by ID"), "Jawel|yes")
+            << column;
+}
