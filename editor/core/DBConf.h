@@ -77,10 +77,14 @@ TFbFailure ClassifyFbError(const db::EFbError& E);
 std::vector<std::string> UserTableNames(db::TFbConnection* Connection);
 std::vector<std::string> TableColumnNames(db::TFbConnection* Connection, const std::string& Table);
 
-// A text column of a table: CHAR, VARCHAR or a text blob, not computed.
+// A text column of a table: CHAR, VARCHAR or a text blob, not computed and
+// not of character set OCTETS (bytes).
 struct TDBTextColumn {
     std::string Name;
     bool Fixed = false;  // CHAR: values come padded with spaces
+    // A collation to compare values exactly with, when the column's own
+    // ignores case or accents (UNICODE_CI); empty when it compares exactly.
+    std::string ExactCollation;
 };
 std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const std::string& Table);
 // The values of a column that are not null, as read (in table order).

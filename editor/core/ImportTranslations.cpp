@@ -10,6 +10,7 @@
 #include "Handles.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
+#include "kelI18nDB.h"
 #include "kelList.h"
 #include "kelTranslationDB.h"
 
@@ -151,8 +152,15 @@ std::vector<std::string> LogSentences(const std::string& Line)
 
 bool IsHtmlLog(std::string_view Text)
 {
-    std::string head = rtl::LowerCase(std::string(Text.substr(0, 1024)));
-    return head.find("<html") != std::string::npos || head.find("<!doctype html") != std::string::npos;
+    // The HTML log begins with its document type; a plain log may quote HTML
+    // (a rich-text caption) in any logged sentence, its first ones included.
+    if (Text.substr(0, 3) == "\xEF\xBB\xBF")
+        Text.remove_prefix(3);
+    size_t first = Text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return false;
+    std::string head = rtl::LowerCase(std::string(Text.substr(first, 14)));
+    return head.starts_with("<!doctype html") || head.starts_with("<html");
 }
 
 std::string DecodeHtmlLine(std::string_view Line)
@@ -234,7 +242,8 @@ void TImportSession::AddImportRegion(const std::string& Language, const std::str
 
 bool TImportSession::AddReadSentence(const std::string& Text)
 {
-    if (Text.empty() || FReadSentences->GetByName(Text))
+    // A text the database could not save (a NUL character) is not read.
+    if (Text.empty() || !IsEscapedText(Text) || FReadSentences->GetByName(Text))
         return false;
     auto* item = rtl::New<TkelSentencesItem>();
     item->Add(rtl::New<TkelSentenceItem>(Text, ""));

@@ -86,7 +86,7 @@ bool MergeSentences(TkelSentencesItem* Existing, TkelSentencesItem* Imported, Tk
 // lines of a log (plain text, or HTML whose entities are decoded), in order
 // of appearance; each line may give one sentence per marker pair.
 std::vector<std::string> LogSentences(const std::string& Line);
-// Whether a log file's text is the HTML log.
+// Whether a log file's text is the HTML log (it begins with its document type).
 bool IsHtmlLog(std::string_view Text);
 // One line of the HTML log as text: entities decoded, "<br>" a line break.
 std::string DecodeHtmlLine(std::string_view Line);
@@ -127,7 +127,8 @@ public:
     void ClearSentences();
     void ClearConflicts();
     void AddImportRegion(const std::string& Language, const std::string& Country);
-    // A sentence in the base region; nothing for an empty text or one already read.
+    // A sentence in the base region; nothing for an empty text, one already
+    // read or one the database cannot store (a NUL character).
     bool AddReadSentence(const std::string& Text);
     // Adds a copy of Item; false when its base text was read already.
     bool AddReadItem(TkelSentencesItem* Item);

@@ -53,9 +53,45 @@ bool Translation(TkelTranslationDB* Tdb, int32_t RegionIndex, const std::string&
     return true;
 }
 
+struct TReplacement {
+    std::string Old, New;
+};
+
+// Replaces in one statement the values of Batch, so that each row is matched
+// against the values as they were before the statement. "=" ignores trailing
+// spaces; with a character appended they count, so only the exact value is
+// replaced (CHAR values are all padded alike). A column whose collation
+// ignores case is compared in its character set's binary collation.
+int64_t Replace(db::TFbConnection* Connection, const std::string& Table, const TDBTextColumn& Column,
+                const std::vector<TReplacement>& Batch)
+{
+    std::string column = QuoteIdentifier(Column.Name, Connection->SQLDialect());
+    std::string exact = Column.ExactCollation.empty() ? column : column + " collate " + Column.ExactCollation;
+    std::string cases, where;
+    std::vector<db::Variant> params;
+    for (size_t i = 0; i < Batch.size(); ++i) {
+        std::string n = std::to_string(i);
+        std::string match = "(" + exact + " = :old" + n;
+        params.emplace_back(Batch[i].Old);
+        if (!Column.Fixed) {
+            match += " and " + column + " || '.' = :exact" + n;
+            params.emplace_back(Batch[i].Old + ".");
+        }
+        match += ")";
+        cases += " when " + match + " then :new" + n;
+        params.emplace_back(Batch[i].New);
+        where += (i ? " or " : "") + match;
+    }
+    return Connection->ExecSQL("update " + QuoteIdentifier(Table, Connection->SQLDialect()) + " set " + column +
+                                   " = case" + cases + " else " + column + " end where " + where,
+                               params);
+}
+
 // Translates one column; answers the number of values replaced.
 // Rows are found by their value, so tables without a primary key are
-// translated too.
+// translated too. A row is translated once: a replacement whose new value is
+// the old value of another one waits until that one has run, and
+// replacements that wait on each other (A to B and B to A) run together.
 int64_t TranslateColumn(db::TFbConnection* Connection, const std::string& Table, const TDBTextColumn& Column,
                         TkelTranslationDB* Tdb, int32_t RegionIndex)
 {
@@ -65,19 +101,32 @@ int64_t TranslateColumn(db::TFbConnection* Connection, const std::string& Table,
         if (!changes.count(value) && Translation(Tdb, RegionIndex, value, Column.Fixed, translation))
             changes.emplace(value, translation);
     }
-    std::string table = QuoteIdentifier(Table, Connection->SQLDialect());
-    std::string column = QuoteIdentifier(Column.Name, Connection->SQLDialect());
-    // "=" ignores trailing spaces; with a character appended they count, so
-    // only the exact value is replaced (CHAR values are all padded alike).
-    std::string update = "update " + table + " set " + column + " = :new where " + column + " = :old";
-    if (!Column.Fixed)
-        update += " and " + column + " || '.' = :exact";
-    int64_t replaced = 0;
+    // A value as the statement matches it.
+    auto key = [&Column](const std::string& Value) { return Column.Fixed ? rtl::TrimRight(Value) : Value; };
+    std::map<std::string, size_t> waiting;  // key of an old value still to replace -> replacements
+    std::vector<TReplacement> pending;
     for (const auto& [old, translation] : changes) {
-        std::vector<db::Variant> params{db::Variant(translation), db::Variant(old)};
-        if (!Column.Fixed)
-            params.emplace_back(old + ".");
-        replaced += Connection->ExecSQL(update, params);
+        ++waiting[key(old)];
+        pending.push_back({old, translation});
+    }
+    int64_t replaced = 0;
+    while (!pending.empty()) {
+        std::vector<TReplacement> later;
+        for (const TReplacement& replacement : pending) {
+            auto found = waiting.find(key(replacement.New));
+            size_t others = found == waiting.end() ? 0 : found->second - (found->first == key(replacement.Old));
+            if (others > 0) {
+                later.push_back(replacement);
+                continue;
+            }
+            replaced += Replace(Connection, Table, Column, {replacement});
+            --waiting[key(replacement.Old)];
+        }
+        if (later.size() == pending.size()) {
+            replaced += Replace(Connection, Table, Column, later);
+            break;
+        }
+        pending.swap(later);
     }
     return replaced;
 }

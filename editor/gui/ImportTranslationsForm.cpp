@@ -492,6 +492,9 @@ void TImportTranslationsForm::ShowSentences()
                 row << cell;
             }
         }
+        // The base text as read: the shown text is converted to UTF-8 and
+        // would not find an 8-bit text again.
+        row.front()->setData(QByteArray::fromStdString(item->GetName()), Qt::UserRole);
         FSentences->appendRow(row);
     }
     cxgSentencesBandedTableView->SetModel(FSentences);
@@ -536,7 +539,7 @@ void TImportTranslationsForm::RemoveSentences()
     for (const QModelIndex& index : site->selectionModel()->selectedIndexes())
         rows.insert(index.row());
     for (int row : rows) {
-        FWizard.Session()->RemoveReadSentence(S(FSentences->item(row, 0)->text()));
+        FWizard.Session()->RemoveReadSentence(FSentences->item(row, 0)->data(Qt::UserRole).toByteArray().toStdString());
         FSentences->removeRow(row);
     }
     const QModelIndex focused = site->currentIndex();

@@ -179,6 +179,42 @@ TEST_F(ImportTest, LogFileSentencesAreReadOnceAndEscaped)
     EXPECT_EQ(Model->ItemByName("Fish & chips")->Count(), 2);
 }
 
+TEST_F(ImportTest, LogSentencesAreStoredSoThatTheDatabaseSavesAndReadsBack)
+{
+    using namespace std::string_literals;
+    Session->ReadLogText("Translation 'a\\b' not found.\nTranslation 'tab\there' not found.\n"
+                         "Translation 'end\\' not found.\nTranslation 'line\\nbreak' not found.\n"
+                         "Translation 'n\0ul' not found.\n"s);
+    EXPECT_EQ(Names(Session->ReadSentences()), "a\\\\b,end\\\\,line\\nbreak,tab\\there")
+        << "a text the database cannot store (NUL) is not read";
+    Session->CheckForConflicts(false, false);
+    Session->ImportSentences();
+    std::string saved;
+    ASSERT_NO_THROW(saved = Model->Database()->SaveToText());
+    rtl::Owned<TkelTranslationDB> back(rtl::New<TkelTranslationDB>("back.tdb", nullptr, saved));
+    EXPECT_EQ(Texts(back.Get()), Texts(Model->Database()));
+}
+
+TEST_F(ImportTest, OnlyTheHtmlLogIsDecoded)
+{
+    struct Case {
+        std::string Log;
+        const char* Sentences;
+    } cases[] = {
+        // A plain log may quote HTML (rich-text captions) anywhere, also at its start.
+        {"Log opened\nTranslation '<html><b>Bold</b></html>' not found.\nTranslation 'Fish &amp; chips' not found.\n"
+         "Translation 'a<br>b' not found.\n",
+         "<html><b>Bold</b></html>,Fish &amp; chips,a<br>b"},
+        {"\xEF\xBB\xBF<!DOCTYPE html>\n<html lang=\"en\">\n<div><span class=\"text\">Translation &#39;a&lt;br&gt;b&#39; "
+         "not found.</span></div>\n<div>Translation &#39;x<br>y&#39; not found.</div>\n",
+         "a<br>b,x\\ny"},
+    };
+    for (const Case& c : cases) {
+        Session->ReadLogText(c.Log);
+        EXPECT_EQ(Names(Session->ReadSentences()), c.Sentences) << c.Log;
+    }
+}
+
 TEST_F(ImportTest, DatabaseTextColumnsAreRead)
 {
     TempFolder temp;
@@ -193,6 +229,10 @@ TEST_F(ImportTest, DatabaseTextColumnsAreRead)
                         {db::Variant("Yes"), db::Variant("Caf\xC3\xA9"), db::Variant("Line\nbreak"), db::Variant("Off")});
         create->ExecSQL("insert into A values (2, :c, :v, :b, :x)",
                         {db::Variant("  "), db::Variant("a\\b"), db::Variant(), db::Variant("Off")});
+        create->ExecuteDirect("create table O (B char(4) character set OCTETS)");
+        create->ExecuteDirect("insert into O values ('Oct')");
+        // A NUL character cannot be stored in a translation database.
+        create->ExecSQL("insert into A values (3, null, :v, null, null)", {db::Variant(std::string("a\0b", 3))});
     }
     TDBConfSelection selection;
     selection.DatabaseName = temp / "s.fdb";
@@ -363,3 +403,4 @@ TEST_F(ImportWizardTest, FailureEndsBusyAndShowsThePageOfNextAgain)
     Wizard.Next();
     EXPECT_EQ(Wizard.Page(), TImportPage::tsConflicts);
 }
+

@@ -246,3 +246,63 @@ TEST_F(TranslateWizardTest, ExistingDestinationIsKeptWithoutConsentAndOneRegionS
     wizard.Next();
     EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
 }
+
+TEST_F(TranslateIBDBTest, EachValueIsTranslatedOnceWhenTranslationsAreOtherValues)
+{
+    // D becomes E and E becomes F; A, B and C are translated round in a
+    // circle. Every row takes the translation of the value it had.
+    const char* values[] = {"A", "B", "C", "D", "E", "F"};
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table CHAIN (ID integer, V varchar(20), C char(10))");
+        for (int i = 0; i < 6; ++i)
+            c->ExecSQL("insert into CHAIN values (:i, :v, :c)",
+                       {db::Variant(i), db::Variant(values[i]), db::Variant(values[i])});
+    }
+    Translations.Reset(Tdb({{"A", "B"}, {"B", "C"}, {"C", "A"}, {"D", "E"}, {"E", "F"}}));
+    TDBConfSelection selection;
+    EXPECT_EQ(Translate(selection), 10);
+    EXPECT_EQ(Column(Destination(), "select V from CHAIN order by ID"), "B|C|A|E|F|F");
+    EXPECT_EQ(Column(Destination(), "select C from CHAIN order by ID"), "B|C|A|E|F|F");
+}
+
+TEST_F(TranslateIBDBTest, BinaryCharacterColumnsStay)
+{
+    // Character set OCTETS holds bytes (keys, hashes), not text.
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table OCT (C char(8) character set OCTETS, V varchar(8) character set OCTETS)");
+        c->ExecuteDirect("insert into OCT values ('Yes', 'Yes')");
+    }
+    TDBConfSelection selection;
+    Translate(selection);
+    EXPECT_EQ(Column(Destination(), "select V from OCT"), "Yes");
+    EXPECT_EQ(Column(Destination(), "select C from OCT"), std::string("Yes\0\0\0\0\0", 8));
+}
+
+TEST_F(TranslateIBDBTest, ValuesAreMatchedExactlyInColumnsThatIgnoreCase)
+{
+    // "yes" is no sentence of the translation database: it stays, whatever
+    // the column's collation says about "Yes".
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table CI (ID integer, V varchar(20) collate UNICODE_CI, "
+                         "B blob sub_type 1 collate UNICODE_CI, C char(10) collate UNICODE_CI_AI)");
+        c->ExecuteDirect("insert into CI values (1, 'Yes', 'Yes', 'Yes')");
+        c->ExecuteDirect("insert into CI values (2, 'yes', 'yes', 'yes')");
+    }
+    TDBConfSelection selection;
+    Translate(selection);
+    for (const char* column : {"V", "B", "C"})
+        EXPECT_EQ(Column(Destination(), std::string("select ") + column + " from CI order by ID"), "Jawel|yes")
+            << column;
+}

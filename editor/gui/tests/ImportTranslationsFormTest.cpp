@@ -271,6 +271,28 @@ TEST_F(ImportTranslationsFormTest, PrunedAndChosenSentencesAreImported)
     EXPECT_FALSE(Main()->Action("actImportTranslationsPopupSentencesRemoveSentences")->isEnabled());
 }
 
+TEST_F(ImportTranslationsFormTest, APrunedSentenceWithEightBitTextIsNotImported)
+{
+    // A CSV table keeps its bytes: "Caf\xE9" is Windows-1252, no UTF-8.
+    const std::string source = WriteText("s.csv", "en_US,nl_NL\r\nCaf\xE9,Caf\xE9tje\r\nSave,Opslaan\r\n");
+    Import([&](TImportTranslationsForm& Form) {
+        Form.rbCSVFile->setChecked(true);
+        Form.btnNext->click();
+        Form.edtCSV->setText(Q(source));
+        Form.btnNext->click();
+        ASSERT_EQ(Form.pcSteps->currentWidget(), Form.tsSentences);
+        QTableView* site = Form.cxgSentences->Site();
+        site->selectRow(0);
+        site->setCurrentIndex(site->model()->index(0, 0));
+        PressDelete(site);
+        ASSERT_EQ(Sentences(Form), (std::vector<std::string>{"Save"}));
+        Form.btnNext->click();
+        Form.btnNext->click();
+        Form.btnNext->click();
+    });
+    EXPECT_EQ(OwnTexts(), "[Open|][Save|Opslaan][Yes|Ja]") << "the pruned row stays out of the database";
+}
+
 TEST_F(ImportTranslationsFormTest, UnimportedSentencesAreCollectedIntoANewWindow)
 {
     const std::string source = WriteDB("s.tdb", {{"en", "US"}, {"de", "DE"}, {"nl", "NL"}},
