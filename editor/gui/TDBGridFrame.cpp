@@ -62,7 +62,11 @@ bool TTDBGridModel::setData(const QModelIndex& Index, const QVariant& Value, int
 {
     if (!Index.isValid() || Role != Qt::EditRole)
         return false;
-    return FGrid.CommitCellValue(Index.row(), Index.column(), S(Value.toString()));
+    // An edit that leaves the shown text as it was keeps the cell's own bytes:
+    // text that is not UTF-8 (an 8-bit sentence) would come back converted.
+    const QString text = Value.toString();
+    const std::string current = FGrid.CellText(Index.row(), Index.column());
+    return FGrid.CommitCellValue(Index.row(), Index.column(), text == Q(current) ? current : S(text));
 }
 
 Qt::ItemFlags TTDBGridModel::flags(const QModelIndex& Index) const

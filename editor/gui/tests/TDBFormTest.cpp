@@ -276,6 +276,22 @@ TEST_F(TDBFormTest, TheSimilarSentencesWizardMergesAndMarksTheWindow)
     EXPECT_EQ(form->Model()->ItemByName("Open")->Sentence(1)->Text, "Openen");
 }
 
+TEST_F(TDBFormTest, AnUnchangedEditKeepsEightBitText)
+{
+    TTDBForm* form = Open(WriteDB("latin.tdb", {{"en", "US"}, {"fr", "FR"}}, {{"Caf\xE9", "Caf\xE9 cr\xE8me"}}));
+    ASSERT_NE(form, nullptr);
+    for (int column : {0, 2}) {
+        form->TDBGridFrame->FocusCell(0, column);
+        form->TDBGridFrame->Site()->edit(Cell(form, 0, column));
+        QApplication::processEvents();
+        ASSERT_TRUE(form->TDBGridFrame->Editing());
+        form->TDBGridFrame->PostEdit();
+    }
+    ASSERT_NE(form->Model()->ItemByName("Caf\xE9"), nullptr);
+    EXPECT_EQ(form->Model()->ItemByName("Caf\xE9")->Sentence(1)->Text, "Caf\xE9 cr\xE8me");
+    EXPECT_FALSE(form->Modified);
+}
+
 TEST_F(TDBFormTest, TheSentencePopupOpensForLongTextsAndCommits)
 {
     const std::string longText(200, 'x');
