@@ -328,6 +328,7 @@ void TImportSession::ReadDatabase(
         if (Progress.Start)
             Progress.Start(steps);
         for (const auto& [table, columns] : tables) {
+            int64_t done = 0;
             try {
                 for (const TDBTextColumn& column : columns) {
                     if (!Selection.IsDeselected(table, column.Name))
@@ -335,12 +336,16 @@ void TImportSession::ReadDatabase(
                             AddReadSentence(SentenceOfValue(value, column.Fixed));
                     if (Progress.Step)
                         Progress.Step(1);
+                    ++done;
                 }
             } catch (const db::EFbError& e) {
                 if (ClassifyFbError(e) != TFbFailure::InvalidConversion)
                     throw;
                 if (OnConversionFailure)
                     OnConversionFailure(table, e);
+                // The skipped columns still count, so that the bar ends full.
+                if (Progress.Step)
+                    Progress.Step(static_cast<int64_t>(columns.size()) - done);
             }
         }
     } catch (...) {

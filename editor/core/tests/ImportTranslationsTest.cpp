@@ -5,6 +5,10 @@
 #include "FbClient.h"
 #include "FbConnection.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 std::string Texts(TkelTranslationDB* Db)
@@ -243,6 +247,39 @@ TEST_F(ImportTest, DatabaseTextColumnsAreRead)
     EXPECT_EQ(Names(Session->ReadSentences()), "Caf\xC3\xA9,Line\\nbreak,Yes,a\\\\b");
     EXPECT_EQ(steps, 0);
     EXPECT_FALSE(selection.Database()->Connected());
+}
+
+TEST_F(ImportTest, ATableSkippedOnAConversionFailureStillFillsTheProgress)
+{
+    TempFolder temp;
+    {
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(temp / "c.fdb");
+        create->SetCharSet("UTF8");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table A (P varchar(10), Q varchar(10))");
+        create->ExecuteDirect("insert into A values ('One', 'Two')");
+        create->ExecuteDirect("create table B (R varchar(10))");
+        create->ExecuteDirect("insert into B values ('Three')");
+    }
+    TDBConfSelection selection;
+    selection.DatabaseName = temp / "c.fdb";
+    selection.PrepareConnection();
+    // The first column read fails as a value that cannot be converted would.
+    bool fail = true;
+    int64_t steps = 0;
+    std::vector<std::string> skipped;
+    Session->ReadDatabase(
+        selection, [&](const std::string& Table, const db::EFbError&) { skipped.push_back(Table); },
+        {[&](int64_t Max) { steps = Max; },
+         [&](int64_t S) {
+             if (std::exchange(fail, false))
+                 throw db::EFbError("Malformed string", 0, -303);
+             steps -= S;
+         }});
+    EXPECT_EQ(skipped, std::vector<std::string>{"A"});
+    EXPECT_NE(Names(Session->ReadSentences()).find("Three"), std::string::npos);
+    EXPECT_EQ(steps, 0);
 }
 
 namespace {
