@@ -25,11 +25,6 @@ struct TAllowanceTable {
 const TAllowanceTable FixedTable{"verg", "WV"};
 const TAllowanceTable PeriodTable{"pv", "PV"};
 
-void Append(TSqlLines& Lines, std::initializer_list<std::string> More)
-{
-    Lines.insert(Lines.end(), More);
-}
-
 std::string Id(const TReaderPeriod& Period)
 {
     return rtl::IntToStr(Period.ID);
@@ -38,16 +33,16 @@ std::string Id(const TReaderPeriod& Period)
 // "select", the owner key, the numbering placeholders, Employee and Allowance.
 void AddAllowanceHead(TSqlLines& Lines, const TAllowanceTable& Table)
 {
-    Append(Lines, {"select", "  " + Table.Column("REL_ID") + " as Allowances,", "  -1 as SerializationId,",
-                   "  \"EmployeeAllowance\" as SerializationName,", "  -1 as ID,",
-                   "  " + Table.Column("REL_ID") + " as Employee,",
-                   "  " + Table.Column("KODE_VERGOEDING") + " as Allowance,"});
+    AddLines(Lines, {"select", "  " + Table.Column("REL_ID") + " as Allowances,", "  -1 as SerializationId,",
+                     "  \"EmployeeAllowance\" as SerializationName,", "  -1 as ID,",
+                     "  " + Table.Column("REL_ID") + " as Employee,",
+                     "  " + Table.Column("KODE_VERGOEDING") + " as Allowance,"});
 }
 
 // 1 for an allowance, -1 for a deduction, times what follows.
 void AddSign(TSqlLines& Lines)
 {
-    Append(Lines, {"case bv.VG_IS_VERGOEDING_OF_INHOUDING", " when 1 then 1", " else -1", "end *"});
+    AddLines(Lines, {"case bv.VG_IS_VERGOEDING_OF_INHOUDING", " when 1 then 1", " else -1", "end *"});
 }
 
 // The amount times the employee's productive days of the period.
@@ -55,27 +50,27 @@ void AddValueByDay(TSqlLines& Lines, const TAllowanceTable& Table, const std::st
                    const TReaderPeriod& Period)
 {
     AddSign(Lines);
-    Append(Lines, {SumLine, " inner join tbl_hour_kind hk1 on wh1.WH_KIND = hk1.HK_ID",
-                   " where wh1.WH_EMPLOYEE =  " + Table.Column("REL_ID"), " and wh1.WH_PERIOD = " + Id(Period),
-                   " and hk1.HK_PRODUCTIVE = 1) ", "  as DistributionValueByDay,"});
+    AddLines(Lines, {SumLine, " inner join tbl_hour_kind hk1 on wh1.WH_KIND = hk1.HK_ID",
+                     " where wh1.WH_EMPLOYEE =  " + Table.Column("REL_ID"), " and wh1.WH_PERIOD = " + Id(Period),
+                     " and hk1.HK_PRODUCTIVE = 1) ", "  as DistributionValueByDay,"});
 }
 
 // The amount times the days the employee worked on the allowance's project.
 void AddValueOfProject(TSqlLines& Lines, const TAllowanceTable& Table, const TReaderPeriod& Period)
 {
-    Append(Lines, {"  (SELECT p.RESULT FROM SP_DAYS_PROJECT(" + Table.Column("REL_ID") + "," + Id(Period) + "," +
-                       Table.Column("PROJECT") + ") p) * ",
-                   "  " + Table.Column("BEDRAG") + " as DistributionValueProject,",
-                   "  0.00 as DistributionValueByDay,"});
+    AddLines(Lines, {"  (SELECT p.RESULT FROM SP_DAYS_PROJECT(" + Table.Column("REL_ID") + "," + Id(Period) + "," +
+                     Table.Column("PROJECT") + ") p) * ",
+                 "  " + Table.Column("BEDRAG") + " as DistributionValueProject,",
+                 "  0.00 as DistributionValueByDay,"});
 }
 
 // DistributionValue to Account.
 void AddValueColumns(TSqlLines& Lines, const TAllowanceTable& Table)
 {
-    Append(Lines, {"  " + Table.Column("BEDRAG") + " as DistributionValue,",
-                   "  " + Table.Column("CHARGED_TO_PROJECT") + " as IsChargedToProject,",
-                   "  " + Table.Column("PROJECT") + " as Project,",
-                   "  " + Table.Column("TRANSFER_TO_ACCOUNT") + " as IsTransferredToAccount,", "  -1 as Account,"});
+    AddLines(Lines, {"  " + Table.Column("BEDRAG") + " as DistributionValue,",
+                     "  " + Table.Column("CHARGED_TO_PROJECT") + " as IsChargedToProject,",
+                     "  " + Table.Column("PROJECT") + " as Project,",
+                     "  " + Table.Column("TRANSFER_TO_ACCOUNT") + " as IsTransferredToAccount,", "  -1 as Account,"});
 }
 
 std::string FixedPeriodColumn(const TReaderPeriod& Period)
@@ -86,12 +81,12 @@ std::string FixedPeriodColumn(const TReaderPeriod& Period)
 // The grouping of a by-project select: every column it lists, then its key.
 void AddGroupBy(TSqlLines& Lines, const TAllowanceTable& Table, std::initializer_list<std::string> Key)
 {
-    Append(Lines, {"group by"});
+    AddLines(Lines, {"group by"});
     for (const char* name : {"REL_ID", "KODE_VERGOEDING", "CHARGED_TO_PROJECT", "PROJECT", "TRANSFER_TO_ACCOUNT",
                              "BEDRAG", "UNITY", "AMOUNT"})
         Lines.push_back("  " + Table.Column(name) + ",");
-    Append(Lines, Key);
-    Append(Lines, {"  bv.VG_IS_VERGOEDING_OF_INHOUDING", "order by", "  1", ") where DistributionValueProject <> 0"});
+    AddLines(Lines, Key);
+    AddLines(Lines, {"  bv.VG_IS_VERGOEDING_OF_INHOUDING", "order by", "  1", ") where DistributionValueProject <> 0"});
 }
 
 const char* const FixedJoin = "  inner join TBL_BAO_VERGOEDINGEN bv on verg.WV_KODE_VERGOEDING = bv.VG_KODE_VERGOEDING";
@@ -113,9 +108,9 @@ TSqlLines FixedAllowanceSql(const TReaderPeriod& Period, const std::string& Empl
         AddValueByDay(lines, FixedTable, "(select sum(wh1.WH_DAYS)*(verg.WV_BEDRAG) from TBL_WAGE_HOURS wh1", Period);
     }
     AddValueColumns(lines, FixedTable);
-    Append(lines, {FixedPeriodColumn(Period), "  verg.WV_UNITY as Unity,", "  verg.WV_AMOUNT as Amount, ",
-                   "  verg.WV_AANT_SV_DAGEN as NrSvDays, ", "  0 as EmployeeAllowanceType, ", "  ID as OriginalID ",
-                   "from", "  TBL_WERKNEMER_VERGOEDINGEN verg ", FixedJoin});
+    AddLines(lines, {FixedPeriodColumn(Period), "  verg.WV_UNITY as Unity,", "  verg.WV_AMOUNT as Amount, ",
+                     "  verg.WV_AANT_SV_DAGEN as NrSvDays, ", "  0 as EmployeeAllowanceType, ", "  ID as OriginalID ",
+                     "from", "  TBL_WERKNEMER_VERGOEDINGEN verg ", FixedJoin});
     // Without an employee filter the condition ends at the distribution kind,
     // and with neither there is no condition: all fixed allowances.
     const bool filtered = !EmployeeIds.empty();
@@ -125,7 +120,7 @@ TSqlLines FixedAllowanceSql(const TReaderPeriod& Period, const std::string& Empl
         lines.push_back(filtered ? "(bv.VG_KODE_VERMENIGVULDIG <> 3) and " : "(bv.VG_KODE_VERMENIGVULDIG <> 3)");
     if (filtered)
         lines.push_back(AlgInListCondition(1499, "WV_REL_ID", EmployeeIds, false, false));
-    Append(lines, {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -136,9 +131,9 @@ TSqlLines FixedAllowanceByProjectSql(const TReaderPeriod& Period, const std::str
     AddSign(lines);
     AddValueOfProject(lines, FixedTable, Period);
     AddValueColumns(lines, FixedTable);
-    Append(lines, {FixedPeriodColumn(Period), "  verg.WV_UNITY as Unity,", "  verg.WV_AMOUNT as Amount,",
-                   "  0 as EmployeeAllowanceType,", "  ID as OriginalID", "from", "  TBL_WERKNEMER_VERGOEDINGEN verg",
-                   FixedJoin, "where", "(bv.VG_KODE_VERMENIGVULDIG = 3) "});
+    AddLines(lines, {FixedPeriodColumn(Period), "  verg.WV_UNITY as Unity,", "  verg.WV_AMOUNT as Amount,",
+                     "  0 as EmployeeAllowanceType,", "  ID as OriginalID", "from", "  TBL_WERKNEMER_VERGOEDINGEN verg",
+                     FixedJoin, "where", "(bv.VG_KODE_VERMENIGVULDIG = 3) "});
     AddEmployeeFilterLines(lines, "and ", "WV_REL_ID", EmployeeIds);
     AddGroupBy(lines, FixedTable, {"  verg.ID,"});
     return lines;
@@ -150,21 +145,21 @@ TSqlLines PeriodAllowanceSql(const TReaderPeriod& Period, const std::string& Emp
     AddAllowanceHead(lines, PeriodTable);
     if (ProjectDistribution) {
         AddSign(lines);
-        Append(lines, {"( select sum(WH_DAYS)*pv.PV_BEDRAG from TBL_WAGE_HOURS wh",
-                       "inner join tbl_hour_kind hk on wh.WH_KIND = hk.HK_ID", "where wh.WH_EMPLOYEE =  pv.PV_REL_ID",
-                       // The days of the period read, as in the by-day value.
-                       "and wh.WH_PERIOD = " + Id(Period), "and hk.HK_PRODUCTIVE = 1",
-                       "and wh.WH_PROJECT= pv.pv_project)", " as DistributionValueProject,"});
+        AddLines(lines, {"( select sum(WH_DAYS)*pv.PV_BEDRAG from TBL_WAGE_HOURS wh",
+                         "inner join tbl_hour_kind hk on wh.WH_KIND = hk.HK_ID", "where wh.WH_EMPLOYEE =  pv.PV_REL_ID",
+                         // The days of the period read, as in the by-day value.
+                         "and wh.WH_PERIOD = " + Id(Period), "and hk.HK_PRODUCTIVE = 1",
+                         "and wh.WH_PROJECT= pv.pv_project)", " as DistributionValueProject,"});
         AddValueByDay(lines, PeriodTable, "( select sum(wh1.WH_DAYS)*pv.PV_BEDRAG from TBL_WAGE_HOURS wh1", Period);
     }
     AddValueColumns(lines, PeriodTable);
-    Append(lines, {"  pv.PV_PERIODENUMMER as Period,", "  pv.PV_UNITY as Unity,", "  pv.PV_AMOUNT as Amount, ",
-                   "  pv.PV_AANT_SV_DAGEN as NrSVDays, ", "  1 as EmployeeAllowanceType, ", "  pv.PV_ID as OriginalID ",
-                   "from", "  TBL_LOONRUN_VERGOEDINGEN pv", PeriodJoin, "where", "  (pv.PV_PERIODENUMMER = :Period)"});
+    AddLines(lines, {"  pv.PV_PERIODENUMMER as Period,", "  pv.PV_UNITY as Unity,", "  pv.PV_AMOUNT as Amount, ",
+                     "  pv.PV_AANT_SV_DAGEN as NrSVDays, ", "  1 as EmployeeAllowanceType, ", "  pv.PV_ID as OriginalID ",
+                     "from", "  TBL_LOONRUN_VERGOEDINGEN pv", PeriodJoin, "where", "  (pv.PV_PERIODENUMMER = :Period)"});
     if (ProjectDistribution)
         lines.push_back("and (bv.VG_KODE_VERMENIGVULDIG <> 3)");
     AddEmployeeFilterLines(lines, " AND ", "pv.PV_REL_ID", EmployeeIds);
-    Append(lines, {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -172,13 +167,13 @@ TSqlLines PeriodAllowanceByProjectSql(const TReaderPeriod& Period, const std::st
 {
     TSqlLines lines{"select * from ("};
     AddAllowanceHead(lines, PeriodTable);
-    Append(lines, {"  case bv.VG_IS_VERGOEDING_OF_INHOUDING", "    when 1 then 1", "    else -1", "  end * "});
+    AddLines(lines, {"  case bv.VG_IS_VERGOEDING_OF_INHOUDING", "    when 1 then 1", "    else -1", "  end * "});
     AddValueOfProject(lines, PeriodTable, Period);
     AddValueColumns(lines, PeriodTable);
-    Append(lines, {"  pv.PV_PERIODENUMMER as Period,", "  pv.PV_UNITY as Unity,", "  pv.PV_AMOUNT as Amount, ",
-                   "  1 as EmployeeAllowanceType, ", "  pv.PV_ID as OriginalID ", "from", "  TBL_LOONRUN_VERGOEDINGEN pv",
-                   PeriodJoin, "where", "  (pv.PV_PERIODENUMMER=" + Id(Period) + ")",
-                   "and (bv.VG_KODE_VERMENIGVULDIG = 3)"});
+    AddLines(lines, {"  pv.PV_PERIODENUMMER as Period,", "  pv.PV_UNITY as Unity,", "  pv.PV_AMOUNT as Amount, ",
+                     "  1 as EmployeeAllowanceType, ", "  pv.PV_ID as OriginalID ", "from", "  TBL_LOONRUN_VERGOEDINGEN pv",
+                     PeriodJoin, "where", "  (pv.PV_PERIODENUMMER=" + Id(Period) + ")",
+                     "and (bv.VG_KODE_VERMENIGVULDIG = 3)"});
     AddEmployeeFilterLines(lines, " AND ", "pv.PV_REL_ID", EmployeeIds);
     AddGroupBy(lines, PeriodTable, {"  pv.PV_PERIODENUMMER,", "  pv.PV_ID,"});
     return lines;
@@ -195,12 +190,12 @@ TSqlLines CorrectionHourItemSql(bool Subtracted, const std::string& EmployeeIds,
                              {"ID", min},
                              {"LowerBound", "cu.CU_DATUM"}});
     lines.back() += ",";
-    Append(lines, {Subtracted ? "   cu.CU_DATUM - (" : "       cu.CU_DATUM + (",
-                   "       (select Sum(cc.CU_AANTALUUR) from TBL_LOONRUN_CORRECTIE_UREN cc ", "           where ",
-                   "           cc.CU_REL_ID=cu.CU_REL_ID and cc.cu_periodenummer=cu.cu_periodenummer and ",
-                   "           cc.CU_TYPE_WERK=cu.CU_TYPE_WERK and cc.CU_DATUM=cu.CU_DATUM and ",
-                   "           cc.CU_PLUSMIN=cu.CU_PLUSMIN and cc.CU_CORRECTIEPERIODE=cu.CU_CORRECTIEPERIODE)",
-                   "        / 24) as UpperBound,"});
+    AddLines(lines, {Subtracted ? "   cu.CU_DATUM - (" : "       cu.CU_DATUM + (",
+                     "       (select Sum(cc.CU_AANTALUUR) from TBL_LOONRUN_CORRECTIE_UREN cc ", "           where ",
+                     "           cc.CU_REL_ID=cu.CU_REL_ID and cc.cu_periodenummer=cu.cu_periodenummer and ",
+                     "           cc.CU_TYPE_WERK=cu.CU_TYPE_WERK and cc.CU_DATUM=cu.CU_DATUM and ",
+                     "           cc.CU_PLUSMIN=cu.CU_PLUSMIN and cc.CU_CORRECTIEPERIODE=cu.CU_CORRECTIEPERIODE)",
+                     "        / 24) as UpperBound,"});
     AddColumns(lines, "  ",
                {{"HourSurcharge", "-1"},
                 {"OvertimeSurcharge", "-1"},
@@ -216,18 +211,18 @@ TSqlLines CorrectionHourItemSql(bool Subtracted, const std::string& EmployeeIds,
                 {"ChargeIntoPeriod", "cu.CU_CORRECTIEPERIODE"},
                 {"WorkingDays", Subtracted ? "(0.00 - cu.CU_DAGEN_SV)" : "(0.00 + cu.CU_DAGEN_SV)"},
                 {"WageBase", Netherlands ? "cu.CU_UURLOON + cu.CU_TOESLAG_UURLOON" : "cu.CU_UURLOON"}});
-    Append(lines, {"from TBL_LOONRUN_CORRECTIE_UREN cu",
-                   "  inner join TBL_WERKNEMER_FUNCTIES wf on (fc_functiekode=cu.CU_FUNCTIE)",
-                   " and (wf.fc_rel_id=cu.CU_REL_ID)", "where", "  (cu.CU_CORRECTIEPERIODE = :Period)",
-                   Subtracted ? "  AND (cu.CU_PLUSMIN = \"T\")" : "  AND (cu.CU_PLUSMIN = \"F\")"});
+    AddLines(lines, {"from TBL_LOONRUN_CORRECTIE_UREN cu",
+                     "  inner join TBL_WERKNEMER_FUNCTIES wf on (fc_functiekode=cu.CU_FUNCTIE)",
+                     " and (wf.fc_rel_id=cu.CU_REL_ID)", "where", "  (cu.CU_CORRECTIEPERIODE = :Period)",
+                     Subtracted ? "  AND (cu.CU_PLUSMIN = \"T\")" : "  AND (cu.CU_PLUSMIN = \"F\")"});
     AddEmployeeFilterLines(lines, " AND ", "cu.CU_REL_ID", EmployeeIds);
-    Append(lines, {" group by ", "   cu.CU_REL_ID ,", "   cu.CU_TYPE_WERK,", "   cu.CU_DATUM,", "   wf.fc_id,",
-                   "   cu.CU_GEBOUW,", "   cu.CU_CON_ID,", "   cu.CU_KODE_SOORT_WERK,", "   cu.CU_WF_ID,",
-                   "   cu.CU_PERCENTAGE_UREN,", "   cu.CU_PERIODENUMMER,", "   cu.CU_CORRECTIEPERIODE,",
-                   "   cu.CU_DAGEN_SV,", "   cu.CU_FUNCTIE,", "   cu.CU_PLUSMIN,"});
+    AddLines(lines, {" group by ", "   cu.CU_REL_ID ,", "   cu.CU_TYPE_WERK,", "   cu.CU_DATUM,", "   wf.fc_id,",
+                     "   cu.CU_GEBOUW,", "   cu.CU_CON_ID,", "   cu.CU_KODE_SOORT_WERK,", "   cu.CU_WF_ID,",
+                     "   cu.CU_PERCENTAGE_UREN,", "   cu.CU_PERIODENUMMER,", "   cu.CU_CORRECTIEPERIODE,",
+                     "   cu.CU_DAGEN_SV,", "   cu.CU_FUNCTIE,", "   cu.CU_PLUSMIN,"});
     if (Netherlands)
         lines.push_back("cu.CU_TOESLAG_UURLOON,");
-    Append(lines, {"   cu.CU_UURLOON", Subtracted ? "order by" : " order by", "  1"});
+    AddLines(lines, {"   cu.CU_UURLOON", Subtracted ? "order by" : " order by", "  1"});
     return lines;
 }
 

@@ -23,6 +23,11 @@ void AddColumns(TSqlLines& Lines, const std::string& Indent, std::initializer_li
         Lines.push_back(Indent + column.Expression + " as " + column.Alias + (--left ? "," : ""));
 }
 
+void AddLines(TSqlLines& Lines, std::initializer_list<std::string> More)
+{
+    Lines.insert(Lines.end(), More);
+}
+
 std::string PeriodColumn(const TReaderPeriod& Period)
 {
     return rtl::Format("%d as Period,", {Period.ID});
@@ -40,54 +45,54 @@ TSqlLines EmployeePeriodExtraDataSql(const TReaderPeriod& Period, const std::str
         lines.push_back(rtl::Format("Levensloop.WL_PERIODE_%d as LevensloopValue,", {Period.Nr}));
     else
         lines.push_back(" 0.00 as LevensloopValue,");
-    lines.insert(lines.end(), {"loon.WE_REL_ID as ID,",
-                               "loon.WE_REL_ID as Employee,",
-                               "loon.WE_BRANCHE_DATUM as BranchDate,",
-                               "loon.WE_DATUM_IN_DIENST as InService,",
-                               "loon.WE_LANGWERKELOOS_STARTDATUM as LongUnemployedStartDate,",
-                               "loon.WE_LANGDURIGWERKELOOS as ApplyLongUnemploymentReduction,",
-                               "loon.WE_KODE_SOORT_LONER as KodeSoortLoner,",
-                               "loon.WE_KODE_FUNCTIE as PartOfBoardData,",
-                               "loon.WE_TYPE_SPAARREGELING as SaveRegulationKind,",
-                               "loon.WE_STANDAARD_UREN as StandardHours,",
-                               "loon.WE_SYE_PROJECT as SaveYouEarnProject,",
-                               "loon.WE_SYE_CONTRACT as  SaveYouEarnContract,",
-                               "func.FL_LOONGROEPKODE as SFWageGroupID,",
-                               "func.FL_LOON as SFHourWage,",
-                               "func.FC_STARTDATUM as SFStartDate,",
-                               "func.FC_FUNCJARENBIJSTART as SFnrExperienceYearsByStart,",
-                               "funcdesc.FO_KODEFUNKTIENIVO as SFFunctionLevelID,",
-                               "ldu.DATUM_UIT_DIENST as OutOfService,",
-                               "lno1.LNO_REGEL1 as TextRuleOne,",
-                               "lno2.LNO_REGEL2 as TextRuleTwo,",
-                               "loon.WE_FULLPARTIME as FullTimer,"});
+    AddLines(lines, {"loon.WE_REL_ID as ID,",
+                     "loon.WE_REL_ID as Employee,",
+                     "loon.WE_BRANCHE_DATUM as BranchDate,",
+                     "loon.WE_DATUM_IN_DIENST as InService,",
+                     "loon.WE_LANGWERKELOOS_STARTDATUM as LongUnemployedStartDate,",
+                     "loon.WE_LANGDURIGWERKELOOS as ApplyLongUnemploymentReduction,",
+                     "loon.WE_KODE_SOORT_LONER as KodeSoortLoner,",
+                     "loon.WE_KODE_FUNCTIE as PartOfBoardData,",
+                     "loon.WE_TYPE_SPAARREGELING as SaveRegulationKind,",
+                     "loon.WE_STANDAARD_UREN as StandardHours,",
+                     "loon.WE_SYE_PROJECT as SaveYouEarnProject,",
+                     "loon.WE_SYE_CONTRACT as  SaveYouEarnContract,",
+                     "func.FL_LOONGROEPKODE as SFWageGroupID,",
+                     "func.FL_LOON as SFHourWage,",
+                     "func.FC_STARTDATUM as SFStartDate,",
+                     "func.FC_FUNCJARENBIJSTART as SFnrExperienceYearsByStart,",
+                     "funcdesc.FO_KODEFUNKTIENIVO as SFFunctionLevelID,",
+                     "ldu.DATUM_UIT_DIENST as OutOfService,",
+                     "lno1.LNO_REGEL1 as TextRuleOne,",
+                     "lno2.LNO_REGEL2 as TextRuleTwo,",
+                     "loon.WE_FULLPARTIME as FullTimer,"});
     if (France)
         lines.push_back("loon.WE_DEPARTEMENT as Departement,");
-    lines.insert(lines.end(), {"loon.WE_OVERGANG_PREMIEVRIJSTELLING as ApplyOvergangPremievrijstelling,",
-                               "loon.We_Fulltime_year_salary as FulltimeYearSalary,",
-                               "loon.we_first_hourwage_year as FirstHourWageYear",
-                               "from",
-                               "  TBL_WERKNEMER_LOONTECHNISCH loon inner join ",
-                               "  TBL_WERKNEMER_LEVENSLOOP Levensloop on ",
-                               "    ((loon.WE_REL_ID = Levensloop.WL_REL_ID)",
-                               "    and (loon.WE_KODE_SOORT_LONER <> 3))"});
+    AddLines(lines, {"loon.WE_OVERGANG_PREMIEVRIJSTELLING as ApplyOvergangPremievrijstelling,",
+                     "loon.We_Fulltime_year_salary as FulltimeYearSalary,",
+                     "loon.we_first_hourwage_year as FirstHourWageYear",
+                     "from",
+                     "  TBL_WERKNEMER_LOONTECHNISCH loon inner join ",
+                     "  TBL_WERKNEMER_LEVENSLOOP Levensloop on ",
+                     "    ((loon.WE_REL_ID = Levensloop.WL_REL_ID)",
+                     "    and (loon.WE_KODE_SOORT_LONER <> 3))"});
     AddEmployeeFilterLines(lines, " AND ", "loon.WE_REL_ID", EmployeeIds);
-    lines.insert(lines.end(),
-                 {"  inner join",
-                  "  TBL_WERKNEMER_FUNCTIES func on (loon.WE_REL_ID = func.FC_REL_ID",
-                  "    and func.FC_STANDAARDFUNCTIE = \"T\")",
-                  "  inner join",
-                  "  TBL_CAO_FUNKTIE_OMSCHRIJVINGEN funcdesc on "
-                  "(func.FC_FUNCTIEKODE=Cast(funcdesc.FO_KODE_FUNCTIE as Integer))",
-                  "  left join",
-                  "    TBL_LOONRUN_DATUM_UIT_DIENST ldu on (loon.WE_REL_ID = ldu.REL_ID and",
-                  "      ldu.PERIODE = :Period)",
-                  "  left join TBL_LOONRUN_OMSCHRIJVING lno1 on (loon.WE_REL_ID = lno1.LNO_REL_ID",
-                  "    and lno1.LNO_PERIODE = :Period)",
-                  "  left join TBL_LOONRUN_OMSCHRIJVING lno2 on (loon.WE_REL_ID = lno2.LNO_REL_ID",
-                  "    and lno2.LNO_PERIODE = :Period)",
-                  "order by",
-                  "  1"});
+    AddLines(lines,
+             {"  inner join",
+              "  TBL_WERKNEMER_FUNCTIES func on (loon.WE_REL_ID = func.FC_REL_ID",
+              "    and func.FC_STANDAARDFUNCTIE = \"T\")",
+              "  inner join",
+              "  TBL_CAO_FUNKTIE_OMSCHRIJVINGEN funcdesc on "
+              "(func.FC_FUNCTIEKODE=Cast(funcdesc.FO_KODE_FUNCTIE as Integer))",
+              "  left join",
+              "    TBL_LOONRUN_DATUM_UIT_DIENST ldu on (loon.WE_REL_ID = ldu.REL_ID and",
+              "      ldu.PERIODE = :Period)",
+              "  left join TBL_LOONRUN_OMSCHRIJVING lno1 on (loon.WE_REL_ID = lno1.LNO_REL_ID",
+              "    and lno1.LNO_PERIODE = :Period)",
+              "  left join TBL_LOONRUN_OMSCHRIJVING lno2 on (loon.WE_REL_ID = lno2.LNO_REL_ID",
+              "    and lno2.LNO_PERIODE = :Period)",
+              "order by",
+              "  1"});
     return lines;
 }
 
@@ -110,9 +115,9 @@ TSqlLines EmployeeIllnessDataSql(const TReaderPeriod& Period, const std::string&
                              {"Employee", "R.REL_ID"},
                              {"StartDate", "ZG_DATUM_VAN"},
                              {"EndDate", "ZG_DATUM_TOT"}});
-    lines.insert(lines.end(), {"from TBL_ZIEKTEGEVAL ZG",
-                               "inner join VW_RELATION R on R.REL_ID = ZG.ZG_REL_ID and R.REL_KIND_ID = 13",
-                               "where ", AlgPeriodOverlapCondition("ZG_DATUM_VAN", "ZG_DATUM_TOT")});
+    AddLines(lines, {"from TBL_ZIEKTEGEVAL ZG",
+                     "inner join VW_RELATION R on R.REL_ID = ZG.ZG_REL_ID and R.REL_KIND_ID = 13",
+                     "where ", AlgPeriodOverlapCondition("ZG_DATUM_VAN", "ZG_DATUM_TOT")});
     AddEmployeeFilterLines(lines, " and ", "ZG.ZG_REL_ID", EmployeeIds);
     lines.push_back(" order by 1");
     return lines;
@@ -131,14 +136,14 @@ TSqlLines EmployeeContractSql(const TReaderPeriod& Period, const std::string& Em
                            {"ContractType", "aot.AOT_KIND_ID"},
                            {"CalculationType", "aot.ATE_WORKORDER_FULLTIMER"},
                            {"Determined", "ate.ATE_UNDETERMINED_TIME"}});
-    lines.insert(lines.end(),
-                 {"from", "  TBL_ARBEIDSOVEREENKOMST aot ",
-                  "inner join TBL_ARBEIDSOVEREENKOMST_TYPE ate on (aot.AOT_ATE_ID=ate.ATE_ID)", "where ",
-                  PeriodOverlapConditionByDates("AOT_DATUM_START", "AOT_DATUM_STOP", Period.LowerBound,
-                                                Period.UpperBound),
-                  "and ", "(AOT_KIND_ID=1)"});
+    AddLines(lines,
+             {"from", "  TBL_ARBEIDSOVEREENKOMST aot ",
+              "inner join TBL_ARBEIDSOVEREENKOMST_TYPE ate on (aot.AOT_ATE_ID=ate.ATE_ID)", "where ",
+              PeriodOverlapConditionByDates("AOT_DATUM_START", "AOT_DATUM_STOP", Period.LowerBound,
+                                            Period.UpperBound),
+              "and ", "(AOT_KIND_ID=1)"});
     AddEmployeeFilterLines(lines, " AND ", "aot.AOT_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -167,9 +172,9 @@ TSqlLines EmployeeOptionFranceSql(const TReaderPeriod& Period, const std::string
                            {"Prime13emeMois", "lt.WE_PRIME13EMEMOIS"},
                            {"Prime13MoisMethodCalcul", "lt.WE_PRIME13EMEMOIS_METHOD_CALCUL"},
                            {"CaisseDeConges", "lt.WE_CAISSE_DE_CONGE"}});
-    lines.insert(lines.end(), {"from", " TBL_WERKNEMER_LOONTECHNISCH lt "});
+    AddLines(lines, {"from", " TBL_WERKNEMER_LOONTECHNISCH lt "});
     AddEmployeeFilterLines(lines, " where ", "lt.WE_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -210,10 +215,10 @@ TSqlLines SettlementSql(TSettlementKind Kind, const std::string& EmployeeIds)
         lines.back() += ",";
         AddColumns(lines, "  ", {{"HasSupplementsIncluded", "\"T\""}});
     }
-    lines.insert(lines.end(), {"FROM", std::string("  ") + t.Table + " settle INNER JOIN TBL_WERKNEMER_FUNCTIES func",
-                               "    ON (" + employee + " = func.FC_REL_ID)",
-                               "      AND (func.FC_STANDAARDFUNCTIE = \"T\")", "WHERE",
-                               "  (" + period + " = :Period)"});
+    AddLines(lines, {"FROM", std::string("  ") + t.Table + " settle INNER JOIN TBL_WERKNEMER_FUNCTIES func",
+                     "    ON (" + employee + " = func.FC_REL_ID)",
+                     "      AND (func.FC_STANDAARDFUNCTIE = \"T\")", "WHERE",
+                     "  (" + period + " = :Period)"});
     AddEmployeeFilterLines(lines, " AND", employee, EmployeeIds);
     return lines;
 }
@@ -225,7 +230,7 @@ TSqlLines LeaveItemSql(const std::string& EmployeeIds)
                              {"SerializationId", "VRE_ID"},
                              {"SerializationName", "\"LeaveItem\" || VRE_ID"}});
     lines.back() += ",";
-    lines.insert(lines.end(), {"  VRE_ID as ID, ", "  VRE_REL_ID as Employee, "});
+    AddLines(lines, {"  VRE_ID as ID, ", "  VRE_REL_ID as Employee, "});
     AddColumns(lines, "  ", {{"LowerBound", "VRE_STARTDATUM"},
                              {"UpperBound", "VRE_EINDDATUM"},
                              {"StartTime", "VRE_STARTTIJD"},
@@ -233,20 +238,20 @@ TSqlLines LeaveItemSql(const std::string& EmployeeIds)
                              {"Kind", "VRE_TYPE"},
                              {"State", "VRE_STATUS"},
                              {"Pattern", "VRE_PATROON"}});
-    lines.insert(lines.end(), {"from ",
-                               "  TBL_VERLOFREGISTRATIE ",
-                               "where ",
-                               "  (VRE_STATUS=2) and",
-                               "  (VRE_TYPE=7) and",
-                               "(  ",
-                               "(VRE_STARTDATUM between :LOWERBOUND and :UPPERBOUND or ",
-                               " VRE_EINDDATUM  between :LOWERBOUND and :UPPERBOUND) ",
-                               "or ",
-                               "( :LOWERBOUND between VRE_STARTDATUM and VRE_EINDDATUM or ",
-                               "  :UPPERBOUND between VRE_STARTDATUM and VRE_EINDDATUM) ",
-                               ") "});
+    AddLines(lines, {"from ",
+                     "  TBL_VERLOFREGISTRATIE ",
+                     "where ",
+                     "  (VRE_STATUS=2) and",
+                     "  (VRE_TYPE=7) and",
+                     "(  ",
+                     "(VRE_STARTDATUM between :LOWERBOUND and :UPPERBOUND or ",
+                     " VRE_EINDDATUM  between :LOWERBOUND and :UPPERBOUND) ",
+                     "or ",
+                     "( :LOWERBOUND between VRE_STARTDATUM and VRE_EINDDATUM or ",
+                     "  :UPPERBOUND between VRE_STARTDATUM and VRE_EINDDATUM) ",
+                     ") "});
     AddEmployeeFilterLines(lines, " AND", "VRE_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by ", "  VRE_REL_ID,VRE_STARTDATUM,VRE_EINDDATUM"});
+    AddLines(lines, {"order by ", "  VRE_REL_ID,VRE_STARTDATUM,VRE_EINDDATUM"});
     return lines;
 }
 

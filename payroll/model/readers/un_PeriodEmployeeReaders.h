@@ -22,6 +22,8 @@ struct TSqlColumn {
     std::string Expression;
 };
 void AddColumns(TSqlLines& Lines, const std::string& Indent, std::initializer_list<TSqlColumn> Columns);
+// The lines as they stand, after the others.
+void AddLines(TSqlLines& Lines, std::initializer_list<std::string> More);
 // "<id> as Period," for the period.
 std::string PeriodColumn(const TReaderPeriod& Period);
 

@@ -19,9 +19,9 @@ TSqlLines EmployeeLoanSql(const std::string& EmployeeIds)
                              {"Name", "\"Loan\" || WL_ID"},
                              {"LoanValue", "Loan.WL_LENING_BEDRAG"},
                              {"Description", "Loan.WL_OMSCHRIJVING"}});
-    lines.insert(lines.end(), {"from", "  TBL_LOONRUN_LENING loan ", "where loan.WL_PERIODE = :Period"});
+    AddLines(lines, {"from", "  TBL_LOONRUN_LENING loan ", "where loan.WL_PERIODE = :Period"});
     AddEmployeeFilterLines(lines, " and ", "loan.WL_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -46,9 +46,9 @@ TSqlLines CorrectionAllowanceSql(const std::string& EmployeeIds)
                              {"ChargeIntoPeriod", "CV_CORRECTIEPERIODE"},
                              {"EmployeeAllowanceType", "2"},
                              {"OriginalID", "CV_ID"}});
-    lines.insert(lines.end(), {"from", "  TBL_LOONRUN_COR_VERGOEDINGEN", "where", "  (CV_PERIODENUMMER = :Period)"});
+    AddLines(lines, {"from", "  TBL_LOONRUN_COR_VERGOEDINGEN", "where", "  (CV_PERIODENUMMER = :Period)"});
     AddEmployeeFilterLines(lines, " AND ", "CV_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -65,9 +65,9 @@ TSqlLines EmployeeAdvanceSql(const std::string& EmployeeIds)
                              {"AdvanceValue", "Advance.WL_BEDRAG"},
                              {"Description", "Advance.WL_OMSCHRIJVING"},
                              {"WageRoundToAdvance", "Advance.WL_LOONRONDE_NAAR_VOORSCHOT"}});
-    lines.insert(lines.end(), {"from", "  TBL_LOONRUN_VOORSCHOT Advance ", "where WL_PERIODE = :Period"});
+    AddLines(lines, {"from", "  TBL_LOONRUN_VOORSCHOT Advance ", "where WL_PERIODE = :Period"});
     AddEmployeeFilterLines(lines, " and ", "Advance.WL_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -92,27 +92,27 @@ TSqlLines EmployeeTaxCarSql(const TReaderPeriod& Period, const std::string& Empl
                              {"Brand", "BrandDesc.DS_DESCRIPTION"},
                              {"Model", "ModelDesc.DS_DESCRIPTION"},
                              {"OwnerShip", "OwnerShipDesc.DS_DESCRIPTION"}});
-    lines.insert(lines.end(), {"from",
-                               "  TBL_EMPLOYEE_CARS EmpCar ",
-                               "inner join ",
-                               "  TBL_CARS Car on EmpCar.EC_CAR_ID = Car.CAR_ID",
-                               "left join",
-                               "  TBL_DESCRIPTIONS BrandDesc on ",
-                               "  (Car.CAR_BRAND = BrandDesc.DS_VALUE and ",
-                               "    BrandDesc.DS_GROUP = \"CBRAND\")",
-                               "left join",
-                               "  TBL_DESCRIPTIONS ModelDesc on ",
-                               "  (Car.CAR_ID = ModelDesc.DS_VALUE and ",
-                               "  ModelDesc.DS_GROUP = \"CMODEL\")",
-                               "left  join",
-                               "  TBL_DESCRIPTIONS OwnerShipDesc on ",
-                               "  (Car.CAR_ID = OwnerShipDesc.DS_VALUE and ",
-                               "  OwnerShipDesc.DS_GROUP = \"COWNERSHIP\")",
-                               "where EmpCar.EC_LOWERBOUND <= :PeriodUpperbound ",
-                               "  and ((EC_UPPERBOUND = :ZeroDate) or (EC_UPPERBOUND is NULL) or ",
-                               "  (EC_UPPERBOUND >= :PeriodLowerBound))"});
+    AddLines(lines, {"from",
+                     "  TBL_EMPLOYEE_CARS EmpCar ",
+                     "inner join ",
+                     "  TBL_CARS Car on EmpCar.EC_CAR_ID = Car.CAR_ID",
+                     "left join",
+                     "  TBL_DESCRIPTIONS BrandDesc on ",
+                     "  (Car.CAR_BRAND = BrandDesc.DS_VALUE and ",
+                     "    BrandDesc.DS_GROUP = \"CBRAND\")",
+                     "left join",
+                     "  TBL_DESCRIPTIONS ModelDesc on ",
+                     "  (Car.CAR_ID = ModelDesc.DS_VALUE and ",
+                     "  ModelDesc.DS_GROUP = \"CMODEL\")",
+                     "left  join",
+                     "  TBL_DESCRIPTIONS OwnerShipDesc on ",
+                     "  (Car.CAR_ID = OwnerShipDesc.DS_VALUE and ",
+                     "  OwnerShipDesc.DS_GROUP = \"COWNERSHIP\")",
+                     "where EmpCar.EC_LOWERBOUND <= :PeriodUpperbound ",
+                     "  and ((EC_UPPERBOUND = :ZeroDate) or (EC_UPPERBOUND is NULL) or ",
+                     "  (EC_UPPERBOUND >= :PeriodLowerBound))"});
     AddEmployeeFilterLines(lines, " and ", "EmpCar.EC_EMPLOYEE_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -137,11 +137,11 @@ TSqlLines EmployeeWagedAllowancesSql(const std::string& EmployeeIds)
                              {"AllowanceKind", "bao.VG_IS_VERGOEDING_OF_INHOUDING"},
                              {"PerKind", "bao.VG_KODE_VERMENIGVULDIG"},
                              {"Description", "bao.VG_OMSCHRIJVING"}});
-    lines.insert(lines.end(), {"from", "  TBL_HULP_VERGOEDINGEN Hulp inner join ", "  TBL_BAO_VERGOEDINGEN bao on ",
-                               "    (hulp.PV_KODE_VERGOEDING = bao.VG_KODE_VERGOEDING) ", "where",
-                               "  (hulp.PV_PERIODENUMMER = :Period)"});
+    AddLines(lines, {"from", "  TBL_HULP_VERGOEDINGEN Hulp inner join ", "  TBL_BAO_VERGOEDINGEN bao on ",
+                     "    (hulp.PV_KODE_VERGOEDING = bao.VG_KODE_VERGOEDING) ", "where",
+                     "  (hulp.PV_PERIODENUMMER = :Period)"});
     AddEmployeeFilterLines(lines, " and ", "hulp.PV_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1"});
+    AddLines(lines, {"order by", "  1"});
     return lines;
 }
 
@@ -201,7 +201,7 @@ std::vector<TSqlLines> EmployeeNettoComponentsSql(const std::string& EmployeeIds
     };
     std::vector<TSqlLines> selects{advances, loans, waged("F", "1"), waged("T", "2")};
     for (TSqlLines& lines : selects)
-        lines.insert(lines.end(), {"order by", "  1"});
+        AddLines(lines, {"order by", "  1"});
     return selects;
 }
 
@@ -225,20 +225,20 @@ TSqlLines EmployeeHourWagesSql(const TReaderPeriod& Period, const std::string& E
     lines.back() += ",";
     lines.push_back(PeriodColumn(Period));
     AddColumns(lines, "  ", {{"ID", "-1"}});
-    lines.insert(lines.end(), {"from",
-                               "  TBL_WERKNEMER_FUNCTIES func inner join ",
-                               "   TBL_CAO_FUNKTIE_OMSCHRIJVINGEN funcoms ",
-                               "  on func.FC_FUNCTIEKODE = Cast(funcoms.FO_KODE_FUNCTIE as Integer)",
-                               "  left join TBL_HULP_TOESLAGEN supp",
-                               "    inner join TBL_BAO_TOESLAGEN suppoms",
-                               "      on (supp.WT_KODE_TOESLAG = suppoms.TU_KODE_TOESLAG)",
-                               "   on (func.FC_REL_ID = supp.WT_REL_ID and ",
-                               "        supp.WT_PERIODENUMMER = :Period and",
-                               "       (func.FC_ID = SUPP.WT_FUNCTIE or SUPP.WT_FUNCTIE = -1))",
-                               "  left join  VW_PROJECTEN proj",
-                               "    on (supp.WT_GEBOUWNUMMER = proj.CN_MORE_ID)"});
+    AddLines(lines, {"from",
+                     "  TBL_WERKNEMER_FUNCTIES func inner join ",
+                     "   TBL_CAO_FUNKTIE_OMSCHRIJVINGEN funcoms ",
+                     "  on func.FC_FUNCTIEKODE = Cast(funcoms.FO_KODE_FUNCTIE as Integer)",
+                     "  left join TBL_HULP_TOESLAGEN supp",
+                     "    inner join TBL_BAO_TOESLAGEN suppoms",
+                     "      on (supp.WT_KODE_TOESLAG = suppoms.TU_KODE_TOESLAG)",
+                     "   on (func.FC_REL_ID = supp.WT_REL_ID and ",
+                     "        supp.WT_PERIODENUMMER = :Period and",
+                     "       (func.FC_ID = SUPP.WT_FUNCTIE or SUPP.WT_FUNCTIE = -1))",
+                     "  left join  VW_PROJECTEN proj",
+                     "    on (supp.WT_GEBOUWNUMMER = proj.CN_MORE_ID)"});
     AddEmployeeFilterLines(lines, " WHERE ", "func.FC_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"order by", "  1,4,11"});
+    AddLines(lines, {"order by", "  1,4,11"});
     return lines;
 }
 

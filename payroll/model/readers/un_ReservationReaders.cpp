@@ -52,9 +52,9 @@ TSqlLines VFTReservationsSql(const std::string& EmployeeIds)
                              {"ID", "VFTR_ID"},
                              {"Employee", "VFTR_EMPLOYEE"},
                              {"Name", "VFTR_NAME"}});
-    lines.insert(lines.end(), {"FROM", "  TBL_VFT_RESERVATIONS"});
+    AddLines(lines, {"FROM", "  TBL_VFT_RESERVATIONS"});
     AddEmployeeFilterLines(lines, " WHERE", "VFTR_EMPLOYEE", EmployeeIds);
-    lines.insert(lines.end(), {"ORDER BY", "  VFTR_ID"});
+    AddLines(lines, {"ORDER BY", "  VFTR_ID"});
     return lines;
 }
 
@@ -70,12 +70,12 @@ TSqlLines ReservationsByKindSql(const std::string& EmployeeIds, int32_t Kind)
                              {"Name", "KGJ_VELDNAAM"},
                              {"Employee", "WE_REL_ID"},
                              {"ReservationType", rtl::IntToStr(Kind)}});
-    lines.insert(lines.end(), {"FROM", "TBL_KOP_GROOTBOEK_JOURNAAL",
-                               "INNER JOIN TT_WAGE_CALC_JOURNAL ON (WGJ_JOURNAL=KGJ_ID)",
-                               "INNER JOIN TBL_WERKNEMER_LOONTECHNISCH ON (WE_WAGE_CALCULATION=WCJ_CALC)", "WHERE",
-                               std::string("KGJ_VERDEEL1=") + kind.HeadingGroup});
+    AddLines(lines, {"FROM", "TBL_KOP_GROOTBOEK_JOURNAAL",
+                     "INNER JOIN TT_WAGE_CALC_JOURNAL ON (WGJ_JOURNAL=KGJ_ID)",
+                     "INNER JOIN TBL_WERKNEMER_LOONTECHNISCH ON (WE_WAGE_CALCULATION=WCJ_CALC)", "WHERE",
+                     std::string("KGJ_VERDEEL1=") + kind.HeadingGroup});
     AddEmployeeFilterLines(lines, " AND", "WE_REL_ID", EmployeeIds);
-    lines.insert(lines.end(), {"ORDER BY", "  3"});
+    AddLines(lines, {"ORDER BY", "  3"});
     return lines;
 }
 
@@ -90,10 +90,10 @@ TSqlLines VFTReservationAccrueSql(const std::string& EmployeeIds)
                              {"Period", "accrue.VFTRA_PERIOD"},
                              {"ReservationValue", "accrue.VFTRA_VALUE"},
                              {"AccrueType", "accrue.VFTRA_ACCRUE_TYPE"}});
-    lines.insert(lines.end(), {"FROM", "  TBL_VFT_RESERVATION_ACCRUE accrue INNER JOIN TBL_VFT_RESERVATIONS res",
-                               "    ON (accrue.VFTRA_RESERVATION_ID = res.VFTR_ID)"});
+    AddLines(lines, {"FROM", "  TBL_VFT_RESERVATION_ACCRUE accrue INNER JOIN TBL_VFT_RESERVATIONS res",
+                     "    ON (accrue.VFTRA_RESERVATION_ID = res.VFTR_ID)"});
     AddEmployeeFilterLines(lines, " WHERE", "res.VFTR_EMPLOYEE", EmployeeIds);
-    lines.insert(lines.end(), {"ORDER BY", "  VFTRA_RESERVATION_ID"});
+    AddLines(lines, {"ORDER BY", "  VFTRA_RESERVATION_ID"});
     return lines;
 }
 
@@ -113,13 +113,13 @@ TSqlLines ReservationAccrueByKindSql(const std::string& EmployeeIds, int32_t Kin
                              {"AccrueType", "accrue.kgj_costcredit"}});
     // An inner join: headings without journal lines give no accrual (an outer
     // join gave them a row without employee, period or id).
-    lines.insert(lines.end(), {"FROM", "  TBL_KOP_GROOTBOEK_JOURNAAL accrue INNER JOIN TBL_JOURNAALDATA res",
-                               "    ON (res.JD_RUBRIQUE = accrue.KGJ_ID)",
-                               std::string("    and (accrue.KGJ_VERDEEL1=") + kind.HeadingGroup + ")",
-                               "and (jd_project is null)"});
+    AddLines(lines, {"FROM", "  TBL_KOP_GROOTBOEK_JOURNAAL accrue INNER JOIN TBL_JOURNAALDATA res",
+                     "    ON (res.JD_RUBRIQUE = accrue.KGJ_ID)",
+                     std::string("    and (accrue.KGJ_VERDEEL1=") + kind.HeadingGroup + ")",
+                     "and (jd_project is null)"});
     AddEmployeeFilterLines(lines, " WHERE", "res.jd_employeeid", EmployeeIds);
-    lines.insert(lines.end(), {"GROUP BY res.JD_EMPLOYEEID, res.JD_PERIOD, res.JD_RUBRIQUE, accrue.kgj_costcredit",
-                               "ORDER BY", "  1 "});
+    AddLines(lines, {"GROUP BY res.JD_EMPLOYEEID, res.JD_PERIOD, res.JD_RUBRIQUE, accrue.kgj_costcredit",
+                     "ORDER BY", "  1 "});
     return lines;
 }
 

@@ -22,11 +22,6 @@ void AddIdFilterLine(TSqlLines& Lines, const char* Format, const std::string& Id
         Lines.push_back(rtl::Format(Format, {CheckedIdList(Ids)}));
 }
 
-void AddLines(TSqlLines& Lines, std::initializer_list<const char*> More)
-{
-    Lines.insert(Lines.end(), More.begin(), More.end());
-}
-
 // "from" and the table, the code-table filter and the ordering.
 TSqlLines& FinishCodeTable(TSqlLines& Lines, const char* Table, const char* Filter, const char* Order,
                            const std::string& Ids)
