@@ -15,6 +15,7 @@
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "payrollPersonnelLibrary.h"
+#include "payrollCalculationLibrary.h"
 #include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
@@ -270,6 +271,7 @@ void VantrelInitialize()
     payrollReportInitialize();
     payrollPersonnelInitialize();
     payrollWageInitialize();
+    payrollCalculationInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -296,6 +298,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollCalculationFinalize();
     payrollWageFinalize();
     payrollPersonnelFinalize();
     payrollReportFinalize();
