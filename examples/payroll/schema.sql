@@ -660,7 +660,7 @@ create table TBL_VERLOFREGISTRATIE (
   VRE_EINDTIJD date,
   VRE_TYPE integer,
   VRE_STATUS integer,
-  VRE_PATROON varchar(20),
+  VRE_PATROON integer,
   constraint PRM_TBL_VERLOFREGISTRATIE primary key (VRE_ID));
 create table TBL_LOONRUN_WB_AFREKENEN (
   LWA_ID integer not null,
