@@ -102,6 +102,8 @@ void THourKind::ReleaseDependingKinds()
 
 bool THourKind::AddDependency(THourKind* Other)
 {
+    if (!Other)
+        return false;
     if (!FDependingKinds)
         FDependingKinds.Reset(new TkelNameOrderedSet());
     rtl::ItemRef<THourKindDependency> dependency(new THourKindDependency(this, Other));
@@ -146,6 +148,8 @@ void THourKind::ReadFromDataSet(db::TDataSet* DataSet)
 void THourKind::WriteToDataSet(db::TDataSet* DataSet)
 {
     TDataStructure* structure = Structure();
+    if (!structure)
+        throw EIncompleteData("The objects datastructure is undefined");
     DataSet->Append();
     TDataStructure::SetFieldValue(DataSet, structure->KeyField(), GetID());
     TDataStructure::SetFieldValue(DataSet, structure->FindField(DescriptionName), FDescription);

@@ -105,7 +105,8 @@ public:
     void SetDependingKinds(TkelNameOrderedSet* Value);
 
     // A dependency on Other, added to DependingKinds; false (the new
-    // dependency released) when the set already holds one of that name.
+    // dependency released) when the set already holds one of that name, and
+    // false for no kind.
     bool AddDependency(THourKind* Other);
 
     // The names compared with TCompare::Strings (descending); Obj must be
@@ -121,7 +122,8 @@ public:
     // The fields ID, Description and Color.
     void ReadFromDataSet(db::TDataSet* DataSet) override;
     // Appends a row with the key and the fields mapped to Description and
-    // Color through the structure, and posts it.
+    // Color through the structure, and posts it; EIncompleteData without a
+    // structure.
     void WriteToDataSet(db::TDataSet* DataSet) override;
 
     void RelationalReadObject(TkelRelationalSerializationReader* Reader) override;

@@ -163,6 +163,11 @@ int32_t TLeaveItem::Holidays(int32_t Start, int32_t End, bool SaturdaysCount) co
 void TLeaveItem::CountFreeDays(TkelDate* From, TkelDate* To)
 {
     LogStep("Start Counting Days");
+    if (!From || !To) {
+        FFreeDays = 0;
+        LogStep("Nbr of Free days: 0");
+        return;
+    }
     const int32_t from = DayOf(From);
     const int32_t to = DayOf(To);
     const int32_t lower = FLowerBound ? DayOf(FLowerBound.Get()) : from;

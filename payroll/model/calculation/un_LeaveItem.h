@@ -51,7 +51,8 @@ public:
     // registered holidays (a French employer's only), plus, when the employer
     // counts the French way (WG_VFT_FR_TYPE "T"), the Saturday after every
     // Friday with corrections at the edges of the period and of the leave.
-    // Never below 0. Every step is logged (WageCalculation, information).
+    // Never below 0; 0 without a period. Every step is logged
+    // (WageCalculation, information).
     void CountFreeDays(TkelDate* From, TkelDate* To);
 
     void RelationalReadObject(TkelRelationalSerializationReader* Reader) override;

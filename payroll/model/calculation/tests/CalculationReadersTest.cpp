@@ -3,6 +3,8 @@
 // relations (allowance definitions with their code lists, wage periods,
 // employee functions).
 #include "DateUtils.h"
+#include "Fields.h"
+#include "MemDataSet.h"
 #include "Handles.h"
 #include "kelDataSetReader.h"
 #include "kelDataSetSn.h"
@@ -272,6 +274,25 @@ TEST(HourKindRows, AKindKeepsItsDescriptionAndColour)
     EXPECT_EQ(read->GetID(), 1);
     EXPECT_EQ(read->GetDescription(), "Overuren 125%");
     EXPECT_EQ(read->GetColor(), 0x0000FF);
+
+    // Written into a dataset with the table's columns, through the structure.
+    Owned<db::TMemDataSet> rows(rtl::New<db::TMemDataSet>());
+    rows->FieldDefs()->Add("HK_ID", db::TFieldType::ftInteger, 0, false);
+    rows->FieldDefs()->Add("HK_DESCRIPTION", db::TFieldType::ftString, 100, false);
+    rows->FieldDefs()->Add("HK_COLOR", db::TFieldType::ftInteger, 0, false);
+    rows->Open();
+    EXPECT_THROW(read->WriteToDataSet(rows.Get()), EIncompleteData);
+    EXPECT_EQ(rows->RecordCount(), 0);
+    read->SetStructure(structure.Get());
+    read->WriteToDataSet(rows.Get());
+    kind->WriteToDataSet(rows.Get());
+    rows->First();
+    EXPECT_EQ(rows->FieldByName("HK_ID")->AsInteger(), 1);
+    rows->Next();
+    EXPECT_EQ(rows->FieldByName("HK_ID")->AsInteger(), 2);
+    EXPECT_EQ(rows->FieldByName("HK_DESCRIPTION")->AsString(), "Overuren 125%");
+    EXPECT_EQ(rows->FieldByName("HK_COLOR")->AsInteger(), 0x0000FF);
+    EXPECT_EQ(rows->RecordCount(), 2);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST(HourKinds, KeepOneDependencyPerKind)
     EXPECT_TRUE(normal->AddDependency(overtime.Get()));
     EXPECT_FALSE(normal->AddDependency(overtime.Get()));
     EXPECT_TRUE(normal->AddDependency(normal.Get()));
+    EXPECT_FALSE(normal->AddDependency(nullptr));
     EXPECT_EQ(Names(normal->GetDependingKinds()), (std::vector<std::string>{"Overtime", "Normal"}));
     EXPECT_TRUE(normal->GetDependingKinds()->IsElement(overtime.Get()));
     rtl::ItemRef<THourKind> illness(NewKind(3, "Illness"));

@@ -38,6 +38,9 @@ TEST(LeaveItems, TheUpperBoundIsStoredADayBack)
     EXPECT_EQ(DateText(leave->GetUpperBound()), "2026-02-28");
     leave->SetUpperBound(nullptr);
     EXPECT_EQ(leave->GetUpperBound(), nullptr);
+    // No period, no free days (and no database asked).
+    leave->CountFreeDays(nullptr, nullptr);
+    EXPECT_EQ(leave->GetFreeDays(), 0);
 }
 
 TEST(LeaveItems, OrderByLowerThenUpperBound)
