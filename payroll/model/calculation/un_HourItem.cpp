@@ -132,34 +132,23 @@ TkelCompare THourItem::CompareTo(rtl::TObject* Obj)
     return result;
 }
 
-THourItem* THourItem::NewClone() const
+THourItem* THourItem::Clone() const
 {
-    auto* clone = new THourItem();
-    CopyInto(clone);
-    return clone;
-}
-
-THourItem* THourItem::Clone()
-{
-    return NewClone();
-}
-
-void THourItem::CopyInto(THourItem* Target) const
-{
-    Target->FID = FID;
+    rtl::Owned<THourItem> clone(new THourItem());
+    clone->FID = FID;
     if (FPeriod)
-        Target->SetPeriod(
-            new TkelDateTimePeriod(CopyOf(FPeriod->GetLowerBound()), CopyOf(FPeriod->GetUpperBound())));
-    Target->FKind = FKind;
-    Target->FHourSurcharge = FHourSurcharge;
-    Target->FOvertimeSurcharge = FOvertimeSurcharge;
-    Target->FEmployee = FEmployee;
-    Target->FEmployeeFunction = FEmployeeFunction;
-    Target->FProject = FProject;
-    Target->FContract = FContract;
-    Target->FTask = FTask;
-    Target->FWorkOrder = FWorkOrder;
-    Target->FPayablePercentage = FPayablePercentage;
+        clone->SetPeriod(new TkelDateTimePeriod(CopyOf(FPeriod->GetLowerBound()), CopyOf(FPeriod->GetUpperBound())));
+    clone->FKind = FKind;
+    clone->FHourSurcharge = FHourSurcharge;
+    clone->FOvertimeSurcharge = FOvertimeSurcharge;
+    clone->FEmployee = FEmployee;
+    clone->FEmployeeFunction = FEmployeeFunction;
+    clone->FProject = FProject;
+    clone->FContract = FContract;
+    clone->FTask = FTask;
+    clone->FWorkOrder = FWorkOrder;
+    clone->FPayablePercentage = FPayablePercentage;
+    return clone.Release();
 }
 
 void THourItem::RelationalDefineObject(TkelRelationalSerializationWriter* Writer)
@@ -219,13 +208,6 @@ void TCorrectionHourItem::SetChargeIntoPeriod(TWagePeriod* Value)
 bool TCorrectionHourItem::IsOwnPeriodCorrection()
 {
     return FCorrectingPeriod && FCorrectionPeriod && FCorrectingPeriod->IsEqual(FCorrectionPeriod.Get());
-}
-
-THourItem* TCorrectionHourItem::NewClone() const
-{
-    auto* clone = new TCorrectionHourItem();
-    CopyInto(clone);
-    return clone;
 }
 
 void TCorrectionHourItem::RelationalDefineObject(TkelRelationalSerializationWriter* Writer)

@@ -144,21 +144,15 @@ public:
     // (EInvalidCast "Invalid typecast. THourItem expected.").
     TkelCompare CompareTo(rtl::TObject* Obj) override;
 
-    // A new hour item (the caller's) with the same ID, a new period over
-    // copies of both bounds, the same Kind, surcharges, Employee, function,
-    // Project, Contract, Task, WorkOrder and PayablePercentage; Days and
-    // WageBase as at creation.
-    THourItem* Clone();
+    // A new hour item (the caller's; a plain hour item also for a
+    // correction) with the same ID, a new period over copies of both bounds,
+    // the same Kind, surcharges, Employee, function, Project, Contract, Task,
+    // WorkOrder and PayablePercentage; Days and WageBase as at creation.
+    THourItem* Clone() const;
 
     void RelationalReadObject(TkelRelationalSerializationReader* Reader) override;
     void RelationalDefineObject(TkelRelationalSerializationWriter* Writer) override;
     void RelationalWriteObject(TkelRelationalSerializationWriter* Writer) override;
-
-protected:
-    // A new item of this item's class, filled as Clone says.
-    virtual THourItem* NewClone() const;
-    // Copies what Clone copies into Target.
-    void CopyInto(THourItem* Target) const;
 
 private:
     int32_t FID = -1;
@@ -211,9 +205,6 @@ public:
     void RelationalReadObject(TkelRelationalSerializationReader* Reader) override;
     void RelationalDefineObject(TkelRelationalSerializationWriter* Writer) override;
     void RelationalWriteObject(TkelRelationalSerializationWriter* Writer) override;
-
-protected:
-    THourItem* NewClone() const override;
 
 private:
     double FWorkingDays = 0;

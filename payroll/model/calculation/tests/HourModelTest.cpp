@@ -196,7 +196,7 @@ TEST(HourItems, ACloneHasItsOwnBoundsAndNoDaysOrWageBase)
     item->SetWageBase(15.5);
 
     Owned<THourItem> clone(item->Clone());
-    EXPECT_TRUE(rtl::Is<TCorrectionHourItem>(clone.Get()));
+    EXPECT_EQ(&clone->ClassType(), &THourItem::StaticClass());
     EXPECT_EQ(clone->GetID(), 7);
     EXPECT_EQ(clone->GetEmployee(), 3);
     EXPECT_EQ(clone->GetKind(), normal.Get());
