@@ -660,7 +660,7 @@ create table TBL_VERLOFREGISTRATIE (
   VRE_EINDTIJD date,
   VRE_TYPE integer,
   VRE_STATUS integer,
-  VRE_PATROON varchar(20),
+  VRE_PATROON integer,
   constraint PRM_TBL_VERLOFREGISTRATIE primary key (VRE_ID));
 create table TBL_LOONRUN_WB_AFREKENEN (
   LWA_ID integer not null,
@@ -1004,3 +1004,32 @@ create table TBL_PROJECTEN (
 
 create view VW_PROJECTEN (CN_MORE_ID, CN_LASTNAME) as
   select PR_NUMMER, PR_NAAM from TBL_PROJECTEN;
+
+/* ---- Hours, allowances and leave of the wage engine.
+ * Hour kinds carry a name (which the hour processor reads), a description
+ * and a colour (a colour number; new keys from GN_HOUR_KIND).
+ * WG_VFT_FR_TYPE "T": the employer counts leave the French way (a Friday
+ * also counts the Saturday after it); the first row by WG_ID holds it.
+ * TBL_UREN holds the days an employee (UH_WNM: the employee number,
+ * WE_WERKNEMERNUMMER) has hours on (UH_DATUM); TBL_ALGEMEEN_BIJZONDERE_DAGEN
+ * the general special days (public holidays). */
+
+alter table TBL_HOUR_KIND
+  add HK_NAME varchar(60),
+  add HK_DESCRIPTION varchar(100),
+  add HK_COLOR integer;
+create generator GN_HOUR_KIND;
+alter table TBL_WERKGEVER_BEREKENING add WG_VFT_FR_TYPE char(1);
+
+create table TBL_UREN (
+  UH_ID integer not null,
+  UH_WNM integer,
+  UH_DATUM date,
+  UH_AANTAL double precision,
+  constraint PRM_TBL_UREN primary key (UH_ID));
+
+create table TBL_ALGEMEEN_BIJZONDERE_DAGEN (
+  BD_ID integer not null,
+  BD_DATUM date,
+  BD_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_BIJZONDERE_DAG primary key (BD_ID));

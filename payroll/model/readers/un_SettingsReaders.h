@@ -8,7 +8,9 @@
 // (an empty ids text: every row); settings by employee relation ids (1499 per
 // "in" list). The readers of wage calculations, stored calculations and wage
 // periods serve their model classes; the others are made with the model class
-// they serve (the allowance and settings classes come with their own model).
+// they serve (the allowance code tables: TAllowance, TAllowanceDistribution and
+// TAllowanceTaxabilityKind of the calculation part; the settings classes come
+// with their own model).
 #pragma once
 
 #include "un_DataReaders.h"
