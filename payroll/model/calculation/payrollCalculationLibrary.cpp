@@ -6,6 +6,14 @@
 #include "payrollPersonnelLibrary.h"
 #include "payrollReadersLibrary.h"
 #include "payrollWageLibrary.h"
+#include "un_EmployeeAdvance.h"
+#include "un_EmployeeContract.h"
+#include "un_EmployeeHourWages.h"
+#include "un_EmployeeLoan.h"
+#include "un_EmployeeNettoComponents.h"
+#include "un_EmployeeOptionFrance.h"
+#include "un_EmployeeTaxCar.h"
+#include "un_EmployeeWagedAllowances.h"
 
 namespace {
 
@@ -13,7 +21,18 @@ int initCount = 0;
 
 std::span<const rtl::ClassInfo* const> Classes()
 {
-    return {};
+    static const rtl::ClassInfo* const classes[] = {
+        // The employee's period records.
+        &TEmployeeLoan::StaticClass(),
+        &TEmployeeAdvance::StaticClass(),
+        &TEmployeeTaxCar::StaticClass(),
+        &TEmployeeContract::StaticClass(),
+        &TEmployeeOptionFrance::StaticClass(),
+        &TEmployeeWagedAllowances::StaticClass(),
+        &TEmployeeHourWages::StaticClass(),
+        &TEmployeeNettoComponents::StaticClass(),
+    };
+    return classes;
 }
 
 }  // namespace
