@@ -1004,3 +1004,45 @@ create table TBL_PROJECTEN (
 
 create view VW_PROJECTEN (CN_MORE_ID, CN_LASTNAME) as
   select PR_NUMMER, PR_NAAM from TBL_PROJECTEN;
+
+/* ---- What the employee's period data reads besides the per-period readers.
+ * WE_REG_STUD_SCHOL_TOEPASSEN, WE_BEL_TABEL_AUTO and WE_BEL_TABEL_ID: the
+ * student/pupil rule and the tax table of the payroll settings, which decide
+ * whether the wage calculation gets quarter-to-date figures.
+ * FC_WERKNEMERNUMMER: the employee number on a function; TU_BEDRAG_OF_PERC:
+ * "T" when a supplement's value is a percentage of the hour wage, else an
+ * amount. TBL_NET_ENDYEAR holds an employee's maximum net end-of-year
+ * allowance; TBL_CARTE_ORANGE the Carte Orange tariffs of a period
+ * (CO_YESNO "T" with a ticket); TBL_ARBEIDSCONTRACT_PRECARITE the
+ * precariousness provisions of fixed-term contracts of a period (AP_KIND 1
+ * provision, 2 paid; AP_ORIGIN_ID 1 hours, 2 amount). */
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_REG_STUD_SCHOL_TOEPASSEN char(1),
+  add WE_BEL_TABEL_AUTO char(1),
+  add WE_BEL_TABEL_ID integer;
+alter table TBL_WERKNEMER_FUNCTIES add FC_WERKNEMERNUMMER integer;
+alter table TBL_BAO_TOESLAGEN add TU_BEDRAG_OF_PERC char(1);
+
+create table TBL_NET_ENDYEAR (
+  NE_ID integer not null,
+  NE_EMPLOYEE_ID integer,
+  NE_AMOUNT numeric(15,4),
+  constraint PRM_TBL_NET_ENDYEAR primary key (NE_ID));
+
+create table TBL_CARTE_ORANGE (
+  CO_ID integer not null,
+  CO_REL_ID integer,
+  CO_PERIOD integer,
+  CO_YESNO char(1),
+  CO_TARIFF numeric(15,4),
+  constraint PRM_TBL_CARTE_ORANGE primary key (CO_ID));
+
+create table TBL_ARBEIDSCONTRACT_PRECARITE (
+  AP_ID integer not null,
+  AP_REL_ID integer,
+  AP_PERIOD integer,
+  AP_ORIGIN_ID integer,
+  AP_KIND integer,
+  AP_AMOUNT numeric(15,4),
+  AP_HOURS numeric(15,2),
+  constraint PRM_TBL_ARBEIDSCONTRACT_PRECAR primary key (AP_ID));

@@ -12,6 +12,7 @@
 #include "un_EmployeeLoan.h"
 #include "un_EmployeeNettoComponents.h"
 #include "un_EmployeeOptionFrance.h"
+#include "un_EmployeePeriodExtraData.h"
 #include "un_EmployeeTaxCar.h"
 #include "un_EmployeeWagedAllowances.h"
 
@@ -31,6 +32,7 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TEmployeeWagedAllowances::StaticClass(),
         &TEmployeeHourWages::StaticClass(),
         &TEmployeeNettoComponents::StaticClass(),
+        &TEmployeePeriodExtraData::StaticClass(),
     };
     return classes;
 }
