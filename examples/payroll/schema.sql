@@ -584,7 +584,9 @@ create table TBL_LOONRUN_DATUM_UIT_DIENST (
   constraint PRM_TBL_LOONRUN_DATUM_UIT_DIENS primary key (REL_ID, PERIODE));
 
 -- Per-period readers: the employee's extra wage data, French options,
--- illness cases, labour contracts, leave and settlements.
+-- illness cases, labour contracts, leave and settlements. WE_FULLPARTIME is 1
+-- for a full-time employee, WE_DEPARTEMENT the French departement's number,
+-- ATE_WORKORDER_FULLTIMER a contract's calculation type.
 alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_WERKNEMERNUMMER integer,
   add WE_LANGWERKELOOS_STARTDATUM date,
@@ -594,8 +596,8 @@ alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_STANDAARD_UREN double precision,
   add WE_SYE_PROJECT integer,
   add WE_SYE_CONTRACT integer,
-  add WE_FULLPARTIME char(1),
-  add WE_DEPARTEMENT varchar(10),
+  add WE_FULLPARTIME integer,
+  add WE_DEPARTEMENT integer,
   add WE_OVERGANG_PREMIEVRIJSTELLING char(1),
   add WE_FULLTIME_YEAR_SALARY double precision,
   add WE_FIRST_HOURWAGE_YEAR double precision,
@@ -615,7 +617,7 @@ alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_PRIME_DE_VACANCE char(1),
   add WE_PRIMEV_PAY_AT_VACATION char(1),
   add WE_PRIME13EMEMOIS char(1),
-  add WE_PRIME13EMEMOIS_METHOD_CALCUL integer,
+  add WE_PRIME13EMEMOIS_METHOD_CALCUL char(1),
   add WE_CAISSE_DE_CONGE char(1);
 alter table TBL_LOONRUN_DATUM_UIT_DIENST add DATUM_UIT_DIENST date;
 create table TBL_WERKNEMER_LEVENSLOOP (
@@ -649,7 +651,7 @@ create table TBL_ARBEIDSOVEREENKOMST (
   AOT_KIND_ID integer,
   AOT_DATUM_START date,
   AOT_DATUM_STOP date,
-  ATE_WORKORDER_FULLTIMER char(1),
+  ATE_WORKORDER_FULLTIMER integer,
   constraint PRM_TBL_ARBEIDSOVEREENKOMST primary key (AOT_ID));
 create table TBL_VERLOFREGISTRATIE (
   VRE_ID integer not null,
