@@ -64,15 +64,8 @@ rtl::ItemRef<TkelDate> DateOrNull(TkelDate* Date)
     return rtl::ItemRef<TkelDate>(Date ? Date : rtl::New<TkelDate>(rtl::BareTag{}));
 }
 
-bool After(TkelDate* A, TkelDate* B)
-{
-    return A->CompareTo(B) == cmpGreater;
-}
-
-bool Before(TkelDate* A, TkelDate* B)
-{
-    return A->CompareTo(B) == cmpSmaller;
-}
+using RecordDates::After;
+using RecordDates::Before;
 
 // An open query over Lines on the library's database; the caller frees it.
 rtl::Owned<TUniKvQuery> OpenQuery(const Lines& Statement)

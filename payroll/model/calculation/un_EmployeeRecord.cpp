@@ -152,3 +152,19 @@ void Add(TkelExpressionTree* Tree, const std::string& Name, const std::string& T
 }
 
 }  // namespace RecordTree
+
+// ---------------------------------------------------------------- RecordDates
+
+namespace RecordDates {
+
+bool After(TkelDate* A, TkelDate* B)
+{
+    return A->CompareTo(B) == cmpGreater;
+}
+
+bool Before(TkelDate* A, TkelDate* B)
+{
+    return A->CompareTo(B) == cmpSmaller;
+}
+
+}  // namespace RecordDates

@@ -113,6 +113,14 @@ void Add(TkelExpressionTree* Tree, const std::string& Name, const std::string& T
 
 }  // namespace RecordTree
 
+// Whether date A lies after (before) date B; both given.
+namespace RecordDates {
+
+bool After(TkelDate* A, TkelDate* B);
+bool Before(TkelDate* A, TkelDate* B);
+
+}  // namespace RecordDates
+
 // The name of the one-to-one relation to the wage period.
 class TEmployeeRecordRelationNames {
 public:

@@ -28,16 +28,6 @@ RTL_IMPLEMENT_CLASS(TEmployeeTaxCar, TEmployeePeriodRecord,
     .Property("OwnerShip", &TEmployeeTaxCar::GetOwnerShip, &TEmployeeTaxCar::SetOwnerShip)
     .Property("Period", &TEmployeeTaxCar::GetPeriod, &TEmployeeTaxCar::SetPeriod))
 
-namespace {
-
-// A lies after B (both given).
-bool After(TkelDate* A, TkelDate* B)
-{
-    return A->CompareTo(B) == cmpGreater;
-}
-
-}  // namespace
-
 TEmployeeTaxCar::TEmployeeTaxCar() = default;
 TEmployeeTaxCar::~TEmployeeTaxCar() = default;
 
@@ -65,6 +55,7 @@ int32_t TEmployeeTaxCar::CalculateDaysInUse()
     FDaysInUse = 0;
     if (!periodLower || !periodUpper)
         return FDaysInUse;
+    using RecordDates::After;
     TkelDate* upper = FUpperBound.Get();
     if (TkelDateSupport::IsNullDate(upper) || After(upper, periodUpper))
         upper = periodUpper;
