@@ -12,6 +12,7 @@
 #include "un_EmployeeLoan.h"
 #include "un_EmployeeNettoComponents.h"
 #include "un_EmployeeOptionFrance.h"
+#include "un_EmployeePeriodExtraData.h"
 #include "un_EmployeeTaxCar.h"
 #include "un_EmployeeWagedAllowances.h"
 
@@ -312,6 +313,39 @@ TEST(RecordRelational, AContractKeepsItsDates)
     ASSERT_TRUE(read->GetStartDate() && read->GetEndDate());
     EXPECT_EQ(read->GetStartDate()->AsDateTime(), rtl::EncodeDate(2026, 1, 1));
     EXPECT_EQ(read->GetEndDate()->AsDateTime(), 0);  // none written: the null date
+}
+
+TEST(RecordRelational, PeriodExtraDataKeepsItsDatesAndPeriod)
+{
+    Ref<TWagePeriod> june(recordtest::NewMonth(6, 6));
+    Ref<TEmployeePeriodExtraData> data(new TEmployeePeriodExtraData());
+    data->SetID(101);
+    data->SetEmployee(101);
+    data->SetPeriod(june.Get());
+    data->SetInService(Date(2020, 1, 15));
+    data->SetOutOfService(Date(2026, 6, 10));
+    data->SetBranchDate(Date(2010, 1, 1));
+    data->SetSFStartDate(Date(2020, 3, 1));
+    data->ApplyOvergangPremieVrijstelling = true;
+    data->SaveRegulationKind = 3;
+    data->LevensloopValue = 75.25;
+    data->TextRuleOne = "Regel \xE9\xE9n";
+    recordtest::TStore store;
+    store.Write("Extra", data.Get());
+    Owned<TEmployeePeriodExtraData> read(rtl::As<TEmployeePeriodExtraData>(store.Read("Extra")));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetEmployee(), 101);
+    ASSERT_TRUE(read->GetPeriod());
+    EXPECT_EQ(read->GetPeriod()->GetID(), 6);
+    EXPECT_EQ(read->GetInService()->AsDateTime(), rtl::EncodeDate(2020, 1, 15));
+    EXPECT_EQ(read->GetOutOfService()->AsDateTime(), rtl::EncodeDate(2026, 6, 10));
+    EXPECT_EQ(read->GetBranchDate()->AsDateTime(), rtl::EncodeDate(2010, 1, 1));
+    EXPECT_EQ(read->GetSFStartDate()->AsDateTime(), rtl::EncodeDate(2020, 3, 1));
+    EXPECT_EQ(read->GetLongUnemployedStartDate()->AsDateTime(), 0);
+    EXPECT_TRUE(read->ApplyOvergangPremieVrijstelling);
+    EXPECT_EQ(read->SaveRegulationKind, 3);
+    EXPECT_EQ(read->LevensloopValue, 75.25);
+    EXPECT_EQ(read->TextRuleOne, "Regel \xE9\xE9n");
 }
 
 }  // namespace
