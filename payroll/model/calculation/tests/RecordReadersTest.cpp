@@ -6,6 +6,7 @@
 #include "kelDataSetReader.h"
 #include "kelDataSetSn.h"
 #include "kelSets.h"
+#include "RecordTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_EmployeeAdvance.h"
 #include "un_EmployeeContract.h"
@@ -197,10 +198,7 @@ TEST_F(RecordReaders, PeriodExtraDataWithItsDates)
     EXPECT_EQ(data->Departement, 75);
 
     Owned<TkelExpressionTree> tree(data->CreateExpressionTree());
-    auto text = [&](const char* Name) {
-        auto* expression = dynamic_cast<TkelExpression*>(tree->GetByLocation(std::string("PeriodExtraData.") + Name));
-        return expression ? expression->ExpressionText() : "<none>";
-    };
+    auto text = [&](const char* Name) { return recordtest::Text(tree.Get(), Name); };
     EXPECT_EQ(text("GoesOutOfServiceThisPeriod"), "True");
     EXPECT_EQ(text("DaysInServiceThisPeriod"), "20");
     EXPECT_EQ(text("SFTotalExperienceYears"), "8.5");
