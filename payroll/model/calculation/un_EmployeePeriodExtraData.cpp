@@ -322,7 +322,8 @@ void TEmployeePeriodExtraData::AddServiceEntries(TkelExpressionTree* Tree) const
 
     // Monday to Friday from the later of the period's start and the service
     // start to the earlier of the period's end and the leaving date.
-    TkelDate* workEnd = leaves && Before(out.Get(), upper.Get()) ? out.Get() : upper.Get();
+    TkelDate* workEnd =
+        !TkelDateSupport::IsNullDate(out.Get()) && Before(out.Get(), upper.Get()) ? out.Get() : upper.Get();
     rtl::Owned<TkelDatePeriod> workable(TkelDateSupport::CreatePeriod(serviceStart, workEnd));
     Add(Tree, "MaxWorkableDaysEmployee", Integer(std::max(0, workable->CountDaysOfWeek(62))));
 }
