@@ -584,7 +584,9 @@ create table TBL_LOONRUN_DATUM_UIT_DIENST (
   constraint PRM_TBL_LOONRUN_DATUM_UIT_DIENS primary key (REL_ID, PERIODE));
 
 -- Per-period readers: the employee's extra wage data, French options,
--- illness cases, labour contracts, leave and settlements.
+-- illness cases, labour contracts, leave and settlements. WE_FULLPARTIME is 1
+-- for a full-time employee, WE_DEPARTEMENT the French departement's number,
+-- ATE_WORKORDER_FULLTIMER a contract's calculation type.
 alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_WERKNEMERNUMMER integer,
   add WE_LANGWERKELOOS_STARTDATUM date,
@@ -594,8 +596,8 @@ alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_STANDAARD_UREN double precision,
   add WE_SYE_PROJECT integer,
   add WE_SYE_CONTRACT integer,
-  add WE_FULLPARTIME char(1),
-  add WE_DEPARTEMENT varchar(10),
+  add WE_FULLPARTIME integer,
+  add WE_DEPARTEMENT integer,
   add WE_OVERGANG_PREMIEVRIJSTELLING char(1),
   add WE_FULLTIME_YEAR_SALARY double precision,
   add WE_FIRST_HOURWAGE_YEAR double precision,
@@ -615,7 +617,7 @@ alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_PRIME_DE_VACANCE char(1),
   add WE_PRIMEV_PAY_AT_VACATION char(1),
   add WE_PRIME13EMEMOIS char(1),
-  add WE_PRIME13EMEMOIS_METHOD_CALCUL integer,
+  add WE_PRIME13EMEMOIS_METHOD_CALCUL char(1),
   add WE_CAISSE_DE_CONGE char(1);
 alter table TBL_LOONRUN_DATUM_UIT_DIENST add DATUM_UIT_DIENST date;
 create table TBL_WERKNEMER_LEVENSLOOP (
@@ -649,7 +651,7 @@ create table TBL_ARBEIDSOVEREENKOMST (
   AOT_KIND_ID integer,
   AOT_DATUM_START date,
   AOT_DATUM_STOP date,
-  ATE_WORKORDER_FULLTIMER char(1),
+  ATE_WORKORDER_FULLTIMER integer,
   constraint PRM_TBL_ARBEIDSOVEREENKOMST primary key (AOT_ID));
 create table TBL_VERLOFREGISTRATIE (
   VRE_ID integer not null,
@@ -1033,3 +1035,45 @@ create table TBL_ALGEMEEN_BIJZONDERE_DAGEN (
   BD_DATUM date,
   BD_OMSCHRIJVING varchar(60),
   constraint PRM_TBL_ALGEMEEN_BIJZONDERE_DAG primary key (BD_ID));
+
+/* ---- What the employee's period data reads besides the per-period readers.
+ * WE_REG_STUD_SCHOL_TOEPASSEN, WE_BEL_TABEL_AUTO and WE_BEL_TABEL_ID: the
+ * student/pupil rule and the tax table of the payroll settings, which decide
+ * whether the wage calculation gets quarter-to-date figures.
+ * FC_WERKNEMERNUMMER: the employee number on a function; TU_BEDRAG_OF_PERC:
+ * "T" when a supplement's value is a percentage of the hour wage, else an
+ * amount. TBL_NET_ENDYEAR holds an employee's maximum net end-of-year
+ * allowance; TBL_CARTE_ORANGE the Carte Orange tariffs of a period
+ * (CO_YESNO "T" with a ticket); TBL_ARBEIDSCONTRACT_PRECARITE the
+ * precariousness provisions of fixed-term contracts of a period (AP_KIND 1
+ * provision, 2 paid; AP_ORIGIN_ID 1 hours, 2 amount). */
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_REG_STUD_SCHOL_TOEPASSEN char(1),
+  add WE_BEL_TABEL_AUTO char(1),
+  add WE_BEL_TABEL_ID integer;
+alter table TBL_WERKNEMER_FUNCTIES add FC_WERKNEMERNUMMER integer;
+alter table TBL_BAO_TOESLAGEN add TU_BEDRAG_OF_PERC char(1);
+
+create table TBL_NET_ENDYEAR (
+  NE_ID integer not null,
+  NE_EMPLOYEE_ID integer,
+  NE_AMOUNT numeric(15,4),
+  constraint PRM_TBL_NET_ENDYEAR primary key (NE_ID));
+
+create table TBL_CARTE_ORANGE (
+  CO_ID integer not null,
+  CO_REL_ID integer,
+  CO_PERIOD integer,
+  CO_YESNO char(1),
+  CO_TARIFF numeric(15,4),
+  constraint PRM_TBL_CARTE_ORANGE primary key (CO_ID));
+
+create table TBL_ARBEIDSCONTRACT_PRECARITE (
+  AP_ID integer not null,
+  AP_REL_ID integer,
+  AP_PERIOD integer,
+  AP_ORIGIN_ID integer,
+  AP_KIND integer,
+  AP_AMOUNT numeric(15,4),
+  AP_HOURS numeric(15,2),
+  constraint PRM_TBL_ARBEIDSCONTRACT_PRECAR primary key (AP_ID));

@@ -13,6 +13,15 @@
 #include "un_HourItem.h"
 #include "un_HourKind.h"
 #include "un_LeaveItem.h"
+#include "un_EmployeeAdvance.h"
+#include "un_EmployeeContract.h"
+#include "un_EmployeeHourWages.h"
+#include "un_EmployeeLoan.h"
+#include "un_EmployeeNettoComponents.h"
+#include "un_EmployeeOptionFrance.h"
+#include "un_EmployeePeriodExtraData.h"
+#include "un_EmployeeTaxCar.h"
+#include "un_EmployeeWagedAllowances.h"
 
 namespace {
 
@@ -33,6 +42,16 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TEmployeeAllowance::StaticClass(),
         &TCorrectionAllowance::StaticClass(),
         &TLeaveItem::StaticClass(),
+        // The employee's period records.
+        &TEmployeeLoan::StaticClass(),
+        &TEmployeeAdvance::StaticClass(),
+        &TEmployeeTaxCar::StaticClass(),
+        &TEmployeeContract::StaticClass(),
+        &TEmployeeOptionFrance::StaticClass(),
+        &TEmployeeWagedAllowances::StaticClass(),
+        &TEmployeeHourWages::StaticClass(),
+        &TEmployeeNettoComponents::StaticClass(),
+        &TEmployeePeriodExtraData::StaticClass(),
     };
     return classes;
 }

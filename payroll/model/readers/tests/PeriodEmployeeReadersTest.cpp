@@ -311,10 +311,10 @@ protected:
             "insert into TBL_ZIEKTEGEVAL values (2, 102, '06/02/2026', null);"
             // contracts: 101 open since January (null), 102 open (zero date), 103 of kind 2
             "insert into TBL_ARBEIDSOVEREENKOMST_TYPE values (1, 'T');"
-            "insert into TBL_ARBEIDSOVEREENKOMST values (11, 101, 1, 1, '01/01/2026', null, 'F');"
-            "insert into TBL_ARBEIDSOVEREENKOMST values (12, 102, 1, 1, '01/01/2026', '12/30/1899', 'T');"
-            "insert into TBL_ARBEIDSOVEREENKOMST values (13, 103, 1, 2, '01/01/2026', null, 'F');"
-            "insert into TBL_ARBEIDSOVEREENKOMST values (14, 102, 1, 1, '01/01/2025', '12/31/2025', 'F');"
+            "insert into TBL_ARBEIDSOVEREENKOMST values (11, 101, 1, 1, '01/01/2026', null, 0);"
+            "insert into TBL_ARBEIDSOVEREENKOMST values (12, 102, 1, 1, '01/01/2026', '12/30/1899', 1);"
+            "insert into TBL_ARBEIDSOVEREENKOMST values (13, 103, 1, 2, '01/01/2026', null, 0);"
+            "insert into TBL_ARBEIDSOVEREENKOMST values (14, 102, 1, 1, '01/01/2025', '12/31/2025', 0);"
             // leave: approved type 7 around May, another type, one not approved, one in June
             "insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, "
             "  VRE_STATUS) values (31, 101, '04/25/2026', '06/05/2026', 7, 2);"
@@ -400,7 +400,7 @@ TEST_F(PeriodEmployeeReaders, ContractsOfKindOneOverlappingThePeriod)
     Owned<TkelClassReaderDataSetItem> may(reader.ReadPeriod(May, ""));
     EXPECT_EQ(ReaderRecords(may->DataSet(), {"SerializationId", "SerializationName", "ID", "CalculationType",
                                        "Determined"}),
-              (Rows{"101|EmployeeContract11|11|F|T", "102|EmployeeContract12|12|T|T"}));
+              (Rows{"101|EmployeeContract11|11|0|T", "102|EmployeeContract12|12|1|T"}));
     Owned<TkelClassReaderDataSetItem> one(reader.ReadPeriod(June, "102,103"));
     EXPECT_EQ(ReaderRecords(one->DataSet(), {"ID"}), (Rows{"12"}));
 }

@@ -1,0 +1,88 @@
+// Shared pieces of the period records' tests: wage periods, the values of a
+// tree by location, and objects through the relational dataset writer and
+// reader.
+#pragma once
+
+#include "Handles.h"
+#include "kelDataSetReader.h"
+#include "kelDataSetSn.h"
+#include "kelDataSetWriter.h"
+#include "kelDate.h"
+#include "kelExpression.h"
+#include "kelIterator.h"
+#include "kelSets.h"
+#include "un_WagePeriod.h"
+
+#include <string>
+#include <vector>
+
+namespace recordtest {
+
+// Month Month of 2026 as wage period Id (number Month).
+inline TWagePeriod* NewMonth(int32_t Id, int32_t Month)
+{
+    auto* upper = rtl::New<TkelDate>(2026, Month, 1);
+    upper->AddMonths(1);
+    upper->SubDays(1);
+    auto* period = new TWagePeriod();
+    period->SetID(Id);
+    period->SetNr(Month);
+    period->SetLowerBound(rtl::New<TkelDate>(2026, Month, 1));
+    period->SetUpperBound(upper);
+    return period;
+}
+
+// A new date; the null date 0001-01-01 for year 1.
+inline TkelDate* Date(int32_t Year, int32_t Month, int32_t Day)
+{
+    return Year == 1 ? rtl::New<TkelDate>(rtl::BareTag{}) : rtl::New<TkelDate>(Year, Month, Day);
+}
+
+// Every item of the tree below its root as "<path>=<text>", depth first.
+inline std::vector<std::string> Entries(TkelTreeItem* Tree)
+{
+    std::vector<std::string> entries;
+    rtl::Owned<TkelTreeItemIterator> it(Tree->ItemIterator(tiDepthFirst));
+    while (it->HasNext()) {
+        auto* item = rtl::As<TkelTreeItem>(it->Next());
+        auto* expression = dynamic_cast<TkelExpression*>(item->GetObject());
+        if (item != Tree)
+            entries.push_back(item->GetLocation().substr(Tree->GetName().size() + 1) +
+                              (expression ? "=" + expression->ExpressionText() : ""));
+    }
+    return entries;
+}
+
+// The text of the expression at Path below the root; "<none>" without one.
+inline std::string Text(TkelTreeItem* Tree, const std::string& Path)
+{
+    auto* expression = dynamic_cast<TkelExpression*>(Tree->GetByLocation(Tree->GetName() + "." + Path));
+    return expression ? expression->ExpressionText() : "<none>";
+}
+
+// Objects written by the memory dataset writer and read back.
+struct TStore {
+    rtl::Owned<TkelNameOrderedSet> sets{rtl::New<TkelNameOrderedSet>()};
+    rtl::Owned<TkelNameOrderedSet> readerSets;
+    rtl::Owned<TkelDataSetReader> reader;
+
+    void Write(const std::string& Name, rtl::TObject* Obj)
+    {
+        rtl::Owned<TkeldxMemDataSetWriter> writer(rtl::New<TkeldxMemDataSetWriter>(sets.Get(), nullptr));
+        writer->WriteObject(Name, Obj);
+    }
+
+    // A new object of the caller's (drop it with Free).
+    rtl::TObject* Read(const std::string& Name)
+    {
+        readerSets.Reset(rtl::New<TkelNameOrderedSet>());
+        for (int32_t i = 0; i < sets->GetSize(); ++i) {
+            auto* written = rtl::As<TkelClassWriterDataSetItem>(sets->GetElement(i));
+            readerSets->Add(rtl::New<TkelClassReaderDataSetItem>(written, written->ItemClass()));
+        }
+        reader.Reset(rtl::New<TkelDataSetReader>(readerSets.Get(), nullptr));
+        return reader->ReadObject(Name);
+    }
+};
+
+}  // namespace recordtest
