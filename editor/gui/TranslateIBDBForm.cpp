@@ -211,7 +211,14 @@ void TTranslateIBDBForm::btnNextClick()
         pcSteps->setCurrentWidget(tsTranslating);
         repaint();
     }
-    const bool close = FWizard.Next();
+    bool close = false;
+    try {
+        close = FWizard.Next();
+    } catch (...) {
+        // The wizard stays usable whatever went wrong.
+        ShowPage();
+        throw;
+    }
     if (before == TTranslatePage::tsSelectLanguage && FWizard.Page() == TTranslatePage::tsDBConf)
         DBConfFrame->ShowTables();
     if (FWizard.Page() == TTranslatePage::tsOverview || FWizard.Page() == TTranslatePage::tsIntroduction)
