@@ -59,6 +59,20 @@ TSettings::TSettings(std::string IniFileName)
 {
     try {
         Load();
+    } catch (const std::exception& e) {
+        // A file that cannot be read (a folder of that name, no right to
+        // read it): the program runs with the defaults (Load reads the whole
+        // file before it sets anything) and leaves the file as it is at the
+        // end.
+        FUnreadable = true;
+        try {
+            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError,
+                                   rtl::Format(Tr("The settings could not be read from '%s': %s"),
+                                               {FIniFileName, std::string(e.what())}));
+        } catch (...) {
+            rtl::Free(RecentFiles);
+            throw;
+        }
     } catch (...) {
         rtl::Free(RecentFiles);
         throw;
@@ -68,7 +82,8 @@ TSettings::TSettings(std::string IniFileName)
 TSettings::~TSettings()
 {
     try {
-        Save();
+        if (!FUnreadable)
+            Save();
     } catch (const std::exception& e) {
         try {
             rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError,
