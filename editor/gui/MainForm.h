@@ -99,6 +99,7 @@ private:
     void RefreshRecentFiles();
     void ApplyPlacement();
     void StorePlacement();
+    void KeepOnScreen();
     // Runs Name's handler (guarded), then the update pass.
     void Execute(const std::string& Name);
     // Hands the command to the active document window when it is of Kind.
