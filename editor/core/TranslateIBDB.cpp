@@ -391,7 +391,7 @@ bool TTranslateIBDBWizard::Next()
         }
         FPage = TTranslatePage::tsSelectLanguage;
         break;
-    case TTranslatePage::tsSelectLanguage:
+    case TTranslatePage::tsSelectLanguage: {
         if (LanguageIndex < 0 || LanguageIndex >= static_cast<int32_t>(FLanguages.size()))
             break;
         auto readTables = [this] {
@@ -409,6 +409,7 @@ bool TTranslateIBDBWizard::Next()
         }
         FPage = TTranslatePage::tsDBConf;
         break;
+    }
     case TTranslatePage::tsDBConf:
         FPage = TTranslatePage::tsTranslating;
         Busy(Tr("Translating InterBase database..."));

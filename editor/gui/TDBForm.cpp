@@ -441,9 +441,9 @@ void ReportPassedLines(const std::vector<std::string>& Warnings)
     std::string text = Tr("Some lines of the CSV file were not read:");
     const size_t shown = std::min<size_t>(Warnings.size(), 10);
     for (size_t i = 0; i < shown; ++i)
-        text += "\n" + Warnings[i];
+        text.append("\n").append(Warnings[i]);
     if (Warnings.size() > shown)
-        text += "\n" + rtl::Format(Tr("and %d more."), {static_cast<int64_t>(Warnings.size() - shown)});
+        text.append("\n").append(rtl::Format(Tr("and %d more."), {static_cast<int64_t>(Warnings.size() - shown)}));
     rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtWarning, text);
 }
 

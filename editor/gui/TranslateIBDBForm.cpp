@@ -211,14 +211,7 @@ void TTranslateIBDBForm::btnNextClick()
         pcSteps->setCurrentWidget(tsTranslating);
         repaint();
     }
-    bool close = false;
-    try {
-        close = FWizard.Next();
-    } catch (...) {
-        // The wizard stays usable whatever went wrong.
-        ShowPage();
-        throw;
-    }
+    const bool close = RunWizardNext([this] { return FWizard.Next(); }, [this] { ShowPage(); });
     if (before == TTranslatePage::tsSelectLanguage && FWizard.Page() == TTranslatePage::tsDBConf)
         DBConfFrame->ShowTables();
     if (FWizard.Page() == TTranslatePage::tsOverview || FWizard.Page() == TTranslatePage::tsIntroduction)

@@ -28,11 +28,13 @@ TkelTranslationDB* Tdb(const std::vector<std::pair<std::string, std::string>>& S
     return tdb;
 }
 
-std::string Column(const std::string& File, const std::string& Sql)
+// The rows of a query as text, read through a connection of CharSet (NONE
+// gives the bytes as they are).
+std::string Column(const std::string& File, const std::string& Sql, const char* CharSet = "UTF8")
 {
     rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
     c->SetDatabase(File);
-    c->SetCharSet("UTF8");
+    c->SetCharSet(CharSet);
     rtl::Owned<db::TFbQuery> q(rtl::New<db::TFbQuery>());
     q->SetConnection(c.Get());
     q->SetSQL(Sql);
@@ -310,26 +312,6 @@ TEST_F(TranslateIBDBTest, ValuesAreMatchedExactlyInColumnsThatIgnoreCase)
             << column;
 }
 
-namespace {
-
-// Rows of a table read as the bytes they are (a connection of character set
-// NONE converts nothing).
-std::string RawColumn(const std::string& File, const std::string& Sql)
-{
-    rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
-    c->SetDatabase(File);
-    rtl::Owned<db::TFbQuery> q(rtl::New<db::TFbQuery>());
-    q->SetConnection(c.Get());
-    q->SetSQL(Sql);
-    q->Open();
-    std::string out;
-    for (; !q->Eof(); q->Next())
-        out += (out.empty() ? "" : "|") + q->Fields()->Fields(0)->AsString();
-    return out;
-}
-
-}  // namespace
-
 TEST_F(TranslateIBDBTest, TextsAreComparedInOneEncodingWhateverTheFileAndTheColumn)
 {
     // U and W are converted by the engine (the connection speaks UTF-8); N,
@@ -368,7 +350,7 @@ TEST_F(TranslateIBDBTest, TextsAreComparedInOneEncodingWhateverTheFileAndTheColu
         Translate(selection);
         EXPECT_EQ(Column(Destination(), "select U from ENC where ID = 1"), "Caf\xC3\xA9tje");
         EXPECT_EQ(Column(Destination(), "select W from ENC where ID = 1"), "Caf\xC3\xA9tje");
-        EXPECT_EQ(RawColumn(Destination(), "select N from ENC order by ID"),
+        EXPECT_EQ(Column(Destination(), "select N from ENC order by ID", "NONE"),
                   std::string("Caf\xE9tje|") + c.AsciiRow + "|Caf\xC3\xA9tje")
             << "a column of character set NONE takes the encoding its value was in";
     }
