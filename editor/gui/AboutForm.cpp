@@ -57,7 +57,7 @@ TAboutForm::TAboutForm(const TVersionInfo& Version, const std::string& ProgramFi
     layout->addWidget(btnOK, 0, Qt::AlignRight);
     // Wide enough for its caption beside the window buttons, and for the
     // comment on few lines.
-    setMinimumWidth(fontMetrics().averageCharWidth() * 45);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 55);
     gui::GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { accept(); });
 
     TAboutTexts texts = AboutTexts(Version, FileBuildCode(ProgramFile));

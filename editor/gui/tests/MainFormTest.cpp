@@ -296,6 +296,9 @@ TEST_F(MainFormTest, ThePreferencesDialogIsSizedToItsPages)
     EXPECT_GE(form->width(), form->minimumSizeHint().width());
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(form->grab().save("verbatix_png/PreferencesForm.png"));
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save("verbatix_png/PreferencesFormUserMessages.png"));
     EXPECT_TRUE(Program->AboutForm()->grab().save("verbatix_png/AboutForm.png"));
     form->hide();
 }
