@@ -415,6 +415,11 @@ void TMainForm::StartUp(const std::vector<std::string>& Files)
     UpdateActions();
     show();
     KeepOnScreen();
+    // The documents named on the command line were placed before the window
+    // had its frame: they fill the area as it is now.
+    const QSize room = MdiRoom();
+    for (QMdiSubWindow* window : mdiArea->subWindowList())
+        window->setGeometry(QRect(QPoint(0, 0), room.expandedTo(window->minimumSizeHint())));
 }
 
 void TMainForm::ApplyPlacement()
@@ -637,24 +642,31 @@ void TMainForm::AddDocument(TMDIChildForm* Form)
     connect(window, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
     // A new document fills the MDI area, and is never smaller than its
     // content needs (the area scrolls then); the Window commands arrange the
-    // documents from there. The area has its size also before the main
-    // window is first shown.
-    if (layout())
-        layout()->activate();
+    // documents from there.
     const QSize needed = window->minimumSizeHint();
-    const QSize room = mdiArea->viewport()->size();
+    QSize room = MdiRoom();
     if (!isMaximized() && (needed.width() > room.width() || needed.height() > room.height())) {
         // The main window grows for it, as far as the screen allows.
         resize(size() + needed.expandedTo(room) - room);
         KeepOnScreen();
-        if (layout())
-            layout()->activate();
+        room = MdiRoom();
     }
-    window->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size().expandedTo(needed)));
+    window->setGeometry(QRect(QPoint(0, 0), room.expandedTo(needed)));
     Form->show();
     window->show();
     mdiArea->setActiveSubWindow(window);
     UpdateMenus();
+}
+
+// The room the MDI area offers its windows. A hidden window (files opened
+// at start-up) lays out its children only when asked to.
+QSize TMainForm::MdiRoom()
+{
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    return mdiArea->contentsRect().size();
 }
 
 void TMainForm::FreeLater(rtl::TObject* Object)

@@ -701,6 +701,22 @@ TEST_F(RegionDatabaseTest, TheMainWindowFitsTheScreenAfterOpeningARegionDatabase
     EXPECT_TRUE(Main()->grab().save("verbatix_png/MainFormRDB.png"));
 }
 
+TEST_F(RegionDatabaseTest, ARegionDatabaseOpenedAtStartUpFillsTheArea)
+{
+    // Named on the command line, the file opens before the main window is
+    // first shown.
+    Start("", {(Dir / "regions.rdb").string()}, false);
+    QApplication::processEvents();
+    auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    const QSize area = Main()->MdiArea()->viewport()->size();
+    const QSize window = form->SubWindow()->size();
+    EXPECT_EQ(window.width(), area.width());
+    EXPECT_GE(window.height(), form->SubWindow()->minimumSizeHint().height());
+    EXPECT_TRUE(Main()->screen()->availableGeometry().contains(Main()->frameGeometry()));
+    EXPECT_LT(Main()->height(), Main()->screen()->availableGeometry().height()) << "grown only as far as needed";
+}
+
 TEST_F(RegionDatabaseTest, WritesTheRegionWindowToPNG)
 {
     TRDBForm* form = Open();
