@@ -118,34 +118,19 @@ std::vector<std::string> TableColumnNames(db::TFbConnection* Connection, const s
                        {db::Variant(Table)});
 }
 
-namespace {
-// The collation that compares a column's values exactly: none when the
-// column's own collation (number 0 of its character set) does; otherwise
-// the character set's binary collation, which has the character set's name.
-std::string ExactCollation(db::TField* CollationId, db::TField* CharSetName)
-{
-    if (CollationId->IsNull() || CollationId->AsInteger() == 0 || CharSetName->IsNull())
-        return {};
-    std::string name = rtl::TrimRight(CharSetName->AsString());
-    return db::IsSqlIdentifier(name) ? name : std::string();
-}
-}  // namespace
-
 std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const std::string& Table)
 {
     rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
     query->SetConnection(Connection);
     query->SetSQL(
-        "select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, f.rdb$character_set_id, "
-        "coalesce(rf.rdb$collation_id, f.rdb$collation_id), cs.rdb$character_set_name "
+        "select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, f.rdb$character_set_id "
         "from rdb$relation_fields rf "
         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
         "where rf.rdb$relation_name = :t and f.rdb$computed_blr is null order by rf.rdb$field_position");
     query->ParamByName("t")->SetAsString(Table);
     query->Open();
     std::vector<TDBTextColumn> columns;
-    constexpr int32_t kChar = 14, kVarchar = 37, kBlob = 261, kTextBlob = 1, kOctets = 1;
+    constexpr int32_t kChar = 14, kVarchar = 37, kBlob = 261, kTextBlob = 1, kNone = 0, kOctets = 1;
     for (; !query->Eof(); query->Next()) {
         int32_t type = query->Fields()->Fields(1)->AsInteger();
         db::TField* subType = query->Fields()->Fields(2);
@@ -153,9 +138,9 @@ std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const
         // Character set OCTETS holds bytes, as binary blobs do.
         db::TField* charSet = query->Fields()->Fields(3);
         bool binary = !charSet->IsNull() && charSet->AsInteger() == kOctets;
+        bool untyped = charSet->IsNull() || charSet->AsInteger() == kNone;
         if ((type == kChar || type == kVarchar || textBlob) && !binary)
-            columns.push_back({rtl::TrimRight(query->Fields()->Fields(0)->AsString()), type == kChar,
-                               ExactCollation(query->Fields()->Fields(4), query->Fields()->Fields(5))});
+            columns.push_back({rtl::TrimRight(query->Fields()->Fields(0)->AsString()), type == kChar, untyped});
     }
     return columns;
 }

@@ -82,9 +82,9 @@ std::vector<std::string> TableColumnNames(db::TFbConnection* Connection, const s
 struct TDBTextColumn {
     std::string Name;
     bool Fixed = false;  // CHAR: values come padded with spaces
-    // A collation to compare values exactly with, when the column's own
-    // ignores case or accents (UNICODE_CI); empty when it compares exactly.
-    std::string ExactCollation;
+    // Character set NONE: the engine converts nothing, values are read and
+    // written as the bytes they are (often Windows-1252 in older databases).
+    bool Untyped = false;
 };
 std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const std::string& Table);
 // The values of a column that are not null, as read (in table order).

@@ -52,6 +52,18 @@ TkelLogLevel StrToLogLevel(const std::string& Name)
     return llNormal;
 }
 
+namespace {
+// Tells the user that the settings file failed; a failure to tell is let go
+// (the settings are read at start-up and written at shut-down).
+void ReportFileError(const char* Text, const std::string& FileName, const std::exception& E)
+{
+    try {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, rtl::Format(Tr(Text), {FileName, std::string(E.what())}));
+    } catch (...) {
+    }
+}
+}  // namespace
+
 TSettings::TSettings(std::string IniFileName)
     : RecentFiles(rtl::New<TRecentFiles>()),
       UserMessageInfos(GUserMessaging->UserMessageInfos()),
@@ -59,6 +71,13 @@ TSettings::TSettings(std::string IniFileName)
 {
     try {
         Load();
+    } catch (const std::exception& e) {
+        // A file that cannot be read (a folder of that name, no right to
+        // read it): the program runs with the defaults (Load reads the whole
+        // file before it sets anything) and leaves the file as it is at the
+        // end.
+        FUnreadable = true;
+        ReportFileError("The settings could not be read from '%s': %s", FIniFileName, e);
     } catch (...) {
         rtl::Free(RecentFiles);
         throw;
@@ -68,14 +87,10 @@ TSettings::TSettings(std::string IniFileName)
 TSettings::~TSettings()
 {
     try {
-        Save();
+        if (!FUnreadable)
+            Save();
     } catch (const std::exception& e) {
-        try {
-            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError,
-                                   rtl::Format(Tr("The settings could not be written to '%s': %s"),
-                                               {FIniFileName, std::string(e.what())}));
-        } catch (...) {
-        }
+        ReportFileError("The settings could not be written to '%s': %s", FIniFileName, e);
     }
     rtl::Free(RecentFiles);
 }

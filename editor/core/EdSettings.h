@@ -62,10 +62,12 @@ TkelLogLevel StrToLogLevel(const std::string& Name);
 class TSettings : public rtl::TObject {
     RTL_DECLARE_CLASS(TSettings)
 public:
-    // Defaults, then Load from IniFileName. Requires GUserMessaging and GMessages.
+    // Defaults, then Load from IniFileName. Requires GUserMessaging and
+    // GMessages. A file that cannot be read is reported to the user as an
+    // error message and the defaults stay; it is then not written at the end.
     explicit TSettings(std::string IniFileName);
-    // Writes the file (Save); a failed write is reported to the user as an
-    // error message, never raised.
+    // Writes the file (Save) unless it could not be read; a failed write is
+    // reported to the user as an error message, never raised.
     ~TSettings() override;
 
     void Load();
@@ -100,4 +102,5 @@ private:
     void SaveUserMessages(rtl::TCustomIniFile* Ini);
 
     std::string FIniFileName;
+    bool FUnreadable = false;
 };

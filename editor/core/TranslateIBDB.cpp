@@ -8,6 +8,7 @@
 #include "FbDataSet.h"
 #include "Handles.h"
 #include "SysUtils.h"
+#include "TextCodec.h"
 #include "kelTranslate.h"
 #include "kelTranslationDB.h"
 #include "EdGlobals.h"
@@ -15,8 +16,9 @@
 #include "MessageSeam.h"
 #include "TDBModel.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 
 void CopyDatabaseFile(const std::string& Source, const std::string& Destination, bool Overwrite)
 {
@@ -41,93 +43,130 @@ std::string DestinationFileName(const std::string& FileName)
 
 namespace {
 
-// The translation of one value; false when the value stays.
-bool Translation(TkelTranslationDB* Tdb, int32_t RegionIndex, const std::string& Value, bool Fixed, std::string& Result)
-{
-    std::string sentence = SentenceOfValue(Value, Fixed);
-    TkelSentencesItem* item = sentence.empty() ? nullptr : Tdb->GetSentences(sentence);
-    TkelSentenceItem* translation = item ? item->Sentence(RegionIndex) : nullptr;
-    if (!translation || translation->Text.empty() || translation->Text == sentence)
-        return false;
-    Result = TkelCustomTranslate::RemoveEscapeChars(translation->Text);
-    return true;
-}
+// The translations into one region of a translation database, found by their
+// base-region text. Both sides are compared in UTF-8: the connection delivers
+// UTF-8 (a column of character set NONE its own bytes), and a translation
+// database holds UTF-8 or, when the original program made it, Windows-1252.
+class TTranslationLookup {
+public:
+    struct TTranslation {
+        std::string Escaped;  // as the database holds it, in UTF-8
+        std::string Utf8;     // unescaped
+        std::string Bytes;    // unescaped, as the file holds it
+    };
 
-struct TReplacement {
-    std::string Old, New;
+    TTranslationLookup(TkelTranslationDB* Tdb, int32_t RegionIndex)
+    {
+        TkelSentencesSet* sentences = Tdb->Sentences();
+        FTranslations.reserve(static_cast<size_t>(sentences->GetSize()));
+        for (int32_t i = 0; i < sentences->GetSize(); ++i) {
+            auto* item = rtl::As<TkelSentencesItem>(sentences->GetElement(i));
+            TkelSentenceItem* base = item->Sentence(0);
+            TkelSentenceItem* translation = item->Sentence(RegionIndex);
+            if (!base || !translation || translation->Text.empty())
+                continue;
+            std::string key = rtl::BytesToUtf8(base->Text);
+            // Two base texts that read alike (one in each encoding): the
+            // one whose bytes are the UTF-8 text wins.
+            bool exact = key == base->Text;
+            auto [found, added] = FTranslations.try_emplace(key);
+            if (!added && !exact)
+                continue;
+            std::string bytes = TkelCustomTranslate::RemoveEscapeChars(translation->Text);
+            found->second = {rtl::BytesToUtf8(translation->Text), rtl::BytesToUtf8(bytes), std::move(bytes)};
+        }
+    }
+
+    // The translation of a value as read; nullptr when it stays.
+    const TTranslation* Find(const std::string& Value, bool Fixed) const
+    {
+        std::string sentence = rtl::BytesToUtf8(SentenceOfValue(Value, Fixed));
+        if (sentence.empty())
+            return nullptr;
+        auto found = FTranslations.find(sentence);
+        if (found == FTranslations.end() || found->second.Escaped == sentence)
+            return nullptr;
+        return &found->second;
+    }
+
+private:
+    std::unordered_map<std::string, TTranslation> FTranslations;
 };
 
-// Replaces in one statement the values of Batch, so that each row is matched
-// against the values as they were before the statement. "=" ignores trailing
-// spaces; with a character appended they count, so only the exact value is
-// replaced (CHAR values are all padded alike). A column whose collation
-// ignores case is compared in its character set's binary collation.
-int64_t Replace(db::TFbConnection* Connection, const std::string& Table, const TDBTextColumn& Column,
-                const std::vector<TReplacement>& Batch)
+bool IsAscii(const std::string& Text)
 {
-    std::string column = QuoteIdentifier(Column.Name, Connection->SQLDialect());
-    std::string exact = Column.ExactCollation.empty() ? column : column + " collate " + Column.ExactCollation;
-    std::string cases, where;
-    std::vector<db::Variant> params;
-    for (size_t i = 0; i < Batch.size(); ++i) {
-        std::string n = std::to_string(i);
-        std::string match = "(" + exact + " = :old" + n;
-        params.emplace_back(Batch[i].Old);
-        if (!Column.Fixed) {
-            match += " and " + column + " || '.' = :exact" + n;
-            params.emplace_back(Batch[i].Old + ".");
-        }
-        match += ")";
-        cases += " when " + match + " then :new" + n;
-        params.emplace_back(Batch[i].New);
-        where += (i ? " or " : "") + match;
-    }
-    return Connection->ExecSQL("update " + QuoteIdentifier(Table, Connection->SQLDialect()) + " set " + column +
-                                   " = case" + cases + " else " + column + " end where " + where,
-                               params);
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Translates one column; answers the number of values replaced.
-// Rows are found by their value, so tables without a primary key are
-// translated too. A row is translated once: a replacement whose new value is
-// the old value of another one waits until that one has run, and
-// replacements that wait on each other (A to B and B to A) run together.
-int64_t TranslateColumn(db::TFbConnection* Connection, const std::string& Table, const TDBTextColumn& Column,
-                        TkelTranslationDB* Tdb, int32_t RegionIndex)
+// The bytes to write for a translation. The connection speaks UTF-8 and the
+// engine converts to a column's own character set; a column of character set
+// NONE stores the bytes it is given, so the translation goes in the encoding
+// its value was in: Windows-1252 for a value that is no UTF-8 (when every
+// character has a Windows-1252 byte), UTF-8 for a value in UTF-8, and the
+// translation database's own bytes for a plain ASCII value.
+std::string ValueToWrite(const TTranslationLookup::TTranslation& Translation, const std::string& Value,
+                         const TDBTextColumn& Column)
 {
-    std::map<std::string, std::string> changes;  // value as read -> translation
-    for (const std::string& value : ColumnValues(Connection, Table, Column.Name)) {
-        std::string translation;
-        if (!changes.count(value) && Translation(Tdb, RegionIndex, value, Column.Fixed, translation))
-            changes.emplace(value, translation);
-    }
-    // A value as the statement matches it.
-    auto key = [&Column](const std::string& Value) { return Column.Fixed ? rtl::TrimRight(Value) : Value; };
-    std::map<std::string, size_t> waiting;  // key of an old value still to replace -> replacements
-    std::vector<TReplacement> pending;
-    for (const auto& [old, translation] : changes) {
-        ++waiting[key(old)];
-        pending.push_back({old, translation});
-    }
+    if (!Column.Untyped)
+        return Translation.Utf8;
+    if (IsAscii(Value))
+        return Translation.Bytes;
+    if (rtl::IsValidUtf8(Value))
+        return Translation.Utf8;
+    std::string win1252 = rtl::Utf8ToWin1252(Translation.Utf8);
+    return rtl::Win1252ToUtf8(win1252) == Translation.Utf8 ? win1252 : Translation.Utf8;
+}
+
+// Translates one table in one pass over its records: every record is read
+// once with its row key (RDB$DB_KEY, so tables without a primary key are
+// translated too) and the selected text columns, and each value that has a
+// translation is written back to that record. Answers the values replaced.
+int64_t TranslateTable(db::TFbConnection* Connection, const std::string& Table,
+                       const std::vector<TDBTextColumn>& Columns, const TTranslationLookup& Lookup)
+{
+    if (Columns.empty())
+        return 0;
+    const int32_t dialect = Connection->SQLDialect();
+    const std::string table = QuoteIdentifier(Table, dialect);
+    std::string select = "select rdb$db_key";
+    for (const TDBTextColumn& column : Columns)
+        select += ", " + QuoteIdentifier(column.Name, dialect);
+    rtl::Owned<db::TFbQuery> records(rtl::New<db::TFbQuery>());
+    records->SetConnection(Connection);
+    records->SetReadOnly(true);
+    records->SetUniDirectional(true);
+    records->SetSQL(select + " from " + table);
+    // One prepared update per column, made when the column first needs it.
+    std::vector<rtl::Owned<db::TFbQuery>> updates(Columns.size());
+    auto update = [&](size_t Index) {
+        if (!updates[Index]) {
+            updates[Index].Reset(rtl::New<db::TFbQuery>());
+            updates[Index]->SetConnection(Connection);
+            updates[Index]->SetSQL("update " + table + " set " + QuoteIdentifier(Columns[Index].Name, dialect) +
+                                   " = :v where rdb$db_key = :k");
+            updates[Index]->Prepare();
+        }
+        return updates[Index].Get();
+    };
     int64_t replaced = 0;
-    while (!pending.empty()) {
-        std::vector<TReplacement> later;
-        for (const TReplacement& replacement : pending) {
-            auto found = waiting.find(key(replacement.New));
-            size_t others = found == waiting.end() ? 0 : found->second - (found->first == key(replacement.Old));
-            if (others > 0) {
-                later.push_back(replacement);
+    records->Open();
+    for (; !records->Eof(); records->Next()) {
+        for (size_t i = 0; i < Columns.size(); ++i) {
+            db::TField* field = records->Fields()->Fields(static_cast<int32_t>(i + 1));
+            if (field->IsNull())
                 continue;
-            }
-            replaced += Replace(Connection, Table, Column, {replacement});
-            --waiting[key(replacement.Old)];
+            const std::string value = field->AsString();
+            const TTranslationLookup::TTranslation* translation = Lookup.Find(value, Columns[i].Fixed);
+            if (!translation)
+                continue;
+            db::TFbQuery* query = update(i);
+            query->Params()->Items(0)->SetValue(db::Variant(ValueToWrite(*translation, value, Columns[i])));
+            query->Params()->Items(1)->SetValue(db::Variant(records->Fields()->Fields(0)->AsString()));
+            query->ExecSQL();
+            ++replaced;
         }
-        if (later.size() == pending.size()) {
-            replaced += Replace(Connection, Table, Column, later);
-            break;
-        }
-        pending.swap(later);
     }
+    records->Close();
     return replaced;
 }
 
@@ -137,6 +176,7 @@ int64_t TranslateDatabaseTables(TDBConfSelection& Selection, TkelTranslationDB* 
                                 const std::function<void(const std::string&, const db::EFbError&)>& OnConversionFailure,
                                 const TTranslateProgress& Progress)
 {
+    const TTranslationLookup lookup(Tdb, RegionIndex);
     db::TFbConnection* connection = Selection.Database();
     db::TFbTransaction* transaction = Selection.Transaction();
     connection->Open();
@@ -148,19 +188,19 @@ int64_t TranslateDatabaseTables(TDBConfSelection& Selection, TkelTranslationDB* 
     }
     if (Progress.Start)
         Progress.Start(steps);
+    auto step = [&Progress](size_t Count) {
+        for (size_t i = 0; i < Count && Progress.Step; ++i)
+            Progress.Step();
+    };
     int64_t replaced = 0;
     for (const auto& [table, columns] : tables) {
+        std::vector<TDBTextColumn> selected;
+        for (const TDBTextColumn& column : columns)
+            if (!Selection.IsDeselected(table, column.Name))
+                selected.push_back(column);
         transaction->StartTransaction();
-        size_t done = 0;
         try {
-            int64_t inTable = 0;
-            for (; done < columns.size(); ++done) {
-                const TDBTextColumn& column = columns[done];
-                if (!Selection.IsDeselected(table, column.Name))
-                    inTable += TranslateColumn(connection, table, column, Tdb, RegionIndex);
-                if (Progress.Step)
-                    Progress.Step();
-            }
+            int64_t inTable = TranslateTable(connection, table, selected, lookup);
             transaction->Commit();
             replaced += inTable;
         } catch (const db::EFbError& e) {
@@ -169,13 +209,11 @@ int64_t TranslateDatabaseTables(TDBConfSelection& Selection, TkelTranslationDB* 
                 throw;
             if (OnConversionFailure)
                 OnConversionFailure(table, e);
-            for (; done < columns.size(); ++done)
-                if (Progress.Step)
-                    Progress.Step();
         } catch (...) {
             transaction->Rollback();
             throw;
         }
+        step(columns.size());
     }
     connection->Close();
     return replaced;
@@ -240,39 +278,60 @@ TWizardPageInfo TTranslateIBDBWizard::PageInfo() const
 
 void TTranslateIBDBWizard::Busy(const std::string& Text)
 {
+    FBusy = true;
     if (SetBusy)
         SetBusy(Text);
 }
 
 void TTranslateIBDBWizard::Idle()
 {
+    if (!FBusy)
+        return;
+    FBusy = false;
     if (SetIdle)
         SetIdle();
+}
+
+void TTranslateIBDBWizard::CloseConnection()
+{
+    try {
+        FSelection->CloseConnection();
+    } catch (const std::exception&) {
+        // The connection is gone with the failure that is being reported.
+    }
 }
 
 void TTranslateIBDBWizard::Reset(TTranslatePage Page)
 {
     Idle();
-    FSelection->CloseConnection();
+    CloseConnection();
     FSelection->DatabaseName.clear();
     FPage = Page;
 }
 
-bool TTranslateIBDBWizard::HandleFailure(const std::function<void()>& Work)
+bool TTranslateIBDBWizard::HandleFailure(const std::function<void()>& Work, TTranslatePage FailurePage)
 {
     try {
         Work();
         return true;
     } catch (const db::EFbError& e) {
-        FSelection->CloseConnection();
+        CloseConnection();
         if (ClassifyFbError(e) == TFbFailure::ServerNotRunning)
             GMessages->ShowMessage(100301, "TTranslateIBDBForm.IBDatabaseNotRunning");
         else
             GMessages->ShowMessage(100302, "TTranslateIBDBForm.IBClientError",
                                    {e.Message(), e.SQLCode(), e.ErrorCode()});
         Reset(TTranslatePage::tsIntroduction);
-        return false;
+    } catch (const std::exception& e) {
+        // Any other failure (a name the database's dialect cannot write, a
+        // file error, memory): the step stops where its rollback left it and
+        // the wizard stays on the page it was started from.
+        CloseConnection();
+        Idle();
+        FPage = FailurePage;
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, e.what());
     }
+    return false;
 }
 
 bool TTranslateIBDBWizard::SetRegions()
@@ -296,6 +355,11 @@ bool TTranslateIBDBWizard::SetRegions()
 
 bool TTranslateIBDBWizard::Next()
 {
+    // Every way out of a step ends its busy state.
+    struct TIdleOnExit {
+        TTranslateIBDBWizard& Wizard;
+        ~TIdleOnExit() { Wizard.Idle(); }
+    } idleOnExit{*this};
     auto missing = [](const std::string& File) {
         if (ed::FileExists(File))
             return false;
@@ -327,20 +391,25 @@ bool TTranslateIBDBWizard::Next()
         }
         FPage = TTranslatePage::tsSelectLanguage;
         break;
-    case TTranslatePage::tsSelectLanguage:
+    case TTranslatePage::tsSelectLanguage: {
         if (LanguageIndex < 0 || LanguageIndex >= static_cast<int32_t>(FLanguages.size()))
             break;
+        auto readTables = [this] {
+            FSelection->DatabaseName = SourceFile;
+            FSelection->PrepareConnection();
+            Busy(Tr("Reading tables and columns from database..."));
+            FSelection->ReadTables();
+            Idle();
+        };
         if (FSelection->DatabaseName != SourceFile &&
-            !HandleFailure([this] {
-                FSelection->DatabaseName = SourceFile;
-                FSelection->PrepareConnection();
-                Busy(Tr("Reading tables and columns from database..."));
-                FSelection->ReadTables();
-                Idle();
-            }))
+            !HandleFailure(readTables, TTranslatePage::tsSelectLanguage)) {
+            // Read again on the next try.
+            FSelection->DatabaseName.clear();
             break;
+        }
         FPage = TTranslatePage::tsDBConf;
         break;
+    }
     case TTranslatePage::tsDBConf:
         FPage = TTranslatePage::tsTranslating;
         Busy(Tr("Translating InterBase database..."));
@@ -383,10 +452,10 @@ void TTranslateIBDBWizard::TranslateDatabase()
         FPage = TTranslatePage::tsSelectDestination;
         return;
     }
-    int32_t regionIndex = rtl::As<TkelSupportedRegion>(FTranslationDatabase->SupportedRegions()->GetByName(
-                                                           FLanguages[static_cast<size_t>(LanguageIndex)]))
-                              ->Index;
     bool done = HandleFailure([&] {
+        int32_t regionIndex = rtl::As<TkelSupportedRegion>(FTranslationDatabase->SupportedRegions()->GetByName(
+                                                               FLanguages.at(static_cast<size_t>(LanguageIndex))))
+                                  ->Index;
         FSelection->DatabaseName = DestinationFile;
         FSelection->PrepareConnection();
         TranslateDatabaseTables(
@@ -396,7 +465,7 @@ void TTranslateIBDBWizard::TranslateDatabase()
                                        {E.Message(), E.SQLCode(), E.ErrorCode(), Table});
             },
             Progress);
-    });
+    }, TTranslatePage::tsDBConf);
     if (done)
         FPage = TTranslatePage::tsOverview;
 }

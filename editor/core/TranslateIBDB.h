@@ -4,13 +4,16 @@
 // sentence's translation into one region, table by table, in the columns the
 // selection has not switched off. The source file is never opened.
 //
-// Values are looked up in the escaped form of the translation database (CHAR
-// padding trimmed); translations are written back unescaped. The connection
-// speaks UTF-8, so the engine converts texts to and from a column's own
-// character set. A table whose values cannot be converted (a translation too
-// long for its column, a character its character set lacks) is left as it was
-// and reported; the other tables are translated. Everything is committed
-// explicitly at the end.
+// Each table is read once, record by record, and a record's value that has a
+// translation is written back to that record. Values are looked up in the
+// escaped form of the translation database (CHAR padding trimmed), both in
+// UTF-8 whatever the encoding of the file (UTF-8 or Windows-1252);
+// translations are written back unescaped. The connection speaks UTF-8, so
+// the engine converts texts to and from a column's own character set (a
+// column of character set NONE gets the encoding its value was in). A table
+// whose values cannot be converted (a translation too long for its column, a
+// character its character set lacks) is left as it was and reported; the
+// other tables are translated. Each table is committed on its own.
 #pragma once
 
 #include "WizardPage.h"
@@ -105,11 +108,15 @@ private:
     bool SetRegions();
     void TranslateDatabase();
     void Reset(TTranslatePage Page);
-    bool HandleFailure(const std::function<void()>& Work);
+    // Runs Work; answers false after a failure was reported: an engine
+    // failure returns to the introduction, any other to FailurePage.
+    bool HandleFailure(const std::function<void()>& Work, TTranslatePage FailurePage);
+    void CloseConnection();
     void Busy(const std::string& Text);
     void Idle();
 
     TTranslatePage FPage = TTranslatePage::tsIntroduction;
+    bool FBusy = false;
     std::string FTDBFile;
     bool FTDBChanged = true;
     std::vector<std::string> FLanguages;

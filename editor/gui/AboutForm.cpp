@@ -55,6 +55,9 @@ TAboutForm::TAboutForm(const TVersionInfo& Version, const std::string& ProgramFi
                             static_cast<QWidget*>(lblBuild), static_cast<QWidget*>(line)})
         layout->addWidget(widget);
     layout->addWidget(btnOK, 0, Qt::AlignRight);
+    // Wide enough for its caption beside the window buttons, and for the
+    // comment on few lines.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 55);
     gui::GuardedConnect(btnOK, &QPushButton::clicked, this, [this] { accept(); });
 
     TAboutTexts texts = AboutTexts(Version, FileBuildCode(ProgramFile));

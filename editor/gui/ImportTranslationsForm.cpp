@@ -393,13 +393,7 @@ void TImportTranslationsForm::btnNextClick()
     PassFields();
     const TImportPage before = FWizard.Page();
     FProgressValue = 0;
-    bool close = false;
-    try {
-        close = FWizard.Next();
-    } catch (...) {
-        ShowPage();
-        throw;
-    }
+    const bool close = RunWizardNext([this] { return FWizard.Next(); }, [this] { ShowPage(); });
     const TImportPage after = FWizard.Page();
     if (after == TImportPage::tsDBConf && before == TImportPage::tsIBDatabase)
         DBConfFrame->ShowTables();

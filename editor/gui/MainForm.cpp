@@ -6,6 +6,7 @@
 #include "EdDialogs.h"
 #include "EdGlobals.h"
 #include "EdMessages.h"
+#include "EdPlacement.h"
 #include "EdQt.h"
 #include "EdSettings.h"
 #include "GlobalsForm.h"
@@ -25,10 +26,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -100,6 +103,14 @@ const std::vector<MenuSpec>& PopupSpecs()
     return specs;
 }
 
+bool IsDescendant(const QObject* Object, const QObject* Ancestor)
+{
+    for (const QObject* parent = Object ? Object->parent() : nullptr; parent; parent = parent->parent())
+        if (parent == Ancestor)
+            return true;
+    return false;
+}
+
 bool StartsWith(const std::string& Text, const char* Prefix)
 {
     return Text.rfind(Prefix, 0) == 0;
@@ -124,6 +135,10 @@ TMainForm::TMainForm(IEditorDialogs& Dialogs, TDocumentKinds Kinds, QWidget* Par
     setObjectName("MainForm");
     setWindowTitle("Verbatix");
     mdiArea->setObjectName("mdiArea");
+    // Scroll bars let a document window be larger than the area: without
+    // them the area, and so the main window, grows to the document's size.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
     aclMain->setObjectName("aclMain");
     aclMain->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
@@ -359,7 +374,9 @@ void TMainForm::BindHandlers()
 
 void TMainForm::StartUp(const std::vector<std::string>& Files)
 {
-    QApplication::setApplicationDisplayName(Q(GLog ? GLog->AppName() + " " + GLog->AppVersion() : "Verbatix"));
+    // The application title (name and version) is the program's
+    // (TServices::ApplicationTitle); it is not Qt's display name, which the
+    // window system would append to every window's caption.
     setWindowTitle(Q(GLog ? GLog->AppName() : "Verbatix"));
     ApplyPlacement();
     FAlfabetToolbar->setVisible(GSettings->ShowAlfabetBar);
@@ -372,8 +389,11 @@ void TMainForm::StartUp(const std::vector<std::string>& Files)
         GTranslator->SetCompTransHook(DXCompTrans);
         GTranslator->SetCompTransRules(CompTransRules);
         GTranslator->Translate(QtComponent(this));
+        // A dialog of the main window was translated with it: a second pass
+        // would translate its texts again.
         for (QWidget* form : FForms.ToTranslate)
-            GTranslator->Translate(QtComponent(form));
+            if (!IsDescendant(form, this))
+                GTranslator->Translate(QtComponent(form));
     }
     SetAlfabetHints();
     if (GTranslator) {
@@ -394,6 +414,12 @@ void TMainForm::StartUp(const std::vector<std::string>& Files)
         FController.OpenFile(file);
     UpdateActions();
     show();
+    KeepOnScreen();
+    // The documents named on the command line were placed before the window
+    // had its frame: they fill the area as it is now.
+    const QSize room = MdiRoom();
+    for (QMdiSubWindow* window : mdiArea->subWindowList())
+        window->setGeometry(QRect(QPoint(0, 0), room.expandedTo(window->minimumSizeHint())));
 }
 
 void TMainForm::ApplyPlacement()
@@ -408,7 +434,37 @@ void TMainForm::ApplyPlacement()
     if (GSettings->Width != -1)
         frame.setWidth(GSettings->Width);
     setGeometry(frame);
+    KeepOnScreen();
     setWindowState(GSettings->Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+namespace {
+TWindowRect ToWindowRect(const QRect& Rect)
+{
+    return {Rect.left(), Rect.top(), Rect.width(), Rect.height()};
+}
+}  // namespace
+
+// A place that does not fit the screen (stored on another screen, a window
+// that grew) is brought back onto it, frame included once the window system
+// has given the window its frame.
+void TMainForm::KeepOnScreen()
+{
+    if (isMaximized() || isFullScreen())
+        return;
+    QScreen* on = QGuiApplication::screenAt(geometry().center());
+    if (!on)
+        on = screen();
+    if (!on)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const TWindowRect fitted = FitOnScreen(ToWindowRect(frame), ToWindowRect(on->availableGeometry()));
+    if (fitted == ToWindowRect(frame))
+        return;
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    setGeometry(QRect(fitted.Left, fitted.Top, fitted.Width, fitted.Height).marginsRemoved(margins));
 }
 
 void TMainForm::SetAlfabetHints()
@@ -584,10 +640,33 @@ void TMainForm::AddDocument(TMDIChildForm* Form)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(Form);
     connect(window, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { UpdateMenus(); }); });
+    // A new document fills the MDI area, and is never smaller than its
+    // content needs (the area scrolls then); the Window commands arrange the
+    // documents from there.
+    const QSize needed = window->minimumSizeHint();
+    QSize room = MdiRoom();
+    if (!isMaximized() && (needed.width() > room.width() || needed.height() > room.height())) {
+        // The main window grows for it, as far as the screen allows.
+        resize(size() + needed.expandedTo(room) - room);
+        KeepOnScreen();
+        room = MdiRoom();
+    }
+    window->setGeometry(QRect(QPoint(0, 0), room.expandedTo(needed)));
     Form->show();
     window->show();
     mdiArea->setActiveSubWindow(window);
     UpdateMenus();
+}
+
+// The room the MDI area offers its windows. A hidden window (files opened
+// at start-up) lays out its children only when asked to.
+QSize TMainForm::MdiRoom()
+{
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    return mdiArea->contentsRect().size();
 }
 
 void TMainForm::FreeLater(rtl::TObject* Object)

@@ -99,6 +99,8 @@ private:
     void RefreshRecentFiles();
     void ApplyPlacement();
     void StorePlacement();
+    void KeepOnScreen();
+    QSize MdiRoom();
     // Runs Name's handler (guarded), then the update pass.
     void Execute(const std::string& Name);
     // Hands the command to the active document window when it is of Kind.

@@ -12,8 +12,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,14 +79,18 @@ TPreferencesForm::TPreferencesForm(TSettings& Settings, QWidget* Parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         widest = std::max(widest, metrics.horizontalAdvance(item->text()));
     }
-    lvUserMessages->setMinimumWidth(widest + 100);
+    // The rows' column is the widest caption plus 100 pixels; the list shows
+    // up to that much and scrolls the longer captions, so that one long
+    // message does not make the dialog wider than the screen.
+    constexpr int kListWidth = 480;
+    lvUserMessages->setMinimumWidth(std::min(widest + 100, kListWidth));
 
     auto* right = new QVBoxLayout;
     right->addWidget(lblTitle);
     right->addWidget(pcPreferenceCategories);
     auto* top = new QHBoxLayout;
-    top->addWidget(tvPreferenceCategories, 1);
-    top->addLayout(right, 3);
+    top->addWidget(tvPreferenceCategories);
+    top->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {btnOK, btnApply, btnCancel})
@@ -121,6 +128,7 @@ TPreferencesForm::~TPreferencesForm() = default;
 void TPreferencesForm::Init()
 {
     FModel->Init();
+    FitToPages();
     tvPreferenceCategories->expandAll();
     tvPreferenceCategories->setCurrentItem(tvPreferenceCategories->topLevelItem(0));
     ShowCategory(0);
@@ -135,6 +143,20 @@ void TPreferencesForm::Store()
 {
     FModel->Store();
     btnApply->setEnabled(FModel->ApplyEnabled());
+}
+
+// The category tree as wide as its (translated) captions, the dialog as
+// large as its pages.
+void TPreferencesForm::FitToPages()
+{
+    const QFontMetrics metrics(tvPreferenceCategories->font());
+    int widest = 0;
+    for (int i = 0; i < tvPreferenceCategories->topLevelItemCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(tvPreferenceCategories->topLevelItem(i)->text(0)));
+    const int margins = 2 * tvPreferenceCategories->frameWidth() + tvPreferenceCategories->indentation() +
+                        2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + metrics.averageCharWidth() * 2;
+    tvPreferenceCategories->setFixedWidth(widest + margins);
+    adjustSize();
 }
 
 void TPreferencesForm::ShowCategory(int Index)

@@ -41,6 +41,7 @@ public:
     QPushButton* btnCancel;
 
 private:
+    void FitToPages();
     void ShowRows();
     void ShowCategory(int Index);
     void RowClicked(QListWidgetItem* Item);

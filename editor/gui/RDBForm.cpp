@@ -27,6 +27,7 @@ TRDBForm::TRDBForm(TMainController& Controller, QWidget* Parent)
     setObjectName("RDBForm");
     setWindowTitle(Q(Tr("Region Database")));
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     pcRDB = new QTabWidget(this);
     pcRDB->setObjectName("pcRDB");
     layout->addWidget(pcRDB, 1);

@@ -65,18 +65,26 @@ TRDBRegionFrame::TRDBRegionFrame(QWidget* Parent) : QWidget(Parent)
     auto* regionLabel = new QLabel(Q(Tr("&Region:")), this);
     regionLabel->setBuddy(cmbRegion);
     top->addRow(regionLabel, regionRow);
+    // Language and country on one row.
     ledLanguage = new QLineEdit(this);
     ledLanguage->setObjectName("ledLanguage");
     ledLanguage->setReadOnly(true);
-    top->addRow(Q(Tr("Language:")), ledLanguage);
     ledCountry = new QLineEdit(this);
     ledCountry->setObjectName("ledCountry");
     ledCountry->setReadOnly(true);
-    top->addRow(Q(Tr("Country:")), ledCountry);
+    auto* nameRow = new QHBoxLayout();
+    nameRow->addWidget(ledLanguage, 1);
+    nameRow->addWidget(new QLabel(Q(Tr("Country:")), this));
+    nameRow->addWidget(ledCountry, 1);
+    top->addRow(Q(Tr("Language:")), nameRow);
 
     auto* formats = new QGroupBox(Q(Tr("&Format strings")), this);
     formats->setLayout(new QFormLayout());
-    layout->addWidget(formats);
+    // The format strings and the symbols side by side: the region page, the
+    // examples below it, fits a window on a 1024x768 screen.
+    auto* settings = new QHBoxLayout();
+    layout->addLayout(settings);
+    settings->addWidget(formats, 1);
     ledShortDateFormat = AddField(formats, "Short date format:", "ledShortDateFormat", &TRDBModel::SetShortDateFormat);
     ledLongDateFormat = AddField(formats, "Long date format:", "ledLongDateFormat", &TRDBModel::SetLongDateFormat);
     ledShortTimeFormat = AddField(formats, "Short time format:", "ledShortTimeFormat", &TRDBModel::SetShortTimeFormat);
@@ -84,7 +92,7 @@ TRDBRegionFrame::TRDBRegionFrame(QWidget* Parent) : QWidget(Parent)
 
     auto* symbols = new QGroupBox(Q(Tr("&Symbols")), this);
     symbols->setLayout(new QFormLayout());
-    layout->addWidget(symbols);
+    settings->addWidget(symbols, 1);
     edtDecimalSymbol = AddField(symbols, "Decimal symbol:", "edtDecimalSymbol", &TRDBModel::SetDecimalSymbol);
     edtDigitGroupingSymbol =
         AddField(symbols, "Digit grouping symbol:", "edtDigitGroupingSymbol", &TRDBModel::SetDigitGroupingSymbol);
@@ -387,6 +395,7 @@ TRDBExamplesFrame::TRDBExamplesFrame(QWidget* Parent)
 {
     setObjectName("RDBExamplesFrame");
     auto* layout = new QFormLayout(this);
+    layout->setVerticalSpacing(2);
     auto label = [&](const char* Caption, const char* Name) {
         auto* value = new QLabel(this);
         value->setObjectName(Name);

@@ -61,6 +61,16 @@ void ShowWizardPageInfo(const TWizardPageInfo& Info, QLabel* Title, QPushButton*
     Cancel->setEnabled(Info.CancelEnabled);
 }
 
+bool RunWizardNext(const std::function<bool()>& Next, const std::function<void()>& ShowPage)
+{
+    try {
+        return Next();
+    } catch (...) {
+        ShowPage();
+        throw;
+    }
+}
+
 namespace {
 
 QLabel* Text(QWidget* Parent, const char* Caption, const char* Name)

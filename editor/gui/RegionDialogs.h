@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ QPushButton* NamedButton(QWidget* Parent, const char* Caption, const char* Name)
 // A wizard window's title and buttons as its current page wants them.
 void ShowWizardPageInfo(const TWizardPageInfo& Info, QLabel* Title, QPushButton* Back, QPushButton* Next,
                         QPushButton* Cancel);
+// Runs a wizard's Next and answers its answer; when that raises, ShowPage
+// first puts the window back in step with the wizard, so that it stays usable.
+bool RunWizardNext(const std::function<bool()>& Next, const std::function<void()>& ShowPage);
 QTreeWidgetItem* AddCheckRow(QTreeWidget* List, const QString& Name, bool Checked);
 
 // A check-box list of region items: check box, name, language name, country

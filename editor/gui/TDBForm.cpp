@@ -19,9 +19,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- statistics
 
@@ -57,15 +60,29 @@ void TTDBStatisticsFrame::ShowPanels()
     const auto texts = FStatistics.PanelTexts();
     for (size_t i = 0; i < texts.size(); ++i)
         FPanels[i]->setText(Q(texts[i]));
+    LayoutPanels();
 }
 
-// Every panel takes an equal share of the bar, less one pixel.
 void TTDBStatisticsFrame::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    const int width = dxStatusBar->width() / 6 - 1;
-    for (QLabel* panel : FPanels)
-        panel->setFixedWidth(std::max(width, 0));
+    LayoutPanels();
+}
+
+// Every panel takes an equal share of the bar, less one pixel, and at least
+// the width of its text.
+void TTDBStatisticsFrame::LayoutPanels()
+{
+    // The bar's own margins and the gaps between its panels come off first.
+    int room = dxStatusBar->width();
+    if (QLayout* layout = dxStatusBar->layout())
+        room -= layout->contentsMargins().left() + layout->contentsMargins().right() + 5 * layout->spacing();
+    const int share = room / 6 - 1;
+    for (QLabel* panel : FPanels) {
+        const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() + 2 * panel->margin();
+        const int text = panel->fontMetrics().horizontalAdvance(panel->text()) + margins;
+        panel->setFixedWidth(std::max({share, text, 0}));
+    }
 }
 
 // ---------------------------------------------------------------- window
@@ -424,9 +441,9 @@ void ReportPassedLines(const std::vector<std::string>& Warnings)
     std::string text = Tr("Some lines of the CSV file were not read:");
     const size_t shown = std::min<size_t>(Warnings.size(), 10);
     for (size_t i = 0; i < shown; ++i)
-        text += "\n" + Warnings[i];
+        text.append("\n").append(Warnings[i]);
     if (Warnings.size() > shown)
-        text += "\n" + rtl::Format(Tr("and %d more."), {static_cast<int64_t>(Warnings.size() - shown)});
+        text.append("\n").append(rtl::Format(Tr("and %d more."), {static_cast<int64_t>(Warnings.size() - shown)}));
     rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtWarning, text);
 }
 

@@ -48,6 +48,7 @@ protected:
 
 private:
     void ShowPanels();
+    void LayoutPanels();
     TTDBStatistics FStatistics;
     QLabel* FPanels[6];
 };

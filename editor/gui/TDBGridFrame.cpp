@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -522,8 +523,36 @@ void TTDBGridFrame::ColumnsChanged()
         Site()->setColumnHidden(c, !FGrid.ColumnVisible(c));
     }
     StyleBands();
+    SizeStatusColumns();
     FillFilterColumns();
     LayoutBandsLater();
+}
+
+// The status columns as wide as their header and the status names, in the
+// fonts they are drawn with; the sentence columns share the rest.
+void TTDBGridFrame::SizeStatusColumns()
+{
+    QHeaderView* header = Site()->horizontalHeader();
+    const QFontMetrics headerMetrics(header->font());
+    QFont cellFont = Site()->font();
+    if (FGlobals)
+        cellFont = FGlobals->cxStyleNormalRegionColumn->Font;
+    const QFontMetrics cellMetrics(cellFont);
+    const int headerMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                              header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    const int cellMargins = 2 * (Site()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Site()) + 1);
+    int statuses = 0;
+    for (const std::string& status : StatusCaptions)
+        statuses = std::max(statuses, cellMetrics.horizontalAdvance(Q(status)) + cellMargins);
+    for (int32_t c = 0; c < FGrid.ColumnCount() && c < header->count(); ++c) {
+        if (!FGrid.Column(c).IsStatusColumn) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        const int caption = headerMetrics.horizontalAdvance(Q(FGrid.ColumnCaption(c))) + headerMargins;
+        header->setSectionResizeMode(c, QHeaderView::Fixed);
+        header->resizeSection(c, std::max(caption, statuses) + headerMetrics.averageCharWidth());
+    }
 }
 
 void TTDBGridFrame::LayoutBandsLater()
@@ -635,6 +664,7 @@ void TTDBGridFrame::SetFont()
     if (FGlobals)
         pnlPopupEdit->mmoSentence->setFont(FGlobals->cxStyleNormalRegionColumn->Font);
     FModel->ColumnsChanged();
+    SizeStatusColumns();
     Site()->viewport()->update();
 }
 

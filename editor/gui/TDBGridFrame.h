@@ -172,6 +172,7 @@ public:
     IEditorDialogs* Dialogs = nullptr;
 
 private:
+    void SizeStatusColumns();
     friend class TTDBCellDelegate;
     void LayoutBands();
     void LayoutBandsLater();

@@ -211,7 +211,7 @@ void TTranslateIBDBForm::btnNextClick()
         pcSteps->setCurrentWidget(tsTranslating);
         repaint();
     }
-    const bool close = FWizard.Next();
+    const bool close = RunWizardNext([this] { return FWizard.Next(); }, [this] { ShowPage(); });
     if (before == TTranslatePage::tsSelectLanguage && FWizard.Page() == TTranslatePage::tsDBConf)
         DBConfFrame->ShowTables();
     if (FWizard.Page() == TTranslatePage::tsOverview || FWizard.Page() == TTranslatePage::tsIntroduction)

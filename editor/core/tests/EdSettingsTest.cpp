@@ -168,4 +168,20 @@ TEST_F(SettingsTest, AFailedWriteIsReportedNotRaised)
     EXPECT_NE(Dialogs.Requests()[0].Text.find("The settings could not be written to '"), std::string::npos);
 }
 
+TEST_F(SettingsTest, AFileThatCannotBeReadGivesDefaultsAndIsNotOverwritten)
+{
+    std::filesystem::create_directory(Temp / "v.ini");
+    Dialogs.Expect(0);  // the error message at creation
+    auto* settings = rtl::New<TSettings>(Temp / "v.ini");
+    ASSERT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_NE(Dialogs.Requests()[0].Text.find("The settings could not be read from '"), std::string::npos);
+    EXPECT_EQ(settings->Top, -1);
+    EXPECT_EQ(settings->Language, "en");
+    EXPECT_EQ(settings->RecentFiles->GetSize(), 0);
+    settings->Top = 5;
+    rtl::Free(settings);  // writes nothing, reports nothing
+    EXPECT_EQ(Dialogs.Requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(Temp / "v.ini"));
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 #include "FbConnection.h"
 #include "FbDataSet.h"
 
+#include <ctime>  // ibase.h needs struct tm
+#include <ibase.h>
+
 #include <filesystem>
 
 namespace {
@@ -25,11 +28,13 @@ TkelTranslationDB* Tdb(const std::vector<std::pair<std::string, std::string>>& S
     return tdb;
 }
 
-std::string Column(const std::string& File, const std::string& Sql)
+// The rows of a query as text, read through a connection of CharSet (NONE
+// gives the bytes as they are).
+std::string Column(const std::string& File, const std::string& Sql, const char* CharSet = "UTF8")
 {
     rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
     c->SetDatabase(File);
-    c->SetCharSet("UTF8");
+    c->SetCharSet(CharSet);
     rtl::Owned<db::TFbQuery> q(rtl::New<db::TFbQuery>());
     q->SetConnection(c.Get());
     q->SetSQL(Sql);
@@ -305,4 +310,131 @@ TEST_F(TranslateIBDBTest, ValuesAreMatchedExactlyInColumnsThatIgnoreCase)
     for (const char* column : {"V", "B", "C"})
         EXPECT_EQ(Column(Destination(), std::string("select ") + column + " from CI order by ID"), "Jawel|yes")
             << column;
+}
+
+TEST_F(TranslateIBDBTest, TextsAreComparedInOneEncodingWhateverTheFileAndTheColumn)
+{
+    // U and W are converted by the engine (the connection speaks UTF-8); N,
+    // of character set NONE, holds bytes: Windows-1252 in row 1, ASCII in
+    // row 2, UTF-8 in row 3.
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->Open();
+        c->ExecuteDirect("create table ENC (ID integer, U varchar(20) character set UTF8, "
+                         "W varchar(20) character set WIN1252, N varchar(20) character set NONE)");
+        c->ExecSQL("insert into ENC (ID, N) values (1, :n)", {db::Variant("Caf\xE9")});
+        c->ExecSQL("insert into ENC (ID, N) values (2, :n)", {db::Variant("Coffee")});
+        c->ExecSQL("insert into ENC (ID, N) values (3, :n)", {db::Variant("Caf\xC3\xA9")});
+    }
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("update ENC set U = 'Caf\xC3\xA9', W = 'Caf\xC3\xA9' where ID = 1");
+    }
+    struct Case {
+        const char* File;  // how the translation database holds its texts
+        std::vector<std::pair<std::string, std::string>> Sentences;
+        const char* AsciiRow;  // N of row 2: the translation as the file holds it
+    };
+    const Case cases[] = {
+        {"Windows-1252", {{"Caf\xE9", "Caf\xE9tje"}, {"Coffee", "Koffie \xE9\xE9n"}}, "Koffie \xE9\xE9n"},
+        {"UTF-8", {{"Caf\xC3\xA9", "Caf\xC3\xA9tje"}, {"Coffee", "Koffie \xC3\xA9\xC3\xA9n"}}, "Koffie \xC3\xA9\xC3\xA9n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        Translations.Reset(Tdb(c.Sentences));
+        TDBConfSelection selection;
+        Translate(selection);
+        EXPECT_EQ(Column(Destination(), "select U from ENC where ID = 1"), "Caf\xC3\xA9tje");
+        EXPECT_EQ(Column(Destination(), "select W from ENC where ID = 1"), "Caf\xC3\xA9tje");
+        EXPECT_EQ(Column(Destination(), "select N from ENC order by ID", "NONE"),
+                  std::string("Caf\xE9tje|") + c.AsciiRow + "|Caf\xC3\xA9tje")
+            << "a column of character set NONE takes the encoding its value was in";
+    }
+}
+
+TEST_F(TranslateIBDBTest, EveryRecordIsVisitedOnceWithAllItsColumns)
+{
+    // Many records, some values in several columns of one record, chains of
+    // translations and a table without key: each value is replaced exactly
+    // once, by the translation of the value it had.
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Source);
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("create table MANY (ID integer, A varchar(10), B char(10), C blob sub_type 1)");
+        c->StartTransaction();
+        for (int i = 0; i < 500; ++i) {
+            std::string v = "v" + std::to_string(i % 50);
+            c->ExecSQL("insert into MANY values (:i, :a, :b, :c)",
+                       {db::Variant(i), db::Variant(v), db::Variant(i % 2 ? "x" : v), db::Variant(v)});
+        }
+        c->Commit();
+    }
+    std::vector<std::pair<std::string, std::string>> sentences;
+    for (int i = 0; i < 50; ++i)
+        sentences.emplace_back("v" + std::to_string(i), "v" + std::to_string(i + 1));
+    Translations.Reset(Tdb(sentences));
+    TDBConfSelection selection;
+    EXPECT_EQ(Translate(selection), 500 + 250 + 500);
+    EXPECT_EQ(Column(Destination(), "select count(*) from MANY where A = 'v' || (mod(ID, 50) + 1) and "
+                                    "C = A and (mod(ID, 2) = 1 and B = 'x' or mod(ID, 2) = 0 and B = A)"),
+              "500");
+}
+
+namespace {
+
+// Makes File a database of SQL dialect 1 (as gfix -sql_dialect 1 does).
+void SetDialectOne(const std::string& File)
+{
+    std::string dpb{static_cast<char>(isc_dpb_version1), static_cast<char>(isc_dpb_user_name), 6};
+    dpb += "SYSDBA";
+    dpb += {static_cast<char>(isc_dpb_set_db_sql_dialect), 4, 1, 0, 0, 0};
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    ASSERT_EQ(isc_attach_database(status, 0, File.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()), 0);
+    isc_detach_database(status, &handle);
+}
+
+}  // namespace
+
+TEST_F(TranslateWizardTest, AFailureOtherThanTheEngineKeepsTheWizardUsable)
+{
+    // In SQL dialect 1 a table named "Odd Name" cannot be written: the
+    // translation stops there, what was translated before it stays, and
+    // the wizard is idle on the page it was started from.
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(Temp / "source.fdb");
+        c->Open();
+        c->ExecuteDirect("create table \"Odd Name\" (A varchar(20))");
+        c->ExecuteDirect("insert into \"Odd Name\" values ('Yes')");
+        c->ExecuteDirect("create table A_FIRST (A varchar(20))");
+        c->ExecuteDirect("insert into A_FIRST values ('Yes')");
+    }
+    SetDialectOne(Temp / "source.fdb");
+    TTranslateIBDBWizard wizard;
+    int busy = 0;
+    wizard.SetBusy = [&](const std::string&) { ++busy; };
+    wizard.SetIdle = [&] { --busy; };
+    wizard.Prepare(Temp / "t.tdb");
+    wizard.SourceFile = Temp / "source.fdb";
+    wizard.DestinationFile = Temp / "copy.fdb";
+    for (int i = 0; i < 5; ++i)
+        wizard.Next();
+    ASSERT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    Dialogs.Expect(0);  // the name that cannot be written
+    EXPECT_NO_THROW(wizard.Next());
+    EXPECT_EQ(busy, 0) << "the program is idle";
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsDBConf);
+    const TWizardPageInfo info = wizard.PageInfo();
+    EXPECT_TRUE(info.BackEnabled && info.NextEnabled && info.CancelEnabled);
+    EXPECT_EQ(Column(Temp / "copy.fdb", "select A from A_FIRST"), "Jawel") << "a table before it was committed";
+    EXPECT_EQ(Column(Temp / "copy.fdb", "select A from U"), "Yes") << "tables after it are not translated";
+    wizard.Back();
+    EXPECT_EQ(wizard.Page(), TTranslatePage::tsSelectLanguage);
 }

@@ -21,6 +21,7 @@
 #include "kelCustomDateTime.h"
 #include "kelRegion.h"
 #include "kelSets.h"
+#include "kelTranslationDB.h"
 #include "kelScriptedMessageDialogs.h"
 #include "kelUserMessages.h"
 
@@ -29,6 +30,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +41,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -224,6 +228,79 @@ TEST_F(MainFormTest, StartUpTranslatesTheFormsAndRestoresTheWindow)
     EXPECT_FALSE(main->Action("actToolsCharacterMap")->isVisible());
     EXPECT_EQ(main->OpenFilter().substr(0, 33), "Supported file types (*.tdb;*.rdb");
     EXPECT_EQ(main->Action("actAlfabetB")->toolTip(), "Goes to the next sentence that starts with 'B'");
+}
+
+TEST_F(MainFormTest, EachFormIsTranslatedOnceAndTheCaptionsCarryNoProgramTitle)
+{
+    // "&Close" is both a translation and an English text: a form translated
+    // twice would show "&Sluiten" where "&Close" belongs.
+    auto* db = rtl::New<TkelTranslationDB>("", nullptr);
+    db->SupportedRegions()->AddRegion("en", "US");
+    db->SupportedRegions()->AddRegion("nl", "NL");
+    for (const auto& [english, dutch] : std::vector<std::pair<std::string, std::string>>{
+             {"&Cancel", "&Close"}, {"&Close", "&Sluiten"}, {"About", "Info"}}) {
+        auto* item = rtl::New<TkelSentencesItem>();
+        item->Add(rtl::New<TkelSentenceItem>(english, ""));
+        item->Add(rtl::New<TkelSentenceItem>(dutch, ""));
+        db->Sentences()->Add(item);
+    }
+    db->Save((Dir / "translations.tdb").string());
+    rtl::Free(db);
+    Start("[I18n]\nLanguage=nl\nCountry=NL\n");
+    EXPECT_EQ(Program->PreferencesForm()->btnCancel->text(), "&Close");
+    EXPECT_EQ(Main()->Action("actFileClose")->text(), "&Sluiten");
+    EXPECT_EQ(Program->AboutForm()->windowTitle(), "Info");
+    // The window system appends Qt's display name to every caption: the
+    // program's title (name and version) is not it.
+    EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains("1.2.3"));
+    EXPECT_EQ(Program->ApplicationTitle(), "Verbatix 1.2.3");
+}
+
+TEST_F(MainFormTest, ASavedPlaceThatDoesNotFitIsBroughtOntoTheScreen)
+{
+    Start("[Position]\nTop=-200\nLeft=5000\nHeight=3000\nWidth=900\n");
+    const QRect available = Main()->screen()->availableGeometry();
+    const QRect frame = Main()->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height();
+}
+
+TEST_F(MainFormTest, ASettingsFileThatCannotBeReadStartsWithDefaultsAndStays)
+{
+    std::filesystem::create_directory(Dir / "verbatix.ini");
+    Messages.Expect(0);  // the settings could not be read
+    Start();
+    EXPECT_TRUE(Main()->isVisible());
+    EXPECT_EQ(GSettings->Language, "en");
+    Program.reset();
+    EXPECT_TRUE(std::filesystem::is_directory(Dir / "verbatix.ini"));
+}
+
+TEST_F(MainFormTest, ThePreferencesDialogIsSizedToItsPages)
+{
+    Start();
+    TPreferencesForm* form = Program->PreferencesForm();
+    form->Init();
+    form->show();
+    QApplication::processEvents();
+    QTreeWidget* tree = form->findChild<QTreeWidget*>("tvPreferenceCategories");
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        const QRect text = tree->visualItemRect(item);
+        EXPECT_GE(tree->viewport()->width() - text.left(),
+                  QFontMetrics(tree->font()).horizontalAdvance(item->text(0)))
+            << item->text(0).toStdString();
+    }
+    EXPECT_LE(form->width(), 800) << "no wider than its pages need";
+    EXPECT_GE(form->width(), form->minimumSizeHint().width());
+    QDir().mkpath("verbatix_png");
+    EXPECT_TRUE(form->grab().save("verbatix_png/PreferencesForm.png"));
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->grab().save("verbatix_png/PreferencesFormUserMessages.png"));
+    EXPECT_TRUE(Program->AboutForm()->grab().save("verbatix_png/AboutForm.png"));
+    form->hide();
 }
 
 TEST_F(MainFormTest, ShortcutsAreThoseOfTheTable)
@@ -601,6 +678,43 @@ TEST_F(RegionDatabaseTest, NewDatabasesStartEmpty)
     EXPECT_FALSE(form->RDBRegionFrame->ledShortDateFormat->parentWidget()->isEnabled());
     EXPECT_EQ(form->RDBExamplesFrame->lblLocalTime->text(), "");
     Trigger("actFileCloseAll");
+}
+
+TEST_F(RegionDatabaseTest, TheMainWindowFitsTheScreenAfterOpeningARegionDatabase)
+{
+    Start("", {}, false);
+    Main()->Controller().OpenFile((Dir / "regions.rdb").string());
+    QApplication::processEvents();
+    auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    const QSize needed = Main()->minimumSizeHint().expandedTo(Main()->minimumSize());
+    EXPECT_LE(needed.width(), 1024);
+    EXPECT_LE(needed.height(), 768);
+    EXPECT_TRUE(Main()->screen()->availableGeometry().contains(Main()->frameGeometry()));
+    // On a 1024x768 screen the main window holds the region window whole.
+    const QSize chrome = Main()->size() - Main()->MdiArea()->viewport()->size();
+    const QSize document = form->SubWindow()->minimumSizeHint();
+    EXPECT_LE(document.width() + chrome.width(), 1024);
+    EXPECT_LE(document.height() + chrome.height(), 768) << document.height() << " + " << chrome.height();
+    EXPECT_GE(form->SubWindow()->height(), document.height());
+    QDir().mkpath("verbatix_png");
+    EXPECT_TRUE(Main()->grab().save("verbatix_png/MainFormRDB.png"));
+}
+
+TEST_F(RegionDatabaseTest, ARegionDatabaseOpenedAtStartUpFillsTheArea)
+{
+    // Named on the command line, the file opens before the main window is
+    // first shown.
+    Start("", {(Dir / "regions.rdb").string()}, false);
+    QApplication::processEvents();
+    auto* form = dynamic_cast<TRDBForm*>(Main()->ActiveDocument());
+    ASSERT_NE(form, nullptr);
+    const QSize area = Main()->MdiArea()->viewport()->size();
+    const QSize window = form->SubWindow()->size();
+    EXPECT_EQ(window.width(), area.width());
+    EXPECT_GE(window.height(), form->SubWindow()->minimumSizeHint().height());
+    EXPECT_TRUE(Main()->screen()->availableGeometry().contains(Main()->frameGeometry()));
+    EXPECT_LT(Main()->height(), Main()->screen()->availableGeometry().height()) << "grown only as far as needed";
 }
 
 TEST_F(RegionDatabaseTest, WritesTheRegionWindowToPNG)

@@ -21,7 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -367,4 +370,55 @@ TEST_F(TDBFormTest, TheFindDialogFollowsRegionsRemovedFromTheGrid)
     form->TDBGridFrame->SetPopupRegion(nullptr);
     EXPECT_EQ(find->lvRegions->count(), 2);
     EXPECT_EQ(find->GetOptions()->SearchRegions->GetSize(), 0);
+}
+
+namespace {
+
+// Whether Text, drawn in Font with Margins, fits in Width.
+bool Fits(const QFont& Font, const QString& Text, int Margins, int Width)
+{
+    return QFontMetrics(Font).horizontalAdvance(Text) + Margins <= Width;
+}
+
+}  // namespace
+
+TEST_F(TDBFormTest, AtItsOpeningSizeEveryHeaderAndStatisticShowsWhole)
+{
+    TTDBForm* form = Open(WriteDB("fit.tdb", {{"en", "US"}, {"nl", "NL"}},
+                                  {{"Open", "Openen"}, {"Save", "Opslaan"}, {"Close", ""}}));
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();  // the bands are laid out after the grid
+    QTableView* site = form->TDBGridFrame->Site();
+    QHeaderView* header = site->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < header->count(); ++c) {
+        const QString caption = header->model()->headerData(c, Qt::Horizontal).toString();
+        ASSERT_FALSE(header->isSectionHidden(c)) << caption.toStdString();
+        EXPECT_TRUE(Fits(header->font(), caption, margins, header->sectionSize(c)))
+            << caption.toStdString() << " in " << header->sectionSize(c);
+    }
+    QHeaderView* bands = form->TDBGridFrame->cxgSentences->BandHeader();
+    for (int b = 0; b < bands->count(); ++b) {
+        const QString caption = bands->model()->headerData(b, Qt::Horizontal).toString();
+        if (caption.isEmpty())
+            continue;
+        EXPECT_TRUE(Fits(bands->font(), caption, margins, bands->sectionSize(b)))
+            << caption.toStdString() << " in " << bands->sectionSize(b);
+    }
+    // The statistics (the last panel is empty until the database changes):
+    // each text whole in its label, the labels side by side inside the bar.
+    QStatusBar* bar = form->TDBStatisticsFrame->dxStatusBar;
+    QList<QLabel*> labels = bar->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 6);
+    int right = -1;
+    for (QLabel* label : labels) {
+        EXPECT_TRUE(Fits(label->font(), label->text(), 0, label->contentsRect().width()))
+            << label->text().toStdString() << " in " << label->contentsRect().width();
+        EXPECT_GT(label->geometry().left(), right) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), bar->width()) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->fontMetrics().height()) << label->text().toStdString();
+        right = label->geometry().right();
+    }
+    QDir().mkpath("verbatix_png");
+    EXPECT_TRUE(Main()->grab().save("verbatix_png/MainFormTDB.png"));
 }
