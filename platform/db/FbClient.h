@@ -46,11 +46,17 @@ public:
     int32_t SQLCode() const { return FSQLCode; }
     // The statement that failed, when the error came from one.
     const std::string& Statement() const { return FStatement; }
+    // The engine said that the connection to the database is gone (a server
+    // that stopped or cannot be reached any more): the attachment and its
+    // transactions are lost, and nothing that was not committed is saved.
+    bool ConnectionLost() const { return FConnectionLost; }
+    void SetConnectionLost(bool Value) { FConnectionLost = Value; }
 
 private:
     int64_t FErrorCode;
     int32_t FSQLCode;
     std::string FStatement;
+    bool FConnectionLost = false;
 };
 
 // Engine error codes that callers test for.
