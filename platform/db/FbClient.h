@@ -62,6 +62,13 @@ private:
 // Engine error codes that callers test for.
 constexpr int64_t fbUniqueKeyViolation = 335544665;  // isc_unique_key_violation
 constexpr int64_t fbForeignKeyViolation = 335544466;  // isc_foreign_key
+constexpr int64_t fbDuplicateIndexKey = 335544349;    // isc_no_dup: a unique index that is no constraint
+
+// A unique constraint or a unique index refused a value that is there already.
+inline bool IsDuplicateKey(const EFbError& E)
+{
+    return E.ErrorCode() == fbUniqueKeyViolation || E.ErrorCode() == fbDuplicateIndexKey;
+}
 
 // An attachment handle of the client library (isc_db_handle).
 using TFbHandle = uint32_t;
