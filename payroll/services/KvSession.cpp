@@ -627,7 +627,7 @@ void TDmInstellingen::SetSetting(const std::string& Description, const std::stri
                 true);
             return;
         } catch (const db::EFbError& E) {
-            if (!db::IsDuplicateKey(E) || round == kRounds)
+            if (!E.DuplicateKey() || round == kRounds)
                 throw;
         }
     }

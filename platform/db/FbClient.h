@@ -50,6 +50,8 @@ public:
     // that stopped or cannot be reached any more): the attachment and its
     // transactions are lost, and nothing that was not committed is saved.
     bool ConnectionLost() const { return FConnectionLost; }
+    // A unique constraint or a unique index refused a value that is there already.
+    bool DuplicateKey() const;
     void SetConnectionLost(bool Value) { FConnectionLost = Value; }
 
 private:
@@ -63,12 +65,6 @@ private:
 constexpr int64_t fbUniqueKeyViolation = 335544665;  // isc_unique_key_violation
 constexpr int64_t fbForeignKeyViolation = 335544466;  // isc_foreign_key
 constexpr int64_t fbDuplicateIndexKey = 335544349;    // isc_no_dup: a unique index that is no constraint
-
-// A unique constraint or a unique index refused a value that is there already.
-inline bool IsDuplicateKey(const EFbError& E)
-{
-    return E.ErrorCode() == fbUniqueKeyViolation || E.ErrorCode() == fbDuplicateIndexKey;
-}
 
 // An attachment handle of the client library (isc_db_handle).
 using TFbHandle = uint32_t;

@@ -459,7 +459,7 @@ TEST_F(SettingsStore, OneRowPerDescriptionModuleAndUser)
         try {
             database.RunSql(std::string("insert into TBL_INSTELLINGEN values ") + c.Values);
         } catch (const db::EFbError& e) {
-            refused = db::IsDuplicateKey(e);
+            refused = e.DuplicateKey();
         }
         EXPECT_EQ(refused, c.Refused) << c.Values;
     }
