@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -68,6 +69,10 @@ TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::
         if (output < 0)
             throw std::runtime_error("Cannot open " + OutputFile + ": " + std::strerror(errno));
     }
+    std::vector<unsigned int> keptDescriptors;
+    for (const auto& [from, to] : Descriptors)
+        keptDescriptors.push_back(static_cast<unsigned int>(to));
+    std::sort(keptDescriptors.begin(), keptDescriptors.end());
     const pid_t parent = getpid();
     FPid = fork();
     if (FPid == 0) {
@@ -79,6 +84,15 @@ TChildProcess::TChildProcess(const std::string& Program, const std::vector<std::
         for (const auto& [from, to] : Descriptors)
             if (dup2(from, to) < 0)
                 _exit(127);
+        // Nothing else of the test program's (its database and lock files,
+        // other children's pipes) goes to the child.
+        unsigned int next = 3;
+        for (unsigned int kept : keptDescriptors) {
+            if (kept > next)
+                close_range(next, kept - 1, 0);
+            next = kept + 1;
+        }
+        close_range(next, ~0U, 0);
         execve(Program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

@@ -5,13 +5,14 @@
 #include "FbDataSet.h"
 #include "FbScript.h"
 #include "Fields.h"
+#include "Handles.h"
 
 #include "FbTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <memory>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,11 +21,8 @@ using namespace db;
 
 namespace {
 
-struct Deleter {
-    void operator()(rtl::TObject* obj) const { rtl::Destroy(obj); }
-};
 template <class T>
-using Owned = std::unique_ptr<T, Deleter>;
+using Owned = rtl::Owned<T>;
 
 const char* const kSchema = R"(
 create table PERSON (
@@ -44,7 +42,7 @@ protected:
         file = server.NewFolder() + "/server.fdb";
         connection = Connection();
         connection->CreateDatabase(1, 8192, false);
-        ExecuteSqlScript(connection.get(), kSchema);
+        ExecuteSqlScript(connection.Get(), kSchema);
     }
 
     // A connection of its own to the test database, not yet open.
@@ -104,7 +102,7 @@ TEST_F(FbServer, ConnectionDataSetsScriptsAndTransactions)
     EXPECT_NE(connection->ServerVersion().find("Firebird 3"), std::string::npos);
 
     // A live query writes its changes back through the server.
-    auto q = Query(connection.get(), "select ID, NAME, SALARY, NOTES from PERSON order by ID");
+    auto q = Query(connection.Get(), "select ID, NAME, SALARY, NOTES from PERSON order by ID");
     q->Open();
     EXPECT_EQ(q->FieldByName("NAME")->AsString(), "Anna");
     EXPECT_DOUBLE_EQ(q->FieldByName("SALARY")->AsFloat(), 1000.50);
@@ -121,8 +119,8 @@ TEST_F(FbServer, ConnectionDataSetsScriptsAndTransactions)
     // A second attachment sees what the first committed, and only that.
     Owned<TFbConnection> other = Connection();
     other->Connect();
-    EXPECT_EQ(Count(other.get()), 3);
-    auto check = Query(other.get(), "select NAME, NOTES from PERSON where ID = 1");
+    EXPECT_EQ(Count(other.Get()), 3);
+    auto check = Query(other.Get(), "select NAME, NOTES from PERSON where ID = 1");
     check->Open();
     EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Anna \xE9\xE9n");
     EXPECT_EQ(check->FieldByName("NOTES")->AsString().size(), 70000u);
@@ -130,21 +128,21 @@ TEST_F(FbServer, ConnectionDataSetsScriptsAndTransactions)
 
     connection->StartTransaction();
     connection->ExecSQL("insert into PERSON (ID, NAME) values (:ID, :NAME)", {Variant(4), Variant("Dirk")});
-    EXPECT_EQ(Count(other.get(), "ID = 4"), 0);
+    EXPECT_EQ(Count(other.Get(), "ID = 4"), 0);
     connection->Rollback();
-    EXPECT_EQ(Count(connection.get(), "ID = 4"), 0);
+    EXPECT_EQ(Count(connection.Get(), "ID = 4"), 0);
     connection->StartTransaction();
     connection->ExecSQL("insert into PERSON (ID, NAME) values (:ID, :NAME)", {Variant(4), Variant("Dirk")});
     connection->Commit();
-    EXPECT_EQ(Count(other.get(), "ID = 4"), 1);
+    EXPECT_EQ(Count(other.Get(), "ID = 4"), 1);
 
     // A script with terminators and a procedure body.
-    ExecuteSqlScript(connection.get(), "set term ^ ;\n"
+    ExecuteSqlScript(connection.Get(), "set term ^ ;\n"
                                        "create procedure DOUBLE_IT (X integer) returns (Y integer) as\n"
                                        "begin Y = :X * 2; suspend; end^\n"
                                        "set term ; ^\n"
                                        "create generator GN_PERSON;\n");
-    auto doubled = Query(other.get(), "select Y from DOUBLE_IT(21)");
+    auto doubled = Query(other.Get(), "select Y from DOUBLE_IT(21)");
     doubled->Open();
     EXPECT_EQ(doubled->FieldByName("Y")->AsInteger(), 42);
     EXPECT_EQ(connection->GenId("GN_PERSON", 5), 5);
@@ -170,7 +168,8 @@ TEST_F(FbServer, ConnectFailuresAreClearErrors)
         {server.Location(file), server.User(), "wrong-" + server.Password(), "user name and password"},
         {server.Location(file), "NOBODY", server.Password(), "user name and password"},
         {server.Location(file + ".missing"), server.User(), server.Password(), "I/O error"},
-        {"nosuchhost.invalid/3050:" + file, server.User(), server.Password(), "nosuchhost.invalid"},
+        // A name the resolver refuses without asking any name server.
+        {"nosuchhost..invalid/3050:" + file, server.User(), server.Password(), "nosuchhost..invalid"},
         {refused, server.User(), server.Password(), "Failed to establish a connection"},
     };
     for (const Case& c : cases) {
@@ -194,7 +193,7 @@ TEST_F(FbServer, ServerThatGoesAwayIsAClearErrorAndNothingIsReportedSaved)
 {
     connection->StartTransaction();
     connection->ExecSQL("insert into PERSON (ID, NAME) values (10, 'Niet bewaard')");
-    auto live = Query(connection.get(), "select ID, NAME from PERSON where ID = 2");
+    auto live = Query(connection.Get(), "select ID, NAME from PERSON where ID = 2");
     live->Open();
     live->Edit();
     live->FieldByName("NAME")->SetAsString("Niet bewaard");
@@ -219,7 +218,7 @@ TEST_F(FbServer, ServerThatGoesAwayIsAClearErrorAndNothingIsReportedSaved)
         EXPECT_NE(text.find("Cannot open the database " + server.Location(file)), std::string::npos) << text;
     }
     connection->Connect();
-    EXPECT_EQ(Count(connection.get(), "ID = 10"), 0);
-    EXPECT_EQ(Count(connection.get(), "NAME = 'Niet bewaard'"), 0);
-    EXPECT_EQ(Count(connection.get()), 2);
+    EXPECT_EQ(Count(connection.Get(), "ID = 10"), 0);
+    EXPECT_EQ(Count(connection.Get(), "NAME = 'Niet bewaard'"), 0);
+    EXPECT_EQ(Count(connection.Get()), 2);
 }
