@@ -134,12 +134,23 @@ TEST(KvServerSettings, LockConflictIsReportedToTheCaller)
     theirs->qryKv()->SetDatabaseName("ANDERE_CLIENT");
 
     mine->SetSetting("DefaultDagboek", "Kas", 0, 0);
-    // A setting that has a row, and one that the first client is making.
-    for (const char* description : {"DefaultDagboek", "UseLaatsteDagboek"}) {
-        const std::string c = description;
+    // A setting that has a row (its update waits for the first client's), and
+    // one that the first client is making (its key holds the second insert).
+    struct Case {
+        const char* Description;
+        const char* Conflict;
+    } const cases[] = {{"DefaultDagboek", "update conflicts with concurrent update"},
+                       {"UseLaatsteDagboek", "duplicate value (visible to active transactions)"}};
+    for (const Case& entry : cases) {
+        const std::string c = entry.Description;
         database.Connection()->StartTransaction();
         mine->SetSetting(c, "Bank", 0, 0);
-        EXPECT_THROW(theirs->SetSetting(c, "Memoriaal", 0, 0), db::EFbError) << c;
+        try {
+            theirs->SetSetting(c, "Memoriaal", 0, 0);
+            ADD_FAILURE() << c << ": written beside the lock";
+        } catch (const db::EFbError& e) {
+            EXPECT_NE(std::string(e.what()).find(entry.Conflict), std::string::npos) << e.what();
+        }
         database.Connection()->Commit();
         EXPECT_EQ(theirs->GetSetting(c, "", 0, 0), "Bank") << c;
         theirs->SetSetting(c, "Memoriaal", 0, 0);
