@@ -14,7 +14,6 @@
 #include <fstream>
 #include <glob.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
