@@ -142,7 +142,10 @@ create table TBL_WERKGEVER_NAW (
 
 /* ---- Settings: one named value per payroll module and user.
  * INS_MODULE separates settings of one name per module; INS_USER is the user
- * code, or null (or 0) for a setting valid for all users. */
+ * code, or null (or 0) for a setting valid for all users.
+ * One row per description, module and user: the unique key is an expression
+ * because a unique constraint would take two null users for different users.
+ * A null user is a key of its own ("-"), apart from user 0. */
 
 create generator GN_INSTELLINGEN;
 
@@ -153,6 +156,9 @@ create table TBL_INSTELLINGEN (
   INS_MODULE integer not null,
   INS_USER integer,
   constraint PRM_TBL_INSTELLINGEN primary key (INS_ID));
+
+create unique index UNQ_TBL_INSTELLINGEN on TBL_INSTELLINGEN
+  computed by (INS_MODULE || "|" || coalesce(INS_USER, "-") || "|" || INS_DESCRIPTION);
 
 /* ---- Coded descriptions: small code lists, one row per code (DS_VALUE) of a
  * group (DS_GROUP: "AT" address kinds, "LND" countries, "RPTAB" report tabs,

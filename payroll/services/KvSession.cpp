@@ -1,6 +1,7 @@
 #include "KvSession.h"
 
 #include "AlgDatabase.h"
+#include "FbClient.h"
 #include "ClassBuilder.h"
 #include "Handles.h"
 #include "KvConfig.h"
@@ -584,28 +585,50 @@ void TDmInstellingen::SetSetting(const std::string& Description, const std::stri
                                  int32_t User)
 {
     TUniKvQuery* query = qryKv();
-    auto run = [&] {
+    // The rows a read of this setting matches.
+    const std::string matching = std::string("where INS_DESCRIPTION=:Instelling and INS_MODULE=:Module and ") +
+                                 (User <= 0 ? "(INS_USER is NULL or INS_USER = 0)" : "INS_USER = :UserCode");
+    auto run = [&](std::initializer_list<const char*> Lines, bool WithValue) {
+        Reset();
+        for (const char* line : Lines)
+            query->SQL()->Add(line);
         query->ParamByName("Instelling")->SetAsString(Description);
-        query->ParamByName("waarde")->SetAsString(Value);
+        if (WithValue)
+            query->ParamByName("waarde")->SetAsString(Value);
         query->ParamByName("Module")->SetAsInteger(Module);
         if (User > 0)
             query->ParamByName("UserCode")->SetAsInteger(User);
         if (GetDebugLevel() > 0)  // the statement only: values never reach the log
             LogWhenRegistered(miGlobals, "TDmInstellingen", 3, query->SQL()->Text());
         query->ExecSQL();
+        return query->RowsAffected();
     };
-    Reset();
-    query->SQL()->Add("update TBL_INSTELLINGEN set INS_VALUE = :waarde");
-    query->SQL()->Add("where INS_DESCRIPTION=:Instelling");
-    query->SQL()->Add("and INS_MODULE=:Module");
-    query->SQL()->Add(User <= 0 ? "and (INS_USER is NULL or INS_USER = 0)" : "and INS_USER = :UserCode");
-    run();
-    if (query->RowsAffected() > 0)
-        return;
-    Reset();
-    query->SQL()->Add("insert into TBL_INSTELLINGEN values (gen_id(GN_INSTELLINGEN,1),");
-    query->SQL()->Add(":instelling, :waarde, :Module,");
-    query->SQL()->Add(User <= 0 ? "NULL" : ":UserCode");
-    query->SQL()->Add(")");
-    run();
+    // The table's unique key on module, user and description makes the insert
+    // of a second process that writes the same new setting at once fail; that
+    // process then updates the row the first one made. A few rounds at most:
+    // each failed insert means that a row was committed in between.
+    constexpr int kRounds = 3;
+    for (int round = 1;; ++round) {
+        const int64_t updated = run({"update TBL_INSTELLINGEN set INS_VALUE = :waarde", matching.c_str()}, true);
+        if (updated > 1) {
+            // Two rows for one setting (made before the key existed, or one
+            // with user 0 beside one for all users) read as the default: the
+            // oldest row stays, so that the value just written is read back.
+            const std::string others = matching + " and INS_ID > (select min(INS_ID) from TBL_INSTELLINGEN " +
+                                       matching + ")";
+            run({"delete from TBL_INSTELLINGEN", others.c_str()}, false);
+        }
+        if (updated > 0)
+            return;
+        try {
+            run({"insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE, INS_USER)",
+                 User <= 0 ? "values (gen_id(GN_INSTELLINGEN,1), :instelling, :waarde, :Module, NULL)"
+                           : "values (gen_id(GN_INSTELLINGEN,1), :instelling, :waarde, :Module, :UserCode)"},
+                true);
+            return;
+        } catch (const db::EFbError& E) {
+            if (!E.DuplicateKey() || round == kRounds)
+                throw;
+        }
+    }
 }

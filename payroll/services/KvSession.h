@@ -351,9 +351,12 @@ public:
     // propagate.
     std::string GetSetting(const std::string& Description, const std::string& Default, int32_t Module,
                            int32_t User);
-    // Updates the matching rows, or inserts a row when none matched. Database
-    // errors propagate to the caller; values go in as parameters and never
-    // reach a log.
+    // Updates the matching rows, or inserts a row when none matched; when
+    // another process inserted the row meanwhile (the table's unique key
+    // refuses a second one), that row is updated. Of several matching rows
+    // (older databases) the oldest is kept, so the value reads back. Database
+    // errors (a lock conflict among them) propagate to the caller; values go
+    // in as parameters and never reach a log.
     void SetSetting(const std::string& Description, const std::string& Value, int32_t Module, int32_t User);
 
 private:

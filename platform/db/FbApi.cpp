@@ -27,7 +27,18 @@ void Raise(const ISC_STATUS* status, const std::string& statement)
     std::string text = StatusText(status);
     if (text.empty())
         text = "Unknown database error " + std::to_string(status[1]);
-    throw EFbError(text, status[1], static_cast<int32_t>(isc_sqlcode(status)), statement);
+    EFbError error(text, status[1], static_cast<int32_t>(isc_sqlcode(status)), statement);
+    error.SetConnectionLost(ConnectionLost(status));
+    throw error;
+}
+
+bool ConnectionLost(const ISC_STATUS* status)
+{
+    for (ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                            isc_conn_lost, isc_att_shutdown, isc_shutdown})
+        if (StatusHas(status, code))
+            return true;
+    return false;
 }
 
 bool StatusHas(const ISC_STATUS* status, ISC_STATUS code)

@@ -19,6 +19,11 @@ namespace db {
 
 RTL_IMPLEMENT_CLASS(EFbError, EDatabaseError)
 
+bool EFbError::DuplicateKey() const
+{
+    return FErrorCode == fbUniqueKeyViolation || FErrorCode == fbDuplicateIndexKey;
+}
+
 namespace {
 
 std::string gConfigFolder;

@@ -46,16 +46,25 @@ public:
     int32_t SQLCode() const { return FSQLCode; }
     // The statement that failed, when the error came from one.
     const std::string& Statement() const { return FStatement; }
+    // The engine said that the connection to the database is gone (a server
+    // that stopped or cannot be reached any more): the attachment and its
+    // transactions are lost, and nothing that was not committed is saved.
+    bool ConnectionLost() const { return FConnectionLost; }
+    // A unique constraint or a unique index refused a value that is there already.
+    bool DuplicateKey() const;
+    void SetConnectionLost(bool Value) { FConnectionLost = Value; }
 
 private:
     int64_t FErrorCode;
     int32_t FSQLCode;
     std::string FStatement;
+    bool FConnectionLost = false;
 };
 
 // Engine error codes that callers test for.
 constexpr int64_t fbUniqueKeyViolation = 335544665;  // isc_unique_key_violation
 constexpr int64_t fbForeignKeyViolation = 335544466;  // isc_foreign_key
+constexpr int64_t fbDuplicateIndexKey = 335544349;    // isc_no_dup: a unique index that is no constraint
 
 // An attachment handle of the client library (isc_db_handle).
 using TFbHandle = uint32_t;

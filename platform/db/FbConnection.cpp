@@ -40,17 +40,17 @@ void AddInt(std::string& pb, char item, int32_t value)
         pb += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
 }
 
-// A failed attach; an engine of another process that holds the file in a mode
-// that cannot be shared gets a plain explanation in front of the engine's text.
-[[noreturn]] void RaiseAttachError(const ISC_STATUS* status, const std::string& location)
+// A failed attach or create names the database in front of the engine's text
+// (which names at most the host); an engine of another process that holds the
+// file in a mode that cannot be shared gets a plain explanation.
+[[noreturn]] void RaiseAttachError(const ISC_STATUS* status, const std::string& location, const char* what)
 {
-    if (!fb::StatusHas(status, isc_already_opened))
-        fb::Raise(status);
-    throw EFbError("The database file " + location +
-                       " is in use by a Firebird engine that does not share it (another process opened it "
-                       "with ServerMode Super); it cannot be opened until that process lets it go.\n" +
-                       fb::StatusText(status),
-                   status[1], static_cast<int32_t>(isc_sqlcode(status)));
+    std::string text = std::string(what) + " " + location + ":\n";
+    if (fb::StatusHas(status, isc_already_opened))
+        text += "The file is in use by a Firebird engine that does not share it (another process opened it "
+                "with ServerMode Super); it cannot be opened until that process lets it go.\n";
+    text += fb::StatusText(status);
+    throw EFbError(text, status[1], static_cast<int32_t>(isc_sqlcode(status)));
 }
 
 // The host part of a server location ("host:path", "inet://host/path").
@@ -204,7 +204,7 @@ void TFbConnection::Connect()
     fb::Status st;
     TFbHandle handle = 0;
     if (isc_attach_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()) != 0)
-        RaiseAttachError(st.v, location);
+        RaiseAttachError(st.v, location, "Cannot open the database");
     FHandle = handle;
     FOwnsHandle = true;
     ReadDialect();
@@ -233,8 +233,8 @@ void TFbConnection::CreateDatabase(int32_t Dialect, int32_t PageSize, bool Force
     }
     fb::Status st;
     TFbHandle handle = 0;
-    fb::Check(isc_create_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data(), 0),
-              st.v);
+    if (isc_create_database(&st, 0, location.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data(), 0) != 0)
+        RaiseAttachError(st.v, location, "Cannot create the database");
     FHandle = handle;
     FOwnsHandle = true;
     ReadDialect();
@@ -280,6 +280,8 @@ void TFbConnection::Disconnect()
         return;
     if (BeforeDisconnect)
         BeforeDisconnect(this);
+    // Transactions that end with a commit report a failure (their work is not
+    // saved); a lost connection is reported by them, never by the detach.
     std::exception_ptr failure;
     const std::vector<TFbTransaction*> transactions = FTransactions;
     for (TFbTransaction* transaction : transactions) {
@@ -298,7 +300,7 @@ void TFbConnection::Disconnect()
         dataSet->ConnectionClosing();
     if (FOwnsHandle) {
         fb::Status st;
-        if (isc_detach_database(&st, &FHandle) != 0 && !failure) {
+        if (isc_detach_database(&st, &FHandle) != 0 && !failure && !fb::ConnectionLost(st.v)) {
             try {
                 fb::Raise(st.v);
             } catch (...) {
@@ -387,7 +389,7 @@ void BindPositional(fb::Statement& statement, const TParsedSql& parsed, const st
 }  // namespace
 
 int64_t TFbConnection::ExecSQL(const std::string& SQL, const std::vector<Variant>& Params)
-{
+try {
     CheckConnected();
     TParsedSql parsed = ParseSqlParams(SQL);
     TFbStatementScope scope(this, nullptr);
@@ -400,10 +402,12 @@ int64_t TFbConnection::ExecSQL(const std::string& SQL, const std::vector<Variant
     int64_t rows = statement.RowsAffected();
     scope.Done();
     return rows;
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbConnection::ExecuteDirect(const std::string& SQL)
-{
+try {
     CheckConnected();
     TFbStatementScope scope(this, nullptr);
     fb::Status st;
@@ -411,10 +415,27 @@ void TFbConnection::ExecuteDirect(const std::string& SQL)
                                          static_cast<unsigned short>(FDialect), nullptr),
               st.v, SQL);
     scope.Done();
+} catch (...) {
+    RethrowNamed();
+}
+
+void TFbConnection::RethrowNamed() const
+{
+    try {
+        throw;
+    } catch (const EFbError& E) {
+        const std::string prefix = "The connection to the database " + ConnectString() + " was lost";
+        if (!E.ConnectionLost() || E.Message().starts_with(prefix))
+            throw;
+        EFbError named(prefix + ": nothing that was not committed is saved.\n" + E.Message(), E.ErrorCode(),
+                       E.SQLCode(), E.Statement());
+        named.SetConnectionLost(true);
+        throw named;
+    }
 }
 
 std::vector<std::vector<Variant>> TFbConnection::SelectRows(const std::string& SQL, const std::vector<Variant>& Params)
-{
+try {
     CheckConnected();
     TParsedSql parsed = ParseSqlParams(SQL);
     TFbStatementScope scope(this, nullptr);
@@ -431,6 +452,8 @@ std::vector<std::vector<Variant>> TFbConnection::SelectRows(const std::string& S
     }
     scope.Done();
     return rows;
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbConnection::GetTableNames(rtl::TStrings* List, bool SystemTables)
@@ -533,42 +556,55 @@ void TFbTransaction::StartTransaction()
         tpb += static_cast<char>(isc_tpb_nowait);
     }
     fb::Status st;
-    fb::Check(isc_start_transaction(&st, &FHandle, 1, FConnection->HandlePtr(), static_cast<unsigned short>(tpb.size()),
-                                    tpb.data()),
-              st.v);
+    if (isc_start_transaction(&st, &FHandle, 1, FConnection->HandlePtr(), static_cast<unsigned short>(tpb.size()),
+                              tpb.data()) != 0) {
+        try {
+            fb::Raise(st.v);
+        } catch (...) {
+            FConnection->RethrowNamed();
+        }
+    }
 }
 
-namespace {
-
-// Commits or rolls back the active transaction through one client call.
-void EndTransaction(TFbTransaction* Transaction, isc_tr_handle* Handle, ISC_STATUS (*Call)(ISC_STATUS*, isc_tr_handle*))
+void TFbTransaction::End(intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback)
 {
-    if (!Transaction->Active())
-        DatabaseError("Transaction is not active", Transaction);
+    if (!Active())
+        DatabaseError("Transaction is not active", this);
     fb::Status st;
-    fb::Check(Call(&st, Handle), st.v);
+    if (Call(&st, &FHandle) == 0)
+        return;
+    if (!fb::ConnectionLost(st.v))
+        fb::Raise(st.v);
+    // The transaction went with its connection: the server has undone it, and
+    // the client keeps nothing that a later call could end.
+    FHandle = 0;
+    if (Rollback)
+        return;
+    try {
+        fb::Raise(st.v);
+    } catch (...) {
+        FConnection->RethrowNamed();
+    }
 }
-
-}  // namespace
 
 void TFbTransaction::Commit()
 {
-    EndTransaction(this, &FHandle, isc_commit_transaction);
+    End(isc_commit_transaction, false);
 }
 
 void TFbTransaction::Rollback()
 {
-    EndTransaction(this, &FHandle, isc_rollback_transaction);
+    End(isc_rollback_transaction, true);
 }
 
 void TFbTransaction::CommitRetaining()
 {
-    EndTransaction(this, &FHandle, isc_commit_retaining);
+    End(isc_commit_retaining, false);
 }
 
 void TFbTransaction::RollbackRetaining()
 {
-    EndTransaction(this, &FHandle, isc_rollback_retaining);
+    End(isc_rollback_retaining, true);
 }
 
 void TFbTransaction::CloseWithDefaultAction()

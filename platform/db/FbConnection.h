@@ -141,6 +141,10 @@ private:
     friend class TFbStatementScope;
 
     void CheckDisconnected() const;
+    // Called in a catch handler around engine calls on this connection: an
+    // engine error saying that the connection was lost is raised again naming
+    // the database; any other exception is raised as it is.
+    [[noreturn]] void RethrowNamed() const;
     std::vector<std::vector<Variant>> SelectRows(const std::string& SQL, const std::vector<Variant>& Params);
     void CheckConnected() const;
     void ReadDialect();
@@ -201,6 +205,9 @@ private:
 
     // Ends the transaction with DefaultCloseAction (the connection is closing).
     void CloseWithDefaultAction();
+    // Commits or rolls back through Call. On a lost connection the transaction
+    // is gone: a rollback is done, a commit raises the named error.
+    void End(intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback);
     TFbHandle* HandlePtr() { return &FHandle; }
 
     TFbConnection* FConnection = nullptr;

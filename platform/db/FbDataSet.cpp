@@ -236,6 +236,13 @@ void TFbCustomDataSet::RebuildParams()
     FParams = fresh;
 }
 
+void TFbCustomDataSet::RethrowNamed() const
+{
+    if (FConnection)
+        FConnection->RethrowNamed();
+    throw;
+}
+
 void TFbCustomDataSet::DropStatement()
 {
     FCursorScope.reset();
@@ -257,7 +264,7 @@ void TFbCustomDataSet::PrepareIn(TFbStatementScope& Scope)
 }
 
 void TFbCustomDataSet::Prepare()
-{
+try {
     if (FPrepared)
         return;
     CheckConnection();
@@ -266,6 +273,8 @@ void TFbCustomDataSet::Prepare()
     PrepareIn(scope);
     scope.Done();
     FPrepared = true;
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbCustomDataSet::UnPrepare()
@@ -312,7 +321,7 @@ void TFbCustomDataSet::BindParams(TFbStatementScope& Scope)
 }
 
 void TFbCustomDataSet::InternalInitFieldDefs()
-{
+try {
     CheckConnection();
     HookScope hooks;
     TFbStatementScope scope(FConnection, FTransaction);
@@ -381,10 +390,12 @@ void TFbCustomDataSet::InternalInitFieldDefs()
         if (!relation.empty() && !column.empty())
             def->Origin = relation + "." + column;
     }
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbCustomDataSet::InternalLoadRecords()
-{
+try {
     CheckConnection();
     HookScope hooks;
     auto scope = std::make_unique<TFbStatementScope>(FConnection, FTransaction);
@@ -415,10 +426,12 @@ void TFbCustomDataSet::InternalLoadRecords()
     }
     while (FetchNext()) {
     }
+} catch (...) {
+    RethrowNamed();
 }
 
 bool TFbCustomDataSet::FetchNext()
-{
+try {
     if (!FCursorScope)
         return false;
     if (!FStatement->Fetch()) {
@@ -436,6 +449,8 @@ bool TFbCustomDataSet::FetchNext()
     AddLoadedRecord(std::move(values));
     ++FRowsAffected;
     return true;
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbCustomDataSet::FinishCursor()
@@ -465,7 +480,7 @@ void TFbCustomDataSet::InternalRefresh()
 }
 
 void TFbCustomDataSet::RunStatement()
-{
+try {
     CheckConnection();
     HookScope hooks;
     TFbStatementScope scope(FConnection, FTransaction);
@@ -479,10 +494,12 @@ void TFbCustomDataSet::RunStatement()
     scope.Done();
     if (!FPrepared)
         DropStatement();
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbCustomDataSet::Execute()
-{
+try {
     CheckConnection();
     bool select = false;
     {
@@ -495,6 +512,8 @@ void TFbCustomDataSet::Execute()
         Open();
     else
         RunStatement();
+} catch (...) {
+    RethrowNamed();
 }
 
 // ---- master-detail
@@ -690,7 +709,7 @@ void TFbCustomDataSet::StoreValue(Variant Value, const TField* Field, Variant& T
 
 void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Variant>& Values, bool ExpectOneRow,
                                  const std::vector<Column>* Returned, TRecordBuffer* Record)
-{
+try {
     HookScope hooks;
     TFbStatementScope scope(FConnection, FTransaction);
     int32_t dialect = FConnection->SQLDialect();
@@ -718,6 +737,8 @@ void TFbCustomDataSet::WriteBack(const std::string& Sql, const std::vector<Varia
     savepoint.Keep();
     scope.Done();
     FRowsAffected = rows;
+} catch (...) {
+    RethrowNamed();
 }
 
 void TFbCustomDataSet::InternalPost(const TRecordBuffer* OldValues, TRecordBuffer& NewValues)

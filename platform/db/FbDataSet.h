@@ -151,6 +151,9 @@ private:
     void ConnectionClosing();
     void ConnectionDestroyed(TFbConnection* Connection);
     void PrepareIn(TFbStatementScope& Scope);
+    // In a catch handler: raises the exception again, naming the connection
+    // when it says that the connection was lost.
+    [[noreturn]] void RethrowNamed() const;
     void BindParams(TFbStatementScope& Scope);
     void DropStatement();
     // The open cursor has given its last row: its own transaction commits.

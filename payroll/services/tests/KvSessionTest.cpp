@@ -1,5 +1,6 @@
 #include "KvSession.h"
 
+#include "FbClient.h"
 #include "Handles.h"
 #include "KvConfig.h"
 #include "KvConst.h"
@@ -437,6 +438,63 @@ TEST_F(SettingsStore, WritesInsertOnceThenUpdate)
 
     settings->SetSetting("Quote's", "it's \"quoted\"", 0, 0);
     EXPECT_EQ(settings->GetSetting("Quote's", "", 0, 0), "it's \"quoted\"");
+}
+
+TEST_F(SettingsStore, OneRowPerDescriptionModuleAndUser)
+{
+    database.RunSql("insert into TBL_INSTELLINGEN values (1, 'Map', 'a', 9, null)");
+    struct Case {
+        const char* Values;
+        bool Refused;
+    } const cases[] = {
+        {"(2, 'Map', 'b', 9, null)", true},   // a second row for all users
+        {"(3, 'Map ', 'b', 9, null)", true},  // trailing blanks compare equal
+        {"(4, 'Map', 'b', 9, 7)", false},     // another user
+        {"(5, 'Map', 'b', 8, null)", false},  // another module
+        {"(6, 'map', 'b', 9, null)", false},  // names are case-sensitive
+        {"(7, 'Map', 'c', 9, 0)", false},     // user 0 is a key apart from a null user
+    };
+    for (const Case& c : cases) {
+        bool refused = false;
+        try {
+            database.RunSql(std::string("insert into TBL_INSTELLINGEN values ") + c.Values);
+        } catch (const db::EFbError& e) {
+            refused = e.DuplicateKey();
+        }
+        EXPECT_EQ(refused, c.Refused) << c.Values;
+    }
+    // A null user and user 0 both read for all users: two rows, so the
+    // default, until the setting is written; then one row is left.
+    EXPECT_EQ(settings->GetSetting("Map", "standaard", 9, 0), "standaard");
+    settings->SetSetting("Map", "nieuw", 9, 0);
+    EXPECT_EQ(settings->GetSetting("Map", "standaard", 9, 0), "nieuw");
+    EXPECT_EQ(RowCount("INS_DESCRIPTION = 'Map' and INS_MODULE = 9 and (INS_USER is null or INS_USER = 0)"), 1);
+    EXPECT_EQ(settings->GetSetting("Map", "", 9, 7), "b");
+}
+
+// A database made before the key holds settings with two rows, which read as
+// their default: writing the setting leaves one row with the value written.
+TEST(SettingsStoreBeforeTheKey, DoubledRowsBecomeOneWhenWritten)
+{
+    TPayrollTestDatabase old(std::vector<std::string>{});
+    old.RunSql("create generator GN_INSTELLINGEN;"
+               "create table TBL_INSTELLINGEN (INS_ID integer not null, INS_DESCRIPTION varchar(100) not null,"
+               " INS_VALUE varchar(1000), INS_MODULE integer not null, INS_USER integer,"
+               " constraint PRM_TBL_INSTELLINGEN primary key (INS_ID));"
+               "set generator GN_INSTELLINGEN to 10;"
+               "insert into TBL_INSTELLINGEN values (1, 'Dubbel', 'a', 23, null);"
+               "insert into TBL_INSTELLINGEN values (2, 'Dubbel', 'a', 23, null);"
+               "insert into TBL_INSTELLINGEN values (3, 'Dubbel', 'b', 23, 7);"
+               "insert into TBL_INSTELLINGEN values (4, 'Dubbel', 'b', 23, 7)");
+    Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
+    EXPECT_EQ(settings->GetSetting("Dubbel", "standaard", 23, 0), "standaard");
+    EXPECT_EQ(settings->GetSetting("Dubbel", "standaard", 23, 7), "standaard");
+    settings->SetSetting("Dubbel", "c", 23, 0);
+    settings->SetSetting("Dubbel", "d", 23, 7);
+    EXPECT_EQ(settings->GetSetting("Dubbel", "standaard", 23, 0), "c");
+    EXPECT_EQ(settings->GetSetting("Dubbel", "standaard", 23, 7), "d");
+    EXPECT_EQ(old.Rows("select INS_ID, INS_VALUE from TBL_INSTELLINGEN order by INS_ID"),
+              (std::vector<std::string>{"1|c", "3|d"}));
 }
 
 TEST_F(SettingsStore, InsideTheCallersTransaction)

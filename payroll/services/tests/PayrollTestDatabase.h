@@ -11,10 +11,15 @@
 // schema and their own seed scripts:
 //
 //   TPayrollTestDatabase db({"examples/payroll/schema.sql", "payroll/model/tests/data/employees.sql"});
+//
+// Given the test program's Firebird server (test-support/FbTestServer.h), the
+// database is made on that server, in a folder of the server's, and the
+// connection reaches it through the server.
 #pragma once
 
 #include "AlgDatabase.h"
 #include "FbScript.h"
+#include "FbTestServer.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "StringList.h"
@@ -33,17 +38,27 @@ public:
     static constexpr const char* Schema = "examples/payroll/schema.sql";
 
     explicit TPayrollTestDatabase(const std::vector<std::string>& Scripts = {Schema},
-                                  const std::string& Name = DefaultDatabaseName, int32_t Dialect = 1)
+                                  const std::string& Name = DefaultDatabaseName, int32_t Dialect = 1,
+                                  TFbTestServer* Server = nullptr)
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-payroll-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("Cannot make a temporary folder for the test database");
-        FFolder = pattern;
+        if (Server) {
+            FFolder = Server->NewFolder();
+        } else {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kel-payroll-XXXXXX";
+            if (!mkdtemp(pattern.data()))
+                throw std::runtime_error("Cannot make a temporary folder for the test database");
+            FFolder = pattern;
+        }
         FFileName = FFolder + "/payroll.fdb";
+        FLocation = Server ? Server->Location(FFileName) : FFileName;
         FConnection = rtl::New<TUniKvConnection>();
         try {
-            FConnection->SetDatabase(FFileName);
+            FConnection->SetDatabase(FLocation);
+            if (Server) {
+                FConnection->SetUsername(Server->User());
+                FConnection->SetPassword(Server->Password());
+            }
             // A scratch database: the engine need not wait for the disk.
             FConnection->CreateDatabase(Dialect, 8192, false);
             FConnection->SetDatabaseName(Name);
@@ -62,6 +77,8 @@ public:
 
     TUniKvConnection* Connection() const { return FConnection; }
     const std::string& FileName() const { return FFileName; }
+    // What a connection is given: the file, or "127.0.0.1/<port>:<file>" on a server.
+    const std::string& Location() const { return FLocation; }
     const std::string& Folder() const { return FFolder; }
 
     // Runs a script given by its path in the source tree.
@@ -118,6 +135,7 @@ private:
 
     std::string FFolder;
     std::string FFileName;
+    std::string FLocation;
     TUniKvConnection* FConnection = nullptr;
 };
 
