@@ -158,7 +158,19 @@ public:
 
     // Lays the report out. ClearLastReport false appends the new pages to the
     // pages prepared before. Raises EReportError; the earlier pages stay then.
+    // The database datasets of the list read in one transaction per connection,
+    // rolled back at the end (datasets with a transaction of their own keep it,
+    // and a connection whose default transaction is active reads in that one).
     void PrepareReport(bool ClearLastReport = true);
+    // The most expression steps (nodes evaluated, TEvaluationBudget) that one
+    // preparation may take, both passes together; beyond it PrepareReport raises
+    // EReportError. A definition that lays out too many pages, nests too deeply
+    // or evaluates too much ends with the report's error, never a hang.
+    int64_t MaxEvaluationSteps() const { return FMaxEvaluationSteps; }
+    void SetMaxEvaluationSteps(int64_t Value) { FMaxEvaluationSteps = Value; }
+    // The most pages one pass may lay out; beyond it PrepareReport raises EReportError.
+    int64_t MaxPages() const { return FMaxPages; }
+    void SetMaxPages(int64_t Value) { FMaxPages = Value; }
     std::shared_ptr<const TPreparedPages> PreparedPages() const { return FPages; }
     int32_t PageCount() const { return FPages ? static_cast<int32_t>(FPages->Pages.size()) : 0; }
 
@@ -197,6 +209,8 @@ private:
     db::TFbConnection* FConnection = nullptr;
     TkelLog* FLog = nullptr;
     std::shared_ptr<TPreparedPages> FPages;
+    int64_t FMaxEvaluationSteps = 100'000'000;
+    int64_t FMaxPages = 100'000;
 
     DataSetEntry* FindEntry(std::string_view Name);
     VariableEntry* FindVariable(std::string_view Name);
