@@ -877,10 +877,11 @@ namespace {
 // statements, outside this transaction.
 class TReadTransactions {
 public:
-    explicit TReadTransactions(const std::vector<db::TDataSet*>& DataSets)
+    // DataSets answers the datasets of the report's list as they are now.
+    explicit TReadTransactions(std::function<std::vector<db::TDataSet*>()> DataSets) : FDataSets(std::move(DataSets))
     {
         try {
-            for (db::TDataSet* data : DataSets)
+            for (db::TDataSet* data : FDataSets())
                 Bind(dynamic_cast<db::TFbCustomDataSet*>(data));
         } catch (...) {
             End();
@@ -892,8 +893,11 @@ public:
     TReadTransactions& operator=(const TReadTransactions&) = delete;
 
 private:
+    std::function<std::vector<db::TDataSet*>()> FDataSets;
     // Freeing one unbinds its datasets (they watch it).
     std::vector<rtl::Owned<db::TFbTransaction>> FTransactions;
+    // Datasets prepared here (compared with the list's, never dereferenced).
+    std::vector<const db::TDataSet*> FPrepared;
 
     void Bind(db::TFbCustomDataSet* Data)
     {
@@ -914,10 +918,31 @@ private:
             FTransactions.push_back(std::move(fresh));
         }
         Data->SetTransaction(transaction);
+        // A prepared statement stays for the next opening: a detail query runs
+        // again for every master row without being prepared again. One that
+        // does not prepare fails when its band opens it, with the band named.
+        if (!Data->Prepared()) {
+            try {
+                Data->Prepare();
+                FPrepared.push_back(Data);
+            } catch (const rtl::Exception&) {
+            }
+        }
     }
 
     void End() noexcept
     {
+        if (!FPrepared.empty()) {
+            for (db::TDataSet* data : FDataSets())
+                if (std::find(FPrepared.begin(), FPrepared.end(), data) != FPrepared.end()) {
+                    try {
+                        rtl::As<db::TFbCustomDataSet>(data)->UnPrepare();
+                    } catch (const std::exception&) {
+                        // The statement goes with its dataset.
+                    }
+                }
+            FPrepared.clear();
+        }
         for (auto& transaction : FTransactions) {
             try {
                 if (transaction->Active())
@@ -947,10 +972,13 @@ void TReport::PrepareReport(bool ClearLastReport)
     for (const VariableEntry& v : FVariables)
         twoPasses = twoPasses || v.Expression.UsesName("TOTALPAGES#");
     try {
-        std::vector<db::TDataSet*> dataSets;
-        for (const DataSetEntry& entry : FDataSets)
-            dataSets.push_back(entry.DataSet);
-        TReadTransactions transactions(dataSets);
+        TReadTransactions transactions([this] {
+            std::vector<db::TDataSet*> dataSets;
+            for (const DataSetEntry& entry : FDataSets)
+                if (entry.DataSet)
+                    dataSets.push_back(entry.DataSet);
+            return dataSets;
+        });
         TEvaluationBudget budget(FMaxEvaluationSteps);
         int totalPages = 0;
         if (twoPasses) {
