@@ -699,6 +699,7 @@ void TReport::LoadFromText(std::string_view Xml)
     for (auto it = oldComponents.rbegin(); it != oldComponents.rend(); ++it)
         rtl::Destroy(*it);
     FVariables = std::move(variables);
+    IndexVariables();
     FDefinition = std::move(definition);
 }
 
@@ -805,10 +806,17 @@ void TReport::SetConnection(db::TFbConnection* Value)
 
 TReport::VariableEntry* TReport::FindVariable(std::string_view Name)
 {
-    for (VariableEntry& v : FVariables)
-        if (rtl::SameText(v.Name, Name))
-            return &v;
-    return nullptr;
+    // By index: a definition may hold many variables, and names are read for
+    // every row.
+    const auto found = FVariableIndex.find(rtl::UpperCase(Name));
+    return found == FVariableIndex.end() ? nullptr : &FVariables[found->second];
+}
+
+void TReport::IndexVariables()
+{
+    FVariableIndex.clear();
+    for (size_t i = 0; i < FVariables.size(); ++i)
+        FVariableIndex.emplace(rtl::UpperCase(FVariables[i].Name), i);
 }
 
 void TReport::SetVariable(const std::string& Name, const std::string& Expression)
@@ -819,6 +827,7 @@ void TReport::SetVariable(const std::string& Name, const std::string& Expression
         return;
     }
     FVariables.push_back({Name, std::move(parsed), false});
+    FVariableIndex.emplace(rtl::UpperCase(Name), FVariables.size() - 1);
 }
 
 bool TReport::HasVariable(std::string_view Name) const
@@ -835,6 +844,7 @@ std::string TReport::Variable(std::string_view Name) const
 void TReport::ClearVariables()
 {
     FVariables.clear();
+    FVariableIndex.clear();
 }
 
 void TReport::AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TkelLog;
@@ -204,6 +205,8 @@ private:
     std::shared_ptr<const TReportDefinition> FDefinition;
     std::vector<DataSetEntry> FDataSets;
     std::vector<VariableEntry> FVariables;
+    // The index of each variable by its upper-cased name (the first of a name).
+    std::unordered_map<std::string, size_t> FVariableIndex;
     std::vector<TReportFunction> FFunctions;
     std::vector<TReportComponent*> FComponents;  // owned, made from the definition
     db::TFbConnection* FConnection = nullptr;
@@ -214,6 +217,7 @@ private:
 
     DataSetEntry* FindEntry(std::string_view Name);
     VariableEntry* FindVariable(std::string_view Name);
+    void IndexVariables();
     const TReportFunction* FindFunction(std::string_view UpperName) const;
     void Watch(rtl::TComponent* Component);
     // Makes the definition's components; raises EReportError naming the place.
