@@ -6,12 +6,27 @@
 //   ReportPdf/50        load the definition, prepare (two passes: the footer
 //                    prints "page N of M"), export to PDF in memory
 //   ReportPdf_Floor/50  format the same values and draw them with QPainter
+//
+// A report of 10,000 rows read from an embedded Firebird database (forced
+// writes on, as a payroll database is): two group levels and a master-detail
+// pair whose detail query runs again for every master row, beside the floor of
+// the same rows fetched by one plain query and laid out from memory. The ratio
+// should stay within 2: the report reads in one transaction, so the 20,000
+// detail queries (two passes) commit nothing.
+//
+//   ReportDb/10000        the definition's queries on the connection, to PDF
+//   ReportDb_Floor/10000  one joined query read into memory, the same bands
 #include "Handles.h"
 #include "BenchRatios.h"
+#include "DataSet.h"
+#include "FbConnection.h"
+#include "FbDataSet.h"
+#include "FbScript.h"
 #include "MemDataSet.h"
 #include "Report.h"
 #include "ReportLibrary.h"
 #include "SysUtils.h"
+#include "rtlDbLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +36,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -118,20 +135,158 @@ void BM_ReportPdf_Floor(benchmark::State& state)
     state.counters["pdf_kB"] = double(bytes) / 1024;
 }
 
+// ---------------------------------------------------------------- from the database
+
+constexpr int kDbRows = 10000;
+
+// The bands both database reports share; DETAIL is the detail band's dataset
+// and the expression of its text.
+std::string DbDefinition(const std::string& DataSets, const std::string& Detail, const std::string& DetailText)
+{
+    return R"(<report format="1" name="Lines"><datasets>)" + DataSets + R"(</datasets>
+  <page paper="A4" margins="10 10 10 10">
+    <band kind="pageheader" height="8"><text x="0" y="0" width="190" height="6" bold="true">Payroll lines</text></band>
+    <band kind="groupheader" condition="Emp.DEPT" height="7"><text x="0" y="0" width="190" height="6" bold="true">Department [Emp.DEPT]</text></band>
+    <band kind="groupheader" condition="Emp.TEAM" height="6"><text x="5" y="0" width="185" height="5">Team [Emp.TEAM]</text></band>
+    <band kind="masterdata" dataset="Emp" height="5">
+      <text x="10" y="0" width="20" height="5" align="right">[Emp.ID]</text>
+      <text x="35" y="0" width="100" height="5">[Emp.NAME]</text>
+      <text x="140" y="0" width="50" height="5" align="right" format="#,##0.00">[Emp.SALARY]</text>
+    </band>
+    <band kind="detaildata" dataset=")" + Detail + R"(" height="5">
+      <text x="40" y="0" width="150" height="5">)" + DetailText + R"(</text>
+    </band>
+    <band kind="groupfooter" height="5"><text x="5" y="0" width="185" height="5">End of team [Emp.TEAM]</text></band>
+    <band kind="groupfooter" height="6"><text x="0" y="0" width="190" height="5">End of department [Emp.DEPT]</text></band>
+    <band kind="pagefooter" height="8"><text x="0" y="2" width="190" height="5" align="right">Page [Page#] of [TotalPages#]</text></band>
+  </page>
+</report>)";
+}
+
+// A scratch database with kDbRows employees in 10 departments of 10 teams, and
+// one payroll line for each.
+class LinesDatabase {
+public:
+    static LinesDatabase& Get()
+    {
+        static LinesDatabase database;
+        return database;
+    }
+    db::TFbConnection* Connection() const { return FConnection.Get(); }
+
+private:
+    LinesDatabase()
+    {
+        char pattern[] = "/tmp/kel-bench-report-XXXXXX";
+        FFolder = mkdtemp(pattern);
+        FConnection.Reset(rtl::New<db::TFbConnection>());
+        FConnection->SetDatabase(FFolder + "/lines.fdb");
+        FConnection->CreateDatabase(1, 8192, true);
+        db::ExecuteSqlScript(FConnection.Get(),
+                             "create table EMP (ID integer not null primary key, DEPT integer, TEAM integer, "
+                             "NAME varchar(40), SALARY double precision);"
+                             "create table LINES (EMP_ID integer not null, TEXT varchar(60), AMOUNT double precision);"
+                             "create index LINES_EMP on LINES (EMP_ID);");
+        rtl::Owned<db::TFbQuery> emp(rtl::New<db::TFbQuery>());
+        emp->SetConnection(FConnection.Get());
+        emp->SetSQL("insert into EMP values (:ID, :DEPT, :TEAM, :NAME, :SALARY)");
+        rtl::Owned<db::TFbQuery> line(rtl::New<db::TFbQuery>());
+        line->SetConnection(FConnection.Get());
+        line->SetSQL("insert into LINES values (:EMP, :TEXT, :AMOUNT)");
+        FConnection->StartTransaction();
+        emp->Prepare();
+        line->Prepare();
+        for (int i = 1; i <= kDbRows; ++i) {
+            emp->ParamByName("ID")->SetAsInteger(i);
+            emp->ParamByName("DEPT")->SetAsInteger(1 + (i - 1) * 10 / kDbRows);
+            emp->ParamByName("TEAM")->SetAsInteger(1 + (i - 1) * 100 / kDbRows % 10);
+            emp->ParamByName("NAME")->SetAsString("Werknemer Ødegård " + std::to_string(i));
+            emp->ParamByName("SALARY")->SetAsFloat(2000.0 + i * 0.25);
+            emp->ExecSQL();
+            line->ParamByName("EMP")->SetAsInteger(i);
+            line->ParamByName("TEXT")->SetAsString("Periodeloon " + std::to_string(i % 12 + 1));
+            line->ParamByName("AMOUNT")->SetAsFloat(1234.5 + i % 100);
+            line->ExecSQL();
+        }
+        FConnection->Commit();
+    }
+    ~LinesDatabase()
+    {
+        FConnection.Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(FFolder, ignored);
+    }
+
+    std::string FFolder;
+    rtl::Owned<db::TFbConnection> FConnection;
+};
+
+void BM_ReportDb(benchmark::State& state)
+{
+    const std::string definition = DbDefinition(
+        R"(<query name="Emp"><sql>select ID, DEPT, TEAM, NAME, SALARY from EMP order by DEPT, TEAM, ID</sql></query>)"
+        R"(<query name="Lines"><sql>select TEXT, AMOUNT from LINES where EMP_ID = :EMP</sql><param name="EMP" expr="Emp.ID"/></query>)",
+        "Lines", "[Lines.TEXT] [FormatFloat('#,##0.00', Lines.AMOUNT)]");
+    db::TFbConnection* connection = LinesDatabase::Get().Connection();
+    int pages = 0;
+    for (auto _ : state) {
+        rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+        report->SetConnection(connection);
+        report->LoadFromText(definition);
+        report->PrepareReport();
+        pages = report->PageCount();
+        benchmark::DoNotOptimize(report->ExportPdf().size());
+    }
+    state.counters["pages"] = pages;
+}
+
+void BM_ReportDb_Floor(benchmark::State& state)
+{
+    const std::string definition = DbDefinition(R"(<dataset name="Emp"/><dataset name="One"/>)", "One",
+                                                "[Emp.TEXT] [FormatFloat('#,##0.00', Emp.AMOUNT)]");
+    db::TFbConnection* connection = LinesDatabase::Get().Connection();
+    // The detail band prints once for each master row.
+    rtl::Owned<db::TMemDataSet> one(rtl::New<db::TMemDataSet>());
+    one->FieldDefs()->Add("X", db::TFieldType::ftInteger);
+    one->CreateDataSet();
+    one->AppendRecord({1});
+    int pages = 0;
+    for (auto _ : state) {
+        rtl::Owned<db::TFbQuery> rows(rtl::New<db::TFbQuery>());
+        rows->SetConnection(connection);
+        rows->SetSQL("select e.ID, e.DEPT, e.TEAM, e.NAME, e.SALARY, l.TEXT, l.AMOUNT from EMP e "
+                     "join LINES l on l.EMP_ID = e.ID order by e.DEPT, e.TEAM, e.ID");
+        rows->Open();
+        rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+        report->LoadFromText(definition);
+        report->SetDataSet("Emp", rows.Get());
+        report->SetDataSet("One", one.Get());
+        report->PrepareReport();
+        pages = report->PageCount();
+        benchmark::DoNotOptimize(report->ExportPdf().size());
+    }
+    state.counters["pages"] = pages;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReportPdf)->Arg(kPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPdf_Floor)->Arg(kPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportDb)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportDb_Floor)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    rtlDbInitialize();
     rtlReportInitialize();
     benchmark::Initialize(&argc, argv);
-    benchratios::RatioReporter reporter("ratio to the QPdfWriter floor (the engine must stay within 3)");
+    benchratios::RatioReporter reporter(
+        "ratio to the floor (ReportPdf: QPdfWriter, within 3; ReportDb: one plain query and the layout from memory, within 2)");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     rtlReportFinalize();
+    rtlDbFinalize();
     return 0;
 }

@@ -8,6 +8,10 @@
 //   vantrel-host [--library FILE] export-pdf DESCRIPTION JSON OUT.pdf
 //                                      the catalogue report DESCRIPTION with the parameters JSON as a PDF file
 //
+// Several commands run one after the other in the same process when the word
+// "then" separates them (login demo.fdb then export-pdf ... then login ...);
+// the first that fails ends the run.
+//
 // The library's requests (start another program, end this one) come through
 // vantrel_host_request, which this program exports. An end request is
 // honoured when the export that asked returns.
@@ -150,7 +154,8 @@ int Usage()
                  "       vantrel-host [--library FILE] login DATABASE\n"
                  "       vantrel-host [--library FILE] script DATABASE SCRIPT...\n"
                  "       vantrel-host [--library FILE] update DATABASE NAME\n"
-                 "       vantrel-host [--library FILE] export-pdf DESCRIPTION JSON OUT.pdf\n");
+                 "       vantrel-host [--library FILE] export-pdf DESCRIPTION JSON OUT.pdf\n"
+                 "       several commands in one process: COMMAND ARGUMENTS... then COMMAND ARGUMENTS...\n");
     return 2;
 }
 
@@ -235,14 +240,25 @@ int main(int argc, char** argv)
         libraryFile = argv[2];
         first = 3;
     }
-    if (argc - first < 2)
-        return Usage();
-    const std::string command = argv[first];
-    const std::vector<std::string> arguments(argv + first + 1, argv + argc);
+    // The commands, split at "then".
+    std::vector<std::vector<std::string>> commands(1);
+    for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "then") == 0)
+            commands.emplace_back();
+        else
+            commands.back().push_back(argv[i]);
+    }
+    for (const std::vector<std::string>& words : commands)
+        if (words.size() < 2)
+            return Usage();
     int result = 0;
     try {
         Library library(libraryFile);
-        result = Run(library, command, arguments);
+        for (const std::vector<std::string>& words : commands) {
+            result = Run(library, words[0], std::vector<std::string>(words.begin() + 1, words.end()));
+            if (result != 0 || TerminateRequested)
+                break;
+        }
     } catch (const std::exception& E) {
         std::fprintf(stderr, "vantrel-host: %s\n", E.what());
         result = 1;

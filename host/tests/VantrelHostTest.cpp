@@ -156,4 +156,26 @@ TEST_F(VantrelHost, ExportsTheDemonstrationCatalogueReportAsPdf)
     EXPECT_FALSE(std::filesystem::exists(FFolder + "/geen.pdf"));
 }
 
+// A host that logs in, exports and logs out again, three times in one
+// process, gets three documents.
+TEST_F(VantrelHost, ExportsAgainAndAgainInOneProcess)
+{
+    std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
+                                            << "LogFile=" << FFolder << "/reportlog.txt\n";
+    Create("demo.fdb");
+    std::string commands;
+    for (int round = 1; round <= 3; ++round)
+        commands += std::string(round > 1 ? " then " : "") + "login demo.fdb then export-pdf 'Werkgever en werknemers' '{}' '" +
+                    FFolder + "/round" + std::to_string(round) + ".pdf'";
+    const TOutcome outcome = Host(commands);
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Output;
+    for (int round = 1; round <= 3; ++round) {
+        const std::string pdf = FFolder + "/round" + std::to_string(round) + ".pdf";
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+        if (PdfTextAvailable()) {
+            EXPECT_NE(PdfFileText(pdf).find("Schoonmaakbedrijf De Vlijt B.V."), std::string::npos) << pdf;
+        }
+    }
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 #include "VantrelLibrary.h"
 #include "KvConfig.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <filesystem>
 #include <memory>
@@ -29,32 +29,44 @@ void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& Text)
 }
 
 // The report engine lays text out with font metrics, which need a GUI
-// application. A host without one gets one for the time of the export; it
-// draws offscreen, so no window can appear.
-class TApplicationScope {
+// application object. A host without one gets one at its first export, and it
+// stays until the library is unloaded: Qt's application object is made once
+// per process (a second one, made from arguments that the first has consumed,
+// would look for a display). It draws offscreen, so no window can appear.
+class TOffscreenApplication {
 public:
-    explicit TApplicationScope(const std::string& LogFile)
+    static void Ensure()
+    {
+        if (QCoreApplication::instance())
+            return;
+        static TOffscreenApplication application;
+    }
+
+private:
+    TOffscreenApplication() : FApplication(FArgc, FArgv) {}
+
+    char FName[8] = "vantrel";
+    char FOption[10] = "-platform";
+    char FPlatform[10] = "offscreen";
+    char* FArgv[4] = {FName, FOption, FPlatform, nullptr};
+    int FArgc = 3;
+    QGuiApplication FApplication;
+};
+
+// For the time of an export, Qt's messages go to the report log.
+class TQtMessagesToLog {
+public:
+    explicit TQtMessagesToLog(const std::string& LogFile)
     {
         QtLogFile() = LogFile;
         FPreviousHandler = qInstallMessageHandler(LogQtMessage);
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 3;
-        static char name[] = "vantrel", option[] = "-platform", platform[] = "offscreen";
-        static char* argv[] = {name, option, platform, nullptr};
-        FApplication = std::make_unique<QApplication>(argc, argv);
     }
-    ~TApplicationScope()
-    {
-        FApplication.reset();
-        qInstallMessageHandler(FPreviousHandler);
-    }
-    TApplicationScope(const TApplicationScope&) = delete;
-    TApplicationScope& operator=(const TApplicationScope&) = delete;
+    ~TQtMessagesToLog() { qInstallMessageHandler(FPreviousHandler); }
+    TQtMessagesToLog(const TQtMessagesToLog&) = delete;
+    TQtMessagesToLog& operator=(const TQtMessagesToLog&) = delete;
 
 private:
     QtMessageHandler FPreviousHandler = nullptr;
-    std::unique_ptr<QApplication> FApplication;
 };
 
 bool InheritsFromName(const rtl::ClassInfo& Class, const char* Name)
@@ -115,7 +127,8 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
     }
     if (className.empty())
         return std::nullopt;
-    TApplicationScope application(ReportSettings().LogFileName);
+    TQtMessagesToLog messages(ReportSettings().LogFileName);
+    TOffscreenApplication::Ensure();
     return RunReport(className, reportId, kind, Parameters);
 }
 

@@ -174,11 +174,14 @@ std::string VantrelLoginMessage(const std::string& Database)
             if (!line->empty() && line->back() == '\r')
                 line->pop_back();
     }
+    // Whatever the connection, the version check or an update step raises is
+    // the login's outcome, not the host's exception.
     try {
         manager->Connect(location, "Korvane", account.User, account.Password);
-    } catch (const rtl::Exception& E) {
-        LogWhenRegistered(miGlobals, "inloggen", 5, "Connection to " + location + " failed: " + E.Message());
-        return "Connection failed : " + E.Message();
+    } catch (const std::exception& E) {
+        const std::string text = E.what();
+        LogWhenRegistered(miGlobals, "inloggen", 5, "Connection to " + location + " failed: " + text);
+        return "Connection failed : " + text;
     }
     StartSession(manager, account.User, location);
     LogWhenRegistered(miGlobals, "inloggen", 2, "Logged in to " + location + " as " + account.User);

@@ -9,6 +9,8 @@
 #include "KvMessages.h"
 #include "Report.h"
 #include "ReportRender.h"
+#include "FbClient.h"
+#include "frxBDEComponents.h"
 #include "StringList.h"
 #include "UniKv.h"
 
@@ -22,7 +24,6 @@
 
 RTL_IMPLEMENT_CLASS(TReportExport, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(TReportPdfExport, TReportExport)
-RTL_IMPLEMENT_CLASS(TReportDatabaseComponents, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(TDMKVReport, TDMKorVane)
 
 // ---------------------------------------------------------------- settings and log
@@ -150,12 +151,33 @@ constexpr TGeneralField GeneralFields[] = {
     {"OPCA", db::TFieldType::ftString, 20, nullptr},
 };
 
+// The engine's codes for a value that does not fit its column or parameter.
+constexpr int64_t kArithmeticOrTruncation = 335544321;  // isc_arith_except
+constexpr int64_t kStringTruncation = 335544914;        // isc_string_truncation
+constexpr int32_t kValueDoesNotFit = -303;              // a parameter longer than its column
+constexpr int32_t kValueOverflow = -802;                // the same found while executing
+constexpr size_t kLongestColumnText = 32765;            // bytes of the longest varchar
+
 // The communication numbers of the employer (relation kind 19, kind 22).
 struct TEmployerNumber {
     const char* Field;
     int32_t MoreId;
 };
 constexpr TEmployerNumber EmployerNumbers[] = {{"Ape", 6}, {"Siret", 7}, {"Urssaf", 1}, {"OPCA", 12}};
+
+// Text cut to the size of Field (in bytes, never inside a UTF-8 character):
+// the general data shows what fits rather than failing the report.
+void SetCut(db::TField* Field, const std::string& Text)
+{
+    size_t size = Field->Size() > 0 ? static_cast<size_t>(Field->Size()) : Text.size();
+    if (Text.size() <= size) {
+        Field->SetAsString(Text);
+        return;
+    }
+    while (size > 0 && (static_cast<unsigned char>(Text[size]) & 0xC0) == 0x80)
+        --size;
+    Field->SetAsString(Text.substr(0, size));
+}
 
 std::string VersionText()
 {
@@ -178,8 +200,10 @@ TDMKVReport::TDMKVReport(rtl::TComponent* AOwner)
                            {{"ScaleX", "1.0"}, {"ScaleY", "1.0"}, {"Borders", "True"}, {"PageBreaks", "True"},
                             {"PrinterDialog", "True"}})),
       FGeneralReport(NewNamed<TKvkbmMemTable>(this, "kbmGeneralReport")),
-      FDatabaseComponents(NewNamed<TReportDatabaseComponents>(this, "frxBDEComponents"))
+      FDatabaseComponents(NewNamed<TfrxBDEComponents>(this, "frxBDEComponents"))
 {
+    FDatabaseComponents->SetDefaultDatabase("korvane");
+    FDatabaseComponents->SetDefaultSession("Default");
     for (const TGeneralField& field : GeneralFields)
         FGeneralReport->FieldDefs()->Add(field.Name, field.Type, field.Size, false);
     DataModuleCreate();
@@ -210,14 +234,14 @@ void TDMKVReport::FillGeneralReport()
     FGeneralReport->Append();
     for (const TGeneralField& field : GeneralFields)
         if (field.Column && !query->Eof())
-            FGeneralReport->FieldByName(field.Name)->SetAsString(query->FieldByName(field.Column)->AsString());
+            SetCut(FGeneralReport->FieldByName(field.Name), query->FieldByName(field.Column)->AsString());
     query->Close();
     FGeneralReport->FieldByName("BookYear")->SetAsInteger(bookYear);
     if (Session())
-        FGeneralReport->FieldByName("User")->SetAsString(Session()->Username);
-    FGeneralReport->FieldByName("Version")->SetAsString(VersionText());
+        SetCut(FGeneralReport->FieldByName("User"), Session()->Username);
+    SetCut(FGeneralReport->FieldByName("Version"), VersionText());
     for (const TEmployerNumber& number : EmployerNumbers)
-        FGeneralReport->FieldByName(number.Field)->SetAsString(CommunicationNumber(19, 22, number.MoreId));
+        SetCut(FGeneralReport->FieldByName(number.Field), CommunicationNumber(19, 22, number.MoreId));
     FGeneralReport->Post();
 }
 
@@ -297,7 +321,7 @@ report::TReport& TDMKVReport::RequireReport()
 void TDMKVReport::Prepare(report::TReport& Report, bool ClearLastReport)
 {
     if (!Report.Connection())
-        Report.SetConnection(FindKvConnection(FDatabaseComponents->DefaultDatabase));
+        Report.SetConnection(FindKvConnection(FDatabaseComponents->DefaultDatabase()));
     Report.PrepareReport(ClearLastReport);
 }
 
@@ -381,8 +405,22 @@ int32_t TDMKVReport::GetReportId(const std::string& Description, int32_t AKind)
                           "WFD_DESCRIPTION=:DESCRIPTION\r\nand ((" +
                           std::to_string(AKind) + "=-1) or (WFD_KIND=" + std::to_string(AKind) +
                           "))\r\norder by wfd_id");
+    ReportId = 0;
+    // Longer than any text column can be: no row has it (and the engine takes
+    // no such value outside a blob).
+    if (Description.size() > kLongestColumnText)
+        return ReportId;
     query->ParamByName("DESCRIPTION")->SetAsString(Description);
-    query->Open();
+    try {
+        query->Open();
+    } catch (const db::EFbError& E) {
+        // The description is the statement's only value: one that does not
+        // fit the column names no row.
+        if (E.SQLCode() == kValueDoesNotFit || E.SQLCode() == kValueOverflow ||
+            E.ErrorCode() == kArithmeticOrTruncation || E.ErrorCode() == kStringTruncation)
+            return ReportId;
+        throw;
+    }
     ReportId = query->Eof() ? 0 : query->FieldByName("ID")->AsInteger();
     return ReportId;
 }

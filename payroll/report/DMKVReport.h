@@ -24,6 +24,7 @@
 
 class QPrinter;
 class TKvkbmMemTable;
+class TfrxBDEComponents;
 
 namespace rtl {
 class TStream;
@@ -109,16 +110,6 @@ public:
     bool Export(const report::TReport& Report) override;
 };
 
-// The connection that a report's own queries run on: the library's connection
-// registered under DefaultDatabase.
-class TReportDatabaseComponents : public rtl::TComponent {
-    RTL_DECLARE_CLASS(TReportDatabaseComponents)
-public:
-    explicit TReportDatabaseComponents(rtl::TComponent* AOwner = nullptr) : rtl::TComponent(AOwner) {}
-    std::string DefaultDatabase = "korvane";
-    std::string DefaultSession = "Default";
-};
-
 class TDMKVReport : public TDMKorVane {
     RTL_DECLARE_CLASS(TDMKVReport)
 public:
@@ -133,7 +124,11 @@ public:
     TReportExport* frxHTMLExport1() const { return FHtmlExport; }
     TReportExport* frxTXTExport1() const { return FTxtExport; }
     TKvkbmMemTable* kbmGeneralReport() const { return FGeneralReport; }
-    TReportDatabaseComponents* frxBDEComponents() const { return FDatabaseComponents; }
+    // The newest report component set while the module lives: report tables
+    // and queries made meanwhile without a database name take its
+    // DefaultDatabase ("korvane"), and the definition's own queries run on the
+    // connection registered under it.
+    TfrxBDEComponents* frxBDEComponents() const { return FDatabaseComponents; }
 
     // ---- run parameters
     report::TReport* CachedReport = nullptr;  // not owned
@@ -207,7 +202,7 @@ private:
     TReportExport* FHtmlExport;
     TReportExport* FTxtExport;
     TKvkbmMemTable* FGeneralReport;
-    TReportDatabaseComponents* FDatabaseComponents;
+    TfrxBDEComponents* FDatabaseComponents;
 };
 
 // Parses Parameters (JSON) into an object; a text that is no JSON object gives

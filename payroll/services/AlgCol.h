@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,14 @@ class TDataSet;
 // (AlgPadLeft) by copies of Ch up to Length. Lengths above 255 count as 255.
 std::string AlgPadRight(const std::string& Text, int32_t Length, char Ch);
 std::string AlgPadLeft(const std::string& Text, int32_t Length, char Ch);
+// The character before the length would convert both ways and pad wrongly:
+// such a call does not compile.
+template <class TChar, class TLength>
+    requires std::is_same_v<TChar, char> && std::is_integral_v<TLength> && (!std::is_same_v<TLength, char>)
+std::string AlgPadRight(const std::string& Text, TChar Ch, TLength Length) = delete;
+template <class TChar, class TLength>
+    requires std::is_same_v<TChar, char> && std::is_integral_v<TLength> && (!std::is_same_v<TLength, char>)
+std::string AlgPadLeft(const std::string& Text, TChar Ch, TLength Length) = delete;
 
 // ---- keys numbered by MAX + 1 (table and field names must be identifiers)
 

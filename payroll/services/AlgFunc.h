@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace db {
 class TDataSet;
@@ -38,6 +39,11 @@ private:
 // Int(|Value| * 10^Decimals + 0.50001) / 10^Decimals with the sign put back: the
 // payroll's rounding (the expression language's RoundValue).
 double AlgRound(double Value, int32_t Decimals);
+// The decimals before the value would convert both ways and round the wrong
+// number: such a call does not compile.
+template <class TDecimals, class TValue>
+    requires std::is_integral_v<TDecimals> && std::is_floating_point_v<TValue>
+double AlgRound(TDecimals Decimals, TValue Value) = delete;
 
 // Order: -1, 0 or 1 by byte comparison; true when A equals B.
 bool AlgCompareStrings(const std::string& A, const std::string& B, int32_t& Order);

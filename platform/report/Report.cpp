@@ -5,7 +5,9 @@
 #include "DateUtils.h"
 #include "FbDataSet.h"
 #include "Fields.h"
+#include "Handles.h"
 #include "ReportRender.h"
+#include "ReportText.h"
 #include "Streams.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -27,9 +29,6 @@ namespace report {
 namespace {
 
 constexpr double kDotsPerMm = 1200 / 25.4;
-// Bounds on one preparation, so that a definition cannot lay out forever.
-constexpr size_t kMaxPages = 100000;
-
 bool IsIdentChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -168,6 +167,10 @@ private:
     const TReportBand* FHeader = nullptr;
     const TReportBand* FFooter = nullptr;
     const TReportBand* FCurrentBand = nullptr;
+    // A keep-together group is being laid out on trial (see PrintGroup).
+    bool FOnTrial = false;
+    // Raised by NewPage during a trial: the group on trial does not fit.
+    struct TGroupSplits {};
     QImage FMeasure;
     std::unordered_map<const TFontSpec*, QFontMetricsF> FMetrics;
 
@@ -190,7 +193,6 @@ private:
     double BuildBand(const TReportBand& Band, std::vector<TPageItem>& Items);
     void BuildText(const TReportObject& Obj, TPageItem& Item);
     void BuildPicture(const TReportObject& Obj, TPageItem& Item);
-    std::vector<std::string> WrapText(const std::string& Text, const QFontMetricsF& Metrics, double WidthDots) const;
     const QFontMetricsF& Metrics(const TFontSpec* Font);
 
     db::TDataSet* OpenDataSet(const TReportBand& Band, const std::string& Name);
@@ -230,8 +232,8 @@ void TReportLayout::Run()
 
 void TReportLayout::StartPage()
 {
-    if (FPages.size() - FFirstPage >= kMaxPages)
-        throw EReportError("report '" + FDef.Name + "': more than " + std::to_string(kMaxPages) + " pages");
+    if (static_cast<int64_t>(FPages.size() - FFirstPage) >= FReport.FMaxPages)
+        throw EReportError("report '" + FDef.Name + "': more than " + std::to_string(FReport.FMaxPages) + " pages");
     TPreparedPage page;
     page.Width = Page().Width;
     page.Height = Page().Height;
@@ -267,6 +269,8 @@ void TReportLayout::EndPage()
 
 void TReportLayout::NewPage()
 {
+    if (FOnTrial)
+        throw TGroupSplits();
     EndPage();
     StartPage();
 }
@@ -306,58 +310,6 @@ const QFontMetricsF& TReportLayout::Metrics(const TFontSpec* Font)
     return FMetrics.emplace(Font, QFontMetricsF(font, &FMeasure)).first->second;
 }
 
-// Splits Text at line breaks and, with a width, between words; a word wider
-// than the width is split between characters.
-std::vector<std::string> TReportLayout::WrapText(const std::string& Text, const QFontMetricsF& Metrics,
-                                                 double WidthDots) const
-{
-    std::vector<std::string> lines;
-    auto fits = [&](const std::string& s) { return Metrics.horizontalAdvance(QString::fromStdString(s)) <= WidthDots; };
-    size_t start = 0;
-    for (;;) {
-        size_t end = Text.find('\n', start);
-        std::string paragraph = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r')
-            paragraph.pop_back();
-        if (WidthDots <= 0 || fits(paragraph)) {
-            lines.push_back(std::move(paragraph));
-        } else {
-            std::string line;
-            size_t pos = 0;
-            while (pos < paragraph.size()) {
-                size_t space = paragraph.find(' ', pos);
-                std::string word = paragraph.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
-                pos = space == std::string::npos ? paragraph.size() : space + 1;
-                std::string candidate = line.empty() ? word : line + " " + word;
-                if (fits(candidate)) {
-                    line = std::move(candidate);
-                    continue;
-                }
-                if (!line.empty())
-                    lines.push_back(std::move(line));
-                line.clear();
-                // The word alone: split it between characters where it is too wide.
-                while (!word.empty() && !fits(word)) {
-                    size_t cut = 0, next = 0;
-                    do {
-                        cut = next;
-                        for (++next; next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80;)
-                            ++next;
-                    } while (next <= word.size() && fits(word.substr(0, next)));
-                    cut = std::max<size_t>(cut, std::min(word.size(), next));  // at least one character
-                    lines.push_back(word.substr(0, cut));
-                    word.erase(0, cut);
-                }
-                line = std::move(word);
-            }
-            lines.push_back(std::move(line));
-        }
-        if (end == std::string::npos)
-            return lines;
-        start = end + 1;
-    }
-}
-
 void TReportLayout::BuildText(const TReportObject& Obj, TPageItem& Item)
 {
     std::string text = Obj.Text.Evaluate(*this, Obj.DisplayFormat);
@@ -366,7 +318,10 @@ void TReportLayout::BuildText(const TReportObject& Obj, TPageItem& Item)
     Item.HAlign = Obj.HAlign;
     Item.VAlign = Obj.VAlign;
     Item.LineHeight = metrics.lineSpacing() / kDotsPerMm;
-    Item.Lines = WrapText(text, metrics, Obj.WordWrap ? Obj.Width * kDotsPerMm : 0);
+    auto width = [&metrics](std::string_view Piece) {
+        return metrics.horizontalAdvance(QString::fromUtf8(Piece.data(), static_cast<qsizetype>(Piece.size())));
+    };
+    Item.Lines = WrapText(text, width, Obj.WordWrap ? Obj.Width * kDotsPerMm : 0);
     if (Obj.Stretch)
         Item.Height = std::max(Item.Height, Item.LineHeight * static_cast<double>(Item.Lines.size()));
 }
@@ -531,6 +486,13 @@ void TReportLayout::Restore(const Mark& M, db::TDataSet* Data)
 
 // One group at Level: its header, the rows while the conditions of this level
 // and the levels above keep their values, its footer.
+//
+// A keep-together group that does not start at the top of a page is first laid
+// out on trial: the first page break inside it abandons the trial (TGroupSplits
+// unwinds to the group), and the group starts again on a new page, where it may
+// still split when it is longer than a page. Groups inside a trial are not
+// tried on their own: a break anywhere moves the outermost one. So every row is
+// laid out at most twice, however deeply keep-together groups nest.
 void TReportLayout::PrintGroup(const TBandSection& Section, db::TDataSet* Data, size_t Level)
 {
     if (Level == Section.GroupHeaders.size()) {
@@ -542,17 +504,22 @@ void TReportLayout::PrintGroup(const TBandSection& Section, db::TDataSet* Data, 
     bool firstRow = Data->RecNo() <= 1;
     if (header.StartNewPage && !firstRow && FY > FContentTop + 1e-9)
         NewPage();
-    if (!header.KeepTogether) {
+    if (!header.KeepTogether || FOnTrial || FY <= FContentTop + 1e-9) {
         PrintGroupOnce(Section, Data, Level);
         return;
     }
     Mark mark = SaveMark(Data);
-    bool atTop = FY <= FContentTop + 1e-9;
-    PrintGroupOnce(Section, Data, Level);
-    if (FPages.size() == mark.Pages || atTop)
+    try {
+        FOnTrial = true;
+        PrintGroupOnce(Section, Data, Level);
+        FOnTrial = false;
         return;
-    // The group was split: start it again on a new page (where it may still
-    // have to split when it is longer than a page).
+    } catch (const TGroupSplits&) {
+        FOnTrial = false;
+    } catch (...) {
+        FOnTrial = false;
+        throw;
+    }
     Restore(mark, Data);
     NewPage();
     PrintGroupOnce(Section, Data, Level);
@@ -732,6 +699,7 @@ void TReport::LoadFromText(std::string_view Xml)
     for (auto it = oldComponents.rbegin(); it != oldComponents.rend(); ++it)
         rtl::Destroy(*it);
     FVariables = std::move(variables);
+    IndexVariables();
     FDefinition = std::move(definition);
 }
 
@@ -838,10 +806,17 @@ void TReport::SetConnection(db::TFbConnection* Value)
 
 TReport::VariableEntry* TReport::FindVariable(std::string_view Name)
 {
-    for (VariableEntry& v : FVariables)
-        if (rtl::SameText(v.Name, Name))
-            return &v;
-    return nullptr;
+    // By index: a definition may hold many variables, and names are read for
+    // every row.
+    const auto found = FVariableIndex.find(rtl::UpperCase(Name));
+    return found == FVariableIndex.end() ? nullptr : &FVariables[found->second];
+}
+
+void TReport::IndexVariables()
+{
+    FVariableIndex.clear();
+    for (size_t i = 0; i < FVariables.size(); ++i)
+        FVariableIndex.emplace(rtl::UpperCase(FVariables[i].Name), i);
 }
 
 void TReport::SetVariable(const std::string& Name, const std::string& Expression)
@@ -852,6 +827,7 @@ void TReport::SetVariable(const std::string& Name, const std::string& Expression
         return;
     }
     FVariables.push_back({Name, std::move(parsed), false});
+    FVariableIndex.emplace(rtl::UpperCase(Name), FVariables.size() - 1);
 }
 
 bool TReport::HasVariable(std::string_view Name) const
@@ -868,6 +844,7 @@ std::string TReport::Variable(std::string_view Name) const
 void TReport::ClearVariables()
 {
     FVariables.clear();
+    FVariableIndex.clear();
 }
 
 void TReport::AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
@@ -898,6 +875,98 @@ void TReport::LogFault(const std::string& Routine, const std::string& Text) cons
     LogAndFree(FLog, rtl::New<TkelERMessage>("TReport." + Routine, 0, Text, "Report"));
 }
 
+namespace {
+
+// The report reads its data in one transaction per connection: every
+// database dataset of the list that has no transaction of its own (and whose
+// connection is not in a transaction of the caller) is bound to it while the
+// report is prepared, so that reopening a detail query for each
+// master row commits nothing, and every query sees the same committed state.
+// The transaction is rolled back at the end: nothing a report's statement
+// might have changed stays. What a report function writes goes through its own
+// statements, outside this transaction.
+class TReadTransactions {
+public:
+    // DataSets answers the datasets of the report's list as they are now.
+    explicit TReadTransactions(std::function<std::vector<db::TDataSet*>()> DataSets) : FDataSets(std::move(DataSets))
+    {
+        try {
+            for (db::TDataSet* data : FDataSets())
+                Bind(dynamic_cast<db::TFbCustomDataSet*>(data));
+        } catch (...) {
+            End();
+            throw;
+        }
+    }
+    ~TReadTransactions() { End(); }
+    TReadTransactions(const TReadTransactions&) = delete;
+    TReadTransactions& operator=(const TReadTransactions&) = delete;
+
+private:
+    std::function<std::vector<db::TDataSet*>()> FDataSets;
+    // Freeing one unbinds its datasets (they watch it).
+    std::vector<rtl::Owned<db::TFbTransaction>> FTransactions;
+    // Datasets prepared here (compared with the list's, never dereferenced).
+    std::vector<const db::TDataSet*> FPrepared;
+
+    void Bind(db::TFbCustomDataSet* Data)
+    {
+        // A connection whose default transaction the caller has started reads
+        // in that one (and sees what the caller wrote in it).
+        if (!Data || Data->Transaction() || Data->UniDirectional() || !Data->Connection() ||
+            !Data->Connection()->Connected() || Data->Connection()->InTransaction())
+            return;
+        db::TFbTransaction* transaction = nullptr;
+        for (const auto& t : FTransactions)
+            if (t->Connection() == Data->Connection())
+                transaction = t.Get();
+        if (!transaction) {
+            rtl::Owned<db::TFbTransaction> fresh(rtl::New<db::TFbTransaction>());
+            fresh->SetConnection(Data->Connection());
+            fresh->StartTransaction();
+            transaction = fresh.Get();
+            FTransactions.push_back(std::move(fresh));
+        }
+        Data->SetTransaction(transaction);
+        // A prepared statement stays for the next opening: a detail query runs
+        // again for every master row without being prepared again. One that
+        // does not prepare fails when its band opens it, with the band named.
+        if (!Data->Prepared()) {
+            try {
+                Data->Prepare();
+                FPrepared.push_back(Data);
+            } catch (const rtl::Exception&) {
+            }
+        }
+    }
+
+    void End() noexcept
+    {
+        if (!FPrepared.empty()) {
+            for (db::TDataSet* data : FDataSets())
+                if (std::find(FPrepared.begin(), FPrepared.end(), data) != FPrepared.end()) {
+                    try {
+                        rtl::As<db::TFbCustomDataSet>(data)->UnPrepare();
+                    } catch (const std::exception&) {
+                        // The statement goes with its dataset.
+                    }
+                }
+            FPrepared.clear();
+        }
+        for (auto& transaction : FTransactions) {
+            try {
+                if (transaction->Active())
+                    transaction->Rollback();
+            } catch (const std::exception&) {
+                // A transaction that cannot end is ended by its connection.
+            }
+        }
+        FTransactions.clear();
+    }
+};
+
+}  // namespace
+
 void TReport::PrepareReport(bool ClearLastReport)
 {
     if (!QGuiApplication::instance()) {
@@ -913,6 +982,14 @@ void TReport::PrepareReport(bool ClearLastReport)
     for (const VariableEntry& v : FVariables)
         twoPasses = twoPasses || v.Expression.UsesName("TOTALPAGES#");
     try {
+        TReadTransactions transactions([this] {
+            std::vector<db::TDataSet*> dataSets;
+            for (const DataSetEntry& entry : FDataSets)
+                if (entry.DataSet)
+                    dataSets.push_back(entry.DataSet);
+            return dataSets;
+        });
+        TEvaluationBudget budget(FMaxEvaluationSteps);
         int totalPages = 0;
         if (twoPasses) {
             std::vector<TPreparedPage> scratch;

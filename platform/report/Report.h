@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TkelLog;
@@ -158,7 +159,19 @@ public:
 
     // Lays the report out. ClearLastReport false appends the new pages to the
     // pages prepared before. Raises EReportError; the earlier pages stay then.
+    // The database datasets of the list read in one transaction per connection,
+    // rolled back at the end (datasets with a transaction of their own keep it,
+    // and a connection whose default transaction is active reads in that one).
     void PrepareReport(bool ClearLastReport = true);
+    // The most expression steps (nodes evaluated, TEvaluationBudget) that one
+    // preparation may take, both passes together; beyond it PrepareReport raises
+    // EReportError. A definition that lays out too many pages, nests too deeply
+    // or evaluates too much ends with the report's error, never a hang.
+    int64_t MaxEvaluationSteps() const { return FMaxEvaluationSteps; }
+    void SetMaxEvaluationSteps(int64_t Value) { FMaxEvaluationSteps = Value; }
+    // The most pages one pass may lay out; beyond it PrepareReport raises EReportError.
+    int64_t MaxPages() const { return FMaxPages; }
+    void SetMaxPages(int64_t Value) { FMaxPages = Value; }
     std::shared_ptr<const TPreparedPages> PreparedPages() const { return FPages; }
     int32_t PageCount() const { return FPages ? static_cast<int32_t>(FPages->Pages.size()) : 0; }
 
@@ -192,14 +205,19 @@ private:
     std::shared_ptr<const TReportDefinition> FDefinition;
     std::vector<DataSetEntry> FDataSets;
     std::vector<VariableEntry> FVariables;
+    // The index of each variable by its upper-cased name (the first of a name).
+    std::unordered_map<std::string, size_t> FVariableIndex;
     std::vector<TReportFunction> FFunctions;
     std::vector<TReportComponent*> FComponents;  // owned, made from the definition
     db::TFbConnection* FConnection = nullptr;
     TkelLog* FLog = nullptr;
     std::shared_ptr<TPreparedPages> FPages;
+    int64_t FMaxEvaluationSteps = 100'000'000;
+    int64_t FMaxPages = 100'000;
 
     DataSetEntry* FindEntry(std::string_view Name);
     VariableEntry* FindVariable(std::string_view Name);
+    void IndexVariables();
     const TReportFunction* FindFunction(std::string_view UpperName) const;
     void Watch(rtl::TComponent* Component);
     // Makes the definition's components; raises EReportError naming the place.

@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,10 @@ namespace report {
 namespace {
 
 // Deeper nesting than this is refused, so that a hostile text cannot exhaust
-// the stack of the parser or the evaluator.
+// the stack of the parser or the evaluator: it bounds the parser's recursion,
+// the height of a parsed tree (a sum of many terms is a tree as tall as its
+// terms) and the nesting of evaluations at run time, counted across
+// expressions (a variable read inside an expression evaluates its own).
 constexpr int kMaxDepth = 1000;
 
 enum class TOp { Or, And, Not, Eq, Ne, Lt, Le, Gt, Ge, Add, Sub, Mul, Div, IntDiv, Mod, Neg };
@@ -29,6 +33,7 @@ struct TExprNode {
     std::vector<std::string> Parts;  // Name: as written; Call: Parts[0] upper-cased
     TOp Op = TOp::Add;               // Unary, Binary
     std::vector<std::unique_ptr<TExprNode>> Args;
+    int Height = 1;  // of the tree below and including this node
 };
 
 namespace {
@@ -110,11 +115,20 @@ private:
         return node;
     }
 
-    static std::unique_ptr<TExprNode> Binary(TOp Op, std::unique_ptr<TExprNode> L, std::unique_ptr<TExprNode> R)
+    // Makes Child an argument of Node; refuses a tree taller than kMaxDepth.
+    void Adopt(TExprNode& Node, std::unique_ptr<TExprNode> Child) const
+    {
+        Node.Height = std::max(Node.Height, Child->Height + 1);
+        if (Node.Height > kMaxDepth)
+            Fail(FText, FPos, "nested too deeply");
+        Node.Args.push_back(std::move(Child));
+    }
+
+    std::unique_ptr<TExprNode> Binary(TOp Op, std::unique_ptr<TExprNode> L, std::unique_ptr<TExprNode> R) const
     {
         auto node = Make(TExprNode::Binary, Op);
-        node->Args.push_back(std::move(L));
-        node->Args.push_back(std::move(R));
+        Adopt(*node, std::move(L));
+        Adopt(*node, std::move(R));
         return node;
     }
 
@@ -147,7 +161,7 @@ private:
         if (!Keyword("not"))
             return ParseComparison(Depth + 1);
         auto node = Make(TExprNode::Unary, TOp::Not);
-        node->Args.push_back(ParseNot(Depth + 1));
+        Adopt(*node, ParseNot(Depth + 1));
         return node;
     }
 
@@ -199,7 +213,7 @@ private:
         Deeper(Depth);
         if (Symbol("-")) {
             auto node = Make(TExprNode::Unary, TOp::Neg);
-            node->Args.push_back(ParseUnary(Depth + 1));
+            Adopt(*node, ParseUnary(Depth + 1));
             return node;
         }
         if (Symbol("+"))
@@ -334,7 +348,7 @@ private:
         if (Symbol(")"))
             return node;
         do
-            node->Args.push_back(ParseOr(Depth + 1));
+            Adopt(*node, ParseOr(Depth + 1));
         while (Symbol(","));
         if (!Symbol(")"))
             Fail(FText, FPos, "')' or ',' expected");
@@ -522,36 +536,64 @@ db::Variant BuiltIn(const std::string& Name, std::vector<db::Variant>& Args)
     ValueError("unknown function " + Name);
 }
 
-db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope, int Depth);
+// How deeply evaluations nest on this thread, across expressions, and how
+// many steps (nodes evaluated) the running budget still allows.
+thread_local int evalDepth = 0;
+thread_local int64_t stepsLeft = 0;
+thread_local int64_t stepsGranted = 0;
+thread_local bool budgetInstalled = false;
 
-db::Variant EvalCall(const TExprNode& Node, IExpressionScope& Scope, int Depth)
+// Without a budget of the caller, each outermost evaluation gets this many steps.
+constexpr int64_t kDefaultSteps = 10'000'000;
+
+class TEvalDepth {
+public:
+    TEvalDepth()
+    {
+        if (evalDepth >= kMaxDepth)
+            ValueError("nested too deeply");
+        if (evalDepth == 0 && !budgetInstalled)
+            stepsLeft = stepsGranted = kDefaultSteps;
+        if (--stepsLeft < 0) {
+            stepsLeft = 0;
+            ValueError("more than " + std::to_string(stepsGranted) + " evaluation steps");
+        }
+        ++evalDepth;
+    }
+    ~TEvalDepth() { --evalDepth; }
+    TEvalDepth(const TEvalDepth&) = delete;
+    TEvalDepth& operator=(const TEvalDepth&) = delete;
+};
+
+db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope);
+
+db::Variant EvalCall(const TExprNode& Node, IExpressionScope& Scope)
 {
     const std::string& name = Node.Parts[0];
     if (name == "IIF") {
         if (Node.Args.size() != 3)
             ValueError("IIF expects 3 arguments, found " + std::to_string(Node.Args.size()));
-        return Eval(*Node.Args[Truth(Eval(*Node.Args[0], Scope, Depth + 1)) ? 1 : 2], Scope, Depth + 1);
+        return Eval(*Node.Args[Truth(Eval(*Node.Args[0], Scope)) ? 1 : 2], Scope);
     }
     std::vector<db::Variant> args;
     args.reserve(Node.Args.size());
     for (const auto& arg : Node.Args)
-        args.push_back(Eval(*arg, Scope, Depth + 1));
+        args.push_back(Eval(*arg, Scope));
     db::Variant result;
     if (Scope.CallFunction(name, args, result))
         return result;
     return BuiltIn(name, args);
 }
 
-db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope, int Depth)
+db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope)
 {
-    if (Depth > kMaxDepth)
-        ValueError("nested too deeply");
+    TEvalDepth depth;
     switch (Node.NodeKind) {
     case TExprNode::Literal: return Node.Value;
     case TExprNode::Name: return Scope.NameValue(Node.Parts);
-    case TExprNode::Call: return EvalCall(Node, Scope, Depth);
+    case TExprNode::Call: return EvalCall(Node, Scope);
     case TExprNode::Unary: {
-        db::Variant v = Eval(*Node.Args[0], Scope, Depth + 1);
+        db::Variant v = Eval(*Node.Args[0], Scope);
         if (Node.Op == TOp::Not)
             return v.IsNull() ? db::Variant() : db::Variant(!Truth(v));
         if (v.IsNull())
@@ -566,15 +608,15 @@ db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope, int Depth)
     const TExprNode& left = *Node.Args[0];
     const TExprNode& right = *Node.Args[1];
     switch (Node.Op) {
-    case TOp::Or: return Truth(Eval(left, Scope, Depth + 1)) || Truth(Eval(right, Scope, Depth + 1));
-    case TOp::And: return Truth(Eval(left, Scope, Depth + 1)) && Truth(Eval(right, Scope, Depth + 1));
+    case TOp::Or: return Truth(Eval(left, Scope)) || Truth(Eval(right, Scope));
+    case TOp::And: return Truth(Eval(left, Scope)) && Truth(Eval(right, Scope));
     case TOp::Eq:
     case TOp::Ne:
     case TOp::Lt:
     case TOp::Le:
     case TOp::Gt:
-    case TOp::Ge: return Comparison(Node.Op, Eval(left, Scope, Depth + 1), Eval(right, Scope, Depth + 1));
-    default: return Arithmetic(Node.Op, Eval(left, Scope, Depth + 1), Eval(right, Scope, Depth + 1));
+    case TOp::Ge: return Comparison(Node.Op, Eval(left, Scope), Eval(right, Scope));
+    default: return Arithmetic(Node.Op, Eval(left, Scope), Eval(right, Scope));
     }
 }
 
@@ -589,6 +631,22 @@ bool Uses(const TExprNode& Node, std::string_view UpperName)
 }
 
 }  // namespace
+
+TEvaluationBudget::TEvaluationBudget(int64_t Steps)
+    : FSavedLeft(stepsLeft), FSavedGranted(stepsGranted), FSavedInstalled(budgetInstalled)
+{
+    stepsLeft = stepsGranted = std::max<int64_t>(Steps, 0);
+    budgetInstalled = true;
+}
+
+TEvaluationBudget::~TEvaluationBudget()
+{
+    stepsLeft = FSavedLeft;
+    stepsGranted = FSavedGranted;
+    budgetInstalled = FSavedInstalled;
+}
+
+int64_t TEvaluationBudget::Used() const { return stepsGranted - stepsLeft; }
 
 TExpression::TExpression() = default;
 TExpression::~TExpression() = default;
@@ -608,7 +666,7 @@ db::Variant TExpression::Evaluate(IExpressionScope& Scope) const
     if (!FRoot)
         return db::Variant();
     try {
-        return Eval(*FRoot, Scope, 0);
+        return Eval(*FRoot, Scope);
     } catch (const EReportError& e) {
         if (e.Message().rfind("expression '", 0) == 0)
             throw;

@@ -18,6 +18,9 @@
 // Names and keywords are compared without regard to case. Arithmetic on a null
 // gives null; integer arithmetic that would overflow continues in floating
 // point; "/" always divides in floating point; division by zero is an error.
+// A tree taller than 1000 nodes is refused when it is parsed, and evaluations
+// nested deeper than that (across expressions: variables read inside
+// variables) raise EReportError.
 #pragma once
 
 #include "DbCommon.h"
@@ -47,6 +50,26 @@ public:
 };
 
 struct TExprNode;
+
+// Bounds the work of every expression evaluated on this thread while it lives:
+// together they may evaluate Steps nodes (a variable read counts the nodes of
+// its own expression), and the one that would go beyond raises EReportError.
+// Budgets nest; the inner one rules until it ends. Without one, each outermost
+// evaluation may take ten million steps.
+class TEvaluationBudget {
+public:
+    explicit TEvaluationBudget(int64_t Steps);
+    ~TEvaluationBudget();
+    TEvaluationBudget(const TEvaluationBudget&) = delete;
+    TEvaluationBudget& operator=(const TEvaluationBudget&) = delete;
+    // Steps taken so far.
+    int64_t Used() const;
+
+private:
+    int64_t FSavedLeft;
+    int64_t FSavedGranted;
+    bool FSavedInstalled;
+};
 
 class TExpression {
 public:

@@ -30,71 +30,14 @@
 
 namespace {
 
-// Names the callers use; each must exist with a callable form.
-template <class F>
-void Reachable(F* Function)
-{
-    EXPECT_NE(Function, nullptr);
-}
-
-TEST(PayrollServices, EveryServiceTheCallersUseIsThere)
-{
-    // Data access and the connection registry.
-    Reachable(&RegisterKvConnection);
-    Reachable(&FindKvConnection);
-    Reachable(&AlgCreateQuery);
-    Reachable(&AlgOpenConnection);
-    Reachable(&AlgDatabaseLocation);
-    Reachable(&AlgGeneratorValue);
-    Reachable(&AlgNewId);
-    Reachable(&AlgKeyValueUnused);
-    Reachable(&AlgAppendWithNewKey);
-    Reachable(&AlgTableExists);
-    Reachable(&AlgFieldExists);
-    Reachable(&AlgIndexExists);
-    Reachable(&IsEmployerCountry);
-    // SQL text helpers.
-    Reachable(&AlgInListCondition);
-    Reachable(&AlgPeriodOverlapCondition);
-    Reachable(&SqlIntegerValue);
-    Reachable(&SqlCleanStringValue);
-    Reachable(&SqlFloatValue);
-    // Configuration.
-    Reachable(&ReadRegistrySettings);
-    Reachable(&LocalConfig);
-    Reachable(&ApplicationSettings);
-    Reachable(&ProgramVersionTexts);
-    // General helpers.
-    Reachable(&RoundValue);
-    Reachable(&AlgRound);
-    Reachable(&AlgSetEnglishSeparators);
-    Reachable(&AlgSetDutchSeparators);
-    Reachable(&AlgRemoveSpaces);
-    Reachable(&AlgLeftStr);
-    Reachable(&AlgRightStr);
-    Reachable(&AlgPadLeft);
-    Reachable(&AlgConfirm);
-    Reachable(&AlgCopyDataSetToClipboard);
-    Reachable(&AlgDateToMDY);
-    Reachable(&AlgWeekOfYear);
-    Reachable(&AlgMonthsBetween);
-    Reachable(&AlgWeeksBetween);
-    Reachable(&AlgFileExists);
-    Reachable(&AlgFindPeriod);
-    Reachable(&CreateDataSetField);
-    // Translation and messages.
-    Reachable(&TranslateText);
-    Reachable(&TranslateTextEN);
-    Reachable(&TranslateTextFR);
-    Reachable(&ShowUserMessage);
-    // Classes the callers make or derive from.
-    static_assert(std::is_base_of_v<db::TFbQuery, TUniKvQuery>);
-    static_assert(std::is_base_of_v<db::TFbTable, TUniKvTable>);
-    static_assert(std::is_base_of_v<TDMKorVane, TDmInstellingen>);
-    static_assert(std::is_base_of_v<TkelExpressionResultSet, TkelHorizontalExpressionResultSet>);
-    static_assert(std::is_class_v<TKvkbmMemTable> && std::is_class_v<TSelectionForm> && std::is_class_v<TKvFlowElement>);
-    static_assert(std::is_class_v<TPeriode> && std::is_class_v<TPeriodes>);
-}
+// Classes the callers make or derive from. (The functions they call are
+// reached by the tests of their parts; naming them here would prove nothing.)
+static_assert(std::is_base_of_v<db::TFbQuery, TUniKvQuery>);
+static_assert(std::is_base_of_v<db::TFbTable, TUniKvTable>);
+static_assert(std::is_base_of_v<TDMKorVane, TDmInstellingen>);
+static_assert(std::is_base_of_v<TkelExpressionResultSet, TkelHorizontalExpressionResultSet>);
+static_assert(std::is_class_v<TKvkbmMemTable> && std::is_class_v<TSelectionForm> && std::is_class_v<TKvFlowElement>);
+static_assert(std::is_class_v<TPeriode> && std::is_class_v<TPeriodes>);
 
 TEST(PayrollServices, StartUpLeavesWhatTheCallersNeed)
 {

@@ -100,7 +100,9 @@ TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
     Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (2, 'Zonder klasse', 1)");
     Catalogue(3, "Geen rapport", "TUniKvQuery", "");
     Catalogue(4, "Afgebroken", "tabortingtestreport", "");
-    for (const char* description : {"Onbekend", "Zonder klasse", "Geen rapport", "Afgebroken", "Lijst\" or \"1\"=\"1"}) {
+    const std::string tooLong(101, 'L');  // longer than the catalogue's description column
+    for (const std::string description :
+         {"Onbekend", "Zonder klasse", "Geen rapport", "Afgebroken", "Lijst\" or \"1\"=\"1", tooLong.c_str()}) {
         EXPECT_FALSE(VantrelExportPdf(description, "{\"a\": 1, \"b\": 2}").has_value()) << description;
         EXPECT_EQ(VersionManager(), nullptr) << description;
     }

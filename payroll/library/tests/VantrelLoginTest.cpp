@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <cstring>
 
 namespace {
@@ -165,6 +167,32 @@ TEST(VantrelLogin, FailedConnectionReportsItsError)
     const std::string message = Login("broken.fdb");
     EXPECT_EQ(message.rfind("Connection failed : ", 0), 0u) << message;
     EXPECT_GT(message.size(), std::strlen("Connection failed : "));
+}
+
+TEST(VantrelLogin, WhatAnUpdateStepRaisesIsTheLoginsOutcome)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Raise;
+    };
+    const TCase cases[] = {
+        {"system error", [] { throw rtl::Exception("step broke"); }},
+        {"library error", [] { throw TVantrelError("step broke"); }},
+        {"standard error", [] { throw std::out_of_range("step broke"); }},
+    };
+    for (const TCase& c : cases) {
+        TVantrelFixture fixture(2013, 2013, 5, 3);
+        TLogout logout;
+        TVersionHooks hooks = VersionHooks();
+        hooks.CallStep = [&c](const std::string&) {
+            c.Raise();
+            return true;
+        };
+        SetVersionHooks(hooks);
+        std::string message;
+        EXPECT_NO_THROW(message = Login("payroll.fdb")) << c.Name;
+        EXPECT_EQ(message, "Connection failed : step broke") << c.Name;
+    }
 }
 
 TEST(VantrelLogin, LogoutIsHarmlessTwice)

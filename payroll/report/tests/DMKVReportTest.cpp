@@ -4,6 +4,7 @@
 #include "DMKVReport.h"
 
 #include "DMKVStoredReport.h"
+#include "FbDataSet.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "KvMemTable.h"
@@ -13,6 +14,7 @@
 #include "Streams.h"
 #include "StringList.h"
 #include "UniKv.h"
+#include "frxBDEComponents.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/PdfText.h"
 
@@ -76,6 +78,20 @@ TEST_F(ReportModule, GeneralDataComesFromTheEmployerAndItsCommunicationNumbers)
     EXPECT_EQ(module->qryKv()->SQL()->Count(), 0);  // the lookup leaves the query empty
 }
 
+TEST_F(ReportModule, LongCommunicationNumbersAreCutToTheirField)
+{
+    // COM_NUMBER holds 50 characters, the general fields 20 bytes: the cut
+    // never splits a character ("é" spans bytes 20 and 21 of the Siret).
+    database.RunSql("insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME) values (1, 19, 'Werkgever');"
+                    "insert into TBL_REL_COMMUNICATION values (1, 1, 22, 6, '123456789012345678901234567890');"
+                    "insert into TBL_REL_COMMUNICATION values (2, 1, 22, 7, '1234567890123456789é-suffix');"
+                    "insert into TBL_REL_COMMUNICATION values (3, 1, 22, 1, '12345678901234567890');");
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    EXPECT_EQ(General(*module, "Ape"), "12345678901234567890");
+    EXPECT_EQ(General(*module, "Siret"), "1234567890123456789");
+    EXPECT_EQ(General(*module, "Urssaf"), "12345678901234567890");
+}
+
 TEST_F(ReportModule, GeneralDataWithoutEmployerOrYear)
 {
     rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
@@ -106,6 +122,12 @@ TEST_F(ReportModule, CatalogueLookups)
     for (const auto& c : cases) {
         EXPECT_EQ(module->GetReportId(c.Description, c.Kind), c.Id) << c.Description << " " << c.Kind;
         EXPECT_EQ(module->ReportId, c.Id);
+    }
+    // Longer than the column (100): no row, no error.
+    for (const size_t length : {101u, 5000u, 70000u}) {
+        module->ReportId = 12;
+        EXPECT_EQ(module->GetReportId(std::string(length, 'L'), -1), 0) << length;
+        EXPECT_EQ(module->ReportId, 0);
     }
     module->Kind = 44;
     int32_t kind = -5;
@@ -271,7 +293,8 @@ TEST_F(ReportOutput, ExportsOtherThanPdfSayTheyAreMissing)
         EXPECT_EQ(E.Message(), "The RTF export is not available in this program");
     }
     EXPECT_EQ(module->frxXLSExport1()->Options.at("PageBreaks"), "True");
-    EXPECT_EQ(module->frxBDEComponents()->DefaultDatabase, "korvane");
+    EXPECT_EQ(module->frxBDEComponents()->DefaultDatabase(), "korvane");
+    EXPECT_EQ(BDEComponents(), module->frxBDEComponents());
 }
 
 TEST_F(ReportModule, StoredCatalogueReportRunsFromItsRow)
@@ -304,6 +327,95 @@ TEST_F(ReportModule, StoredCatalogueReportRunsFromItsRow)
     for (const char* expected : {"Schoonmaakbedrijf De Vlijt B.V.", "Boekjaar 2013", "Özdemir, A.", "02-09-1988",
                                  "Bakker-Müller", "Pagina 1 van 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
+TEST_F(ReportModule, StoredReportQueriesWithoutDatabaseNameUseTheLibrarysConnection)
+{
+    // A query component that names no database takes the module's default.
+    database.RunSql("insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM) values (1, 'Bakkerij Ünal');");
+    const std::string definition =
+        "<report format=\"1\" name=\"Werkgevers\"><datasets>"
+        "<component class=\"TfrxBDEQuery\" name=\"Employers\">"
+        "<property name=\"SQL\">select WG_NAAM from TBL_WERKGEVER_NAW</property></component></datasets><page>"
+        "<band kind=\"masterdata\" dataset=\"Employers\" height=\"6\">"
+        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Employers.WG_NAAM]</text></band></page></report>";
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, DOCUMENTCLASS, WFD_REPORT) "
+                           "values (3, 'Werkgevers', 'TDMKVStoredReport', :R)");
+    insert->ParamByName("R")->SetAsBlob(definition);
+    insert->ExecSQL();
+    rtl::Owned<TDMKVStoredReport> module(rtl::New<TDMKVStoredReport>());
+    module->ReportId = 3;
+    module->Setup();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    module->Output(3);
+    ASSERT_EQ(module->GetReport()->PageCount(), 1);
+    EXPECT_EQ(module->GetReport()->PreparedPages()->Pages[0].Items.at(0).Lines.at(0), "Bakkerij Ünal");
+}
+
+// The report reads in one transaction: the detail query that runs again for
+// every employee commits nothing, and nothing a report statement changed stays;
+// what a report function writes goes through its own statements and stays.
+TEST_F(ReportModule, AReportReadsInOneTransactionAndItsFunctionsWriteInTheirOwn)
+{
+    std::string employees;
+    for (int i = 1; i <= 40; ++i)
+        employees += "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_NAAM) values (" + std::to_string(i) + ", 'Ödön " +
+                     std::to_string(i) + "');";
+    database.RunSql(employees + "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (1, 'as it was');");
+    const std::string definition =
+        "<report format=\"1\" name=\"Lezen\"><datasets>"
+        "<query name=\"Emp\"><sql>select PE_REL_ID from TBL_WERKNEMER_NAW order by PE_REL_ID</sql></query>"
+        "<query name=\"Name\"><sql>select PE_NAAM from TBL_WERKNEMER_NAW where PE_REL_ID = :ID</sql>"
+        "<param name=\"ID\" expr=\"Emp.PE_REL_ID\"/></query>"
+        "<query name=\"Change\"><sql>execute block returns (N integer) as begin "
+        "update TBL_ACTIVITIES set ACT_NAME = 'changed by the report'; N = 1; suspend; end</sql></query>"
+        "</datasets><page>"
+        "<band kind=\"masterdata\" dataset=\"Change\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Change.N]</text></band>"
+        "<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Emp.PE_REL_ID]</text></band>"
+        "<band kind=\"detaildata\" dataset=\"Name\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Remember(Name.PE_NAAM)]</text></band></page></report>";
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    auto* report = rtl::New<report::TReport>(module.Get());
+    report->LoadFromText(definition);
+    auto insertActivity = [](int32_t Id, const std::string& Name) {
+        rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+        insert->SQL()->SetText("insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (:ID, :NAME)");
+        insert->ParamByName("ID")->SetAsInteger(Id);
+        insert->ParamByName("NAME")->SetAsString(Name);
+        insert->ExecSQL();
+    };
+    int32_t remembered = 0;
+    report->AddFunction("function Remember(Name: String): String", "Test", "", [&](const std::string&, std::vector<db::Variant>& Args) {
+        insertActivity(100 + ++remembered, Args[0].AsString());
+        return Args[0];
+    });
+    // What counting transactions and one write of a function cost by themselves.
+    auto transactionNumber = [this] { return std::stoll(Row("select current_transaction from rdb$database").at(0)); };
+    const int64_t t0 = transactionNumber();
+    const int64_t counting = transactionNumber() - t0;
+    const int64_t t1 = transactionNumber();
+    insertActivity(100, "once");
+    const int64_t perWrite = transactionNumber() - t1 - counting;
+
+    const int64_t before = transactionNumber();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    module->Output(3);
+    const int64_t after = transactionNumber();
+    EXPECT_GT(report->PageCount(), 1);
+    // The report's one transaction beside the functions' writes.
+    EXPECT_EQ(after - before - counting - remembered * perWrite, 1);
+    EXPECT_EQ(remembered, 40);
+    EXPECT_EQ(Row("select ACT_NAME from TBL_ACTIVITIES where ACT_ID = 1"), std::vector<std::string>{"as it was"});
+    EXPECT_EQ(Row("select count(*), min(ACT_NAME) from TBL_ACTIVITIES where ACT_ID > 100"),
+              (std::vector<std::string>{"40", "Ödön 1"}));
+    EXPECT_FALSE(FindKvConnection(DefaultDatabaseName)->InTransaction());
+    // The datasets are back on their connection's default.
+    for (int32_t i = 0; i < report->DataSetCount(); ++i)
+        EXPECT_EQ(rtl::As<db::TFbQuery>(report->DataSet(i))->Transaction(), nullptr) << report->DataSetName(i);
 }
 
 TEST_F(ReportModule, StoredReportWithoutDefinitionRaises)

@@ -54,6 +54,20 @@ TEST(AlgFunc, TextRoutines)
     EXPECT_EQ(AlgPadLeft("x", 1000, '0').size(), 255u);
 }
 
+// The value comes before the decimals, the length before the character: the
+// other order, which would convert silently, does not compile.
+template <class... A>
+concept RoundCall = requires(A... Args) { AlgRound(Args...); };
+template <class... A>
+concept PadLeftCall = requires(A... Args) { AlgPadLeft(Args...); };
+template <class... A>
+concept PadRightCall = requires(A... Args) { AlgPadRight(Args...); };
+static_assert(RoundCall<double, int32_t> && RoundCall<double, int>);
+static_assert(!RoundCall<int32_t, double> && !RoundCall<int, double>);
+static_assert(PadLeftCall<std::string, int32_t, char> && PadRightCall<std::string, int32_t, char>);
+static_assert(!PadLeftCall<std::string, char, int32_t> && !PadRightCall<std::string, char, int32_t>);
+static_assert(!PadLeftCall<const char*, char, int> && !PadRightCall<const char*, char, int>);
+
 TEST(AlgFunc, SeparatorsAndScope)
 {
     rtl::TFormatSettings saved = rtl::FormatSettings;

@@ -167,6 +167,81 @@ TEST(ReportExpression, DeepNestingIsRefusedNotOverflowed)
     EXPECT_EQ(Show(TExpression::Parse(std::string(60, '(') + "1" + std::string(60, ')')).Evaluate(scope)), "i:1");
 }
 
+// Chains without brackets make trees as tall as they are long: refused when
+// parsed, before anything recurses over them.
+TEST(ReportExpression, LongChainsAreRefusedNotOverflowed)
+{
+    auto chain = [](const std::string& First, const std::string& Joint, int Terms) {
+        std::string text = First;
+        for (int i = 1; i < Terms; ++i)
+            text += Joint + First;
+        return text;
+    };
+    const struct {
+        const char* Name;
+        std::string Text;
+    } cases[] = {
+        {"sum", chain("1", " + ", 300000)},
+        {"product", chain("A", "*", 300000)},
+        {"or", chain("Flag", " or ", 300000)},
+        {"negations", std::string(300000, '-') + "1"},
+        {"calls", chain("Twice(", "", 5000) + "1" + std::string(5000, ')')},
+    };
+    for (const auto& c : cases) {
+        try {
+            TExpression::Parse(c.Text);
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EReportError& e) {
+            EXPECT_NE(e.Message().find("nested too deeply"), std::string::npos) << c.Name << ": " << e.Message().substr(0, 200);
+        }
+    }
+    // A long sum of ordinary length works.
+    Scope scope;
+    EXPECT_EQ(Show(TExpression::Parse(chain("1", " + ", 900)).Evaluate(scope)), "i:900");
+}
+
+// Evaluations nest across expressions (a name whose value is evaluated by
+// another expression), and a budget bounds their steps.
+TEST(ReportExpression, NestingAcrossExpressionsAndWorkAreBounded)
+{
+    // Each name is another expression that reads the next name twice.
+    class Chain : public Scope {
+    public:
+        std::vector<TExpression> Links;
+        db::Variant NameValue(const std::vector<std::string>& Parts) override
+        {
+            const size_t next = std::stoul(Parts[0].substr(1));
+            return next < Links.size() ? Links[next].Evaluate(*this) : db::Variant(int64_t{1});
+        }
+    };
+    Chain deep;
+    for (int i = 0; i < 30000; ++i)
+        deep.Links.push_back(TExpression::Parse("V" + std::to_string(i + 1) + " + 1"));
+    try {
+        deep.Links[0].Evaluate(deep);
+        ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+        EXPECT_NE(e.Message().find("nested too deeply"), std::string::npos) << e.Message().substr(0, 200);
+    }
+
+    Chain wide;
+    for (int i = 0; i < 60; ++i)
+        wide.Links.push_back(TExpression::Parse("V" + std::to_string(i + 1) + " + V" + std::to_string(i + 1)));
+    {
+        report::TEvaluationBudget budget(100000);
+        try {
+            wide.Links[0].Evaluate(wide);
+            ADD_FAILURE() << "no error";
+        } catch (const EReportError& e) {
+            EXPECT_NE(e.Message().find("more than 100000 evaluation steps"), std::string::npos) << e.Message().substr(0, 200);
+        }
+        EXPECT_EQ(budget.Used(), 100000);
+    }
+    // Within the budget the value is right: 2^10 ones summed.
+    report::TEvaluationBudget budget(100000);
+    EXPECT_EQ(Show(wide.Links[50].Evaluate(wide)), "i:1024");
+}
+
 TEST(ReportExpression, UsesNameFindsOnePartNames)
 {
     EXPECT_TRUE(TExpression::Parse("IIF(Page# = TotalPages#, 'last', '')").UsesName("TOTALPAGES#"));

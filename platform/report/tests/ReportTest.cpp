@@ -7,6 +7,7 @@
 #include "Handles.h"
 #include "MemDataSet.h"
 #include "ReportRender.h"
+#include "ReportText.h"
 #include "Streams.h"
 #include "tests/PdfText.h"
 
@@ -136,6 +137,133 @@ TEST_F(ReportFixture, KeepTogetherMovesAWholeGroupToTheNextPage)
     EXPECT_DOUBLE_EQ(Page(1).Items[0].Y, 10);
 }
 
+// Keep-together groups inside keep-together groups: a group that does not fit
+// below the last one moves as a whole, and each row is laid out a bounded
+// number of times however deep the nesting (it used to double with every level).
+TEST_F(ReportFixture, NestedKeepTogetherGroupsLayEachRowOutAFewTimes)
+{
+    constexpr int kRows = 80, kLevels = 12, kGroupRows = 5;
+    rtl::Owned<db::TMemDataSet> data(rtl::New<db::TMemDataSet>());
+    data->FieldDefs()->Add("GRP", TFieldType::ftInteger);
+    data->FieldDefs()->Add("NAME", TFieldType::ftString, 40);
+    data->CreateDataSet();
+    for (int i = 0; i < kRows; ++i)
+        data->AppendRecord({i / kGroupRows, "Employee " + std::to_string(i + 1)});
+    // A group: 12 headers of 2 mm and 5 rows of 5 mm, 49 mm; one fits on a page of 80.
+    std::string bands;
+    for (int level = 0; level < kLevels; ++level)
+        bands += "<band kind=\"groupheader\" condition=\"Emp.GRP\" height=\"2\" keeptogether=\"true\">"
+                 "<text x=\"0\" y=\"0\" width=\"80\" height=\"2\">G" + std::to_string(level) + "</text></band>";
+    bands += "<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+             "[Counted(Emp.NAME)]</text></band>";
+    Report->LoadFromText(Definition(bands));
+    int64_t laidOut = 0;
+    Report->AddFunction("function Counted(Text: String): String", "Test", "", [&](const std::string&, std::vector<db::Variant>& Args) {
+        ++laidOut;
+        return Args[0];
+    });
+    Report->SetDataSet("Emp", data.Get());
+    Report->PrepareReport();
+    EXPECT_LE(laidOut, 3 * kRows);
+    // One whole group on every page.
+    ASSERT_EQ(Report->PageCount(), kRows / kGroupRows);
+    for (int page = 0; page < Report->PageCount(); ++page) {
+        std::string expected;
+        for (int level = 0; level < kLevels; ++level)
+            expected += "G" + std::to_string(level) + "|";
+        for (int row = page * kGroupRows; row < (page + 1) * kGroupRows; ++row)
+            expected += "Employee " + std::to_string(row + 1) + (row + 1 < (page + 1) * kGroupRows ? "|" : "");
+        EXPECT_EQ(PageTexts(Page(page)), expected) << page;
+    }
+}
+
+// Definitions are stored in the database: whatever they hold ends with the
+// report's error, never with a crash or a stall.
+TEST_F(ReportFixture, HostileDefinitionsEndWithTheReportsError)
+{
+    auto variables = [](int Count, const std::string& Pattern) {
+        std::string xml = "<variables>";
+        for (int i = 0; i < Count; ++i) {
+            std::string expr = Pattern;
+            for (size_t at; (at = expr.find('#')) != std::string::npos;)
+                expr.replace(at, 1, std::to_string(i + 1));
+            xml += "<variable name=\"V" + std::to_string(i) + "\" expr=\"" + expr + "\"/>";
+        }
+        return xml + "<variable name=\"V" + std::to_string(Count) + "\" expr=\"1\"/></variables>";
+    };
+    std::string longSum = "1";
+    for (int i = 1; i < 300000; ++i)
+        longSum += "+1";
+    const std::string title = "<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">";
+    const struct {
+        const char* Name;
+        std::string Xml;
+        const char* Error;
+    } cases[] = {
+        {"a sum of 300,000 terms", Definition(title + "[" + longSum + "]</text></band>"), "nested too deeply"},
+        {"a variable of 300,000 terms", Definition(title + "[V0]</text></band>", "<variables><variable name=\"V0\" expr=\"" + longSum + "\"/></variables>"),
+         "nested too deeply"},
+        {"30,000 variables in a chain", Definition(title + "[V0]</text></band>", variables(30000, "V# + 1")), "nested too deeply"},
+        {"variables that double their work", Definition(title + "[V0]</text></band>", variables(60, "V# * V#")),
+         "evaluation steps"},
+    };
+    auto data = Employees(1);
+    Report->SetMaxEvaluationSteps(200000);
+    for (const auto& c : cases) {
+        try {
+            Report->LoadFromText(c.Xml);
+            Report->SetDataSet("Emp", data.Get());
+            Report->PrepareReport();
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const EReportError& e) {
+            EXPECT_NE(e.Message().find(c.Error), std::string::npos) << c.Name << ": " << e.Message().substr(0, 300);
+        }
+    }
+}
+
+// A word far wider than its text is split between characters with work that
+// grows with its length: each character is measured alone once, each line once.
+TEST(ReportText, LongWordsAreSplitInLinearWork)
+{
+    int64_t measured = 0;
+    const report::TTextWidth width = [&](std::string_view Piece) {
+        measured += static_cast<int64_t>(Piece.size());
+        double units = 0;
+        for (char c : Piece)
+            units += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+        return units;
+    };
+    const struct {
+        const char* Name;
+        std::string Text;
+        double Limit;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"words", "aa bb cc dd", 5, {"aa bb", "cc dd"}},
+        {"a long word among words", "aa bbbbbbbbbbbb cc", 5, {"aa", "bbbbb", "bbbbb", "bb cc"}},
+        {"characters of two bytes", "ääääää", 4, {"ääää", "ää"}},
+        {"line breaks", "a b\r\nc", 1, {"a", "b", "c"}},
+        {"nothing fits", "abc", 0.5, {"a", "b", "c"}},
+        {"no limit", "aa bb cc", 0, {"aa bb cc"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(report::WrapText(c.Text, width, c.Limit), c.Lines) << c.Name;
+
+    const std::string word(200000, 'w');
+    measured = 0;
+    const std::vector<std::string> lines = report::WrapText("x " + word + " y", width, 60);
+    ASSERT_EQ(lines.size(), size_t{1 + 200000 / 60 + 1});
+    EXPECT_EQ(lines.front(), "x");
+    EXPECT_EQ(lines.back(), std::string(200000 % 60, 'w') + " y");
+    std::string joined;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].size(), 60u);
+        joined += lines[i];
+    }
+    EXPECT_EQ(joined + std::string(200000 % 60, 'w'), word);
+    EXPECT_LE(measured, 6 * static_cast<int64_t>(word.size()));
+}
+
 TEST_F(ReportFixture, DetailBandsFilterByTheMasterRow)
 {
     auto depts = Employees(3);  // one row per department
@@ -154,7 +282,7 @@ TEST_F(ReportFixture, DetailBandsFilterByTheMasterRow)
 TEST_F(ReportFixture, WrappedTextStretchesItsBand)
 {
     auto data = Employees(1);
-    Prepare(Definition("<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"20\" height=\"5\" wrap=\"true\" stretch=\"true\">"
+    Prepare(Definition("<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"25\" height=\"5\" wrap=\"true\" stretch=\"true\">"
                        "Jürgen Ødegård works in the department of Ärzte and Chemie</text></band>"
                        "<band kind=\"summary\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">after</text></band>"),
             data.Get());
