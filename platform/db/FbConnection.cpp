@@ -545,7 +545,7 @@ void TFbTransaction::StartTransaction()
     FConnection->CheckConnected();
     std::string tpb;
     tpb += static_cast<char>(isc_tpb_version3);
-    tpb += static_cast<char>(isc_tpb_write);
+    tpb += static_cast<char>(FReadOnly ? isc_tpb_read : isc_tpb_write);
     tpb += static_cast<char>(isc_tpb_read_committed);
     tpb += static_cast<char>(isc_tpb_rec_version);
     int32_t lockTimeout = FLockTimeout >= 0 ? FLockTimeout : FConnection->LockTimeout();

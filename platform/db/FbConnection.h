@@ -197,6 +197,10 @@ public:
     // connection's LockTimeout.
     int32_t LockTimeout() const { return FLockTimeout; }
     void SetLockTimeout(int32_t Value) { FLockTimeout = Value; }
+    // A read-only transaction: the engine refuses every statement in it that
+    // writes. Takes effect at the next StartTransaction.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
 
 private:
     friend class TFbConnection;
@@ -214,6 +218,7 @@ private:
     TTransactionAction FDefaultCloseAction = TTransactionAction::taRollback;
     TFbHandle FHandle = 0;
     int32_t FLockTimeout = -1;
+    bool FReadOnly = false;
 };
 
 // Runs statements in the connection's active transaction, or in a transaction

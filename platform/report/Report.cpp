@@ -923,6 +923,7 @@ private:
         if (!transaction) {
             rtl::Owned<db::TFbTransaction> fresh(rtl::New<db::TFbTransaction>());
             fresh->SetConnection(Data->Connection());
+            fresh->SetReadOnly(true);
             fresh->StartTransaction();
             transaction = fresh.Get();
             FTransactions.push_back(std::move(fresh));

@@ -355,8 +355,30 @@ TEST_F(ReportModule, StoredReportQueriesWithoutDatabaseNameUseTheLibrarysConnect
 }
 
 // The report reads in one transaction: the detail query that runs again for
-// every employee commits nothing, and nothing a report statement changed stays;
-// what a report function writes goes through its own statements and stays.
+// every employee commits nothing; what a report function writes goes through
+// its own statements and stays.
+// A report's own statements run in a read-only transaction: one that writes
+// fails the report, and nothing changes.
+TEST_F(ReportModule, AReportStatementThatWritesFailsTheReport)
+{
+    database.RunSql("insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (1, 'as it was');");
+    const std::string definition =
+        "<report format=\"1\" name=\"Schrijven\"><datasets>"
+        "<query name=\"Change\"><sql>execute block returns (N integer) as begin "
+        "update TBL_ACTIVITIES set ACT_NAME = 'changed by the report'; N = 1; suspend; end</sql></query>"
+        "</datasets><page>"
+        "<band kind=\"masterdata\" dataset=\"Change\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Change.N]</text></band>"
+        "</page></report>";
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    auto* report = rtl::New<report::TReport>(module.Get());
+    report->LoadFromText(definition);
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    EXPECT_ANY_THROW(module->Output(3));
+    EXPECT_EQ(Row("select ACT_NAME from TBL_ACTIVITIES where ACT_ID = 1"), std::vector<std::string>{"as it was"});
+    EXPECT_FALSE(FindKvConnection(DefaultDatabaseName)->InTransaction());
+}
+
 TEST_F(ReportModule, AReportReadsInOneTransactionAndItsFunctionsWriteInTheirOwn)
 {
     std::string employees;
@@ -366,13 +388,12 @@ TEST_F(ReportModule, AReportReadsInOneTransactionAndItsFunctionsWriteInTheirOwn)
     database.RunSql(employees + "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (1, 'as it was');");
     const std::string definition =
         "<report format=\"1\" name=\"Lezen\"><datasets>"
+        "<query name=\"Head\"><sql>select 1 as N from rdb$database</sql></query>"
         "<query name=\"Emp\"><sql>select PE_REL_ID from TBL_WERKNEMER_NAW order by PE_REL_ID</sql></query>"
         "<query name=\"Name\"><sql>select PE_NAAM from TBL_WERKNEMER_NAW where PE_REL_ID = :ID</sql>"
         "<param name=\"ID\" expr=\"Emp.PE_REL_ID\"/></query>"
-        "<query name=\"Change\"><sql>execute block returns (N integer) as begin "
-        "update TBL_ACTIVITIES set ACT_NAME = 'changed by the report'; N = 1; suspend; end</sql></query>"
         "</datasets><page>"
-        "<band kind=\"masterdata\" dataset=\"Change\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Change.N]</text></band>"
+        "<band kind=\"masterdata\" dataset=\"Head\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Head.N]</text></band>"
         "<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
         "[Emp.PE_REL_ID]</text></band>"
         "<band kind=\"detaildata\" dataset=\"Name\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"

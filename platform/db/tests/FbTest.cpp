@@ -246,6 +246,24 @@ TEST_F(FbTest, RowsAffected)
     EXPECT_EQ(connection->ExecSQL("delete from CHILD where PARENT = :P", {Variant(1)}), 0);
 }
 
+TEST_F(FbTest, AReadOnlyTransactionReadsAndRefusesWrites)
+{
+    Owned<TFbTransaction> transaction(rtl::New<TFbTransaction>());
+    transaction->SetConnection(connection.get());
+    transaction->SetReadOnly(true);
+    transaction->StartTransaction();
+    auto read = Query("select count(*) from CHILD");
+    read->SetTransaction(transaction.get());
+    read->Open();
+    EXPECT_EQ(read->Fields()->Fields(0)->AsInteger(), 3);
+    read->Close();
+    auto write = Query("delete from CHILD");
+    write->SetTransaction(transaction.get());
+    EXPECT_THROW(write->ExecSQL(), EFbError);
+    transaction->Rollback();
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 3);
+}
+
 TEST_F(FbTest, TransactionsJoinedWhileActive)
 {
     connection->StartTransaction();
