@@ -7,6 +7,7 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -211,6 +212,17 @@ bool TkelExpression::RemoveState(TkelTreeItem* Tree)
     return true;
 }
 
+void TkelExpression::DropState(TkelTreeItem* Tree)
+{
+    TkelExpressionState* state = GetState(Tree);
+    if (!state)
+        return;
+    state->SetDropping();
+    if (FCurrentState == state)
+        FCurrentState = nullptr;
+    FStates->Remove(state);
+}
+
 int32_t TkelExpression::StateCount() const
 {
     return FStates ? FStates->GetSize() : 0;
@@ -263,6 +275,12 @@ void TkelExpressionState::BeforeDestruction()
     for (TkelExpressionState* state : dependants) {
         if (state == this || !state->FDependencies.ByState.count(this))
             continue;
+        if (state->FDropping) {
+            state->FreeRoot();  // its reference nodes point at this state's expression
+            Unlink(state->FDependencies, this);
+            continue;
+        }
+        state->FreeRoot();
         Unlink(state->FDependencies, this);
         state->Invalidate();
     }
@@ -277,10 +295,13 @@ bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
 void TkelExpressionState::FreeRoot()
 {
     TExpressionNode* root = FRoot;
+    if (!root)
+        return;
     FRoot = nullptr;
     FParseEvaluator = nullptr;
-    if (root)
-        root->Free();
+    for (const auto& entry : FDependencies.ByState)
+        entry.second->References().clear();
+    root->Free();
 }
 
 void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
@@ -335,6 +356,13 @@ void TkelExpressionState::AddDependant(TkelExpressionState* State)
     Link(FDependants, State);
 }
 
+void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
+{
+    Target->AddDependant(this);
+    AddDependency(Target);
+    FDependencies.ByState.at(Target)->References().push_back(Node);
+}
+
 void TkelExpressionState::RemoveDependency(const std::string& Location)
 {
     TkelExpressionReferenceItem* link = LinkAt(FDependencies, Location);
@@ -358,28 +386,37 @@ void TkelExpressionState::InvalidateParse()
 
 // Walks the dependants with a work list instead of recursing, so that a long
 // chain of references cannot exhaust the stack; the invalidating flag marks the
-// states already met (it also stops cycles).
+// states already met (it also stops cycles). In each dependant only the paths
+// from the reference nodes that read a changed state up to the root are reset:
+// what the rest of its parse tree computed stays valid.
 void TkelExpressionState::InvalidateValues()
 {
     if (FInvalidating)
         return;
+    static uint32_t passes = 0;
+    const uint32_t pass = ++passes;
     std::vector<TkelExpressionState*> pending{this};
     std::vector<TkelExpressionState*> met;
     FInvalidating = true;
+    FDirty = true;
+    if (FRoot)
+        FRoot->Reset();
     while (!pending.empty()) {
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        state->FDirty = true;
         for (const auto& entry : state->FDependants.ByState) {
             TkelExpressionState* dependant = entry.second->GetState();
+            auto link = dependant->FDependencies.ByState.find(state);
+            if (link != dependant->FDependencies.ByState.end())
+                for (TExpressionNode* node : link->second->References())
+                    node->InvalidatePath(pass);
+            dependant->FDirty = true;
             if (dependant->FInvalidating)
                 continue;
             dependant->FInvalidating = true;
             pending.push_back(dependant);
         }
-        if (state->FRoot)
-            state->FRoot->Reset();
     }
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
@@ -428,7 +465,12 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     }
 }
 
-TExpressionType TkelExpressionState::GetResultType(TkelExpressionEvaluator* Evaluator)
+bool TkelExpressionState::NeedsWork(const TkelExpressionEvaluator* Evaluator) const
+{
+    return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
+}
+
+TExpressionType TkelExpressionState::ResultTypeHere(TkelExpressionEvaluator* Evaluator)
 {
     if (FNeedsParse || (FRoot && FParseEvaluator != Evaluator))
         Parse(Evaluator);
@@ -441,7 +483,7 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         if (FNeedsParse || FParseEvaluator != Evaluator)
             Parse(Evaluator);
         else if (SettingsDiffer(Evaluator))
-            FRoot->ResetValues();  // Round without decimals reads the evaluator's
+            FRoot->Reset();  // Round without decimals reads the evaluator's
         FRoundingUsed = Evaluator->GetRoundingMode();
         FDecimalsUsed = Evaluator->GetDecimals();
         try {
@@ -460,9 +502,9 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
     }
 }
 
-double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
+double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating) {
+    if (FEvaluating || FValuePending) {
         std::string text;
         ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
         throw ECircularReference(text);
@@ -488,6 +530,163 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
                             {FLocation, result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
                             "Evaluate");
     return result;
+}
+
+// ---------------------------------------------------------------- the work list
+
+// A reference that would nest too deep stops the evaluation that reached it by
+// throwing the state it needs (not an exception class: no handler of the
+// language catches it). The outermost evaluation keeps the suspended requests
+// on a list, answers the needed one, and runs the suspended one again: what it
+// had calculated is cached, and the reference that stopped it takes the answer
+// (or the exception) once, as the nested call would have. The events (values,
+// messages, exceptions) come in the order nested calls would produce.
+struct TNeed {
+    TkelExpressionState* State;
+    bool Type;
+};
+
+class TEvaluationSession {
+public:
+    struct TAnswer {
+        double Value;
+        std::exception_ptr Error;
+    };
+
+    TEvaluationSession(TkelExpressionEvaluator* Evaluator, uintptr_t StackBase)
+        : FEvaluator(Evaluator), FOuter(current), FOuterStackBase(SetEvaluationStackBase(StackBase))
+    {
+        current = this;
+    }
+    ~TEvaluationSession()
+    {
+        for (const TNeed& request : FRequests)
+            SetPending(request, false);
+        current = FOuter;
+        SetEvaluationStackBase(FOuterStackBase);
+    }
+    TEvaluationSession(const TEvaluationSession&) = delete;
+    TEvaluationSession& operator=(const TEvaluationSession&) = delete;
+
+    static TEvaluationSession* Current() { return current; }
+
+    double Run(TkelExpressionState* Top, bool Type)
+    {
+        FRequests.push_back({Top, Type});
+        for (;;) {
+            const TNeed request = FRequests.back();
+            double result = 0;
+            try {
+                result = request.Type ? static_cast<double>(request.State->ResultTypeHere(FEvaluator))
+                                      : request.State->EvaluateHere(FEvaluator);
+            } catch (const TNeed& need) {
+                SetPending(request, true);
+                FRequests.push_back(need);
+                continue;
+            } catch (...) {
+                FRequests.pop_back();
+                if (FRequests.empty())
+                    throw;
+                if (request.Type)
+                    FTypeErrors[request.State] = std::current_exception();
+                else
+                    FValues[request.State] = {0, std::current_exception()};
+                SetPending(FRequests.back(), false);
+                continue;
+            }
+            FRequests.pop_back();
+            if (FRequests.empty())
+                return result;
+            if (!request.Type)
+                FValues[request.State] = {result, nullptr};
+            SetPending(FRequests.back(), false);
+        }
+    }
+
+    // The answer the work list found for State's value, taken once.
+    bool TakeValue(TkelExpressionState* State, double& Value)
+    {
+        if (FValues.empty())
+            return false;
+        auto found = FValues.find(State);
+        if (found == FValues.end())
+            return false;
+        TAnswer answer = found->second;
+        FValues.erase(found);
+        if (answer.Error)
+            std::rethrow_exception(answer.Error);
+        Value = answer.Value;
+        return true;
+    }
+
+    // Raises the exception State's root type raised on the work list.
+    void CheckType(TkelExpressionState* State) const
+    {
+        if (FTypeErrors.empty())
+            return;
+        auto found = FTypeErrors.find(State);
+        if (found != FTypeErrors.end())
+            std::rethrow_exception(found->second);
+    }
+
+private:
+    static void SetPending(const TNeed& Request, bool Pending)
+    {
+        (Request.Type ? Request.State->FTypePending : Request.State->FValuePending) = Pending;
+    }
+
+    static thread_local TEvaluationSession* current;
+
+    TkelExpressionEvaluator* FEvaluator;
+    TEvaluationSession* FOuter;
+    uintptr_t FOuterStackBase;
+    std::vector<TNeed> FRequests;
+    std::unordered_map<TkelExpressionState*, TAnswer> FValues;
+    std::unordered_map<TkelExpressionState*, std::exception_ptr> FTypeErrors;
+};
+
+thread_local TEvaluationSession* TEvaluationSession::current = nullptr;
+
+double TkelExpressionState::Drive(TkelExpressionEvaluator* Evaluator, bool Type)
+{
+    TEvaluationSession session(Evaluator, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    return session.Run(this, Type);
+}
+
+TExpressionType TkelExpressionState::GetResultType(TkelExpressionEvaluator* Evaluator)
+{
+    if (TEvaluationSession::Current())
+        return ResultTypeHere(Evaluator);
+    return static_cast<TExpressionType>(Drive(Evaluator, true));
+}
+
+double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
+{
+    if (TEvaluationSession::Current())
+        return EvaluateHere(Evaluator);
+    return Drive(Evaluator, false);
+}
+
+double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
+{
+    TEvaluationSession* session = TEvaluationSession::Current();
+    double value = 0;
+    if (session && session->TakeValue(this, value))
+        return value;
+    if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
+        throw TNeed{this, false};
+    return Evaluate(Evaluator);
+}
+
+TExpressionType TkelExpressionState::ReferencedType(bool Deep)
+{
+    TEvaluationSession* session = TEvaluationSession::Current();
+    if (session && !FRoot->TypeCalculated()) {
+        session->CheckType(this);
+        if (Deep && !FTypePending)
+            throw TNeed{this, true};
+    }
+    return FRoot->GetType();
 }
 
 // ---------------------------------------------------------------- TkelExpressionTree
@@ -571,6 +770,26 @@ bool TkelExpressionTree::AddItemByLocation(const std::string& Location, const st
     if (Expression)
         return AddExpressionByLocation(Location, Expression->Name(), Expression->ExpressionText());
     return AddByLocation(Location, Name, nullptr);
+}
+
+void TkelExpressionTree::BeforeDestruction()
+{
+    if (RefCount() == 0) {
+        std::vector<TkelExpression*> expressions;
+        TreeIteratorHold nodes = Hold(ItemIterator(tiBreadthFirst));
+        while (nodes->HasNext()) {
+            auto* node = static_cast<TkelTreeItem*>(nodes->Next());
+            if (auto* expression = dynamic_cast<TkelExpression*>(node->GetObject())) {
+                if (TkelExpressionState* state = expression->GetState(this)) {
+                    state->SetDropping();
+                    expressions.push_back(expression);
+                }
+            }
+        }
+        for (TkelExpression* expression : expressions)
+            expression->DropState(this);
+    }
+    TkelTreeSet::BeforeDestruction();
 }
 
 bool TkelExpressionTree::RemoveSubTree(TkelTreeItem* Node)
