@@ -7,6 +7,7 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
+#include <charconv>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -148,12 +149,65 @@ void TkelExpression::SetName(const std::string& Value)
     InvalidateStates();
 }
 
+namespace {
+
+// The number a text that is one plain number ("12", " 162.50 ") writes, as the
+// parser would read it; false for anything else (signs, exponents, several
+// points, other characters) and for a number the conversion refuses.
+bool PlainNumber(const std::string& Text, std::string& Token, double& Value)
+{
+    size_t begin = 0;
+    size_t end = Text.size();
+    auto blank = [](char c) { return c >= 1 && c <= 32; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (begin < end && blank(Text[begin]))
+        ++begin;
+    while (end > begin && blank(Text[end - 1]))
+        --end;
+    size_t i = begin;
+    while (i < end && digit(Text[i]))
+        ++i;
+    if (i == begin)
+        return false;
+    if (i < end && Text[i] == '.') {
+        size_t fraction = ++i;
+        while (i < end && digit(Text[i]))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    if (i != end)
+        return false;
+    Token.assign(Text, begin, end - begin);
+    // Digits and one point: what the conversion reads with from_chars too.
+    auto [last, error] = std::from_chars(Token.data(), Token.data() + Token.size(), Value);
+    if (error == std::errc() && last == Token.data() + Token.size())
+        return true;
+    char separator = rtl::FormatSettings.DecimalSeparator;
+    rtl::FormatSettings.DecimalSeparator = '.';
+    bool converted = rtl::TryStrToFloat(Token, Value);
+    rtl::FormatSettings.DecimalSeparator = separator;
+    return converted;
+}
+
+}  // namespace
+
+// A number written over a number (how the payroll publishes values) keeps the
+// parse tree: its number node takes the new number, and what reads it forgets
+// only what depends on it.
 void TkelExpression::SetExpressionText(const std::string& Value)
 {
     if (Value == FExpressionText)
         return;
     FExpressionText = Value;
-    InvalidateStates();
+    std::string token;
+    double number = 0;
+    if (!FStates || !PlainNumber(Value, token, number)) {
+        InvalidateStates();
+        return;
+    }
+    for (int32_t i = 0; i < FStates->GetSize(); ++i)
+        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(token, number);
 }
 
 void TkelExpression::InvalidateStates()
@@ -391,15 +445,27 @@ void TkelExpressionState::InvalidateParse()
 // what the rest of its parse tree computed stays valid.
 void TkelExpressionState::InvalidateValues()
 {
+    InvalidateValues(false);
+}
+
+void TkelExpressionState::InvalidateValues(bool KeepType)
+{
     if (FInvalidating)
         return;
     static uint32_t passes = 0;
     const uint32_t pass = ++passes;
-    std::vector<TkelExpressionState*> pending{this};
-    std::vector<TkelExpressionState*> met;
+    const uint32_t keepTypesPass = KeepType ? ++passes : 0;
+    // Kept between calls (a walk never starts another one), so that the
+    // common change, a value read by a few expressions, allocates nothing.
+    thread_local std::vector<TkelExpressionState*> pending;
+    thread_local std::vector<TkelExpressionState*> met;
+    pending.assign(1, this);
+    met.clear();
     FInvalidating = true;
     FDirty = true;
-    if (FRoot)
+    if (FRoot && KeepType)
+        FRoot->ResetValues();
+    else if (FRoot)
         FRoot->Reset();
     while (!pending.empty()) {
         TkelExpressionState* state = pending.back();
@@ -408,9 +474,10 @@ void TkelExpressionState::InvalidateValues()
         for (const auto& entry : state->FDependants.ByState) {
             TkelExpressionState* dependant = entry.second->GetState();
             auto link = dependant->FDependencies.ByState.find(state);
+            // Only the references to this state itself may keep their types.
             if (link != dependant->FDependencies.ByState.end())
                 for (TExpressionNode* node : link->second->References())
-                    node->InvalidatePath(pass);
+                    node->InvalidatePath(pass, state == this ? keepTypesPass : 0);
             dependant->FDirty = true;
             if (dependant->FInvalidating)
                 continue;
@@ -420,6 +487,17 @@ void TkelExpressionState::InvalidateValues()
     }
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
+}
+
+void TkelExpressionState::TakeNumber(const std::string& Text, double Number)
+{
+    auto* node = FRoot && !FNeedsParse && FDependencies.ByState.empty() ? FRoot->AsNumber() : nullptr;
+    if (!node || node->Parenthesised()) {
+        Invalidate();
+        return;
+    }
+    node->SetNumber(Text, Number);
+    InvalidateValues(true);  // a number stays a double
 }
 
 void TkelExpressionState::Invalidate()
@@ -572,7 +650,14 @@ public:
 
     double Run(TkelExpressionState* Top, bool Type)
     {
-        FRequests.push_back({Top, Type});
+        // Most evaluations never need the list.
+        try {
+            return Type ? static_cast<double>(Top->ResultTypeHere(FEvaluator)) : Top->EvaluateHere(FEvaluator);
+        } catch (const TNeed& need) {
+            FRequests.push_back({Top, Type});
+            SetPending(FRequests.back(), true);
+            FRequests.push_back(need);
+        }
         for (;;) {
             const TNeed request = FRequests.back();
             double result = 0;

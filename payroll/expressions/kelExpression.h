@@ -193,6 +193,10 @@ public:
     void RemoveDependant(const std::string& Location);
 
     void InvalidateParse();
+    // The expression's text became the plain number Text (Number): a parse
+    // tree that is one number takes it and invalidates only values; any other
+    // state is invalidated as for a new text.
+    void TakeNumber(const std::string& Text, double Number);
     // This state's parse tree forgets its values and types, and, transitively,
     // every state that refers to it becomes dirty with the paths of its parse
     // tree that read the changed state reset (the rest keeps its values).
@@ -222,6 +226,8 @@ public:
 
 private:
     bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const;
+    // KeepType: this state's type cannot have changed (a number took a number).
+    void InvalidateValues(bool KeepType);
     // Evaluation would compute (or parse) rather than answer the cache.
     bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const;
     void ComputeValue(TkelExpressionEvaluator* Evaluator);

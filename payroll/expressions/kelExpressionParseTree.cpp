@@ -276,12 +276,20 @@ void TExpressionNode::Reset()
     });
 }
 
-void TExpressionNode::InvalidatePath(uint32_t Pass)
+void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
 {
-    for (TExpressionNode* node = this; node && node->FTouched && node->FPass != Pass; node = node->FParent) {
-        node->FPass = Pass;
+    // A walk that keeps types stops where any walk of this invalidation passed;
+    // one that clears types only where another such walk passed.
+    bool types = KeepTypesPass == 0;
+    const uint32_t mark = types ? Pass : KeepTypesPass;
+    for (TExpressionNode* node = this; node && node->FTouched; node = node->FParent) {
+        if (node->FPass == Pass || node->FPass == mark)
+            break;
+        node->FPass = mark;
         node->FValueCalculated = false;
-        node->FTypeCalculated = false;
+        types = types || node->TypeFollowsValues();
+        if (types)
+            node->FTypeCalculated = false;
     }
 }
 

@@ -50,6 +50,7 @@ uintptr_t SetEvaluationStackBase(uintptr_t Base);
 
 class TExpressionNode;
 class TBinaryOperatorNode;
+class TNumberNode;
 
 // "Invalid operand type", with what the message 992020 needs.
 class EInvalidOperandType : public EkelExpressionException {
@@ -114,7 +115,11 @@ public:
     // The value of an operand this node reached changed: this node and every
     // node above it whose calculation reached it forget their value and type.
     // Pass marks the nodes met, so that one invalidation walks each path once.
-    void InvalidatePath(uint32_t Pass);
+    // With a KeepTypesPass (the operand's type cannot have changed) types are
+    // kept below the first node whose type follows values (a conditional).
+    void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0);
+    // The type depends on operand values, not only on their types.
+    virtual bool TypeFollowsValues() const { return false; }
 
     TkelExpressionEvaluator* Evaluator() const { return FEvaluator; }
     int32_t ChildCount() const { return static_cast<int32_t>(FChildren.size()); }
@@ -124,6 +129,8 @@ public:
     TExpressionNode* Parent() const { return FParent; }
     // The node as a binary operator, or nil.
     TBinaryOperatorNode* Binary() const { return FBinary; }
+    // The node as a number, or nil.
+    virtual TNumberNode* AsNumber() { return nullptr; }
     bool Parenthesised() const { return FParenthesised; }
     void SetParenthesised(bool Value) { FParenthesised = Value; }
     bool TypeCalculated() const { return FTypeCalculated; }
@@ -208,6 +215,13 @@ public:
     void GetText(bool Multiline, std::string& Text) override;
     double Number() const { return FNumber; }
     const std::string& WrittenText() const { return FText; }
+    TNumberNode* AsNumber() override { return this; }
+    // Another number, written as Text; the flags are left to the caller.
+    void SetNumber(const std::string& Text, double Number)
+    {
+        FText = Text;
+        FNumber = Number;
+    }
 
 protected:
     void CalculateValue() override { FValue = FNumber; }
@@ -229,6 +243,8 @@ public:
     TExpressionNode* Guard(int32_t Index) const;
     TExpressionNode* Value(int32_t Index) const;
     TExpressionNode* SelectedValue() const { return FSelectedValue; }
+    // The type is that of the value of the first guard that holds.
+    bool TypeFollowsValues() const override { return true; }
 
 protected:
     void CalculateType() override;
