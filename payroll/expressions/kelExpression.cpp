@@ -353,8 +353,12 @@ void TkelExpressionState::FreeRoot()
         return;
     FRoot = nullptr;
     FParseEvaluator = nullptr;
-    for (const auto& entry : FDependencies.ByState)
+    for (const auto& entry : FDependencies.ByState) {
         entry.second->References().clear();
+        auto back = entry.first->FDependants.ByState.find(this);
+        if (back != entry.first->FDependants.ByState.end())
+            back->second->References().clear();
+    }
     root->Free();
 }
 
@@ -415,6 +419,7 @@ void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionN
     Target->AddDependant(this);
     AddDependency(Target);
     FDependencies.ByState.at(Target)->References().push_back(Node);
+    Target->FDependants.ByState.at(this)->References().push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -473,11 +478,9 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
         met.push_back(state);
         for (const auto& entry : state->FDependants.ByState) {
             TkelExpressionState* dependant = entry.second->GetState();
-            auto link = dependant->FDependencies.ByState.find(state);
             // Only the references to this state itself may keep their types.
-            if (link != dependant->FDependencies.ByState.end())
-                for (TExpressionNode* node : link->second->References())
-                    node->InvalidatePath(pass, state == this ? keepTypesPass : 0);
+            for (TExpressionNode* node : entry.second->References())
+                node->InvalidatePath(pass, state == this ? keepTypesPass : 0);
             dependant->FDirty = true;
             if (dependant->FInvalidating)
                 continue;
@@ -487,6 +490,25 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     }
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
+}
+
+void TkelExpressionState::Detach()
+{
+    FreeRoot();
+    for (TkelExpressionState* state : StatesOf(FDependencies))
+        if (!state->FDropping && state != this)
+            Unlink(state->FDependants, this);
+    for (TkelExpressionState* state : StatesOf(FDependants)) {
+        if (state->FDropping || state == this || !state->FDependencies.ByState.count(this))
+            continue;
+        state->FreeRoot();
+        Unlink(state->FDependencies, this);
+        state->Invalidate();
+    }
+    FDependencies.Set->RemoveAll();
+    FDependencies.ByState.clear();
+    FDependants.Set->RemoveAll();
+    FDependants.ByState.clear();
 }
 
 void TkelExpressionState::TakeNumber(const std::string& Text, double Number)
@@ -871,6 +893,10 @@ void TkelExpressionTree::BeforeDestruction()
                 }
             }
         }
+        // Links between two states that both go are dropped wholesale, not
+        // one by one (a value read by many expressions has many dependants).
+        for (TkelExpression* expression : expressions)
+            expression->GetState(this)->Detach();
         for (TkelExpression* expression : expressions)
             expression->DropState(this);
     }

@@ -97,8 +97,9 @@ public:
     TkelExpression* GetExpression() const { return FExpression; }
     void SetExpression(TkelExpression* Value) { FExpression = Value; }
     TkelExpressionState* GetState() const { return FState; }
-    // On a dependency link: the reference nodes of the referring state's parse
-    // tree that point at the state, so that a change resets just their paths.
+    // The reference nodes of the referring state's parse tree that point at
+    // the referenced state (on both links of the pair), so that a change
+    // resets just their paths.
     std::vector<TExpressionNode*>& References() { return FReferences; }
 
 private:
@@ -209,6 +210,10 @@ public:
     void BeforeDestruction() override;
     // The state goes with its tree: no need to invalidate it.
     void SetDropping() { FDropping = true; }
+    // Before the states of a tree that is freed go: unlinks this one from the
+    // states that stay (which are invalidated as when it is destroyed) and
+    // drops its links to the states that go as well, all at once.
+    void Detach();
 
     TkelTreeItem* GetTree() const { return FTree; }
     TkelExpression* GetExpression() const { return FExpression; }

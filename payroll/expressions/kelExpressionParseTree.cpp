@@ -373,7 +373,10 @@ void TNilNode::GetText(bool, std::string& Text)
 
 // ---------------------------------------------------------------- TConditionalNode
 
-TConditionalNode::TConditionalNode(TkelExpressionEvaluator* Evaluator) : TDoubleExpressionNode(Evaluator) {}
+TConditionalNode::TConditionalNode(TkelExpressionEvaluator* Evaluator) : TDoubleExpressionNode(Evaluator)
+{
+    FTypeFollowsValues = true;
+}
 
 void TConditionalNode::Accept(IExpressionVisitor* Visitor)
 {

@@ -119,7 +119,7 @@ public:
     // kept below the first node whose type follows values (a conditional).
     void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0);
     // The type depends on operand values, not only on their types.
-    virtual bool TypeFollowsValues() const { return false; }
+    bool TypeFollowsValues() const { return FTypeFollowsValues; }
 
     TkelExpressionEvaluator* Evaluator() const { return FEvaluator; }
     int32_t ChildCount() const { return static_cast<int32_t>(FChildren.size()); }
@@ -164,6 +164,7 @@ protected:
     // below it may hold a flag. Failed calculations leave it set.
     bool FTouched = false;
     uint32_t FPass = 0;
+    bool FTypeFollowsValues = false;  // a conditional: the type of the value its guards pick
 };
 
 class TBooleanExpressionNode : public TExpressionNode {
@@ -243,8 +244,6 @@ public:
     TExpressionNode* Guard(int32_t Index) const;
     TExpressionNode* Value(int32_t Index) const;
     TExpressionNode* SelectedValue() const { return FSelectedValue; }
-    // The type is that of the value of the first guard that holds.
-    bool TypeFollowsValues() const override { return true; }
 
 protected:
     void CalculateType() override;
