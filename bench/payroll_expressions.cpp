@@ -86,7 +86,10 @@ void BM_ParseEvaluate(benchmark::State& state)
         // of a tree node are a sorted array, and names added out of order would
         // make the array's insertion, not the language, what grows with N.
         std::string digits = std::to_string(i);
-        names.push_back("E" + std::string(6 - std::min<size_t>(6, digits.size()), '0') + digits);
+        std::string name = "E";
+        name.append(6 - std::min<size_t>(6, digits.size()), '0');
+        name += digits;
+        names.push_back(name);
     }
     double check = 0;
     for (auto _ : state) {
@@ -324,9 +327,13 @@ void BM_PayslipChange(benchmark::State& state, bool Sweep)
     benchmark::DoNotOptimize(check);
 }
 
-BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A few seconds each, so that the largest size runs several times and the
+// first run's fresh heap (page faults) does not stand for the steady state;
+// the minimum time becomes part of the names.
+const char* const kSteady = "/min_time:4.000";
+BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -339,8 +346,9 @@ std::vector<benchratios::Ratio> Ratios()
 {
     std::vector<benchratios::Ratio> ratios;
     for (const char* n : {"/1000", "/10000", "/100000"}) {
-        ratios.push_back({std::string("BM_ParseEvaluate") + n, std::string("BM_ParseEvaluate_Muparser") + n});
-        ratios.push_back({std::string("BM_ParseEvaluate") + n, std::string("BM_ParseEvaluate_Floor") + n});
+        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady,
+                          std::string("BM_ParseEvaluate_Muparser") + n + kSteady});
+        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady, std::string("BM_ParseEvaluate_Floor") + n});
     }
     ratios.push_back({"BM_ChangeOne", "BM_ChangeOne_Muparser"});
     for (const char* n : {"/10", "/100", "/1000"})
@@ -357,8 +365,8 @@ int main(int argc, char** argv)
     benchratios::RatioReporter reporter("ratios (ours / peer or floor)", Ratios());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Time per expression at 10^5 against 10^3: how parsing and evaluating grow.
-    const double small = reporter.Time("BM_ParseEvaluate/1000");
-    const double large = reporter.Time("BM_ParseEvaluate/100000");
+    const double small = reporter.Time(std::string("BM_ParseEvaluate/1000") + kSteady);
+    const double large = reporter.Time(std::string("BM_ParseEvaluate/100000") + kSteady);
     if (small > 0 && large > 0)
         std::printf("  %-52s %6.2f x %s\n", "BM_ParseEvaluate/100000 per expression", large / 100 / small,
                     "BM_ParseEvaluate/1000 per expression");

@@ -300,9 +300,11 @@ TExpressionNode* TExpressionNode::Child(int32_t Index) const
 
 void TExpressionNode::AddChild(TExpressionNode* Node)
 {
-    FChildren.reserve(FChildren.size() + 1);
+    if (FChildren.empty())
+        FChildren.reserve(2);  // most nodes have one or two operands
+    FChildren.push_back(nullptr);  // may allocate: before the reference is taken
     Node->_ItemAddRef();
-    FChildren.push_back(Node);
+    FChildren.back() = Node;
     Node->FParent = this;
 }
 
