@@ -354,7 +354,6 @@ void TkelExpressionState::FreeRoot()
     FRoot = nullptr;
     FParseEvaluator = nullptr;
     for (const auto& entry : FDependencies.ByState) {
-        entry.second->References().clear();
         auto back = entry.first->FDependants.ByState.find(this);
         if (back != entry.first->FDependants.ByState.end())
             back->second->References().clear();
@@ -418,7 +417,6 @@ void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionN
 {
     Target->AddDependant(this);
     AddDependency(Target);
-    FDependencies.ByState.at(Target)->References().push_back(Node);
     Target->FDependants.ByState.at(this)->References().push_back(Node);
 }
 

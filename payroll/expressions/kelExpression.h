@@ -97,9 +97,8 @@ public:
     TkelExpression* GetExpression() const { return FExpression; }
     void SetExpression(TkelExpression* Value) { FExpression = Value; }
     TkelExpressionState* GetState() const { return FState; }
-    // The reference nodes of the referring state's parse tree that point at
-    // the referenced state (on both links of the pair), so that a change
-    // resets just their paths.
+    // On a dependant link: the reference nodes of the referring state's parse
+    // tree that point at this state, so that a change resets just their paths.
     std::vector<TExpressionNode*>& References() { return FReferences; }
 
 private:
