@@ -14,6 +14,15 @@
 //                     is computed, so the cost should not grow with E.
 //   PayslipChange/whole_tree/E   the same change, then the whole tree
 //                     evaluated (cache answers for everything else).
+//
+// Beside the peer muparser (same process, same arithmetic; Round is given to
+// it as a function using the same rounding routine):
+//   ParseEvaluate_Muparser/N   the same N texts, one parser reused: SetExpr,
+//                     Eval (muparser compiles on the first Eval).
+//   ChangeOne         one variable (an expression holding a number) changes,
+//                     one of the four expressions that read it is evaluated
+//                     again; ChangeOne_Muparser assigns the variable and
+//                     evaluates that expression's parser.
 #include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
@@ -21,7 +30,9 @@
 #include "payrollExpressionsLibrary.h"
 
 #include <benchmark/benchmark.h>
+#include <muParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -71,7 +82,14 @@ void BM_ParseEvaluate(benchmark::State& state)
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
         texts.push_back(Typical(i));
-        names.push_back(Numbered("E", i));
+        // Names that sort in the order they are added ("E000042"): the children
+        // of a tree node are a sorted array, and names added out of order would
+        // make the array's insertion, not the language, what grows with N.
+        std::string digits = std::to_string(i);
+        std::string name = "E";
+        name.append(6 - std::min<size_t>(6, digits.size()), '0');
+        name += digits;
+        names.push_back(name);
     }
     double check = 0;
     for (auto _ : state) {
@@ -91,6 +109,100 @@ void BM_ParseEvaluate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(check);
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The typical texts in muparser's syntax.
+const char* const kTypicalMuparser[] = {
+    "hours * rate + %d",
+    "hours > 150 ? Round(rate * 1.5 * (hours - 150), 2) : 0",
+    "Round(19.5 * 0.01 * (hours * rate), 2)",
+    "(hours + %d) * 1.08 - rate",
+};
+
+double MuparserRound(double X, double Decimals)
+{
+    return RoundValue(X, static_cast<int32_t>(Decimals));
+}
+
+void BM_ParseEvaluate_Muparser(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) {
+        char text[160];
+        std::snprintf(text, sizeof text, kTypicalMuparser[i % 4], i);
+        texts.push_back(text);
+    }
+    double hours = 162.5, rate = 14.25;
+    mu::Parser parser;
+    parser.DefineVar("hours", &hours);
+    parser.DefineVar("rate", &rate);
+    parser.DefineFun("Round", MuparserRound);
+    double check = 0;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            parser.SetExpr(text);
+            check += parser.Eval();
+        }
+    }
+    benchmark::DoNotOptimize(check);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The variable and the four expressions that read it, in both languages.
+const char* const kReaders[][2] = {
+    {"Tree.V * Tree.Rate + 3", "v * rate + 3"},
+    {"if Tree.V > 150 then (Tree.V - 150) * 1.5 else 0 fi", "v > 150 ? (v - 150) * 1.5 : 0"},
+    {"(Tree.V + 12) * 1.08 - Tree.Rate", "(v + 12) * 1.08 - rate"},
+    {"Tree.V % 19.5", "19.5 * 0.01 * v"},
+};
+const char* const kValueTexts[] = {"162.5", "171.25"};
+const double kValues[] = {162.5, 171.25};
+
+void BM_ChangeOne(benchmark::State& state)
+{
+    auto* tree = rtl::New<TkelExpressionTree>("Tree");
+    tree->AddExpression("V", kValueTexts[0]);
+    tree->AddExpression("Rate", "14.25");
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(tree);
+    std::vector<TkelExpression*> readers;
+    for (int i = 0; i < 4; ++i) {
+        std::string name = Numbered("R", i);
+        tree->AddExpression(name, kReaders[i][0]);
+        readers.push_back(rtl::As<TkelExpression>(tree->GetByPath(name)));
+    }
+    auto* v = rtl::As<TkelExpression>(tree->GetByPath("V"));
+    double check = 0;
+    for (TkelExpression* reader : readers)
+        check += evaluator->Evaluate(reader);
+    size_t step = 0;
+    for (auto _ : state) {
+        v->SetExpressionText(kValueTexts[++step & 1]);
+        check += evaluator->Evaluate(readers[0]);
+    }
+    benchmark::DoNotOptimize(check);
+    tree->Free();
+}
+
+void BM_ChangeOne_Muparser(benchmark::State& state)
+{
+    double v = kValues[0], rate = 14.25;
+    std::vector<std::unique_ptr<mu::Parser>> readers;
+    double check = 0;
+    for (const auto& reader : kReaders) {
+        readers.push_back(std::make_unique<mu::Parser>());
+        readers.back()->DefineVar("v", &v);
+        readers.back()->DefineVar("rate", &rate);
+        readers.back()->SetExpr(reader[1]);
+        check += readers.back()->Eval();
+    }
+    size_t step = 0;
+    for (auto _ : state) {
+        v = kValues[++step & 1];
+        check += readers[0]->Eval();
+    }
+    benchmark::DoNotOptimize(check);
 }
 
 void BM_ParseEvaluate_Floor(benchmark::State& state)
@@ -215,21 +327,49 @@ void BM_PayslipChange(benchmark::State& state, bool Sweep)
     benchmark::DoNotOptimize(check);
 }
 
-}  // namespace
-
-BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A few seconds each, so that the largest size runs several times and the
+// first run's fresh heap (page faults) does not stand for the steady state;
+// the minimum time becomes part of the names.
+const char* const kSteady = "/min_time:4.000";
+BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, whole_tree, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Each ratio: ours against the C++ floor or against muparser.
+std::vector<benchratios::Ratio> Ratios()
+{
+    std::vector<benchratios::Ratio> ratios;
+    for (const char* n : {"/1000", "/10000", "/100000"}) {
+        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady,
+                          std::string("BM_ParseEvaluate_Muparser") + n + kSteady});
+        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady, std::string("BM_ParseEvaluate_Floor") + n});
+    }
+    ratios.push_back({"BM_ChangeOne", "BM_ChangeOne_Muparser"});
+    for (const char* n : {"/10", "/100", "/1000"})
+        ratios.push_back({std::string("BM_PayslipFull") + n, std::string("BM_PayslipFull_Floor") + n});
+    return ratios;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     payrollExpressionsInitialize();
     benchmark::Initialize(&argc, argv);
-    benchratios::RatioReporter reporter;
+    benchratios::RatioReporter reporter("ratios (ours / peer or floor)", Ratios());
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Time per expression at 10^5 against 10^3: how parsing and evaluating grow.
+    const double small = reporter.Time(std::string("BM_ParseEvaluate/1000") + kSteady);
+    const double large = reporter.Time(std::string("BM_ParseEvaluate/100000") + kSteady);
+    if (small > 0 && large > 0)
+        std::printf("  %-52s %6.2f x %s\n", "BM_ParseEvaluate/100000 per expression", large / 100 / small,
+                    "BM_ParseEvaluate/1000 per expression");
     benchmark::Shutdown();
     payrollExpressionsFinalize();
     return 0;

@@ -54,7 +54,26 @@ std::vector<std::string> Split(const std::string& Text)
     return parts;
 }
 
-// Evaluates (value and type) every expression of Tree; language errors are fine.
+// The value of one evaluation, or the exception's class and text; language
+// errors are fine.
+std::string Outcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
+        Evaluator->GetResultType(Expression);
+        return text;
+    } catch (const ERefCountException& e) {
+        Fail("an item was freed while referenced", e.what());
+    } catch (const EkelExpressionException& e) {
+        return e.ClassName() + e.what();
+    } catch (const rtl::EConvertError& e) {
+        return e.ClassName() + e.what();
+    }
+}
+
+// Evaluates (value and type) every expression of Tree, twice: the same tree
+// with the same values answers the same.
 void EvaluateAll(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator)
 {
     Evaluator->SetTree(Tree);
@@ -63,14 +82,10 @@ void EvaluateAll(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator)
         auto* expression = dynamic_cast<TkelExpression*>(objects->Next());
         if (!expression)
             continue;
-        try {
-            Evaluator->Evaluate(expression);
-            Evaluator->GetResultType(expression);
-        } catch (const ERefCountException& e) {
-            Fail("an item was freed while referenced", e.what());
-        } catch (const EkelExpressionException&) {
-        } catch (const rtl::EConvertError&) {
-        }
+        std::string first = Outcome(Evaluator, expression);
+        std::string second = Outcome(Evaluator, expression);
+        if (first != second)
+            Fail("an evaluation answered differently the second time", (first + " / " + second).c_str());
     }
 }
 

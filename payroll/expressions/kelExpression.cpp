@@ -7,6 +7,8 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
+#include <charconv>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -147,12 +149,65 @@ void TkelExpression::SetName(const std::string& Value)
     InvalidateStates();
 }
 
+namespace {
+
+// The number a text that is one plain number ("12", " 162.50 ") writes, as the
+// parser would read it; false for anything else (signs, exponents, several
+// points, other characters) and for a number the conversion refuses.
+bool PlainNumber(const std::string& Text, std::string& Token, double& Value)
+{
+    size_t begin = 0;
+    size_t end = Text.size();
+    auto blank = [](char c) { return c >= 1 && c <= 32; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (begin < end && blank(Text[begin]))
+        ++begin;
+    while (end > begin && blank(Text[end - 1]))
+        --end;
+    size_t i = begin;
+    while (i < end && digit(Text[i]))
+        ++i;
+    if (i == begin)
+        return false;
+    if (i < end && Text[i] == '.') {
+        size_t fraction = ++i;
+        while (i < end && digit(Text[i]))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    if (i != end)
+        return false;
+    Token.assign(Text, begin, end - begin);
+    // Digits and one point: what the conversion reads with from_chars too.
+    auto [last, error] = std::from_chars(Token.data(), Token.data() + Token.size(), Value);
+    if (error == std::errc() && last == Token.data() + Token.size())
+        return true;
+    char separator = rtl::FormatSettings.DecimalSeparator;
+    rtl::FormatSettings.DecimalSeparator = '.';
+    bool converted = rtl::TryStrToFloat(Token, Value);
+    rtl::FormatSettings.DecimalSeparator = separator;
+    return converted;
+}
+
+}  // namespace
+
+// A number written over a number (how the payroll publishes values) keeps the
+// parse tree: its number node takes the new number, and what reads it forgets
+// only what depends on it.
 void TkelExpression::SetExpressionText(const std::string& Value)
 {
     if (Value == FExpressionText)
         return;
     FExpressionText = Value;
-    InvalidateStates();
+    std::string token;
+    double number = 0;
+    if (!FStates || !PlainNumber(Value, token, number)) {
+        InvalidateStates();
+        return;
+    }
+    for (int32_t i = 0; i < FStates->GetSize(); ++i)
+        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(token, number);
 }
 
 void TkelExpression::InvalidateStates()
@@ -211,6 +266,17 @@ bool TkelExpression::RemoveState(TkelTreeItem* Tree)
     return true;
 }
 
+void TkelExpression::DropState(TkelTreeItem* Tree)
+{
+    TkelExpressionState* state = GetState(Tree);
+    if (!state)
+        return;
+    state->SetDropping();
+    if (FCurrentState == state)
+        FCurrentState = nullptr;
+    FStates->Remove(state);
+}
+
 int32_t TkelExpression::StateCount() const
 {
     return FStates ? FStates->GetSize() : 0;
@@ -263,6 +329,12 @@ void TkelExpressionState::BeforeDestruction()
     for (TkelExpressionState* state : dependants) {
         if (state == this || !state->FDependencies.ByState.count(this))
             continue;
+        if (state->FDropping) {
+            state->FreeRoot();  // its reference nodes point at this state's expression
+            Unlink(state->FDependencies, this);
+            continue;
+        }
+        state->FreeRoot();
         Unlink(state->FDependencies, this);
         state->Invalidate();
     }
@@ -277,10 +349,16 @@ bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
 void TkelExpressionState::FreeRoot()
 {
     TExpressionNode* root = FRoot;
+    if (!root)
+        return;
     FRoot = nullptr;
     FParseEvaluator = nullptr;
-    if (root)
-        root->Free();
+    for (const auto& entry : FDependencies.ByState) {
+        auto back = entry.first->FDependants.ByState.find(this);
+        if (back != entry.first->FDependants.ByState.end())
+            back->second->References().clear();
+    }
+    root->Free();
 }
 
 void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
@@ -335,6 +413,13 @@ void TkelExpressionState::AddDependant(TkelExpressionState* State)
     Link(FDependants, State);
 }
 
+void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
+{
+    Target->AddDependant(this);
+    AddDependency(Target);
+    Target->FDependants.ByState.at(this)->References().push_back(Node);
+}
+
 void TkelExpressionState::RemoveDependency(const std::string& Location)
 {
     TkelExpressionReferenceItem* link = LinkAt(FDependencies, Location);
@@ -358,31 +443,81 @@ void TkelExpressionState::InvalidateParse()
 
 // Walks the dependants with a work list instead of recursing, so that a long
 // chain of references cannot exhaust the stack; the invalidating flag marks the
-// states already met (it also stops cycles).
+// states already met (it also stops cycles). In each dependant only the paths
+// from the reference nodes that read a changed state up to the root are reset:
+// what the rest of its parse tree computed stays valid.
 void TkelExpressionState::InvalidateValues()
+{
+    InvalidateValues(false);
+}
+
+void TkelExpressionState::InvalidateValues(bool KeepType)
 {
     if (FInvalidating)
         return;
-    std::vector<TkelExpressionState*> pending{this};
-    std::vector<TkelExpressionState*> met;
+    static uint32_t passes = 0;
+    const uint32_t pass = ++passes;
+    const uint32_t keepTypesPass = KeepType ? ++passes : 0;
+    // Kept between calls (a walk never starts another one), so that the
+    // common change, a value read by a few expressions, allocates nothing.
+    thread_local std::vector<TkelExpressionState*> pending;
+    thread_local std::vector<TkelExpressionState*> met;
+    pending.assign(1, this);
+    met.clear();
     FInvalidating = true;
+    FDirty = true;
+    if (FRoot && KeepType)
+        FRoot->ResetValues();
+    else if (FRoot)
+        FRoot->Reset();
     while (!pending.empty()) {
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        state->FDirty = true;
         for (const auto& entry : state->FDependants.ByState) {
             TkelExpressionState* dependant = entry.second->GetState();
+            // Only the references to this state itself may keep their types.
+            for (TExpressionNode* node : entry.second->References())
+                node->InvalidatePath(pass, state == this ? keepTypesPass : 0);
+            dependant->FDirty = true;
             if (dependant->FInvalidating)
                 continue;
             dependant->FInvalidating = true;
             pending.push_back(dependant);
         }
-        if (state->FRoot)
-            state->FRoot->Reset();
     }
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
+}
+
+void TkelExpressionState::Detach()
+{
+    FreeRoot();
+    for (TkelExpressionState* state : StatesOf(FDependencies))
+        if (!state->FDropping && state != this)
+            Unlink(state->FDependants, this);
+    for (TkelExpressionState* state : StatesOf(FDependants)) {
+        if (state->FDropping || state == this || !state->FDependencies.ByState.count(this))
+            continue;
+        state->FreeRoot();
+        Unlink(state->FDependencies, this);
+        state->Invalidate();
+    }
+    FDependencies.Set->RemoveAll();
+    FDependencies.ByState.clear();
+    FDependants.Set->RemoveAll();
+    FDependants.ByState.clear();
+}
+
+void TkelExpressionState::TakeNumber(const std::string& Text, double Number)
+{
+    auto* node = FRoot && !FNeedsParse && FDependencies.ByState.empty() ? FRoot->AsNumber() : nullptr;
+    if (!node || node->Parenthesised()) {
+        Invalidate();
+        return;
+    }
+    node->SetNumber(Text, Number);
+    InvalidateValues(true);  // a number stays a double
 }
 
 void TkelExpressionState::Invalidate()
@@ -428,7 +563,12 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     }
 }
 
-TExpressionType TkelExpressionState::GetResultType(TkelExpressionEvaluator* Evaluator)
+bool TkelExpressionState::NeedsWork(const TkelExpressionEvaluator* Evaluator) const
+{
+    return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
+}
+
+TExpressionType TkelExpressionState::ResultTypeHere(TkelExpressionEvaluator* Evaluator)
 {
     if (FNeedsParse || (FRoot && FParseEvaluator != Evaluator))
         Parse(Evaluator);
@@ -441,7 +581,7 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         if (FNeedsParse || FParseEvaluator != Evaluator)
             Parse(Evaluator);
         else if (SettingsDiffer(Evaluator))
-            FRoot->ResetValues();  // Round without decimals reads the evaluator's
+            FRoot->Reset();  // Round without decimals reads the evaluator's
         FRoundingUsed = Evaluator->GetRoundingMode();
         FDecimalsUsed = Evaluator->GetDecimals();
         try {
@@ -460,9 +600,9 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
     }
 }
 
-double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
+double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating) {
+    if (FEvaluating || FValuePending) {
         std::string text;
         ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
         throw ECircularReference(text);
@@ -488,6 +628,170 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
                             {FLocation, result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
                             "Evaluate");
     return result;
+}
+
+// ---------------------------------------------------------------- the work list
+
+// A reference that would nest too deep stops the evaluation that reached it by
+// throwing the state it needs (not an exception class: no handler of the
+// language catches it). The outermost evaluation keeps the suspended requests
+// on a list, answers the needed one, and runs the suspended one again: what it
+// had calculated is cached, and the reference that stopped it takes the answer
+// (or the exception) once, as the nested call would have. The events (values,
+// messages, exceptions) come in the order nested calls would produce.
+struct TNeed {
+    TkelExpressionState* State;
+    bool Type;
+};
+
+class TEvaluationSession {
+public:
+    struct TAnswer {
+        double Value;
+        std::exception_ptr Error;
+    };
+
+    TEvaluationSession(TkelExpressionEvaluator* Evaluator, uintptr_t StackBase)
+        : FEvaluator(Evaluator), FOuter(current), FOuterStackBase(SetEvaluationStackBase(StackBase))
+    {
+        current = this;
+    }
+    ~TEvaluationSession()
+    {
+        for (const TNeed& request : FRequests)
+            SetPending(request, false);
+        current = FOuter;
+        SetEvaluationStackBase(FOuterStackBase);
+    }
+    TEvaluationSession(const TEvaluationSession&) = delete;
+    TEvaluationSession& operator=(const TEvaluationSession&) = delete;
+
+    static TEvaluationSession* Current() { return current; }
+
+    double Run(TkelExpressionState* Top, bool Type)
+    {
+        // Most evaluations never need the list.
+        try {
+            return Type ? static_cast<double>(Top->ResultTypeHere(FEvaluator)) : Top->EvaluateHere(FEvaluator);
+        } catch (const TNeed& need) {
+            FRequests.push_back({Top, Type});
+            SetPending(FRequests.back(), true);
+            FRequests.push_back(need);
+        }
+        for (;;) {
+            const TNeed request = FRequests.back();
+            double result = 0;
+            try {
+                result = request.Type ? static_cast<double>(request.State->ResultTypeHere(FEvaluator))
+                                      : request.State->EvaluateHere(FEvaluator);
+            } catch (const TNeed& need) {
+                SetPending(request, true);
+                FRequests.push_back(need);
+                continue;
+            } catch (...) {
+                FRequests.pop_back();
+                if (FRequests.empty())
+                    throw;
+                if (request.Type)
+                    FTypeErrors[request.State] = std::current_exception();
+                else
+                    FValues[request.State] = {0, std::current_exception()};
+                SetPending(FRequests.back(), false);
+                continue;
+            }
+            FRequests.pop_back();
+            if (FRequests.empty())
+                return result;
+            if (!request.Type)
+                FValues[request.State] = {result, nullptr};
+            SetPending(FRequests.back(), false);
+        }
+    }
+
+    // The answer the work list found for State's value, taken once.
+    bool TakeValue(TkelExpressionState* State, double& Value)
+    {
+        if (FValues.empty())
+            return false;
+        auto found = FValues.find(State);
+        if (found == FValues.end())
+            return false;
+        TAnswer answer = found->second;
+        FValues.erase(found);
+        if (answer.Error)
+            std::rethrow_exception(answer.Error);
+        Value = answer.Value;
+        return true;
+    }
+
+    // Raises the exception State's root type raised on the work list.
+    void CheckType(TkelExpressionState* State) const
+    {
+        if (FTypeErrors.empty())
+            return;
+        auto found = FTypeErrors.find(State);
+        if (found != FTypeErrors.end())
+            std::rethrow_exception(found->second);
+    }
+
+private:
+    static void SetPending(const TNeed& Request, bool Pending)
+    {
+        (Request.Type ? Request.State->FTypePending : Request.State->FValuePending) = Pending;
+    }
+
+    static thread_local TEvaluationSession* current;
+
+    TkelExpressionEvaluator* FEvaluator;
+    TEvaluationSession* FOuter;
+    uintptr_t FOuterStackBase;
+    std::vector<TNeed> FRequests;
+    std::unordered_map<TkelExpressionState*, TAnswer> FValues;
+    std::unordered_map<TkelExpressionState*, std::exception_ptr> FTypeErrors;
+};
+
+thread_local TEvaluationSession* TEvaluationSession::current = nullptr;
+
+double TkelExpressionState::Drive(TkelExpressionEvaluator* Evaluator, bool Type)
+{
+    TEvaluationSession session(Evaluator, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    return session.Run(this, Type);
+}
+
+TExpressionType TkelExpressionState::GetResultType(TkelExpressionEvaluator* Evaluator)
+{
+    if (TEvaluationSession::Current())
+        return ResultTypeHere(Evaluator);
+    return static_cast<TExpressionType>(Drive(Evaluator, true));
+}
+
+double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
+{
+    if (TEvaluationSession::Current())
+        return EvaluateHere(Evaluator);
+    return Drive(Evaluator, false);
+}
+
+double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
+{
+    TEvaluationSession* session = TEvaluationSession::Current();
+    double value = 0;
+    if (session && session->TakeValue(this, value))
+        return value;
+    if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
+        throw TNeed{this, false};
+    return Evaluate(Evaluator);
+}
+
+TExpressionType TkelExpressionState::ReferencedType(bool Deep)
+{
+    TEvaluationSession* session = TEvaluationSession::Current();
+    if (session && !FRoot->TypeCalculated()) {
+        session->CheckType(this);
+        if (Deep && !FTypePending)
+            throw TNeed{this, true};
+    }
+    return FRoot->GetType();
 }
 
 // ---------------------------------------------------------------- TkelExpressionTree
@@ -571,6 +875,30 @@ bool TkelExpressionTree::AddItemByLocation(const std::string& Location, const st
     if (Expression)
         return AddExpressionByLocation(Location, Expression->Name(), Expression->ExpressionText());
     return AddByLocation(Location, Name, nullptr);
+}
+
+void TkelExpressionTree::BeforeDestruction()
+{
+    if (RefCount() == 0) {
+        std::vector<TkelExpression*> expressions;
+        TreeIteratorHold nodes = Hold(ItemIterator(tiBreadthFirst));
+        while (nodes->HasNext()) {
+            auto* node = static_cast<TkelTreeItem*>(nodes->Next());
+            if (auto* expression = dynamic_cast<TkelExpression*>(node->GetObject())) {
+                if (TkelExpressionState* state = expression->GetState(this)) {
+                    state->SetDropping();
+                    expressions.push_back(expression);
+                }
+            }
+        }
+        // Links between two states that both go are dropped wholesale, not
+        // one by one (a value read by many expressions has many dependants).
+        for (TkelExpression* expression : expressions)
+            expression->GetState(this)->Detach();
+        for (TkelExpression* expression : expressions)
+            expression->DropState(this);
+    }
+    TkelTreeSet::BeforeDestruction();
 }
 
 bool TkelExpressionTree::RemoveSubTree(TkelTreeItem* Node)

@@ -97,11 +97,15 @@ public:
     TkelExpression* GetExpression() const { return FExpression; }
     void SetExpression(TkelExpression* Value) { FExpression = Value; }
     TkelExpressionState* GetState() const { return FState; }
+    // On a dependant link: the reference nodes of the referring state's parse
+    // tree that point at this state, so that a change resets just their paths.
+    std::vector<TExpressionNode*>& References() { return FReferences; }
 
 private:
     TkelExpression* FExpression = nullptr;
     std::string FName;
     TkelExpressionState* FState = nullptr;
+    std::vector<TExpressionNode*> FReferences;
 };
 
 class TkelExpression : public TkelNameOrderedItem,
@@ -137,6 +141,8 @@ public:
     // state was current.
     bool RemoveState(TkelTreeItem* Tree);
     int32_t StateCount() const;
+    // Drops the state for Tree, which is being freed, without telling anyone.
+    void DropState(TkelTreeItem* Tree);
 
     void CustomReadObject(TkelUniformSerializationReader* Reader) override;
     void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
@@ -168,21 +174,45 @@ public:
     void Parse(TkelExpressionEvaluator* Evaluator);
     TExpressionType GetResultType(TkelExpressionEvaluator* Evaluator);
 
+    // For the reference nodes of other states' parse trees: the value (or the
+    // root's type) asked for from a calculation nested Deep; a deep request for
+    // work not yet done is handed to the outermost evaluation's work list, so
+    // that chains of references do not nest on the stack.
+    double EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep);
+    TExpressionType ReferencedType(bool Deep);
+    // The root's type is being calculated by a suspended evaluation further out.
+    bool TypePending() const { return FTypePending; }
+
     void AddDependency(TkelExpressionState* State);
     void AddDependant(TkelExpressionState* State);
+    // Links this state and Target both ways and records Node (a reference node
+    // of this state's parse tree) as one that reads Target.
+    void AddReference(TkelExpressionState* Target, TExpressionNode* Node);
     // The link with that location is dropped (and this state invalidated).
     void RemoveDependency(const std::string& Location);
     void RemoveDependant(const std::string& Location);
 
     void InvalidateParse();
-    // This state and, transitively, every state that refers to it become dirty
-    // and their parse trees forget their values.
+    // The expression's text became the plain number Text (Number): a parse
+    // tree that is one number takes it and invalidates only values; any other
+    // state is invalidated as for a new text.
+    void TakeNumber(const std::string& Text, double Number);
+    // This state's parse tree forgets its values and types, and, transitively,
+    // every state that refers to it becomes dirty with the paths of its parse
+    // tree that read the changed state reset (the rest keeps its values).
     void InvalidateValues();
     void Invalidate();
 
     // Unlinks the state from everything it depends on and everything that
-    // depends on it; the dependants parse again at their next evaluation.
+    // depends on it; the dependants parse again at their next evaluation
+    // (dependants that go with it, when their tree is freed, are only unlinked).
     void BeforeDestruction() override;
+    // The state goes with its tree: no need to invalidate it.
+    void SetDropping() { FDropping = true; }
+    // Before the states of a tree that is freed go: unlinks this one from the
+    // states that stay (which are invalidated as when it is destroyed) and
+    // drops its links to the states that go as well, all at once.
+    void Detach();
 
     TkelTreeItem* GetTree() const { return FTree; }
     TkelExpression* GetExpression() const { return FExpression; }
@@ -200,7 +230,16 @@ public:
 
 private:
     bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const;
+    // KeepType: this state's type cannot have changed (a number took a number).
+    void InvalidateValues(bool KeepType);
+    // Evaluation would compute (or parse) rather than answer the cache.
+    bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const;
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
+    double EvaluateHere(TkelExpressionEvaluator* Evaluator);
+    TExpressionType ResultTypeHere(TkelExpressionEvaluator* Evaluator);
+    // The outermost evaluation (Type: of the result type), with the work list.
+    double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
+    friend class TEvaluationSession;
     void FreeRoot();
     // A set of links with an index by state, so that linking and unlinking do
     // not scan the set (a value many expressions use has many dependants).
@@ -222,6 +261,9 @@ private:
     bool FNeedsParse = true;
     bool FInvalidating = false;
     bool FDirty = true;
+    bool FValuePending = false;  // suspended on the work list (value)
+    bool FTypePending = false;   // suspended on the work list (root type)
+    bool FDropping = false;
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
     TLinks FDependants;
@@ -272,6 +314,10 @@ public:
     void RelationalReadObject(TkelRelationalSerializationReader*) override {}
     void RelationalDefineObject(TkelRelationalSerializationWriter*) override {}
     void RelationalWriteObject(TkelRelationalSerializationWriter*) override {}
+
+    // The expressions' states in this tree go first, without invalidating one
+    // another (freeing a tree is linear in its size).
+    void BeforeDestruction() override;
 
 private:
     // Attaches Expression and sets its state's location.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 RTL_IMPLEMENT_CLASS(EDivisionByZero, EkelExpressionException)
 RTL_IMPLEMENT_CLASS(EInvalidNumber, EkelExpressionException)
@@ -56,24 +57,27 @@ RTL_IMPLEMENT_CLASS(TPercentageNode, TDoubleBinaryOperatorNode)
 
 namespace {
 
-// How deep type and value calculations are nested on this thread.
-thread_local int32_t evaluationDepth = 0;
+// Where the outermost evaluation of this thread started on the stack; 0 outside
+// one. Depth is measured in bytes of stack, which is what can run out, and
+// without an object per level (under sanitizers every cleanup an exception
+// passes costs a system call).
+thread_local uintptr_t stackBase = 0;
 
-// Counts one level of nesting for its lifetime; raises beyond the limit.
-class TDepthGuard {
-public:
-    explicit TDepthGuard(TkelExpressionEvaluator* Evaluator)
-    {
-        if (evaluationDepth >= MaxEvaluationDepth)
-            throw EExpressionTooDeep(rtl::Format(
-                "The evaluation of expression '%s' nests more than %d levels deep.",
-                {Evaluator ? Evaluator->CurrentLocation() : std::string(), MaxEvaluationDepth}));
-        ++evaluationDepth;
-    }
-    ~TDepthGuard() { --evaluationDepth; }
-    TDepthGuard(const TDepthGuard&) = delete;
-    TDepthGuard& operator=(const TDepthGuard&) = delete;
-};
+[[gnu::noinline]] size_t StackUsed()
+{
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return stackBase > here ? stackBase - here : 0;
+}
+
+// Parsed trees stay far below the limit (nesting is bounded, chains and
+// references do not recurse); the check is a last resort.
+void CheckStack(TkelExpressionEvaluator* Evaluator)
+{
+    if (StackUsed() > MaxEvaluationStack)
+        throw EExpressionTooDeep(
+            rtl::Format("The evaluation of expression '%s' uses more than %d bytes of stack.",
+                        {Evaluator ? Evaluator->CurrentLocation() : std::string(), MaxEvaluationStack}));
+}
 
 // 10 to the power Decimals, exact for the decimals money uses.
 long double Scale(int32_t Decimals)
@@ -87,11 +91,6 @@ long double Scale(int32_t Decimals)
         f = std::pow(10.0L, static_cast<long double>(n));
     }
     return Decimals < 0 ? 1.0L / f : f;
-}
-
-TkelList* NewList()
-{
-    return rtl::New<TkelList>(0, 2, true);
 }
 
 }  // namespace
@@ -155,25 +154,54 @@ double ApplyRounding(int32_t Decimals, uint8_t Mode, double X)
     }
 }
 
+uintptr_t SetEvaluationStackBase(uintptr_t Base)
+{
+    return std::exchange(stackBase, Base);
+}
+
 // ---------------------------------------------------------------- TExpressionNode
 
-TExpressionNode::TExpressionNode(TkelExpressionEvaluator* Evaluator) : FEvaluator(Evaluator), FChildren(NewList()) {}
+namespace {
+
+// The nodes whose last reference a destructor further out will drop: freeing
+// a long chain is a loop instead of a recursion.
+thread_local std::vector<TExpressionNode*>* releasing = nullptr;
+
+// The nodes still to visit of a reset, shared by the nested walks.
+thread_local std::vector<TExpressionNode*> resetStack;
+
+}  // namespace
+
+TExpressionNode::TExpressionNode(TkelExpressionEvaluator* Evaluator) : FEvaluator(Evaluator) {}
 
 TExpressionNode::~TExpressionNode()
 {
-    FChildren->Free();
+    std::vector<TExpressionNode*> pending;
+    const bool outermost = !releasing;
+    if (outermost)
+        releasing = &pending;
+    for (TExpressionNode* child : FChildren) {
+        if (child->RefCount() > 1)
+            child->_ItemRelease();
+        else
+            releasing->push_back(child);
+    }
+    if (!outermost)
+        return;
+    while (!pending.empty()) {
+        TExpressionNode* node = pending.back();
+        pending.pop_back();
+        node->Free();  // its destructor adds its own operands to pending
+    }
+    releasing = nullptr;
 }
 
 TExpressionType TExpressionNode::GetType()
 {
     if (!FTypeCalculated) {
-        TDepthGuard guard(FEvaluator);
-        try {
-            CalculateType();
-        } catch (...) {
-            FTypeCalculated = true;
-            throw;
-        }
+        FTouched = true;
+        CheckStack(FEvaluator);
+        CalculateType();
         FTypeCalculated = true;
     }
     return FType;
@@ -182,19 +210,21 @@ TExpressionType TExpressionNode::GetType()
 double TExpressionNode::GetValue()
 {
     if (!FValueCalculated) {
-        TDepthGuard guard(FEvaluator);
+        FTouched = true;
+        CheckStack(FEvaluator);
         CheckTypes();
-        try {
-            CalculateValue();
-        } catch (...) {
-            FValueCalculated = true;
-            throw;
-        }
+        CalculateValue();
         FValueCalculated = true;
     }
     if (std::isnan(FValue))
-        throw EInvalidNumber(Report(992010, "TExpressionNode", "GetValue"));
+        CheckNumber();
     return FValue;
+}
+
+void TExpressionNode::CheckNumber()
+{
+    if (std::isnan(FValue))
+        throw EInvalidNumber(Report(992010, "TExpressionNode", "GetValue"));
 }
 
 bool TExpressionNode::IsCompatible(TExpressionType A, TExpressionType B)
@@ -209,53 +239,73 @@ std::string TExpressionNode::Text(bool Multiline)
     return text;
 }
 
+// Visits every node below this one that a calculation reached, with a work
+// list; Clear answers whether the node is done with (its walk ends there).
+template <class Flag>
+void TExpressionNode::ClearBelow(Flag Clear)
+{
+    const size_t base = resetStack.size();
+    resetStack.push_back(this);
+    while (resetStack.size() > base) {
+        TExpressionNode* node = resetStack.back();
+        resetStack.pop_back();
+        if (!node->FTouched)
+            continue;
+        Clear(node);
+        for (TExpressionNode* child : node->FChildren)
+            resetStack.push_back(child);
+    }
+}
+
 void TExpressionNode::ResetValues()
 {
-    if (!FValueCalculated)
-        return;
-    for (int32_t i = 0; i < ChildCount(); ++i)
-        Child(i)->ResetValues();
-    FValueCalculated = false;
+    ClearBelow([](TExpressionNode* Node) { Node->FValueCalculated = false; });
 }
 
 void TExpressionNode::ResetTypes()
 {
-    if (!FTypeCalculated)
-        return;
-    for (int32_t i = 0; i < ChildCount(); ++i)
-        Child(i)->ResetTypes();
-    FTypeCalculated = false;
+    ClearBelow([](TExpressionNode* Node) { Node->FTypeCalculated = false; });
 }
 
 void TExpressionNode::Reset()
 {
-    if (!FValueCalculated && !FTypeCalculated)
-        return;
-    for (int32_t i = 0; i < ChildCount(); ++i) {
-        if (FValueCalculated)
-            Child(i)->ResetValues();
-        if (FTypeCalculated)
-            Child(i)->ResetTypes();
-    }
-    FValueCalculated = false;
-    FTypeCalculated = false;
+    ClearBelow([](TExpressionNode* Node) {
+        Node->FValueCalculated = false;
+        Node->FTypeCalculated = false;
+        Node->FTouched = false;
+    });
 }
 
-int32_t TExpressionNode::ChildCount() const
+void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
 {
-    return FChildren->GetSize();
+    // A walk that keeps types stops where any walk of this invalidation passed;
+    // one that clears types only where another such walk passed.
+    bool types = KeepTypesPass == 0;
+    const uint32_t mark = types ? Pass : KeepTypesPass;
+    for (TExpressionNode* node = this; node && node->FTouched; node = node->FParent) {
+        if (node->FPass == Pass || node->FPass == mark)
+            break;
+        node->FPass = mark;
+        node->FValueCalculated = false;
+        types = types || node->TypeFollowsValues();
+        if (types)
+            node->FTypeCalculated = false;
+    }
 }
 
 TExpressionNode* TExpressionNode::Child(int32_t Index) const
 {
-    return rtl::As<TExpressionNode>(FChildren->ElementAt(Index));
+    return FChildren.at(static_cast<size_t>(Index));
 }
 
 void TExpressionNode::AddChild(TExpressionNode* Node)
 {
-    FChildren->Add(Node);
-    if (Node->FDepth + 1 > FDepth)
-        FDepth = Node->FDepth + 1;
+    if (FChildren.empty())
+        FChildren.reserve(2);  // most nodes have one or two operands
+    FChildren.push_back(nullptr);  // may allocate: before the reference is taken
+    Node->_ItemAddRef();
+    FChildren.back() = Node;
+    Node->FParent = this;
 }
 
 std::string TExpressionNode::Wrap(const std::string& Text) const
@@ -325,15 +375,9 @@ void TNilNode::GetText(bool, std::string& Text)
 
 // ---------------------------------------------------------------- TConditionalNode
 
-TConditionalNode::TConditionalNode(TkelExpressionEvaluator* Evaluator)
-    : TDoubleExpressionNode(Evaluator), FValues(NewList()), FGuards(NewList())
+TConditionalNode::TConditionalNode(TkelExpressionEvaluator* Evaluator) : TDoubleExpressionNode(Evaluator)
 {
-}
-
-TConditionalNode::~TConditionalNode()
-{
-    FValues->Free();
-    FGuards->Free();
+    FTypeFollowsValues = true;
 }
 
 void TConditionalNode::Accept(IExpressionVisitor* Visitor)
@@ -345,23 +389,23 @@ void TConditionalNode::Add(TExpressionNode* Guard, TExpressionNode* Value)
 {
     AddChild(Guard);
     AddChild(Value);
-    FGuards->Add(Guard);
-    FValues->Add(Value);
+    FGuards.push_back(Guard);
+    FValues.push_back(Value);
 }
 
 int32_t TConditionalNode::PairCount() const
 {
-    return FGuards->GetSize();
+    return static_cast<int32_t>(FGuards.size());
 }
 
 TExpressionNode* TConditionalNode::Guard(int32_t Index) const
 {
-    return rtl::As<TExpressionNode>(FGuards->ElementAt(Index));
+    return FGuards.at(static_cast<size_t>(Index));
 }
 
 TExpressionNode* TConditionalNode::Value(int32_t Index) const
 {
-    return rtl::As<TExpressionNode>(FValues->ElementAt(Index));
+    return FValues.at(static_cast<size_t>(Index));
 }
 
 // The type of the value of the first Boolean guard that holds (a guard that
@@ -488,23 +532,33 @@ void TExpressionReferenceNode::CalculateType()
 {
     if (FCalculating)
         RaiseCircular();
-    FCalculating = true;
-    try {
-        FType = TUnknown;
-        if (FPath->Target()) {
-            TkelExpressionState* state = ParsedTargetState();
-            if (state->Root())
-                FType = state->Root()->GetType();
+    // On every way out (a handler that rethrew would cost each frame of a
+    // long unwinding a rethrow): the guard is cleared and a nil type reported.
+    struct Exit {
+        TExpressionReferenceNode* Node;
+        ~Exit()
+        {
+            Node->FCalculating = false;
+            if (Node->FType == TNil) {
+                try {
+                    Node->Report(100002, "TExpressionReferenceNode", "GetValue");
+                } catch (...) {
+                    // a log that fails does not replace the answer or the exception
+                }
+            }
         }
-    } catch (...) {
-        FCalculating = false;
-        if (FType == TNil)
-            Report(100002, "TExpressionReferenceNode", "GetValue");
-        throw;
+    };
+    FCalculating = true;
+    FType = TUnknown;
+    Exit exit{this};
+    if (FPath->Target()) {
+        TkelExpressionState* state = ParsedTargetState();
+        if (TExpressionNode* root = state->Root()) {
+            if (!root->TypeCalculated() && state->TypePending())
+                RaiseCircular();  // its type is being calculated further out
+            FType = state->ReferencedType(StackUsed() > CrossReferenceStack);
+        }
     }
-    FCalculating = false;
-    if (FType == TNil)
-        Report(100002, "TExpressionReferenceNode", "GetValue");
 }
 
 void TExpressionReferenceNode::CalculateValue()
@@ -516,7 +570,9 @@ void TExpressionReferenceNode::CalculateValue()
         throw EInvalidExpressionReference(
             Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
     }
-    FValue = FPath->Target()->Evaluate(FEvaluator);
+    TkelExpression* target = FPath->Target();
+    target->SetTree(FEvaluator->GetTree());
+    FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, StackUsed() > CrossReferenceStack);
 }
 
 // ---------------------------------------------------------------- functions
@@ -666,6 +722,12 @@ void TPlusNode::CalculateValue()
     FValue = FOperand->GetValue();
 }
 
+TBinaryOperatorNode::TBinaryOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText)
+    : TOperatorNode(Evaluator, std::move(OperatorText))
+{
+    FBinary = this;
+}
+
 void TBinaryOperatorNode::SetOperands(TExpressionNode* Left, TExpressionNode* Right)
 {
     AddChild(Left);
@@ -674,9 +736,21 @@ void TBinaryOperatorNode::SetOperands(TExpressionNode* Left, TExpressionNode* Ri
     FRight = Right;
 }
 
+// Left + " " + operator + " " + right, each level wrapped, built from the
+// bottom of the left spine up.
 void TBinaryOperatorNode::GetText(bool Multiline, std::string& Text)
 {
-    Text = Wrap(FLeft->Text(Multiline) + " " + FOperator + " " + FRight->Text(Multiline));
+    TBinaryOperatorNode* bottom = this;
+    while (TBinaryOperatorNode* left = bottom->FLeft->Binary())
+        bottom = left;
+    bottom->FLeft->GetText(Multiline, Text);
+    for (TBinaryOperatorNode* node = bottom;; node = node->FParent->Binary()) {
+        Text += " " + node->FOperator + " " + node->FRight->Text(Multiline);
+        if (node->FParenthesised)
+            Text = "( " + Text + " )";
+        if (node == this)
+            break;
+    }
 }
 
 void TBinaryOperatorNode::CheckTypes()
@@ -688,35 +762,96 @@ void TBinaryOperatorNode::CheckTypes()
         throw EInvalidOperandType(FRight, type, FOperator);
 }
 
-void TBinaryOperatorNode::CalculateBinaryType(TExpressionType Type)
+template <class Calculated>
+TBinaryOperatorNode* TBinaryOperatorNode::SpineChild(Calculated IsCalculated) const
 {
-    TExpressionType left = FLeft->GetType();
-    TExpressionType right = FRight->GetType();
-    if (left == TUnknown || right == TUnknown)
-        FType = TUnknown;
-    else if (left == TNil || right == TNil)
-        FType = TNil;
-    else
-        FType = Type;
+    TBinaryOperatorNode* left = FLeft->Binary();
+    return left && !IsCalculated(left) ? left : nullptr;
 }
 
+// Unknown when an operand is unknown, else nil when one is nil, else the kind's
+// type. The uncalculated part of the left spine is calculated bottom up, in the
+// order the nested calls would take.
+void TBinaryOperatorNode::CalculateType()
+{
+    auto calculated = [](const TBinaryOperatorNode* Node) { return Node->FTypeCalculated; };
+    TBinaryOperatorNode* node = this;
+    while (TBinaryOperatorNode* left = node->SpineChild(calculated))
+        node = left;
+    for (;;) {
+        node->FTouched = true;
+        TExpressionType left = node->FLeft->GetType();
+        TExpressionType right = node->FRight->GetType();
+        if (left == TUnknown || right == TUnknown)
+            node->FType = TUnknown;
+        else if (left == TNil || right == TNil)
+            node->FType = TNil;
+        else
+            node->FType = node->OperandsType();
+        if (node == this)
+            return;  // GetType marks this one
+        node->FTypeCalculated = true;
+        node = node->FParent->Binary();
+    }
+}
+
+// Down the left spine: each node checks its operand types and, when it takes
+// its right operand first, calculates it; then up again: each node takes its
+// left value and finishes. The events come in the order the nested calls
+// (left->GetValue inside CalculateValue) would produce.
+void TBinaryOperatorNode::CalculateValue()
+{
+    auto calculated = [](const TBinaryOperatorNode* Node) { return Node->FValueCalculated; };
+    TBinaryOperatorNode* node = this;
+    for (;;) {
+        if (node != this) {
+            node->FTouched = true;
+            node->CheckTypes();  // GetValue did it for this one
+        }
+        if (node->Order() == TOrder::RightFirst) {
+            node->FRightValue = node->FRight->GetValue();
+            node->CheckRight(node->FRightValue);
+        }
+        TBinaryOperatorNode* left = node->SpineChild(calculated);
+        if (!left)
+            break;
+        node = left;
+    }
+    for (;;) {
+        node->FinishValue();
+        if (node == this)
+            return;
+        node->FValueCalculated = true;
+        node->CheckNumber();
+        node = node->FParent->Binary();
+    }
+}
+
+void TBinaryOperatorNode::FinishValue()
+{
+    double left = FLeft->GetValue();
+    switch (Order()) {
+    case TOrder::And: FValue = left != 0 && FRight->IsTrue() ? 1.0 : 0.0; break;
+    case TOrder::Or: FValue = left != 0 || FRight->IsTrue() ? 1.0 : 0.0; break;
+    case TOrder::RightFirst: FValue = Combine(left, FRightValue); break;
+    case TOrder::LeftFirst: FValue = Combine(left, FRight->GetValue()); break;
+    }
+}
+
+// "<", ">", "<=" and ">=" check the left operand before the right one's type
+// is calculated: the first that fails raises.
 void TRelationalOperatorNode::CheckTypes()
 {
     TExpressionType left = FLeft->GetType();
-    TExpressionType right = FRight->GetType();
-    if (FOperator == "=") {
-        if (left != right)
-            throw EInvalidOperandType(FRight, left, FOperator);
-        return;
-    }
-    if (FOperator == "<>") {
-        if (!IsCompatible(left, right))
+    if (FOperator == "=" || FOperator == "<>") {
+        TExpressionType right = FRight->GetType();
+        if (FOperator == "=" ? left != right : !IsCompatible(left, right))
             throw EInvalidOperandType(FRight, left, FOperator);
         return;
     }
     if (!IsCompatible(TDouble, left))
         throw EInvalidOperandType(FLeft, TDouble, FOperator);
-    if (!IsCompatible(TDouble, right))
+    if (!IsCompatible(TDouble, FRight->GetType()))
         throw EInvalidOperandType(FRight, TDouble, FOperator);
 }
 
@@ -739,62 +874,38 @@ KEL_ACCEPT(TPercentageNode, VisitPercentage)
 
 #undef KEL_ACCEPT
 
-void TAndNode::CalculateValue()
+double TAndNode::Combine(double Left, double Right)
 {
-    FValue = FLeft->IsTrue() && FRight->IsTrue() ? 1.0 : 0.0;
+    return Left != 0 && Right != 0 ? 1.0 : 0.0;
 }
 
-void TOrNode::CalculateValue()
+double TOrNode::Combine(double Left, double Right)
 {
-    FValue = FLeft->IsTrue() || FRight->IsTrue() ? 1.0 : 0.0;
+    return Left != 0 || Right != 0 ? 1.0 : 0.0;
 }
 
-#define KEL_COMPARE(Name, Op)                                          \
-    void Name::CalculateValue()                                        \
-    {                                                                  \
-        double left = FLeft->GetValue();                               \
-        FValue = left Op FRight->GetValue() ? 1.0 : 0.0;               \
-    }
+#define KEL_COMBINE(Name, Expression) \
+    double Name::Combine(double Left, double Right) { return Expression; }
 
-KEL_COMPARE(TLessThanNode, <)
-KEL_COMPARE(TGreaterThanNode, >)
-KEL_COMPARE(TLessThanOrEqualNode, <=)
-KEL_COMPARE(TGreaterThanOrEqualNode, >=)
-KEL_COMPARE(TEqualNode, ==)
-KEL_COMPARE(TNotEqualNode, !=)
+KEL_COMBINE(TLessThanNode, Left < Right ? 1.0 : 0.0)
+KEL_COMBINE(TGreaterThanNode, Left > Right ? 1.0 : 0.0)
+KEL_COMBINE(TLessThanOrEqualNode, Left <= Right ? 1.0 : 0.0)
+KEL_COMBINE(TGreaterThanOrEqualNode, Left >= Right ? 1.0 : 0.0)
+KEL_COMBINE(TEqualNode, Left == Right ? 1.0 : 0.0)
+KEL_COMBINE(TNotEqualNode, Left != Right ? 1.0 : 0.0)
+KEL_COMBINE(TMultiplyNode, Left * Right)
+KEL_COMBINE(TAddNode, Left + Right)
+KEL_COMBINE(TSubtractNode, Left - Right)
+KEL_COMBINE(TDivideNode, Left / Right)
+// a % b is a percent of b.
+KEL_COMBINE(TPercentageNode, Right * 0.01 * Left)
 
-#undef KEL_COMPARE
+#undef KEL_COMBINE
 
-void TMultiplyNode::CalculateValue()
+void TDivideNode::CheckRight(double Right)
 {
-    double left = FLeft->GetValue();
-    FValue = left * FRight->GetValue();
-}
-
-void TAddNode::CalculateValue()
-{
-    double left = FLeft->GetValue();
-    FValue = left + FRight->GetValue();
-}
-
-void TSubtractNode::CalculateValue()
-{
-    double left = FLeft->GetValue();
-    FValue = left - FRight->GetValue();
-}
-
-void TDivideNode::CalculateValue()
-{
-    double right = FRight->GetValue();
-    if (right == 0) {
+    if (Right == 0) {
         FValue = std::numeric_limits<double>::quiet_NaN();
         throw EDivisionByZero(Report(3, "TDivideNode", "CalculateValue"));
     }
-    FValue = FLeft->GetValue() / right;
-}
-
-void TPercentageNode::CalculateValue()
-{
-    double right = FRight->GetValue();
-    FValue = right * 0.01 * FLeft->GetValue();
 }

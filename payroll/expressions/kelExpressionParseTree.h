@@ -7,9 +7,18 @@
 // freeing the root frees the tree. The evaluator a node was made with supplies
 // the log, the decimals and the expression named in messages.
 //
-// Depth: the parser refuses trees deeper than MaxExpressionDepth, and an
-// evaluation that nests deeper than MaxEvaluationDepth (references into
-// references) raises EExpressionTooDeep, so that no input can exhaust the stack.
+// Failure: a calculation that raises leaves the node uncalculated (it keeps
+// whatever value it had), so the next request computes it again and the same
+// tree with the same values always gives the same answer.
+//
+// Depth: the parser refuses texts nested deeper than MaxExpressionDepth
+// (parentheses, conditionals, function arguments); a chain of operators
+// ("1 + 2 + ... + n") is not nesting and may be as long as its text. Chains are
+// calculated, rendered, reset and freed with loops over their left spine, and a
+// reference into another expression reached with more than CrossReferenceStack
+// bytes of stack in use is evaluated from the outermost evaluation's work list
+// (kelExpression.cpp), so neither long chains nor long reference chains use the
+// stack. MaxEvaluationStack is a last guard that parsed trees do not reach.
 #pragma once
 
 #include "kelExpression.h"
@@ -29,9 +38,19 @@ RTL_DECLARE_EXCEPTION(EInvalidNumber, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EExpressionTooDeep, EkelExpressionException)
 
 constexpr int32_t MaxExpressionDepth = 256;
-constexpr int32_t MaxEvaluationDepth = 2048;
+// Bytes of stack an evaluation may use.
+constexpr int32_t MaxEvaluationStack = 4 << 20;
+// Bytes of stack an evaluation may use before a reference hands its target to
+// the work list of the outermost evaluation.
+constexpr int32_t CrossReferenceStack = 64 << 10;
+
+// The outermost evaluation of this thread marks where it starts on the stack
+// (0: none); answers the previous mark.
+uintptr_t SetEvaluationStackBase(uintptr_t Base);
 
 class TExpressionNode;
+class TBinaryOperatorNode;
+class TNumberNode;
 
 // "Invalid operand type", with what the message 992020 needs.
 class EInvalidOperandType : public EkelExpressionException {
@@ -75,6 +94,7 @@ class TExpressionNode : public TkelItem {
     RTL_DECLARE_CLASS(TExpressionNode)
 public:
     explicit TExpressionNode(TkelExpressionEvaluator* Evaluator);
+    // Releases the operands; a long chain is released with a loop, not recursion.
     ~TExpressionNode() override;
 
     bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
@@ -88,22 +108,33 @@ public:
     static bool IsCompatible(TExpressionType A, TExpressionType B);
     std::string Text(bool Multiline = false);
 
+    // Clear the flags of this node and of every node below it that holds one.
     void ResetValues();
     void ResetTypes();
     void Reset();
+    // The value of an operand this node reached changed: this node and every
+    // node above it whose calculation reached it forget their value and type.
+    // Pass marks the nodes met, so that one invalidation walks each path once.
+    // With a KeepTypesPass (the operand's type cannot have changed) types are
+    // kept below the first node whose type follows values (a conditional).
+    void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0);
+    // The type depends on operand values, not only on their types.
+    bool TypeFollowsValues() const { return FTypeFollowsValues; }
 
     TkelExpressionEvaluator* Evaluator() const { return FEvaluator; }
-    TkelList* Children() const { return FChildren; }
-    int32_t ChildCount() const;
+    int32_t ChildCount() const { return static_cast<int32_t>(FChildren.size()); }
     TExpressionNode* Child(int32_t Index) const;
-    // Appends Node with one item reference on it.
+    // Appends Node with one item reference on it; this node becomes its parent.
     void AddChild(TExpressionNode* Node);
+    TExpressionNode* Parent() const { return FParent; }
+    // The node as a binary operator, or nil.
+    TBinaryOperatorNode* Binary() const { return FBinary; }
+    // The node as a number, or nil.
+    virtual TNumberNode* AsNumber() { return nullptr; }
     bool Parenthesised() const { return FParenthesised; }
     void SetParenthesised(bool Value) { FParenthesised = Value; }
     bool TypeCalculated() const { return FTypeCalculated; }
     bool ValueCalculated() const { return FValueCalculated; }
-    // 1 for a leaf, else one more than the deepest child.
-    int32_t Depth() const { return FDepth; }
 
 protected:
     virtual void CalculateType() = 0;
@@ -114,16 +145,26 @@ protected:
     std::string Report(int32_t Code, const std::string& ClassName, const std::string& Routine);
     std::string Report(int32_t Code, const std::string& ClassName, const std::string& Routine,
                        TkelExpressionMessageArgs Args);
+    // Raises EInvalidNumber (992010) when the value is NaN.
+    void CheckNumber();
+    template <class Flag>
+    void ClearBelow(Flag Clear);
 
     TExpressionType FType = TUnknown;
     double FValue = 0;
     TkelExpressionEvaluator* FEvaluator;
-    TkelList* FChildren;
+    std::vector<TExpressionNode*> FChildren;
+    TExpressionNode* FParent = nullptr;
+    TBinaryOperatorNode* FBinary = nullptr;
     bool FVisiting = false;
     bool FParenthesised = false;
     bool FTypeCalculated = false;
     bool FValueCalculated = false;
-    int32_t FDepth = 1;
+    // A calculation started here since the last Reset: this node or a node
+    // below it may hold a flag. Failed calculations leave it set.
+    bool FTouched = false;
+    uint32_t FPass = 0;
+    bool FTypeFollowsValues = false;  // a conditional: the type of the value its guards pick
 };
 
 class TBooleanExpressionNode : public TExpressionNode {
@@ -175,6 +216,13 @@ public:
     void GetText(bool Multiline, std::string& Text) override;
     double Number() const { return FNumber; }
     const std::string& WrittenText() const { return FText; }
+    TNumberNode* AsNumber() override { return this; }
+    // Another number, written as Text; the flags are left to the caller.
+    void SetNumber(const std::string& Text, double Number)
+    {
+        FText = Text;
+        FNumber = Number;
+    }
 
 protected:
     void CalculateValue() override { FValue = FNumber; }
@@ -189,7 +237,6 @@ class TConditionalNode : public TDoubleExpressionNode {
     RTL_DECLARE_CLASS(TConditionalNode)
 public:
     explicit TConditionalNode(TkelExpressionEvaluator* Evaluator);
-    ~TConditionalNode() override;
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
     void Add(TExpressionNode* Guard, TExpressionNode* Value);
@@ -204,8 +251,9 @@ protected:
 
 private:
     TExpressionNode* FSelectedValue = nullptr;
-    TkelList* FValues;
-    TkelList* FGuards;
+    // Both also among the children, which hold the references.
+    std::vector<TExpressionNode*> FValues;
+    std::vector<TExpressionNode*> FGuards;
 };
 
 // A dotted path as written, with what it found when it was resolved.
@@ -424,10 +472,12 @@ protected:
     void CalculateValue() override;
 };
 
+// Binary operators calculate, check and render a chain of operators along its
+// left spine with loops; each kind says only how it combines its operands.
 class TBinaryOperatorNode : public TOperatorNode {
     RTL_DECLARE_CLASS(TBinaryOperatorNode)
 public:
-    using TOperatorNode::TOperatorNode;
+    TBinaryOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText);
     void GetText(bool Multiline, std::string& Text) override;
     void CheckTypes() override;
     TExpressionNode* Left() const { return FLeft; }
@@ -436,11 +486,30 @@ public:
     void SetOperands(TExpressionNode* Left, TExpressionNode* Right);
 
 protected:
-    // Unknown when an operand is unknown, else nil when one is nil, else Type.
-    void CalculateBinaryType(TExpressionType Type);
+    // In which order the operands are calculated.
+    enum class TOrder : uint8_t { LeftFirst, RightFirst, And, Or };
+    virtual TOrder Order() const { return TOrder::LeftFirst; }
+    // The type when neither operand is unknown or nil.
+    virtual TExpressionType OperandsType() const = 0;
+    virtual double Combine(double Left, double Right) = 0;
+    // Right-first kinds look at the right value before the left is calculated.
+    virtual void CheckRight(double) {}
+
+    void CalculateType() final;
+    void CalculateValue() final;
 
     TExpressionNode* FLeft = nullptr;
     TExpressionNode* FRight = nullptr;
+
+private:
+    // The nearest binary node on the left spine below this one that Calculated
+    // leaves unset, or nil.
+    template <class Calculated>
+    TBinaryOperatorNode* SpineChild(Calculated IsCalculated) const;
+    // This node's own step once its left operand is calculated.
+    void FinishValue();
+
+    double FRightValue = 0;  // right-first kinds: the right value between the steps
 };
 
 class TBooleanBinaryOperatorNode : public TBinaryOperatorNode {
@@ -449,7 +518,7 @@ public:
     using TBinaryOperatorNode::TBinaryOperatorNode;
 
 protected:
-    void CalculateType() override { CalculateBinaryType(TBoolean); }
+    TExpressionType OperandsType() const override { return TBoolean; }
 };
 
 class TDoubleBinaryOperatorNode : public TBinaryOperatorNode {
@@ -458,10 +527,10 @@ public:
     using TBinaryOperatorNode::TBinaryOperatorNode;
 
 protected:
-    void CalculateType() override { CalculateBinaryType(TDouble); }
+    TExpressionType OperandsType() const override { return TDouble; }
 };
 
-#define KEL_EXPRESSION_BINARY_NODE(Name, Base, Operator)                            \
+#define KEL_EXPRESSION_BINARY_NODE(Name, Base, Operator, ...)                       \
     class Name : public Base {                                                      \
         RTL_DECLARE_CLASS(Name)                                                     \
     public:                                                                         \
@@ -469,12 +538,15 @@ protected:
         void Accept(IExpressionVisitor* Visitor) override;                          \
                                                                                     \
     protected:                                                                      \
-        void CalculateValue() override;                                             \
+        double Combine(double Left, double Right) override;                        \
+        __VA_ARGS__                                                                 \
     };
 
 // Short-circuit: the right operand only when the left does not decide.
-KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and")
-KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or")
+KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and",
+                           TOrder Order() const override { return TOrder::And; })
+KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or",
+                           TOrder Order() const override { return TOrder::Or; })
 
 // Compares the doubles exactly, left evaluated first. "<", ">", "<=" and ">="
 // take double operands; "=" operands of one type; "<>" compatible ones.
@@ -494,11 +566,14 @@ KEL_EXPRESSION_BINARY_NODE(TNotEqualNode, TRelationalOperatorNode, "<>")
 
 KEL_EXPRESSION_BINARY_NODE(TMultiplyNode, TDoubleBinaryOperatorNode, "*")
 // The right operand first; EDivisionByZero (the value NaN) when it is 0.
-KEL_EXPRESSION_BINARY_NODE(TDivideNode, TDoubleBinaryOperatorNode, "/")
+KEL_EXPRESSION_BINARY_NODE(TDivideNode, TDoubleBinaryOperatorNode, "/",
+                           TOrder Order() const override { return TOrder::RightFirst; }
+                           void CheckRight(double Right) override;)
 KEL_EXPRESSION_BINARY_NODE(TAddNode, TDoubleBinaryOperatorNode, "+")
 KEL_EXPRESSION_BINARY_NODE(TSubtractNode, TDoubleBinaryOperatorNode, "-")
 // a % b is a percent of b: b * 0.01 * a, the right operand first.
-KEL_EXPRESSION_BINARY_NODE(TPercentageNode, TDoubleBinaryOperatorNode, "%")
+KEL_EXPRESSION_BINARY_NODE(TPercentageNode, TDoubleBinaryOperatorNode, "%",
+                           TOrder Order() const override { return TOrder::RightFirst; })
 
 #undef KEL_EXPRESSION_BINARY_NODE
 

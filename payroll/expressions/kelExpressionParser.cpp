@@ -76,9 +76,9 @@ void TkelExpressionParser::SyntaxError(const std::string& Expected, const std::s
     throw EInvalidExpression(text);
 }
 
-void TkelExpressionParser::CheckDepth(const TExpressionNode* Node)
+void TkelExpressionParser::CheckDepth()
 {
-    if ((!Node || Node->Depth() <= MaxExpressionDepth) && FNesting <= MaxExpressionDepth)
+    if (FNesting <= MaxExpressionDepth)
         return;
     TkelExpressionState* state = FExpression->CurrentState();
     throw EInvalidExpression(rtl::Format("Error in expression '%s(%d)': nested more than %d levels deep.",
@@ -119,7 +119,6 @@ TExpressionNode* TkelExpressionParser::ParseChain(IsOperator isOperator, ParseOp
         NodeHold right(parseOperand());
         auto* binary = rtl::As<TBinaryOperatorNode>(node.get());
         binary->SetOperands(left.release(), right.release());
-        CheckDepth(node.get());
         left.reset(node.release());
     }
     return left.release();
@@ -128,7 +127,7 @@ TExpressionNode* TkelExpressionParser::ParseChain(IsOperator isOperator, ParseOp
 TExpressionNode* TkelExpressionParser::ParseExpression()
 {
     TNesting nesting(FNesting);
-    CheckDepth(nullptr);
+    CheckDepth();
     NodeHold root(ParseChain([](TTokenKind k) { return k == tk::And || k == tk::Or; },
                              [this] { return ParseBooleanTerm(); }, [this] { return ParseBooleanOperator(); }));
     if (Current() == tk::NullSymbol)
@@ -148,7 +147,6 @@ TExpressionNode* TkelExpressionParser::ParseBooleanTerm()
     if (!negation)
         return chain.release();
     rtl::As<TNotNode>(negation.get())->SetOperand(chain.release());
-    CheckDepth(negation.get());
     return negation.release();
 }
 
@@ -173,7 +171,6 @@ TExpressionNode* TkelExpressionParser::ParseFactor()
     if (!sign)
         return primary.release();
     rtl::As<TUnaryOperatorNode>(sign.get())->SetOperand(primary.release());
-    CheckDepth(sign.get());
     return sign.release();
 }
 
@@ -274,7 +271,6 @@ TExpressionNode* TkelExpressionParser::ParseConditional()
         Term(tk::Then);
         NodeHold value(ParseExpression());
         node->Add(guard.release(), value.release());
-        CheckDepth(node);
     };
     Term(tk::If);
     addPair();
@@ -287,7 +283,6 @@ TExpressionNode* TkelExpressionParser::ParseConditional()
         NodeHold guard(rtl::New<TTrueNode>(FEvaluator));
         NodeHold value(ParseExpression());
         node->Add(guard.release(), value.release());
-        CheckDepth(node);
     }
     if (Current() != tk::Fi)
         SyntaxError(TokenName(tk::Fi), TokenName(Current()), "ParseConditional");
@@ -330,7 +325,6 @@ TExpressionNode* TkelExpressionParser::ParseFunction()
     }
     Term(tk::RightParen);
     function->SetArguments(arguments);
-    CheckDepth(function);
     return hold.release();
 }
 
@@ -388,15 +382,13 @@ TExpressionNode* TkelExpressionParser::ParseReference()
 {
     TExpressionPathNode* path = ParsePath();
     NodeHold hold(path);
-    TkelExpressionState* state = FExpression->CurrentState();
-    if (TkelExpression* target = path->Target(); target && state) {
-        TkelExpressionState* targetState = target->GetState(state->GetTree());
-        targetState->AddDependant(state);
-        state->AddDependency(targetState);
-    }
     TExpressionNode* reference = rtl::New<TExpressionReferenceNode>(FEvaluator, path);
     hold.release();
-    return reference;
+    NodeHold held(reference);
+    TkelExpressionState* state = FExpression->CurrentState();
+    if (TkelExpression* target = path->Target(); target && state)
+        state->AddReference(target->GetState(state->GetTree()), reference);
+    return held.release();
 }
 
 TkelExpressionParser* ExpressionParser()

@@ -38,8 +38,8 @@ public:
     TkelExpressionParser();
 
     // The root of Expression's parse tree, owned by the caller. Syntax errors
-    // raise EInvalidExpression (992001), a tree deeper than MaxExpressionDepth
-    // EInvalidExpression as well; what was built is freed. Number texts are
+    // raise EInvalidExpression (992001), a text nested deeper than
+    // MaxExpressionDepth EInvalidExpression as well; what was built is freed. Number texts are
     // converted with the platform's decimal separator, which the caller sets
     // to ".".
     TExpressionNode* Parse(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression);
@@ -50,8 +50,8 @@ private:
     void Advance();
     void Term(TTokenKind Kind);
     [[noreturn]] void SyntaxError(const std::string& Expected, const std::string& Found, const std::string& Routine);
-    // Refuses a node deeper than the limit, and nesting deeper than the limit.
-    void CheckDepth(const TExpressionNode* Node);
+    // Raises when the text nests deeper than MaxExpressionDepth.
+    void CheckDepth();
     TTokenKind Current() const;
 
     TExpressionNode* ParseExpression();

@@ -394,4 +394,8 @@ private:
         if (typeid(*this) != typeid(Cls))                                                     \
             ::rtl::RaiseClassNotDeclared(*this, StaticClass());                               \
         return StaticClass();                                                                 \
+    }                                                                                         \
+    const ::rtl::ClassInfo& Cls::NearestClassType() const noexcept                            \
+    {                                                                                         \
+        return StaticClass();                                                                 \
     }

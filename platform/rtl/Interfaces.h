@@ -3,7 +3,8 @@
 // An object is queried for an interface with rtl::Query<I>(obj); the answer (the
 // offset of the interface inside the object, or "not supported") is cached per
 // (dynamic class, interface), so a query costs a table look-up rather than a
-// dynamic_cast. Supports and the add-ref/release brackets go through it.
+// dynamic_cast. A query for a class (a TObject descendant that declares its
+// metadata) walks the class metadata as rtl::Is does. Supports and the add-ref/release brackets go through it.
 #pragma once
 
 #include "Object.h"
@@ -77,6 +78,10 @@ I* Query(From* obj)
 {
     if (!obj)
         return nullptr;
+    if constexpr (detail::MetadataCast<I, From>) {
+        // A class, asked of an object: the metadata walk of Is.
+        return detail::IsInstance<I>(obj) ? static_cast<I*>(obj) : nullptr;
+    }
     thread_local detail::QueryCache<I> cache;
     const std::type_info* type = &typeid(*obj);
     if (type == cache.lastType) {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace rtl {
 
@@ -75,10 +76,29 @@ const std::string& PropInfo::TypeName() const
 bool ClassInfo::InheritsFrom(const ClassInfo& other) const
 {
     for (const ClassInfo* c = this; c; c = c->parent_)
-        if (c == &other)
+        if (c->identity_ == other.identity_)
             return true;
     return false;
 }
+
+namespace {
+
+// One identity per C++ class: the node of its mangled type name in a set that
+// only grows (metadata lives as long as the process). A name that starts with
+// "*" is local to its translation unit (anonymous namespace): the type's own
+// information is its identity.
+const void* ClassIdentity(const std::type_info& type)
+{
+    const char* mangledName = type.name();
+    if (mangledName[0] == '*')
+        return &type;
+    static std::mutex lock;
+    static auto* names = new std::set<std::string, std::less<>>();
+    std::lock_guard<std::mutex> guard(lock);
+    return &*names->emplace(mangledName).first;
+}
+
+}  // namespace
 
 const PropInfo* ClassInfo::FindProperty(std::string_view name) const
 {
@@ -118,6 +138,7 @@ TObject* ClassInfo::CreateWithOwner(TComponent* owner) const
 
 void ClassInfo::Finish()
 {
+    identity_ = ClassIdentity(*cppType_);
     // Type information is inherited, as with {$M+} in the original.
     if (parent_) {
         hasTypeInfo_ = hasTypeInfo_ || parent_->hasTypeInfo_;

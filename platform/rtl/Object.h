@@ -118,6 +118,9 @@ public:
     const std::type_info& CppType() const { return *cppType_; }
     bool HasTypeInfo() const { return hasTypeInfo_; }
 
+    // A walk up the parent chain comparing identities: one per C++ class in
+    // the process, even when a class's code (and so its metadata) is present
+    // in more than one shared library.
     bool InheritsFrom(const ClassInfo& other) const;
 
     // Published properties, ancestors first; a redeclared property keeps its
@@ -143,6 +146,7 @@ private:
     void Finish();
 
     std::string name_;
+    const void* identity_ = nullptr;  // set by Finish from the C++ type's name
     const ClassInfo* parent_ = nullptr;
     const std::type_info* cppType_ = nullptr;
     bool hasTypeInfo_ = false;
@@ -162,6 +166,7 @@ public:                                                             \
     using RtlClass = Cls;                                           \
     static const ::rtl::ClassInfo& StaticClass();                   \
     const ::rtl::ClassInfo& ClassType() const override;             \
+    const ::rtl::ClassInfo& NearestClassType() const noexcept override; \
                                                                     \
 private:
 
@@ -194,6 +199,10 @@ public:
 
     static const ClassInfo& StaticClass();
     virtual const ClassInfo& ClassType() const;
+    // The metadata of the nearest class that declared it: the dynamic class's
+    // own, or an ancestor's for a class that declared none (ClassType raises
+    // for those). What the type checks below walk.
+    virtual const ClassInfo& NearestClassType() const noexcept;
 
     const std::string& ClassName() const { return ClassType().Name(); }
     bool InheritsFrom(const ClassInfo& cls) const { return ClassType().InheritsFrom(cls); }
@@ -229,11 +238,34 @@ void FreeAndNil(T*& obj)
 // Raises EInvalidCast ("Invalid class typecast").
 [[noreturn]] void RaiseInvalidCast();
 
+namespace detail {
+
+// Checks of "obj is T" that walk the class metadata (a pointer chain) instead
+// of a dynamic_cast, which compares type names at every step of the hierarchy
+// when the classes come from several shared libraries. They serve when T
+// declares its metadata and a U* converts to a T* with static_cast (T derives
+// from U, not through a virtual base); other casts fall back to dynamic_cast.
+template <class T, class U>
+concept MetadataCast = std::is_base_of_v<TObject, std::remove_const_t<U>> &&
+                       std::is_same_v<typename T::RtlClass, T> &&
+                       requires(std::remove_const_t<U>* obj) { static_cast<T*>(obj); };
+
+template <class T>
+bool IsInstance(const TObject* obj)
+{
+    return obj->NearestClassType().InheritsFrom(T::StaticClass());
+}
+
+}  // namespace detail
+
 // obj is T (nil is never T).
 template <class T, class U>
 bool Is(const U* obj)
 {
-    return dynamic_cast<const T*>(obj) != nullptr;
+    if constexpr (detail::MetadataCast<T, U>)
+        return obj && detail::IsInstance<T>(obj);
+    else
+        return dynamic_cast<const T*>(obj) != nullptr;
 }
 
 // obj as T: nil stays nil, a wrong class raises EInvalidCast.
@@ -242,21 +274,22 @@ T* As(U* obj)
 {
     if (!obj)
         return nullptr;
-    T* result = dynamic_cast<T*>(obj);
-    if (!result)
-        RaiseInvalidCast();
-    return result;
+    if constexpr (detail::MetadataCast<T, U>) {
+        if (!detail::IsInstance<T>(obj))
+            RaiseInvalidCast();
+        return static_cast<T*>(obj);
+    } else {
+        T* result = dynamic_cast<T*>(obj);
+        if (!result)
+            RaiseInvalidCast();
+        return result;
+    }
 }
 
 template <class T, class U>
 const T* As(const U* obj)
 {
-    if (!obj)
-        return nullptr;
-    const T* result = dynamic_cast<const T*>(obj);
-    if (!result)
-        RaiseInvalidCast();
-    return result;
+    return As<T>(const_cast<U*>(obj));
 }
 
 // Raises when obj's dynamic class did not declare its metadata: cls (the

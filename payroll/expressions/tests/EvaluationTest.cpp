@@ -92,6 +92,10 @@ TEST_F(ExpressionEvaluation, OperandTypesAreCheckedBeforeTheValue)
     EXPECT_EQ(Log->Messages.back().Text,
               "The '+' operator expects a nil operand, but '1' is a double operand in expression 'Tree.X'.");
     EXPECT_EQ(Log->Messages.back().Origin, "TkelExpressionState.Evaluate()");
+    // The left operand is checked before the right one's type is calculated
+    // (here the right one refers back to X itself).
+    EXPECT_EQ(OperandError("false =< Tree.X + 16 - -18"), "False Boolean double <=");
+    EXPECT_EQ(OperandError("true > Tree.X"), "True Boolean double >");
     // An unresolved reference has an unknown type, which passes every check.
     EXPECT_THROW(EvalText("1 <> Tree.Missing"), EInvalidExpressionReference);
     try {
@@ -115,17 +119,24 @@ TEST_F(ExpressionEvaluation, DivisionByZeroAndNaN)
     }
     EXPECT_EQ(Log->Messages.back().Code, 3);
     EXPECT_EQ(Log->Messages.back().Origin, "TDivideNode.CalculateValue()");
-    // The node keeps NaN: the next evaluation reports it as an invalid number.
+    // A node that failed is not calculated: every evaluation fails the same way.
+    for (const char* text : {"1 / 0", "1 + 1 / 0", "if 1 / 0 > 0 then 1 else 2 fi", "Round(1 / 0) * 2"}) {
+        EvalText("2");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_THROW(EvalText(text), EDivisionByZero) << text << " #" << i;
+    }
+    // Overflow to infinity and back to NaN is an invalid number.
     try {
-        Evaluator->Evaluate(Get("X"));
+        EvalText("1e308 * 10 - 1e308 * 10");
         FAIL() << "no error";
     } catch (const EInvalidNumber& e) {
         EXPECT_STREQ(e.what(), "The value of the current expression 'Tree.X' equals NaN preventing a proper to be "
                                "performed with it.");
     }
     EXPECT_EQ(Log->Messages.back().Origin, "TExpressionNode.GetValue()");
-    // Overflow to infinity and back to NaN is an invalid number as well.
-    EXPECT_THROW(EvalText("1e308 * 10 - 1e308 * 10"), EInvalidNumber);
+    EXPECT_THROW(Evaluator->Evaluate(Get("X")), EInvalidNumber);
+    // Inside a chain as well: "1 + inf - inf" fails at the subtraction.
+    EXPECT_THROW(EvalText("1 + 1e308 * 10 - 1e308 * 10 + 1"), EInvalidNumber);
 }
 
 TEST_F(ExpressionEvaluation, TextsOfNodes)

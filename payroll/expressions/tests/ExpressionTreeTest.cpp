@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,10 +54,11 @@ TEST_F(ExpressionTree, ChangingOneValueRecomputesExactlyWhatDependsOnIt)
         EXPECT_FALSE(Get(name)->GetState(Tree)->Dirty()) << name;
     Log->Messages.clear();
     EXPECT_EQ(Eval("Payout"), 2020);
-    // Computed anew: the five that depend on Rate. From the cache: Hours, Bonus,
-    // and Gross the second time (for Tax).
+    // Computed anew: the five that depend on Rate. From the cache: Gross the
+    // second time (for Tax). The references to Hours and Bonus kept their values:
+    // only the paths that read a changed expression compute again.
     EXPECT_EQ(Log->Count(1), 5);
-    EXPECT_EQ(Log->Count(2), 3);
+    EXPECT_EQ(Log->Count(2), 1);
 }
 
 TEST_F(ExpressionTree, RoundingAppliesAtEveryNamedBoundary)
@@ -291,23 +295,171 @@ TEST_F(ExpressionTree, WrittenAndReadBackEvaluatesToTheSameValues)
     }
 }
 
-TEST_F(ExpressionTree, LongReferenceChainsEvaluateAndTooLongOnesAreRefused)
+// Names that sort in the order they are made, so that adding is appending.
+std::string Numbered(int I)
 {
-    Add("E0", "1");
-    for (int i = 1; i < 200; ++i)
-        Add("E" + std::to_string(i), "Tree.E" + std::to_string(i - 1) + " + 1");
-    EXPECT_EQ(Eval("E199"), 200);
-    for (int i = 200; i < 3000; ++i)
-        Add("E" + std::to_string(i), "Tree.E" + std::to_string(i - 1) + " + 1");
+    std::string digits = std::to_string(I);
+    return "E" + std::string(6 - digits.size(), '0') + digits;
+}
+
+TEST_F(ExpressionTree, LongReferenceChainsAndCyclesEvaluateWithoutRecursion)
+{
     Evaluator->SetLog(nullptr);
-    try {
-        Eval("E2999");
-        FAIL() << "no error";
-    } catch (const EExpressionTooDeep& e) {
-        EXPECT_STREQ(e.what(), "The evaluation of expression 'Tree.E2999' nests more than 2048 levels deep.");
+    // In groups of a thousand: E000123 lives at Tree.G000.E000123. (Far longer
+    // chains behave the same; this one is long enough for any stack.)
+    const int length = 30000;
+    auto group = [](int I) { return "G" + Numbered(I / 1000).substr(4); };
+    auto path = [&](int I) { return group(I) + "." + Numbered(I); };
+    for (int i = 0; i < length; ++i) {
+        if (i % 1000 == 0)
+            Tree->Add(group(i), nullptr);
+        Tree->AddExpressionByLocation("Tree." + group(i), Numbered(i), i ? "Tree." + path(i - 1) + " + 1" : "1");
     }
+    EXPECT_EQ(Eval(path(length - 1)), length);
     // Invalidation walks the whole chain without recursion.
-    Get("E0")->SetExpressionText("2");
-    EXPECT_TRUE(Get("E2999")->GetState(Tree)->Dirty());
-    EXPECT_EQ(Eval("E199"), 201);
+    Get(path(0))->SetExpressionText("2");
+    EXPECT_TRUE(Get(path(length - 1))->GetState(Tree)->Dirty());
+    EXPECT_EQ(Eval(path(length - 1)), length + 1);
+}
+
+TEST_F(ExpressionTree, LongCyclesAreCircularReferences)
+{
+    Evaluator->SetLog(nullptr);
+    const int length = 5000;
+    Add(Numbered(0), "1 / 0");
+    for (int i = 1; i < length; ++i)
+        Add(Numbered(i), "Tree." + Numbered(i - 1) + " + 1");
+    // A failure deep down reaches the top, every time.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(Eval(Numbered(length - 1)), EDivisionByZero);
+    // Closing the chain into a ring: a circular reference, also when the
+    // evaluation starts in the middle, and whether the ring is closed through
+    // types, values only or a conditional's guard.
+    for (const std::string& text : {"Tree." + Numbered(length - 1) + " * 1", "Round(Tree." + Numbered(length - 1) + ")",
+                                    "if Tree." + Numbered(length - 1) + " > 0 then 1 else 2 fi"}) {
+        Get(Numbered(0))->SetExpressionText(text);
+        for (int start : {length - 1, length / 2}) {
+            try {
+                Eval(Numbered(start));
+                FAIL() << "no error";
+            } catch (const ECircularReference& e) {
+                EXPECT_STREQ(e.what(), ("A circular reference to expression 'Tree." + Numbered(start) +
+                                        "' was encountered.")
+                                           .c_str());
+            }
+        }
+    }
+    Get(Numbered(0))->SetExpressionText("3");
+    EXPECT_EQ(Eval(Numbered(length - 1)), length + 2);
+}
+
+namespace {
+
+// What evaluating an expression answers: its value, or its exception's class
+// and text.
+std::string Outcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
+        return text;
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
+}
+
+// A random text over the expressions V0 .. V(Count - 1): numbers, Booleans,
+// arithmetic that can divide by zero, conditionals, rounding and references
+// that may form cycles.
+std::string RandomText(std::mt19937& Random, int Count)
+{
+    auto pick = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
+    auto ref = [&] { return "Tree.V" + std::to_string(pick(Count)); };
+    auto number = [&] { return std::to_string(pick(5)); };
+    switch (pick(12)) {
+    case 0: return number();
+    case 1: return pick(2) ? "true" : "false";
+    case 2: return ref() + " + " + ref();
+    case 3: return ref() + " / (" + ref() + " - " + number() + ")";
+    case 4: return "if " + ref() + " > " + number() + " then " + ref() + " else " + number() + " fi";
+    case 5: return "if " + ref() + " then " + ref() + " elseif " + ref() + " then 1 fi";
+    case 6: return "Round(" + ref() + " * 1.5)";
+    case 7: return ref() + " > " + number() + " and " + ref();
+    case 8: return "not " + ref() + " or " + ref() + " = " + number();
+    case 9: return ref() + " % " + ref() + " - " + number();
+    case 10: return ref();
+    default: return number() + " * " + ref();
+    }
+}
+
+}  // namespace
+
+// Edits a graph of expressions at random (seeded) and, after every edit, checks
+// each expression against a tree freshly built with the same texts; every
+// evaluation is also repeated, which must not change its answer.
+TEST(ExpressionTreeDifferential, AfterEveryEditTheTreeAnswersAsAFreshOne)
+{
+    const int count = 30;
+    std::mt19937 random(20261214);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(RandomText(random, count));
+    auto build = [&](TkelExpressionTree* Tree) {
+        for (int i = 0; i < count; ++i)
+            Tree->AddExpression("V" + std::to_string(i), texts[static_cast<size_t>(i)]);
+    };
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    build(live);
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    evaluator->SetRoundingMode(rmRound);
+    int disagreements = 0;
+    for (int edit = 0; edit < 60; ++edit) {
+        if (edit % 10 == 9) {
+            evaluator->SetDecimals(evaluator->GetDecimals() == 2 ? 0 : 2);
+        } else {
+            size_t which = random() % count;
+            texts[which] = RandomText(random, count);
+            rtl::As<TkelExpression>(live->GetByPath("V" + std::to_string(which)))->SetExpressionText(texts[which]);
+        }
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        build(fresh);
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        freshEvaluator->SetRoundingMode(rmRound);
+        freshEvaluator->SetDecimals(evaluator->GetDecimals());
+        // Half of the time in reverse order, so that caches fill differently.
+        for (int k = 0; k < count; ++k) {
+            int i = edit % 2 ? count - 1 - k : k;
+            std::string name = "V" + std::to_string(i);
+            std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
+            std::string first = Outcome(evaluator.Get(), expression);
+            std::string second = Outcome(evaluator.Get(), expression);
+            if (first != expected || second != expected) {
+                ++disagreements;
+                ADD_FAILURE() << "edit " << edit << ", " << name << " = " << texts[static_cast<size_t>(i)]
+                              << "\n  fresh: " << expected << "\n  live:  " << first << "\n  again: " << second;
+            }
+        }
+        fresh->Free();
+        if (disagreements > 5)
+            break;
+    }
+    live->Free();
+}
+
+TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
+{
+    Add("A", "1");
+    Add("B", "Tree.A + 1");
+    EXPECT_EQ(Eval("B"), 2);
+    auto* b = Get("B");
+    b->_ItemAddRef();
+    Tree->Free();
+    Tree = rtl::New<TkelExpressionTree>("Tree");
+    Evaluator->SetTree(Tree);
+    EXPECT_EQ(b->StateCount(), 0);
+    EXPECT_EQ(b->CurrentState(), nullptr);
+    b->Free();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,10 +138,6 @@ TEST_F(ExpressionParser, DeepNestingIsRefusedWithAClearError)
     } catch (const EInvalidExpression& e) {
         EXPECT_STREQ(e.what(), "Error in expression 'Tree.X(1)': nested more than 256 levels deep.");
     }
-    std::string sum = "1";
-    for (int i = 0; i < 100000; ++i)
-        sum += "+1";
-    EXPECT_THROW(Shape(sum), EInvalidExpression);
     std::string conditionals;
     for (int i = 0; i < 2000; ++i)
         conditionals += "if true then ";
@@ -151,4 +148,37 @@ TEST_F(ExpressionParser, DeepNestingIsRefusedWithAClearError)
         allowed += "+1";
     EXPECT_DOUBLE_EQ(EvalText(allowed), MaxExpressionDepth);
     EXPECT_DOUBLE_EQ(EvalText(std::string(200, '(') + "2" + std::string(200, ')')), 2);
+}
+
+// A chain of operators is length, not nesting: it parses, evaluates, renders
+// and frees without recursing over its length.
+TEST_F(ExpressionParser, LongOperatorChainsAreNotNesting)
+{
+    struct Case {
+        std::string Operator;
+        int Terms;
+        double Value;
+    };
+    for (const Case& c : std::vector<Case>{{"+", 300, 300}, {"+", 100000, 100000}, {"*", 3000, 1},
+                                           {"/", 3000, 1}, {"-", 300, -298}, {"%", 2, 0.01}}) {
+        std::string text = "1";
+        for (int i = 1; i < c.Terms; ++i)
+            text += " " + c.Operator + " 1";
+        EXPECT_DOUBLE_EQ(EvalText(text), c.Value) << c.Operator << c.Terms;
+        EXPECT_EQ(Get("X")->CurrentState()->Root()->Text().size(), text.size()) << c.Operator << c.Terms;
+    }
+    std::string conditions = "true";
+    for (int i = 0; i < 20000; ++i)
+        conditions += i % 2 ? " and 1 < 2" : " or false";
+    EXPECT_EQ(EvalText(conditions), 1);
+    // The operands of a long chain still come in order: the first failure wins.
+    std::string failing = "1";
+    for (int i = 0; i < 1000; ++i)
+        failing += i == 500 ? " + true" : i == 700 ? " + 1 / 0" : " + 1";
+    try {
+        EvalText(failing);
+        FAIL() << "no error";
+    } catch (const EInvalidOperandType& e) {
+        EXPECT_EQ(e.OperandText, "True");
+    }
 }

@@ -352,3 +352,40 @@ TEST(InterfaceTest, FreeingACountedObjectWithReferencesIsRefused)
     EXPECT_EQ(greeter->_Release(), 0);
     EXPECT_EQ(gDestroyed, 1);
 }
+
+// Type checks walk the class metadata: a class whose code (and so metadata) is
+// present twice in the process, as with a class compiled into two shared
+// libraries, is still one class; a class that declared no metadata of its own
+// answers as its nearest declared ancestor.
+TEST(ObjectTest, TypeChecksFollowTheMetadata)
+{
+    const ClassInfo second = ClassBuilder<TCircle, TShape>("TCircle").Build();
+    EXPECT_NE(&second, &TCircle::StaticClass());
+    EXPECT_TRUE(TCircle::StaticClass().InheritsFrom(second));
+    EXPECT_TRUE(second.InheritsFrom(TCircle::StaticClass()));
+    EXPECT_FALSE(TShape::StaticClass().InheritsFrom(second));
+    EXPECT_FALSE(other::TShape::StaticClass().InheritsFrom(TShape::StaticClass()));
+
+    TShape* forgetful = ::new TForgetful();
+    TObject* obj = forgetful;
+    const TObject* constant = obj;
+    struct Case {
+        const char* Name;
+        bool Got;
+        bool Expected;
+    };
+    for (const Case& c : {Case{"Is TShape", Is<TShape>(obj), true}, Case{"Is TObject", Is<TObject>(obj), true},
+                          Case{"Is TCircle", Is<TCircle>(obj), false},
+                          Case{"Is other::TShape", Is<other::TShape>(obj), false},
+                          Case{"As TShape", As<TShape>(obj) == forgetful, true},
+                          Case{"const As TShape", As<TShape>(constant) == forgetful, true},
+                          Case{"Query TShape", Query<TShape>(obj) == forgetful, true},
+                          Case{"Query TCircle", Query<TCircle>(obj) == nullptr, true},
+                          Case{"Is nil", Is<TShape>(static_cast<TObject*>(nullptr)), false},
+                          Case{"Query nil", Query<TShape>(static_cast<TObject*>(nullptr)) == nullptr, true}})
+        EXPECT_EQ(c.Got, c.Expected) << c.Name;
+    EXPECT_THROW(As<TCircle>(obj), EInvalidCast);
+    EXPECT_THROW(As<TCircle>(constant), EInvalidCast);
+    EXPECT_EQ(&obj->NearestClassType(), &TShape::StaticClass());
+    rtl::Free(obj);
+}
