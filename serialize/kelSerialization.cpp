@@ -105,9 +105,35 @@ bool FitsCurrency(double Value)
     return std::fabs(Value) <= kLargestExactCurrency;  // false for NaN too
 }
 
+// The largest Currency as XML files written with 15 significant digits hold it
+// ("225179981368.525", just beyond the bound): still read as the bound.
+bool IsLegacyLargestCurrency(double Value)
+{
+    static const double legacy = [] {
+        double value = 0;
+        const rtl::TFormatSettings settings;  // the decimal point
+        rtl::TryStrToFloat(rtl::FloatToStr(kLargestExactCurrency, settings), value, settings);
+        return value;
+    }();
+    return std::fabs(Value) == legacy;
+}
+
 bool IsValidTreeItemName(const std::string& Name)
 {
     return !Name.empty() && Name.find('.') == std::string::npos;
+}
+
+// Whether Parent can be Item's parent: its chain of parents ends without
+// meeting Item (which would make the chain a circle that every walk up the tree
+// follows for ever) within the deepest nesting a reader follows.
+bool IsAcceptableParent(const TkelTreeItem* Item, const TkelTreeItem* Parent)
+{
+    int32_t steps = 0;
+    for (const TkelTreeItem* node = Parent; node; node = node->GetParent()) {
+        if (node == Item || ++steps > TkelUniformSerializationReader::MaxObjectDepth)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -364,7 +390,9 @@ bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Inst
     case NativeKind::Integer: rtl::SetOrdProp(Instance, PropInfo, ReadIntegerProperty(name)); return true;
     case NativeKind::Int64: rtl::SetOrdProp(Instance, PropInfo, ReadInt64Property(name)); return true;
     case NativeKind::Real: {
-        const double value = ReadRealProperty(name);
+        double value = ReadRealProperty(name);
+        if (IsCurrency(PropInfo) && IsLegacyLargestCurrency(value))
+            value = std::copysign(kLargestExactCurrency, value);
         if (IsCurrency(PropInfo) && !FitsCurrency(value)) {
             ReportDamage("ReadNativeTypePublishedProperty", rtl::FloatToStr(value), PropInfo.TypeName());
             return true;
@@ -598,14 +626,34 @@ void TkelUniformSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
         if (!value.Accepted)
             continue;
         if (value.Obj && !value.Fresh && IsBeingRead(value.Obj)) {
-            // An object whose own entry is still open holds what is being
-            // read: a property that took it would close a cycle of owners.
-            ReportDamage("ReadPublishedProperties", value.Obj->ClassName(),
-                         prop.name + " (a reference to an object still being read)");
+            SetBackPointer(Obj, prop, value.Obj);
             continue;
         }
         HandOver(value.Mark, value.Obj, [&] { rtl::SetObjectProp(Obj, prop, value.Obj); });
     }
+}
+
+void TkelUniformSerializationReader::SetBackPointer(rtl::TObject* Obj, const rtl::PropInfo& Prop, rtl::TObject* Target)
+{
+    // Target's own entry is still open and holds, through its body, the object
+    // being read: a property that took an item reference on it would close a
+    // cycle of owners that no release could free. Only an item tells whether
+    // the property took one; any other object is refused.
+    auto* item = dynamic_cast<TkelItem*>(Target);
+    if (item) {
+        const int32_t before = item->RefCount();
+        rtl::SetObjectProp(Obj, Prop, Target);
+        if (item->RefCount() == before)
+            return;
+        // Clearing the property again must not bring Target's count back to
+        // where it was, perhaps 0, which would destroy it: Target keeps a
+        // reference for whoever receives it, which HandOver gives up once its
+        // holder has taken its own (for a root it is the caller's).
+        item->_ItemAddRef();
+        rtl::SetObjectProp(Obj, Prop, nullptr);
+    }
+    ReportDamage("ReadPublishedProperties", Target->ClassName(),
+                 Prop.name + " (a reference to an object still being read)");
 }
 
 void TkelUniformSerializationReader::ReadItemStructure(const std::string& Name, TkelItemStructure* Structure)
@@ -691,7 +739,11 @@ void TkelUniformSerializationReader::ReadTreeItem(const std::string& /*Name*/, T
         ReportDamage("ReadTreeItem", parent.Obj->ClassName(), "Parent (not a reference)");
         DiscardFresh(parent.Mark);
     } else if (parent.Accepted) {
-        Item->SetParent(rtl::As<TkelTreeItem>(parent.Obj));
+        auto* parentItem = rtl::As<TkelTreeItem>(parent.Obj);
+        if (parentItem && !IsAcceptableParent(Item, parentItem))
+            ReportDamage("ReadTreeItem", parentItem->GetName(), "Parent (the node itself or a node below it)");
+        else
+            Item->SetParent(parentItem);
     }
 
     // The children set is the node's own.

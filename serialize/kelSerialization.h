@@ -313,9 +313,13 @@ public:
 
     // As the base, and class-typed properties set to ReadObjectProperty: an
     // object of another class than the property's is not assigned (3528; freed
-    // when this read made it), nor is an object whose own entry is still being
-    // read (3537: a back reference would close a cycle of owners); 3526 for
-    // any other kind.
+    // when this read made it); 3526 for any other kind. An object whose own
+    // entry is still being read (a child's back pointer to its parent) is
+    // assigned when it is an item and the property takes no item reference on
+    // it; a property that does would close a cycle of owners, and one holding
+    // any other object might: that is reported (3537) and the property stays
+    // nil; the item then comes with an item reference for whoever receives
+    // it (its holder, or the caller of ReadObject for a root).
     void ReadPublishedProperties(rtl::TObject* Obj) override;
     virtual rtl::TObject* ReadObjectProperty(const std::string& Name) = 0;
     virtual rtl::TObject* ReadObjectElement() = 0;
@@ -337,7 +341,9 @@ public:
     void ReadItemStructure(const std::string& Name, TkelItemStructure* Structure);
     // Name, Object, Tree, Parent, Children into the item. The tree and parent
     // must be objects read before (back references), the children set a new
-    // one; anything else is reported and left out.
+    // one; anything else is reported and left out, and so is a parent that is
+    // the node itself or a node below it (a circle of parents), or one whose
+    // chain of parents is longer than MaxObjectDepth.
     void ReadTreeItem(const std::string& Name, TkelTreeItem* Item);
     // Takes the set's own item reference, makes it its root, then reads it as
     // the tree item "Root".
@@ -412,6 +418,9 @@ private:
     // reader, item structure, tree set, tree item, published properties), with
     // their traces.
     void ReadObjectBody(const std::string& Name, rtl::TObject* Obj);
+    // Sets Prop of Obj to Target, an object whose own entry is still being
+    // read, when that makes no cycle of owners (see ReadPublishedProperties).
+    void SetBackPointer(rtl::TObject* Obj, const rtl::PropInfo& Prop, rtl::TObject* Target);
     // Hands Obj (read since Mark) to its holder through Give. When Give raises,
     // a fresh Obj is freed. A fresh object that holds a reference for its
     // creator (a tree set does) gives it up once the holder has taken one of

@@ -13,10 +13,13 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 RTL_IMPLEMENT_CLASS(TkelXMLDOMNodeItem, TkelItem)
 RTL_IMPLEMENT_CLASS(TkelXMLWriter, TkelUniformSerializationWriter)
@@ -91,6 +94,44 @@ std::string CharText(char Value)
 std::string BooleanText(bool Value)
 {
     return Value ? "True" : "False";
+}
+
+// A real as FloatToStr writes it (15 significant digits) when that reads back
+// as the same double, as it does for every value whose shortest exact text has
+// at most 15 digits; otherwise with as many digits as reading it back needs
+// (at most 17; 18 for safety).
+std::string RealText(double Value)
+{
+    if (!std::isfinite(Value))
+        return rtl::FloatToStr(Value);
+    char shortest[32];
+    const auto result = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = shortest; c != result.ptr && *c != 'e'; ++c)
+        digits += *c >= '0' && *c <= '9';
+    if (digits <= 15)
+        return rtl::FloatToStr(Value);
+    for (int precision = digits; precision < 18; ++precision) {
+        std::string text = rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, precision, 0);
+        double back = 0;
+        if (rtl::TryStrToFloat(text, back) && back == Value)
+            return text;
+    }
+    return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, 18, 0);
+}
+
+// Files written before reals were written with the digits they need hold the
+// largest finite doubles as FloatToStr wrote them, rounded up beyond the range
+// of a double: those texts still read as the largest doubles.
+bool LegacyLargestReal(const std::string& Text, double& Value)
+{
+    if (Text == rtl::FloatToStr(std::numeric_limits<double>::max()))
+        Value = std::numeric_limits<double>::max();
+    else if (Text == rtl::FloatToStr(std::numeric_limits<double>::lowest()))
+        Value = std::numeric_limits<double>::lowest();
+    else
+        return false;
+    return true;
 }
 
 // The whole file; false when it cannot be opened or read.
@@ -353,7 +394,7 @@ void TkelXMLWriter::WriteInt64Property(const std::string& Name, int64_t Value)
 
 void TkelXMLWriter::WriteRealProperty(const std::string& Name, double Value)
 {
-    WriteProperty(Name, rtl::FloatToStr(Value), kelTypeName::Real);
+    WriteProperty(Name, RealText(Value), kelTypeName::Real);
 }
 
 void TkelXMLWriter::WriteStringElement(const std::string& Value)
@@ -393,7 +434,7 @@ void TkelXMLWriter::WriteInt64Element(int64_t Value)
 
 void TkelXMLWriter::WriteRealElement(double Value)
 {
-    WriteElement(rtl::FloatToStr(Value), kelTypeName::Real);
+    WriteElement(RealText(Value), kelTypeName::Real);
 }
 
 void TkelXMLWriter::BeginWriteList(const std::string& Name)
@@ -744,7 +785,7 @@ template <>
 double TkelXMLReader::ConvertValue<double>(const std::string& Text, std::string_view Operation)
 {
     double value = 0;
-    if (rtl::TryStrToFloat(Text, value))
+    if (rtl::TryStrToFloat(Text, value) || LegacyLargestReal(Text, value))
         return value;
     ReportDamage(Operation, Text, kelTypeName::Real);
     return 0;

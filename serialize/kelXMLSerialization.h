@@ -22,8 +22,10 @@
 //
 // Value texts: strings as they are (bytes; new text is UTF-8), wide strings as
 // UTF-8, a Char as its one byte (#0 as the empty text), Booleans "True"/"False",
-// integers in decimal, reals with FloatToStr (15 significant digits) and the
-// process-wide decimal separator; reading parses them with the same rules.
+// integers in decimal, reals in FloatToStr's form with the process-wide decimal
+// separator and as many significant digits as reading them back to the same
+// double needs (15, as FloatToStr writes them, for most values; up to 17);
+// reading parses them with the same rules.
 //
 // A container that is itself a list element names its list after its element
 // ("elt_" and its position), as the binary format does, so that the reader finds

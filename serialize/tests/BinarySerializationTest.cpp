@@ -612,8 +612,9 @@ TEST_F(BinarySerialization, BlockSizeBeyondTheBoundIsReportedAndClamped)
 }
 
 // An object whose entry is still being read cannot be the value of a property
-// inside it: the property would own its owner. The read reports damage.
-TEST_F(BinarySerialization, PropertyReferringBackToAnObjectStillBeingReadIsDamage)
+// inside it that takes an item reference: the property would own its owner.
+// The read reports damage; the root comes with a reference for the caller.
+TEST_F(BinarySerialization, OwningPropertyReferringBackToAnObjectStillBeingReadIsDamage)
 {
     Owned<TSample> root(NewSample("root", 1));
     TSample* child = NewSample("child", 2);
@@ -631,7 +632,7 @@ TEST_F(BinarySerialization, PropertyReferringBackToAnObjectStillBeingReadIsDamag
     ASSERT_NE(copy->GetChild(), nullptr);
     EXPECT_EQ(copy->GetChild()->Text, "child");
     EXPECT_EQ(copy->GetChild()->GetPeer(), nullptr);
-    EXPECT_EQ(copy->RefCount(), 0);
+    EXPECT_EQ(copy->RefCount(), 1);
     ASSERT_NE(log.Find(3537), nullptr);
     EXPECT_EQ(log.Find(3537)->Text,
               "Error interpreting value 'TSample' as type 'Peer (a reference to an object still being read)'.");

@@ -48,6 +48,11 @@ RTL_IMPLEMENT_CLASS(TLink, TkelItem,
     .Property("Number", &TLink::Number, &TLink::Number)
     .Property("Shade", &TLink::Shade, &TLink::Shade))
 
+RTL_IMPLEMENT_CLASS(TNode, TkelItem,
+    .Property("Name", &TNode::Name, &TNode::Name)
+    .Property("Child", &TNode::GetChild, &TNode::SetChild)
+    .Property("Peer", &TNode::GetPeer, &TNode::SetPeer))
+
 RTL_IMPLEMENT_CLASS(TPartial, rtl::TObject,
     .Property("Value", &TPartial::Value, &TPartial::Value)
     .Property("Name", &TPartial::GetName, nullptr)
@@ -100,6 +105,18 @@ void TLink::SetTarget(TSample* Value)
     TObjectItemRelease(std::exchange(FTarget, Value));
 }
 
+void TNode::SetChild(TNode* Value)
+{
+    TObjectItemAddRef(Value);
+    TObjectItemRelease(std::exchange(FChild, Value));
+}
+
+void TNode::BeforeDestruction()
+{
+    TkelItem::BeforeDestruction();
+    SetChild(nullptr);
+}
+
 void TLink::BeforeDestruction()
 {
     TkelItem::BeforeDestruction();
@@ -131,6 +148,7 @@ void RegisterTestClasses()
     GetClassRegistry()->RegisterClass(TPartial::StaticClass());
     GetClassRegistry()->RegisterClass(TLink::StaticClass());
     GetClassRegistry()->RegisterClass(TCustom::StaticClass());
+    GetClassRegistry()->RegisterClass(TNode::StaticClass());
 }
 
 void UnregisterTestClasses()
@@ -139,6 +157,7 @@ void UnregisterTestClasses()
     GetClassRegistry()->UnregisterClass(TPartial::StaticClass());
     GetClassRegistry()->UnregisterClass(TLink::StaticClass());
     GetClassRegistry()->UnregisterClass(TCustom::StaticClass());
+    GetClassRegistry()->UnregisterClass(TNode::StaticClass());
 }
 
 // ---------------------------------------------------------------- Bytes

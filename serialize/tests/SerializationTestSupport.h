@@ -103,6 +103,26 @@ private:
     TSample* FTarget = nullptr;
 };
 
+// A node of a chain. Published: Name (String), Child (a TNode, held by an
+// item reference) and Peer (a TNode, a plain back pointer that holds nothing,
+// as a child's pointer to its parent does).
+class TNode : public TkelItem {
+    RTL_DECLARE_CLASS(TNode)
+public:
+    bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
+    void BeforeDestruction() override;
+
+    std::string Name;
+    TNode* GetChild() const { return FChild; }
+    void SetChild(TNode* Value);
+    TNode* GetPeer() const { return FPeer; }
+    void SetPeer(TNode* Value) { FPeer = Value; }
+
+private:
+    TNode* FChild = nullptr;
+    TNode* FPeer = nullptr;
+};
+
 // Published: Value (Integer), Name (read-only String), Styles (a set).
 class TPartial : public rtl::TObject {
     RTL_DECLARE_CLASS(TPartial)

@@ -476,10 +476,59 @@ TEST_P(XMLRoundTrip, RealsFollowTheProcessDecimalSeparator)
         Owned<TkelXMLReader> reader = Reader(typed, "out.xml");
         reader->BeginReadList("R");
         EXPECT_EQ(reader->ReadRealElement(), 1.5);
-        EXPECT_EQ(reader->ReadRealElement(), rtl::StrToFloat(rtl::FloatToStr(1.0 / 3)));
-        EXPECT_EQ(rtl::FloatToStr(reader->ReadRealElement()), rtl::FloatToStr(-2.5e-10));
+        EXPECT_EQ(reader->ReadRealElement(), 1.0 / 3);
+        EXPECT_EQ(reader->ReadRealElement(), -2.5e-10);
         EXPECT_FALSE(reader->HasErrors());
     }
+}
+
+// Reals are written with the digits that read them back, 15 where FloatToStr's
+// 15 do; files written with 15 digits throughout still read, even the largest
+// double and Currency, whose 15-digit texts lie just beyond them.
+TEST_P(XMLRoundTrip, RealsHaveTheDigitsTheyNeedAndEarlierFilesStillRead)
+{
+    const bool typed = GetParam();
+    Owned<TSample> sample(NewSample("large", 1));
+    sample->Ratio = std::numeric_limits<double>::max();
+    sample->Money = rtl::Currency::FromRaw(int64_t{1} << 51);
+    std::string text = Write(typed, false, [&](TkelXMLWriter& w) {
+        w.WriteObject("S", sample.Get());
+        w.BeginWriteList("L");
+        w.WriteRealElement(std::numeric_limits<double>::lowest());
+        w.WriteRealElement(0.1);
+        w.WriteRealElement(1.0 / 3);
+        w.EndWriteList();
+    });
+    auto quoted = [&](const std::string& Value) { return typed ? ">" + Value + "<" : "\"" + Value + "\""; };
+    struct Written {
+        std::string now;
+        std::string before;  // as earlier files hold it
+    };
+    const Written texts[] = {
+        {"1.7976931348623157E308", "1.79769313486232E308"},
+        {"225179981368.5248", "225179981368.525"},
+        {"-1.7976931348623157E308", "-1.79769313486232E308"},
+        {"0.1", "0.1"},
+        {"0.3333333333333333", "0.333333333333333"},
+    };
+    for (const Written& t : texts) {
+        const size_t at = text.find(quoted(t.now));
+        ASSERT_NE(at, std::string::npos) << t.now;
+        text.replace(at + 1, t.now.size(), t.before);
+    }
+    WriteFile(PathOf("earlier.xml"), text);
+    TRecordingLog log;
+    Owned<TkelXMLReader> reader = Reader(typed, "earlier.xml", &log);
+    Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("S")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Ratio, std::numeric_limits<double>::max());
+    EXPECT_EQ(copy->Money.Raw(), int64_t{1} << 51);
+    reader->BeginReadList("L");
+    EXPECT_EQ(reader->ReadRealElement(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(reader->ReadRealElement(), 0.1);
+    EXPECT_EQ(reader->ReadRealElement(), 0.333333333333333);
+    EXPECT_TRUE(reader->EndReadList());
+    EXPECT_FALSE(reader->HasErrors()) << (log.Find(3537) ? log.Find(3537)->Text : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, XMLRoundTrip, ::testing::Values(false, true),
