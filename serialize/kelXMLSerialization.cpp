@@ -8,11 +8,11 @@
 #include "kelCounterStack.h"
 #include "kelObjectReference.h"
 #include "kelSerializationHeader.h"
-#include "kelStack.h"
 #include "kelVersion.h"
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,11 +71,18 @@ pugi::xml_node NextSiblingElement(pugi::xml_node Node)
     return next;
 }
 
-std::string Indentation(int32_t Depth)
+// Sets the text of a new text node to CR LF and two blanks per level.
+void SetIndentation(pugi::xml_node Text, int32_t Depth)
 {
+    static const std::string kBlanks = "\r\n" + std::string(256, ' ');
+    const size_t length = 2 + static_cast<size_t>(std::max(Depth, 0)) * 2;
+    if (length <= kBlanks.size()) {
+        Text.set_value(kBlanks.data(), length);
+        return;
+    }
     std::string text = "\r\n";
-    text.append(static_cast<size_t>(std::max(Depth, 0)) * 2, ' ');
-    return text;
+    text.append(length - 2, ' ');
+    Text.set_value(text.data(), text.size());
 }
 
 // XML has no way to carry a NUL character: such text is refused rather than cut.
@@ -134,14 +141,60 @@ bool LegacyLargestReal(const std::string& Text, double& Value)
     return true;
 }
 
-// The whole file; false when it cannot be opened or read.
+// The whole file in one read of its size (a file that grows meanwhile is read
+// to its end); false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& FileName, std::string& Text)
 {
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
         return false;
-    Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Text.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        Text.resize(static_cast<size_t>(size));
+        in.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+        Text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad())
+        return false;
+    in.clear();
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0)
+        Text.append(more, static_cast<size_t>(in.gcount()));
     return !in.bad();
+}
+
+// Whether C ends an element name: anything that cannot be part of one.
+bool IsNameEnd(char C)
+{
+    const auto u = static_cast<unsigned char>(C);
+    return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
+}
+
+// What the text tells before it is parsed: how many start tags it holds (a
+// bound of its elements: every element has one) and how many of them open an
+// element named root.
+struct StartTags {
+    int64_t All = 0;
+    int64_t Roots = 0;
+};
+
+StartTags CountStartTags(std::string_view Text)
+{
+    StartTags tags;
+    const size_t rootLength = std::strlen(kRoot);
+    for (size_t at = Text.find('<'); at != std::string_view::npos; at = Text.find('<', at + 1)) {
+        const char next = at + 1 < Text.size() ? Text[at + 1] : '\0';
+        if (next == '/' || next == '!' || next == '?' || next == '\0')
+            continue;
+        ++tags.All;
+        if (Text.compare(at + 1, rootLength, kRoot) == 0 && at + 1 + rootLength < Text.size() &&
+            IsNameEnd(Text[at + 1 + rootLength]))
+            ++tags.Roots;
+    }
+    return tags;
 }
 
 // The line of Text around Offset, where a parse error was found (at most 80 bytes).
@@ -170,14 +223,27 @@ void kelXMLSerialization::Destroyer::operator()(rtl::TObject* Obj) const
 
 // ---------------------------------------------------------------- TkelXMLDOMNodeItem
 
-TkelXMLDOMNodeItem::TkelXMLDOMNodeItem(pugi::xml_node_struct* Node) : FNode(Node), FNext(nullptr)
+TkelXMLDOMNodeItem::TkelXMLDOMNodeItem(pugi::xml_node_struct* Node) : FNode(nullptr), FNext(nullptr)
 {
-    if (!Node)
-        return;
-    pugi::xml_node first = FirstChildElement(NodeOf(Node));
-    FNext = first.internal_object();
-    for (pugi::xml_node child = first; child; child = NextSiblingElement(child))
-        ++FChildCount;
+    Reset(Node);
+}
+
+void TkelXMLDOMNodeItem::Reset(pugi::xml_node_struct* Node)
+{
+    FNode = Node;
+    FNext = Node ? FirstChildElement(NodeOf(Node)).internal_object() : nullptr;
+    FChildCount = -1;
+}
+
+int32_t TkelXMLDOMNodeItem::ChildCount() const
+{
+    if (FChildCount < 0) {
+        FChildCount = 0;
+        if (FNode)
+            for (pugi::xml_node child = FirstChildElement(NodeOf(FNode)); child; child = NextSiblingElement(child))
+                ++FChildCount;
+    }
+    return FChildCount;
 }
 
 bool TkelXMLDOMNodeItem::IsEqual(rtl::TObject* Obj)
@@ -199,21 +265,16 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::NextChild()
 TkelXMLWriter::TkelXMLWriter(std::string FileName, const std::string& DocumentName, TkelLog* Log,
                              bool ObjectReferencing)
     : TkelUniformSerializationWriter(Log, false), FFileName(std::move(FileName)),
-      FDocument(std::make_unique<pugi::xml_document>()), FNodeStack(rtl::New<TkelStack>())
+      FDocument(std::make_unique<pugi::xml_document>())
 {
-    try {
-        CheckText(DocumentName);
-        pugi::xml_node root = FDocument->append_child(kRoot);
-        root.append_attribute(kName).set_value(DocumentName.c_str());
-        FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(root.internal_object()));
-        FDepth = 1;
-        LogMsg(1100, "Create", {OnOff(ObjectReferencing)});
-        // The header is always written without ids.
-        FHeader.reset(rtl::New<TkelSerializationHeader>(1, 0, 0, 0, ObjectReferencing));
-    } catch (...) {
-        rtl::Free(FNodeStack);
-        throw;
-    }
+    CheckText(DocumentName);
+    pugi::xml_node root = FDocument->append_child(kRoot);
+    root.append_attribute(kName).set_value(DocumentName.c_str());
+    FNodeStack.push_back(root.internal_object());
+    FDepth = 1;
+    LogMsg(1100, "Create", {OnOff(ObjectReferencing)});
+    // The header is always written without ids.
+    FHeader.reset(rtl::New<TkelSerializationHeader>(1, 0, 0, 0, ObjectReferencing));
 }
 
 void TkelXMLWriter::AfterConstruction()
@@ -223,34 +284,34 @@ void TkelXMLWriter::AfterConstruction()
     SetObjectReferencing(FHeader->GetObjectReferencingOn());
 }
 
-TkelXMLWriter::~TkelXMLWriter()
-{
-    rtl::Free(FNodeStack);
-}
+TkelXMLWriter::~TkelXMLWriter() = default;
 
 pugi::xml_node_struct* TkelXMLWriter::TopNode() const
 {
-    return rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Last())->Node();
+    if (FNodeStack.empty())
+        throw rtl::EOverflow("Stack is empty");  // a list ended that was never begun
+    return FNodeStack.back();
 }
 
 pugi::xml_node_struct* TkelXMLWriter::PushNode(const std::string& Name)
 {
     pugi::xml_node parent = NodeOf(TopNode());
-    parent.append_child(pugi::node_pcdata).set_value(Indentation(FDepth).c_str());
+    SetIndentation(parent.append_child(pugi::node_pcdata), FDepth);
     pugi::xml_node node = parent.append_child(Name.c_str());
-    FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(node.internal_object()));
+    FNodeStack.push_back(node.internal_object());
     ++FDepth;
     return node.internal_object();
 }
 
 void TkelXMLWriter::PopNode(bool Closing)
 {
-    auto* item = rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Pop());
-    pugi::xml_node node = NodeOf(item->Node());
-    item->Free();
+    if (FNodeStack.empty())
+        throw rtl::EOverflow("Stack is empty");
+    pugi::xml_node node = NodeOf(FNodeStack.back());
+    FNodeStack.pop_back();
     --FDepth;
     if (Closing && node.first_child())
-        node.append_child(pugi::node_pcdata).set_value(Indentation(FDepth).c_str());
+        SetIndentation(node.append_child(pugi::node_pcdata), FDepth);
 }
 
 void TkelXMLWriter::SetNodeText(pugi::xml_node_struct* Node, const std::string& Value)
@@ -476,7 +537,7 @@ void TkelXMLWriter::Flush()
 
 TkelXMLReader::TkelXMLReader(std::string FileName, std::string DocumentName, TkelLog* Log)
     : TkelUniformSerializationReader(Log), FRequestedFile(std::move(FileName)), FDocumentName(std::move(DocumentName)),
-      FDocument(std::make_unique<pugi::xml_document>()), FNodeStack(rtl::New<TkelStack>())
+      FDocument(std::make_unique<pugi::xml_document>())
 {
 }
 
@@ -489,45 +550,56 @@ void TkelXMLReader::AfterConstruction()
 
 TkelXMLReader::~TkelXMLReader()
 {
-    rtl::Free(FNodeStack);
+    for (TkelXMLDOMNodeItem* item : FNodeStack)
+        item->Free();
 }
 
 bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& DocumentName)
 {
-    while (FNodeStack->GetSize() > 0)
-        PopNode();
+    FNodeDepth = 0;
     FLoaded = false;
     FElementCount = 0;
 
-    std::string text;
+    // The document is parsed in place: the text lives as long as the document.
+    FDocument->reset();
+    std::string& text = FText;
     if (!ReadWholeFile(FileName, text)) {
         LogMsg(4300, "LoadFile", {FileName, "IXMLDomDocument was unable to load " + FileName + "."});
         return false;
     }
-    const pugi::xml_parse_result result = FDocument->load_buffer(text.data(), text.size(), kParseOptions);
+    const StartTags tags = CountStartTags(text);
+    const pugi::xml_parse_result result = FDocument->load_buffer_inplace(text.data(), text.size(), kParseOptions);
     if (!result) {
+        std::string original;  // parsing in place changed the text
+        ReadWholeFile(FileName, original);
         const std::string reason = "Reason: " + std::string(result.description()) + " ," + "URL: " + FileName + " ," +
-                                   "SrcText: " + SourceLine(text, result.offset);
+                                   "SrcText: " + SourceLine(original, result.offset);
         LogMsg(4300, "LoadFile", {FileName, reason});
         FDocument->reset();
         return false;
     }
+    FElementCount = tags.All;
 
-    // Every element named root, anywhere; and how many elements there are.
+    // Every element named root, anywhere: one start tag of that name in the
+    // text is the document element alone; otherwise the elements are walked.
     pugi::xml_node found;
-    int roots = 0;
-    for (pugi::xml_node node = FirstChildElement(*FDocument); node;) {
-        ++FElementCount;
-        if (std::strcmp(node.name(), kRoot) == 0 && ++roots == 1)
-            found = node;
-        if (pugi::xml_node child = FirstChildElement(node)) {
-            node = child;
-            continue;
+    int64_t roots = 0;
+    if (tags.Roots == 1) {
+        found = FirstChildElement(*FDocument);
+        roots = found && std::strcmp(found.name(), kRoot) == 0 ? 1 : 0;
+    } else {
+        for (pugi::xml_node node = FirstChildElement(*FDocument); node;) {
+            if (std::strcmp(node.name(), kRoot) == 0 && ++roots == 1)
+                found = node;
+            if (pugi::xml_node child = FirstChildElement(node)) {
+                node = child;
+                continue;
+            }
+            while (node && !NextSiblingElement(node))
+                node = node.parent().type() == pugi::node_element ? node.parent() : pugi::xml_node();
+            if (node)
+                node = NextSiblingElement(node);
         }
-        while (node && !NextSiblingElement(node))
-            node = node.parent().type() == pugi::node_element ? node.parent() : pugi::xml_node();
-        if (node)
-            node = NextSiblingElement(node);
     }
     if (roots != 1 || GetAttributeValue(found.internal_object(), kName) != DocumentName) {
         LogMsg(4310, "LoadFile", {FileName});
@@ -547,19 +619,25 @@ void TkelXMLReader::ReadHeader()
 
 void TkelXMLReader::PushNode(pugi::xml_node_struct* Node)
 {
-    FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(Node));
+    if (FNodeDepth < FNodeStack.size()) {
+        FNodeStack[FNodeDepth]->Reset(Node);
+    } else {
+        FNodeStack.reserve(FNodeStack.size() + 1);
+        FNodeStack.push_back(rtl::New<TkelXMLDOMNodeItem>(Node));
+    }
+    ++FNodeDepth;
 }
 
 void TkelXMLReader::PopNode()
 {
-    rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Pop())->Free();
+    if (FNodeDepth == 0)
+        throw rtl::EOverflow("Stack is empty");
+    --FNodeDepth;
 }
 
 TkelXMLDOMNodeItem* TkelXMLReader::TopItem() const
 {
-    if (FNodeStack->GetSize() == 0)
-        return nullptr;
-    return rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Last());
+    return FNodeDepth == 0 ? nullptr : FNodeStack[FNodeDepth - 1];
 }
 
 int64_t TkelXMLReader::MaxListSize()

@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -51,7 +52,6 @@ struct xml_node_struct;
 }  // namespace pugi
 
 class TkelSerializationHeader;
-class TkelStack;
 
 // An entry of the writers' and readers' node stacks: an element with a reading
 // position over its child elements.
@@ -67,13 +67,17 @@ public:
     pugi::xml_node_struct* Node() const { return FNode; }
     // The child element after the last one taken (the first at creation), or nil.
     pugi::xml_node_struct* NextChild();
-    // The number of child elements at creation.
-    int32_t ChildCount() const { return FChildCount; }
+    // The number of child elements (counted when first asked: the document
+    // does not change while it is read).
+    int32_t ChildCount() const;
+    // Makes the entry one for Node, as a new one would be (readers reuse
+    // their entries).
+    void Reset(pugi::xml_node_struct* Node);
 
 private:
     pugi::xml_node_struct* FNode;
     pugi::xml_node_struct* FNext;
-    int32_t FChildCount = 0;
+    mutable int32_t FChildCount = -1;
 };
 
 namespace kelXMLSerialization {
@@ -162,7 +166,8 @@ private:
     std::string FFileName;
     int32_t FDepth = 0;
     std::unique_ptr<pugi::xml_document> FDocument;
-    TkelStack* FNodeStack = nullptr;
+    // The elements being filled, root first; the top is the one being filled.
+    std::vector<pugi::xml_node_struct*> FNodeStack;
     std::unique_ptr<TkelSerializationHeader, kelXMLSerialization::Destroyer> FHeader;
 };
 
@@ -255,9 +260,13 @@ private:
     std::string FRequestedFile;
     std::string FDocumentName;
     std::string FFileName;
+    std::string FText;  // the file's text, parsed in place: the document's strings point into it
     std::unique_ptr<pugi::xml_document> FDocument;
     bool FLoaded = false;
     int64_t FElementCount = 0;
-    TkelStack* FNodeStack = nullptr;
+    // The entries of the elements being read, outermost first: the first
+    // FNodeDepth are in use, the rest are kept for reuse.
+    std::vector<TkelXMLDOMNodeItem*> FNodeStack;
+    size_t FNodeDepth = 0;
     std::unique_ptr<TkelSerializationHeader, kelXMLSerialization::Destroyer> FHeader;
 };
