@@ -567,10 +567,32 @@ void TkelBinaryReader::ReadHeaderBlock(std::string_view Operation)
         FBlock->Name().clear();
 }
 
+bool TkelBinaryReader::TakeBlockNamed(TkelHeaderBlockId Id, const std::string& Name)
+{
+    if (FLookedAhead)
+        return false;
+    const size_t length = 1 + 4 + Name.size();
+    if (FBufferFill - FBufferPos < length)
+        return false;
+    const uint8_t* p = FBuffer.data() + FBufferPos;
+    const uint8_t byte = p[0];
+    if (!TkelHeaderBlock::IsKnownByte(byte) || (byte >> 5) != Id)
+        return false;
+    const uint32_t count = static_cast<uint32_t>(p[1]) | static_cast<uint32_t>(p[2]) << 8 |
+                           static_cast<uint32_t>(p[3]) << 16 | static_cast<uint32_t>(p[4]) << 24;
+    if (count != Name.size() || std::memcmp(p + 5, Name.data(), Name.size()) != 0)
+        return false;
+    FBlock->Decode(byte);
+    FBlock->Name().assign(Name);
+    FBufferPos += length;
+    return true;
+}
+
 bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name, TkelHeaderBlockKind Kind,
                                    std::string_view Operation)
 {
-    ReadHeaderBlock(Operation);
+    if (!TakeBlockNamed(Id, Name))
+        ReadHeaderBlock(Operation);
     if (FBlock->GetName() != Name) {
         LogMsg(3540, Operation, {FBlock->GetName(), Name});
         return false;
@@ -589,7 +611,8 @@ bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name
 rtl::TObject* TkelBinaryReader::ReadObjectItem(TkelHeaderBlockId Id, const std::string& Name,
                                                std::string_view Operation)
 {
-    ReadHeaderBlock(Operation);
+    if (!TakeBlockNamed(Id, Name))
+        ReadHeaderBlock(Operation);
     if (FBlock->GetName() != Name) {
         LogMsg(3540, Operation, {FBlock->GetName(), Name});
         return nullptr;

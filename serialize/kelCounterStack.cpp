@@ -3,6 +3,8 @@
 #include "ClassBuilder.h"
 #include "kelStack.h"
 
+#include <charconv>
+
 RTL_IMPLEMENT_CLASS(TkelCounterStack, rtl::TObject)
 
 TkelCounterStack::TkelCounterStack() : FCounters(rtl::New<TkelStack>()) {}
@@ -29,7 +31,9 @@ int32_t TkelCounterStack::TopCounter() const
 
 std::string TkelCounterStack::TopCounterValue() const
 {
-    return "elt_" + std::to_string(TopCounter());
+    char name[16] = "elt_";
+    const auto end = std::to_chars(name + 4, name + sizeof name, TopCounter()).ptr;
+    return std::string(name, end);
 }
 
 void TkelCounterStack::IncTopCounter()

@@ -222,7 +222,17 @@ std::unordered_map<const rtl::TObject*, TkelWriterObjectReference*>& TkelWriterO
 
 TkelObjectReference* TkelReaderObjectReferenceTable::AddObjectReference(rtl::TObject* Obj, int32_t Id)
 {
-    return Enter(rtl::New<TkelReaderObjectReference>(Obj, Id), Id);
+    auto* ref = rtl::New<TkelReaderObjectReference>(Obj, Id);
+    if (Id < 0 || FForeignElements || (FSize > 0 && EntryAt(FSize - 1)->SerializationId() >= Id))
+        return Enter(ref, Id);
+    // An id after the last one: the entry goes to the end, without a search.
+    try {
+        InsertAt(FSize, ref);
+    } catch (...) {
+        ref->Free();
+        throw;
+    }
+    return ref;
 }
 
 TkelReaderObjectReference* TkelReaderObjectReferenceTable::EntryAt(int32_t Index) const

@@ -64,13 +64,6 @@ bool ReadableAndWritable(const rtl::PropInfo& Prop)
     return Prop.Readable() && Prop.Writable();
 }
 
-// Debug traces: without a log there is nothing to do for them. Every other code
-// is built even without a log, to learn whether it is of the error kind.
-bool IsTraceCode(int32_t Code)
-{
-    return Code < 1330 || (Code >= 3001 && Code < 3500) || (Code >= 3900 && Code < 4000);
-}
-
 // Builds message Code for Caller, hands it to Log (when there is one) and frees
 // it; answers whether it is an error.
 bool SendMessage(TkelLog* Log, int32_t Code, const std::string& Caller, std::initializer_list<rtl::FormatArg> Args)
@@ -138,14 +131,35 @@ bool IsAcceptableParent(const TkelTreeItem* Item, const TkelTreeItem* Parent)
 
 }  // namespace
 
+// ---------------------------------------------------------------- TkelClassLayouts
+
+TkelClassLayouts::Facts TkelClassLayouts::Of(const rtl::TObject* Obj)
+{
+    const rtl::ClassInfo* cls = &Obj->ClassType();
+    for (const auto& [known, facts] : FKnown)
+        if (known == cls)
+            return facts;
+    Facts facts{Published, Obj->InheritsFrom(TkelItem::StaticClass())};
+    // A tree set is a tree item: it is tested first.
+    if (rtl::Query<IkelCustomSerializable>(const_cast<rtl::TObject*>(Obj)))
+        facts.Body = Custom;
+    else if (Obj->InheritsFrom(TkelItemStructure::StaticClass()))
+        facts.Body = Structure;
+    else if (Obj->InheritsFrom(TkelTreeSet::StaticClass()))
+        facts.Body = TreeSet;
+    else if (Obj->InheritsFrom(TkelTreeItem::StaticClass()))
+        facts.Body = TreeItem;
+    FKnown.emplace_back(cls, facts);
+    return facts;
+}
+
 // ---------------------------------------------------------------- TkelSerializationWriter
 
 TkelSerializationWriter::TkelSerializationWriter(TkelLog* Log) : FLog(Log) {}
 
-void TkelSerializationWriter::LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args)
+void TkelSerializationWriter::SendLogMsg(int32_t Code, std::string_view Name,
+                                         std::initializer_list<rtl::FormatArg> Args)
 {
-    if (!FLog && IsTraceCode(Code))
-        return;
     if (SendMessage(FLog, Code, CallerName(this, Name), Args))
         FHasErrors = true;
 }
@@ -256,30 +270,28 @@ void TkelUniformSerializationWriter::WriteObjectBody(const std::string& Name, rt
         }
     } pathGuard{guarded ? &FWritePath : nullptr};
 
-    if (auto* custom = rtl::Query<IkelCustomSerializable>(Obj)) {
+    switch (FLayouts.Of(Obj).Body) {
+    case TkelClassLayouts::Custom:
         LogMsg(1217, "WriteObject", {Name});
-        custom->CustomWriteObject(this);
+        rtl::Query<IkelCustomSerializable>(Obj)->CustomWriteObject(this);
         LogMsg(1218, "WriteObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelItemStructure::StaticClass())) {
+    case TkelClassLayouts::Structure:
         LogMsg(1290, "WriteObject", {Name});
         WriteItemStructure(Name, rtl::As<TkelItemStructure>(Obj));
         LogMsg(1291, "WriteObject", {Name});
         return;
-    }
-    // A tree set is a tree item: test it first.
-    if (Obj->InheritsFrom(TkelTreeSet::StaticClass())) {
+    case TkelClassLayouts::TreeSet:
         LogMsg(1292, "WriteObject", {Name});
         WriteTreeSet(Name, rtl::As<TkelTreeSet>(Obj));
         LogMsg(1293, "WriteObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelTreeItem::StaticClass())) {
+    case TkelClassLayouts::TreeItem:
         LogMsg(1294, "WriteObject", {Name});
         WriteTreeItem(Name, rtl::As<TkelTreeItem>(Obj));
         LogMsg(1295, "WriteObject", {Name});
         return;
+    case TkelClassLayouts::Published: break;
     }
     LogMsg(1203, "WriteObject", {Obj->ClassName()});
     WritePublishedProperties(Obj);
@@ -351,10 +363,9 @@ void TkelRelationalSerializationWriter::DefinePublishedProperties(rtl::TObject* 
 
 TkelSerializationReader::TkelSerializationReader(TkelLog* Log) : FLog(Log) {}
 
-void TkelSerializationReader::LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args)
+void TkelSerializationReader::SendLogMsg(int32_t Code, std::string_view Name,
+                                         std::initializer_list<rtl::FormatArg> Args)
 {
-    if (!FLog && IsTraceCode(Code))
-        return;
     if (SendMessage(FLog, Code, CallerName(this, Name), Args))
         FHasErrors = true;
 }
@@ -419,11 +430,18 @@ void TkelSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
 
 rtl::TObject* TkelSerializationReader::CreateObject(const std::string& ClassName)
 {
+    // Classes met during one top-level read are remembered until it ends (the
+    // registry is not changed while a reader reads).
+    for (const auto& [name, known] : FClassesMet)
+        if (name == ClassName)
+            return known->CreateBare();
     const rtl::ClassInfo* cls = GetClassRegistry()->GetMetaclass(ClassName);
     if (!cls || !cls->CanCreateBare()) {
         LogMsg(3522, "CreateObject", {ClassName});
         return nullptr;
     }
+    if (FClassesMet.size() < kClassesRemembered)
+        FClassesMet.emplace_back(ClassName, cls);
     return cls->CreateBare();
 }
 
@@ -537,35 +555,36 @@ void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, 
 
 void TkelUniformSerializationReader::EndTopLevelRead()
 {
-    if (FReadPath.empty())
-        FCreated.clear();
+    if (!FReadPath.empty())
+        return;
+    FCreated.clear();
+    ForgetClassesMet();
 }
 
 void TkelUniformSerializationReader::ReadObjectBody(const std::string& Name, rtl::TObject* Obj)
 {
-    if (auto* custom = rtl::Query<IkelCustomSerializable>(Obj)) {
+    switch (FLayouts.Of(Obj).Body) {
+    case TkelClassLayouts::Custom:
         LogMsg(3117, "ReadObject", {Name});
-        custom->CustomReadObject(this);
+        rtl::Query<IkelCustomSerializable>(Obj)->CustomReadObject(this);
         LogMsg(3118, "ReadObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelItemStructure::StaticClass())) {
+    case TkelClassLayouts::Structure:
         LogMsg(3900, "ReadObject", {Name});
         ReadItemStructure(Name, rtl::As<TkelItemStructure>(Obj));
         LogMsg(3901, "ReadObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelTreeSet::StaticClass())) {
+    case TkelClassLayouts::TreeSet:
         LogMsg(3910, "ReadObject", {Name});
         ReadTreeSet(Name, rtl::As<TkelTreeSet>(Obj));
         LogMsg(3911, "ReadObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelTreeItem::StaticClass())) {
+    case TkelClassLayouts::TreeItem:
         LogMsg(3912, "ReadObject", {Name});
         ReadTreeItem(Name, rtl::As<TkelTreeItem>(Obj));
         LogMsg(3913, "ReadObject", {Name});
         return;
+    case TkelClassLayouts::Published: break;
     }
     LogMsg(3103, "ReadObject", {Obj->ClassName()});
     ReadPublishedProperties(Obj);
@@ -576,7 +595,7 @@ template <class GiveFn>
 void TkelUniformSerializationReader::HandOver(size_t Mark, rtl::TObject* Obj, GiveFn&& Give)
 {
     const bool fresh = IsFresh(Mark, Obj);
-    auto* item = fresh ? dynamic_cast<TkelItem*>(Obj) : nullptr;
+    auto* item = fresh && FLayouts.Of(Obj).Item ? static_cast<TkelItem*>(Obj) : nullptr;
     const int32_t before = item ? item->RefCount() : 0;
     try {
         Give();

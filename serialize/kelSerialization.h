@@ -30,11 +30,13 @@
 #include "Object.h"
 #include "SysUtils.h"
 #include "kelItem.h"
+#include "kelSerializeMessages.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -102,6 +104,22 @@ public:
     virtual void RelationalWriteObject(TkelRelationalSerializationWriter* Writer) = 0;
 };
 
+// What writers and readers need to know of an object's class, learnt once
+// per class: the class of an object and its interfaces never change.
+class TkelClassLayouts {
+public:
+    // The body layout of an object entry, by the first case that applies.
+    enum Layout : uint8_t { Custom, Structure, TreeSet, TreeItem, Published };
+    struct Facts {
+        Layout Body;
+        bool Item;  // a TkelItem
+    };
+    Facts Of(const rtl::TObject* Obj);
+
+private:
+    std::vector<std::pair<const rtl::ClassInfo*, Facts>> FKnown;
+};
+
 // ---------------------------------------------------------------- writers
 
 class TkelSerializationWriter : public rtl::TObject {
@@ -133,8 +151,12 @@ public:
 
     // Hands the message Code of the serialisation table to the log, with the
     // caller "<class name>.<Name>"; nothing without a log (the error flag is
-    // kept all the same).
-    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {});
+    // kept all the same). A trace without a log costs no more than the test.
+    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {})
+    {
+        if (FLog || !kelSerializeMessages::IsTraceCode(Code))
+            SendLogMsg(Code, Name, Args);
+    }
 
     TkelLog* GetLog() const { return FLog; }
     void SetLog(TkelLog* Value) { FLog = Value; }
@@ -145,6 +167,8 @@ protected:
     void SetError() { FHasErrors = true; }
 
 private:
+    void SendLogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args);
+
     TkelLog* FLog;
     bool FHasErrors = false;
 };
@@ -203,6 +227,7 @@ private:
     bool FObjectReferencing;
     TkelCounterStack* FCounterStack;
     std::vector<const rtl::TObject*> FWritePath;  // objects being written, outermost first
+    TkelClassLayouts FLayouts;
 };
 
 enum TkelRelationType : uint8_t { rtOneToOne = 0, rtOneToMany = 1, rtManyToMany = 2 };
@@ -283,7 +308,11 @@ public:
     // can be created is registered under that name.
     rtl::TObject* CreateObject(const std::string& ClassName);
 
-    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {});
+    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {})
+    {
+        if (FLog || !kelSerializeMessages::IsTraceCode(Code))
+            SendLogMsg(Code, Name, Args);
+    }
 
     TkelLog* GetLog() const { return FLog; }
     void SetLog(TkelLog* Value) { FLog = Value; }
@@ -295,10 +324,17 @@ protected:
     void SetError() { FHasErrors = true; }
     // Reports 3537 (Value could not be taken as What) and marks the read failed.
     void ReportDamage(std::string_view Operation, std::string_view Value, std::string_view What);
+    // CreateObject looks each class name up once until this is called.
+    void ForgetClassesMet() { FClassesMet.clear(); }
 
 private:
+    void SendLogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args);
+
+    static constexpr size_t kClassesRemembered = 16;
+
     TkelLog* FLog;
     bool FHasErrors = false;
+    std::vector<std::pair<std::string, const rtl::ClassInfo*>> FClassesMet;
 };
 
 // A concrete reader reads an object entry this way: CanNestObject, then
@@ -439,6 +475,7 @@ private:
     TkelCounterStack* FCounterStack;
     std::vector<const rtl::TObject*> FReadPath;  // objects whose bodies are being read
     std::vector<Created> FCreated;
+    TkelClassLayouts FLayouts;
 };
 
 class TkelRelationalSerializationReader : public TkelSerializationReader {
