@@ -12,7 +12,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -173,9 +175,9 @@ bool IsNameEnd(char C)
     return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
 }
 
-// What the text tells before it is parsed: how many start tags it holds (a
-// bound of its elements: every element has one) and how many of them open an
-// element named root.
+// What the text tells before it is parsed: a bound of its elements (every
+// element starts with a "<") and how many start tags open an element named
+// root.
 struct StartTags {
     int64_t All = 0;
     int64_t Roots = 0;
@@ -184,14 +186,15 @@ struct StartTags {
 StartTags CountStartTags(std::string_view Text)
 {
     StartTags tags;
-    const size_t rootLength = std::strlen(kRoot);
-    for (size_t at = Text.find('<'); at != std::string_view::npos; at = Text.find('<', at + 1)) {
-        const char next = at + 1 < Text.size() ? Text[at + 1] : '\0';
-        if (next == '/' || next == '!' || next == '?' || next == '\0')
-            continue;
-        ++tags.All;
-        if (Text.compare(at + 1, rootLength, kRoot) == 0 && at + 1 + rootLength < Text.size() &&
-            IsNameEnd(Text[at + 1 + rootLength]))
+    tags.All = std::count(Text.begin(), Text.end(), '<');
+    static const std::string tag = std::string("<") + kRoot;
+    const std::boyer_moore_horspool_searcher searcher(tag.begin(), tag.end());
+    for (auto at = Text.begin();;) {
+        at = std::search(at, Text.end(), searcher);
+        if (at == Text.end())
+            break;
+        at += static_cast<std::ptrdiff_t>(tag.size());
+        if (at != Text.end() && IsNameEnd(*at))
             ++tags.Roots;
     }
     return tags;
@@ -233,6 +236,32 @@ void TkelXMLDOMNodeItem::Reset(pugi::xml_node_struct* Node)
     FNode = Node;
     FNext = Node ? FirstChildElement(NodeOf(Node)).internal_object() : nullptr;
     FChildCount = -1;
+    FNamed.clear();
+    FNamedCollected = false;
+}
+
+pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, bool ElementNameWhenUnnamed)
+{
+    if (!FNamedCollected || FNamedByElement != ElementNameWhenUnnamed) {
+        FNamed.clear();
+        if (FNode) {
+            for (pugi::xml_node child = FirstChildElement(NodeOf(FNode)); child; child = NextSiblingElement(child)) {
+                // The name attribute is most often the first.
+                pugi::xml_attribute first = child.first_attribute();
+                const char* name = first && std::strcmp(first.name(), kName) == 0 ? first.value()
+                                                                                  : child.attribute(kName).value();
+                if (!*name && ElementNameWhenUnnamed)
+                    name = child.name();
+                FNamed.emplace_back(name, child.internal_object());
+            }
+        }
+        FNamedCollected = true;
+        FNamedByElement = ElementNameWhenUnnamed;
+    }
+    for (const auto& [name, node] : FNamed)
+        if (name == Name)
+            return node;
+    return nullptr;
 }
 
 int32_t TkelXMLDOMNodeItem::ChildCount() const
@@ -653,12 +682,7 @@ std::string TkelXMLReader::GetAttributeValue(pugi::xml_node_struct* Node, const 
 pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
 {
     TkelXMLDOMNodeItem* top = TopItem();
-    if (!top)
-        return nullptr;
-    for (pugi::xml_node child = FirstChildElement(NodeOf(top->Node())); child; child = NextSiblingElement(child))
-        if (Name == child.attribute(kName).value())
-            return child.internal_object();
-    return nullptr;
+    return top ? top->ChildNamed(Name, false) : nullptr;
 }
 
 TkelXMLReader::ObjectNodeKind TkelXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
@@ -675,14 +699,14 @@ std::string TkelXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
     return GetAttributeValue(Node, kType);
 }
 
-std::string TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
+std::string_view TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
 {
-    return GetAttributeValue(Node, kType);
+    return NodeOf(Node).attribute(kType).value();
 }
 
-std::string TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
+std::string_view TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
 {
-    return GetAttributeValue(Node, kValue);
+    return NodeOf(Node).attribute(kValue).value();
 }
 
 rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml_node_struct* Node)
@@ -774,9 +798,9 @@ std::optional<std::string> TkelXMLReader::ReadProperty(const std::string& Name, 
     LogMsg(3119, "ReadProperty", {Name, TypeName});
     std::optional<std::string> value;
     if (pugi::xml_node_struct* node = GetNodeByName(Name)) {
-        const std::string found = ValueTypeName(node);
+        const std::string_view found = ValueTypeName(node);
         if (found == TypeName)
-            value = ValueText(node);
+            value = std::string(ValueText(node));
         else
             LogMsg(3528, "ReadProperty", {found, Name, TypeName});
     } else {
@@ -795,9 +819,9 @@ std::optional<std::string> TkelXMLReader::ReadElement(const std::string& TypeNam
     std::optional<std::string> value;
     TkelXMLDOMNodeItem* top = TopItem();
     if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr) {
-        const std::string found = ValueTypeName(child);
+        const std::string_view found = ValueTypeName(child);
         if (found == TypeName)
-            value = ValueText(child);
+            value = std::string(ValueText(child));
         else
             LogMsg(3533, "ReadElement", {found, elementName, TypeName});
     } else {

@@ -44,6 +44,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pugi {
@@ -73,11 +75,20 @@ public:
     // Makes the entry one for Node, as a new one would be (readers reuse
     // their entries).
     void Reset(pugi::xml_node_struct* Node);
+    // The first child element, in document order, whose name attribute is
+    // Name; with ElementNameWhenUnnamed, a child without a name attribute (or
+    // with an empty one) is named by its element name. Nil when there is none.
+    // The children's names are collected on the first call: later calls
+    // compare names only.
+    pugi::xml_node_struct* ChildNamed(std::string_view Name, bool ElementNameWhenUnnamed);
 
 private:
     pugi::xml_node_struct* FNode;
     pugi::xml_node_struct* FNext;
     mutable int32_t FChildCount = -1;
+    std::vector<std::pair<std::string_view, pugi::xml_node_struct*>> FNamed;
+    bool FNamedCollected = false;
+    bool FNamedByElement = false;
 };
 
 namespace kelXMLSerialization {
@@ -237,8 +248,9 @@ protected:
     virtual ObjectNodeKind ObjectNodeKindOf(pugi::xml_node_struct* Node);
     virtual std::string ObjectClassName(pugi::xml_node_struct* Node);
     // The type and value text of a property or list element.
-    virtual std::string ValueTypeName(pugi::xml_node_struct* Node);
-    virtual std::string ValueText(pugi::xml_node_struct* Node);
+    // (Both point into the document.)
+    virtual std::string_view ValueTypeName(pugi::xml_node_struct* Node);
+    virtual std::string_view ValueText(pugi::xml_node_struct* Node);
 
     int64_t MaxListSize() override;
 
