@@ -222,7 +222,8 @@ private:
     void ReadHeaderBlock(std::string_view Operation);
     // Takes the next header block into Block when the buffer holds all of it
     // and it is exactly one of id Id named Name (a byte that Decode knows);
-    // false, taking nothing, otherwise.
+    // false, taking nothing, otherwise. Block's name is then left as it was:
+    // the caller knows it is Name.
     bool TakeBlockNamed(TkelHeaderBlockId Id, const std::string& Name);
     // Reads a header block and checks name, id and kind, stopping at the first
     // that differs (3540, 3544, 3546).
