@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -574,6 +575,12 @@ BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays with the process: every run then measures the code,
+    // not the page faults of memory handed back to the system and taken again
+    // (costly and uneven on a busy virtual machine), for the formats and their
+    // floors alike.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     kelSerializeInitialize();
     GetClassRegistry()->RegisterClass(TBenchRecord::StaticClass());
     benchmark::Initialize(&argc, argv);

@@ -293,9 +293,11 @@ void TkelUniformSerializationWriter::WriteObjectBody(const std::string& Name, rt
         return;
     case TkelClassLayouts::Published: break;
     }
-    LogMsg(1203, "WriteObject", {Obj->ClassName()});
+    if (GetLog())  // the class name is looked up for the traces only
+        LogMsg(1203, "WriteObject", {Obj->ClassName()});
     WritePublishedProperties(Obj);
-    LogMsg(1204, "WriteObject", {Obj->ClassName()});
+    if (GetLog())
+        LogMsg(1204, "WriteObject", {Obj->ClassName()});
 }
 
 void TkelUniformSerializationWriter::WriteItemStructure(const std::string& Name, TkelItemStructure* Structure)
@@ -402,9 +404,10 @@ bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Inst
     case NativeKind::Int64: rtl::SetOrdProp(Instance, PropInfo, ReadInt64Property(name)); return true;
     case NativeKind::Real: {
         double value = ReadRealProperty(name);
-        if (IsCurrency(PropInfo) && IsLegacyLargestCurrency(value))
+        const bool currency = IsCurrency(PropInfo);
+        if (currency && IsLegacyLargestCurrency(value))
             value = std::copysign(kLargestExactCurrency, value);
-        if (IsCurrency(PropInfo) && !FitsCurrency(value)) {
+        if (currency && !FitsCurrency(value)) {
             ReportDamage("ReadNativeTypePublishedProperty", rtl::FloatToStr(value), PropInfo.TypeName());
             return true;
         }
@@ -586,9 +589,11 @@ void TkelUniformSerializationReader::ReadObjectBody(const std::string& Name, rtl
         return;
     case TkelClassLayouts::Published: break;
     }
-    LogMsg(3103, "ReadObject", {Obj->ClassName()});
+    if (GetLog())  // the class name is looked up for the traces only
+        LogMsg(3103, "ReadObject", {Obj->ClassName()});
     ReadPublishedProperties(Obj);
-    LogMsg(3104, "ReadObject", {Obj->ClassName()});
+    if (GetLog())
+        LogMsg(3104, "ReadObject", {Obj->ClassName()});
 }
 
 template <class GiveFn>

@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -175,9 +175,9 @@ bool IsNameEnd(char C)
     return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
 }
 
-// What the text tells before it is parsed: a bound of its elements (every
-// element starts with a "<") and how many start tags open an element named
-// root.
+// What the text tells before it is parsed: a bound of its elements (each
+// takes at least four bytes, as "<a/>" does) and how many start tags open an
+// element named root.
 struct StartTags {
     int64_t All = 0;
     int64_t Roots = 0;
@@ -186,18 +186,28 @@ struct StartTags {
 StartTags CountStartTags(std::string_view Text)
 {
     StartTags tags;
-    tags.All = std::count(Text.begin(), Text.end(), '<');
+    tags.All = static_cast<int64_t>(Text.size() / 4);
     static const std::string tag = std::string("<") + kRoot;
-    const std::boyer_moore_horspool_searcher searcher(tag.begin(), tag.end());
-    for (auto at = Text.begin();;) {
-        at = std::search(at, Text.end(), searcher);
-        if (at == Text.end())
-            break;
-        at += static_cast<std::ptrdiff_t>(tag.size());
-        if (at != Text.end() && IsNameEnd(*at))
+    const char* at = Text.data();
+    const char* end = Text.data() + Text.size();
+    while (const void* found = memmem(at, static_cast<size_t>(end - at), tag.data(), tag.size())) {
+        at = static_cast<const char*>(found) + tag.size();
+        if (at != end && IsNameEnd(*at))
             ++tags.Roots;
     }
     return tags;
+}
+
+// The text of Node's attribute Name, or "" when it has none (a walk over its
+// few attributes, without pugixml's calls for each).
+const char* AttributeText(pugi::xml_node Node, const char* Name)
+{
+    for (pugi::xml_attribute a = Node.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] == Name[0] && std::strcmp(name, Name) == 0)
+            return a.value();
+    }
+    return "";
 }
 
 // The line of Text around Offset, where a parse error was found (at most 80 bytes).
@@ -246,10 +256,7 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, boo
         FNamed.clear();
         if (FNode) {
             for (pugi::xml_node child = FirstChildElement(NodeOf(FNode)); child; child = NextSiblingElement(child)) {
-                // The name attribute is most often the first.
-                pugi::xml_attribute first = child.first_attribute();
-                const char* name = first && std::strcmp(first.name(), kName) == 0 ? first.value()
-                                                                                  : child.attribute(kName).value();
+                const char* name = AttributeText(child, kName);
                 if (!*name && ElementNameWhenUnnamed)
                     name = child.name();
                 FNamed.emplace_back(name, child.internal_object());
@@ -676,7 +683,7 @@ int64_t TkelXMLReader::MaxListSize()
 
 std::string TkelXMLReader::GetAttributeValue(pugi::xml_node_struct* Node, const std::string& Name)
 {
-    return NodeOf(Node).attribute(Name.c_str()).value();
+    return AttributeText(NodeOf(Node), Name.c_str());
 }
 
 pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
@@ -687,7 +694,7 @@ pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
 
 TkelXMLReader::ObjectNodeKind TkelXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
 {
-    if (GetAttributeValue(Node, kValue) == kNil)
+    if (std::strcmp(AttributeText(NodeOf(Node), kValue), kNil) == 0)
         return ObjectNodeKind::Nil;
     if (std::strcmp(NodeOf(Node).name(), kReference) == 0)
         return ObjectNodeKind::Reference;
@@ -701,12 +708,12 @@ std::string TkelXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
 
 std::string_view TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
 {
-    return NodeOf(Node).attribute(kType).value();
+    return AttributeText(NodeOf(Node), kType);
 }
 
 std::string_view TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
 {
-    return NodeOf(Node).attribute(kValue).value();
+    return AttributeText(NodeOf(Node), kValue);
 }
 
 rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml_node_struct* Node)
@@ -720,7 +727,7 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
             return nullptr;
         }
         LogMsg(3107, operation, {Name});
-        const std::string idText = GetAttributeValue(Node, kId);
+        const std::string_view idText = AttributeText(NodeOf(Node), kId);
         int32_t id = 0;
         if (!rtl::TryStrToInt(idText, id)) {
             ReportDamage(operation, idText, "serialization id");
@@ -742,7 +749,7 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
         return nullptr;
     int32_t id = -1;
     if (ObjectReferencing()) {
-        const std::string idText = GetAttributeValue(Node, kId);
+        const std::string_view idText = AttributeText(NodeOf(Node), kId);
         if (!rtl::TryStrToInt(idText, id) || id < 0) {
             ReportDamage(operation, idText, "serialization id");
             id = -1;
