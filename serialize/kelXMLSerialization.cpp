@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string.h>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -188,11 +187,9 @@ StartTags CountStartTags(std::string_view Text)
     StartTags tags;
     tags.All = static_cast<int64_t>(Text.size() / 4);
     static const std::string tag = std::string("<") + kRoot;
-    const char* at = Text.data();
-    const char* end = Text.data() + Text.size();
-    while (const void* found = memmem(at, static_cast<size_t>(end - at), tag.data(), tag.size())) {
-        at = static_cast<const char*>(found) + tag.size();
-        if (at != end && IsNameEnd(*at))
+    for (size_t at = Text.find(tag); at != std::string_view::npos; at = Text.find(tag, at + 1)) {
+        const size_t next = at + tag.size();
+        if (next < Text.size() && IsNameEnd(Text[next]))
             ++tags.Roots;
     }
     return tags;
@@ -254,20 +251,25 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, boo
 {
     if (!FNamedCollected || FNamedByElement != ElementNameWhenUnnamed) {
         FNamed.clear();
-        if (FNode) {
-            for (pugi::xml_node child = FirstChildElement(NodeOf(FNode)); child; child = NextSiblingElement(child)) {
-                const char* name = AttributeText(child, kName);
-                if (!*name && ElementNameWhenUnnamed)
-                    name = child.name();
-                FNamed.emplace_back(name, child.internal_object());
-            }
-        }
+        FNamedNext = FNode ? FirstChildElement(NodeOf(FNode)).internal_object() : nullptr;
         FNamedCollected = true;
         FNamedByElement = ElementNameWhenUnnamed;
     }
     for (const auto& [name, node] : FNamed)
         if (name == Name)
             return node;
+    // The children not looked at yet, in document order: each is collected on
+    // the way, so that a look-up of a later property starts where this ends.
+    while (FNamedNext) {
+        pugi::xml_node child = NodeOf(FNamedNext);
+        FNamedNext = NextSiblingElement(child).internal_object();
+        const char* name = AttributeText(child, kName);
+        if (!*name && ElementNameWhenUnnamed)
+            name = child.name();
+        FNamed.emplace_back(name, child.internal_object());
+        if (FNamed.back().first == Name)
+            return child.internal_object();
+    }
     return nullptr;
 }
 

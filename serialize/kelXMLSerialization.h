@@ -78,15 +78,16 @@ public:
     // The first child element, in document order, whose name attribute is
     // Name; with ElementNameWhenUnnamed, a child without a name attribute (or
     // with an empty one) is named by its element name. Nil when there is none.
-    // The children's names are collected on the first call: later calls
-    // compare names only.
+    // The children's names are collected once, as far as look-ups go: reading
+    // properties in document order looks at each child once.
     pugi::xml_node_struct* ChildNamed(std::string_view Name, bool ElementNameWhenUnnamed);
 
 private:
     pugi::xml_node_struct* FNode;
     pugi::xml_node_struct* FNext;
     mutable int32_t FChildCount = -1;
-    std::vector<std::pair<std::string_view, pugi::xml_node_struct*>> FNamed;
+    std::vector<std::pair<std::string_view, pugi::xml_node_struct*>> FNamed;  // the first children, by name
+    pugi::xml_node_struct* FNamedNext = nullptr;  // the first child not in FNamed
     bool FNamedCollected = false;
     bool FNamedByElement = false;
 };
