@@ -375,6 +375,17 @@ TkelXMLReader* NewXmlReader(bool Typed, const std::string& FileName)
     return rtl::New<TkelXMLReader>(FileName, "Bench", nullptr);
 }
 
+// The graph (with references) as an XML file.
+void WriteXmlFile(bool Typed, const std::string& FileName)
+{
+    TkelList* graph = NewGraph(true);
+    TkelXMLWriter* writer = NewXmlWriter(Typed, FileName);
+    writer->WriteObject("Graph", graph);
+    writer->Flush();
+    rtl::Free(writer);
+    graph->Free();
+}
+
 int64_t FileSize(const std::string& FileName)
 {
     std::ifstream in(FileName, std::ios::binary | std::ios::ate);
@@ -405,14 +416,7 @@ void BM_ReadXml(benchmark::State& state)
 {
     const bool typed = state.range(0) != 0;
     const std::string file = TempXml("read");
-    {
-        TkelList* graph = NewGraph(true);
-        TkelXMLWriter* writer = NewXmlWriter(typed, file);
-        writer->WriteObject("Graph", graph);
-        writer->Flush();
-        rtl::Free(writer);
-        graph->Free();
-    }
+    WriteXmlFile(typed, file);
     for (auto _ : state) {
         TkelXMLReader* reader = NewXmlReader(typed, file);
         auto* copy = rtl::As<TkelList>(reader->ReadObject("Graph"));
@@ -531,14 +535,7 @@ BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 void BM_ReadXmlFloor(benchmark::State& state)
 {
     const std::string file = TempXml("floor-read");
-    {
-        TkelList* graph = NewGraph(true);
-        TkelXMLWriter* writer = NewXmlWriter(false, file);
-        writer->WriteObject("Graph", graph);
-        writer->Flush();
-        rtl::Free(writer);
-        graph->Free();
-    }
+    WriteXmlFile(false, file);
     for (auto _ : state) {
         pugi::xml_document doc;
         doc.load_file(file.c_str());

@@ -599,20 +599,27 @@ bool TkelBinaryReader::TakeBlockNamed(TkelHeaderBlockId Id, const std::string& N
     return true;
 }
 
+bool TkelBinaryReader::TakeBlock(TkelHeaderBlockId Id, const std::string& Name, std::string_view Operation)
+{
+    if (TakeBlockNamed(Id, Name))
+        return true;
+    ReadHeaderBlock(Operation);
+    if (FBlock->GetName() != Name) {
+        LogMsg(3540, Operation, {FBlock->GetName(), Name});
+        return false;
+    }
+    if (FBlock->GetId() != Id) {
+        LogMsg(3544, Operation, {FBlock->IdToStr(), TkelHeaderBlock::IdToStr(Id)});
+        return false;
+    }
+    return true;
+}
+
 bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name, TkelHeaderBlockKind Kind,
                                    std::string_view Operation)
 {
-    if (!TakeBlockNamed(Id, Name)) {
-        ReadHeaderBlock(Operation);
-        if (FBlock->GetName() != Name) {
-            LogMsg(3540, Operation, {FBlock->GetName(), Name});
-            return false;
-        }
-        if (FBlock->GetId() != Id) {
-            LogMsg(3544, Operation, {FBlock->IdToStr(), TkelHeaderBlock::IdToStr(Id)});
-            return false;
-        }
-    }
+    if (!TakeBlock(Id, Name, Operation))
+        return false;
     if (FBlock->GetKind() != Kind) {
         LogMsg(3546, Operation, {FBlock->KindToStr(), TkelHeaderBlock::KindToStr(Kind)});
         return false;
@@ -623,17 +630,8 @@ bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name
 rtl::TObject* TkelBinaryReader::ReadObjectItem(TkelHeaderBlockId Id, const std::string& Name,
                                                std::string_view Operation)
 {
-    if (!TakeBlockNamed(Id, Name)) {
-        ReadHeaderBlock(Operation);
-        if (FBlock->GetName() != Name) {
-            LogMsg(3540, Operation, {FBlock->GetName(), Name});
-            return nullptr;
-        }
-        if (FBlock->GetId() != Id) {
-            LogMsg(3544, Operation, {FBlock->IdToStr(), TkelHeaderBlock::IdToStr(Id)});
-            return nullptr;
-        }
-    }
+    if (!TakeBlock(Id, Name, Operation))
+        return nullptr;
     switch (FBlock->GetKind()) {
     case hbkNilObject: LogMsg(3106, Operation, {Name}); return nullptr;
     case hbkReference:
@@ -646,7 +644,7 @@ rtl::TObject* TkelBinaryReader::ReadObjectItem(TkelHeaderBlockId Id, const std::
         const std::string className = ReadValue<std::string>(Operation);
         if (!CanNestObject(Operation))
             return nullptr;
-        rtl::TObject* obj = CreateObject(className);  // 3522 and nil when not registered
+        rtl::TObject* obj = CreateEntryObject(className);  // 3522 and nil when not registered
         if (!obj)
             return nullptr;
         ReadCreatedObject(Name, obj, id);

@@ -225,6 +225,9 @@ private:
     // false, taking nothing, otherwise. Block's name is then left as it was:
     // the caller knows it is Name.
     bool TakeBlockNamed(TkelHeaderBlockId Id, const std::string& Name);
+    // Reads a header block and checks name and id, stopping at the first that
+    // differs (3540, 3544).
+    bool TakeBlock(TkelHeaderBlockId Id, const std::string& Name, std::string_view Operation);
     // Reads a header block and checks name, id and kind, stopping at the first
     // that differs (3540, 3544, 3546).
     bool ExpectBlock(TkelHeaderBlockId Id, const std::string& Name, TkelHeaderBlockKind Kind,

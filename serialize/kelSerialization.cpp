@@ -433,18 +433,11 @@ void TkelSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
 
 rtl::TObject* TkelSerializationReader::CreateObject(const std::string& ClassName)
 {
-    // Classes met during one top-level read are remembered until it ends (the
-    // registry is not changed while a reader reads).
-    for (const auto& [name, known] : FClassesMet)
-        if (name == ClassName)
-            return known->CreateBare();
     const rtl::ClassInfo* cls = GetClassRegistry()->GetMetaclass(ClassName);
     if (!cls || !cls->CanCreateBare()) {
         LogMsg(3522, "CreateObject", {ClassName});
         return nullptr;
     }
-    if (FClassesMet.size() < kClassesRemembered)
-        FClassesMet.emplace_back(ClassName, cls);
     return cls->CreateBare();
 }
 
@@ -556,12 +549,23 @@ void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, 
     FReadPath.pop_back();
 }
 
+rtl::TObject* TkelUniformSerializationReader::CreateEntryObject(const std::string& ClassName)
+{
+    for (const auto& [name, known] : FClassesMet)
+        if (name == ClassName)
+            return known->CreateBare();
+    rtl::TObject* obj = CreateObject(ClassName);
+    if (obj && FClassesMet.size() < kClassesRemembered)
+        FClassesMet.emplace_back(ClassName, &obj->ClassType());
+    return obj;
+}
+
 void TkelUniformSerializationReader::EndTopLevelRead()
 {
     if (!FReadPath.empty())
         return;
     FCreated.clear();
-    ForgetClassesMet();
+    FClassesMet.clear();
 }
 
 void TkelUniformSerializationReader::ReadObjectBody(const std::string& Name, rtl::TObject* Obj)

@@ -324,17 +324,12 @@ protected:
     void SetError() { FHasErrors = true; }
     // Reports 3537 (Value could not be taken as What) and marks the read failed.
     void ReportDamage(std::string_view Operation, std::string_view Value, std::string_view What);
-    // CreateObject looks each class name up once until this is called.
-    void ForgetClassesMet() { FClassesMet.clear(); }
 
 private:
     void SendLogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args);
 
-    static constexpr size_t kClassesRemembered = 16;
-
     TkelLog* FLog;
     bool FHasErrors = false;
-    std::vector<std::pair<std::string, const rtl::ClassInfo*>> FClassesMet;
 };
 
 // A concrete reader reads an object entry this way: CanNestObject, then
@@ -420,6 +415,10 @@ protected:
     rtl::TObject* ResolveReference(std::string_view Operation, int32_t Id);
     // Whether another object may be nested at the current depth; reports when not.
     bool CanNestObject(std::string_view Operation);
+    // CreateObject for an object entry: a class met before in the same
+    // top-level read is not looked up again (the registry is not changed
+    // while an object graph is read).
+    rtl::TObject* CreateEntryObject(const std::string& ClassName);
 
     // Marks and fresh objects: an object read since Mark is fresh when it was
     // made by that read (not found by reference); nobody else holds it yet.
@@ -476,6 +475,8 @@ private:
     std::vector<const rtl::TObject*> FReadPath;  // objects whose bodies are being read
     std::vector<Created> FCreated;
     TkelClassLayouts FLayouts;
+    static constexpr size_t kClassesRemembered = 16;
+    std::vector<std::pair<std::string, const rtl::ClassInfo*>> FClassesMet;  // during one top-level read
 };
 
 class TkelRelationalSerializationReader : public TkelSerializationReader {

@@ -746,7 +746,7 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
         TkelXMLReader* self;
         ~PopGuard() { self->PopNode(); }
     } popGuard{this};
-    rtl::TObject* obj = CreateObject(ObjectClassName(Node));  // 3522 and nil when not registered
+    rtl::TObject* obj = CreateEntryObject(ObjectClassName(Node));  // 3522 and nil when not registered
     if (!obj)
         return nullptr;
     int32_t id = -1;

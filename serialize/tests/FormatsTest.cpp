@@ -28,20 +28,10 @@ enum class Format { Binary, XML, TypedXML };
 
 class Formats : public ::testing::TestWithParam<Format> {
 protected:
-    void SetUp() override
-    {
-        RegisterTestClasses();
-        char pattern[] = "/tmp/kelformats-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-    }
-    void TearDown() override
-    {
-        UnregisterTestClasses();
-        std::filesystem::remove_all(FDir);
-    }
+    void SetUp() override { RegisterTestClasses(); }
+    void TearDown() override { UnregisterTestClasses(); }
 
-    std::string File() const { return (FDir / "out").string(); }
+    std::string File() const { return FDir.PathOf("out"); }
 
     // Writes Body in the format of the test, with object referencing on.
     void Write(const std::function<void(TkelUniformSerializationWriter&)>& Body)
@@ -73,7 +63,7 @@ protected:
         return Owned<TkelUniformSerializationReader>(rtl::New<TkelXMLReader>(File(), "Doc", Log));
     }
 
-    std::filesystem::path FDir;
+    TTempFolder FDir;
     std::string FBytes;
     Owned<rtl::TMemoryStream> FStream;
 };

@@ -13,6 +13,8 @@
 #include <limits>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
+#include <stdlib.h>
 #include <utility>
 
 template <>
@@ -158,6 +160,22 @@ void UnregisterTestClasses()
     GetClassRegistry()->UnregisterClass(TLink::StaticClass());
     GetClassRegistry()->UnregisterClass(TCustom::StaticClass());
     GetClassRegistry()->UnregisterClass(TNode::StaticClass());
+}
+
+// ---------------------------------------------------------------- TTempFolder
+
+TTempFolder::TTempFolder()
+{
+    char pattern[] = "/tmp/kelser-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("no temporary folder");
+    FPath = pattern;
+}
+
+TTempFolder::~TTempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(FPath, ignored);
 }
 
 // ---------------------------------------------------------------- Bytes

@@ -11,6 +11,7 @@
 #include "kelSerialization.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,22 @@ public:
 // of a test.
 void RegisterTestClasses();
 void UnregisterTestClasses();
+
+// A new empty folder in /tmp for the lifetime of the object, removed with
+// everything in it.
+class TTempFolder {
+public:
+    TTempFolder();
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    std::string PathOf(const std::string& Name) const { return (FPath / Name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
 
 // Frees an object through the Free its static type picks (an item's Free drops
 // one item reference).

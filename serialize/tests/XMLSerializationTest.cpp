@@ -72,21 +72,14 @@ private:
 // One fixture for both formats: Typed picks the typed XML writer and reader.
 class XMLFormats : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RegisterTestClasses();
-        char pattern[] = "/tmp/kelxml-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-    }
+    void SetUp() override { RegisterTestClasses(); }
     void TearDown() override
     {
         TCustom::FailOnRead = false;
         UnregisterTestClasses();
-        std::filesystem::remove_all(FDir);
     }
 
-    std::string PathOf(const std::string& Name) const { return (FDir / Name).string(); }
+    std::string PathOf(const std::string& Name) const { return FDir.PathOf(Name); }
 
     Owned<TkelXMLWriter> Writer(bool Typed, const std::string& File, bool Referencing, TkelLog* Log = nullptr,
                                 const std::string& Document = "Doc")
@@ -121,7 +114,7 @@ protected:
         return Reader(Typed, "in.xml", Log);
     }
 
-    std::filesystem::path FDir;
+    TTempFolder FDir;
 };
 
 // The XML format's header lines, at root level.
@@ -570,7 +563,7 @@ TEST_F(XMLFormats, NothingReachesTheFileWithoutFlushAndEachFlushSavesTheWhole)
     EXPECT_NE(text.find("\"A\""), std::string::npos);
     EXPECT_NE(text.find("\"B\""), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 9), "\r\n</root>");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir), {}), 1);  // no temporary file left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir.Path()), {}), 1);  // no temporary file left
 }
 
 TEST_F(XMLFormats, FlushIntoAMissingFolderRaises)
