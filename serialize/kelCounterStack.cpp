@@ -16,11 +16,19 @@ TkelCounterStack::~TkelCounterStack()
 
 TkelIntegerItem* TkelCounterStack::Top() const
 {
-    return rtl::As<TkelIntegerItem>(FCounters->Last());
+    // The top counter is cast once while it stays on top (every element of
+    // every list asks for it twice).
+    rtl::TObject* last = FCounters->Last();
+    if (last != FTopObject) {
+        FTop = rtl::As<TkelIntegerItem>(last);
+        FTopObject = last;
+    }
+    return FTop;
 }
 
 void TkelCounterStack::NewCounter()
 {
+    FTopObject = nullptr;
     FCounters->Push(rtl::New<TkelIntegerItem>(0));
 }
 
@@ -44,6 +52,7 @@ void TkelCounterStack::IncTopCounter()
 
 void TkelCounterStack::DeleteCounter()
 {
+    FTopObject = nullptr;
     // Pop hands the counter over with a reference of ours; the item's Free
     // drops it, and with it the counter.
     rtl::Free(rtl::As<TkelIntegerItem>(FCounters->Pop()));
