@@ -9,7 +9,8 @@ FUZZ_TIME  ?= 60
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
             firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
-            qt6-base-dev fonts-dejavu-core poppler-utils zlib1g-dev libmuparser-dev
+            qt6-base-dev fonts-dejavu-core poppler-utils zlib1g-dev \
+            libmuparser-dev libboost-serialization-dev
 # Only `make fuzz` needs clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 

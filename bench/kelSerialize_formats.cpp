@@ -1,9 +1,12 @@
 // Writing and reading a graph of 10^5 objects in the binary, XML and typed XML
-// serialisation formats, each beside its floor: for the binary format the same
-// data as a flat buffer with memcpy (the physical limit: no names, no headers,
-// no objects to create); for the XML formats the same document built, saved,
-// parsed and walked with pugixml directly (no writer, no reader, no objects).
-// The ratios to the floors are printed at the end.
+// serialisation formats, each beside its floor and its peer: for the binary
+// format the same data as a flat buffer with memcpy (the physical limit: no
+// names, no headers, no objects to create) and, as its peer, the same objects
+// in a Boost.Serialization binary archive (objects created, pointers tracked);
+// for the XML formats the same document built and saved with pugixml through
+// the same atomic save, and the writer's own document parsed and walked with
+// pugixml into plain structs (no writer, no reader, no objects). The ratios are
+// printed at the end.
 //
 // The graph is a TkelList of 10^5 records (a name, an Integer, a Real and a
 // Boolean each); with object referencing on, every tenth record also refers to
@@ -13,8 +16,8 @@
 // run to the next (as the flat buffer does). Reading includes creating the
 // objects; freeing them is not timed. Bytes per second are those of the binary stream, and of the flat
 // buffer for the flat benchmarks. The XML formats write to and read from a file
-// in the temporary folder (saving through a temporary file and a rename), with
-// object referencing on; their bytes per second are those of the document.
+// in memory (saving through a temporary file and a rename), with object
+// referencing on; their bytes per second are those of the document.
 #include "BenchRatios.h"
 #include "ClassBuilder.h"
 #include "Streams.h"
@@ -27,13 +30,20 @@
 #include "kelXMLSerialization.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <pugixml.hpp>
 #include <unistd.h>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +87,13 @@ namespace {
 using kelbench::TBenchRecord;
 
 constexpr int32_t kObjects = 100000;
+
+// Every benchmark runs three times and the median stands for it: the first run
+// in a process pays for growing its heap, and the machine may be busy.
+void Repeated(benchmark::internal::Benchmark* Bench)
+{
+    Bench->Repetitions(3)->ReportAggregatesOnly(true);
+}
 constexpr int32_t kBufferSize = 32768;
 
 TkelList* NewGraph(bool Shared)
@@ -131,7 +148,7 @@ void BM_WriteGraph(benchmark::State& state)
     state.counters["objects"] = kObjects;
     graph->Free();
 }
-BENCHMARK(BM_WriteGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_ReadGraph(benchmark::State& state)
 {
@@ -156,7 +173,7 @@ void BM_ReadGraph(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
     state.counters["objects"] = kObjects;
 }
-BENCHMARK(BM_ReadGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // The same records as plain structs, written to and read from one flat buffer.
 struct FlatRecord {
@@ -223,7 +240,7 @@ void BM_WriteFlat(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
     state.counters["objects"] = kObjects;
 }
-BENCHMARK(BM_WriteFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFlat)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_ReadFlat(benchmark::State& state)
 {
@@ -246,13 +263,102 @@ void BM_ReadFlat(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
     state.counters["objects"] = kObjects;
 }
-BENCHMARK(BM_ReadFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFlat)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+
+// ---------------------------------------------------------------- Boost.Serialization peer
+
+// The same records as plain objects that Boost.Serialization writes and reads
+// through pointers: each record is created when read, and with object tracking
+// a record met again (the Previous of every tenth) is a reference.
+struct BoostRecord {
+    std::string Name;
+    int32_t Number = 0;
+    double Amount = 0;
+    bool Active = false;
+    BoostRecord* Previous = nullptr;
+
+    template <class Archive>
+    void serialize(Archive& Ar, unsigned /*Version*/)
+    {
+        Ar& Name;
+        Ar& Number;
+        Ar& Amount;
+        Ar& Active;
+        Ar& Previous;
+    }
+};
+
+std::vector<BoostRecord*> BoostRecords()
+{
+    std::vector<BoostRecord*> records;
+    records.reserve(kObjects);
+    BoostRecord* previous = nullptr;
+    for (int32_t i = 0; i < kObjects; ++i) {
+        auto* r = new BoostRecord{"record " + std::to_string(i), i, i * 0.25, i % 3 == 0, nullptr};
+        if (i % 10 == 0)
+            r->Previous = previous;
+        records.push_back(r);
+        previous = r;
+    }
+    return records;
+}
+
+void FreeBoostRecords(std::vector<BoostRecord*>& Records)
+{
+    for (BoostRecord* r : Records)
+        delete r;
+    Records.clear();
+}
+
+// Reads from memory without copying it.
+struct MemoryBuffer : std::streambuf {
+    MemoryBuffer(const char* Data, size_t Size)
+    {
+        char* p = const_cast<char*>(Data);
+        setg(p, p, p + Size);
+    }
+};
+
+void BM_ReadBoostBinary(benchmark::State& state)
+{
+    std::string bytes;
+    {
+        std::vector<BoostRecord*> records = BoostRecords();
+        std::ostringstream out;
+        {
+            boost::archive::binary_oarchive archive(out);
+            archive << records;
+        }
+        bytes = out.str();
+        FreeBoostRecords(records);
+    }
+    for (auto _ : state) {
+        std::vector<BoostRecord*> records;
+        MemoryBuffer buffer(bytes.data(), bytes.size());
+        std::istream in(&buffer);
+        {
+            boost::archive::binary_iarchive archive(in);
+            archive >> records;
+        }
+        state.PauseTiming();
+        if (records.size() != static_cast<size_t>(kObjects) || records[10]->Previous != records[9])
+            state.SkipWithError("the records did not read back");
+        FreeBoostRecords(records);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.counters["objects"] = kObjects;
+}
+BENCHMARK(BM_ReadBoostBinary)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // ---------------------------------------------------------------- XML formats
 
+// In memory (/dev/shm) where there is such a folder: the atomic save's flush
+// to disk would otherwise measure the disk, for the writer and its floor alike.
 std::string TempXml(const char* Role)
 {
-    return "/tmp/kel-bench-xml-" + std::to_string(getpid()) + "-" + Role + ".xml";
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/kel-bench-xml-" + std::to_string(getpid()) + "-" + Role + ".xml";
 }
 
 TkelXMLWriter* NewXmlWriter(bool Typed, const std::string& FileName)
@@ -267,6 +373,17 @@ TkelXMLReader* NewXmlReader(bool Typed, const std::string& FileName)
     if (Typed)
         return rtl::New<TkelTypedXMLReader>(FileName, "Bench", nullptr);
     return rtl::New<TkelXMLReader>(FileName, "Bench", nullptr);
+}
+
+// The graph (with references) as an XML file.
+void WriteXmlFile(bool Typed, const std::string& FileName)
+{
+    TkelList* graph = NewGraph(true);
+    TkelXMLWriter* writer = NewXmlWriter(Typed, FileName);
+    writer->WriteObject("Graph", graph);
+    writer->Flush();
+    rtl::Free(writer);
+    graph->Free();
 }
 
 int64_t FileSize(const std::string& FileName)
@@ -293,20 +410,13 @@ void BM_WriteXml(benchmark::State& state)
     std::remove(file.c_str());
     graph->Free();
 }
-BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_ReadXml(benchmark::State& state)
 {
     const bool typed = state.range(0) != 0;
     const std::string file = TempXml("read");
-    {
-        TkelList* graph = NewGraph(true);
-        TkelXMLWriter* writer = NewXmlWriter(typed, file);
-        writer->WriteObject("Graph", graph);
-        writer->Flush();
-        rtl::Free(writer);
-        graph->Free();
-    }
+    WriteXmlFile(typed, file);
     for (auto _ : state) {
         TkelXMLReader* reader = NewXmlReader(typed, file);
         auto* copy = rtl::As<TkelList>(reader->ReadObject("Graph"));
@@ -321,32 +431,89 @@ void BM_ReadXml(benchmark::State& state)
     state.counters["objects"] = kObjects;
     std::remove(file.c_str());
 }
-BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
-// The floor of the XML formats: the records' elements built with pugixml and
-// saved (plain markup), then parsed and walked into plain structs.
-void AddValue(pugi::xml_node Parent, const char* Name, const char* Type, const std::string& Value)
+// The floors of the XML formats. Writing: the writer's document (markup,
+// indentation and all) built with pugixml and saved through the same atomic
+// save. Reading: the writer's own file parsed with pugixml and walked into
+// plain structs, each property found by its name.
+void Indent(pugi::xml_node Parent, int Depth)
 {
-    pugi::xml_node node = Parent.append_child("property");
+    static const std::string blanks = "\r\n" + std::string(64, ' ');
+    Parent.append_child(pugi::node_pcdata).set_value(blanks.substr(0, 2 + 2 * static_cast<size_t>(Depth)).c_str());
+}
+
+pugi::xml_node AddNode(pugi::xml_node Parent, const char* Name, int Depth)
+{
+    Indent(Parent, Depth);
+    return Parent.append_child(Name);
+}
+
+void AddValue(pugi::xml_node Parent, int Depth, const char* Name, const char* Type, const char* Value)
+{
+    pugi::xml_node node = AddNode(Parent, "property", Depth);
     node.append_attribute("name").set_value(Name);
     node.append_attribute("type").set_value(Type);
-    node.append_attribute("value").set_value(Value.c_str());
+    node.append_attribute("value").set_value(Value);
 }
 
 void BuildFloorDocument(const std::vector<FlatRecord>& Records, pugi::xml_document& Doc)
 {
-    pugi::xml_node list = Doc.append_child("root").append_child("list");
-    int32_t id = 0;
-    for (const FlatRecord& r : Records) {
-        pugi::xml_node object = list.append_child("object");
+    pugi::xml_node root = Doc.append_child("root");
+    root.append_attribute("name").set_value("Bench");
+    pugi::xml_node header = AddNode(root, "object", 1);
+    header.append_attribute("name").set_value("Header");
+    header.append_attribute("type").set_value("TkelSerializationHeader");
+    pugi::xml_node version = AddNode(header, "object", 2);
+    version.append_attribute("name").set_value("Version");
+    version.append_attribute("type").set_value("TkelVersion");
+    for (const char* part : {"Major", "Minor", "Release", "Deployment"})
+        AddValue(version, 3, part, "Integer", part[1] == 'a' ? "1" : "0");
+    Indent(version, 2);
+    AddValue(header, 2, "ObjectReferencingOn", "Boolean", "True");
+    Indent(header, 1);
+    pugi::xml_node graph = AddNode(root, "object", 1);
+    graph.append_attribute("name").set_value("Graph");
+    graph.append_attribute("type").set_value("TkelList");
+    graph.append_attribute("id").set_value(0);
+    AddValue(graph, 2, "Size", "Integer", std::to_string(Records.size()).c_str());
+    AddValue(graph, 2, "BlockSize", "Integer", "1000");
+    AddValue(graph, 2, "RefCountEnabled", "Boolean", "True");
+    pugi::xml_node list = AddNode(graph, "list", 2);
+    list.append_attribute("name").set_value("Graph");
+    int32_t id = 1;
+    for (size_t i = 0; i < Records.size(); ++i) {
+        const FlatRecord& r = Records[i];
+        pugi::xml_node object = AddNode(list, "object", 3);
         object.append_attribute("type").set_value("TBenchRecord");
         object.append_attribute("id").set_value(id++);
-        AddValue(object, "Name", "String", r.Name);
-        AddValue(object, "Number", "Integer", std::to_string(r.Number));
-        AddValue(object, "Amount", "Real", std::to_string(r.Amount));
-        AddValue(object, "Active", "Boolean", r.Active ? "True" : "False");
+        char number[32];
+        AddValue(object, 4, "Name", "String", r.Name.c_str());
+        std::snprintf(number, sizeof number, "%d", r.Number);
+        AddValue(object, 4, "Number", "Integer", number);
+        std::snprintf(number, sizeof number, "%g", r.Amount);
+        AddValue(object, 4, "Amount", "Real", number);
+        AddValue(object, 4, "Active", "Boolean", r.Active ? "True" : "False");
+        if (i % 10 == 0 && i > 0) {
+            pugi::xml_node previous = AddNode(object, "reference", 4);
+            previous.append_attribute("name").set_value("Previous");
+            previous.append_attribute("id").set_value(id - 2);
+        } else {
+            pugi::xml_node previous = AddNode(object, "object", 4);
+            previous.append_attribute("name").set_value("Previous");
+            previous.append_attribute("value").set_value("nil");
+        }
+        Indent(object, 3);
     }
+    Indent(list, 2);
+    Indent(graph, 1);
+    Indent(root, 0);
 }
+
+struct StringWriter : pugi::xml_writer {
+    std::string Text;
+    void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+};
 
 void BM_WriteXmlFloor(benchmark::State& state)
 {
@@ -355,67 +522,79 @@ void BM_WriteXmlFloor(benchmark::State& state)
     for (auto _ : state) {
         pugi::xml_document doc;
         BuildFloorDocument(records, doc);
-        doc.save_file(file.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration);
+        StringWriter out;
+        doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        rtl::WriteFileAtomically(file, out.Text);
     }
     state.SetBytesProcessed(state.iterations() * FileSize(file));
     state.counters["objects"] = kObjects;
     std::remove(file.c_str());
 }
-BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_ReadXmlFloor(benchmark::State& state)
 {
     const std::string file = TempXml("floor-read");
-    {
-        pugi::xml_document doc;
-        BuildFloorDocument(FlatRecords(), doc);
-        doc.save_file(file.c_str(), "  ", pugi::format_indent | pugi::format_no_declaration);
-    }
+    WriteXmlFile(false, file);
     for (auto _ : state) {
         pugi::xml_document doc;
         doc.load_file(file.c_str());
         std::vector<FlatRecord> records;
         records.reserve(kObjects);
-        for (pugi::xml_node object : doc.child("root").child("list").children()) {
+        pugi::xml_node graph = doc.child("root").find_child_by_attribute("object", "name", "Graph");
+        for (pugi::xml_node object : graph.child("list").children("object")) {
             FlatRecord r{};
             for (pugi::xml_node p : object.children()) {
-                const std::string name = p.attribute("name").value();
+                const char* name = p.attribute("name").value();
                 const pugi::xml_attribute value = p.attribute("value");
-                if (name == "Name")
+                if (std::strcmp(name, "Name") == 0)
                     r.Name = value.value();
-                else if (name == "Number")
+                else if (std::strcmp(name, "Number") == 0)
                     r.Number = value.as_int();
-                else if (name == "Amount")
+                else if (std::strcmp(name, "Amount") == 0)
                     r.Amount = value.as_double();
-                else
+                else if (std::strcmp(name, "Active") == 0)
                     r.Active = std::strcmp(value.value(), "True") == 0;
             }
             records.push_back(std::move(r));
         }
+        if (records.size() != static_cast<size_t>(kObjects))
+            state.SkipWithError("the records did not read back");
         benchmark::DoNotOptimize(records.data());
     }
     state.SetBytesProcessed(state.iterations() * FileSize(file));
     state.counters["objects"] = kObjects;
     std::remove(file.c_str());
 }
-BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays with the process: every run then measures the code,
+    // not the page faults of memory handed back to the system and taken again
+    // (costly and uneven on a busy virtual machine), for the formats and their
+    // floors alike.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     kelSerializeInitialize();
     GetClassRegistry()->RegisterClass(TBenchRecord::StaticClass());
     benchmark::Initialize(&argc, argv);
-    benchratios::RatioReporter reporter("ratio to the floor (10^5 objects)",
+    // The names carry the repetitions ("/repeats:3"), as the table shows them.
+    auto ratio = [](const std::string& Measured, const std::string& Floor) {
+        return benchratios::Ratio{Measured + "/repeats:3", Floor + "/repeats:3"};
+    };
+    benchratios::RatioReporter reporter("ratio to the floor or peer (10^5 objects)",
                                         {
-                                            {"BM_WriteGraph/referencing:1", "BM_WriteGraph/referencing:0"},
-                                            {"BM_WriteGraph/referencing:1", "BM_WriteFlat"},
-                                            {"BM_ReadGraph/referencing:1", "BM_ReadFlat"},
-                                            {"BM_WriteXml/typed:0", "BM_WriteXmlFloor"},
-                                            {"BM_ReadXml/typed:0", "BM_ReadXmlFloor"},
-                                            {"BM_WriteXml/typed:1", "BM_WriteXmlFloor"},
-                                            {"BM_ReadXml/typed:1", "BM_ReadXmlFloor"},
+                                            ratio("BM_WriteGraph/referencing:1", "BM_WriteGraph/referencing:0"),
+                                            ratio("BM_WriteGraph/referencing:1", "BM_WriteFlat"),
+                                            ratio("BM_ReadGraph/referencing:1", "BM_ReadFlat"),
+                                            ratio("BM_ReadGraph/referencing:1", "BM_ReadBoostBinary"),
+                                            ratio("BM_WriteXml/typed:0", "BM_WriteXmlFloor"),
+                                            ratio("BM_ReadXml/typed:0", "BM_ReadXmlFloor"),
+                                            ratio("BM_WriteXml/typed:1", "BM_WriteXmlFloor"),
+                                            ratio("BM_ReadXml/typed:1", "BM_ReadXmlFloor"),
                                         });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -418,6 +418,8 @@ void TkelBinaryReader::ReadBytes(void* Data, size_t Count)
 
 uint8_t TkelBinaryReader::ReadByte()
 {
+    if (FBufferPos < FBufferFill)
+        return FBuffer[FBufferPos++];
     uint8_t value;
     ReadBytes(&value, 1);
     return value;
@@ -426,7 +428,12 @@ uint8_t TkelBinaryReader::ReadByte()
 int32_t TkelBinaryReader::ReadInt32()
 {
     uint8_t b[4];
-    ReadBytes(b, sizeof b);
+    if (FBufferFill - FBufferPos >= sizeof b) {
+        std::memcpy(b, FBuffer.data() + FBufferPos, sizeof b);
+        FBufferPos += sizeof b;
+    } else {
+        ReadBytes(b, sizeof b);
+    }
     return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                                 static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
@@ -434,7 +441,12 @@ int32_t TkelBinaryReader::ReadInt32()
 int64_t TkelBinaryReader::ReadInt64()
 {
     uint8_t b[8];
-    ReadBytes(b, sizeof b);
+    if (FBufferFill - FBufferPos >= sizeof b) {
+        std::memcpy(b, FBuffer.data() + FBufferPos, sizeof b);
+        FBufferPos += sizeof b;
+    } else {
+        ReadBytes(b, sizeof b);
+    }
     uint64_t u = 0;
     for (int i = 7; i >= 0; --i)
         u = u << 8 | b[i];
@@ -567,9 +579,30 @@ void TkelBinaryReader::ReadHeaderBlock(std::string_view Operation)
         FBlock->Name().clear();
 }
 
-bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name, TkelHeaderBlockKind Kind,
-                                   std::string_view Operation)
+bool TkelBinaryReader::TakeBlockNamed(TkelHeaderBlockId Id, const std::string& Name)
 {
+    if (FLookedAhead)
+        return false;
+    const size_t length = 1 + 4 + Name.size();
+    if (FBufferFill - FBufferPos < length)
+        return false;
+    const uint8_t* p = FBuffer.data() + FBufferPos;
+    const uint8_t byte = p[0];
+    if (!TkelHeaderBlock::IsKnownByte(byte) || (byte >> 5) != Id)
+        return false;
+    const uint32_t count = static_cast<uint32_t>(p[1]) | static_cast<uint32_t>(p[2]) << 8 |
+                           static_cast<uint32_t>(p[3]) << 16 | static_cast<uint32_t>(p[4]) << 24;
+    if (count != Name.size() || std::memcmp(p + 5, Name.data(), Name.size()) != 0)
+        return false;
+    FBlock->Decode(byte);
+    FBufferPos += length;
+    return true;
+}
+
+bool TkelBinaryReader::TakeBlock(TkelHeaderBlockId Id, const std::string& Name, std::string_view Operation)
+{
+    if (TakeBlockNamed(Id, Name))
+        return true;
     ReadHeaderBlock(Operation);
     if (FBlock->GetName() != Name) {
         LogMsg(3540, Operation, {FBlock->GetName(), Name});
@@ -579,6 +612,14 @@ bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name
         LogMsg(3544, Operation, {FBlock->IdToStr(), TkelHeaderBlock::IdToStr(Id)});
         return false;
     }
+    return true;
+}
+
+bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name, TkelHeaderBlockKind Kind,
+                                   std::string_view Operation)
+{
+    if (!TakeBlock(Id, Name, Operation))
+        return false;
     if (FBlock->GetKind() != Kind) {
         LogMsg(3546, Operation, {FBlock->KindToStr(), TkelHeaderBlock::KindToStr(Kind)});
         return false;
@@ -589,15 +630,8 @@ bool TkelBinaryReader::ExpectBlock(TkelHeaderBlockId Id, const std::string& Name
 rtl::TObject* TkelBinaryReader::ReadObjectItem(TkelHeaderBlockId Id, const std::string& Name,
                                                std::string_view Operation)
 {
-    ReadHeaderBlock(Operation);
-    if (FBlock->GetName() != Name) {
-        LogMsg(3540, Operation, {FBlock->GetName(), Name});
+    if (!TakeBlock(Id, Name, Operation))
         return nullptr;
-    }
-    if (FBlock->GetId() != Id) {
-        LogMsg(3544, Operation, {FBlock->IdToStr(), TkelHeaderBlock::IdToStr(Id)});
-        return nullptr;
-    }
     switch (FBlock->GetKind()) {
     case hbkNilObject: LogMsg(3106, Operation, {Name}); return nullptr;
     case hbkReference:
@@ -610,7 +644,7 @@ rtl::TObject* TkelBinaryReader::ReadObjectItem(TkelHeaderBlockId Id, const std::
         const std::string className = ReadValue<std::string>(Operation);
         if (!CanNestObject(Operation))
             return nullptr;
-        rtl::TObject* obj = CreateObject(className);  // 3522 and nil when not registered
+        rtl::TObject* obj = CreateEntryObject(className);  // 3522 and nil when not registered
         if (!obj)
             return nullptr;
         ReadCreatedObject(Name, obj, id);
@@ -771,6 +805,27 @@ void TkelBinaryReader::BeginReadList(const std::string& Name)
 
 bool TkelBinaryReader::EndReadList()
 {
+    // The next block, when the buffer holds all of it and reading it could
+    // report nothing: the end of the list is taken; any other block is left
+    // where it is, for the read that follows (as if it had been looked at).
+    if (!FLookedAhead && FBufferPos < FBufferFill && TkelHeaderBlock::IsKnownByte(FBuffer[FBufferPos])) {
+        const uint8_t byte = FBuffer[FBufferPos];
+        if ((byte >> 5) == hbiEndList) {
+            ++FBufferPos;
+            FBlock->Decode(byte);
+            FBlock->Name().clear();
+            CounterStack()->DeleteCounter();
+            return true;
+        }
+        const size_t available = FBufferFill - FBufferPos;
+        if ((byte >> 5) < hbiEndList && available >= 5) {
+            const uint8_t* p = FBuffer.data() + FBufferPos + 1;
+            const uint32_t count = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+            if (count <= available - 5)
+                return false;
+        }
+    }
     ReadHeaderBlock("EndReadList");
     FLookedAhead = true;
     if (FBlock->GetId() != hbiEndList)

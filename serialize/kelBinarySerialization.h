@@ -220,6 +220,14 @@ private:
     rtl::TObject* ReadObjectItem(TkelHeaderBlockId Id, const std::string& Name, std::string_view Operation);
     // Reads a header block into Block, unless one was looked ahead at.
     void ReadHeaderBlock(std::string_view Operation);
+    // Takes the next header block into Block when the buffer holds all of it
+    // and it is exactly one of id Id named Name (a byte that Decode knows);
+    // false, taking nothing, otherwise. Block's name is then left as it was:
+    // the caller knows it is Name.
+    bool TakeBlockNamed(TkelHeaderBlockId Id, const std::string& Name);
+    // Reads a header block and checks name and id, stopping at the first that
+    // differs (3540, 3544).
+    bool TakeBlock(TkelHeaderBlockId Id, const std::string& Name, std::string_view Operation);
     // Reads a header block and checks name, id and kind, stopping at the first
     // that differs (3540, 3544, 3546).
     bool ExpectBlock(TkelHeaderBlockId Id, const std::string& Name, TkelHeaderBlockKind Kind,

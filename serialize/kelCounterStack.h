@@ -28,10 +28,13 @@ public:
     // Closes the top counter (EOverflow "Stack is empty" when none is open).
     void DeleteCounter();
 
+    // For reading: the counters change only through the operations above.
     TkelStack* Counters() const { return FCounters; }
 
 private:
     TkelIntegerItem* Top() const;
 
     TkelStack* FCounters;
+    mutable const rtl::TObject* FTopObject = nullptr;  // the top element Top last cast
+    mutable TkelIntegerItem* FTop = nullptr;
 };

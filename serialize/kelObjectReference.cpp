@@ -222,7 +222,51 @@ std::unordered_map<const rtl::TObject*, TkelWriterObjectReference*>& TkelWriterO
 
 TkelObjectReference* TkelReaderObjectReferenceTable::AddObjectReference(rtl::TObject* Obj, int32_t Id)
 {
-    return Enter(rtl::New<TkelReaderObjectReference>(Obj, Id), Id);
+    auto* ref = rtl::New<TkelReaderObjectReference>(Obj, Id);
+    if (Id < 0 || FForeignElements || (FSize > 0 && EntryAt(FSize - 1)->SerializationId() >= Id))
+        return Enter(ref, Id);
+    // An id after the last one: the entry goes to the end, without a search.
+    try {
+        InsertAt(FSize, ref);
+    } catch (...) {
+        ref->Free();
+        throw;
+    }
+    return ref;
+}
+
+TkelReaderObjectReference* TkelReaderObjectReferenceTable::EntryAt(int32_t Index) const
+{
+    return static_cast<TkelReaderObjectReference*>(FElements[Index]);
+}
+
+bool TkelReaderObjectReferenceTable::Add(rtl::TObject* obj)
+{
+    auto* ref = rtl::Query<TkelReaderObjectReference>(obj);
+    if (ref && !FForeignElements && (FSize == 0 || EntryAt(FSize - 1)->SerializationId() < ref->SerializationId())) {
+        TObjectRefBracket bracket(obj);
+        InsertAt(FSize, obj);
+        return true;
+    }
+    const bool added = TkelObjectReferenceTable::Add(obj);
+    FForeignElements = FForeignElements || (added && !ref);
+    return added;
+}
+
+bool TkelReaderObjectReferenceTable::Remove(rtl::TObject* obj)
+{
+    const bool removed = TkelObjectReferenceTable::Remove(obj);
+    if (FSize == 0)
+        FForeignElements = false;
+    return removed;
+}
+
+void TkelReaderObjectReferenceTable::Assign(TkelItemStructure* other)
+{
+    TkelObjectReferenceTable::Assign(other);
+    FForeignElements = false;
+    for (int32_t i = 0; i < FSize && !FForeignElements; ++i)
+        FForeignElements = !rtl::Query<TkelReaderObjectReference>(FElements[i]);
 }
 
 // The ordered set's search for a probe (nil, Id), without making one: entries
@@ -230,6 +274,25 @@ TkelObjectReference* TkelReaderObjectReferenceTable::AddObjectReference(rtl::TOb
 // probe (made on first need), so that it answers, or fails, as its CompareTo does.
 TkelObjectReference* TkelReaderObjectReferenceTable::GetByReference(int32_t Id)
 {
+    if (!FForeignElements && FSize > 0) {
+        // Ids without holes put an entry at its id's distance from the first.
+        const int64_t guess = int64_t{Id} - EntryAt(0)->SerializationId();
+        if (guess >= 0 && guess < FSize && EntryAt(static_cast<int32_t>(guess))->SerializationId() == Id)
+            return EntryAt(static_cast<int32_t>(guess));
+        int32_t low = 0;
+        int32_t high = FSize - 1;
+        while (low <= high) {
+            const int32_t middle = low + (high - low) / 2;
+            const int32_t id = EntryAt(middle)->SerializationId();
+            if (id == Id)
+                return EntryAt(middle);
+            if (id < Id)
+                low = middle + 1;
+            else
+                high = middle - 1;
+        }
+        return nullptr;
+    }
     TkelReaderObjectReference* probe = nullptr;
     SearchPosition position{false, 0};
     try {

@@ -134,6 +134,10 @@ private:
     bool FForeignElements = false;
 };
 
+// Streams number their objects 0, 1, 2, ...: an entry whose id follows the
+// last one is appended without a search, and while the set holds only entries
+// a look-up by id tries the position the id would have among ids without holes
+// before it searches, comparing ids directly.
 class TkelReaderObjectReferenceTable : public TkelObjectReferenceTable {
     RTL_DECLARE_CLASS(TkelReaderObjectReferenceTable)
 public:
@@ -144,4 +148,15 @@ public:
     TkelObjectReference* GetByReference(int32_t Id) override;
     // A walk over the entries comparing object identity.
     TkelObjectReference* GetByObject(rtl::TObject* Obj) override;
+
+    bool Add(rtl::TObject* obj) override;
+    bool Remove(rtl::TObject* obj) override;
+    void Assign(TkelItemStructure* other) override;
+
+private:
+    // The entry at position Index, when the set holds only entries.
+    TkelReaderObjectReference* EntryAt(int32_t Index) const;
+
+    // Set once the set may hold an object that is not a reader reference.
+    bool FForeignElements = false;
 };

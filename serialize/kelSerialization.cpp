@@ -64,13 +64,6 @@ bool ReadableAndWritable(const rtl::PropInfo& Prop)
     return Prop.Readable() && Prop.Writable();
 }
 
-// Debug traces: without a log there is nothing to do for them. Every other code
-// is built even without a log, to learn whether it is of the error kind.
-bool IsTraceCode(int32_t Code)
-{
-    return Code < 1330 || (Code >= 3001 && Code < 3500) || (Code >= 3900 && Code < 4000);
-}
-
 // Builds message Code for Caller, hands it to Log (when there is one) and frees
 // it; answers whether it is an error.
 bool SendMessage(TkelLog* Log, int32_t Code, const std::string& Caller, std::initializer_list<rtl::FormatArg> Args)
@@ -105,21 +98,68 @@ bool FitsCurrency(double Value)
     return std::fabs(Value) <= kLargestExactCurrency;  // false for NaN too
 }
 
+// The largest Currency as XML files written with 15 significant digits hold it
+// ("225179981368.525", just beyond the bound): still read as the bound.
+bool IsLegacyLargestCurrency(double Value)
+{
+    static const double legacy = [] {
+        double value = 0;
+        const rtl::TFormatSettings settings;  // the decimal point
+        rtl::TryStrToFloat(rtl::FloatToStr(kLargestExactCurrency, settings), value, settings);
+        return value;
+    }();
+    return std::fabs(Value) == legacy;
+}
+
 bool IsValidTreeItemName(const std::string& Name)
 {
     return !Name.empty() && Name.find('.') == std::string::npos;
 }
 
+// Whether Parent can be Item's parent: its chain of parents ends without
+// meeting Item (which would make the chain a circle that every walk up the tree
+// follows for ever) within the deepest nesting a reader follows.
+bool IsAcceptableParent(const TkelTreeItem* Item, const TkelTreeItem* Parent)
+{
+    int32_t steps = 0;
+    for (const TkelTreeItem* node = Parent; node; node = node->GetParent()) {
+        if (node == Item || ++steps > TkelUniformSerializationReader::MaxObjectDepth)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- TkelClassLayouts
+
+TkelClassLayouts::Facts TkelClassLayouts::Of(const rtl::TObject* Obj)
+{
+    const rtl::ClassInfo* cls = &Obj->ClassType();
+    for (const auto& [known, facts] : FKnown)
+        if (known == cls)
+            return facts;
+    Facts facts{Published, Obj->InheritsFrom(TkelItem::StaticClass())};
+    // A tree set is a tree item: it is tested first.
+    if (rtl::Query<IkelCustomSerializable>(const_cast<rtl::TObject*>(Obj)))
+        facts.Body = Custom;
+    else if (Obj->InheritsFrom(TkelItemStructure::StaticClass()))
+        facts.Body = Structure;
+    else if (Obj->InheritsFrom(TkelTreeSet::StaticClass()))
+        facts.Body = TreeSet;
+    else if (Obj->InheritsFrom(TkelTreeItem::StaticClass()))
+        facts.Body = TreeItem;
+    FKnown.emplace_back(cls, facts);
+    return facts;
+}
 
 // ---------------------------------------------------------------- TkelSerializationWriter
 
 TkelSerializationWriter::TkelSerializationWriter(TkelLog* Log) : FLog(Log) {}
 
-void TkelSerializationWriter::LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args)
+void TkelSerializationWriter::SendLogMsg(int32_t Code, std::string_view Name,
+                                         std::initializer_list<rtl::FormatArg> Args)
 {
-    if (!FLog && IsTraceCode(Code))
-        return;
     if (SendMessage(FLog, Code, CallerName(this, Name), Args))
         FHasErrors = true;
 }
@@ -230,34 +270,34 @@ void TkelUniformSerializationWriter::WriteObjectBody(const std::string& Name, rt
         }
     } pathGuard{guarded ? &FWritePath : nullptr};
 
-    if (auto* custom = rtl::Query<IkelCustomSerializable>(Obj)) {
+    switch (FLayouts.Of(Obj).Body) {
+    case TkelClassLayouts::Custom:
         LogMsg(1217, "WriteObject", {Name});
-        custom->CustomWriteObject(this);
+        rtl::Query<IkelCustomSerializable>(Obj)->CustomWriteObject(this);
         LogMsg(1218, "WriteObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelItemStructure::StaticClass())) {
+    case TkelClassLayouts::Structure:
         LogMsg(1290, "WriteObject", {Name});
         WriteItemStructure(Name, rtl::As<TkelItemStructure>(Obj));
         LogMsg(1291, "WriteObject", {Name});
         return;
-    }
-    // A tree set is a tree item: test it first.
-    if (Obj->InheritsFrom(TkelTreeSet::StaticClass())) {
+    case TkelClassLayouts::TreeSet:
         LogMsg(1292, "WriteObject", {Name});
         WriteTreeSet(Name, rtl::As<TkelTreeSet>(Obj));
         LogMsg(1293, "WriteObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelTreeItem::StaticClass())) {
+    case TkelClassLayouts::TreeItem:
         LogMsg(1294, "WriteObject", {Name});
         WriteTreeItem(Name, rtl::As<TkelTreeItem>(Obj));
         LogMsg(1295, "WriteObject", {Name});
         return;
+    case TkelClassLayouts::Published: break;
     }
-    LogMsg(1203, "WriteObject", {Obj->ClassName()});
+    if (GetLog())  // the class name is looked up for the traces only
+        LogMsg(1203, "WriteObject", {Obj->ClassName()});
     WritePublishedProperties(Obj);
-    LogMsg(1204, "WriteObject", {Obj->ClassName()});
+    if (GetLog())
+        LogMsg(1204, "WriteObject", {Obj->ClassName()});
 }
 
 void TkelUniformSerializationWriter::WriteItemStructure(const std::string& Name, TkelItemStructure* Structure)
@@ -325,10 +365,9 @@ void TkelRelationalSerializationWriter::DefinePublishedProperties(rtl::TObject* 
 
 TkelSerializationReader::TkelSerializationReader(TkelLog* Log) : FLog(Log) {}
 
-void TkelSerializationReader::LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args)
+void TkelSerializationReader::SendLogMsg(int32_t Code, std::string_view Name,
+                                         std::initializer_list<rtl::FormatArg> Args)
 {
-    if (!FLog && IsTraceCode(Code))
-        return;
     if (SendMessage(FLog, Code, CallerName(this, Name), Args))
         FHasErrors = true;
 }
@@ -364,8 +403,11 @@ bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Inst
     case NativeKind::Integer: rtl::SetOrdProp(Instance, PropInfo, ReadIntegerProperty(name)); return true;
     case NativeKind::Int64: rtl::SetOrdProp(Instance, PropInfo, ReadInt64Property(name)); return true;
     case NativeKind::Real: {
-        const double value = ReadRealProperty(name);
-        if (IsCurrency(PropInfo) && !FitsCurrency(value)) {
+        double value = ReadRealProperty(name);
+        const bool currency = IsCurrency(PropInfo);
+        if (currency && IsLegacyLargestCurrency(value))
+            value = std::copysign(kLargestExactCurrency, value);
+        if (currency && !FitsCurrency(value)) {
             ReportDamage("ReadNativeTypePublishedProperty", rtl::FloatToStr(value), PropInfo.TypeName());
             return true;
         }
@@ -507,48 +549,62 @@ void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, 
     FReadPath.pop_back();
 }
 
+rtl::TObject* TkelUniformSerializationReader::CreateEntryObject(const std::string& ClassName)
+{
+    for (const auto& [name, known] : FClassesMet)
+        if (name == ClassName)
+            return known->CreateBare();
+    rtl::TObject* obj = CreateObject(ClassName);
+    if (obj && FClassesMet.size() < kClassesRemembered)
+        FClassesMet.emplace_back(ClassName, &obj->ClassType());
+    return obj;
+}
+
 void TkelUniformSerializationReader::EndTopLevelRead()
 {
-    if (FReadPath.empty())
-        FCreated.clear();
+    if (!FReadPath.empty())
+        return;
+    FCreated.clear();
+    FClassesMet.clear();
 }
 
 void TkelUniformSerializationReader::ReadObjectBody(const std::string& Name, rtl::TObject* Obj)
 {
-    if (auto* custom = rtl::Query<IkelCustomSerializable>(Obj)) {
+    switch (FLayouts.Of(Obj).Body) {
+    case TkelClassLayouts::Custom:
         LogMsg(3117, "ReadObject", {Name});
-        custom->CustomReadObject(this);
+        rtl::Query<IkelCustomSerializable>(Obj)->CustomReadObject(this);
         LogMsg(3118, "ReadObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelItemStructure::StaticClass())) {
+    case TkelClassLayouts::Structure:
         LogMsg(3900, "ReadObject", {Name});
         ReadItemStructure(Name, rtl::As<TkelItemStructure>(Obj));
         LogMsg(3901, "ReadObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelTreeSet::StaticClass())) {
+    case TkelClassLayouts::TreeSet:
         LogMsg(3910, "ReadObject", {Name});
         ReadTreeSet(Name, rtl::As<TkelTreeSet>(Obj));
         LogMsg(3911, "ReadObject", {Name});
         return;
-    }
-    if (Obj->InheritsFrom(TkelTreeItem::StaticClass())) {
+    case TkelClassLayouts::TreeItem:
         LogMsg(3912, "ReadObject", {Name});
         ReadTreeItem(Name, rtl::As<TkelTreeItem>(Obj));
         LogMsg(3913, "ReadObject", {Name});
         return;
+    case TkelClassLayouts::Published: break;
     }
-    LogMsg(3103, "ReadObject", {Obj->ClassName()});
+    if (GetLog())  // the class name is looked up for the traces only
+        LogMsg(3103, "ReadObject", {Obj->ClassName()});
     ReadPublishedProperties(Obj);
-    LogMsg(3104, "ReadObject", {Obj->ClassName()});
+    if (GetLog())
+        LogMsg(3104, "ReadObject", {Obj->ClassName()});
 }
 
 template <class GiveFn>
 void TkelUniformSerializationReader::HandOver(size_t Mark, rtl::TObject* Obj, GiveFn&& Give)
 {
     const bool fresh = IsFresh(Mark, Obj);
-    auto* item = fresh ? dynamic_cast<TkelItem*>(Obj) : nullptr;
+    auto* item = fresh && FLayouts.Of(Obj).Item ? static_cast<TkelItem*>(Obj) : nullptr;
     const int32_t before = item ? item->RefCount() : 0;
     try {
         Give();
@@ -598,14 +654,34 @@ void TkelUniformSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
         if (!value.Accepted)
             continue;
         if (value.Obj && !value.Fresh && IsBeingRead(value.Obj)) {
-            // An object whose own entry is still open holds what is being
-            // read: a property that took it would close a cycle of owners.
-            ReportDamage("ReadPublishedProperties", value.Obj->ClassName(),
-                         prop.name + " (a reference to an object still being read)");
+            SetBackPointer(Obj, prop, value.Obj);
             continue;
         }
         HandOver(value.Mark, value.Obj, [&] { rtl::SetObjectProp(Obj, prop, value.Obj); });
     }
+}
+
+void TkelUniformSerializationReader::SetBackPointer(rtl::TObject* Obj, const rtl::PropInfo& Prop, rtl::TObject* Target)
+{
+    // Target's own entry is still open and holds, through its body, the object
+    // being read: a property that took an item reference on it would close a
+    // cycle of owners that no release could free. Only an item tells whether
+    // the property took one; any other object is refused.
+    auto* item = dynamic_cast<TkelItem*>(Target);
+    if (item) {
+        const int32_t before = item->RefCount();
+        rtl::SetObjectProp(Obj, Prop, Target);
+        if (item->RefCount() == before)
+            return;
+        // Clearing the property again must not bring Target's count back to
+        // where it was, perhaps 0, which would destroy it: Target keeps a
+        // reference for whoever receives it, which HandOver gives up once its
+        // holder has taken its own (for a root it is the caller's).
+        item->_ItemAddRef();
+        rtl::SetObjectProp(Obj, Prop, nullptr);
+    }
+    ReportDamage("ReadPublishedProperties", Target->ClassName(),
+                 Prop.name + " (a reference to an object still being read)");
 }
 
 void TkelUniformSerializationReader::ReadItemStructure(const std::string& Name, TkelItemStructure* Structure)
@@ -691,7 +767,11 @@ void TkelUniformSerializationReader::ReadTreeItem(const std::string& /*Name*/, T
         ReportDamage("ReadTreeItem", parent.Obj->ClassName(), "Parent (not a reference)");
         DiscardFresh(parent.Mark);
     } else if (parent.Accepted) {
-        Item->SetParent(rtl::As<TkelTreeItem>(parent.Obj));
+        auto* parentItem = rtl::As<TkelTreeItem>(parent.Obj);
+        if (parentItem && !IsAcceptableParent(Item, parentItem))
+            ReportDamage("ReadTreeItem", parentItem->GetName(), "Parent (the node itself or a node below it)");
+        else
+            Item->SetParent(parentItem);
     }
 
     // The children set is the node's own.

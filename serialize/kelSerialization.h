@@ -30,11 +30,13 @@
 #include "Object.h"
 #include "SysUtils.h"
 #include "kelItem.h"
+#include "kelSerializeMessages.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -102,6 +104,22 @@ public:
     virtual void RelationalWriteObject(TkelRelationalSerializationWriter* Writer) = 0;
 };
 
+// What writers and readers need to know of an object's class, learnt once
+// per class: the class of an object and its interfaces never change.
+class TkelClassLayouts {
+public:
+    // The body layout of an object entry, by the first case that applies.
+    enum Layout : uint8_t { Custom, Structure, TreeSet, TreeItem, Published };
+    struct Facts {
+        Layout Body;
+        bool Item;  // a TkelItem
+    };
+    Facts Of(const rtl::TObject* Obj);
+
+private:
+    std::vector<std::pair<const rtl::ClassInfo*, Facts>> FKnown;
+};
+
 // ---------------------------------------------------------------- writers
 
 class TkelSerializationWriter : public rtl::TObject {
@@ -133,8 +151,12 @@ public:
 
     // Hands the message Code of the serialisation table to the log, with the
     // caller "<class name>.<Name>"; nothing without a log (the error flag is
-    // kept all the same).
-    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {});
+    // kept all the same). A trace without a log costs no more than the test.
+    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {})
+    {
+        if (FLog || !kelSerializeMessages::IsTraceCode(Code))
+            SendLogMsg(Code, Name, Args);
+    }
 
     TkelLog* GetLog() const { return FLog; }
     void SetLog(TkelLog* Value) { FLog = Value; }
@@ -145,6 +167,8 @@ protected:
     void SetError() { FHasErrors = true; }
 
 private:
+    void SendLogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args);
+
     TkelLog* FLog;
     bool FHasErrors = false;
 };
@@ -203,6 +227,7 @@ private:
     bool FObjectReferencing;
     TkelCounterStack* FCounterStack;
     std::vector<const rtl::TObject*> FWritePath;  // objects being written, outermost first
+    TkelClassLayouts FLayouts;
 };
 
 enum TkelRelationType : uint8_t { rtOneToOne = 0, rtOneToMany = 1, rtManyToMany = 2 };
@@ -283,7 +308,11 @@ public:
     // can be created is registered under that name.
     rtl::TObject* CreateObject(const std::string& ClassName);
 
-    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {});
+    void LogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args = {})
+    {
+        if (FLog || !kelSerializeMessages::IsTraceCode(Code))
+            SendLogMsg(Code, Name, Args);
+    }
 
     TkelLog* GetLog() const { return FLog; }
     void SetLog(TkelLog* Value) { FLog = Value; }
@@ -297,6 +326,8 @@ protected:
     void ReportDamage(std::string_view Operation, std::string_view Value, std::string_view What);
 
 private:
+    void SendLogMsg(int32_t Code, std::string_view Name, std::initializer_list<rtl::FormatArg> Args);
+
     TkelLog* FLog;
     bool FHasErrors = false;
 };
@@ -313,9 +344,13 @@ public:
 
     // As the base, and class-typed properties set to ReadObjectProperty: an
     // object of another class than the property's is not assigned (3528; freed
-    // when this read made it), nor is an object whose own entry is still being
-    // read (3537: a back reference would close a cycle of owners); 3526 for
-    // any other kind.
+    // when this read made it); 3526 for any other kind. An object whose own
+    // entry is still being read (a child's back pointer to its parent) is
+    // assigned when it is an item and the property takes no item reference on
+    // it; a property that does would close a cycle of owners, and one holding
+    // any other object might: that is reported (3537) and the property stays
+    // nil; the item then comes with an item reference for whoever receives
+    // it (its holder, or the caller of ReadObject for a root).
     void ReadPublishedProperties(rtl::TObject* Obj) override;
     virtual rtl::TObject* ReadObjectProperty(const std::string& Name) = 0;
     virtual rtl::TObject* ReadObjectElement() = 0;
@@ -337,7 +372,9 @@ public:
     void ReadItemStructure(const std::string& Name, TkelItemStructure* Structure);
     // Name, Object, Tree, Parent, Children into the item. The tree and parent
     // must be objects read before (back references), the children set a new
-    // one; anything else is reported and left out.
+    // one; anything else is reported and left out, and so is a parent that is
+    // the node itself or a node below it (a circle of parents), or one whose
+    // chain of parents is longer than MaxObjectDepth.
     void ReadTreeItem(const std::string& Name, TkelTreeItem* Item);
     // Takes the set's own item reference, makes it its root, then reads it as
     // the tree item "Root".
@@ -378,6 +415,10 @@ protected:
     rtl::TObject* ResolveReference(std::string_view Operation, int32_t Id);
     // Whether another object may be nested at the current depth; reports when not.
     bool CanNestObject(std::string_view Operation);
+    // CreateObject for an object entry: a class met before in the same
+    // top-level read is not looked up again (the registry is not changed
+    // while an object graph is read).
+    rtl::TObject* CreateEntryObject(const std::string& ClassName);
 
     // Marks and fresh objects: an object read since Mark is fresh when it was
     // made by that read (not found by reference); nobody else holds it yet.
@@ -412,6 +453,9 @@ private:
     // reader, item structure, tree set, tree item, published properties), with
     // their traces.
     void ReadObjectBody(const std::string& Name, rtl::TObject* Obj);
+    // Sets Prop of Obj to Target, an object whose own entry is still being
+    // read, when that makes no cycle of owners (see ReadPublishedProperties).
+    void SetBackPointer(rtl::TObject* Obj, const rtl::PropInfo& Prop, rtl::TObject* Target);
     // Hands Obj (read since Mark) to its holder through Give. When Give raises,
     // a fresh Obj is freed. A fresh object that holds a reference for its
     // creator (a tree set does) gives it up once the holder has taken one of
@@ -430,6 +474,9 @@ private:
     TkelCounterStack* FCounterStack;
     std::vector<const rtl::TObject*> FReadPath;  // objects whose bodies are being read
     std::vector<Created> FCreated;
+    TkelClassLayouts FLayouts;
+    static constexpr size_t kClassesRemembered = 16;
+    std::vector<std::pair<std::string, const rtl::ClassInfo*>> FClassesMet;  // during one top-level read
 };
 
 class TkelRelationalSerializationReader : public TkelSerializationReader {

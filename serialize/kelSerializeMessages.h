@@ -26,4 +26,12 @@ namespace kelSerializeMessages {
 // able to service caller '%s'." from the origin "GetMessage()".
 TkelMessage* GetMessage(int32_t Code, const std::string& Caller, TkelMessageArgs Args = {});
 
+// The debug traces of the writers and readers: without a log there is nothing
+// to do for them. Every other code is built even without a log, to learn
+// whether it is of the error kind.
+constexpr bool IsTraceCode(int32_t Code)
+{
+    return Code < 1330 || (Code >= 3001 && Code < 3500) || (Code >= 3900 && Code < 4000);
+}
+
 }  // namespace kelSerializeMessages

@@ -94,16 +94,7 @@ void TkelTypedXMLWriter::AddElementNode(const std::string& Value, const std::str
 pugi::xml_node_struct* TkelTypedXMLReader::GetNodeByName(const std::string& Name)
 {
     TkelXMLDOMNodeItem* top = TopItem();
-    if (!top)
-        return nullptr;
-    for (pugi::xml_node child = pugi::xml_node(top->Node()).first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const char* name = child.attribute(kName).value();
-        if (*name ? Name == name : Name == child.name())
-            return child.internal_object();
-    }
-    return nullptr;
+    return top ? top->ChildNamed(Name, true) : nullptr;
 }
 
 TkelTypedXMLReader::ObjectNodeKind TkelTypedXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
@@ -121,14 +112,14 @@ std::string TkelTypedXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
     return pugi::xml_node(Node).name();
 }
 
-std::string TkelTypedXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
+std::string_view TkelTypedXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
 {
     pugi::xml_node node(Node);
     const char* type = node.attribute(kType).value();
     return *type ? type : node.name();
 }
 
-std::string TkelTypedXMLReader::ValueText(pugi::xml_node_struct* Node)
+std::string_view TkelTypedXMLReader::ValueText(pugi::xml_node_struct* Node)
 {
     return pugi::xml_node(Node).text().get();
 }

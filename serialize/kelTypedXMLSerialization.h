@@ -46,7 +46,7 @@ protected:
     ObjectNodeKind ObjectNodeKindOf(pugi::xml_node_struct* Node) override;
     std::string ObjectClassName(pugi::xml_node_struct* Node) override;
     // The type attribute, or the element's name when it has none.
-    std::string ValueTypeName(pugi::xml_node_struct* Node) override;
+    std::string_view ValueTypeName(pugi::xml_node_struct* Node) override;
     // The element's text content.
-    std::string ValueText(pugi::xml_node_struct* Node) override;
+    std::string_view ValueText(pugi::xml_node_struct* Node) override;
 };

@@ -8,15 +8,19 @@
 #include "kelCounterStack.h"
 #include "kelObjectReference.h"
 #include "kelSerializationHeader.h"
-#include "kelStack.h"
 #include "kelVersion.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 RTL_IMPLEMENT_CLASS(TkelXMLDOMNodeItem, TkelItem)
 RTL_IMPLEMENT_CLASS(TkelXMLWriter, TkelUniformSerializationWriter)
@@ -68,11 +72,18 @@ pugi::xml_node NextSiblingElement(pugi::xml_node Node)
     return next;
 }
 
-std::string Indentation(int32_t Depth)
+// Sets the text of a new text node to CR LF and two blanks per level.
+void SetIndentation(pugi::xml_node Text, int32_t Depth)
 {
+    static const std::string kBlanks = "\r\n" + std::string(256, ' ');
+    const size_t length = 2 + static_cast<size_t>(std::max(Depth, 0)) * 2;
+    if (length <= kBlanks.size()) {
+        Text.set_value(kBlanks.data(), length);
+        return;
+    }
     std::string text = "\r\n";
-    text.append(static_cast<size_t>(std::max(Depth, 0)) * 2, ' ');
-    return text;
+    text.append(length - 2, ' ');
+    Text.set_value(text.data(), text.size());
 }
 
 // XML has no way to carry a NUL character: such text is refused rather than cut.
@@ -93,14 +104,107 @@ std::string BooleanText(bool Value)
     return Value ? "True" : "False";
 }
 
-// The whole file; false when it cannot be opened or read.
+// A real as FloatToStr writes it (15 significant digits) when that reads back
+// as the same double, as it does for every value whose shortest exact text has
+// at most 15 digits; otherwise with as many digits as reading it back needs
+// (at most 17; 18 for safety).
+std::string RealText(double Value)
+{
+    if (!std::isfinite(Value))
+        return rtl::FloatToStr(Value);
+    char shortest[32];
+    const auto result = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = shortest; c != result.ptr && *c != 'e'; ++c)
+        digits += *c >= '0' && *c <= '9';
+    if (digits <= 15)
+        return rtl::FloatToStr(Value);
+    for (int precision = digits; precision < 18; ++precision) {
+        std::string text = rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, precision, 0);
+        double back = 0;
+        if (rtl::TryStrToFloat(text, back) && back == Value)
+            return text;
+    }
+    return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, 18, 0);
+}
+
+// Files written before reals were written with the digits they need hold the
+// largest finite doubles as FloatToStr wrote them, rounded up beyond the range
+// of a double: those texts still read as the largest doubles.
+bool LegacyLargestReal(const std::string& Text, double& Value)
+{
+    if (Text == rtl::FloatToStr(std::numeric_limits<double>::max()))
+        Value = std::numeric_limits<double>::max();
+    else if (Text == rtl::FloatToStr(std::numeric_limits<double>::lowest()))
+        Value = std::numeric_limits<double>::lowest();
+    else
+        return false;
+    return true;
+}
+
+// The whole file in one read of its size (a file that grows meanwhile is read
+// to its end); false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& FileName, std::string& Text)
 {
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
         return false;
-    Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Text.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        Text.resize(static_cast<size_t>(size));
+        in.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+        Text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad())
+        return false;
+    in.clear();
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0)
+        Text.append(more, static_cast<size_t>(in.gcount()));
     return !in.bad();
+}
+
+// Whether C ends an element name: anything that cannot be part of one.
+bool IsNameEnd(char C)
+{
+    const auto u = static_cast<unsigned char>(C);
+    return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
+}
+
+// What the text tells before it is parsed: a bound of its elements (each
+// takes at least four bytes, as "<a/>" does) and how many start tags open an
+// element named root.
+struct StartTags {
+    int64_t All = 0;
+    int64_t Roots = 0;
+};
+
+StartTags CountStartTags(std::string_view Text)
+{
+    StartTags tags;
+    tags.All = static_cast<int64_t>(Text.size() / 4);
+    static const std::string tag = std::string("<") + kRoot;
+    for (size_t at = Text.find(tag); at != std::string_view::npos; at = Text.find(tag, at + 1)) {
+        const size_t next = at + tag.size();
+        if (next < Text.size() && IsNameEnd(Text[next]))
+            ++tags.Roots;
+    }
+    return tags;
+}
+
+// The text of Node's attribute Name, or "" when it has none (a walk over its
+// few attributes, without pugixml's calls for each).
+const char* AttributeText(pugi::xml_node Node, const char* Name)
+{
+    for (pugi::xml_attribute a = Node.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] == Name[0] && std::strcmp(name, Name) == 0)
+            return a.value();
+    }
+    return "";
 }
 
 // The line of Text around Offset, where a parse error was found (at most 80 bytes).
@@ -129,14 +233,55 @@ void kelXMLSerialization::Destroyer::operator()(rtl::TObject* Obj) const
 
 // ---------------------------------------------------------------- TkelXMLDOMNodeItem
 
-TkelXMLDOMNodeItem::TkelXMLDOMNodeItem(pugi::xml_node_struct* Node) : FNode(Node), FNext(nullptr)
+TkelXMLDOMNodeItem::TkelXMLDOMNodeItem(pugi::xml_node_struct* Node) : FNode(nullptr), FNext(nullptr)
 {
-    if (!Node)
-        return;
-    pugi::xml_node first = FirstChildElement(NodeOf(Node));
-    FNext = first.internal_object();
-    for (pugi::xml_node child = first; child; child = NextSiblingElement(child))
-        ++FChildCount;
+    Reset(Node);
+}
+
+void TkelXMLDOMNodeItem::Reset(pugi::xml_node_struct* Node)
+{
+    FNode = Node;
+    FNext = Node ? FirstChildElement(NodeOf(Node)).internal_object() : nullptr;
+    FChildCount = -1;
+    FNamed.clear();
+    FNamedCollected = false;
+}
+
+pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, bool ElementNameWhenUnnamed)
+{
+    if (!FNamedCollected || FNamedByElement != ElementNameWhenUnnamed) {
+        FNamed.clear();
+        FNamedNext = FNode ? FirstChildElement(NodeOf(FNode)).internal_object() : nullptr;
+        FNamedCollected = true;
+        FNamedByElement = ElementNameWhenUnnamed;
+    }
+    for (const auto& [name, node] : FNamed)
+        if (name == Name)
+            return node;
+    // The children not looked at yet, in document order: each is collected on
+    // the way, so that a look-up of a later property starts where this ends.
+    while (FNamedNext) {
+        pugi::xml_node child = NodeOf(FNamedNext);
+        FNamedNext = NextSiblingElement(child).internal_object();
+        const char* name = AttributeText(child, kName);
+        if (!*name && ElementNameWhenUnnamed)
+            name = child.name();
+        FNamed.emplace_back(name, child.internal_object());
+        if (FNamed.back().first == Name)
+            return child.internal_object();
+    }
+    return nullptr;
+}
+
+int32_t TkelXMLDOMNodeItem::ChildCount() const
+{
+    if (FChildCount < 0) {
+        FChildCount = 0;
+        if (FNode)
+            for (pugi::xml_node child = FirstChildElement(NodeOf(FNode)); child; child = NextSiblingElement(child))
+                ++FChildCount;
+    }
+    return FChildCount;
 }
 
 bool TkelXMLDOMNodeItem::IsEqual(rtl::TObject* Obj)
@@ -158,21 +303,16 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::NextChild()
 TkelXMLWriter::TkelXMLWriter(std::string FileName, const std::string& DocumentName, TkelLog* Log,
                              bool ObjectReferencing)
     : TkelUniformSerializationWriter(Log, false), FFileName(std::move(FileName)),
-      FDocument(std::make_unique<pugi::xml_document>()), FNodeStack(rtl::New<TkelStack>())
+      FDocument(std::make_unique<pugi::xml_document>())
 {
-    try {
-        CheckText(DocumentName);
-        pugi::xml_node root = FDocument->append_child(kRoot);
-        root.append_attribute(kName).set_value(DocumentName.c_str());
-        FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(root.internal_object()));
-        FDepth = 1;
-        LogMsg(1100, "Create", {OnOff(ObjectReferencing)});
-        // The header is always written without ids.
-        FHeader.reset(rtl::New<TkelSerializationHeader>(1, 0, 0, 0, ObjectReferencing));
-    } catch (...) {
-        rtl::Free(FNodeStack);
-        throw;
-    }
+    CheckText(DocumentName);
+    pugi::xml_node root = FDocument->append_child(kRoot);
+    root.append_attribute(kName).set_value(DocumentName.c_str());
+    FNodeStack.push_back(root.internal_object());
+    FDepth = 1;
+    LogMsg(1100, "Create", {OnOff(ObjectReferencing)});
+    // The header is always written without ids.
+    FHeader.reset(rtl::New<TkelSerializationHeader>(1, 0, 0, 0, ObjectReferencing));
 }
 
 void TkelXMLWriter::AfterConstruction()
@@ -182,34 +322,34 @@ void TkelXMLWriter::AfterConstruction()
     SetObjectReferencing(FHeader->GetObjectReferencingOn());
 }
 
-TkelXMLWriter::~TkelXMLWriter()
-{
-    rtl::Free(FNodeStack);
-}
+TkelXMLWriter::~TkelXMLWriter() = default;
 
 pugi::xml_node_struct* TkelXMLWriter::TopNode() const
 {
-    return rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Last())->Node();
+    if (FNodeStack.empty())
+        throw rtl::EOverflow("Stack is empty");  // a list ended that was never begun
+    return FNodeStack.back();
 }
 
 pugi::xml_node_struct* TkelXMLWriter::PushNode(const std::string& Name)
 {
     pugi::xml_node parent = NodeOf(TopNode());
-    parent.append_child(pugi::node_pcdata).set_value(Indentation(FDepth).c_str());
+    SetIndentation(parent.append_child(pugi::node_pcdata), FDepth);
     pugi::xml_node node = parent.append_child(Name.c_str());
-    FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(node.internal_object()));
+    FNodeStack.push_back(node.internal_object());
     ++FDepth;
     return node.internal_object();
 }
 
 void TkelXMLWriter::PopNode(bool Closing)
 {
-    auto* item = rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Pop());
-    pugi::xml_node node = NodeOf(item->Node());
-    item->Free();
+    if (FNodeStack.empty())
+        throw rtl::EOverflow("Stack is empty");
+    pugi::xml_node node = NodeOf(FNodeStack.back());
+    FNodeStack.pop_back();
     --FDepth;
     if (Closing && node.first_child())
-        node.append_child(pugi::node_pcdata).set_value(Indentation(FDepth).c_str());
+        SetIndentation(node.append_child(pugi::node_pcdata), FDepth);
 }
 
 void TkelXMLWriter::SetNodeText(pugi::xml_node_struct* Node, const std::string& Value)
@@ -353,7 +493,7 @@ void TkelXMLWriter::WriteInt64Property(const std::string& Name, int64_t Value)
 
 void TkelXMLWriter::WriteRealProperty(const std::string& Name, double Value)
 {
-    WriteProperty(Name, rtl::FloatToStr(Value), kelTypeName::Real);
+    WriteProperty(Name, RealText(Value), kelTypeName::Real);
 }
 
 void TkelXMLWriter::WriteStringElement(const std::string& Value)
@@ -393,7 +533,7 @@ void TkelXMLWriter::WriteInt64Element(int64_t Value)
 
 void TkelXMLWriter::WriteRealElement(double Value)
 {
-    WriteElement(rtl::FloatToStr(Value), kelTypeName::Real);
+    WriteElement(RealText(Value), kelTypeName::Real);
 }
 
 void TkelXMLWriter::BeginWriteList(const std::string& Name)
@@ -435,7 +575,7 @@ void TkelXMLWriter::Flush()
 
 TkelXMLReader::TkelXMLReader(std::string FileName, std::string DocumentName, TkelLog* Log)
     : TkelUniformSerializationReader(Log), FRequestedFile(std::move(FileName)), FDocumentName(std::move(DocumentName)),
-      FDocument(std::make_unique<pugi::xml_document>()), FNodeStack(rtl::New<TkelStack>())
+      FDocument(std::make_unique<pugi::xml_document>())
 {
 }
 
@@ -448,45 +588,56 @@ void TkelXMLReader::AfterConstruction()
 
 TkelXMLReader::~TkelXMLReader()
 {
-    rtl::Free(FNodeStack);
+    for (TkelXMLDOMNodeItem* item : FNodeStack)
+        item->Free();
 }
 
 bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& DocumentName)
 {
-    while (FNodeStack->GetSize() > 0)
-        PopNode();
+    FNodeDepth = 0;
     FLoaded = false;
     FElementCount = 0;
 
-    std::string text;
+    // The document is parsed in place: the text lives as long as the document.
+    FDocument->reset();
+    std::string& text = FText;
     if (!ReadWholeFile(FileName, text)) {
         LogMsg(4300, "LoadFile", {FileName, "IXMLDomDocument was unable to load " + FileName + "."});
         return false;
     }
-    const pugi::xml_parse_result result = FDocument->load_buffer(text.data(), text.size(), kParseOptions);
+    const StartTags tags = CountStartTags(text);
+    const pugi::xml_parse_result result = FDocument->load_buffer_inplace(text.data(), text.size(), kParseOptions);
     if (!result) {
+        std::string original;  // parsing in place changed the text
+        ReadWholeFile(FileName, original);
         const std::string reason = "Reason: " + std::string(result.description()) + " ," + "URL: " + FileName + " ," +
-                                   "SrcText: " + SourceLine(text, result.offset);
+                                   "SrcText: " + SourceLine(original, result.offset);
         LogMsg(4300, "LoadFile", {FileName, reason});
         FDocument->reset();
         return false;
     }
+    FElementCount = tags.All;
 
-    // Every element named root, anywhere; and how many elements there are.
+    // Every element named root, anywhere: one start tag of that name in the
+    // text is the document element alone; otherwise the elements are walked.
     pugi::xml_node found;
-    int roots = 0;
-    for (pugi::xml_node node = FirstChildElement(*FDocument); node;) {
-        ++FElementCount;
-        if (std::strcmp(node.name(), kRoot) == 0 && ++roots == 1)
-            found = node;
-        if (pugi::xml_node child = FirstChildElement(node)) {
-            node = child;
-            continue;
+    int64_t roots = 0;
+    if (tags.Roots == 1) {
+        found = FirstChildElement(*FDocument);
+        roots = found && std::strcmp(found.name(), kRoot) == 0 ? 1 : 0;
+    } else {
+        for (pugi::xml_node node = FirstChildElement(*FDocument); node;) {
+            if (std::strcmp(node.name(), kRoot) == 0 && ++roots == 1)
+                found = node;
+            if (pugi::xml_node child = FirstChildElement(node)) {
+                node = child;
+                continue;
+            }
+            while (node && !NextSiblingElement(node))
+                node = node.parent().type() == pugi::node_element ? node.parent() : pugi::xml_node();
+            if (node)
+                node = NextSiblingElement(node);
         }
-        while (node && !NextSiblingElement(node))
-            node = node.parent().type() == pugi::node_element ? node.parent() : pugi::xml_node();
-        if (node)
-            node = NextSiblingElement(node);
     }
     if (roots != 1 || GetAttributeValue(found.internal_object(), kName) != DocumentName) {
         LogMsg(4310, "LoadFile", {FileName});
@@ -506,19 +657,25 @@ void TkelXMLReader::ReadHeader()
 
 void TkelXMLReader::PushNode(pugi::xml_node_struct* Node)
 {
-    FNodeStack->Push(rtl::New<TkelXMLDOMNodeItem>(Node));
+    if (FNodeDepth < FNodeStack.size()) {
+        FNodeStack[FNodeDepth]->Reset(Node);
+    } else {
+        FNodeStack.reserve(FNodeStack.size() + 1);
+        FNodeStack.push_back(rtl::New<TkelXMLDOMNodeItem>(Node));
+    }
+    ++FNodeDepth;
 }
 
 void TkelXMLReader::PopNode()
 {
-    rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Pop())->Free();
+    if (FNodeDepth == 0)
+        throw rtl::EOverflow("Stack is empty");
+    --FNodeDepth;
 }
 
 TkelXMLDOMNodeItem* TkelXMLReader::TopItem() const
 {
-    if (FNodeStack->GetSize() == 0)
-        return nullptr;
-    return rtl::As<TkelXMLDOMNodeItem>(FNodeStack->Last());
+    return FNodeDepth == 0 ? nullptr : FNodeStack[FNodeDepth - 1];
 }
 
 int64_t TkelXMLReader::MaxListSize()
@@ -528,23 +685,18 @@ int64_t TkelXMLReader::MaxListSize()
 
 std::string TkelXMLReader::GetAttributeValue(pugi::xml_node_struct* Node, const std::string& Name)
 {
-    return NodeOf(Node).attribute(Name.c_str()).value();
+    return AttributeText(NodeOf(Node), Name.c_str());
 }
 
 pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
 {
     TkelXMLDOMNodeItem* top = TopItem();
-    if (!top)
-        return nullptr;
-    for (pugi::xml_node child = FirstChildElement(NodeOf(top->Node())); child; child = NextSiblingElement(child))
-        if (Name == child.attribute(kName).value())
-            return child.internal_object();
-    return nullptr;
+    return top ? top->ChildNamed(Name, false) : nullptr;
 }
 
 TkelXMLReader::ObjectNodeKind TkelXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
 {
-    if (GetAttributeValue(Node, kValue) == kNil)
+    if (std::strcmp(AttributeText(NodeOf(Node), kValue), kNil) == 0)
         return ObjectNodeKind::Nil;
     if (std::strcmp(NodeOf(Node).name(), kReference) == 0)
         return ObjectNodeKind::Reference;
@@ -556,14 +708,14 @@ std::string TkelXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
     return GetAttributeValue(Node, kType);
 }
 
-std::string TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
+std::string_view TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
 {
-    return GetAttributeValue(Node, kType);
+    return AttributeText(NodeOf(Node), kType);
 }
 
-std::string TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
+std::string_view TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
 {
-    return GetAttributeValue(Node, kValue);
+    return AttributeText(NodeOf(Node), kValue);
 }
 
 rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml_node_struct* Node)
@@ -577,7 +729,7 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
             return nullptr;
         }
         LogMsg(3107, operation, {Name});
-        const std::string idText = GetAttributeValue(Node, kId);
+        const std::string_view idText = AttributeText(NodeOf(Node), kId);
         int32_t id = 0;
         if (!rtl::TryStrToInt(idText, id)) {
             ReportDamage(operation, idText, "serialization id");
@@ -594,12 +746,12 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
         TkelXMLReader* self;
         ~PopGuard() { self->PopNode(); }
     } popGuard{this};
-    rtl::TObject* obj = CreateObject(ObjectClassName(Node));  // 3522 and nil when not registered
+    rtl::TObject* obj = CreateEntryObject(ObjectClassName(Node));  // 3522 and nil when not registered
     if (!obj)
         return nullptr;
     int32_t id = -1;
     if (ObjectReferencing()) {
-        const std::string idText = GetAttributeValue(Node, kId);
+        const std::string_view idText = AttributeText(NodeOf(Node), kId);
         if (!rtl::TryStrToInt(idText, id) || id < 0) {
             ReportDamage(operation, idText, "serialization id");
             id = -1;
@@ -655,9 +807,9 @@ std::optional<std::string> TkelXMLReader::ReadProperty(const std::string& Name, 
     LogMsg(3119, "ReadProperty", {Name, TypeName});
     std::optional<std::string> value;
     if (pugi::xml_node_struct* node = GetNodeByName(Name)) {
-        const std::string found = ValueTypeName(node);
+        const std::string_view found = ValueTypeName(node);
         if (found == TypeName)
-            value = ValueText(node);
+            value = std::string(ValueText(node));
         else
             LogMsg(3528, "ReadProperty", {found, Name, TypeName});
     } else {
@@ -676,9 +828,9 @@ std::optional<std::string> TkelXMLReader::ReadElement(const std::string& TypeNam
     std::optional<std::string> value;
     TkelXMLDOMNodeItem* top = TopItem();
     if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr) {
-        const std::string found = ValueTypeName(child);
+        const std::string_view found = ValueTypeName(child);
         if (found == TypeName)
-            value = ValueText(child);
+            value = std::string(ValueText(child));
         else
             LogMsg(3533, "ReadElement", {found, elementName, TypeName});
     } else {
@@ -744,7 +896,7 @@ template <>
 double TkelXMLReader::ConvertValue<double>(const std::string& Text, std::string_view Operation)
 {
     double value = 0;
-    if (rtl::TryStrToFloat(Text, value))
+    if (rtl::TryStrToFloat(Text, value) || LegacyLargestReal(Text, value))
         return value;
     ReportDamage(Operation, Text, kelTypeName::Real);
     return 0;

@@ -22,8 +22,10 @@
 //
 // Value texts: strings as they are (bytes; new text is UTF-8), wide strings as
 // UTF-8, a Char as its one byte (#0 as the empty text), Booleans "True"/"False",
-// integers in decimal, reals with FloatToStr (15 significant digits) and the
-// process-wide decimal separator; reading parses them with the same rules.
+// integers in decimal, reals in FloatToStr's form with the process-wide decimal
+// separator and as many significant digits as reading them back to the same
+// double needs (15, as FloatToStr writes them, for most values; up to 17);
+// reading parses them with the same rules.
 //
 // A container that is itself a list element names its list after its element
 // ("elt_" and its position), as the binary format does, so that the reader finds
@@ -42,6 +44,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -49,7 +54,6 @@ struct xml_node_struct;
 }  // namespace pugi
 
 class TkelSerializationHeader;
-class TkelStack;
 
 // An entry of the writers' and readers' node stacks: an element with a reading
 // position over its child elements.
@@ -65,13 +69,27 @@ public:
     pugi::xml_node_struct* Node() const { return FNode; }
     // The child element after the last one taken (the first at creation), or nil.
     pugi::xml_node_struct* NextChild();
-    // The number of child elements at creation.
-    int32_t ChildCount() const { return FChildCount; }
+    // The number of child elements (counted when first asked: the document
+    // does not change while it is read).
+    int32_t ChildCount() const;
+    // Makes the entry one for Node, as a new one would be (readers reuse
+    // their entries).
+    void Reset(pugi::xml_node_struct* Node);
+    // The first child element, in document order, whose name attribute is
+    // Name; with ElementNameWhenUnnamed, a child without a name attribute (or
+    // with an empty one) is named by its element name. Nil when there is none.
+    // The children's names are collected once, as far as look-ups go: reading
+    // properties in document order looks at each child once.
+    pugi::xml_node_struct* ChildNamed(std::string_view Name, bool ElementNameWhenUnnamed);
 
 private:
     pugi::xml_node_struct* FNode;
     pugi::xml_node_struct* FNext;
-    int32_t FChildCount = 0;
+    mutable int32_t FChildCount = -1;
+    std::vector<std::pair<std::string_view, pugi::xml_node_struct*>> FNamed;  // the first children, by name
+    pugi::xml_node_struct* FNamedNext = nullptr;  // the first child not in FNamed
+    bool FNamedCollected = false;
+    bool FNamedByElement = false;
 };
 
 namespace kelXMLSerialization {
@@ -160,7 +178,8 @@ private:
     std::string FFileName;
     int32_t FDepth = 0;
     std::unique_ptr<pugi::xml_document> FDocument;
-    TkelStack* FNodeStack = nullptr;
+    // The elements being filled, root first; the top is the one being filled.
+    std::vector<pugi::xml_node_struct*> FNodeStack;
     std::unique_ptr<TkelSerializationHeader, kelXMLSerialization::Destroyer> FHeader;
 };
 
@@ -230,8 +249,9 @@ protected:
     virtual ObjectNodeKind ObjectNodeKindOf(pugi::xml_node_struct* Node);
     virtual std::string ObjectClassName(pugi::xml_node_struct* Node);
     // The type and value text of a property or list element.
-    virtual std::string ValueTypeName(pugi::xml_node_struct* Node);
-    virtual std::string ValueText(pugi::xml_node_struct* Node);
+    // (Both point into the document.)
+    virtual std::string_view ValueTypeName(pugi::xml_node_struct* Node);
+    virtual std::string_view ValueText(pugi::xml_node_struct* Node);
 
     int64_t MaxListSize() override;
 
@@ -253,9 +273,13 @@ private:
     std::string FRequestedFile;
     std::string FDocumentName;
     std::string FFileName;
+    std::string FText;  // the file's text, parsed in place: the document's strings point into it
     std::unique_ptr<pugi::xml_document> FDocument;
     bool FLoaded = false;
     int64_t FElementCount = 0;
-    TkelStack* FNodeStack = nullptr;
+    // The entries of the elements being read, outermost first: the first
+    // FNodeDepth are in use, the rest are kept for reuse.
+    std::vector<TkelXMLDOMNodeItem*> FNodeStack;
+    size_t FNodeDepth = 0;
     std::unique_ptr<TkelSerializationHeader, kelXMLSerialization::Destroyer> FHeader;
 };

@@ -611,40 +611,18 @@ TEST_F(BinarySerialization, BlockSizeBeyondTheBoundIsReportedAndClamped)
     }
 }
 
-// An object whose entry is still being read cannot be the value of a property
-// inside it: the property would own its owner. The read reports damage.
-TEST_F(BinarySerialization, PropertyReferringBackToAnObjectStillBeingReadIsDamage)
+// A property naming an object read before, whose entry is closed, is an
+// ordinary reference (one naming an object still being read: FormatsTest).
+TEST_F(BinarySerialization, PropertyReferringToAnObjectReadBeforeIsAnOrdinaryReference)
 {
-    Owned<TSample> root(NewSample("root", 1));
-    TSample* child = NewSample("child", 2);
-    root->SetChild(child);
-    child->SetPeer(root.Get());
-    std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("R", root.Get()); });
-    root->_ItemAddRef();       // the caller's, which the cycle had stood in for
-    child->SetPeer(nullptr);  // the original's cycle is broken before it is freed
-
-    TRecordingLog log;
-    Owned<TkelBinaryReader> reader = Reader(bytes, &log);
-    Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("R")));
-    ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(reader->HasErrors());
-    ASSERT_NE(copy->GetChild(), nullptr);
-    EXPECT_EQ(copy->GetChild()->Text, "child");
-    EXPECT_EQ(copy->GetChild()->GetPeer(), nullptr);
-    EXPECT_EQ(copy->RefCount(), 0);
-    ASSERT_NE(log.Find(3537), nullptr);
-    EXPECT_EQ(log.Find(3537)->Text,
-              "Error interpreting value 'TSample' as type 'Peer (a reference to an object still being read)'.");
-
-    // An object read before, whose entry is closed, is an ordinary reference.
     TSample* shared = NewSample("shared", 3);
     Owned<TSample> holder(NewSample("holder", 4));
     holder->SetChild(shared);
     holder->SetPeer(shared);
-    bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("H", holder.Get()); });
-    Owned<TkelBinaryReader> second = Reader(bytes);
-    Owned<TSample> again(rtl::As<TSample>(second->ReadObject("H")));
-    EXPECT_FALSE(second->HasErrors());
+    const std::string bytes = Write(true, [&](TkelBinaryWriter& w) { w.WriteObject("H", holder.Get()); });
+    Owned<TkelBinaryReader> reader = Reader(bytes);
+    Owned<TSample> again(rtl::As<TSample>(reader->ReadObject("H")));
+    EXPECT_FALSE(reader->HasErrors());
     EXPECT_EQ(again->GetPeer(), again->GetChild());
 }
 

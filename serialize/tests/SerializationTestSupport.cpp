@@ -13,6 +13,8 @@
 #include <limits>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
+#include <stdlib.h>
 #include <utility>
 
 template <>
@@ -47,6 +49,11 @@ RTL_IMPLEMENT_CLASS(TLink, TkelItem,
     .Property("Target", &TLink::GetTarget, &TLink::SetTarget)
     .Property("Number", &TLink::Number, &TLink::Number)
     .Property("Shade", &TLink::Shade, &TLink::Shade))
+
+RTL_IMPLEMENT_CLASS(TNode, TkelItem,
+    .Property("Name", &TNode::Name, &TNode::Name)
+    .Property("Child", &TNode::GetChild, &TNode::SetChild)
+    .Property("Peer", &TNode::GetPeer, &TNode::SetPeer))
 
 RTL_IMPLEMENT_CLASS(TPartial, rtl::TObject,
     .Property("Value", &TPartial::Value, &TPartial::Value)
@@ -100,6 +107,18 @@ void TLink::SetTarget(TSample* Value)
     TObjectItemRelease(std::exchange(FTarget, Value));
 }
 
+void TNode::SetChild(TNode* Value)
+{
+    TObjectItemAddRef(Value);
+    TObjectItemRelease(std::exchange(FChild, Value));
+}
+
+void TNode::BeforeDestruction()
+{
+    TkelItem::BeforeDestruction();
+    SetChild(nullptr);
+}
+
 void TLink::BeforeDestruction()
 {
     TkelItem::BeforeDestruction();
@@ -131,6 +150,7 @@ void RegisterTestClasses()
     GetClassRegistry()->RegisterClass(TPartial::StaticClass());
     GetClassRegistry()->RegisterClass(TLink::StaticClass());
     GetClassRegistry()->RegisterClass(TCustom::StaticClass());
+    GetClassRegistry()->RegisterClass(TNode::StaticClass());
 }
 
 void UnregisterTestClasses()
@@ -139,6 +159,23 @@ void UnregisterTestClasses()
     GetClassRegistry()->UnregisterClass(TPartial::StaticClass());
     GetClassRegistry()->UnregisterClass(TLink::StaticClass());
     GetClassRegistry()->UnregisterClass(TCustom::StaticClass());
+    GetClassRegistry()->UnregisterClass(TNode::StaticClass());
+}
+
+// ---------------------------------------------------------------- TTempFolder
+
+TTempFolder::TTempFolder()
+{
+    char pattern[] = "/tmp/kelser-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("no temporary folder");
+    FPath = pattern;
+}
+
+TTempFolder::~TTempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(FPath, ignored);
 }
 
 // ---------------------------------------------------------------- Bytes

@@ -11,6 +11,7 @@
 #include "kelSerialization.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,26 @@ private:
     TSample* FTarget = nullptr;
 };
 
+// A node of a chain. Published: Name (String), Child (a TNode, held by an
+// item reference) and Peer (a TNode, a plain back pointer that holds nothing,
+// as a child's pointer to its parent does).
+class TNode : public TkelItem {
+    RTL_DECLARE_CLASS(TNode)
+public:
+    bool IsEqual(rtl::TObject* Obj) override { return Obj == this; }
+    void BeforeDestruction() override;
+
+    std::string Name;
+    TNode* GetChild() const { return FChild; }
+    void SetChild(TNode* Value);
+    TNode* GetPeer() const { return FPeer; }
+    void SetPeer(TNode* Value) { FPeer = Value; }
+
+private:
+    TNode* FChild = nullptr;
+    TNode* FPeer = nullptr;
+};
+
 // Published: Value (Integer), Name (read-only String), Styles (a set).
 class TPartial : public rtl::TObject {
     RTL_DECLARE_CLASS(TPartial)
@@ -130,6 +151,22 @@ public:
 // of a test.
 void RegisterTestClasses();
 void UnregisterTestClasses();
+
+// A new empty folder in /tmp for the lifetime of the object, removed with
+// everything in it.
+class TTempFolder {
+public:
+    TTempFolder();
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    std::string PathOf(const std::string& Name) const { return (FPath / Name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
 
 // Frees an object through the Free its static type picks (an item's Free drops
 // one item reference).

@@ -72,21 +72,14 @@ private:
 // One fixture for both formats: Typed picks the typed XML writer and reader.
 class XMLFormats : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RegisterTestClasses();
-        char pattern[] = "/tmp/kelxml-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-    }
+    void SetUp() override { RegisterTestClasses(); }
     void TearDown() override
     {
         TCustom::FailOnRead = false;
         UnregisterTestClasses();
-        std::filesystem::remove_all(FDir);
     }
 
-    std::string PathOf(const std::string& Name) const { return (FDir / Name).string(); }
+    std::string PathOf(const std::string& Name) const { return FDir.PathOf(Name); }
 
     Owned<TkelXMLWriter> Writer(bool Typed, const std::string& File, bool Referencing, TkelLog* Log = nullptr,
                                 const std::string& Document = "Doc")
@@ -121,7 +114,7 @@ protected:
         return Reader(Typed, "in.xml", Log);
     }
 
-    std::filesystem::path FDir;
+    TTempFolder FDir;
 };
 
 // The XML format's header lines, at root level.
@@ -476,10 +469,59 @@ TEST_P(XMLRoundTrip, RealsFollowTheProcessDecimalSeparator)
         Owned<TkelXMLReader> reader = Reader(typed, "out.xml");
         reader->BeginReadList("R");
         EXPECT_EQ(reader->ReadRealElement(), 1.5);
-        EXPECT_EQ(reader->ReadRealElement(), rtl::StrToFloat(rtl::FloatToStr(1.0 / 3)));
-        EXPECT_EQ(rtl::FloatToStr(reader->ReadRealElement()), rtl::FloatToStr(-2.5e-10));
+        EXPECT_EQ(reader->ReadRealElement(), 1.0 / 3);
+        EXPECT_EQ(reader->ReadRealElement(), -2.5e-10);
         EXPECT_FALSE(reader->HasErrors());
     }
+}
+
+// Reals are written with the digits that read them back, 15 where FloatToStr's
+// 15 do; files written with 15 digits throughout still read, even the largest
+// double and Currency, whose 15-digit texts lie just beyond them.
+TEST_P(XMLRoundTrip, RealsHaveTheDigitsTheyNeedAndEarlierFilesStillRead)
+{
+    const bool typed = GetParam();
+    Owned<TSample> sample(NewSample("large", 1));
+    sample->Ratio = std::numeric_limits<double>::max();
+    sample->Money = rtl::Currency::FromRaw(int64_t{1} << 51);
+    std::string text = Write(typed, false, [&](TkelXMLWriter& w) {
+        w.WriteObject("S", sample.Get());
+        w.BeginWriteList("L");
+        w.WriteRealElement(std::numeric_limits<double>::lowest());
+        w.WriteRealElement(0.1);
+        w.WriteRealElement(1.0 / 3);
+        w.EndWriteList();
+    });
+    auto quoted = [&](const std::string& Value) { return typed ? ">" + Value + "<" : "\"" + Value + "\""; };
+    struct Written {
+        std::string now;
+        std::string before;  // as earlier files hold it
+    };
+    const Written texts[] = {
+        {"1.7976931348623157E308", "1.79769313486232E308"},
+        {"225179981368.5248", "225179981368.525"},
+        {"-1.7976931348623157E308", "-1.79769313486232E308"},
+        {"0.1", "0.1"},
+        {"0.3333333333333333", "0.333333333333333"},
+    };
+    for (const Written& t : texts) {
+        const size_t at = text.find(quoted(t.now));
+        ASSERT_NE(at, std::string::npos) << t.now;
+        text.replace(at + 1, t.now.size(), t.before);
+    }
+    WriteFile(PathOf("earlier.xml"), text);
+    TRecordingLog log;
+    Owned<TkelXMLReader> reader = Reader(typed, "earlier.xml", &log);
+    Owned<TSample> copy(rtl::As<TSample>(reader->ReadObject("S")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Ratio, std::numeric_limits<double>::max());
+    EXPECT_EQ(copy->Money.Raw(), int64_t{1} << 51);
+    reader->BeginReadList("L");
+    EXPECT_EQ(reader->ReadRealElement(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(reader->ReadRealElement(), 0.1);
+    EXPECT_EQ(reader->ReadRealElement(), 0.333333333333333);
+    EXPECT_TRUE(reader->EndReadList());
+    EXPECT_FALSE(reader->HasErrors()) << (log.Find(3537) ? log.Find(3537)->Text : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, XMLRoundTrip, ::testing::Values(false, true),
@@ -521,7 +563,7 @@ TEST_F(XMLFormats, NothingReachesTheFileWithoutFlushAndEachFlushSavesTheWhole)
     EXPECT_NE(text.find("\"A\""), std::string::npos);
     EXPECT_NE(text.find("\"B\""), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 9), "\r\n</root>");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir), {}), 1);  // no temporary file left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir.Path()), {}), 1);  // no temporary file left
 }
 
 TEST_F(XMLFormats, FlushIntoAMissingFolderRaises)
