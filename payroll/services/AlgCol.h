@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,10 +19,21 @@ namespace db {
 class TDataSet;
 }
 
-// ---- padding (texts and lengths are 8-bit counts, as the stored keys expect)
+// ---- characters and padding
+//
+// Texts are counted in characters: a text that is valid UTF-8 is read as UTF-8,
+// any other text as Windows-1252 (one byte, one character), so that no
+// operation cuts a character in two.
 
-// Text cut to Length when longer, else followed (AlgPadRight) or preceded
-// (AlgPadLeft) by copies of Ch up to Length. Lengths above 255 count as 255.
+// The byte offset at which each character of Text starts, then Text's size:
+// one entry more than Text has characters.
+std::vector<size_t> AlgCharacterStarts(std::string_view Text);
+
+// Text cut to Length characters when longer, else followed (AlgPadRight) or
+// preceded (AlgPadLeft) by copies of Fill (one character) up to Length
+// characters. Lengths above 255 count as 255, as the stored keys expect.
+std::string AlgPadRight(const std::string& Text, int32_t Length, std::string_view Fill);
+std::string AlgPadLeft(const std::string& Text, int32_t Length, std::string_view Fill);
 std::string AlgPadRight(const std::string& Text, int32_t Length, char Ch);
 std::string AlgPadLeft(const std::string& Text, int32_t Length, char Ch);
 
