@@ -54,6 +54,38 @@ TEST(AlgFunc, TextRoutines)
     EXPECT_EQ(AlgPadLeft("x", 1000, '0').size(), 255u);
 }
 
+// Padding counts characters: UTF-8 text by its characters, other 8-bit text
+// (Windows-1252) by its bytes; a cut never splits a character.
+TEST(AlgCol, PaddingCountsCharacters)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string Text;
+        int32_t Length;
+        std::string Fill;
+        std::string Left;   // AlgPadLeft
+        std::string Right;  // AlgPadRight
+    } cases[] = {
+        {euro, 3, "0", "00" + euro, euro + "00"},
+        {euro + euro + "x", 2, "0", euro + euro, euro + euro},
+        {"a", 3, euro, euro + euro + "a", "a" + euro + euro},
+        {"Zo\xEB", 4, " ", " Zo\xEB", "Zo\xEB "},
+        {"Zo\xEB", 3, " ", "Zo\xEB", "Zo\xEB"},
+        {std::string(300, 'x') + euro, 256, "0", std::string(255, 'x'), std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlgPadLeft(c.Text, c.Length, c.Fill), c.Left) << c.Text << " " << c.Length;
+        EXPECT_EQ(AlgPadRight(c.Text, c.Length, c.Fill), c.Right) << c.Text << " " << c.Length;
+    }
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += euro;
+    EXPECT_EQ(AlgPadLeft(many, 1000, "0").size(), 255u * euro.size());
+    EXPECT_EQ(AlgCharacterStarts("a" + euro + "b"), (std::vector<size_t>{0, 1, 4, 5}));
+    EXPECT_EQ(AlgCharacterStarts("a\xE2\x82"), (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(AlgCharacterStarts(""), (std::vector<size_t>{0}));
+}
+
 TEST(AlgFunc, SeparatorsAndScope)
 {
     rtl::TFormatSettings saved = rtl::FormatSettings;
