@@ -10,6 +10,9 @@
 #include "kelSets.h"
 #include "kelTranslationDB.h"
 
+#include <cstring>
+
+
 RTL_IMPLEMENT_CLASS(TkelCustomTranslate, rtl::TObject)
 RTL_IMPLEMENT_CLASS(TkelTranslate, TkelCustomTranslate)
 RTL_IMPLEMENT_CLASS(TkelMultiTranslate, TkelCustomTranslate)
@@ -239,8 +242,9 @@ namespace {
 // pass over the text (every lookup asks this).
 bool HasEscapedChars(const std::string& Text)
 {
-    for (char c : Text)
-        if (c == '\t' || c == '\n' || c == '\r' || c == '\\')
+    // One library search per character: each goes through many bytes at once.
+    for (char c : {'\\', '\n', '\r', '\t'})
+        if (std::memchr(Text.data(), c, Text.size()))
             return true;
     return false;
 }
@@ -438,12 +442,12 @@ std::string TkelTranslate::Translate(const std::string& Text)
         const int32_t index = FTranslationDB->GetRegionIdx(Region());
         if (index == 0) {
             Complete(lookup);
-            return lookup.Result;
+            return std::move(lookup.Result);
         }
         Search(lookup, index);
     }
     Mark(lookup);
-    return lookup.Result;
+    return std::move(lookup.Result);
 }
 
 void TkelTranslate::Search(TLookup& Lookup, int32_t Index) const
@@ -674,7 +678,7 @@ std::string TkelMultiTranslate::Translate(const std::string& Text)
     } else if (!lookup.Key().empty()) {
         if (!FSelectedDatabases->IsEmpty() && FAllBase) {
             Complete(lookup);
-            return lookup.Result;
+            return std::move(lookup.Result);
         }
         if (FSelectedDatabases->IsEmpty()) {
             if (TracesDebug())
@@ -696,7 +700,7 @@ std::string TkelMultiTranslate::Translate(const std::string& Text)
         lookup.Result.insert(0, mark);
     }
     Mark(lookup);
-    return lookup.Result;
+    return std::move(lookup.Result);
 }
 
 void TkelMultiTranslate::Search(TLookup& Lookup, TkelTranslationDB*& Holder, TkelList* Databases,
