@@ -166,16 +166,6 @@ std::string AlgPadLeft(const std::string& Text, int32_t Length, std::string_view
     return Pad(Text, Length, Fill, true);
 }
 
-std::string AlgPadRight(const std::string& Text, int32_t Length, char Ch)
-{
-    return Pad(Text, Length, std::string_view(&Ch, 1), false);
-}
-
-std::string AlgPadLeft(const std::string& Text, int32_t Length, char Ch)
-{
-    return Pad(Text, Length, std::string_view(&Ch, 1), true);
-}
-
 // ---- keys
 
 bool AlgKeyValueUnused(const std::string& DatabaseName, const std::string& TableName, const std::string& FieldName,

@@ -34,8 +34,6 @@ std::vector<size_t> AlgCharacterStarts(std::string_view Text);
 // characters. Lengths above 255 count as 255, as the stored keys expect.
 std::string AlgPadRight(const std::string& Text, int32_t Length, std::string_view Fill);
 std::string AlgPadLeft(const std::string& Text, int32_t Length, std::string_view Fill);
-std::string AlgPadRight(const std::string& Text, int32_t Length, char Ch);
-std::string AlgPadLeft(const std::string& Text, int32_t Length, char Ch);
 
 // ---- keys numbered by MAX + 1 (table and field names must be identifiers)
 

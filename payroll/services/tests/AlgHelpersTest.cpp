@@ -47,11 +47,11 @@ TEST(AlgFunc, TextRoutines)
     EXPECT_EQ(order, 0);
     EXPECT_FALSE(AlgCompareStrings("B", "a", order));
     EXPECT_EQ(order, -1);
-    EXPECT_EQ(AlgPadLeft("7", 3, '0'), "007");
-    EXPECT_EQ(AlgPadRight("abcdef", 3, ' '), "abc");
-    EXPECT_EQ(AlgPadRight("ab", 4, '*'), "ab**");
-    EXPECT_EQ(AlgPadLeft("abcdef", 3, '0'), "abc");
-    EXPECT_EQ(AlgPadLeft("x", 1000, '0').size(), 255u);
+    EXPECT_EQ(AlgPadLeft("7", 3, "0"), "007");
+    EXPECT_EQ(AlgPadRight("abcdef", 3, " "), "abc");
+    EXPECT_EQ(AlgPadRight("ab", 4, "*"), "ab**");
+    EXPECT_EQ(AlgPadLeft("abcdef", 3, "0"), "abc");
+    EXPECT_EQ(AlgPadLeft("x", 1000, "0").size(), 255u);
 }
 
 // Padding counts characters: UTF-8 text by its characters, other 8-bit text
