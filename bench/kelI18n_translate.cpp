@@ -140,18 +140,28 @@ void BM_MultiTranslateMiss(benchmark::State& state)
     RunLookups(state, gFixture->misses, [](const std::string& key) { return gFixture->multi->Translate(key); });
 }
 
-BENCHMARK(BM_UnorderedMapHit)->Iterations(kLookups);
-BENCHMARK(BM_UnorderedMapMiss)->Iterations(kLookups);
-BENCHMARK(BM_TranslateHit)->Iterations(kLookups);
-BENCHMARK(BM_TranslateMiss)->Iterations(kLookups);
-BENCHMARK(BM_MultiTranslateHit)->Iterations(kLookups);
-BENCHMARK(BM_MultiTranslateMiss)->Iterations(kLookups);
+// Five runs each, the median standing for the benchmark: a single run of a
+// lookup that waits on memory swings with whatever else the machine does.
+BENCHMARK(BM_UnorderedMapHit)->Iterations(kLookups)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnorderedMapMiss)->Iterations(kLookups)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TranslateHit)->Iterations(kLookups)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TranslateMiss)->Iterations(kLookups)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MultiTranslateHit)->Iterations(kLookups)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MultiTranslateMiss)->Iterations(kLookups)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     kelI18nInitialize();
+    // The runs of the benchmarks take turns in a random order, so that a busy
+    // spell of the machine does not fall on one side of a ratio only (a flag
+    // given on the command line still decides).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -162,10 +172,10 @@ int main(int argc, char** argv)
                       gFixture->multi->Translate(gFixture->misses[0]) == MapLookup(gFixture->misses[0]);
     benchratios::RatioReporter reporter("ratio to the map (targets: hit 3, miss 2)",
                                         {
-                                            {"BM_TranslateHit/iterations:1000000", "BM_UnorderedMapHit/iterations:1000000"},
-                                            {"BM_TranslateMiss/iterations:1000000", "BM_UnorderedMapMiss/iterations:1000000"},
-                                            {"BM_MultiTranslateHit/iterations:1000000", "BM_UnorderedMapHit/iterations:1000000"},
-                                            {"BM_MultiTranslateMiss/iterations:1000000", "BM_UnorderedMapMiss/iterations:1000000"},
+                                            {"BM_TranslateHit/iterations:1000000/repeats:5", "BM_UnorderedMapHit/iterations:1000000/repeats:5"},
+                                            {"BM_TranslateMiss/iterations:1000000/repeats:5", "BM_UnorderedMapMiss/iterations:1000000/repeats:5"},
+                                            {"BM_MultiTranslateHit/iterations:1000000/repeats:5", "BM_UnorderedMapHit/iterations:1000000/repeats:5"},
+                                            {"BM_MultiTranslateMiss/iterations:1000000/repeats:5", "BM_UnorderedMapMiss/iterations:1000000/repeats:5"},
                                         });
     if (same)
         benchmark::RunSpecifiedBenchmarks(&reporter);

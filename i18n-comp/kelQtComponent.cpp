@@ -11,20 +11,26 @@
 
 namespace {
 
-// The owned components of one object, kept between calls: the translator
-// asks for the count and for each component in turn, and an object's list
-// costs a walk over its unnamed descendants. An entry is good while its object
-// lives, keeps its number of children and every component in it lives.
+// The owned components of one object, kept while the translator walks them:
+// it reads the count, then each component in turn, reading the count again on
+// every round. A list holds while such a walk is under way (some but not all
+// of its components were asked for), its object lives, keeps its number of
+// children and every component in it lives; any other reading of the count
+// collects the list afresh, so that a walk always starts from the object as
+// it is now (components added or named since, also inside unnamed
+// containers, included) and a walk's last reading sees what the walk added.
 struct TOwned {
     QPointer<QObject> Object;
     qsizetype ChildCount = 0;
     std::vector<QPointer<QObject>> Components;
+    size_t NextIndex = 0;  // one past the component asked for last
 
     bool IsGoodFor(const QObject* Owner) const
     {
         return Object == Owner && ChildCount == Owner->children().size() &&
                std::none_of(Components.begin(), Components.end(), [](const auto& c) { return c.isNull(); });
     }
+    bool InWalk() const { return NextIndex > 0 && NextIndex < Components.size(); }
 };
 
 // Qt's stock dialogs (file, font, colour, message boxes) build their parts
@@ -48,20 +54,44 @@ void CollectOwned(const QObject* Object, std::vector<QPointer<QObject>>& Compone
     }
 }
 
-const std::vector<QPointer<QObject>>& Owned(QObject* Object)
+std::unordered_map<const QObject*, TOwned>& OwnedCache()
 {
     static std::unordered_map<const QObject*, TOwned> cache;
-    auto it = cache.find(Object);
-    if (it != cache.end() && it->second.IsGoodFor(Object))
-        return it->second.Components;
-    if (cache.size() > 4096)
+    return cache;
+}
+
+TOwned& Collected(QObject* Object)
+{
+    auto& cache = OwnedCache();
+    if (cache.size() > 4096 && !cache.count(Object))
         cache.clear();
     TOwned& entry = cache[Object];
     entry.Object = Object;
     entry.ChildCount = Object->children().size();
     entry.Components.clear();
+    entry.NextIndex = 0;
     CollectOwned(Object, entry.Components);
-    return entry.Components;
+    return entry;
+}
+
+// The count: the list of a walk under way, else the list collected afresh.
+size_t OwnedCount(QObject* Object)
+{
+    auto& cache = OwnedCache();
+    auto it = cache.find(Object);
+    if (it != cache.end() && it->second.InWalk() && it->second.IsGoodFor(Object))
+        return it->second.Components.size();
+    return Collected(Object).Components.size();
+}
+
+QObject* OwnedAt(QObject* Object, size_t Index)
+{
+    auto& cache = OwnedCache();
+    auto it = cache.find(Object);
+    TOwned& entry = it != cache.end() && it->second.IsGoodFor(Object) ? it->second : Collected(Object);
+    QObject* component = entry.Components.at(Index);
+    entry.NextIndex = Index + 1;
+    return component;
 }
 
 QObject* Of(void* Object)
@@ -89,12 +119,12 @@ TkelComponent QtOwner(void* Object)
 
 int32_t QtComponentCount(void* Object)
 {
-    return static_cast<int32_t>(Owned(Of(Object)).size());
+    return static_cast<int32_t>(OwnedCount(Of(Object)));
 }
 
 TkelComponent QtComponents(void* Object, int32_t Index)
 {
-    return QtComponent(Owned(Of(Object)).at(static_cast<size_t>(Index)));
+    return QtComponent(OwnedAt(Of(Object), static_cast<size_t>(Index)));
 }
 
 constexpr TkelComponentKind kQtComponentKind{QtName, QtClassName, QtOwner, QtComponentCount, QtComponents};

@@ -10,6 +10,9 @@
 #include "kelSets.h"
 #include "kelTranslationDB.h"
 
+#include <cstring>
+
+
 RTL_IMPLEMENT_CLASS(TkelCustomTranslate, rtl::TObject)
 RTL_IMPLEMENT_CLASS(TkelTranslate, TkelCustomTranslate)
 RTL_IMPLEMENT_CLASS(TkelMultiTranslate, TkelCustomTranslate)
@@ -233,9 +236,24 @@ std::string TkelCustomTranslate::RemoveSuffix(const std::string& Text, std::stri
     return Text;
 }
 
+namespace {
+
+// Whether Text holds a character that the escaped form writes otherwise: one
+// pass over the text (every lookup asks this).
+bool HasEscapedChars(const std::string& Text)
+{
+    // One library search per character: each goes through many bytes at once.
+    for (char c : {'\\', '\n', '\r', '\t'})
+        if (std::memchr(Text.data(), c, Text.size()))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 std::string TkelCustomTranslate::AddEscapeChars(const std::string& Text)
 {
-    if (Text.find_first_of("\t\n\r\\") == std::string::npos)
+    if (!HasEscapedChars(Text))
         return Text;
     std::string result;
     result.reserve(Text.size());
@@ -296,29 +314,28 @@ void TkelCustomTranslate::LogMsg(int32_t Code, const std::string& Caller, TkelMe
     LogAndFree(FLog, kelI18nMessages::GetMessage(Code, ClassName() + "." + Caller, Args));
 }
 
-TkelCustomTranslate::TLookup TkelCustomTranslate::BeginLookup(const std::string& Text) const
+void TkelCustomTranslate::BeginLookup(TLookup& Lookup) const
 {
-    TLookup lookup;
-    lookup.Key = AddEscapeChars(Text);
+    if (HasEscapedChars(Lookup.Key()))
+        Lookup.SetKey(AddEscapeChars(Lookup.Key()));
     if (FIgnoreAmpersand)
-        lookup.Key = RemoveAmpersands(lookup.Key);
+        Lookup.SetKey(RemoveAmpersands(Lookup.Key()));
     if (!FIgnoreSuffixes->IsEmpty())
-        lookup.Key = RemoveSuffix(lookup.Key, lookup.Suffix);
-    return lookup;
+        Lookup.SetKey(RemoveSuffix(Lookup.Key(), Lookup.Suffix));
 }
 
 void TkelCustomTranslate::Complete(TLookup& Lookup)
 {
     if (Lookup.Answered)
         return;
-    Lookup.Result = Answer(Lookup.Key, Lookup.Suffix);
+    Lookup.Result = Answer(Lookup.Key(), Lookup.Suffix);
     Lookup.Answered = true;
 }
 
 void TkelCustomTranslate::Mark(TLookup& Lookup) const
 {
     Complete(Lookup);
-    if (Lookup.Key.empty() || Lookup.Result.empty())
+    if (Lookup.Key().empty() || Lookup.Result.empty())
         return;
     if (FMarkFallback && Lookup.UsedFallback)
         Lookup.Result.insert(0, "! ");
@@ -413,33 +430,34 @@ void TkelTranslate::LoadFallbackRegion(const std::string& Language, const std::s
 
 std::string TkelTranslate::Translate(const std::string& Text)
 {
-    TLookup lookup = BeginLookup(Text);
+    TLookup lookup(Text);
+    BeginLookup(lookup);
     if (!FTranslationDB) {
         LogMsg(999902, "Translate", {});
     } else if (!Region()) {
         LogMsg(999901, "Translate", {});
-    } else if (!lookup.Key.empty()) {
+    } else if (!lookup.Key().empty()) {
         // The region's index, found once: index 0 is the base region, whose
         // texts are the keys themselves, answered unmarked.
         const int32_t index = FTranslationDB->GetRegionIdx(Region());
         if (index == 0) {
             Complete(lookup);
-            return lookup.Result;
+            return std::move(lookup.Result);
         }
         Search(lookup, index);
     }
     Mark(lookup);
-    return lookup.Result;
+    return std::move(lookup.Result);
 }
 
 void TkelTranslate::Search(TLookup& Lookup, int32_t Index) const
 {
     TkelRegion* region = Region();
     const bool trace = TracesDebug();
-    TkelSentencesItem* sentences = FTranslationDB->GetSentences(Lookup.Key);
+    TkelSentencesItem* sentences = FTranslationDB->GetSentences(Lookup.Key());
     if (!sentences) {
         if (trace)
-            LogMsg(999960, "Translate", {Lookup.Key});
+            LogMsg(999960, "Translate", {Lookup.Key()});
         return;
     }
     Lookup.Found = true;
@@ -452,20 +470,20 @@ void TkelTranslate::Search(TLookup& Lookup, int32_t Index) const
     TkelSentenceItem* sentence = sentences->Sentence(Index);
     if (!sentence || sentence->Text.empty()) {
         if (trace)
-            LogMsg(999962, "Translate", {NameOf(region), Lookup.Key});
+            LogMsg(999962, "Translate", {NameOf(region), Lookup.Key()});
         Fallback(Lookup, sentences);
         return;
     }
     Lookup.Translated = true;
     if (!StatusPasses(sentence->Status)) {
         if (trace)
-            LogMsg(999963, "Translate", {NameOf(region), Lookup.Key, OnlyTranslateStatus()});
+            LogMsg(999963, "Translate", {NameOf(region), Lookup.Key(), OnlyTranslateStatus()});
         Fallback(Lookup, sentences);
         return;
     }
     Lookup.StatusOK = true;
     if (trace)
-        LogMsg(999969, "Translate", {sentence->Text, NameOf(region), Lookup.Key});
+        LogMsg(999969, "Translate", {sentence->Text, NameOf(region), Lookup.Key()});
     Lookup.Result = Answer(sentence->Text, Lookup.Suffix);
     Lookup.Answered = true;
 }
@@ -487,19 +505,19 @@ void TkelTranslate::Fallback(TLookup& Lookup, TkelSentencesItem* Sentences) cons
     TkelSentenceItem* sentence = Sentences->Sentence(index);
     if (!sentence || sentence->Text.empty()) {
         if (trace)
-            LogMsg(999962, "Fallback", {NameOf(region), Lookup.Key});
+            LogMsg(999962, "Fallback", {NameOf(region), Lookup.Key()});
         return;
     }
     Lookup.Translated = true;
     if (!StatusPasses(sentence->Status)) {
         if (trace)
-            LogMsg(999963, "Fallback", {NameOf(region), Lookup.Key, OnlyTranslateStatus()});
+            LogMsg(999963, "Fallback", {NameOf(region), Lookup.Key(), OnlyTranslateStatus()});
         return;
     }
     Lookup.StatusOK = true;
     Lookup.UsedFallback = true;
     if (trace)
-        LogMsg(999969, "Fallback", {sentence->Text, NameOf(region), Lookup.Key});
+        LogMsg(999969, "Fallback", {sentence->Text, NameOf(region), Lookup.Key()});
     Lookup.Result = Answer(sentence->Text, Lookup.Suffix);
     Lookup.Answered = true;
 }
@@ -649,70 +667,71 @@ void TkelMultiTranslate::SelectFallbackDatabase(TkelTranslationDB* DB, const std
 
 std::string TkelMultiTranslate::Translate(const std::string& Text)
 {
-    TLookup lookup = BeginLookup(Text);
-    int32_t nr = 0;
+    TLookup lookup(Text);
+    BeginLookup(lookup);
+    TkelTranslationDB* holder = nullptr;
     TkelRegion* region = Region();
     if (FDatabases->IsEmpty()) {
         LogMsg(999902, "Translate", {});
     } else if (!region) {
         LogMsg(999901, "Translate", {});
-    } else if (!lookup.Key.empty()) {
+    } else if (!lookup.Key().empty()) {
         if (!FSelectedDatabases->IsEmpty() && FAllBase) {
             Complete(lookup);
-            return lookup.Result;
+            return std::move(lookup.Result);
         }
         if (FSelectedDatabases->IsEmpty()) {
             if (TracesDebug())
                 LogMsg(999971, "Translate", {NameOf(region)});
-            Fallback(lookup, nr);
+            Fallback(lookup, holder);
         } else {
-            Search(lookup, nr, FSelectedDatabases, region, false, "Translate");
+            Search(lookup, holder, FSelectedDatabases, region, false, "Translate");
             // A text that no selected database holds is not looked up in the
             // fallback region.
             if (lookup.Found && !(lookup.Translated && lookup.StatusOK))
-                Fallback(lookup, nr);
+                Fallback(lookup, holder);
         }
     }
     Complete(lookup);
-    if (!lookup.Key.empty() && !lookup.Result.empty() && lookup.Found && FMarkTranslationDBNr) {
+    if (!lookup.Key().empty() && !lookup.Result.empty() && lookup.Found && FMarkTranslationDBNr) {
         std::string mark = "[";
-        mark += std::to_string(nr);
+        mark += std::to_string(holder ? GetTranslationDBNr(holder->FileName()) : 0);
         mark += ']';
         lookup.Result.insert(0, mark);
     }
     Mark(lookup);
-    return lookup.Result;
+    return std::move(lookup.Result);
 }
 
-void TkelMultiTranslate::Search(TLookup& Lookup, int32_t& Nr, TkelList* Databases, TkelRegion* Region,
-                                bool IsFallback, const std::string& Caller) const
+void TkelMultiTranslate::Search(TLookup& Lookup, TkelTranslationDB*& Holder, TkelList* Databases,
+                                TkelRegion* Region, bool IsFallback, const std::string& Caller) const
 {
     const bool trace = TracesDebug();
     for (int32_t i = 0; i < Databases->GetSize(); ++i) {
         auto* db = rtl::As<TkelTranslationDB>(Databases->ElementAt(i));
-        TkelSentencesItem* sentences = db->GetSentences(Lookup.Key);
+        TkelSentencesItem* sentences = db->GetSentences(Lookup.Key());
         if (!sentences)
             continue;
         Lookup.Found = true;
-        Nr = GetTranslationDBNr(db->FileName());
+        Holder = db;
         const int32_t index = db->GetRegionIdx(Region);
         TkelSentenceItem* sentence = index < 0 ? nullptr : sentences->Sentence(index);
         if (!sentence || sentence->Text.empty()) {
             if (trace)
-                LogMsg(999972, Caller, {NameOf(Region), Lookup.Key, db->FileName()});
+                LogMsg(999972, Caller, {NameOf(Region), Lookup.Key(), db->FileName()});
             continue;
         }
         Lookup.Translated = true;
         if (!StatusPasses(sentence->Status)) {
             if (trace)
-                LogMsg(999973, Caller, {NameOf(Region), Lookup.Key, OnlyTranslateStatus(), db->FileName()});
+                LogMsg(999973, Caller, {NameOf(Region), Lookup.Key(), OnlyTranslateStatus(), db->FileName()});
             continue;
         }
         Lookup.StatusOK = true;
         if (IsFallback)
             Lookup.UsedFallback = true;
         if (trace)
-            LogMsg(999978, Caller, {sentence->Text, NameOf(Region), Lookup.Key, db->FileName()});
+            LogMsg(999978, Caller, {sentence->Text, NameOf(Region), Lookup.Key(), db->FileName()});
         Lookup.Result = Answer(sentence->Text, Lookup.Suffix);
         Lookup.Answered = true;
         break;
@@ -720,14 +739,14 @@ void TkelMultiTranslate::Search(TLookup& Lookup, int32_t& Nr, TkelList* Database
     if (!trace)
         return;
     if (!Lookup.Found)
-        LogMsg(999970, Caller, {Lookup.Key, NameOf(Region)});
+        LogMsg(999970, Caller, {Lookup.Key(), NameOf(Region)});
     else if (!Lookup.Translated)
-        LogMsg(999974, Caller, {NameOf(Region), Lookup.Key});
+        LogMsg(999974, Caller, {NameOf(Region), Lookup.Key()});
     else if (!Lookup.StatusOK)
-        LogMsg(999975, Caller, {NameOf(Region), Lookup.Key, OnlyTranslateStatus()});
+        LogMsg(999975, Caller, {NameOf(Region), Lookup.Key(), OnlyTranslateStatus()});
 }
 
-void TkelMultiTranslate::Fallback(TLookup& Lookup, int32_t& Nr) const
+void TkelMultiTranslate::Fallback(TLookup& Lookup, TkelTranslationDB*& Holder) const
 {
     TkelRegion* region = FallbackRegion();
     if (!region)
@@ -740,5 +759,5 @@ void TkelMultiTranslate::Fallback(TLookup& Lookup, int32_t& Nr) const
             LogMsg(999971, "Fallback", {NameOf(region)});
         return;
     }
-    Search(Lookup, Nr, FFallbackDatabases, region, true, "Fallback");
+    Search(Lookup, Holder, FFallbackDatabases, region, true, "Fallback");
 }

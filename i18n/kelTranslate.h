@@ -157,9 +157,23 @@ public:
     void LogMsg(int32_t Code, const std::string& Caller, TkelMessageArgs Args) const;
 
 protected:
-    // One text on its way through a lookup.
-    struct TLookup {
-        std::string Key;     // escaped, without ignored ampersands and suffix
+    // One text on its way through a lookup. It refers to the text asked for,
+    // which the caller holds while the lookup lasts.
+    class TLookup {
+    public:
+        explicit TLookup(const std::string& Text) : FText(Text) {}
+        TLookup(const TLookup&) = delete;
+        TLookup& operator=(const TLookup&) = delete;
+
+        // Escaped, without ignored ampersands and suffix: the text asked for
+        // itself (not a copy) when none of that changes it.
+        const std::string& Key() const { return FKeyMade ? FKey : FText; }
+        void SetKey(std::string Value)
+        {
+            FKey = std::move(Value);
+            FKeyMade = true;
+        }
+
         std::string Suffix;  // the ignored suffix cut off
         std::string Result;  // made once the outcome is known (Complete)
         bool Answered = false;
@@ -167,9 +181,14 @@ protected:
         bool Translated = false;
         bool StatusOK = false;
         bool UsedFallback = false;
+
+    private:
+        const std::string& FText;
+        std::string FKey;
+        bool FKeyMade = false;
     };
     // Key and Suffix; the result is left to the search, or to Complete.
-    TLookup BeginLookup(const std::string& Text) const;
+    void BeginLookup(TLookup& Lookup) const;
     // Result as the key with the suffix put back, unless a translation was found.
     static void Complete(TLookup& Lookup);
     // Completes Lookup and marks Result: "! ", "# " or "? ", at most one, when
@@ -291,11 +310,13 @@ private:
     void SelectDatabase(TkelTranslationDB* DB, const std::string& Caller);
     void SelectFallbackDatabase(TkelTranslationDB* DB, const std::string& Caller);
     // Looks Lookup up in Databases for Region, in order, until a usable
-    // translation is found; then logs why none was, if none was.
-    void Search(TLookup& Lookup, int32_t& Nr, TkelList* Databases, TkelRegion* Region, bool IsFallback,
-                const std::string& Caller) const;
+    // translation is found; then logs why none was, if none was. Holder is the
+    // last database that holds the text (its number is only worked out when a
+    // translation is marked with it).
+    void Search(TLookup& Lookup, TkelTranslationDB*& Holder, TkelList* Databases, TkelRegion* Region,
+                bool IsFallback, const std::string& Caller) const;
     // The fallback region's translation, when there is one.
-    void Fallback(TLookup& Lookup, int32_t& Nr) const;
+    void Fallback(TLookup& Lookup, TkelTranslationDB*& Holder) const;
 
     TkelNameOrderedSet* FDatabasesByName;
     TkelList* FSelectedDatabases;

@@ -199,8 +199,18 @@ int32_t TkelTranslationDB::GetRegionIdx(TkelRegionItem* Region) const
 {
     if (!Region)
         return -1;
-    auto* supported = CachedAs<TkelSupportedRegion>(FSupportedRegions->GetByName(Region->GetName()));
-    return supported ? supported->Index : -1;
+    TRegionCache& cache = FRegionCache;
+    const uint64_t change = FSupportedRegions->Changes();
+    if (!cache.Valid || cache.Change != change || cache.Language != Region->Language() ||
+        cache.Country != Region->Country()) {
+        cache.Found = CachedAs<TkelSupportedRegion>(FSupportedRegions->GetByName(Region->GetName()));
+        cache.Language = Region->Language();
+        cache.Country = Region->Country();
+        cache.Change = change;
+        cache.Valid = true;
+    }
+    // The index is read each time: it may be set in place.
+    return cache.Found ? cache.Found->Index : -1;
 }
 
 TkelSentencesItem* TkelTranslationDB::GetSentences(const std::string& Text) const

@@ -22,6 +22,7 @@
 #include "kelRegion.h"
 #include "kelSets.h"
 
+#include <cstdint>
 #include <string>
 
 class TkelList;
@@ -116,6 +117,8 @@ public:
     // The region of that index becomes index 0 and the base region takes Index.
     void SetBaseRegion(int32_t Index);
     TkelSupportedRegion* GetBaseRegion() const { return GetByIndex(0); }
+    // Grows with every change to the set (what it holds or their order).
+    uint64_t Changes() const { return ChangeCount(); }
 };
 
 class TkelTranslationDB : public TkelI18nDB {
@@ -158,7 +161,18 @@ protected:
     void ParseSentences(int32_t BaseIndex, TPendingSentences& Pending);
 
 private:
+    // The supported region found for the last region asked for (every lookup
+    // asks): good while the set of supported regions is unchanged. The region
+    // is known by its language and country, not by its address.
+    struct TRegionCache {
+        bool Valid = false;
+        uint64_t Change = 0;
+        std::string Language;
+        std::string Country;
+        TkelSupportedRegion* Found = nullptr;
+    };
 
     TkelSupportedRegionSet* FSupportedRegions;
     TkelSentencesSet* FSentences;
+    mutable TRegionCache FRegionCache;
 };

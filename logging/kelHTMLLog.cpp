@@ -3,6 +3,9 @@
 #include "ClassBuilder.h"
 #include "kelLogFile.h"
 
+#include <string_view>
+#include <vector>
+
 RTL_IMPLEMENT_CLASS(TkelHTMLLog, TkelLog)
 
 namespace {
@@ -72,10 +75,97 @@ void AddSpan(std::string& line, const char* cls, const std::string& text)
     line += "</span>";
 }
 
+// The tags of the entry lines.
+constexpr std::string_view kLineTags[] = {"div", "span", "p", "br"};
+
+bool IsVoid(std::string_view Name)
+{
+    return Name == "br" || Name == "meta";
+}
+
+// The element name of a tag's text (what follows "<"), without the "/" of a
+// closing tag.
+std::string_view TagName(std::string_view Tag)
+{
+    const size_t from = !Tag.empty() && Tag[0] == '/' ? 1 : 0;
+    const size_t to = Tag.find_first_of(" \t/", from);
+    return Tag.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+}
+
+// What completes an entry line cut short by a full disk: the tag it was cut
+// in (its attribute value closed, its name finished) and then the closing tags
+// of the elements the line opened, innermost first. Message texts are escaped,
+// so every <, > and " of the line is markup.
+std::string CloseCutLine(std::string_view Line)
+{
+    std::vector<std::string> open;
+    auto take = [&open](std::string_view Tag) {
+        const std::string_view name = TagName(Tag);
+        if (name.empty())
+            return;
+        if (Tag[0] == '/') {
+            if (!open.empty() && open.back() == name)
+                open.pop_back();
+        } else if (!IsVoid(name)) {
+            open.emplace_back(name);
+        }
+    };
+    bool inTag = false;
+    bool inQuote = false;
+    std::string tag;
+    for (char c : Line) {
+        if (!inTag) {
+            if (c == '<') {
+                inTag = true;
+                tag.clear();
+            }
+            continue;
+        }
+        if (c == '"')
+            inQuote = !inQuote;
+        else if (c == '>' && !inQuote) {
+            take(tag);
+            inTag = false;
+            continue;
+        }
+        tag += c;
+    }
+    std::string end;
+    if (inTag) {
+        if (inQuote) {
+            end += '"';
+        } else if (tag.find_first_of(" \t") == std::string::npos) {
+            // Cut inside the name: finished as the element it can only be.
+            const bool closing = !tag.empty() && tag[0] == '/';
+            const std::string_view part = TagName(tag);
+            std::string_view name;
+            if (closing)
+                name = open.empty() ? std::string_view("br") : std::string_view(open.back());
+            else if (part.empty())
+                name = "br";
+            else
+                for (std::string_view known : kLineTags)
+                    if (known.substr(0, part.size()) == part) {
+                        name = known;
+                        break;
+                    }
+            if (name.substr(0, part.size()) == part)
+                end += name.substr(part.size());
+        } else if (tag.back() == '=') {
+            end += "\"\"";
+        }
+        end += '>';
+        take(tag + end.substr(0, end.size() - 1));
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        end += "</" + *it + ">";
+    return end;
+}
+
 }  // namespace
 
 TkelHTMLLog::TkelHTMLLog(const std::string& FileName, bool Rewrite, TkelDTFormat* Format)
-    : FFile(std::make_unique<TkelLogFile>(FileName, Rewrite, Header(FileName))), FFormat(Format)
+    : FFile(std::make_unique<TkelLogFile>(FileName, Rewrite, Header(FileName), CloseCutLine)), FFormat(Format)
 {
     TkelLogStamp stamp = Stamp(FFormat);
     FFile->Append("<p class=\"session\">Log opened " + Escape(stamp.Date) + " " + Escape(stamp.Time) + "</p>\n");

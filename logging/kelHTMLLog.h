@@ -4,7 +4,9 @@
 // and whose body is a sequence of complete one-line elements: a line that opens
 // each logging session, then one line per message. HTML5 lets a document end
 // without closing its body, so the file is a whole page after every line, and it
-// only ever grows by appending (see TkelLogFile). Message texts are escaped;
+// only ever grows by appending (see TkelLogFile). A session that appends to a
+// file cut short (a full disk) first makes it a whole page again: the rest of
+// a cut head, or the end of the tags of a cut line. Message texts are escaped;
 // line breaks inside a text become <br>.
 #pragma once
 

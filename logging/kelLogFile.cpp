@@ -4,6 +4,7 @@
 #include "Streams.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -46,13 +47,14 @@ bool WriteAll(int handle, const char* data, size_t size)
 
 }  // namespace
 
-TkelLogFile::TkelLogFile(const std::string& FileName, bool Rewrite, const std::string& Header)
+TkelLogFile::TkelLogFile(const std::string& FileName, bool Rewrite, const std::string& Header,
+                         TkelCutLineEnd CutLineEnd)
     : FFileName(FileName)
 {
     if (Rewrite)
         OpenRewritten(Header);
     else
-        OpenAppending(Header);
+        OpenAppending(Header, CutLineEnd);
 }
 
 TkelLogFile::~TkelLogFile()
@@ -92,7 +94,7 @@ void TkelLogFile::OpenTruncated(const std::string& Header)
     FHandle = handle;
 }
 
-void TkelLogFile::OpenAppending(const std::string& Header)
+void TkelLogFile::OpenAppending(const std::string& Header, TkelCutLineEnd CutLineEnd)
 {
     FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (FHandle < 0)
@@ -112,19 +114,42 @@ void TkelLogFile::OpenAppending(const std::string& Header)
         }
         return;
     }
-    EndLastLine();
+    EndLastLine(Header, CutLineEnd);
 }
 
-// A file that does not end in a line break had its last line cut short by a
-// crash, or is not one of ours: it gets the missing line break, so that what
-// follows is not taken into that line. Nothing of it is removed.
-void TkelLogFile::EndLastLine()
+// A file that is the start of the header was cut short in it: it gets the
+// rest of the header. A file that does not end in a line break had its last
+// line cut short by a crash or a full disk, or is not one of ours: it gets the
+// end of its cut line from the log's format and the missing line break, so
+// that what follows is not taken into that line. Nothing of it is removed.
+void TkelLogFile::EndLastLine(const std::string& Header, TkelCutLineEnd CutLineEnd)
 {
-    off_t size = ::lseek(FHandle, 0, SEEK_END);
-    char last = '\n';
-    if (size <= 0 || ::pread(FHandle, &last, 1, size - 1) != 1 || last == '\n')
+    const off_t size = ::lseek(FHandle, 0, SEEK_END);
+    if (size <= 0)
         return;
-    Append("\n");
+    if (static_cast<size_t>(size) < Header.size()) {
+        std::string start(static_cast<size_t>(size), '\0');
+        if (::pread(FHandle, start.data(), start.size(), 0) == size && Header.compare(0, start.size(), start) == 0) {
+            Append(Header.substr(start.size()));
+            return;
+        }
+    }
+    char last = '\n';
+    if (::pread(FHandle, &last, 1, size - 1) != 1 || last == '\n')
+        return;
+    std::string tail;
+    if (CutLineEnd) {
+        // The cut line, from its start when that lies within MaxCutLine bytes.
+        const auto length = static_cast<size_t>(std::min<off_t>(size, static_cast<off_t>(MaxCutLine)));
+        tail.resize(length);
+        if (::pread(FHandle, tail.data(), length, size - static_cast<off_t>(length)) != static_cast<ssize_t>(length))
+            tail.clear();
+        const size_t lineStart = tail.rfind('\n');
+        if (lineStart != std::string::npos)
+            tail.erase(0, lineStart + 1);
+        tail = CutLineEnd(tail);
+    }
+    Append(tail + "\n");
 }
 
 bool TkelLogFile::Append(const std::string& Block)

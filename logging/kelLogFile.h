@@ -2,9 +2,12 @@
 // ever grows by whole lines.
 //
 // Every block is appended with one write on a descriptor opened for appending, so
-// a crash can at worst cut the last line short. Reopening for appending never removes anything: a file that does
-// not end in a line break (a line cut short, or a file that is not a log) gets
-// one, so that the next entry starts on a line of its own. Rewriting replaces
+// a crash or a full disk can at worst cut the last line short. Reopening for
+// appending never removes anything: a file cut short inside its header gets the
+// rest of the header; a file that does not end in a line break (a line cut
+// short, or a file that is not a log) gets what the log's format needs to
+// complete that line (CutLineEnd) and the line break, so that the next entry
+// starts on a line of its own. Rewriting replaces
 // the old file through an rtl::TFileReplacement (a new file renamed over it), so
 // the old log is replaced whole or not at all (only where the folder takes no
 // new file is the old log emptied in place); its descriptor stays open as the
@@ -12,15 +15,24 @@
 // is the one replaced.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+// What completes a line cut short (the line break not included), given that
+// line (at most its last MaxCutLine bytes).
+using TkelCutLineEnd = std::string (*)(std::string_view CutLine);
+
 class TkelLogFile {
 public:
+    static constexpr size_t MaxCutLine = 1 << 20;
+
     // Opens FileName. With Rewrite, or when the file is new or empty, the file
     // starts as Header. Raises EFCreateError or EFOpenError (with the file name
     // and the system's reason) when the file cannot be made or opened.
-    TkelLogFile(const std::string& FileName, bool Rewrite, const std::string& Header);
+    // CutLineEnd may be nil: a cut line then only gets its line break.
+    TkelLogFile(const std::string& FileName, bool Rewrite, const std::string& Header,
+                TkelCutLineEnd CutLineEnd = nullptr);
     ~TkelLogFile();
 
     TkelLogFile(const TkelLogFile&) = delete;
@@ -36,8 +48,8 @@ public:
 private:
     void OpenRewritten(const std::string& Header);
     void OpenTruncated(const std::string& Header);
-    void OpenAppending(const std::string& Header);
-    void EndLastLine();
+    void OpenAppending(const std::string& Header, TkelCutLineEnd CutLineEnd);
+    void EndLastLine(const std::string& Header, TkelCutLineEnd CutLineEnd);
 
     std::string FFileName;
     int FHandle = -1;

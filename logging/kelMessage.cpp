@@ -23,18 +23,24 @@ TkelQNMessage::TkelQNMessage(std::string Origin, int32_t Code, std::string Text,
 
 TkelMessageType TkelMessage::GetMessageType() const
 {
+    // Messages are typed on hot paths (every log asks whether it logs one):
+    // the kind is worked out on the first call and kept.
+    const int8_t known = FMessageType.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return static_cast<TkelMessageType>(known);
     // The six kinds are siblings, so the first of them met on the way up the
-    // class chain is the only one the class belongs to. Walking the metadata
-    // chain costs a few pointer compares; messages are typed on hot paths.
+    // class chain is the only one the class belongs to.
     const rtl::ClassInfo* kinds[] = {
         &TkelQNMessage::StaticClass(), &TkelIFMessage::StaticClass(), &TkelDGMessage::StaticClass(),
         &TkelWAMessage::StaticClass(), &TkelERMessage::StaticClass(), &TkelFEMessage::StaticClass(),
     };
-    for (const rtl::ClassInfo* cls = &ClassType(); cls; cls = cls->Parent())
+    TkelMessageType type = mtkNone;
+    for (const rtl::ClassInfo* cls = &ClassType(); cls && type == mtkNone; cls = cls->Parent())
         for (TkelMessageType i = 0; i < 6; ++i)
             if (cls == kinds[i])
-                return static_cast<TkelMessageType>(i + 1);
-    return mtkNone;
+                type = static_cast<TkelMessageType>(i + 1);
+    FMessageType.store(static_cast<int8_t>(type), std::memory_order_relaxed);
+    return type;
 }
 
 const char* MessageTypeName(TkelMessageType MessageType)

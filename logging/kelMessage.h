@@ -8,6 +8,7 @@
 
 #include "Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -48,7 +49,7 @@ public:
     void SetText(std::string Value) { FText = std::move(Value); }
 
     // The kind this message's class belongs to (a subclass of a kind counts as
-    // that kind), or mtkNone.
+    // that kind), or mtkNone. Worked out once per message: its class is fixed.
     TkelMessageType GetMessageType() const;
 
 private:
@@ -56,6 +57,7 @@ private:
     int32_t FCode = 0;
     std::string FCaption;
     std::string FText;
+    mutable std::atomic<int8_t> FMessageType{-1};  // -1: not worked out yet
 };
 
 class TkelQNMessage : public TkelMessage {

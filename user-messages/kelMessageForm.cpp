@@ -2,6 +2,7 @@
 
 #include "SlotGuard.h"
 #include "TextCodec.h"
+#include "kelCompTransDB.h"
 #include "kelQtComponent.h"
 #include "kelTranslator.h"
 
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -116,14 +118,43 @@ QPushButton* TMessageForm::ButtonOf(TkelButton Button) const
     return tag < 0 ? nullptr : Buttons[tag];
 }
 
-// The form and its controls go through the translator's component walk: the
-// caption just set, the check box and the buttons. The title, the text and the
-// second box's caption are set afterwards: they come translated from the
-// program.
+// The form and its controls go through the component rules: the caption just
+// set, the check box and the buttons. They go through DefaultCompTrans, which
+// brings its own rules when the program has not installed its own yet (a
+// message shown early in the start-up). The title, the text and the second
+// box's caption are set afterwards: they come translated from the program.
 void TMessageForm::TranslateForm()
 {
-    if (FRequest.Translator)
+    if (!FRequest.Translator)
+        return;
+    if (auto* translator = rtl::Query<TkelCustomTranslate>(FRequest.Translator))
+        DefaultCompTrans(QtComponent(this), translator, translator->Log());
+    else
         FRequest.Translator->Translate(QtComponent(this));
+}
+
+// The main window that is active: the active window's own window when that is
+// a main window, else the first visible main window of the program; nil when
+// there is none.
+static QWidget* ActiveMainWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        if (qobject_cast<QMainWindow*>(active->window()))
+            return active->window();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+void TMessageForm::CentreOnMainWindow()
+{
+    QWidget* main = ActiveMainWindow();
+    if (!main)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(main->frameGeometry().center());
+    move(frame.topLeft());
 }
 
 void TMessageForm::ApplyLayout()
@@ -156,6 +187,7 @@ void TMessageForm::ApplyLayout()
         Place(Buttons[tag], layout.Buttons[tag]);
         Buttons[tag]->setVisible(layout.ButtonVisible[tag]);
     }
+    CentreOnMainWindow();
 }
 
 void TMessageForm::showEvent(QShowEvent* Event)

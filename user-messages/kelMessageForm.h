@@ -52,7 +52,9 @@ public:
 protected:
     // Makes the shared widgets with their designed texts and translates the form.
     explicit TMessageForm(const TkelMessageDialogRequest& Request);
-    // Lays the form out for its style and places every widget.
+    // Lays the form out for its style, places every widget and centres the
+    // form on the active main window (the active window when it is a main
+    // window, else the first visible main window).
     void ApplyLayout();
 
     void showEvent(QShowEvent* Event) override;
@@ -67,6 +69,7 @@ private:
     void BtnClick(int Tag);
     void memMessageEnter();
     void TranslateForm();
+    void CentreOnMainWindow();
 
     TkelMessageDialogRequest FRequest;
     TkelMessageDialogAnswer FAnswer;

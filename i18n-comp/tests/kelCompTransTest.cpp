@@ -446,6 +446,32 @@ TEST_F(CompTransTest, AComponentFreedBetweenTwoWalksIsNotVisited)
     EXPECT_EQ(form->findChild<QLabel*>("lblDeep"), nullptr);
 }
 
+// What changed on a form after its first translation is reached by the
+// second: a widget added inside an unnamed container (the form's own children
+// unchanged), a widget named only after the first walk, on the form and inside
+// an unnamed container.
+TEST_F(CompTransTest, ASecondWalkReachesWidgetsAddedOrNamedSinceTheFirst)
+{
+    auto* box = new QWidget(form.get());  // unnamed, before the first walk
+    auto* namedLater = new QLabel("Named later", box);
+    auto* onForm = new QLabel("On the form", form.get());
+    Translate();
+    EXPECT_EQ(namedLater->text(), "Named later");
+    EXPECT_EQ(onForm->text(), "On the form");
+
+    auto* added = Make<QLabel>(Find<QLabel>("lblDeep")->parentWidget(), "lblAdded");
+    added->setText("Added");
+    namedLater->setObjectName("lblNamedLater");
+    onForm->setObjectName("lblOnForm");
+    Translate();
+    EXPECT_EQ(added->text(), "T(Added)");
+    EXPECT_EQ(namedLater->text(), "T(Named later)");
+    EXPECT_EQ(onForm->text(), "T(On the form)");
+    // Each component once per walk.
+    EXPECT_EQ(translator->Calls["Deep"], 1);
+    EXPECT_EQ(translator->Calls["T(Deep)"], 1);
+}
+
 TEST_F(CompTransTest, RichEditLinesBeyondTheEditorAreAppended)
 {
     auto* rich = Find<QTextEdit>("reRich");

@@ -285,6 +285,16 @@ TEST_F(TranslationDBTest, Lookups)
     EXPECT_EQ(db->GetRegionIdx(dutch), 1);
     EXPECT_EQ(db->GetRegionIdx(german), -1);
     EXPECT_EQ(db->GetRegionIdx(nullptr), -1);
+    // A region's index follows the supported regions as they change, also
+    // when asked for the same region again.
+    db->SupportedRegions()->AddRegion("de", "DE");
+    EXPECT_EQ(db->GetRegionIdx(german), 2);
+    db->SupportedRegions()->SetBaseRegion(2);
+    EXPECT_EQ(db->GetRegionIdx(german), 0);
+    EXPECT_EQ(db->GetRegionIdx(dutch), 1);
+    db->SupportedRegions()->RemoveRegion(1);
+    EXPECT_EQ(db->GetRegionIdx(dutch), -1);
+    EXPECT_EQ(db->GetRegionIdx(german), 0);
     rtl::Free(dutch);
     rtl::Free(german);
     EXPECT_NE(db->GetSentences("Yes"), nullptr);

@@ -315,10 +315,11 @@ TEST_F(kelLogTest, AppendingNeverCutsTheLastLineOfAnExistingFile)
     struct Case {
         const char* what;
         std::string old;
+        std::string completion;  // what ends the cut line
     };
     const Case cases[] = {
-        {"a log cut short", ""},
-        {"a file that is not a log", "notes\nthe last line, without a break"},
+        {"a log cut short", "", "\"></span></div>"},
+        {"a file that is not a log", "notes\nthe last line, without a break", ""},
     };
     for (const Case& c : cases) {
         std::string fileName = dir.File("log.html");
@@ -335,8 +336,34 @@ TEST_F(kelLogTest, AppendingNeverCutsTheLastLineOfAnExistingFile)
         LogOne(log, mtkError, "after reopening");
         log->Free();
         std::string html = ReadFile(fileName);
-        EXPECT_EQ(html.rfind(old + "\n<p class=\"session\">", 0), 0u) << c.what << ": " << html;
+        EXPECT_EQ(html.rfind(old + c.completion + "\n<p class=\"session\">", 0), 0u) << c.what << ": " << html;
         EXPECT_NE(html.find("after reopening"), std::string::npos) << c.what;
+    }
+}
+
+// A full disk cuts the log anywhere, in its head or inside an entry: the next
+// session that appends to it leaves a whole page, with its own entries at the
+// top level of the body.
+TEST_F(kelLogTest, AnHTMLLogCutShortIsAWholePageAgainAfterTheNextSession)
+{
+    const std::string fileName = dir.File("cut.html");
+    TkelHTMLLog* first = rtl::New<TkelHTMLLog>(fileName, true, nullptr);
+    LogOne(first, mtkError, "a <b> & \"c\"\nd");
+    LogOne(first, mtkWarning, "caf\xC3\xA9");
+    first->Free();
+    const std::string whole = ReadFile(fileName);
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        WriteFile(fileName, whole.substr(0, cut));
+        TkelHTMLLog* next = rtl::New<TkelHTMLLog>(fileName, false, nullptr);
+        LogOne(next, mtkFatalError, "next session");
+        next->Free();
+        const std::string html = ReadFile(fileName);
+        ASSERT_EQ(html.rfind(whole.substr(0, cut), 0), 0u) << "cut at " << cut;
+        ASSERT_EQ(OpenElements(html), (std::vector<std::string>{"html", "body"})) << "cut at " << cut << ":\n" << html;
+        const size_t entry = html.rfind("<div class=\"entry fatal\">");
+        ASSERT_NE(entry, std::string::npos) << "cut at " << cut;
+        EXPECT_EQ(OpenElements(html.substr(0, entry)), (std::vector<std::string>{"html", "body"}))
+            << "cut at " << cut << ":\n" << html;
     }
 }
 

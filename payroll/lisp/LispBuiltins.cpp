@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 RTL_IMPLEMENT_CLASS(TBuiltinKeyWord, TKeyWord)
 
@@ -497,6 +499,8 @@ TParam* StrCat(TParamList& Args, TLispEnvironment&)
     return TParam::NewString(text);
 }
 
+// Texts are cut between characters, never inside one (AlgCharacterStarts).
+
 TParam* StrDel(TParamList& Args, TLispEnvironment&)
 {
     Owned<TParam> position = TakeArgument(Args);
@@ -507,11 +511,14 @@ TParam* StrDel(TParamList& Args, TLispEnvironment&)
     int32_t pos = RoundedInt(position->AsNumber());
     int32_t n = RoundedInt(count->AsNumber());
     std::string s = text->AsString();
-    if (pos < 1 || n < 0 || static_cast<int64_t>(pos) + n - 1 > static_cast<int64_t>(s.size())) {
+    const std::vector<size_t> starts = AlgCharacterStarts(s);
+    const auto characters = static_cast<int64_t>(starts.size()) - 1;
+    if (pos < 1 || n < 0 || static_cast<int64_t>(pos) + n - 1 > characters) {
         LispError("Kan gedeelte van string niet verwijderen -> string niet lang genoeg");
         return text.Release();
     }
-    s.erase(static_cast<size_t>(pos - 1), static_cast<size_t>(n));
+    const size_t from = starts[static_cast<size_t>(pos - 1)];
+    s.erase(from, starts[static_cast<size_t>(pos - 1 + n)] - from);
     return TParam::NewString(s);
 }
 
@@ -527,9 +534,13 @@ TParam* StrCopy(TParamList& Args, TLispEnvironment&)
     int64_t pos = std::max<int64_t>(RoundedInt(position->AsNumber()), 1);
     int64_t n = RoundedInt(count->AsNumber());
     const std::string& s = text->AsString();
-    if (n < 1 || pos > static_cast<int64_t>(s.size()))
+    const std::vector<size_t> starts = AlgCharacterStarts(s);
+    const auto characters = static_cast<int64_t>(starts.size()) - 1;
+    if (n < 1 || pos > characters)
         return TParam::NewString("");
-    return TParam::NewString(s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(n)));
+    const size_t from = starts[static_cast<size_t>(pos - 1)];
+    const size_t to = starts[static_cast<size_t>(std::min(pos - 1 + n, characters))];
+    return TParam::NewString(s.substr(from, to - from));
 }
 
 TParam* Mask(TParamList& Args, TLispEnvironment&)
@@ -542,9 +553,15 @@ TParam* Mask(TParamList& Args, TLispEnvironment&)
     }
     const std::string& m = mask->AsString();
     const std::string& t = text->AsString();
-    std::string result(std::min(m.size(), t.size()), ' ');
-    for (size_t i = 0; i < result.size(); ++i)
-        result[i] = m[i] == 'X' ? 'X' : t[i];
+    const std::vector<size_t> maskStarts = AlgCharacterStarts(m);
+    const std::vector<size_t> textStarts = AlgCharacterStarts(t);
+    std::string result;
+    for (size_t i = 0; i + 1 < std::min(maskStarts.size(), textStarts.size()); ++i) {
+        if (maskStarts[i + 1] - maskStarts[i] == 1 && m[maskStarts[i]] == 'X')
+            result += 'X';
+        else
+            result.append(t, textStarts[i], textStarts[i + 1] - textStarts[i]);
+    }
     return TParam::NewString(result);
 }
 
@@ -559,8 +576,9 @@ TParam* LineOut(TParamList& Args, bool Left, const char* WrongArguments, const c
             return nullptr;
         }
         int32_t n = length->AsNumber() == 0 ? 0 : RoundedInt(length->AsNumber());
-        // Lengths are 8-bit counts: at most 255.
-        char ch = fill->AsString()[0];
+        // The fill is the first character of its text; lengths are at most 255.
+        const std::string& fillText = fill->AsString();
+        const std::string_view ch(fillText.data(), AlgCharacterStarts(fillText).at(1));
         return TParam::NewString(Left ? AlgPadLeft(text->AsString(), n, ch) : AlgPadRight(text->AsString(), n, ch));
     } catch (...) {
         LispError(Failure);

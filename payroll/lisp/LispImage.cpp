@@ -105,6 +105,8 @@ public:
 
     // Reads a list into List; false at damage (already reported).
     bool List(TVar_Col& List, int32_t Depth);
+    // An entry was left out (reported) and reading went on.
+    bool Skipped() const { return FSkipped; }
 
 private:
     bool Bytes(void* Out, size_t N)
@@ -136,6 +138,7 @@ private:
     const uint8_t* FData;
     size_t FLeft;
     std::string FLastName;
+    bool FSkipped = false;
 };
 
 bool TImageReader::ListDamage()
@@ -173,9 +176,11 @@ bool TImageReader::Entry(TVar_Col& List, int32_t Number, int32_t Depth)
     uint32_t nameLength = 0;
     std::string name;
     int16_t code = 0;
-    if (!Int32(nameLength) || nameLength < 1 || nameLength > MaxNameLength || !Text(name, nameLength) ||
-        !Int16(code))
+    if (!Int32(nameLength) || !Text(name, nameLength) || !Int16(code))
         return EntryDamage(Number);
+    // A name length outside 1 to 255 spoils only its own entry: the entry is
+    // read past, reported and left out, and the entries after it are read.
+    const bool badName = nameLength < 1 || nameLength > MaxNameLength;
     rtl::Owned<TAtom> atom(kind == EntryField ? new TLispField(name, code) : new TAtom(name, code));
     if (!Payload(*atom, Depth))
         return code == ptVarList ? false : EntryDamage(Number);  // a nested list reported its own damage
@@ -193,6 +198,11 @@ bool TImageReader::Entry(TVar_Col& List, int32_t Number, int32_t Depth)
             return EntryDamage(Number);
         field->SetFlag(flag);
         field->SetReference(reference);
+    }
+    if (badName) {
+        EntryDamage(Number);
+        FSkipped = true;
+        return true;
     }
     FLastName = name;
     List.AddOrReplace(atom.Release());
@@ -266,7 +276,7 @@ bool ReadLispImage(const uint8_t* Data, size_t Size, TVar_Col& List)
     TImageReader reader(Data, Size);
     bool ok = reader.List(List, 0);
     NameStack().clear();
-    return ok;
+    return ok && !reader.Skipped();
 }
 
 bool ReadLispImage(const std::vector<uint8_t>& Image, TVar_Col& List)

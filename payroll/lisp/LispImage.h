@@ -11,7 +11,9 @@
 //
 // The reader checks every length against what is left before it uses it and
 // stops at the first damage: it shows the damage as an information message and
-// answers false; what it read before the damage stays in the list. Nesting is
+// answers false; what it read before the damage stays in the list. An entry
+// whose name length is outside 1 to 255 is only left out: it is reported the
+// same way, the entries after it are read, and the answer is false. Nesting is
 // bounded.
 #pragma once
 

@@ -365,8 +365,10 @@ namespace {
 std::string NumberDisplayText(double Value)
 {
     double whole = 0;
+    // The fraction keeps the number's sign: a negative number's is always below
+    // the bound, so every negative number shows as a whole number.
     double fraction = std::modf(Value, &whole);
-    if (std::fabs(fraction) < 1e-11) {
+    if (fraction < 1e-11) {
         std::string text = rtl::FormatFloat("#,##0", Value);
         text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }),
                    text.end());

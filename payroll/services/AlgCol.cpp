@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "SqlText.h"
 #include "StringList.h"
+#include "TextCodec.h"
 #include "UniKv.h"
 
 #include <algorithm>
@@ -121,24 +122,48 @@ void WriteStreamString(rtl::TStream* Stream, const std::string& Text)
 
 }  // namespace
 
-// ---- padding
+// ---- characters and padding
 
-std::string AlgPadRight(const std::string& Text, int32_t Length, char Ch)
+std::vector<size_t> AlgCharacterStarts(std::string_view Text)
 {
-    auto n = static_cast<size_t>(std::clamp<int32_t>(Length, 0, MaxShortString));
-    std::string text = Text.substr(0, MaxShortString);
-    if (n < text.size())
-        return text.substr(0, n);
-    return text + std::string(n - text.size(), Ch);
+    std::vector<size_t> starts;
+    starts.reserve(Text.size() + 1);
+    const bool utf8 = rtl::IsValidUtf8(Text);
+    for (size_t i = 0; i < Text.size(); ++i) {
+        // In valid UTF-8 a byte 10xxxxxx only continues a character.
+        if (!utf8 || (static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    }
+    starts.push_back(Text.size());
+    return starts;
 }
 
-std::string AlgPadLeft(const std::string& Text, int32_t Length, char Ch)
+namespace {
+
+std::string Pad(const std::string& Text, int32_t Length, std::string_view Fill, bool Left)
 {
-    auto n = static_cast<size_t>(std::clamp<int32_t>(Length, 0, MaxShortString));
-    std::string text = Text.substr(0, MaxShortString);
-    if (n < text.size())
-        return text.substr(0, n);
-    return std::string(n - text.size(), Ch) + text;
+    const auto n = static_cast<size_t>(std::clamp<int32_t>(Length, 0, MaxShortString));
+    const std::vector<size_t> starts = AlgCharacterStarts(Text);
+    const size_t count = starts.size() - 1;
+    if (n <= count)
+        return Text.substr(0, starts[n]);
+    std::string padding;
+    padding.reserve((n - count) * Fill.size());
+    for (size_t i = count; i < n; ++i)
+        padding += Fill;
+    return Left ? padding + Text : Text + padding;
+}
+
+}  // namespace
+
+std::string AlgPadRight(const std::string& Text, int32_t Length, std::string_view Fill)
+{
+    return Pad(Text, Length, Fill, false);
+}
+
+std::string AlgPadLeft(const std::string& Text, int32_t Length, std::string_view Fill)
+{
+    return Pad(Text, Length, Fill, true);
 }
 
 // ---- keys

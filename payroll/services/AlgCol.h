@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <type_traits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,20 +19,21 @@ namespace db {
 class TDataSet;
 }
 
-// ---- padding (texts and lengths are 8-bit counts, as the stored keys expect)
+// ---- characters and padding
+//
+// Texts are counted in characters: a text that is valid UTF-8 is read as UTF-8,
+// any other text as Windows-1252 (one byte, one character), so that no
+// operation cuts a character in two.
 
-// Text cut to Length when longer, else followed (AlgPadRight) or preceded
-// (AlgPadLeft) by copies of Ch up to Length. Lengths above 255 count as 255.
-std::string AlgPadRight(const std::string& Text, int32_t Length, char Ch);
-std::string AlgPadLeft(const std::string& Text, int32_t Length, char Ch);
-// The character before the length would convert both ways and pad wrongly:
-// such a call does not compile.
-template <class TChar, class TLength>
-    requires std::is_same_v<TChar, char> && std::is_integral_v<TLength> && (!std::is_same_v<TLength, char>)
-std::string AlgPadRight(const std::string& Text, TChar Ch, TLength Length) = delete;
-template <class TChar, class TLength>
-    requires std::is_same_v<TChar, char> && std::is_integral_v<TLength> && (!std::is_same_v<TLength, char>)
-std::string AlgPadLeft(const std::string& Text, TChar Ch, TLength Length) = delete;
+// The byte offset at which each character of Text starts, then Text's size:
+// one entry more than Text has characters.
+std::vector<size_t> AlgCharacterStarts(std::string_view Text);
+
+// Text cut to Length characters when longer, else followed (AlgPadRight) or
+// preceded (AlgPadLeft) by copies of Fill (one character) up to Length
+// characters. Lengths above 255 count as 255, as the stored keys expect.
+std::string AlgPadRight(const std::string& Text, int32_t Length, std::string_view Fill);
+std::string AlgPadLeft(const std::string& Text, int32_t Length, std::string_view Fill);
 
 // ---- keys numbered by MAX + 1 (table and field names must be identifiers)
 

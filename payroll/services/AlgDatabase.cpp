@@ -47,13 +47,6 @@ std::string Quoted(const std::string& Name)
     return rtl::QuotedStr(rtl::UpperCase(rtl::Trim(Name)));
 }
 
-// Column names go into the statement's text: they must be plain (qualified)
-// identifiers, as table and generator names must.
-void CheckColumnName(const std::string& Name)
-{
-    if (!db::IsSqlColumnName(Name))
-        db::DatabaseError("Invalid column name '" + Name + "'");
-}
 
 const char* PeriodTable(int32_t Kind)
 {
@@ -189,6 +182,27 @@ bool AlgIndexExists(const std::string& IndexName)
                    {"select 1 from RDB$INDEX_SEGMENTS where Upper(RDB$INDEX_NAME)=", Quoted(IndexName)});
 }
 
+void AlgCheckColumnName(const std::string& Name)
+{
+    if (!db::IsSqlColumnName(Name))
+        db::DatabaseError("Invalid column name '" + Name + "'");
+}
+
+std::string CheckedIdList(const std::string& Ids)
+{
+    std::string checked;
+    size_t start = 0;
+    while (start <= Ids.size()) {
+        size_t comma = Ids.find(',', start);
+        if (comma == std::string::npos)
+            comma = Ids.size();
+        std::string id = rtl::Trim(Ids.substr(start, comma - start));
+        checked += (checked.empty() ? "" : ",") + rtl::IntToStr(rtl::StrToInt(id));
+        start = comma + 1;
+    }
+    return checked;
+}
+
 void AlgSplitIntoChunks(const rtl::TStrings* Values, rtl::TStrings* Chunks, int32_t ChunkSize)
 {
     if (ChunkSize < 1)
@@ -212,7 +226,7 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
 {
     if (ValueList.empty())
         return " 1 = 1 ";
-    CheckColumnName(FieldName);
+    AlgCheckColumnName(FieldName);
     ListPtr values(rtl::New<rtl::TStringList>());
     values->SetDelimiter(',');
     values->SetQuoteChar('"');
@@ -254,8 +268,8 @@ std::string AlgDatabaseLocation()
 
 std::string AlgPeriodOverlapCondition(const std::string& StartColumn, const std::string& EndColumn)
 {
-    CheckColumnName(StartColumn);
-    CheckColumnName(EndColumn);
+    AlgCheckColumnName(StartColumn);
+    AlgCheckColumnName(EndColumn);
     return AlgPeriodOverlapText(StartColumn, EndColumn, ":" + StartColumn, ":" + EndColumn);
 }
 

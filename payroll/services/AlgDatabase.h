@@ -65,6 +65,14 @@ bool AlgIndexExists(const std::string& IndexName);
 // An empty list gives " 1 = 1 ".
 std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, const std::string& ValueList,
                                bool Negate, bool QuoteValues);
+// Column names go into statement text only as plain identifiers, optionally
+// qualified ("rel.REL_ID"); anything else raises EDatabaseError "Invalid column
+// name 'X'".
+void AlgCheckColumnName(const std::string& Name);
+// The ids text re-written from its integers: "12,15,31" stays as it is;
+// blanks around an id are dropped; anything else raises EConvertError. For
+// id lists that go into statement text.
+std::string CheckedIdList(const std::string& Ids);
 // Adds to Chunks the comma-joined runs of at most ChunkSize entries of Values
 // (a ChunkSize below 1 raises rtl::Exception "Chunk size must be at least 1").
 void AlgSplitIntoChunks(const rtl::TStrings* Values, rtl::TStrings* Chunks, int32_t ChunkSize);

@@ -3,11 +3,13 @@
 #include "AlgDatabase.h"
 #include "FbClient.h"
 #include "ClassBuilder.h"
+#include "DbCommon.h"
 #include "Handles.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
 #include "KvSettings.h"
 #include "StringList.h"
+#include "SqlText.h"
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "kelComponent.h"
@@ -523,8 +525,16 @@ std::string TDMKorVane::GetRowFilterColumnSql(const std::string& OeId, const std
                 "tbl_orgunit_units org on (rfs.rf_ou_id=org.ou_id) and (";
     else
         return Sql;
-    return first + RowIdColumn + "=rfs.rf_row_id) and (rfs.rf_rd_id in (" + RdIds + "))" +
-           "inner join tbl_orgunit_element orge on (org.ou_oe_id=orge.oe_id) and (orge.oe_id=" + OeId + ")) as " +
+    // Ids go into the text only as integers and names only as identifiers
+    // (EConvertError, EDatabaseError otherwise): no argument can change what
+    // the statement does.
+    const std::string oeId = rtl::IntToStr(rtl::StrToInt(rtl::Trim(OeId)));
+    const std::string rdIds = CheckedIdList(RdIds);
+    AlgCheckColumnName(RowIdColumn);
+    if (!db::IsSqlIdentifier(ColumnName))
+        db::DatabaseError("Invalid column name '" + ColumnName + "'");
+    return first + RowIdColumn + "=rfs.rf_row_id) and (rfs.rf_rd_id in (" + rdIds + "))" +
+           "inner join tbl_orgunit_element orge on (org.ou_oe_id=orge.oe_id) and (orge.oe_id=" + oeId + ")) as " +
            ColumnName;
 }
 

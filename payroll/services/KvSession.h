@@ -309,7 +309,9 @@ public:
     virtual void RefreshLookups();
     // The sub-select naming a row's organisation unit(s) of element OeId as
     // column ColumnName: Mode 0 the first unit, Mode 1 all units as one list;
-    // another mode answers Sql unchanged.
+    // another mode answers Sql unchanged. OeId and the ids of RdIds must be
+    // integers (EConvertError), RowIdColumn a column name and ColumnName an
+    // identifier (EDatabaseError).
     virtual std::string GetRowFilterColumnSql(const std::string& OeId, const std::string& ColumnName,
                                               const std::string& RowIdColumn, const std::string& RdIds, int8_t Mode,
                                               const std::string& Sql = {});

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -211,27 +212,58 @@ TEST_F(MessageForms, ModelessFormKeepsItsOwnCopyAndFreesItself)
     EXPECT_TRUE(form.isNull());
 }
 
+// Also before the program has installed its component rules: a message can
+// come early in the start-up.
 TEST_F(MessageForms, FormTextsGoThroughTheTranslator)
 {
-    rtl::Owned<TMarkTranslate> owner(rtl::New<TMarkTranslate>());
-    IkelTranslator* translator = owner.Get();
-    TkelMessageDialogRequest request;
-    request.MessageType = mtkQuestion;
-    request.Title = "Title";
-    request.Text = "Text";
-    request.Buttons = {mbtnYes, mbtnNoToAll};
-    request.NeverShowAgain = true;
-    request.AditionalOption = true;
-    request.AditionalOptionCaption = "Extra";
-    request.Translator = translator;
-    std::unique_ptr<TMessageForm> form(NewMessageForm(request));
-    EXPECT_EQ(form->windowTitle(), "<Question>");
-    EXPECT_EQ(form->ButtonOf(mbtnYes)->text(), "<&Yes>");
-    EXPECT_EQ(form->ButtonOf(mbtnNoToAll)->text(), "<N&o to all>");
-    EXPECT_EQ(form->chkNeverShowAgain->text(), "<&Never show this message again>");
-    EXPECT_EQ(form->chkAditionalOption->text(), "Extra");
-    EXPECT_EQ(form->findChild<QLabel*>("lblTitle")->text(), "Title");
-    EXPECT_EQ(form->memMessage->toPlainText(), "Text");
+    for (bool rulesInstalled : {true, false}) {
+        rtl::Owned<TMarkTranslate> owner(rtl::New<TMarkTranslate>());
+        if (!rulesInstalled)
+            owner->SetCompTransRules(nullptr);
+        IkelTranslator* translator = owner.Get();
+        TkelMessageDialogRequest request;
+        request.MessageType = mtkQuestion;
+        request.Title = "Title";
+        request.Text = "Text";
+        request.Buttons = {mbtnYes, mbtnNoToAll};
+        request.NeverShowAgain = true;
+        request.AditionalOption = true;
+        request.AditionalOptionCaption = "Extra";
+        request.Translator = translator;
+        std::unique_ptr<TMessageForm> form(NewMessageForm(request));
+        EXPECT_EQ(form->windowTitle(), "<Question>") << rulesInstalled;
+        EXPECT_EQ(form->ButtonOf(mbtnYes)->text(), "<&Yes>") << rulesInstalled;
+        EXPECT_EQ(form->ButtonOf(mbtnNoToAll)->text(), "<N&o to all>") << rulesInstalled;
+        EXPECT_EQ(form->chkNeverShowAgain->text(), "<&Never show this message again>") << rulesInstalled;
+        EXPECT_EQ(form->chkAditionalOption->text(), "Extra");
+        EXPECT_EQ(form->findChild<QLabel*>("lblTitle")->text(), "Title");
+        EXPECT_EQ(form->memMessage->toPlainText(), "Text");
+    }
+}
+
+// A message form is centred on the active main window, also when the active
+// window is another of the program's windows.
+TEST_F(MessageForms, FormIsCentredOnTheActiveMainWindow)
+{
+    QMainWindow main;
+    main.setGeometry(300, 200, 900, 700);
+    main.show();
+    QWidget tool;
+    tool.setGeometry(10, 10, 100, 100);
+    tool.show();
+    for (QWidget* active : {static_cast<QWidget*>(&main), &tool}) {
+        QApplication::setActiveWindow(active);
+        TkelMessageDialogRequest request;
+        request.MessageType = mtkInformation;
+        request.Text = "Centred";
+        request.Buttons = {mbtnOK};
+        for (TkelMessageDlgStyle style : {mdsStandard, mdsWindows}) {
+            request.Style = style;
+            std::unique_ptr<TMessageForm> form(NewMessageForm(request));
+            const QPoint offset = form->frameGeometry().center() - main.frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+        }
+    }
 }
 
 TEST_F(MessageForms, UnhandledExceptionIsShownInAnErrorForm)

@@ -207,6 +207,37 @@ TEST(LispKeywords, Texts)
     });
 }
 
+// Text keywords count characters: UTF-8 text by its characters, other 8-bit
+// text (Windows-1252) one byte per character; no result holds half a
+// character.
+TEST(LispKeywords, TextsCountCharacters)
+{
+// Zoë and € in UTF-8, Zoë in Windows-1252.
+#define ZOE "Zo" "\xc3\xab"
+#define EURO "\xe2\x82\xac"
+#define ZOE1252 "Zo" "\xeb"
+    RunTable({
+        {"STRCOPY", [] { return std::vector<TParam*>{Str(ZOE), Num(3), Num(1)}; }, "S:" "\xc3\xab", {}},
+        {"STRCOPY", [] { return std::vector<TParam*>{Str(ZOE "s"), Num(1), Num(3)}; }, "S:" ZOE, {}},
+        {"STRCOPY", [] { return std::vector<TParam*>{Str(ZOE), Num(4), Num(1)}; }, "S: ", {}},
+        {"STRCOPY", [] { return std::vector<TParam*>{Str(ZOE1252), Num(3), Num(1)}; }, "S:" "\xeb", {}},
+        {"STRDEL", [] { return std::vector<TParam*>{Num(3), Num(1), Str(ZOE "s")}; }, "S:Zos", {}},
+        {"STRDEL", [] { return std::vector<TParam*>{Num(2), Num(3), Str(ZOE)}; }, "S:" ZOE,
+         {"Kan gedeelte van string niet verwijderen -> string niet lang genoeg"}},
+        {"STRDEL", [] { return std::vector<TParam*>{Num(1), Num(2), Str(ZOE1252)}; }, "S:" "\xeb", {}},
+        {"MASK", [] { return std::vector<TParam*>{Str("X-X"), Str(EURO EURO EURO)}; }, "S:X" EURO "X", {}},
+        {"MASK", [] { return std::vector<TParam*>{Str(EURO "XX"), Str("123")}; }, "S:1XX", {}},
+        {"LOR", [] { return std::vector<TParam*>{Str(EURO), Num(3), Str("0")}; }, "S:00" EURO, {}},
+        {"LOL", [] { return std::vector<TParam*>{Str("a"), Num(3), Str(EURO)}; }, "S:a" EURO EURO, {}},
+        {"LOL", [] { return std::vector<TParam*>{Str(ZOE), Num(2), Str(" ")}; }, "S:Zo", {}},
+        {"LOL", [] { return std::vector<TParam*>{Str(EURO EURO), Num(1), Str(" ")}; }, "S:" EURO, {}},
+        {"LOR", [] { return std::vector<TParam*>{Str(ZOE1252), Num(4), Str("\xa0")}; }, "S:" "\xa0" ZOE1252, {}},
+    });
+#undef ZOE
+#undef EURO
+#undef ZOE1252
+}
+
 TEST(LispKeywords, LinesOutAreAtMost255Bytes)
 {
     TLispTestEnvironment t;

@@ -51,7 +51,8 @@ TEST(LispValues, AtomDisplayTexts)
     } cases[] = {
         {TParam::NewNumber(1234567), "x 1234567"},
         {TParam::NewNumber(-2), "x -2"},
-        {TParam::NewNumber(-2.5), "x -2.500"},
+        {TParam::NewNumber(-2.5), "x -3"},
+        {TParam::NewNumber(-1234.25), "x -1234"},
         {TParam::NewNumber(1234.5), "x 1234.500"},
         {TParam::NewNumber(0.25), "x 0.250"},
         {TParam::NewBoolean(true), "x T"},
@@ -286,7 +287,7 @@ TEST(LispImage, DamagedImagesStopWithTheirMessage)
     const std::vector<uint8_t> good = WriteLispImage(sample);
 
     std::vector<uint8_t> nameTooLong;
-    Append32(nameTooLong, 2);
+    Append32(nameTooLong, 1);
     Append16(nameTooLong, 1);
     Append32(nameTooLong, 300);
     nameTooLong.resize(nameTooLong.size() + 300, 'x');
@@ -347,6 +348,34 @@ TEST(LispImage, DamagedImagesStopWithTheirMessage)
         TVar_Col list;
         EXPECT_FALSE(ReadLispImage(c.Image, list)) << c.What;
         EXPECT_EQ(capture.Messages, std::vector<std::string>{c.Message}) << c.What;
+    }
+}
+
+// An entry with a name length outside 1 to 255 is left out with its message;
+// the entries after it are read.
+TEST(LispImage, EntryWithABadNameLengthIsSkipped)
+{
+    auto entry = [](std::vector<uint8_t>& Image, uint32_t NameLength, char Letter, double Value) {
+        Append16(Image, 1);
+        Append32(Image, NameLength);
+        Image.resize(Image.size() + NameLength, static_cast<uint8_t>(Letter));
+        Append16(Image, ptNumber);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&Value);
+        Image.insert(Image.end(), bytes, bytes + 8);
+    };
+    for (uint32_t badLength : {0u, 256u, 300u}) {
+        std::vector<uint8_t> image;
+        Append32(image, 3);
+        entry(image, 1, 'a', 1);
+        entry(image, badLength, 'x', 2);
+        entry(image, 1, 'b', 3);
+        TLispCapture capture;
+        TVar_Col list;
+        EXPECT_FALSE(ReadLispImage(image, list)) << badLength;
+        EXPECT_EQ(capture.Messages, std::vector<std::string>{"Error loading parameter nr : 2"}) << badLength;
+        ASSERT_EQ(list.Count(), 2) << badLength;
+        EXPECT_EQ(list.FindAtom("a")->AsNumber(), 1);
+        EXPECT_EQ(list.FindAtom("b")->AsNumber(), 3);
     }
 }
 

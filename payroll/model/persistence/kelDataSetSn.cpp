@@ -181,6 +181,37 @@ TkelClassWriterDataSetItem::~TkelClassWriterDataSetItem()
     rtl::Free(FReferences);
 }
 
+namespace {
+
+// Empties Table, then drops the item reference held on each object it held
+// (the objects go unless somebody else holds them; the table first).
+void ReleaseReferencedObjects(TkelObjectReferenceTable* Table)
+{
+    TItemArray objects;
+    for (int32_t i = 0; i < Table->GetSize(); ++i)
+        objects.push_back(rtl::As<TkelObjectReference>(Table->GetElement(i))->ReferencedObject());
+    Table->RemoveAll();
+    for (rtl::TObject* obj : objects)
+        TObjectItemRelease(obj);
+}
+
+}  // namespace
+
+void TkelClassWriterDataSetItem::BeforeDestruction()
+{
+    TkelClassDataSetItem::BeforeDestruction();
+    ReleaseReferencedObjects(FReferences);
+}
+
+TkelWriterObjectReference* TkelClassWriterDataSetItem::AddObject(rtl::TObject* Obj, int32_t Id)
+{
+    TkelObjectReference* ref = FReferences->AddObjectReference(Obj, Id);
+    if (!ref)
+        return nullptr;
+    TObjectItemAddRef(Obj);
+    return rtl::As<TkelWriterObjectReference>(ref);
+}
+
 TkelClassReaderDataSetItem::TkelClassReaderDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass)
     : TkelClassDataSetItem(DataSet, ItemClass), FReferences(rtl::New<TkelReaderObjectReferenceTable>())
 {
@@ -202,13 +233,7 @@ TkelClassReaderDataSetItem::~TkelClassReaderDataSetItem()
 void TkelClassReaderDataSetItem::BeforeDestruction()
 {
     TkelClassDataSetItem::BeforeDestruction();
-    // The objects read go (unless somebody else holds them) before the table.
-    TItemArray objects;
-    for (int32_t i = 0; i < FReferences->GetSize(); ++i)
-        objects.push_back(rtl::As<TkelObjectReference>(FReferences->GetElement(i))->ReferencedObject());
-    FReferences->RemoveAll();
-    for (rtl::TObject* obj : objects)
-        TObjectItemRelease(obj);
+    ReleaseReferencedObjects(FReferences);
 }
 
 rtl::TObject* TkelClassReaderDataSetItem::ObjectOf(int32_t Id) const

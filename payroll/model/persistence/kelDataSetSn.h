@@ -32,6 +32,7 @@ class TDataSet;
 class TkelNameOrderedSet;
 class TkelStack;
 class TkelObjectReferenceTable;
+class TkelWriterObjectReference;
 class TkelWriterObjectReferenceTable;
 class TkelReaderObjectReferenceTable;
 
@@ -184,14 +185,20 @@ private:
 };
 
 // The writer's item: owns its dataset; its references map the objects written
-// to their ids.
+// to their ids and hold one item reference on each of those objects for as
+// long as the item lives (so that an object its creator lets go cannot be
+// mistaken for a new object made at the same address).
 class TkelClassWriterDataSetItem : public TkelClassDataSetItem {
     RTL_DECLARE_CLASS(TkelClassWriterDataSetItem)
 public:
     TkelClassWriterDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass);
     ~TkelClassWriterDataSetItem() override;
+    void BeforeDestruction() override;
 
     TkelWriterObjectReferenceTable* References() const { return FReferences; }
+    // Enters Obj under Id (-1: the next free id) with an item reference on it;
+    // answers the entry, nil (nothing held) when the table refuses it.
+    TkelWriterObjectReference* AddObject(rtl::TObject* Obj, int32_t Id);
     // An id was given by the caller for some object (automatic ids then skip
     // the ids in use).
     bool IdsGiven() const { return FIdsGiven; }

@@ -199,7 +199,8 @@ int32_t TkeldxMemDataSetWriter::WriteObjectToDataSet(const std::string& Name, rt
             id = references->CreateReference();
         while (item->IdsGiven() && references->GetByReference(id));
     }
-    rtl::As<TkelWriterObjectReference>(references->AddObjectReference(Obj, id))->SetWrittenAsRoot(IsRoot);
+    // The item holds Obj while it knows it by its address.
+    item->AddObject(Obj, id)->SetWrittenAsRoot(IsRoot);
 
     db::TDataSet* dataSet = item->DataSet();
     dataSet->Append();

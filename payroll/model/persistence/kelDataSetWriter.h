@@ -13,8 +13,11 @@
 //
 // The current record of a class dataset stays open for editing after each
 // write, so that later writes of the owner (its key fields) go into the owner's
-// record. The writer's items remember the objects written by address: write a
-// graph, then free it, not the other way round.
+// record. The writer's class items remember the objects written and hold an
+// item reference on each for as long as they live: an object written is not
+// freed before its item, and its creator lets it go by dropping a reference of
+// its own (an item with count 0 handed to the writer becomes the item's).
+// Objects that are not items cannot be held: they must outlive the items.
 #pragma once
 
 #include "kelSerialization.h"

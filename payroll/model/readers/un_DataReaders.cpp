@@ -27,21 +27,6 @@ std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const 
     return AlgPeriodOverlapText(StartColumn, EndColumn, QuotedSQLDate(LowerBound), QuotedSQLDate(UpperBound));
 }
 
-std::string CheckedIdList(const std::string& Ids)
-{
-    std::string checked;
-    size_t start = 0;
-    while (start <= Ids.size()) {
-        size_t comma = Ids.find(',', start);
-        if (comma == std::string::npos)
-            comma = Ids.size();
-        std::string id = rtl::Trim(Ids.substr(start, comma - start));
-        checked += (checked.empty() ? "" : ",") + rtl::IntToStr(rtl::StrToInt(id));
-        start = comma + 1;
-    }
-    return checked;
-}
-
 void AddEmployeeFilterLines(TSqlLines& Lines, const std::string& Prefix, const std::string& Column,
                             const std::string& EmployeeIds)
 {

@@ -51,10 +51,6 @@ std::string QuotedSQLDate(rtl::TDateTime Date);
 std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const std::string& EndColumn,
                                           rtl::TDateTime LowerBound, rtl::TDateTime UpperBound);
 
-// The ids text re-written from its integers: "12,15,31" stays as it is;
-// blanks around an id are dropped; anything else raises EConvertError.
-std::string CheckedIdList(const std::string& Ids);
-
 // The lines of a reader's SQL text, made apart from running them.
 using TSqlLines = std::vector<std::string>;
 

@@ -1,5 +1,6 @@
 #include "un_SettingsReaders.h"
 
+#include "AlgDatabase.h"
 #include "Handles.h"
 #include "SysUtils.h"
 #include "UniKv.h"

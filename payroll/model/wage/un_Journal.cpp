@@ -29,22 +29,6 @@ constexpr const char* SqlHeadText =
     "\"0.00\" as Percentage from tbl_kop_grootboek_journaal kgj left join tbl_descriptions jgdata on "
     "(jgdata.ds_group=\"JGDATA\") and (jgdata.ds_value=kgj.kgj_verdeel1) where kgj.kgj_verdeel1=";
 
-// The comma list of integers Ids written again by the code; EConvertError
-// for an entry that is no integer.
-std::string IntegerList(const std::string& Ids)
-{
-    std::string list;
-    size_t start = 0;
-    while (start <= Ids.size()) {
-        size_t comma = Ids.find(',', start);
-        if (comma == std::string::npos)
-            comma = Ids.size();
-        list += (list.empty() ? "" : ",") + rtl::IntToStr(rtl::StrToInt(rtl::Trim(Ids.substr(start, comma - start))));
-        start = comma + 1;
-    }
-    return list;
-}
-
 std::string RowId(db::TDataSet* Rows)
 {
     return rtl::IntToStr(Rows->FieldByName("ID")->AsInteger());
@@ -111,7 +95,7 @@ std::vector<std::string> TJournal::CumulativeStatement(int32_t Period) const
         "where ((jour.jd_period < " + rtl::IntToStr(Period) + ") or (1=0))",
         "and ((jour.JD_PROJECT is null) or (1=0))"};
     if (!EmployeeIds.empty())
-        lines.push_back("and jour.jd_employeeid in (" + IntegerList(EmployeeIds) + ")");
+        lines.push_back("and jour.jd_employeeid in (" + CheckedIdList(EmployeeIds) + ")");
     lines.push_back("group by jour.jd_employeeid, jour.jd_rubrique");
     lines.push_back("order by jour.jd_employeeid, jour.jd_rubrique");
     return lines;

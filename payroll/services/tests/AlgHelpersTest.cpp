@@ -47,11 +47,43 @@ TEST(AlgFunc, TextRoutines)
     EXPECT_EQ(order, 0);
     EXPECT_FALSE(AlgCompareStrings("B", "a", order));
     EXPECT_EQ(order, -1);
-    EXPECT_EQ(AlgPadLeft("7", 3, '0'), "007");
-    EXPECT_EQ(AlgPadRight("abcdef", 3, ' '), "abc");
-    EXPECT_EQ(AlgPadRight("ab", 4, '*'), "ab**");
-    EXPECT_EQ(AlgPadLeft("abcdef", 3, '0'), "abc");
-    EXPECT_EQ(AlgPadLeft("x", 1000, '0').size(), 255u);
+    EXPECT_EQ(AlgPadLeft("7", 3, "0"), "007");
+    EXPECT_EQ(AlgPadRight("abcdef", 3, " "), "abc");
+    EXPECT_EQ(AlgPadRight("ab", 4, "*"), "ab**");
+    EXPECT_EQ(AlgPadLeft("abcdef", 3, "0"), "abc");
+    EXPECT_EQ(AlgPadLeft("x", 1000, "0").size(), 255u);
+}
+
+// Padding counts characters: UTF-8 text by its characters, other 8-bit text
+// (Windows-1252) by its bytes; a cut never splits a character.
+TEST(AlgCol, PaddingCountsCharacters)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string Text;
+        int32_t Length;
+        std::string Fill;
+        std::string Left;   // AlgPadLeft
+        std::string Right;  // AlgPadRight
+    } cases[] = {
+        {euro, 3, "0", "00" + euro, euro + "00"},
+        {euro + euro + "x", 2, "0", euro + euro, euro + euro},
+        {"a", 3, euro, euro + euro + "a", "a" + euro + euro},
+        {"Zo\xEB", 4, " ", " Zo\xEB", "Zo\xEB "},
+        {"Zo\xEB", 3, " ", "Zo\xEB", "Zo\xEB"},
+        {std::string(300, 'x') + euro, 256, "0", std::string(255, 'x'), std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlgPadLeft(c.Text, c.Length, c.Fill), c.Left) << c.Text << " " << c.Length;
+        EXPECT_EQ(AlgPadRight(c.Text, c.Length, c.Fill), c.Right) << c.Text << " " << c.Length;
+    }
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += euro;
+    EXPECT_EQ(AlgPadLeft(many, 1000, "0").size(), 255u * euro.size());
+    EXPECT_EQ(AlgCharacterStarts("a" + euro + "b"), (std::vector<size_t>{0, 1, 4, 5}));
+    EXPECT_EQ(AlgCharacterStarts("a\xE2\x82"), (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(AlgCharacterStarts(""), (std::vector<size_t>{0}));
 }
 
 // The value comes before the decimals, the length before the character: the
@@ -64,8 +96,9 @@ template <class... A>
 concept PadRightCall = requires(A... Args) { AlgPadRight(Args...); };
 static_assert(RoundCall<double, int32_t> && RoundCall<double, int>);
 static_assert(!RoundCall<int32_t, double> && !RoundCall<int, double>);
-static_assert(PadLeftCall<std::string, int32_t, char> && PadRightCall<std::string, int32_t, char>);
+static_assert(PadLeftCall<std::string, int32_t, const char*> && PadRightCall<std::string, int32_t, const char*>);
 static_assert(!PadLeftCall<std::string, char, int32_t> && !PadRightCall<std::string, char, int32_t>);
+static_assert(!PadLeftCall<std::string, const char*, int32_t> && !PadRightCall<std::string, const char*, int32_t>);
 static_assert(!PadLeftCall<const char*, char, int> && !PadRightCall<const char*, char, int>);
 
 TEST(AlgFunc, SeparatorsAndScope)

@@ -2,6 +2,8 @@
 // texts, row-filter sub-selects and lookup refreshing.
 #include "KvSession.h"
 
+#include "DbCommon.h"
+#include "Exceptions.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "StringList.h"
@@ -87,6 +89,44 @@ TEST_F(KorVaneLookups, RowFilterColumnSql)
     EXPECT_EQ(all.substr(0, all.find("tbl_orgunit_units")),
               "(select list(org.ou_extid || \" \" || org.ou_name)from tbl_rowfilter rfs inner join ");
     EXPECT_EQ(module->GetRowFilterColumnSql("4", "org_4", "PE_REL_ID", "1", 2, "kept"), "kept");
+    // Blanks around ids are dropped; a qualified row column is a column name.
+    EXPECT_NE(module->GetRowFilterColumnSql(" 4 ", "org_4", "pe.PE_REL_ID", " 1 , 2 ", 0)
+                  .find("(pe.PE_REL_ID=rfs.rf_row_id) and (rfs.rf_rd_id in (1,2))"),
+              std::string::npos);
+}
+
+// Ids go into the sub-select only as integers and names only as identifiers:
+// outside text cannot change the statement.
+TEST_F(KorVaneLookups, RowFilterColumnSqlRefusesWhatIsNoIdOrName)
+{
+    struct Case {
+        const char* What;
+        const char* OeId;
+        const char* ColumnName;
+        const char* RowIdColumn;
+        const char* RdIds;
+        bool Conversion;  // EConvertError, else EDatabaseError
+    } cases[] = {
+        {"element id", "3) or (1=1", "org_3", "PE_REL_ID", "1", true},
+        {"empty element id", "", "org_3", "PE_REL_ID", "1", true},
+        {"row filter id", "3", "org_3", "PE_REL_ID", "1) or (1=1", true},
+        {"row filter ids", "3", "org_3", "PE_REL_ID", "1,,2", true},
+        {"row column", "3", "org_3", "PE_REL_ID=1 or 1", "1", false},
+        {"alias", "3", "org_3, (select 1 from rdb$database)", "PE_REL_ID", "1", false},
+        {"qualified alias", "3", "o.org_3", "PE_REL_ID", "1", false},
+    };
+    for (const Case& c : cases) {
+        for (int8_t mode : {0, 1}) {
+            if (c.Conversion)
+                EXPECT_THROW(module->GetRowFilterColumnSql(c.OeId, c.ColumnName, c.RowIdColumn, c.RdIds, mode),
+                             rtl::EConvertError)
+                    << c.What;
+            else
+                EXPECT_THROW(module->GetRowFilterColumnSql(c.OeId, c.ColumnName, c.RowIdColumn, c.RdIds, mode),
+                             db::EDatabaseError)
+                    << c.What;
+        }
+    }
 }
 
 TEST_F(KorVaneLookups, OrgUnitLookupFieldsCarryTheirSubSelects)

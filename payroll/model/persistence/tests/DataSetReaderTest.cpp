@@ -46,9 +46,8 @@ protected:
         rtl::Owned<TkelNameOrderedSet> written(rtl::New<TkelNameOrderedSet>());
         {
             rtl::Owned<TkeldxMemDataSetWriter> writer(rtl::New<TkeldxMemDataSetWriter>(written.Get(), nullptr));
-            TRoot* root = MakeGraph();
-            writer->WriteObject("Root", root);
-            root->Free();
+            rtl::ItemRef<TRoot> root(MakeGraph());  // the written set's items hold it too
+            writer->WriteObject("Root", root.Get());
         }
         // The written set goes; the reader items keep what they read.
         FSets.Reset(ReaderSet(written.Get()));

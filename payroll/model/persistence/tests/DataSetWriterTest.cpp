@@ -13,9 +13,44 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 using namespace dstest;
 
 namespace {
+
+// A leaf made in one place of its own while that place is free, as a heap
+// hands out a block freed just before (a checking heap does not).
+class TReusedLeaf : public TLeaf {
+    RTL_DECLARE_CLASS(TReusedLeaf)
+public:
+    using TLeaf::TLeaf;
+    static TReusedLeaf* Make(const std::string& Label, int32_t Size)
+    {
+        auto* leaf = new TReusedLeaf(Label, Size);
+        leaf->AfterConstruction();
+        return leaf;
+    }
+    static void* operator new(std::size_t Size)
+    {
+        if (Size > sizeof(FPlace) || FPlaceTaken)
+            return ::operator new(Size);
+        FPlaceTaken = true;
+        return FPlace;
+    }
+    static void operator delete(void* P)
+    {
+        if (P == FPlace)
+            FPlaceTaken = false;
+        else
+            ::operator delete(P);
+    }
+
+private:
+    alignas(std::max_align_t) static inline unsigned char FPlace[1024];
+    static inline bool FPlaceTaken = false;
+};
 
 class DataSetWriter : public ::testing::Test {
 protected:
@@ -43,11 +78,11 @@ const char GraphLayout[] =
 
 TEST_F(DataSetWriter, AGraphLiesInOneDataSetPerClassAndRelation)
 {
-    TRoot* root = MakeGraph();
-    FWriter->WriteObject("Root", root);
+    rtl::ItemRef<TRoot> root(MakeGraph());
+    FWriter->WriteObject("Root", root.Get());
     FWriter->Flush();
     FWriter.Reset();
-    root->Free();
+    root.Reset();  // the items hold what was written
     EXPECT_EQ(DumpDataSets(FSets.Get()), std::string(GraphLayout, sizeof(GraphLayout) - 1) );
     // The children have no date of birth.
     const std::string noDate = "1333 TkeldxMemDataSetWriter.WriteDateProperty(): Cannot write property: property "
@@ -61,9 +96,24 @@ TEST_F(DataSetWriter, AGraphLiesInOneDataSetPerClassAndRelation)
     EXPECT_EQ(item->DataSet()->FieldByName("Children")->Name(), "TRootChildren");
 }
 
+// Objects written and then let go by their creator, each made where the one
+// before was freed (as a heap hands a freed block out again): the items hold
+// what they wrote, so each is a new object with a record of its own.
+TEST_F(DataSetWriter, AnObjectLetGoAfterItsWriteIsNotTakenForTheNext)
+{
+    for (int32_t i = 0; i < 5; ++i) {
+        rtl::ItemRef<TReusedLeaf> leaf(TReusedLeaf::Make("Leaf", i));
+        FWriter->WriteObject("Leaf" + std::to_string(i), leaf.Get());
+    }
+    EXPECT_EQ(DumpDataSets(FSets.Get()),
+              "TReusedLeaf: SerializationId Integer SerializationName String(128) Label String(128) Size Integer\n"
+              "  0|Leaf0|Leaf|0\n  1|Leaf1|Leaf|1\n  2|Leaf2|Leaf|2\n  3|Leaf3|Leaf|3\n  4|Leaf4|Leaf|4\n");
+    EXPECT_TRUE(FLog->Problems().empty());
+}
+
 TEST_F(DataSetWriter, TracesFrameEachOperation)
 {
-    rtl::Owned<TLeaf> leaf(rtl::New<TLeaf>("L", 4));
+    rtl::ItemRef<TLeaf> leaf(rtl::New<TLeaf>("L", 4));
     FWriter->WriteObject("Leaf", leaf.Get());
     const std::vector<std::string> expected = {
         "1205 TkeldxMemDataSetWriter.WriteObject(): Writer : entry : writing object 'Leaf'.",
@@ -91,8 +141,8 @@ TEST_F(DataSetWriter, TracesFrameEachOperation)
 
 TEST_F(DataSetWriter, DuplicateRootsAndIds)
 {
-    rtl::Owned<TLeaf> a(rtl::New<TLeaf>("Same", 1));
-    rtl::Owned<TLeaf> b(rtl::New<TLeaf>("Same", 1));  // equal to a, but another object
+    rtl::ItemRef<TLeaf> a(rtl::New<TLeaf>("Same", 1));
+    rtl::ItemRef<TLeaf> b(rtl::New<TLeaf>("Same", 1));  // equal to a, but another object
 
     // The same root twice: logged, nothing changes.
     FWriter->WriteObject("A", a.Get(), 5);
@@ -114,8 +164,8 @@ TEST_F(DataSetWriter, DuplicateRootsAndIds)
     }
 
     // Automatic ids pass over the ids given.
-    rtl::Owned<TLeaf> c(rtl::New<TLeaf>("C", 1));
-    rtl::Owned<TLeaf> d(rtl::New<TLeaf>("D", 1));
+    rtl::ItemRef<TLeaf> c(rtl::New<TLeaf>("C", 1));
+    rtl::ItemRef<TLeaf> d(rtl::New<TLeaf>("D", 1));
     FWriter->WriteObject("C", c.Get(), 0);
     FWriter->WriteObject("B", b.Get());
     FWriter->WriteObject("D", d.Get());
@@ -126,10 +176,10 @@ TEST_F(DataSetWriter, DuplicateRootsAndIds)
 
 TEST_F(DataSetWriter, AnElementWrittenLaterAsARoot)
 {
-    TRoot* root = MakeGraph();
+    rtl::ItemRef<TRoot> root(MakeGraph());
     TLeaf* partner = root->Partner.Get();
     TLeaf* second = root->Friends[1].Get();
-    FWriter->WriteObject("Root", root);
+    FWriter->WriteObject("Root", root.Get());
 
     // Same id: the record keeps it and takes the root's name.
     FWriter->WriteObject("ThePartner", partner, 0);
@@ -148,7 +198,6 @@ TEST_F(DataSetWriter, AnElementWrittenLaterAsARoot)
     FWriter->WriteObject("ThePartner", partner);
     EXPECT_EQ(FLog->Codes.back(), 1208);
     EXPECT_EQ(FLog->Problems().back().substr(0, 4), "1331");
-    root->Free();
 }
 
 // A class whose one-to-many relation is defined by its one side after the many
@@ -200,6 +249,7 @@ public:
 }  // namespace
 
 #include "ClassBuilder.h"
+RTL_IMPLEMENT_CLASS(TReusedLeaf, TLeaf)
 RTL_IMPLEMENT_CLASS(TLateOwner, TkelItem)
 RTL_IMPLEMENT_CLASS(TWrongElements, TkelItem)
 
@@ -207,9 +257,9 @@ namespace {
 
 TEST_F(DataSetWriter, MisuseIsLoggedAndChangesNothing)
 {
-    rtl::Owned<TLeaf> leaf(rtl::New<TLeaf>("L", 1));
+    rtl::ItemRef<TLeaf> leaf(rtl::New<TLeaf>("L", 1));
     FWriter->WriteObject("Leaf", leaf.Get());
-    rtl::Owned<TLateOwner> owner(rtl::New<TLateOwner>());
+    rtl::ItemRef<TLateOwner> owner(rtl::New<TLateOwner>());
     owner->Leaf = leaf.Get();
     FWriter->WriteObject("Owner", owner.Get());
     const std::vector<std::string> expected = {
@@ -240,7 +290,7 @@ TEST_F(DataSetWriter, MisuseIsLoggedAndChangesNothing)
 
 TEST_F(DataSetWriter, AnElementOfAnotherClassIsRefused)
 {
-    rtl::Owned<TWrongElements> wrong(rtl::New<TWrongElements>());
+    rtl::ItemRef<TWrongElements> wrong(rtl::New<TWrongElements>());
     FWriter->WriteObject("Wrong", wrong.Get());
     const std::vector<std::string> expected = {
         "1335 TkeldxMemDataSetWriter.WriteOneToOneRelation(): Cannot write object: the one-to-one relation 'Partner' "

@@ -66,7 +66,7 @@ TEST(IncomeTaxRelational, AnEmployeeTemplateWritesAndReadsBack)
     taxes->Add(Tax(11, "AOW", "17.9"));
     taxes->Add(Tax(12, "Caf\xE9", "5.1"));
     incomeTemplate->SetIncomeTaxes(taxes.Get());
-    Owned<TEmployeeIncomeTaxTemplate> link(new TEmployeeIncomeTaxTemplate());
+    rtl::ItemRef<TEmployeeIncomeTaxTemplate> link(new TEmployeeIncomeTaxTemplate());  // the writer's items hold it too
     link->SetID(40);
     link->SetIncomeTaxTemplate(incomeTemplate);
     rtl::ItemRef<TkelDatePeriod> period(

@@ -35,15 +35,14 @@ protected:
                          "set generator GN_INCOME_TAXES_TEMPLATE to 10;");
     }
 
-    // Writes the taxes into class datasets and answers the TIncomeTax item.
+    // Writes the taxes (new, count 0: the class items take them over) into
+    // class datasets and answers the TIncomeTax item.
     TkelDataSetItem* Written(std::vector<TIncomeTax*> Taxes)
     {
         Owned<TkeldxMemDataSetWriter> writer(rtl::New<TkeldxMemDataSetWriter>(FSets.Get(), nullptr));
         int i = 0;
-        for (TIncomeTax* tax : Taxes) {
+        for (TIncomeTax* tax : Taxes)
             writer->WriteObject("Tax" + std::to_string(++i), tax);
-            tax->Free();
-        }
         return rtl::As<TkelDataSetItem>(FSets->GetByName("TIncomeTax"));
     }
 

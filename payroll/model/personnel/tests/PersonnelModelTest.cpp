@@ -362,7 +362,7 @@ TEST(PersonnelModel, AFunctionThatOutlivesItsPersonForgetsIt)
 
 TEST(PersonnelModel, TheFixtureEmployeeWritesAndReadsBack)
 {
-    Owned<TEmployee> employee(FixtureEmployee());
+    rtl::ItemRef<TEmployee> employee(FixtureEmployee());  // the writer's items hold it too
     Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     Owned<TPersonnelLog> log(rtl::New<TPersonnelLog>());
     {
@@ -472,7 +472,7 @@ TEST(PersonnelModel, TheFixtureEmployeeWritesAndReadsBack)
 
 TEST(PersonnelModel, PersonalDataWithoutTitleOrCivilStatusWritesNoRelationForThem)
 {
-    Owned<TPersonalData> personal(Personal(5, "Smit", "K."));
+    rtl::ItemRef<TPersonalData> personal(Personal(5, "Smit", "K."));  // the writer's items hold it too
     Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     Owned<TPersonnelLog> log(rtl::New<TPersonnelLog>());
     {
