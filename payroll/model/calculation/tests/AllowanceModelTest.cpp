@@ -378,7 +378,7 @@ TEST(AllowanceRelational, ACorrectionKeepsItsDefinitionAndPeriods)
     definition->SetFiscalTypification(99);
     rtl::ItemRef<TWagePeriod> march(NewMonth(3));
     rtl::ItemRef<TWagePeriod> may(NewMonth(5));
-    Owned<TCorrectionAllowance> allowance(new TCorrectionAllowance());
+    rtl::ItemRef<TCorrectionAllowance> allowance(new TCorrectionAllowance());  // the writer's items hold it too
     allowance->SetID(8);
     allowance->SetEmployee(101);
     allowance->SetAllowance(definition.Get());
@@ -417,7 +417,7 @@ TEST(AllowanceRelational, UnsetRelationsComeBackAsNone)
 {
     TDefinitions definitions;
     rtl::ItemRef<TAllowance> bare(definitions.New(6, atCompensation, nullptr));
-    Owned<TEmployeeAllowance> allowance(NewEmployeeAllowance(bare.Get(), 9));
+    rtl::ItemRef<TEmployeeAllowance> allowance(NewEmployeeAllowance(bare.Get(), 9));
     allowance->SetID(2);
     TStore store;
     store.Write("Allowance", allowance.Get());

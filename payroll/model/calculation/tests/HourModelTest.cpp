@@ -308,7 +308,7 @@ TEST(HourRelational, ACorrectionHourKeepsItsRelationsAndPeriods)
     function->SetID(41);
     rtl::ItemRef<TWagePeriod> march(NewMonth(3));
     rtl::ItemRef<TWagePeriod> may(NewMonth(5));
-    Owned<TCorrectionHourItem> item(new TCorrectionHourItem());
+    rtl::ItemRef<TCorrectionHourItem> item(new TCorrectionHourItem());
     item->SetID(9);
     item->SetEmployee(101);
     item->SetPeriod(NewHours(2026, 3, 3, 8, 13));
@@ -354,7 +354,7 @@ TEST(HourRelational, ACorrectionHourKeepsItsRelationsAndPeriods)
 // read back with none.
 TEST(HourRelational, UnsetRelationsComeBackAsNone)
 {
-    Owned<THourItem> item(new THourItem());
+    rtl::ItemRef<THourItem> item(new THourItem());
     item->SetID(3);
     item->SetPeriod(NewHours(2026, 3, 4, 9, 17));
     TStore store;

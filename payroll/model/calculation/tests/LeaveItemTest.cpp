@@ -60,7 +60,7 @@ TEST(LeaveItems, OrderByLowerThenUpperBound)
 // The dates come back as they were stored.
 TEST(LeaveItems, KeepTheirDatesThroughTheRelationalWriter)
 {
-    Owned<TLeaveItem> leave(NewLeave(NewDate(2026, 3, 9), NewDate(2026, 3, 14)));
+    rtl::ItemRef<TLeaveItem> leave(NewLeave(NewDate(2026, 3, 9), NewDate(2026, 3, 14)));
     leave->SetID(12);
     leave->SetKind(7);
     leave->SetState(2);
