@@ -2,6 +2,7 @@
 // process against a payroll database that the test program's own Firebird
 // server holds (test-support/FbTestServer.h).
 #include "FbTestServer.h"
+#include "HostRun.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string SourcePath(const std::string& Relative)
-{
-    const char* root = std::getenv("KEL_SOURCE_DIR");
-    return std::string(root && *root ? root : ".") + "/" + Relative;
-}
-
-struct TOutcome {
-    int ExitCode;
-    std::string Output;
-};
 
 class VantrelHostOnServer : public ::testing::Test {
 protected:
@@ -57,18 +47,8 @@ protected:
     TOutcome Host(const std::string& Arguments) const
     {
         const std::string command = "VANTREL_CONFIG='" + FFolder + "/korvane.ini' ISC_USER='" + FServer.User() +
-                                    "' ISC_PASSWORD='" + FServer.Password() + "' '" VANTREL_HOST "' " + Arguments +
-                                    " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        TOutcome outcome{-1, ""};
-        if (!pipe)
-            return outcome;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe))
-            outcome.Output += buffer.data();
-        const int status = pclose(pipe);
-        outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+                                    "' ISC_PASSWORD='" + FServer.Password() + "' '" VANTREL_HOST "' " + Arguments;
+        return RunCommand(command);
     }
 
     // The demonstration administration, made on the server.

@@ -1,5 +1,6 @@
 // The payroll library end to end: vantrel-host run as its own process, with its
 // own environment, against databases it makes.
+#include "HostRun.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,6 @@
 #include <string>
 
 namespace {
-
-std::string SourcePath(const std::string& Relative)
-{
-    const char* root = std::getenv("KEL_SOURCE_DIR");
-    return std::string(root && *root ? root : ".") + "/" + Relative;
-}
-
-struct TOutcome {
-    int ExitCode;
-    std::string Output;
-};
 
 class VantrelHost : public ::testing::Test {
 protected:
@@ -41,17 +31,8 @@ protected:
     // Runs the host with the configuration of this test in its environment.
     TOutcome Host(const std::string& Arguments) const
     {
-        const std::string command = "VANTREL_CONFIG='" + FFolder + "/korvane.ini' '" VANTREL_HOST "' " + Arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        TOutcome outcome{-1, ""};
-        if (!pipe)
-            return outcome;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe))
-            outcome.Output += buffer.data();
-        const int status = pclose(pipe);
-        outcome.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        const std::string command = "VANTREL_CONFIG='" + FFolder + "/korvane.ini' '" VANTREL_HOST "' " + Arguments;
+        return RunCommand(command);
     }
 
     std::string Create(const std::string& Name, const std::string& ExtraScript = {}) const
