@@ -3,6 +3,7 @@
 // reader.
 #pragma once
 
+#include "CalculationTestSupport.h"
 #include "Handles.h"
 #include "kelDataSetReader.h"
 #include "kelDataSetSn.h"
@@ -61,28 +62,6 @@ inline std::string Text(TkelTreeItem* Tree, const std::string& Path)
 }
 
 // Objects written by the memory dataset writer and read back.
-struct TStore {
-    rtl::Owned<TkelNameOrderedSet> sets{rtl::New<TkelNameOrderedSet>()};
-    rtl::Owned<TkelNameOrderedSet> readerSets;
-    rtl::Owned<TkelDataSetReader> reader;
-
-    void Write(const std::string& Name, rtl::TObject* Obj)
-    {
-        rtl::Owned<TkeldxMemDataSetWriter> writer(rtl::New<TkeldxMemDataSetWriter>(sets.Get(), nullptr));
-        writer->WriteObject(Name, Obj);
-    }
-
-    // A new object of the caller's (drop it with Free).
-    rtl::TObject* Read(const std::string& Name)
-    {
-        readerSets.Reset(rtl::New<TkelNameOrderedSet>());
-        for (int32_t i = 0; i < sets->GetSize(); ++i) {
-            auto* written = rtl::As<TkelClassWriterDataSetItem>(sets->GetElement(i));
-            readerSets->Add(rtl::New<TkelClassReaderDataSetItem>(written, written->ItemClass()));
-        }
-        reader.Reset(rtl::New<TkelDataSetReader>(readerSets.Get(), nullptr));
-        return reader->ReadObject(Name);
-    }
-};
+using calculationtest::TStore;
 
 }  // namespace recordtest
