@@ -41,7 +41,7 @@ NativeKind NativeKindOf(const rtl::PropInfo& Prop)
     case TypeKind::WString: return NativeKind::WideString;
     case TypeKind::Char: return NativeKind::Char;
     case TypeKind::Enumeration:
-        return Prop.TypeName() == kelTypeName::Boolean ? NativeKind::Boolean : NativeKind::Enum;
+        return Prop.TypeName() == std::string_view(kelTypeName::Boolean) ? NativeKind::Boolean : NativeKind::Enum;
     case TypeKind::Integer: return NativeKind::Integer;
     case TypeKind::Int64: return NativeKind::Int64;
     case TypeKind::Float: return NativeKind::Real;
@@ -90,7 +90,8 @@ constexpr double kLargestExactCurrency = 2251799813685248.0 / 10000.0;
 
 bool IsCurrency(const rtl::PropInfo& Prop)
 {
-    return Prop.TypeName() == "Currency";
+    using namespace std::string_view_literals;
+    return Prop.TypeName() == "Currency"sv;
 }
 
 bool FitsCurrency(double Value)
