@@ -195,16 +195,11 @@ StartTags CountStartTags(std::string_view Text)
     return tags;
 }
 
-// The text of Node's attribute Name, or "" when it has none (a walk over its
-// few attributes, without pugixml's calls for each).
+// The text of Node's first attribute Name, or "" when it has none (one call,
+// which walks the attributes inside pugixml).
 const char* AttributeText(pugi::xml_node Node, const char* Name)
 {
-    for (pugi::xml_attribute a = Node.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (name[0] == Name[0] && std::strcmp(name, Name) == 0)
-            return a.value();
-    }
-    return "";
+    return Node.attribute(Name).value();
 }
 
 // The line of Text around Offset, where a parse error was found (at most 80 bytes).
