@@ -68,15 +68,6 @@ uint8_t TkelHeaderBlock::Encode(TkelHeaderBlockId Id, TkelHeaderBlockKind Kind)
     return static_cast<uint8_t>(Id * 32 | code);
 }
 
-void TkelHeaderBlock::Decode(uint8_t Byte)
-{
-    if (Byte < 0xA0)
-        FId = static_cast<TkelHeaderBlockId>(Byte >> 5);
-    const uint8_t code = Byte & 0x1F;
-    if (code <= 9)
-        FKind = code == 0 ? hbkObject : static_cast<TkelHeaderBlockKind>(code + 1);
-}
-
 const char* TkelHeaderBlock::IdToStr(TkelHeaderBlockId Id)
 {
     switch (Id) {

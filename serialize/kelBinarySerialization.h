@@ -79,7 +79,14 @@ public:
     // Takes the id from bits 7..5 only when Byte is below 0xA0, and the kind
     // from bits 4..0 only when they are 0 to 9 (0 gives hbkObject); a part it
     // does not know keeps its previous value.
-    void Decode(uint8_t Byte);
+    void Decode(uint8_t Byte)
+    {
+        if (Byte < 0xA0)
+            FId = static_cast<TkelHeaderBlockId>(Byte >> 5);
+        const uint8_t code = Byte & 0x1F;
+        if (code <= 9)
+            FKind = code == 0 ? hbkObject : static_cast<TkelHeaderBlockKind>(code + 1);
+    }
     // Whether Decode knows both parts of Byte (every byte a writer produces).
     static bool IsKnownByte(uint8_t Byte) { return Byte < 0xA0 && (Byte & 0x1F) <= 9; }
 

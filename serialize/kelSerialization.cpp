@@ -41,7 +41,7 @@ NativeKind NativeKindOf(const rtl::PropInfo& Prop)
     case TypeKind::WString: return NativeKind::WideString;
     case TypeKind::Char: return NativeKind::Char;
     case TypeKind::Enumeration:
-        return Prop.TypeName() == kelTypeName::Boolean ? NativeKind::Boolean : NativeKind::Enum;
+        return Prop.TypeName() == std::string_view(kelTypeName::Boolean) ? NativeKind::Boolean : NativeKind::Enum;
     case TypeKind::Integer: return NativeKind::Integer;
     case TypeKind::Int64: return NativeKind::Int64;
     case TypeKind::Float: return NativeKind::Real;
@@ -90,7 +90,8 @@ constexpr double kLargestExactCurrency = 2251799813685248.0 / 10000.0;
 
 bool IsCurrency(const rtl::PropInfo& Prop)
 {
-    return Prop.TypeName() == "Currency";
+    using namespace std::string_view_literals;
+    return Prop.TypeName() == "Currency"sv;
 }
 
 bool FitsCurrency(double Value)
@@ -128,6 +129,59 @@ bool IsAcceptableParent(const TkelTreeItem* Item, const TkelTreeItem* Parent)
     }
     return true;
 }
+
+// Whether Obj is of the class that declares Prop, or of one derived from it:
+// always so for the properties of Obj's own class, which the readers walk.
+bool OwnsProperty(const rtl::TObject* Obj, const rtl::PropInfo& Prop)
+{
+    return Obj && Prop.ownerOf && Obj->InheritsFrom(Prop.ownerOf());
+}
+
+// Stores a property's value. For an object known to own the property, the
+// property's setter is called directly (the runtime's calls would walk the
+// object's class for every value); any other case, a property without the
+// setter of its kind included, goes through the runtime, which refuses it.
+struct PropertyStore {
+    rtl::TObject* Obj;
+    const rtl::PropInfo& Prop;
+    bool Owned;
+
+    void Str(const std::string& Value) const
+    {
+        if (Owned && Prop.setStr)
+            Prop.setStr(Prop, Obj, Value);
+        else
+            rtl::SetStrProp(Obj, Prop, Value);
+    }
+    void WideStr(const std::u16string& Value) const
+    {
+        if (Owned && Prop.setWStr)
+            Prop.setWStr(Prop, Obj, Value);
+        else
+            rtl::SetWideStrProp(Obj, Prop, Value);
+    }
+    void Ord(int64_t Value) const
+    {
+        if (Owned && Prop.setOrd)
+            Prop.setOrd(Prop, Obj, Value);
+        else
+            rtl::SetOrdProp(Obj, Prop, Value);
+    }
+    void Float(double Value) const
+    {
+        if (Owned && Prop.setFloat)
+            Prop.setFloat(Prop, Obj, Value);
+        else
+            rtl::SetFloatProp(Obj, Prop, Value);
+    }
+    void Object(rtl::TObject* Value) const
+    {
+        if (Owned && Prop.setObj)
+            Prop.setObj(Prop, Obj, Value);
+        else
+            rtl::SetObjectProp(Obj, Prop, Value);
+    }
+};
 
 }  // namespace
 
@@ -380,15 +434,21 @@ void TkelSerializationReader::ReportDamage(std::string_view Operation, std::stri
 
 bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo)
 {
+    return ReadNativeProperty(Instance, PropInfo, OwnsProperty(Instance, PropInfo));
+}
+
+bool TkelSerializationReader::ReadNativeProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo, bool Owned)
+{
     const std::string& name = PropInfo.name;
+    const PropertyStore store{Instance, PropInfo, Owned};
     switch (NativeKindOf(PropInfo)) {
     case NativeKind::None: return false;
-    case NativeKind::String: rtl::SetStrProp(Instance, PropInfo, ReadStringProperty(name)); return true;
-    case NativeKind::WideString: rtl::SetWideStrProp(Instance, PropInfo, ReadWideStringProperty(name)); return true;
+    case NativeKind::String: store.Str(ReadStringProperty(name)); return true;
+    case NativeKind::WideString: store.WideStr(ReadWideStringProperty(name)); return true;
     case NativeKind::Char:
-        rtl::SetOrdProp(Instance, PropInfo, static_cast<unsigned char>(ReadCharProperty(name)));
+        store.Ord(static_cast<unsigned char>(ReadCharProperty(name)));
         return true;
-    case NativeKind::Boolean: rtl::SetOrdProp(Instance, PropInfo, ReadBooleanProperty(name) ? 1 : 0); return true;
+    case NativeKind::Boolean: store.Ord(ReadBooleanProperty(name) ? 1 : 0); return true;
     case NativeKind::Enum: {
         const int32_t ordinal = ReadEnumProperty(name);
         // An ordinal the type does not have cannot be stored in it.
@@ -397,11 +457,11 @@ bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Inst
             ReportDamage("ReadNativeTypePublishedProperty", std::to_string(ordinal), PropInfo.TypeName());
             return true;
         }
-        rtl::SetOrdProp(Instance, PropInfo, ordinal);
+        store.Ord(ordinal);
         return true;
     }
-    case NativeKind::Integer: rtl::SetOrdProp(Instance, PropInfo, ReadIntegerProperty(name)); return true;
-    case NativeKind::Int64: rtl::SetOrdProp(Instance, PropInfo, ReadInt64Property(name)); return true;
+    case NativeKind::Integer: store.Ord(ReadIntegerProperty(name)); return true;
+    case NativeKind::Int64: store.Ord(ReadInt64Property(name)); return true;
     case NativeKind::Real: {
         double value = ReadRealProperty(name);
         const bool currency = IsCurrency(PropInfo);
@@ -411,7 +471,7 @@ bool TkelSerializationReader::ReadNativeTypePublishedProperty(rtl::TObject* Inst
             ReportDamage("ReadNativeTypePublishedProperty", rtl::FloatToStr(value), PropInfo.TypeName());
             return true;
         }
-        rtl::SetFloatProp(Instance, PropInfo, value);
+        store.Float(value);
         return true;
     }
     }
@@ -427,7 +487,7 @@ void TkelSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
             LogMsg(3150, "ReadPublishedProperties", {prop.name});
             continue;
         }
-        ReadNativeTypePublishedProperty(Obj, prop);
+        ReadNativeProperty(Obj, prop, true);
     }
 }
 
@@ -644,7 +704,7 @@ void TkelUniformSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
             LogMsg(3150, "ReadPublishedProperties", {prop.name});
             continue;
         }
-        if (ReadNativeTypePublishedProperty(Obj, prop))
+        if (ReadNativeProperty(Obj, prop, true))
             continue;
         if (prop.kind != rtl::TypeKind::Class) {
             LogMsg(3526, "ReadPublishedProperties", {prop.TypeName(), prop.name});
@@ -657,7 +717,7 @@ void TkelUniformSerializationReader::ReadPublishedProperties(rtl::TObject* Obj)
             SetBackPointer(Obj, prop, value.Obj);
             continue;
         }
-        HandOver(value.Mark, value.Obj, [&] { rtl::SetObjectProp(Obj, prop, value.Obj); });
+        HandOver(value.Mark, value.Obj, [&] { PropertyStore{Obj, prop, true}.Object(value.Obj); });
     }
 }
 

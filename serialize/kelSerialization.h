@@ -302,6 +302,9 @@ public:
     // outside the type's values, and a Currency beyond what the writer writes,
     // are reported (3537) and not stored.
     bool ReadNativeTypePublishedProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo);
+    // The same, told whether Instance is known to own PropInfo (it is one of
+    // the published properties of Instance's class).
+    bool ReadNativeProperty(rtl::TObject* Instance, const rtl::PropInfo& PropInfo, bool Owned);
 
     // A bare instance of the class registered under ClassName (its state then
     // comes entirely from what is read), or nil with 3522 when no class that

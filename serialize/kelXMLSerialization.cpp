@@ -131,7 +131,7 @@ std::string RealText(double Value)
 // Files written before reals were written with the digits they need hold the
 // largest finite doubles as FloatToStr wrote them, rounded up beyond the range
 // of a double: those texts still read as the largest doubles.
-bool LegacyLargestReal(const std::string& Text, double& Value)
+bool LegacyLargestReal(std::string_view Text, double& Value)
 {
     if (Text == rtl::FloatToStr(std::numeric_limits<double>::max()))
         Value = std::numeric_limits<double>::max();
@@ -195,16 +195,11 @@ StartTags CountStartTags(std::string_view Text)
     return tags;
 }
 
-// The text of Node's attribute Name, or "" when it has none (a walk over its
-// few attributes, without pugixml's calls for each).
+// The text of Node's first attribute Name, or "" when it has none (one call,
+// which walks the attributes inside pugixml).
 const char* AttributeText(pugi::xml_node Node, const char* Name)
 {
-    for (pugi::xml_attribute a = Node.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (name[0] == Name[0] && std::strcmp(name, Name) == 0)
-            return a.value();
-    }
-    return "";
+    return Node.attribute(Name).value();
 }
 
 // The line of Text around Offset, where a parse error was found (at most 80 bytes).
@@ -802,14 +797,14 @@ rtl::TObject* TkelXMLReader::ReadObjectElement()
     return obj;
 }
 
-std::optional<std::string> TkelXMLReader::ReadProperty(const std::string& Name, const std::string& TypeName)
+std::optional<std::string_view> TkelXMLReader::ReadProperty(const std::string& Name, std::string_view TypeName)
 {
     LogMsg(3119, "ReadProperty", {Name, TypeName});
-    std::optional<std::string> value;
+    std::optional<std::string_view> value;
     if (pugi::xml_node_struct* node = GetNodeByName(Name)) {
         const std::string_view found = ValueTypeName(node);
         if (found == TypeName)
-            value = std::string(ValueText(node));
+            value = ValueText(node);
         else
             LogMsg(3528, "ReadProperty", {found, Name, TypeName});
     } else {
@@ -819,18 +814,18 @@ std::optional<std::string> TkelXMLReader::ReadProperty(const std::string& Name, 
     return value;
 }
 
-std::optional<std::string> TkelXMLReader::ReadElement(const std::string& TypeName)
+std::optional<std::string_view> TkelXMLReader::ReadElement(std::string_view TypeName)
 {
     LogMsg(3121, "ReadElement", {TypeName});
     const std::string elementName = CounterStack()->TopCounterValue();
     CounterStack()->IncTopCounter();
     LogMsg(3122, "ReadElement", {elementName});
-    std::optional<std::string> value;
+    std::optional<std::string_view> value;
     TkelXMLDOMNodeItem* top = TopItem();
     if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr) {
         const std::string_view found = ValueTypeName(child);
         if (found == TypeName)
-            value = std::string(ValueText(child));
+            value = ValueText(child);
         else
             LogMsg(3533, "ReadElement", {found, elementName, TypeName});
     } else {
@@ -841,19 +836,19 @@ std::optional<std::string> TkelXMLReader::ReadElement(const std::string& TypeNam
 }
 
 template <>
-std::string TkelXMLReader::ConvertValue<std::string>(const std::string& Text, std::string_view)
+std::string TkelXMLReader::ConvertValue<std::string>(std::string_view Text, std::string_view)
 {
-    return Text;
+    return std::string(Text);
 }
 
 template <>
-std::u16string TkelXMLReader::ConvertValue<std::u16string>(const std::string& Text, std::string_view)
+std::u16string TkelXMLReader::ConvertValue<std::u16string>(std::string_view Text, std::string_view)
 {
     return rtl::Utf8ToUtf16(Text);
 }
 
 template <>
-char TkelXMLReader::ConvertValue<char>(const std::string& Text, std::string_view Operation)
+char TkelXMLReader::ConvertValue<char>(std::string_view Text, std::string_view Operation)
 {
     // The empty text is #0, which XML cannot carry as a character.
     if (Text.size() <= 1)
@@ -863,7 +858,7 @@ char TkelXMLReader::ConvertValue<char>(const std::string& Text, std::string_view
 }
 
 template <>
-bool TkelXMLReader::ConvertValue<bool>(const std::string& Text, std::string_view Operation)
+bool TkelXMLReader::ConvertValue<bool>(std::string_view Text, std::string_view Operation)
 {
     if (Text == "True")
         return true;
@@ -873,7 +868,7 @@ bool TkelXMLReader::ConvertValue<bool>(const std::string& Text, std::string_view
 }
 
 template <>
-int32_t TkelXMLReader::ConvertValue<int32_t>(const std::string& Text, std::string_view Operation)
+int32_t TkelXMLReader::ConvertValue<int32_t>(std::string_view Text, std::string_view Operation)
 {
     int32_t value = 0;
     if (rtl::TryStrToInt(Text, value))
@@ -883,7 +878,7 @@ int32_t TkelXMLReader::ConvertValue<int32_t>(const std::string& Text, std::strin
 }
 
 template <>
-int64_t TkelXMLReader::ConvertValue<int64_t>(const std::string& Text, std::string_view Operation)
+int64_t TkelXMLReader::ConvertValue<int64_t>(std::string_view Text, std::string_view Operation)
 {
     int64_t value = 0;
     if (rtl::TryStrToInt64(Text, value))
@@ -893,7 +888,7 @@ int64_t TkelXMLReader::ConvertValue<int64_t>(const std::string& Text, std::strin
 }
 
 template <>
-double TkelXMLReader::ConvertValue<double>(const std::string& Text, std::string_view Operation)
+double TkelXMLReader::ConvertValue<double>(std::string_view Text, std::string_view Operation)
 {
     double value = 0;
     if (rtl::TryStrToFloat(Text, value) || LegacyLargestReal(Text, value))
@@ -905,14 +900,14 @@ double TkelXMLReader::ConvertValue<double>(const std::string& Text, std::string_
 template <class Value>
 Value TkelXMLReader::PropertyValue(const std::string& Name, const char* TypeName, std::string_view Operation)
 {
-    const std::optional<std::string> text = ReadProperty(Name, TypeName);
+    const std::optional<std::string_view> text = ReadProperty(Name, TypeName);
     return text ? ConvertValue<Value>(*text, Operation) : Value{};
 }
 
 template <class Value>
 Value TkelXMLReader::ElementValue(const char* TypeName, std::string_view Operation)
 {
-    const std::optional<std::string> text = ReadElement(TypeName);
+    const std::optional<std::string_view> text = ReadElement(TypeName);
     return text ? ConvertValue<Value>(*text, Operation) : Value{};
 }
 

@@ -230,9 +230,10 @@ public:
     virtual pugi::xml_node_struct* GetNodeByName(const std::string& Name);
     // The value text of the property Name of type TypeName; nothing (reported)
     // when there is no such property or it has another type.
-    virtual std::optional<std::string> ReadProperty(const std::string& Name, const std::string& TypeName);
+    // (The text points into the document.)
+    virtual std::optional<std::string_view> ReadProperty(const std::string& Name, std::string_view TypeName);
     // The value text of the next list element, of type TypeName.
-    virtual std::optional<std::string> ReadElement(const std::string& TypeName);
+    virtual std::optional<std::string_view> ReadElement(std::string_view TypeName);
 
     // The attribute's text, or the empty string when Node has no such attribute.
     static std::string GetAttributeValue(pugi::xml_node_struct* Node, const std::string& Name);
@@ -268,7 +269,7 @@ private:
     template <class Value>
     Value ElementValue(const char* TypeName, std::string_view Operation);
     template <class Value>
-    Value ConvertValue(const std::string& Text, std::string_view Operation);
+    Value ConvertValue(std::string_view Text, std::string_view Operation);
 
     std::string FRequestedFile;
     std::string FDocumentName;
