@@ -4,6 +4,7 @@
 #include "Fields.h"
 #include "StringList.h"
 #include "UniKv.h"
+#include "kelDate.h"
 #include "un_Employee.h"
 #include "un_EmployeeFunction.h"
 #include "un_EmployeeSupplement.h"
@@ -29,6 +30,9 @@ bool SameDate(TkelDate* A, TkelDate* B)
 }
 
 }  // namespace
+
+TCacheKey::TCacheKey() = default;
+TCacheKey::~TCacheKey() = default;
 
 bool TCacheKey::Matches(TWagePeriod* OtherPeriod, int32_t OtherYears, int32_t OtherWageGroup,
                         int32_t OtherEmployee) const

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Handles.h"
-#include "kelDate.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +12,7 @@
 class IHourlyWageEmployee;
 class TEmployee;
 class TEmployeeFunction;
+class TkelDatePeriod;
 class TWagePeriod;
 
 namespace SupplementTables {
@@ -21,6 +21,11 @@ namespace SupplementTables {
 // the wage group and the employee. The period is a copy of the bounds, so the
 // key never refers to the caller's period.
 struct TCacheKey {
+    TCacheKey();
+    ~TCacheKey();
+    TCacheKey(const TCacheKey&) = delete;
+    TCacheKey& operator=(const TCacheKey&) = delete;
+
     rtl::ItemRef<TkelDatePeriod> Period;
     int32_t Years = 0;
     int32_t WageGroup = 0;
