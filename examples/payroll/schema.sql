@@ -877,6 +877,28 @@ create table TBL_WERKNEMER_TOESLAGEN (
   WT_PROJECT integer,
   WT_VALUE double precision,
   constraint PRM_TBL_WERKNEMER_TOESLAGEN primary key (ID));
+/* The collective agreement's supplement amounts: by wage group and years of
+ * experience in the function (TBL_CAO_TOESLAG_FUNKTIEJAREN, rows up to 11
+ * years), and the old-service amounts by wage group and years in the branch
+ * before 1 March 1999 (TBL_CAO_TOESLAG_OUDE_TOESLAG, rows up to 15 years).
+ * A row holds from DATE_FROM; its DATE_TO 12/30/1899 (the undefined date)
+ * leaves it open, as does a null DATE_TO of an old-service row. */
+create table TBL_CAO_TOESLAG_FUNKTIEJAREN (
+  FT_ID integer not null,
+  FT_LOONGROEP integer,
+  FT_AANTAL_FUNCTIEJAREN integer,
+  FT_BEDRAG double precision,
+  DATE_FROM date,
+  DATE_TO date default '12/30/1899' not null,
+  constraint PRM_TBL_CAO_TOESLAG_FUNKTIEJAR primary key (FT_ID));
+create table TBL_CAO_TOESLAG_OUDE_TOESLAG (
+  OT_ID integer not null,
+  OT_LOONGROEP integer,
+  OT_DIENSTJAREN integer,
+  OT_BEDRAG double precision,
+  DATE_FROM date,
+  DATE_TO date,
+  constraint PRM_TBL_CAO_TOESLAG_OUDE_TOESL primary key (OT_ID));
 /* ---- Allowances and correction hours of a wage period.
  * TBL_WERKNEMER_VERGOEDINGEN holds an employee's fixed allowances (paid every
  * period), TBL_LOONRUN_VERGOEDINGEN the allowances entered for one period

@@ -12,6 +12,12 @@
 #include "un_EmployeeAllowance.h"
 #include "un_HourItem.h"
 #include "un_HourKind.h"
+#include "un_HourSettings.h"
+#include "un_EmployeeSettlements.h"
+#include "un_EmployeeSupplement.h"
+#include "un_ExperienceYearsSupplement.h"
+#include "un_JubilateSupplement.h"
+#include "un_TaxVacationReservationSettings.h"
 #include "un_LeaveItem.h"
 #include "un_EmployeeAdvance.h"
 #include "un_EmployeeContract.h"
@@ -42,6 +48,20 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TEmployeeAllowance::StaticClass(),
         &TCorrectionAllowance::StaticClass(),
         &TLeaveItem::StaticClass(),
+        // Hour settings.
+        &TTaxHourSettings::StaticClass(),
+        &TTaxSettingsHourKind::StaticClass(),
+        // Supplements, vacation and free-time settings and settlements.
+        &TEmployeeSupplement::StaticClass(),
+        &TExperienceYearsSupplement::StaticClass(),
+        &TJubilateSupplement::StaticClass(),
+        &TTaxVFTSettings::StaticClass(),
+        &TTaxVFTHourKind::StaticClass(),
+        &TTaxVFTSettingsHourKind::StaticClass(),
+        &TTaxVFTReservationSettings::StaticClass(),
+        &TVacationFreeTimeSettlement::StaticClass(),
+        &THolidayAllowanceSettlement::StaticClass(),
+        &TEndYearsPaymentSettlement::StaticClass(),
         // The employee's period records.
         &TEmployeeLoan::StaticClass(),
         &TEmployeeAdvance::StaticClass(),

@@ -9,8 +9,8 @@
 // "in" list). The readers of wage calculations, stored calculations and wage
 // periods serve their model classes; the others are made with the model class
 // they serve (the allowance code tables: TAllowance, TAllowanceDistribution and
-// TAllowanceTaxabilityKind of the calculation part; the settings classes come
-// with their own model).
+// TAllowanceTaxabilityKind of the calculation part; the settings classes are
+// those of the calculation part too: hour settings, supplements, VFT settings).
 #pragma once
 
 #include "un_DataReaders.h"
