@@ -12,6 +12,7 @@
 #include "un_EmployeeAllowance.h"
 #include "un_HourItem.h"
 #include "un_HourKind.h"
+#include "un_HourSettings.h"
 #include "un_LeaveItem.h"
 #include "un_EmployeeAdvance.h"
 #include "un_EmployeeContract.h"
@@ -42,6 +43,9 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TEmployeeAllowance::StaticClass(),
         &TCorrectionAllowance::StaticClass(),
         &TLeaveItem::StaticClass(),
+        // Hour settings.
+        &TTaxHourSettings::StaticClass(),
+        &TTaxSettingsHourKind::StaticClass(),
         // The employee's period records.
         &TEmployeeLoan::StaticClass(),
         &TEmployeeAdvance::StaticClass(),
