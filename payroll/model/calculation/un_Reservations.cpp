@@ -40,6 +40,15 @@ void ForEach(TkelItemStructure* Set, Fn&& Visit)
         Visit(rtl::As<T>(it->Next()));
 }
 
+// The sum of Value over the elements of Set, each as a T.
+template <class T, class Fn>
+double Sum(TkelItemStructure* Set, Fn&& Value)
+{
+    double sum = 0;
+    ForEach<T>(Set, [&](T* element) { sum += Value(element); });
+    return sum;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TReservationAccrue
@@ -149,29 +158,22 @@ void TReservation::Merge(TReservation* Other)
 
 double TReservation::GetBalance()
 {
-    double balance = 0;
-    ForEach<TReservationAccrue>(FAccruals.Get(), [&](TReservationAccrue* accrue) { balance += accrue->SignedValue(); });
-    return balance;
+    return Sum<TReservationAccrue>(FAccruals.Get(), [](TReservationAccrue* accrue) { return accrue->SignedValue(); });
 }
 
 double TReservation::GetTotal(TAccrueType AccrueType)
 {
-    double total = 0;
-    ForEach<TReservationAccrue>(FAccruals.Get(), [&](TReservationAccrue* accrue) {
-        if (accrue->GetAccrueType() == AccrueType)
-            total += accrue->GetReservationValue();
+    return Sum<TReservationAccrue>(FAccruals.Get(), [AccrueType](TReservationAccrue* accrue) {
+        return accrue->GetAccrueType() == AccrueType ? accrue->GetReservationValue() : 0.0;
     });
-    return total;
 }
 
 double TReservation::GetTotalOfPeriod(TAccrueType AccrueType, int32_t PeriodID)
 {
-    double total = 0;
-    ForEach<TReservationAccrue>(FAccruals.Get(), [&](TReservationAccrue* accrue) {
-        if (accrue->GetAccrueType() == AccrueType && accrue->InPeriod(PeriodID))
-            total += accrue->GetReservationValue();
+    return Sum<TReservationAccrue>(FAccruals.Get(), [AccrueType, PeriodID](TReservationAccrue* accrue) {
+        return accrue->GetAccrueType() == AccrueType && accrue->InPeriod(PeriodID) ? accrue->GetReservationValue()
+                                                                                   : 0.0;
     });
-    return total;
 }
 
 TReservation* TReservation::Clone()
@@ -239,17 +241,13 @@ TkelIterator* TReservationCollection::Iterator() const
 
 double TReservationCollection::GetBalance()
 {
-    double balance = 0;
-    ForEach<TReservation>(FReservations.Get(), [&](TReservation* reservation) { balance += reservation->GetBalance(); });
-    return balance;
+    return Sum<TReservation>(FReservations.Get(), [](TReservation* reservation) { return reservation->GetBalance(); });
 }
 
 double TReservationCollection::GetTotal(TAccrueType AccrueType)
 {
-    double total = 0;
-    ForEach<TReservation>(FReservations.Get(),
-                          [&](TReservation* reservation) { total += reservation->GetTotal(AccrueType); });
-    return total;
+    return Sum<TReservation>(FReservations.Get(),
+                             [AccrueType](TReservation* reservation) { return reservation->GetTotal(AccrueType); });
 }
 
 template <class Fn>

@@ -1,16 +1,14 @@
 #include "un_VFTReservations.h"
 
-#include "AlgDatabase.h"
 #include "AlgFunc.h"
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "Fields.h"
-#include "StringList.h"
 #include "SysUtils.h"
-#include "UniKv.h"
 #include "kelExpression.h"
 #include "un_CalculationOrder.h"
 #include "un_ItemSummarizer.h"
+#include "un_Journal.h"
 #include "un_Reservations.h"
 
 RTL_IMPLEMENT_CLASS(EVFTReservationExpressionException, rtl::Exception)
@@ -34,15 +32,6 @@ const rtl::TFormatSettings& English()
 {
     static const rtl::TFormatSettings english;
     return english;
-}
-
-// Adds the expression Name with Text below At, answering it.
-TkelExpression* AddExpression(TkelExpressionTree* Tree, const std::string& At, const std::string& Name,
-                              const std::string& Text)
-{
-    if (!Tree->AddExpressionByLocation(At, Name, Text))
-        throw EDuplicateTreeItem(rtl::Format("Duplicate tree item %s", {At + "." + Name}));
-    return rtl::As<TkelExpression>(Tree->GetByLocation(At + "." + Name));
 }
 
 // Adds the empty node Name below the root of Tree, answering it.
@@ -83,11 +72,7 @@ TkelExpressionTree* TVSReservation::CreateExpressionTree()
 
 db::TDataSet* TVSReservation::OpenQuery(const std::vector<std::string>& Lines)
 {
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    for (const std::string& line : Lines)
-        query->SQL()->Add(line);
-    query->Open();
-    return query.Release();
+    return LedgerJournal::OpenQuery(Lines);
 }
 
 std::vector<std::string> TVSReservation::DescriptionStatement()
@@ -163,14 +148,14 @@ bool TVSReservation::AddNode(db::TDataSet* Rows)
     if (node.empty())
         return false;
     try {
-        AddExpression(FTarget, Location(), node, "Self.Credit-Self.Debet");
+        LedgerJournal::AddExpression(FTarget, Location(), node, "Self.Credit-Self.Debet");
         const std::string nodeLocation = Location() + "." + node;
         const std::string id = rtl::IntToStr(Rows->FieldByName("Id")->AsInteger());
-        AddExpression(FTarget, nodeLocation, "ID", id);
+        LedgerJournal::AddExpression(FTarget, nodeLocation, "ID", id);
         for (const char* field : NodeFields) {
             db::TField* value = Rows->FieldByName(field);
             if (!value->IsNull())
-                FNodes[id + "." + field] = AddExpression(FTarget, nodeLocation, field, value->AsString());
+                FNodes[id + "." + field] = LedgerJournal::AddExpression(FTarget, nodeLocation, field, value->AsString());
         }
     } catch (const std::exception& e) {
         throw EVFTReservationExpressionException(
@@ -192,21 +177,8 @@ void TVSReservation::OpenJournal(int32_t PeriodID, int32_t EmployeeID)
 
 void TVSReservation::ApplyJournal(int32_t EmployeeID)
 {
-    if (!FJournal)
-        return;
-    db::TDataSet* rows = FJournal.Get();
-    rows->First();
-    while (!rows->Eof() && rows->FieldByName("employee")->AsInteger() != EmployeeID)
-        rows->Next();
-    for (; !rows->Eof() && rows->FieldByName("employee")->AsInteger() == EmployeeID; rows->Next()) {
-        const std::string id = rtl::IntToStr(rows->FieldByName("ID")->AsInteger());
-        for (const char* field : NodeFields) {
-            auto node = FNodes.find(id + "." + field);
-            if (node != FNodes.end())
-                node->second->SetExpressionText(
-                    rtl::Trim(rtl::FloatToStr(rows->FieldByName(field)->AsFloat(), English())));
-        }
-    }
+    if (FJournal)
+        LedgerJournal::Apply(FJournal.Get(), EmployeeID, FNodes, NodeFields);
 }
 
 void TVSReservation::CloseJournal()

@@ -425,7 +425,7 @@ TEST_F(ReservationTree, ADuplicateNodeFailsTheTree)
         ADD_FAILURE() << "no error";
     } catch (const EVFTReservationExpressionException& e) {
         EXPECT_STREQ(e.what(),
-                     "Error creating cumulative journalnode Vakantie: Duplicate tree item Reservations.VFT.Vakantie");
+                     "Error creating cumulative journalnode Vakantie: The journal cannot add Vakantie below Reservations.VFT");
     }
 }
 

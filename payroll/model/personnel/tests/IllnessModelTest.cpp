@@ -2,7 +2,6 @@
 // cases, the values derived from the course, the employee's illness
 // collection and the relational round trip through the dataset writer and
 // reader.
-#include "ClassBuilder.h"
 #include "DataSet.h"
 #include "Fields.h"
 #include "Handles.h"
@@ -11,8 +10,6 @@
 #include "kelDataSetWriter.h"
 #include "kelDateTime.h"
 #include "kelIterator.h"
-#include "kelLog.h"
-#include "kelMessage.h"
 #include "kelSets.h"
 #include "un_Employee.h"
 #include "un_Illness.h"
@@ -20,29 +17,13 @@
 #include "un_IllnessCourse.h"
 #include "un_IllnessReduction.h"
 #include "un_PersonalData.h"
+#include "PersonnelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
-
-// Keeps the texts of the problems logged.
-class TIllnessLog : public TkelLog {
-    RTL_DECLARE_CLASS(TIllnessLog)
-public:
-    TIllnessLog() { SetLevel(llAll); }
-    std::string Problems;
-
-protected:
-    void WriteMessage(const TkelMessage& m) override
-    {
-        if (m.GetMessageType() != mtkDebug)
-            Problems += m.Text() + "\n";
-    }
-};
-RTL_IMPLEMENT_CLASS(TIllnessLog, TkelLog)
 
 namespace {
 
@@ -294,7 +275,7 @@ TEST(IllnessModel, ACaseThatOutlivesItsEmployeeForgetsIt)
 struct TStore {
     Owned<TkelNameOrderedSet> sets{rtl::New<TkelNameOrderedSet>()};
     Owned<TkelNameOrderedSet> readerSets{rtl::New<TkelNameOrderedSet>()};
-    Owned<TIllnessLog> log{rtl::New<TIllnessLog>()};
+    Owned<TPersonnelLog> log{rtl::New<TPersonnelLog>()};
     Owned<TkelDataSetReader> reader;
 
     void Write(const std::string& Name, rtl::TObject* Obj, int32_t Id)
