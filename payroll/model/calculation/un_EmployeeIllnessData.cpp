@@ -33,7 +33,8 @@ void TEmployeeIllnessData::SetEndDate(TkelDate* Value)
 double TEmployeeIllnessData::DaysIllAtPeriodStart() const
 {
     TWagePeriod* period = RequirePeriod();
-    if (!FStartDate || !period->GetLowerBound())
+    // A start read as the null date is no start (an empty column).
+    if (TkelDateSupport::IsNullDate(FStartDate.Get()) || !period->GetLowerBound())
         return 0;
     return std::max(0.0, TkelDateSupport::Days(FStartDate.Get(), period->GetLowerBound()));
 }

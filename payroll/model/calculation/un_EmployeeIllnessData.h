@@ -39,7 +39,8 @@ public:
 
     // The days from StartDate to the period's lower bound, both included
     // (TkelDateSupport::Days); 0 when the illness starts after the period
-    // does, or without a start date. EMissingWagePeriod without a period.
+    // does, or without a start date (none or the null date). EMissingWagePeriod
+    // without a period.
     double DaysIllAtPeriodStart() const;
 
     // By Employee. EInvalidCast "Invalid typecast. TEmployeeIllnessData

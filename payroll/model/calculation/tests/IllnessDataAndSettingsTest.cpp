@@ -62,7 +62,7 @@ TEmployeeIllnessData* IllnessOfMay(TkelDate* Start)
 TEST(EmployeeIllnessData, IllnessDaysCountUpToThePeriodStart)
 {
     struct TCase {
-        int32_t Month, Day;  // 0: no start date
+        int32_t Month, Day;  // month 0: no start date; -1: the null date
         const char* Expected;
     } const cases[] = {
         {4, 1, "31"},   // April 1 to May 1, both included
@@ -70,11 +70,13 @@ TEST(EmployeeIllnessData, IllnessDaysCountUpToThePeriodStart)
         {5, 2, "0"},    // after the period starts
         {6, 15, "0"},
         {0, 0, "0"},  // no start date
+        {-1, 0, "0"},  // the null date, as an empty column reads
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Month) + "-" + std::to_string(c.Day));
         rtl::ItemRef<TEmployeeIllnessData> data(
-            IllnessOfMay(c.Month ? recordtest::Date(2026, c.Month, c.Day) : nullptr));
+            IllnessOfMay(c.Month > 0 ? recordtest::Date(2026, c.Month, c.Day)
+                                     : c.Month < 0 ? recordtest::Date(1, 1, 1) : nullptr));
         Owned<TkelExpressionTree> tree(data->CreateExpressionTree());
         EXPECT_EQ(tree->GetName(), "EmployeeIllnessData");
         EXPECT_EQ(recordtest::Entries(tree.Get()), (Rows{std::string("IllnessDays=") + c.Expected}));
