@@ -271,6 +271,7 @@ TItemSummarizer* TReservationCollection::GetTotals(TAccrueType AccrueType)
 
 TItemSummarizer* TReservationCollection::GetTotalsOfPeriod(TAccrueType AccrueType, int32_t PeriodID)
 {
-    return Summarize(
-        [AccrueType, PeriodID](TReservation* reservation) { return reservation->GetTotalOfPeriod(AccrueType, PeriodID); });
+    return Summarize([AccrueType, PeriodID](TReservation* reservation) {
+        return reservation->GetTotalOfPeriod(AccrueType, PeriodID);
+    });
 }

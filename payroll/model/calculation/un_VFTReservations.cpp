@@ -155,7 +155,8 @@ bool TVSReservation::AddNode(db::TDataSet* Rows)
         for (const char* field : NodeFields) {
             db::TField* value = Rows->FieldByName(field);
             if (!value->IsNull())
-                FNodes[id + "." + field] = LedgerJournal::AddExpression(FTarget, nodeLocation, field, value->AsString());
+                FNodes[id + "." + field] =
+                    LedgerJournal::AddExpression(FTarget, nodeLocation, field, value->AsString());
         }
     } catch (const std::exception& e) {
         throw EVFTReservationExpressionException(
