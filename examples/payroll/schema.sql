@@ -440,6 +440,20 @@ create table TBL_JOURNAALDATA (
   JD_WAGEBASE numeric(15,2),
   constraint PRM_TBL_JOURNAALDATA primary key (JD_ID));
 
+/* The journal lines of the vacation-free-time reservations (ledger group 6)
+ * per employee, period and rubric, which the reservations' ledger nodes show. */
+create table TBL_JOURNAALDATA_VS (
+  JD_ID integer not null,
+  JD_EMPLOYEEID integer not null,
+  JD_PERIOD integer not null,
+  JD_RUBRIQUE integer not null,
+  JD_PROJECT integer,
+  JD_DEBET numeric(15,2),
+  JD_CREDIT numeric(15,2),
+  JD_DAYS numeric(15,2),
+  JD_HOURS numeric(15,2),
+  constraint PRM_TBL_JOURNAALDATA_VS primary key (JD_ID));
+
 /* ---- Personnel (TBL_RELATIONS.REL_NAME_ID, the relation's contact, and the
  * employees' personal columns of TBL_WERKNEMER_NAW are above): contacts
  * (names), addresses and bank accounts; the employees' personal, wage and

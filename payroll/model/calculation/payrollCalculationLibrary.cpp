@@ -28,6 +28,10 @@
 #include "un_EmployeePeriodExtraData.h"
 #include "un_EmployeeTaxCar.h"
 #include "un_EmployeeWagedAllowances.h"
+#include "un_EmployeeIllnessData.h"
+#include "un_Reservations.h"
+#include "un_TaxIllnessSettings.h"
+#include "un_WageReservations.h"
 
 namespace {
 
@@ -72,6 +76,16 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TEmployeeHourWages::StaticClass(),
         &TEmployeeNettoComponents::StaticClass(),
         &TEmployeePeriodExtraData::StaticClass(),
+        // Illness data and settings.
+        &TEmployeeIllnessData::StaticClass(),
+        &TTaxIllnessSettings::StaticClass(),
+        &TTaxIllnessSettingsHourKind::StaticClass(),
+        // Reservations.
+        &TVFTReservation::StaticClass(),
+        &TVFTReservationAccrue::StaticClass(),
+        &TSYEReservation::StaticClass(),
+        &TSYEReservationAccrue::StaticClass(),
+        &TReservationAccrue::StaticClass(),
     };
     return classes;
 }

@@ -26,8 +26,14 @@ TkelExpressionTree* TEmployeeIntf::CreateItemTree(rtl::TObject* Object)
 
 void TEmployeeIntf::PublishSummary(TkelTreeItem* Node, TItemSummary* Summary, const std::string& SubName)
 {
+    PublishSummary(Node, Summary, SubName, rtl::FormatSettings);
+}
+
+void TEmployeeIntf::PublishSummary(TkelTreeItem* Node, TItemSummary* Summary, const std::string& SubName,
+                                   const rtl::TFormatSettings& Format)
+{
     auto* tree = rtl::As<TkelExpressionTree>(Node->GetTree());
-    std::string value = rtl::FloatToStr(Summary->GetValue());
+    std::string value = rtl::FloatToStr(Summary->GetValue(), Format);
     std::string location = Node->GetLocation();
     std::string name = Summary->GetName();
     if (SubName.empty()) {

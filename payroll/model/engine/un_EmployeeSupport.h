@@ -13,6 +13,10 @@ class TkelDate;
 class TkelExpressionTree;
 class TkelTreeItem;
 
+namespace rtl {
+struct TFormatSettings;
+}
+
 // A model object that publishes its values as a new expression tree, which the
 // caller owns (release it with Free).
 class ITaxExprTreeItem : public virtual rtl::IInterface {
@@ -52,6 +56,9 @@ public:
     // summary below Node, or, with a SubName, as an expression SubName below a
     // child of Node named after the summary (made when absent).
     static void PublishSummary(TkelTreeItem* Node, TItemSummary* Summary, const std::string& SubName);
+    // The same with the value written with the separators of Format.
+    static void PublishSummary(TkelTreeItem* Node, TItemSummary* Summary, const std::string& SubName,
+                               const rtl::TFormatSettings& Format);
 };
 
 class TCoreEmployeeSupport {

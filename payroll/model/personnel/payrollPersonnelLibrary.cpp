@@ -12,6 +12,9 @@
 #include "un_EmployeeIncomeTaxTemplate.h"
 #include "un_IncomeTax.h"
 #include "un_IncomeTaxTemplate.h"
+#include "un_Illness.h"
+#include "un_IllnessCourse.h"
+#include "un_IllnessReduction.h"
 #include "un_PersonFunction.h"
 #include "un_PersonProfession.h"
 #include "un_PersonalData.h"
@@ -49,6 +52,10 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TPersonFunction::StaticClass(),
         &TEmployee::StaticClass(),
         &TEmployeeFunction::StaticClass(),
+        // Illness cases with their course and reduced-pay days.
+        &TIllnessReductedDay::StaticClass(),
+        &TIllnessCourseItem::StaticClass(),
+        &TIllnessItem::StaticClass(),
     };
     return classes;
 }

@@ -6,6 +6,7 @@
 #include "kelIterator.h"
 #include "un_EmployeeFunction.h"
 #include "un_EmployeeIncomeTaxTemplate.h"
+#include "un_IllnessCollection.h"
 #include "un_PersonnelRelations.h"
 
 RTL_IMPLEMENT_CLASS(TEmployee, TPerson,
@@ -25,7 +26,8 @@ RTL_IMPLEMENT_CLASS(TEmployee, TPerson,
     .Property("HealthService", &TEmployee::GetHealthService, &TEmployee::SetHealthService)
     .Property("HealthInsurance", &TEmployee::GetHealthInsurance, &TEmployee::SetHealthInsurance)
     .Property("WageKind", &TEmployee::GetWageKind, &TEmployee::SetWageKind)
-    .Property("SocialSecurityNumber", &TEmployee::GetSocialSecurityNumber, &TEmployee::SetSocialSecurityNumber))
+    .Property("SocialSecurityNumber", &TEmployee::GetSocialSecurityNumber, &TEmployee::SetSocialSecurityNumber)
+    .Property("Illness", &TEmployee::GetIllness, nullptr))
 
 namespace {
 
@@ -60,6 +62,9 @@ std::string NumberText(double Value)
 }
 
 }  // namespace
+
+TEmployee::TEmployee() : FIllness(new TIllnessCollection(this)) {}
+TEmployee::~TEmployee() = default;
 
 TEmployeeFunction* TEmployee::GetDefaultFunction() const
 {
@@ -114,6 +119,7 @@ void TEmployee::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
 
 void TEmployee::RelationalReadObject(TkelRelationalSerializationReader* Reader)
 {
+    FIllness.Reset(new TIllnessCollection(this));
     TPerson::RelationalReadObject(Reader);
     SetFunctions(PersonnelRelations::ReadMany(Reader, FunctionsName, TEmployeeFunction::StaticClass()));
     rtl::ItemRef<TkelDate>* dates[] = {&FInBranch, &FInService, &FSeniority, &FOutOfService};

@@ -10,12 +10,15 @@
 #include <string>
 
 class TEmployeeFunction;
+class TIllnessCollection;
 
 // Published in addition: Partner, LabourAgreements, Areas, Departments,
 // Registrations, BankingAccounts (TAccount), TaxTemplates
 // (TEmployeeIncomeTaxTemplate), InBranch, InService, Seniority, OutOfService,
 // LastWorkedDate, LabourRelation, HealthService, HealthInsurance, WageKind,
-// SocialSecurityNumber; objects held by one item reference each.
+// SocialSecurityNumber; objects held by one item reference each; and the
+// read-only Illness, the employee's illness cases, owned by the employee, made
+// empty with it and again when it is read (no reader fills it).
 //
 // Persisted as a person plus: the one-to-many relation "Functions"
 // (TEmployeeFunction), the dates "InBranch", "InService", "Seniority" and
@@ -27,7 +30,8 @@ class TEmployeeFunction;
 class TEmployee : public TPerson, public virtual ITaxExprTreeItem {
     RTL_DECLARE_CLASS(TEmployee)
 public:
-    TEmployee() = default;
+    TEmployee();
+    ~TEmployee() override;
 
     TPersonalData* GetPartner() const { return FPartner.Get(); }
     void SetPartner(TPersonalData* Value) { FPartner.Reset(Value); }
@@ -63,6 +67,7 @@ public:
     void SetWageKind(TWageKind* Value) { FWageKind.Reset(Value); }
     const std::string& GetSocialSecurityNumber() const { return FSocialSecurityNumber; }
     void SetSocialSecurityNumber(const std::string& Value) { FSocialSecurityNumber = Value; }
+    TIllnessCollection* GetIllness() const { return FIllness.Get(); }
 
     // The first employee function of Functions (set order) that is the
     // default one; nil when none is.
@@ -93,6 +98,7 @@ private:
     rtl::ItemRef<TWageKind> FWageKind;
     std::string FSocialSecurityNumber;
     rtl::ItemRef<TkelDate> FInBranch;
+    rtl::Owned<TIllnessCollection> FIllness;
 };
 
 // Builds the expression tree an employee gives the wage engine: "Data" with

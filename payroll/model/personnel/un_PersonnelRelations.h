@@ -30,16 +30,22 @@ void WriteOne(TkelRelationalSerializationWriter* Writer, const std::string& Name
         Writer->WriteOneToOneRelation(Name, Obj, Obj->GetID());
 }
 
-// A new ordered set (the caller's) holding the elements of the one-to-many
-// relation Name.
+// Adds to Set the elements of the one-to-many relation Name; ReadMany: a new
+// ordered set (the caller's) holding them.
+inline void ReadManyInto(TkelRelationalSerializationReader* Reader, const std::string& Name,
+                         const rtl::ClassInfo& Class, TkelItemStructure* Set)
+{
+    Reader->BeginReadOneToManyRelation(Name, &Class);
+    while (!Reader->EndReadOneToManyRelation())
+        if (rtl::TObject* element = Reader->ReadOneToManyRelationElement())
+            Set->Add(element);
+}
+
 inline TkelOrderedSet* ReadMany(TkelRelationalSerializationReader* Reader, const std::string& Name,
                                 const rtl::ClassInfo& Class)
 {
     rtl::Owned<TkelOrderedSet> set(new TkelOrderedSet());
-    Reader->BeginReadOneToManyRelation(Name, &Class);
-    while (!Reader->EndReadOneToManyRelation())
-        if (rtl::TObject* element = Reader->ReadOneToManyRelationElement())
-            set->Add(element);
+    ReadManyInto(Reader, Name, Class, set.Get());
     return set.Release();
 }
 

@@ -41,6 +41,46 @@ double RoundTo2(double Value)
     return AlgRound(Value, 2);
 }
 
+// ---------------------------------------------------------------- LedgerJournal
+
+namespace LedgerJournal {
+
+db::TDataSet* OpenQuery(const std::vector<std::string>& Lines)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    for (const std::string& line : Lines)
+        query->SQL()->Add(line);
+    query->Open();
+    return query.Release();
+}
+
+TkelExpression* AddExpression(TkelExpressionTree* Tree, const std::string& At, const std::string& Name,
+                              const std::string& Text)
+{
+    if (!Tree->AddExpressionByLocation(At, Name, Text))
+        throw EDuplicateTreeItem(rtl::Format("The journal cannot add %s below %s", {Name, At}));
+    return rtl::As<TkelExpression>(Tree->GetByLocation(At + "." + Name));
+}
+
+void Apply(db::TDataSet* Rows, int32_t Employee, const std::map<std::string, TkelExpression*>& Nodes,
+           std::span<const char* const> Fields)
+{
+    const rtl::TFormatSettings english;  // "." for decimals, "," for thousands
+    Rows->First();
+    while (!Rows->Eof() && Rows->FieldByName("employee")->AsInteger() != Employee)
+        Rows->Next();
+    for (; !Rows->Eof() && Rows->FieldByName("employee")->AsInteger() == Employee; Rows->Next()) {
+        const std::string id = RowId(Rows);
+        for (const char* field : Fields) {
+            auto node = Nodes.find(id + "." + field);
+            if (node != Nodes.end())
+                node->second->SetExpressionText(rtl::Trim(rtl::FloatToStr(Rows->FieldByName(field)->AsFloat(), english)));
+        }
+    }
+}
+
+}  // namespace LedgerJournal
+
 TJournal::TJournal() = default;
 TJournal::~TJournal() = default;
 
@@ -58,11 +98,7 @@ TkelExpressionTree* TJournal::CreateTree()
 
 db::TDataSet* TJournal::OpenQuery(const std::vector<std::string>& Lines)
 {
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    for (const std::string& line : Lines)
-        query->SQL()->Add(line);
-    query->Open();
-    return query.Release();
+    return LedgerJournal::OpenQuery(Lines);
 }
 
 std::vector<std::string> TJournal::GroupStatement()
@@ -128,9 +164,7 @@ std::vector<std::string> TJournal::PreviousStatement(int32_t Period, int32_t Emp
 
 TkelExpression* TJournal::AddExpression(const std::string& At, const std::string& ExprName, const std::string& Text)
 {
-    if (!Tree->AddExpressionByLocation(At, ExprName, Text))
-        throw EDuplicateTreeItem(rtl::Format("The journal cannot add %s below %s", {ExprName, At}));
-    return rtl::As<TkelExpression>(Tree->GetByLocation(At + "." + ExprName));
+    return LedgerJournal::AddExpression(Tree, At, ExprName, Text);
 }
 
 void TJournal::Build()
@@ -240,20 +274,8 @@ void TJournal::ClosePrevious()
 
 void TJournal::Apply(db::TDataSet* Rows, int32_t Employee)
 {
-    if (!Rows)
-        return;
-    const rtl::TFormatSettings english;  // "." for decimals, "," for thousands
-    Rows->First();
-    while (!Rows->Eof() && Rows->FieldByName("employee")->AsInteger() != Employee)
-        Rows->Next();
-    for (; !Rows->Eof() && Rows->FieldByName("employee")->AsInteger() == Employee; Rows->Next()) {
-        const std::string id = RowId(Rows);
-        for (const char* field : AppliedFields) {
-            auto node = Nodes.find(id + "." + field);
-            if (node != Nodes.end())
-                node->second->SetExpressionText(rtl::Trim(rtl::FloatToStr(Rows->FieldByName(field)->AsFloat(), english)));
-        }
-    }
+    if (Rows)
+        LedgerJournal::Apply(Rows, Employee, Nodes, AppliedFields);
 }
 
 void TJournal::BuildIn(TkelExpressionTree* Target, int32_t Period, int32_t Employee)

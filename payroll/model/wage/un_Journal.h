@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,26 @@ RTL_DECLARE_EXCEPTION(EJournalExpressionException, rtl::Exception)
 
 // Value rounded half up to two decimals (the payroll's rounding).
 double RoundTo2(double Value);
+
+// What the ledger journals of the trees share.
+namespace LedgerJournal {
+
+// An open dataset over the statement Lines on the library's database (the
+// caller's).
+db::TDataSet* OpenQuery(const std::vector<std::string>& Lines);
+// Adds the expression Name with Text below the item at At of Tree, answering
+// it; EDuplicateTreeItem "The journal cannot add <Name> below <At>" when At
+// holds that name already (or is missing).
+TkelExpression* AddExpression(TkelExpressionTree* Tree, const std::string& At, const std::string& Name,
+                              const std::string& Text);
+// From the first row of Employee in Rows (columns "ID" and "employee"), for
+// each of its rows and each of Fields, the expression of Nodes under
+// "<ID>.<field>" gets the row's value in the general number format with "."
+// as decimal separator. Rows of other employees are passed over.
+void Apply(db::TDataSet* Rows, int32_t Employee, const std::map<std::string, TkelExpression*>& Nodes,
+           std::span<const char* const> Fields);
+
+}  // namespace LedgerJournal
 
 class TJournal : public TkelOrderedItem, public virtual ITaxExprTreeItem {
     RTL_DECLARE_CLASS(TJournal)

@@ -26,6 +26,7 @@
 #include "un_IncomeTaxTemplate.h"
 #include "un_Compare.h"
 #include "un_PersonProfession.h"
+#include "PersonnelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,6 @@
 #include <string>
 #include <vector>
 
-// Keeps every logged text.
-class TPersonnelLog : public TkelLog {
-    RTL_DECLARE_CLASS(TPersonnelLog)
-public:
-    TPersonnelLog() { SetLevel(llAll); }
-    std::string Problems;
-
-protected:
-    void WriteMessage(const TkelMessage& m) override
-    {
-        if (m.GetMessageType() != mtkDebug)
-            Problems += m.Text() + "\n";
-    }
-};
 RTL_IMPLEMENT_CLASS(TPersonnelLog, TkelLog)
 
 namespace {
