@@ -89,7 +89,7 @@ void TdmWageIncomeTax::BeforeDestruction()
 void TdmWageIncomeTax::ReleaseIncomeTaxItem()
 {
     FdsIncomeTax->SetDataSet(nullptr);
-    rtl::FreeAndNil(FIncomeTaxItem);
+    FIncomeTaxItem.Reset();
 }
 
 void TdmWageIncomeTax::OpenIncomeTaxes()
@@ -100,7 +100,7 @@ void TdmWageIncomeTax::OpenIncomeTaxes()
     // The item reads the module's query: the source item leaves the query
     // the module's, and the class item holds the source.
     rtl::ItemRef<TkelDataSetItem> source(rtl::New<TkelDataSetItem>(FqryDisplayIncomeTaxes));
-    FIncomeTaxItem = rtl::New<TkelClassReaderDataSetItem>(source.Get(), &TIncomeTax::StaticClass());
+    FIncomeTaxItem.Reset(rtl::New<TkelClassReaderDataSetItem>(source.Get(), &TIncomeTax::StaticClass()));
     FdsIncomeTax->SetDataSet(FIncomeTaxItem->DataSet());
 }
 
@@ -130,7 +130,7 @@ TIncomeTax* TdmWageIncomeTax::ReadCurrentIncomeTax()
         return nullptr;
     const std::string name = FqryDisplayIncomeTaxes->FieldByName(kelDataSetFields::Name)->AsString();
     rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
-    sets->Add(FIncomeTaxItem);
+    sets->Add(FIncomeTaxItem.Get());
     TSetEmptier emptier{sets.Get()};
     rtl::Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), WageLog()));
     rtl::TObject* read = reader->ReadObject(name);

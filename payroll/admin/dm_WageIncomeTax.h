@@ -9,6 +9,7 @@
 //   }
 #pragma once
 
+#include "Handles.h"
 #include "KvSession.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ public:
     db::TDataSource* dsIncomeTax() const { return FdsIncomeTax; }
     // The taxes read, as the class dataset item of TIncomeTax over
     // qryDisplayIncomeTaxes; nil before the first OpenIncomeTaxes.
-    TkelClassReaderDataSetItem* IncomeTaxItem() const { return FIncomeTaxItem; }
+    TkelClassReaderDataSetItem* IncomeTaxItem() const { return FIncomeTaxItem.Get(); }
 
     // Reads the income taxes anew (every tax that a template links, ordered
     // by name) and makes a new item over them: the objects read before stay
@@ -47,8 +48,8 @@ public:
     // Moves dsIncomeTax to the tax ID; false when no tax has that id.
     bool LocateIncomeTax(int32_t ID);
     // The income tax of dsIncomeTax's current row with one item reference
-    // for the caller (drop it with Free); nil when there is no row. A tax
-    // read again is the same object until OpenIncomeTaxes reads anew.
+    // for the caller (drop it with Free); nil when there is no row. Each call
+    // makes a new object from the row as OpenIncomeTaxes read it.
     TIncomeTax* ReadCurrentIncomeTax();
     // Stores IncomeTax in TBL_INCOME_TAXES (one transaction, or the caller's
     // transaction when one runs); a tax without a stored id is inserted and
@@ -65,5 +66,7 @@ private:
     TKvkbmMemTable* FmtbIncomeTaxes;
     db::TDataSource* FdsIncomeTax;
     db::TDataSource* FdsTemplates;
-    TkelClassReaderDataSetItem* FIncomeTaxItem = nullptr;
+    // The module's reference on the item: the sets a read puts it in hold
+    // their own for as long as they do.
+    rtl::ItemRef<TkelClassReaderDataSetItem> FIncomeTaxItem;
 };
