@@ -29,6 +29,12 @@ TUniKvQuery* NewAdminQuery(rtl::TComponent* Owner, const std::string& Name, std:
     return query;
 }
 
+TUniKvTable* FindAdminTable(const rtl::TComponent* Module, const std::string& Name)
+{
+    rtl::TComponent* component = Module->FindComponent(Name);
+    return component && rtl::Is<TUniKvTable>(component) ? rtl::As<TUniKvTable>(component) : nullptr;
+}
+
 db::TDataSource* NewAdminSource(rtl::TComponent* Owner, const std::string& Name, db::TDataSet* DataSet)
 {
     auto* source = rtl::New<db::TDataSource>(Owner);

@@ -25,6 +25,8 @@ class TUniKvTable;
 TUniKvTable* NewAdminTable(rtl::TComponent* Owner, const std::string& Name, const std::string& TableName);
 // A query named Name with these lines on the library's database, owned by Owner.
 TUniKvQuery* NewAdminQuery(rtl::TComponent* Owner, const std::string& Name, std::initializer_list<const char*> Lines);
+// The table that Module owns under Name; nil when it owns none of that name.
+TUniKvTable* FindAdminTable(const rtl::TComponent* Module, const std::string& Name);
 // A data source named Name showing DataSet, owned by Owner.
 db::TDataSource* NewAdminSource(rtl::TComponent* Owner, const std::string& Name, db::TDataSet* DataSet);
 

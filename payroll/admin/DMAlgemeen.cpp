@@ -171,11 +171,7 @@ void TDM_Algemeen::BeforeDestruction()
     TDataModule::BeforeDestruction();
 }
 
-TUniKvTable* TDM_Algemeen::Table(const std::string& Name) const
-{
-    rtl::TComponent* component = FindComponent(Name);
-    return component && rtl::Is<TUniKvTable>(component) ? rtl::As<TUniKvTable>(component) : nullptr;
-}
+TUniKvTable* TDM_Algemeen::Table(const std::string& Name) const { return FindAdminTable(this, Name); }
 
 void TDM_Algemeen::BindEvents()
 {

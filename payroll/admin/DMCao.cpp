@@ -129,11 +129,7 @@ void TDM_Cao::BeforeDestruction()
     TDataModule::BeforeDestruction();
 }
 
-TUniKvTable* TDM_Cao::Table(const std::string& Name) const
-{
-    rtl::TComponent* component = FindComponent(Name);
-    return component && rtl::Is<TUniKvTable>(component) ? rtl::As<TUniKvTable>(component) : nullptr;
-}
+TUniKvTable* TDM_Cao::Table(const std::string& Name) const { return FindAdminTable(this, Name); }
 
 void TDM_Cao::FunctionBeforePost(db::TDataSet* DataSet)
 {

@@ -85,11 +85,7 @@ TDMBerekening::TDMBerekening(rtl::TComponent* AOwner) : TDataModule(AOwner)
     FPeriodeIndeling->AfterOpen = [this](db::TDataSet* DataSet) { PeriodeIndelingAfterOpen(DataSet); };
 }
 
-TUniKvTable* TDMBerekening::Table(const std::string& Name) const
-{
-    rtl::TComponent* component = FindComponent(Name);
-    return component && rtl::Is<TUniKvTable>(component) ? rtl::As<TUniKvTable>(component) : nullptr;
-}
+TUniKvTable* TDMBerekening::Table(const std::string& Name) const { return FindAdminTable(this, Name); }
 
 void TDMBerekening::PeriodeIndelingAfterOpen(db::TDataSet* /*DataSet*/) { LoadPeriods(); }
 
