@@ -1119,3 +1119,285 @@ create table TBL_ARBEIDSCONTRACT_PRECARITE (
   AP_AMOUNT numeric(15,4),
   AP_HOURS numeric(15,2),
   constraint PRM_TBL_ARBEIDSCONTRACT_PRECAR primary key (AP_ID));
+
+/* ---- The code tables of the administration screens: calculation codes,
+ * general codes (banks, health insurers, countries, nationalities, languages,
+ * special days, allowances, surcharges), buildings with their schedules and
+ * the collective labour agreement. Booleans are "T"/"F"; country, nationality
+ * and language codes are texts. The employee and employer columns below hold
+ * the codes whose use keeps a code from being deleted. */
+
+alter table TBL_BEREKENING_PERIODE_INDELING
+  add PI_OMSCHRIJVING varchar(60),
+  add PI_DATUM_BEGIN_PERIODE date,
+  add PI_DATUM_EINDE_PERIODE date,
+  add PI_B_WEEK_1 integer, add PI_B_WEEK_2 integer, add PI_B_WEEK_3 integer, add PI_B_WEEK_4 integer,
+  add PI_E_WEEK_1 integer, add PI_E_WEEK_2 integer, add PI_E_WEEK_3 integer, add PI_E_WEEK_4 integer,
+  add PI_VAKANTIE_RONDE integer,
+  add PI_AANT_SV_DAGEN integer,
+  add PI_BONUS_RONDE integer,
+  add PI_ALLE_WERKNEMERS char(1),
+  add PI_VAKANTIE_AFREKEN char(1),
+  add PI_EINDEJAARSUITKERING char(1);
+alter table TBL_WERKNEMER_DIVERSEN
+  add WE_KODE_BANK integer,
+  add WE_KODE_ZIEKENFONDS integer,
+  add WE_LAND_HERKOMST varchar(3),
+  add WE_GEBOORTEVADER varchar(3),
+  add WE_GEBOORTEMOEDER varchar(3),
+  add WE_NATIONALITEIT varchar(3),
+  add WE_TAALCODE varchar(3);
+alter table TBL_WERKGEVER_NAW
+  add WG_KODE_BANK integer,
+  add WG_KODE_BANK2 integer,
+  add WG_KODE_BANKG integer;
+alter table TBL_WERKGEVER_BEREKENING add DISPLAY_NAAM char(1);
+alter table TBL_BAO_TOESLAGEN
+  add TU_PERCENTAGE double precision,
+  add TU_BEDRAGE double precision;
+alter table TBL_BAO_VERGOEDINGEN add VG_DRUKT_OP_GEBOUWEN char(1);
+alter table TBL_ALGEMEEN_BIJZONDERE_DAGEN
+  add BD_KODE_LAND varchar(3),
+  add BD_NATIONALE_FEESTDAG char(1);
+alter table TBL_CAO_FUNKTIE_OMSCHRIJVINGEN
+  add FO_DETAM varchar(10),
+  add LEIDINGGEVEND char(1);
+alter table TBL_ALG_ADRES add AD_SOORT_CONTRACT integer;
+alter table TBL_BEREKENING_PREMIES_TEMPLATE add BPT_STANDAARD char(1);
+
+create table TBL_BEREKENING_KODE_CAO (
+  KC_KODE_CAO integer not null,
+  KC_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_KODE_CAO primary key (KC_KODE_CAO));
+create table TBL_BEREKENING_KODE_RISICO_ZIEK (
+  RZ_KODE_RISICO integer not null,
+  RZ_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_KODE_RISICO primary key (RZ_KODE_RISICO));
+create table TBL_BEREKENING_KODE_TABEL (
+  KT_KODE_TABEL integer not null,
+  KT_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_KODE_TABEL primary key (KT_KODE_TABEL));
+create table TBL_BEREKENING_KODE_TABEL_KLEUR (
+  TK_KODE_KLEUR integer not null,
+  TK_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_KODE_KLEUR primary key (TK_KODE_KLEUR));
+create table TBL_BEREKENING_PERIODE_OMSCHR (
+  PO_KODE integer not null,
+  PO_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_PERIODE_OMS primary key (PO_KODE));
+create table TBL_BEREKENING_SOCIALE_VERZEK (
+  SV_KODE integer not null,
+  SV_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BEREKENING_SOCIALE_VER primary key (SV_KODE));
+create table TBL_FINANCE_PREMIE_DESC (
+  FD_ID integer not null,
+  FD_AFDRACHTINSTANTIE_ID integer,
+  FD_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_FINANCE_PREMIE_DESC primary key (FD_ID));
+
+create table TBL_ALGEMEEN_GESLACHT (
+  GS_KODE integer not null,
+  GS_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_GESLACHT primary key (GS_KODE));
+create table TBL_ALGEMEEN_FUNKTIE_NIVO (
+  FN_KODE integer not null,
+  FN_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_FUNKTIE_NIVO primary key (FN_KODE));
+create table TBL_ALGEMEEN_KODE_ZIEKENFONDS (
+  ZF_KODE_ZIEKENFONDS integer not null,
+  ZF_NAAM varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_ZIEKENFO primary key (ZF_KODE_ZIEKENFONDS));
+create table TBL_ALGEMEEN_KODE_AANHEF (
+  AH_KODE integer not null,
+  AH_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_AANHEF primary key (AH_KODE));
+create table TBL_ALGEMEEN_SOORT_LOONSTROOK (
+  SL_KODE integer not null,
+  SL_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_SOORT_LOONSTR primary key (SL_KODE));
+create table TBL_ALGEMEEN_KODE_LAND (
+  LD_KODE_LAND varchar(3) not null,
+  LD_LANDNAAM varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_LAND primary key (LD_KODE_LAND));
+create table TBL_BELASTING_TARIEFGROEPEN (
+  TG_KODE integer not null,
+  TG_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BELASTING_TARIEFGROEPE primary key (TG_KODE));
+create table TBL_ALGEMEEN_KODE_REGISTRATIE (
+  SR_KODE_SOORT_REGISTRATIE integer not null,
+  SR_OMSCHRIJVING varchar(60),
+  SR_OFFICEEL char(1),
+  SR_TYPE integer,
+  constraint PRM_TBL_ALGEMEEN_KODE_REGISTRA primary key (SR_KODE_SOORT_REGISTRATIE));
+create table TBL_ALGEMEEN_KODE_TAAL (
+  TA_TAALCODE varchar(3) not null,
+  TA_TAALNAAM varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_TAAL primary key (TA_TAALCODE));
+create table TBL_ALGEMEEN_SOORT_WERK (
+  KODE_SOORT_WERK integer not null,
+  OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALGEMEEN_SOORT_WERK primary key (KODE_SOORT_WERK));
+create table TBL_ALGEMEEN_DAGNAMEN (
+  DN_DAGNUMMER integer not null,
+  DN_DAGNAAM varchar(20),
+  constraint PRM_TBL_ALGEMEEN_DAGNAMEN primary key (DN_DAGNUMMER));
+create table TBL_ALGEMEEN_KODE_NATIONALITEIT (
+  KN_KODE_NATIONALITEIT varchar(3) not null,
+  KN_NATIONALITEITNAAM varchar(60),
+  constraint PRM_TBL_ALGEMEEN_KODE_NATIONAL primary key (KN_KODE_NATIONALITEIT));
+create table TBL_ALG_GROEPKODELOONSTROOK (
+  GL_KODE integer not null,
+  GL_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALG_GROEPKODELOONSTROO primary key (GL_KODE));
+create table TBL_ALG_UITZENDBURO (
+  UIT_NUMMER integer not null,
+  UIT_NAAM varchar(60),
+  UIT_COEF double precision,
+  constraint PRM_TBL_ALG_UITZENDBURO primary key (UIT_NUMMER));
+create table TBL_ALG_GROEPWERKZAAMHEDEN (
+  AWG_NUMMER integer not null,
+  AWG_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALG_GROEPWERKZAAMHEDEN primary key (AWG_NUMMER));
+create table TBL_ALG_UITBETALENPER (
+  UP_KODE integer not null,
+  UP_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALG_UITBETALENPER primary key (UP_KODE));
+create table TBL_ALG_OMSCHRPERIODE (
+  OP_KODE integer not null,
+  OP_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALG_OMSCHRPERIODE primary key (OP_KODE));
+create table TBL_ALG_SOORT_ZIEKTE (
+  ZK_NUMMER integer not null,
+  ZK_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_ALG_SOORT_ZIEKTE primary key (ZK_NUMMER));
+create table TBL_BAO_CORRECTIE (
+  BC_KODE integer not null,
+  BC_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_BAO_CORRECTIE primary key (BC_KODE));
+create table TBL_BANK_NAMES (
+  BNS_ID integer not null,
+  BNS_NAME varchar(60),
+  BNS_BIC varchar(11),
+  constraint PRM_TBL_BANK_NAMES primary key (BNS_ID));
+
+create table TBL_GEBOUW_NAW (
+  GB_GEBOUWNUMMER integer not null,
+  GB_NAAM varchar(60),
+  GB_ADRES varchar(60),
+  GB_HUISNUMMER varchar(10),
+  GB_POSTCODE varchar(10),
+  GB_PLAATS varchar(60),
+  GB_GROEPKODE integer,
+  GB_RAYONKODE integer,
+  GB_DISTRICT integer,
+  GB_MEMO blob sub_type 1,
+  constraint PRM_TBL_GEBOUW_NAW primary key (GB_GEBOUWNUMMER));
+create table TBL_GEBOUW (
+  GEBOUWNUMMER integer not null,
+  NAAM varchar(60),
+  constraint PRM_TBL_GEBOUW primary key (GEBOUWNUMMER));
+create table TBL_PROJECT_GROEPEN (
+  PG_ID integer not null,
+  PG_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_PROJECT_GROEPEN primary key (PG_ID));
+create table TBL_RAYONS (
+  RA_ID integer not null,
+  RA_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_RAYONS primary key (RA_ID));
+create table RAYONLEIDERS (
+  RL_ID integer not null,
+  RAYON_ID integer,
+  RL_NAAM varchar(60),
+  constraint PRM_RAYONLEIDERS primary key (RL_ID));
+create table TBL_DISTRICTEN (
+  DIS_ID integer not null,
+  DIS_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_DISTRICTEN primary key (DIS_ID));
+/* Schedules: an object number, three parameters and the schedule's data. */
+create table ROOSTERGEBOUW (
+  OBJ_NUM integer not null,
+  PARM1 integer, PARM2 integer, PARM3 integer,
+  DATA blob sub_type 0,
+  constraint PRM_ROOSTERGEBOUW primary key (OBJ_NUM));
+create table GEBOUWDATA (
+  OBJ_NUM integer not null,
+  PARM1 integer, PARM2 integer, PARM3 integer,
+  DATA blob sub_type 0,
+  constraint PRM_GEBOUWDATA primary key (OBJ_NUM));
+create table ROOSTERTYD (
+  OBJ_NUM integer not null,
+  PARM1 integer, PARM2 integer, PARM3 integer,
+  DATA blob sub_type 0,
+  constraint PRM_ROOSTERTYD primary key (OBJ_NUM));
+
+create table TBL_CAO_ALGEMEEN (
+  CA_ID integer not null,
+  CA_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_CAO_ALGEMEEN primary key (CA_ID));
+create table TBL_CAO_UREN_TOESLAGUREN (
+  TB_KODE integer not null,
+  TB_DAGNUMMER integer,
+  TB_KODE_TIJDSBLOK integer,
+  TB_PERCENTAGE_VAN_HET_UURLOON double precision,
+  TB_PERMANENT_OF_INCIDENTEEL integer,
+  constraint PRM_TBL_CAO_UREN_TOESLAGUREN primary key (TB_KODE));
+create table TBL_CAO_VS_SENIOREN (
+  VS_LEEFTIJD integer not null,
+  VS_DAGEN double precision,
+  constraint PRM_TBL_CAO_VS_SENIOREN primary key (VS_LEEFTIJD));
+create table TBL_CAO_VS_LEEFTIJD (
+  VL_LEEFTIJD integer not null,
+  VL_DAGEN double precision,
+  constraint PRM_TBL_CAO_VS_LEEFTIJD primary key (VL_LEEFTIJD));
+create table TBL_CAO_PERM_INC (
+  PI_KODE integer not null,
+  PI_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_CAO_PERM_INC primary key (PI_KODE));
+/* Time blocks hold times of day (dialect 1 stores them as timestamps). */
+create table TBL_CAO_TIJDSBLOKKEN (
+  TS_KODE_TIJDSBLOK integer not null,
+  TS_BEGIN_TIJDSBLOK date,
+  TS_EINDE_TIJDSBLOK date,
+  TS_OMSCHRIJVING varchar(60),
+  constraint PRM_TBL_CAO_TIJDSBLOKKEN primary key (TS_KODE_TIJDSBLOK));
+create table TBL_CAO_TOESLAG_DIENSTJAREN (
+  TD_JAREN integer not null,
+  TD_PERCENTAGE double precision,
+  constraint PRM_TBL_CAO_TOESLAG_DIENSTJARE primary key (TD_JAREN));
+create table TBL_CAO_TOESLAG_JUBILEA (
+  TJ_JAREN integer not null,
+  TJ_BEDRAG double precision,
+  constraint PRM_TBL_CAO_TOESLAG_JUBILEA primary key (TJ_JAREN));
+create table TBL_CAO_UREN_OVERUREN (
+  OP_KODE_OVERUREN integer not null,
+  OP_OMSCHRIJVING varchar(60),
+  OP_PERCENTAGE double precision,
+  constraint PRM_TBL_CAO_UREN_OVERUREN primary key (OP_KODE_OVERUREN));
+create table TBL_CAO_UURLONEN (
+  UU_LEEFTIJD integer not null,
+  UU_LOONGROEP integer not null,
+  UU_BEDRAG double precision,
+  constraint PRM_TBL_CAO_UURLONEN primary key (UU_LEEFTIJD, UU_LOONGROEP));
+create table TBL_CAO_VS_DIENSTJAREN (
+  VD_JAREN integer not null,
+  VD_DAGEN double precision,
+  constraint PRM_TBL_CAO_VS_DIENSTJAREN primary key (VD_JAREN));
+create table TBL_CAO_TOESLAG_FUNKTIEJAREN (
+  TF_JAREN integer not null,
+  TF_PERCENTAGE double precision,
+  constraint PRM_TBL_CAO_TOESLAG_FUNKTIEJAR primary key (TF_JAREN));
+create table TBL_CAO_TOESLAG_OUDE_TOESLAG (
+  TO_KODE integer not null,
+  TO_BEDRAG double precision,
+  constraint PRM_TBL_CAO_TOESLAG_OUDE_TOESL primary key (TO_KODE));
+create table TBL_CAO_TIJDSPERIODE (
+  CAO_ID integer not null,
+  DATE_FROM date,
+  DATE_TO date,
+  constraint PRM_TBL_CAO_TIJDSPERIODE primary key (CAO_ID));
+create table TBL_STRING_DESCRIPTIONS (
+  DS_ID integer not null,
+  DS_GROUP varchar(10),
+  DS_VALUE varchar(20),
+  DS_DESCRIPTION varchar(255),
+  constraint PRM_TBL_STRING_DESCRIPTIONS primary key (DS_ID));

@@ -14,6 +14,7 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "payrollAdminLibrary.h"
 #include "payrollPersonnelLibrary.h"
 #include "payrollCalculationLibrary.h"
 #include "payrollWageLibrary.h"
@@ -275,6 +276,7 @@ void VantrelInitialize()
     payrollPersonnelInitialize();
     payrollWageInitialize();
     payrollCalculationInitialize();
+    payrollAdminInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -301,6 +303,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollAdminFinalize();
     payrollCalculationFinalize();
     payrollWageFinalize();
     payrollPersonnelFinalize();

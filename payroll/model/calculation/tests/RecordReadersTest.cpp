@@ -46,7 +46,7 @@ protected:
             "  VG_KODE_BEREKENING, VG_KODE_VERMENIGVULDIG) values (2, 'Inhouding', 2, 6, 1);"
             "insert into TBL_HULP_VERGOEDINGEN (ID, PV_REL_ID, PV_PERIODENUMMER, PV_KODE_VERGOEDING, PV_BEDRAG) "
             "  values (82, 101, 5, 2, 15);"
-            "insert into TBL_CAO_FUNKTIE_OMSCHRIJVINGEN values ('10', 'Monteur', 4);"
+            "insert into TBL_CAO_FUNKTIE_OMSCHRIJVINGEN (FO_KODE_FUNCTIE, FO_OMSCHRIJVING, FO_KODEFUNKTIENIVO) values ('10', 'Monteur', 4);"
             "insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON, "
             "  FL_LOONGROEPKODE, FC_STARTDATUM, FC_FUNCJARENBIJSTART) "
             "  values (501, 101, 10, 'T', 21.5, 7, '03/01/2020', 2.5);"

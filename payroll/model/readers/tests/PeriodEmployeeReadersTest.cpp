@@ -294,7 +294,7 @@ protected:
             "insert into TBL_WERKNEMER_LEVENSLOOP (WL_REL_ID, WL_PERIODE_5) values (101, 12.5);"
             "insert into TBL_WERKNEMER_LEVENSLOOP (WL_REL_ID, WL_PERIODE_5) values (102, 7.25);"
             "insert into TBL_WERKNEMER_LEVENSLOOP (WL_REL_ID, WL_PERIODE_5) values (103, 1);"
-            "insert into TBL_CAO_FUNKTIE_OMSCHRIJVINGEN values ('10', 'Monteur', 4);"
+            "insert into TBL_CAO_FUNKTIE_OMSCHRIJVINGEN (FO_KODE_FUNCTIE, FO_OMSCHRIJVING, FO_KODEFUNKTIENIVO) values ('10', 'Monteur', 4);"
             "insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON) "
             "  values (501, 101, 10, 'T', 21.5);"
             "insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON) "
