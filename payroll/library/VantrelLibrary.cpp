@@ -16,6 +16,7 @@
 #include "KvSettings.h"
 #include "payrollPersonnelLibrary.h"
 #include "payrollCalculationLibrary.h"
+#include "payrollDeclarationLibrary.h"
 #include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
@@ -275,6 +276,7 @@ void VantrelInitialize()
     payrollPersonnelInitialize();
     payrollWageInitialize();
     payrollCalculationInitialize();
+    payrollDeclarationInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -301,6 +303,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollDeclarationFinalize();
     payrollCalculationFinalize();
     payrollWageFinalize();
     payrollPersonnelFinalize();
