@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-RTL_IMPLEMENT_CLASS(TBDDataType, TkelNonReferenceCountedInterfacedObject)
+RTL_IMPLEMENT_CLASS(TBDDataType, TkelNonReferenceCountedInterfacedObject, .TypeInfo())
 RTL_IMPLEMENT_CLASS(TBDSimpleType, TBDDataType)
 RTL_IMPLEMENT_CLASS(TBDString, TBDSimpleType)
 RTL_IMPLEMENT_CLASS(TBDInteger, TBDSimpleType)
