@@ -10,6 +10,7 @@
 #include "kelTypedXMLSerialization.h"
 #include "kelXMLSerialization.h"
 #include "un_WageDeclarationComplexTypesNL.h"
+#include "un_WageDeclarationReading.h"
 #include "un_WageDeclarationTree.h"
 
 #include <pugixml.hpp>
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace decltest {
+
+using bdreading::Cast;
 
 inline std::string SourceDir()
 {
