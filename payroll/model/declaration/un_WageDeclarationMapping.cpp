@@ -17,19 +17,11 @@ constexpr const char* MappingName = "Mapping";
 
 }  // namespace
 
-TWageDeclarationMapping::~TWageDeclarationMapping()
-{
-    SetMapping(nullptr);
-}
+TWageDeclarationMapping::~TWageDeclarationMapping() = default;
 
 void TWageDeclarationMapping::SetMapping(TkelExpressionTree* Value)
 {
-    if (Value)
-        Value->_ItemAddRef();
-    TkelExpressionTree* old = FMapping;
-    FMapping = Value;
-    if (old)
-        old->_ItemRelease();
+    FMapping.Reset(Value);
 }
 
 TkelCompare TWageDeclarationMappingNl2006::CompareTo(rtl::TObject* Obj)

@@ -20,13 +20,13 @@ public:
 
     int32_t GetID() const { return FID; }
     void SetID(int32_t Value) { FID = Value; }
-    TkelExpressionTree* GetMapping() const { return FMapping; }
+    TkelExpressionTree* GetMapping() const { return FMapping.Get(); }
     // A reference on the new tree before the old one's is dropped.
     void SetMapping(TkelExpressionTree* Value);
 
 private:
     int32_t FID = 0;
-    TkelExpressionTree* FMapping = nullptr;
+    rtl::ItemRef<TkelExpressionTree> FMapping;
 };
 
 // The record of the Dutch 2006 declaration: ordered by ID; stored with its

@@ -93,18 +93,6 @@ std::string SofiNrText(int64_t Value)
     return rtl::Format("%.9d", {Value});
 }
 
-// An item reference on the new value before the old one's is dropped.
-template <class T>
-void HoldValue(T*& Slot, T* Value)
-{
-    if (Value)
-        Value->_ItemAddRef();
-    T* old = Slot;
-    Slot = Value;
-    if (old)
-        old->_ItemRelease();
-}
-
 }  // namespace
 
 void CreateWageDeclarationFormatter()
@@ -380,74 +368,43 @@ void TBDEnumeration::CustomWriteObject(TkelUniformSerializationWriter* Writer)
         Writer->WriteCharProperty("Value", FValue);
 }
 
-// ---------------------------------------------------------------- TBDDate
+// ---------------------------------------------------------------- TBDDate, TBDDateTime
 
-TBDDate::~TBDDate()
+template <class V>
+TBDDateValue<V>::~TBDDateValue() = default;
+
+template <class V>
+void TBDDateValue<V>::Clear()
 {
-    HoldValue<TkelDate>(FValue, nullptr);
+    TBDSimpleType::Clear();
+    FValue.Reset();
 }
 
-void TBDDate::SetValue(TkelDate* Value)
+template <class V>
+void TBDDateValue<V>::CustomReadObject(TkelUniformSerializationReader* Reader)
 {
-    HoldValue(FValue, Value);
+    TBDSimpleType::CustomReadObject(Reader);
+    FValue.Reset(rtl::As<V>(bdreading::ReadProperty(Reader, "Value", V::StaticClass(), true)));
 }
+
+template <class V>
+void TBDDateValue<V>::CustomWriteObject(TkelUniformSerializationWriter* Writer)
+{
+    TBDSimpleType::CustomWriteObject(Writer);
+    Writer->WriteObjectProperty("Value", FValue.Get());
+}
+
+template class TBDDateValue<TkelDate>;
+template class TBDDateValue<TkelDateTime>;
 
 std::string TBDDate::AsString()
 {
-    return FValue ? Formatter()->FormatDate(FValue, "yyyy-MM-dd") : std::string();
-}
-
-void TBDDate::Clear()
-{
-    TBDSimpleType::Clear();
-    SetValue(nullptr);
-}
-
-void TBDDate::CustomReadObject(TkelUniformSerializationReader* Reader)
-{
-    TBDSimpleType::CustomReadObject(Reader);
-    SetValue(rtl::As<TkelDate>(bdreading::ReadProperty(Reader, "Value", TkelDate::StaticClass(), true)));
-}
-
-void TBDDate::CustomWriteObject(TkelUniformSerializationWriter* Writer)
-{
-    TBDSimpleType::CustomWriteObject(Writer);
-    Writer->WriteObjectProperty("Value", FValue);
-}
-
-// ---------------------------------------------------------------- TBDDateTime
-
-TBDDateTime::~TBDDateTime()
-{
-    HoldValue<TkelDateTime>(FValue, nullptr);
-}
-
-void TBDDateTime::SetValue(TkelDateTime* Value)
-{
-    HoldValue(FValue, Value);
+    return GetValue() ? Formatter()->FormatDate(GetValue(), "yyyy-MM-dd") : std::string();
 }
 
 std::string TBDDateTime::AsString()
 {
-    return FValue ? Formatter()->FormatDateTime(FValue, "yyyy-MM-ddThh:mm:ss") : std::string();
-}
-
-void TBDDateTime::Clear()
-{
-    TBDSimpleType::Clear();
-    SetValue(nullptr);
-}
-
-void TBDDateTime::CustomReadObject(TkelUniformSerializationReader* Reader)
-{
-    TBDSimpleType::CustomReadObject(Reader);
-    SetValue(rtl::As<TkelDateTime>(bdreading::ReadProperty(Reader, "Value", TkelDateTime::StaticClass(), true)));
-}
-
-void TBDDateTime::CustomWriteObject(TkelUniformSerializationWriter* Writer)
-{
-    TBDSimpleType::CustomWriteObject(Writer);
-    Writer->WriteObjectProperty("Value", FValue);
+    return GetValue() ? Formatter()->FormatDateTime(GetValue(), "yyyy-MM-ddThh:mm:ss") : std::string();
 }
 
 // ---------------------------------------------------------------- TBDPc

@@ -9,6 +9,7 @@
 // classes have no public value setters.
 #pragma once
 
+#include "Handles.h"
 #include "kelItem.h"
 #include "kelSerialization.h"
 
@@ -212,45 +213,36 @@ private:
     char FValue = '\0';
 };
 
-// A date held by one item reference while assigned.
-class TBDDate : public TBDSimpleType {
+// A date or date-time value, held by one item reference while assigned.
+template <class V>
+class TBDDateValue : public TBDSimpleType {
+public:
+    ~TBDDateValue() override;
+
+    V* GetValue() const { return FValue.Get(); }
+    void Clear() override;
+    // ... then the object property "Value" (a V or nil).
+    void CustomReadObject(TkelUniformSerializationReader* Reader) override;
+    void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
+
+private:
+    rtl::ItemRef<V> FValue;
+};
+
+class TBDDate : public TBDDateValue<TkelDate> {
     RTL_DECLARE_CLASS(TBDDate)
 public:
     TBDDate() = default;
-    ~TBDDate() override;
-
-    TkelDate* GetValue() const { return FValue; }
     // "yyyy-MM-dd"; empty without a date.
     std::string AsString() override;
-    void Clear() override;
-    // ... then the object property "Value" (a TkelDate or nil).
-    void CustomReadObject(TkelUniformSerializationReader* Reader) override;
-    void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
-
-private:
-    void SetValue(TkelDate* Value);
-
-    TkelDate* FValue = nullptr;
 };
 
-class TBDDateTime : public TBDSimpleType {
+class TBDDateTime : public TBDDateValue<TkelDateTime> {
     RTL_DECLARE_CLASS(TBDDateTime)
 public:
     TBDDateTime() = default;
-    ~TBDDateTime() override;
-
-    TkelDateTime* GetValue() const { return FValue; }
     // "yyyy-MM-ddThh:mm:ss" (24-hour clock); empty without a value.
     std::string AsString() override;
-    void Clear() override;
-    // ... then the object property "Value" (a TkelDateTime or nil).
-    void CustomReadObject(TkelUniformSerializationReader* Reader) override;
-    void CustomWriteObject(TkelUniformSerializationWriter* Writer) override;
-
-private:
-    void SetValue(TkelDateTime* Value);
-
-    TkelDateTime* FValue = nullptr;
 };
 
 // The Dutch postal code: four digits and two letters (1234AB).

@@ -36,6 +36,15 @@ std::string WithIds(const std::string& Document)
     return out + text.substr(last);
 }
 
+// The id of the first object entry of Text that opens with Opening.
+std::string IdOf(const std::string& Text, const std::string& Opening)
+{
+    std::smatch match;
+    const std::regex entry(Opening + " id=\"(\\d+)\">");
+    EXPECT_TRUE(std::regex_search(Text, match, entry)) << Opening;
+    return match.empty() ? std::string() : match[1].str();
+}
+
 }  // namespace
 
 TEST(DamagedDocument, AListItemThatIsNoDeclarationElementIsRefused)
@@ -77,7 +86,7 @@ TEST(DamagedDocument, AnElementHeldTwiceIsRefused)
     // The second item refers to the first: one holder only.
     Node list = List(TBDWgfList::StaticClass(), 1, 20, {Wgf(5)}, "Wgf");
     std::string text = WithIds(Document(list));
-    const std::string firstId = std::regex_replace(text, std::regex("[\\s\\S]*<TBDWgf id=\"(\\d+)\">[\\s\\S]*"), "$1");
+    const std::string firstId = IdOf(text, "<TBDWgf");
     text = std::regex_replace(text, std::regex("</list>"),
                               "<TBDWgf reference=\"True\" id=\"" + firstId + "\"/>\n</list>");
     TRead read = ReadText(text);
@@ -89,8 +98,7 @@ TEST(DamagedDocument, AnElementHeldTwiceIsRefused)
     Node collective = Complex(TBDCollectieveAangifteType::StaticClass(), "CollectieveAangifte",
                               {{"WgfList", list}, {"PrAWF", Bedrag10("PrAWF", 1)}});
     std::string shared = WithIds(Document(collective));
-    const std::string sectId =
-        std::regex_replace(shared, std::regex("[\\s\\S]*<TBDBedrag10 name=\"PrAWF\" id=\"(\\d+)\">[\\s\\S]*"), "$1");
+    const std::string sectId = IdOf(shared, "<TBDBedrag10 name=\"PrAWF\"");
     shared = std::regex_replace(shared, std::regex("<nil name=\"PrUFO\"/>"),
                                 "<TBDBedrag10 name=\"PrUFO\" reference=\"True\" id=\"" + sectId + "\"/>");
     TRead twice = ReadText(shared);

@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -40,17 +39,30 @@ inline std::string DataFile(const std::string& Name)
     return SourceDir() + "/payroll/model/declaration/tests/data/" + Name;
 }
 
-inline std::string ReadFile(const std::string& FileName)
+inline std::string BytesOf(rtl::TCustomMemoryStream* Stream)
 {
-    std::ifstream in(FileName, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::string(static_cast<const char*>(Stream->Memory()), static_cast<size_t>(Stream->Size()));
 }
 
-inline void WriteFile(const std::string& FileName, const std::string& Text)
+// A memory stream holding Bytes, at its start.
+inline rtl::Owned<rtl::TMemoryStream> StreamOf(const std::string& Bytes)
 {
-    std::ofstream(FileName, std::ios::binary) << Text;
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    stream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    stream->SetPosition(0);
+    return stream;
+}
+
+inline std::string ReadFile(const std::string& FileName)
+{
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    stream->LoadFromFile(FileName);
+    return BytesOf(stream.Get());
+}
+
+inline void WriteFile(const std::string& FileName, const std::string& Bytes)
+{
+    StreamOf(Bytes)->SaveToFile(FileName);
 }
 
 // A file of this process in the temporary folder, removed with the object.
@@ -242,9 +254,7 @@ inline TRead ReadBytes(const std::string& Bytes, TFormat Format)
 {
     TRead result;
     if (Format == TFormat::Binary) {
-        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-        stream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-        stream->SetPosition(0);
+        rtl::Owned<rtl::TMemoryStream> stream = StreamOf(Bytes);
         rtl::Owned<TkelBinaryReader> reader(rtl::New<TkelBinaryReader>(stream.Get(), nullptr, 32768));
         result.Object.Reset(reader->ReadObject("Declaration"));
         result.Clean = !reader->HasErrors();
@@ -269,7 +279,7 @@ inline std::string WriteBytes(rtl::TObject* Obj, TFormat Format)
             writer->WriteObject("Declaration", Obj);
             writer->Flush();
         }
-        return std::string(static_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->Size()));
+        return BytesOf(stream.Get());
     }
     TTempFile file("out.xml");
     rtl::Owned<TkelXMLWriter> writer(
