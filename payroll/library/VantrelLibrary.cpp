@@ -17,6 +17,7 @@
 #include "payrollAdminLibrary.h"
 #include "payrollPersonnelLibrary.h"
 #include "payrollCalculationLibrary.h"
+#include "payrollDeclarationLibrary.h"
 #include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollLispLibrary.h"
@@ -277,6 +278,7 @@ void VantrelInitialize()
     payrollWageInitialize();
     payrollCalculationInitialize();
     payrollAdminInitialize();
+    payrollDeclarationInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
@@ -303,6 +305,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    payrollDeclarationFinalize();
     payrollAdminFinalize();
     payrollCalculationFinalize();
     payrollWageFinalize();
