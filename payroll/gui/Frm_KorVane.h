@@ -131,6 +131,9 @@ public:
     // editing) and of an editing grid (the reverse).
     virtual void SetGridMultiSelect(TwobDBGrid* Grid);
     virtual void SetGridEditing(TwobDBGrid* Grid);
+    // A selection filter of this form asks to open (Close false) or close the
+    // selection panel of the filter named FilterCaption; nothing in the base.
+    virtual void SelectionPanelRequest(bool /*Close*/, const std::string& /*FilterCaption*/) {}
 
     // ---- form events
     virtual void FormCreate();

@@ -1,7 +1,10 @@
 #include "payrollGuiLibrary.h"
 
 #include "payrollServicesLibrary.h"
+#include "ClassBuilder.h"
+#include "frm_profiling.h"
 #include "un_dxdbgridstyle.h"
+#include "un_kelPreferences.h"
 
 namespace {
 
@@ -15,12 +18,15 @@ void payrollGuiInitialize()
         return;
     payrollServicesInitialize();
     RegisterDefaultGridStyles();
+    rtl::RegisterClass(TkelPreferences::StaticClass());
+    RegisterProfilingForm();
 }
 
 void payrollGuiFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterFormClass("Tfrmprofiling");
     FreeGridStyles();
     payrollServicesFinalize();
 }
