@@ -21,7 +21,9 @@ void TwobFormSettings::AssignTo(QObject* Destination) const
     form->setWindowTitle(QtStr(Caption));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    form->resize(std::clamp(Width, 0, available.width()), std::clamp(Height, 0, available.height()));
+    // Never larger than the screen, nor than the 1024 x 768 screen the forms are made for.
+    form->resize(std::clamp(Width, 0, std::min(available.width(), 1024)),
+                 std::clamp(Height, 0, std::min(available.height(), 768)));
 
     Qt::WindowFlags flags = Qt::Window;
     switch (BorderStyle) {

@@ -21,7 +21,8 @@ public:
     std::string Caption;
     TPosition Position = poScreenCenter;
 
-    // Into a window: caption, height, width (both kept within the screen),
+    // Into a window: caption, height, width (both kept within the screen and
+    // within 1024 x 768),
     // border, border icons and position, in this order. Raises EConvertError
     // ("Cannot assign a TwobFormSettings to a <class>.") for anything but a
     // top-level widget.
