@@ -182,7 +182,11 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void DisableInsActions(QWidget* Control, bool ClearShortCut);
+    // Disables the enabled actions with the shortcut "Ins" (an embedded form's
+    // lose the shortcut too) and keeps them for the next activation.
+    void DisableInsActions();
+    // Takes the form's class name off the open-form lists.
+    void ForgetOpenForm();
     TFrmKorVane* BuildView(const std::string& ClassName, QWidget* Container, rtl::TComponent* DataModule);
 
     std::vector<std::string> FOpenForms;
@@ -196,6 +200,7 @@ private:
     std::string FFormClassName;
     db::TDataSet* FSyncSender = nullptr;
     bool FDestroyed = false;
+    bool FPlaced = false;
 };
 
 // Makes a form: the constructor, then the start-up steps.
