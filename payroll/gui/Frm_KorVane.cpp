@@ -8,6 +8,7 @@
 #include "AlgDatabase.h"
 #include "DataSet.h"
 #include "Handles.h"
+#include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "SlotGuard.h"

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>

@@ -153,6 +153,17 @@ public:
     int* Destroyed = nullptr;
 };
 
+// A form whose start-up fails.
+class TFailingForm : public TTestForm {
+public:
+    explicit TFailingForm(QWidget* Owner) : TTestForm(Owner) { setObjectName(QStringLiteral("Half")); }
+    void FormCreate() override
+    {
+        TTestForm::FormCreate();
+        throw std::runtime_error("broken");
+    }
+};
+
 class BaseForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -217,6 +228,25 @@ TEST_F(BaseForm, ActivationSetsTheNumberFormatAndOwnsTheInsKey)
     EXPECT_EQ(rtl::FormatSettings.ThousandSeparator, '.');
 }
 
+TEST_F(BaseForm, ToolbarsWithoutVisibleChildrenHide)
+{
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    auto* empty = new QToolBar(form.get());
+    empty->addAction(QStringLiteral("Verborgen"))->setVisible(false);
+    auto* bar = new QToolBar(form.get());
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Nieuw"));
+    QAction* hidden = bar->addSeparator();
+    hidden->setProperty(SeparatorStyleProperty, static_cast<int>(ssBlank));
+    bar->addAction(QStringLiteral("Wijzigen"))->setVisible(false);
+    form->TidyToolbars();
+    EXPECT_TRUE(empty->isHidden());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(bar->actions()[0]->isVisible());
+    EXPECT_TRUE(bar->actions()[1]->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+}
+
 TEST_F(BaseForm, EmbeddedFormsFollowTheStyle)
 {
     std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
@@ -274,12 +304,9 @@ TEST_F(BaseForm, ViewsInTabPagesAndFailures)
 
     EXPECT_EQ(form->CreateView("TUnknown", "", nullptr), nullptr);
     // A failing build answers nil and leaves no half-built form behind.
-    RegisterFormClass("TFailingForm", [](QWidget* Owner) -> TFrmKorVane* {
-        auto* half = CreateForm<TTestForm>(Owner);
-        half->setObjectName(QStringLiteral("Half"));
-        throw std::runtime_error("broken");
-    });
+    RegisterFormClass("TFailingForm", [](QWidget* Owner) -> TFrmKorVane* { return CreateForm<TFailingForm>(Owner); });
     EXPECT_EQ(form->CreateView("TFailingForm", "", nullptr), nullptr);
+    EXPECT_EQ(form->findChild<QObject*>(QStringLiteral("Half")), nullptr);
 }
 
 TEST_F(BaseForm, SyncDetailRunsTheEmbeddedFormsActions)
