@@ -9,6 +9,7 @@
 
 #include "DataSet.h"
 #include "Handles.h"
+#include "KvSession.h"
 #include "KvSettings.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
@@ -195,6 +196,16 @@ TEST_F(BaseForm, CreationOrder)
     form->Destroyed = &destroyed;
     DestroyForm(form.release());
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(BaseForm, HoldsTheSessionOfItsCreationUntilItGoes)
+{
+    rtl::Owned<TKVSession> session(rtl::New<TKVSession>());
+    SessionHolder()->SetSession(session.Get());
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    EXPECT_EQ(form->Session(), session.Get());
+    session.Reset();
+    EXPECT_EQ(form->Session(), nullptr);
 }
 
 TEST_F(BaseForm, ActivationSetsTheNumberFormatAndOwnsTheInsKey)
