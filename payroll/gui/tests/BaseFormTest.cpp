@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -165,6 +167,14 @@ public:
     }
 };
 
+class TCountingTranslatorForMenus : public IkelTranslator {
+public:
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+    std::string Translate(const std::string& Text) override { return Text; }
+    void Translate(TkelComponent) override {}
+};
+
 class BaseForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,6 +266,29 @@ TEST_F(BaseForm, ToolbarsWithoutVisibleChildrenHide)
     EXPECT_FALSE(bar->actions()[0]->isVisible());
     EXPECT_TRUE(bar->actions()[1]->isVisible());
     EXPECT_FALSE(hidden->isVisible());
+}
+
+TEST_F(BaseForm, MenusAfterTranslation)
+{
+    TCountingTranslatorForMenus translator;
+    SetDefaultTranslator(&translator);
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    auto* menuBar = new QMenuBar(form.get());
+    QMenu* file = menuBar->addMenu(QStringLiteral("&Bestand"));
+    file->addAction(QStringLiteral("&Openen"));
+    file->addAction(QStringLiteral("&Opslaan"));
+    menuBar->addMenu(QStringLiteral("&Beeld"));
+    auto* bar = new QToolBar(form.get());
+    bar->setProperty(ToolbarMenuProperty, QVariant::fromValue<QObject*>(menuBar));
+    form->FormCreate();
+    SetDefaultTranslator(nullptr);
+    EXPECT_EQ(menuBar->actions()[0]->text(), "&Bestand");
+    EXPECT_EQ(menuBar->actions()[1]->text(), "B&eeld");
+    EXPECT_EQ(file->actions()[1]->text(), "O&pslaan");
+    // The toolbar carries the menu bar's menus as buttons; a second pass does not double them.
+    form->SyncToolbarMenus();
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions()[0]->menu(), file);
 }
 
 TEST_F(BaseForm, EmbeddedFormsFollowTheStyle)
