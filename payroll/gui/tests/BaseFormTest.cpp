@@ -167,12 +167,14 @@ public:
     }
 };
 
-class TCountingTranslatorForMenus : public IkelTranslator {
+// Leaves texts as they are and counts the components it is asked to translate.
+class TCountingTranslator : public IkelTranslator {
 public:
     int32_t _AddRef() override { return -1; }
     int32_t _Release() override { return -1; }
     std::string Translate(const std::string& Text) override { return Text; }
-    void Translate(TkelComponent) override {}
+    void Translate(TkelComponent Component) override { Translated.push_back(Component); }
+    std::vector<TkelComponent> Translated;
 };
 
 class BaseForm : public ::testing::Test {
@@ -270,7 +272,7 @@ TEST_F(BaseForm, ToolbarsWithoutVisibleChildrenHide)
 
 TEST_F(BaseForm, MenusAfterTranslation)
 {
-    TCountingTranslatorForMenus translator;
+    TCountingTranslator translator;
     SetDefaultTranslator(&translator);
     std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
     auto* menuBar = new QMenuBar(form.get());
@@ -443,15 +445,6 @@ TEST_F(BaseForm, WindowsOpenCentredOnTheMainForm)
     EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 10);
     SetMainForm(nullptr);
 }
-
-class TCountingTranslator : public IkelTranslator {
-public:
-    int32_t _AddRef() override { return -1; }
-    int32_t _Release() override { return -1; }
-    std::string Translate(const std::string& Text) override { return Text; }
-    void Translate(TkelComponent Component) override { Translated.push_back(Component); }
-    std::vector<TkelComponent> Translated;
-};
 
 TEST_F(BaseForm, FormCreateTranslatesTheForm)
 {
