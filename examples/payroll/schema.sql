@@ -1401,3 +1401,12 @@ create table TBL_STRING_DESCRIPTIONS (
   DS_VALUE varchar(20),
   DS_DESCRIPTION varchar(255),
   constraint PRM_TBL_STRING_DESCRIPTIONS primary key (DS_ID));
+/* ---- Stored form scripts: SCC_NAME names the form set (the edit options),
+ * SCC_FUNCTIONNAME the script's function, SCC_SCRIPT its text. */
+
+create table TBL_SCRIPTING (
+  SCC_ID integer not null,
+  SCC_NAME varchar(100),
+  SCC_FUNCTIONNAME varchar(100),
+  SCC_SCRIPT blob sub_type 1,
+  constraint PK_TBL_SCRIPTING primary key (SCC_ID));

@@ -20,6 +20,7 @@
 #include "payrollDeclarationLibrary.h"
 #include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
+#include "payrollGuiLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -271,6 +272,7 @@ void VantrelInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollGuiInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
     payrollReportInitialize();
@@ -313,5 +315,6 @@ void VantrelFinalize()
     payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
+    payrollGuiFinalize();
     payrollServicesFinalize();
 }

@@ -1,0 +1,32 @@
+#include "payrollGuiLibrary.h"
+
+#include "payrollServicesLibrary.h"
+#include "ClassBuilder.h"
+#include "frm_profiling.h"
+#include "un_dxdbgridstyle.h"
+#include "un_kelPreferences.h"
+
+namespace {
+
+int initCount = 0;
+
+}  // namespace
+
+void payrollGuiInitialize()
+{
+    if (initCount++ > 0)
+        return;
+    payrollServicesInitialize();
+    RegisterDefaultGridStyles();
+    rtl::RegisterClass(TkelPreferences::StaticClass());
+    RegisterProfilingForm();
+}
+
+void payrollGuiFinalize()
+{
+    if (initCount == 0 || --initCount > 0)
+        return;
+    UnregisterFormClass("Tfrmprofiling");
+    FreeGridStyles();
+    payrollServicesFinalize();
+}
