@@ -10,7 +10,8 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
             firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
             qt6-base-dev fonts-dejavu-core poppler-utils zlib1g-dev \
-            libmuparser-dev libboost-serialization-dev
+            libmuparser-dev libboost-serialization-dev \
+            libgsf-1-dev
 # Only `make fuzz` needs clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
