@@ -34,7 +34,14 @@ using GPtr = std::unique_ptr<T, TGObjectUnref>;
 void InitGsf()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // A damaged file is answered by an error; libgsf's own complaints
+        // about it are not for the user.
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                              [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    });
 }
 
 // The name as libgsf takes it (UTF-8) and as the system keeps it (8-bit).
