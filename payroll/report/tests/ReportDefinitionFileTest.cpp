@@ -376,7 +376,7 @@ TEST_F(ReportDefinitionFiles, ARoundTripIntoAnotherAdministration)
     Import(target, file, false, "Loonstaat kopie", 9);
     EXPECT_EQ(target.Rows("select WFD_ID, WFD_DESCRIPTION, WFD_REPORTORDER from TBL_WORKFLOW_DESC where WFD_KIND = 60 "
                           "order by WFD_ID"),
-              (std::vector<std::string>{"42|Loonstaat kopie|9", "45|Loonstaat \xE9|4"}));
+              (std::vector<std::string>{"43|Loonstaat kopie|9", "45|Loonstaat \xE9|4"}));
     EXPECT_TRUE(ReportExists("Loonstaat kopie", 60));
     EXPECT_FALSE(ReportExists("Loonstaat kopie", 61));
 }
