@@ -427,6 +427,11 @@ create table TBL_SELECTIONS (
 
 create unique index UNQ_TBL_SELECTIONS_REFERENCE on TBL_SELECTIONS (SEL_REFERENCE);
 
+/* One report tab and one report group per number: two imports of report
+ * definitions at once cannot both add the same one. */
+create unique index UNQ_TBL_DESCRIPTIONS_REPORTS on TBL_DESCRIPTIONS
+  computed by (case when DS_GROUP in ('RPTAB', 'RPGRP') then DS_GROUP || '|' || DS_VALUE end);
+
 /* ---- Tax years and tax periods of employees: one tax year per employee and
  * calendar year, one tax period per wage period of the year. TP_IS_EVALUATED is
  * "T" once the period was evaluated; its trees are binary documents wrapped in

@@ -464,6 +464,21 @@ TEST_F(ReportDefinitionFiles, AnImportIsAllOrNothing)
     EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"1"});
 }
 
+// Two imports at once may both miss a tab or group and add it: the second one
+// fails on the key (and its import is undone) rather than adding it twice.
+TEST_F(ReportDefinitionFiles, OneTabAndOneGroupPerNumber)
+{
+    TPayrollTestDatabase target;
+    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (1, 'RPTAB', 2);"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (2, 'RPGRP', 2);"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (3, 'LND', 2);"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (4, 'LND', 2);");
+    EXPECT_THROW(target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (5, 'RPTAB', 2);"),
+                 rtl::Exception);
+    EXPECT_THROW(target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (6, 'RPGRP', 2);"),
+                 rtl::Exception);
+}
+
 TEST_F(ReportDefinitionFiles, ADamagedOrForeignFileRaisesBeforeAnythingIsWritten)
 {
     ExportSource(file);
