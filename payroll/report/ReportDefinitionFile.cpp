@@ -635,6 +635,20 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 
 namespace {
 
+// Inserts Row with Column set to the bytes of the file's stream Stream; without
+// that stream the row goes in without them, the lack is noted and the answer
+// is false (the import stops there).
+bool InsertWithStream(TRowInsert& Row, const char* Column, const std::optional<std::string>& Bytes,
+                      const char* Stream, rtl::TStrings* Messages)
+{
+    if (Bytes)
+        Row.Set(Column, *Bytes);
+    Row.Execute();
+    if (!Bytes)
+        Note(Messages, std::string("The stream \"") + Stream + "\" was not opened");
+    return Bytes.has_value();
+}
+
 void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder, bool Overwrite,
                const std::string& NewName)
 {
@@ -665,13 +679,8 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
         report.Set("WFD_DESCRIPTION", name);
     if (ReportOrder != -1)
         report.Set("WFD_REPORTORDER", rtl::IntToStr(ReportOrder));
-    if (Definition.Report)
-        report.Set("WFD_REPORT", *Definition.Report);
-    report.Execute();
-    if (!Definition.Report) {
-        Note(Messages, "The stream \"Report\" was not opened");
+    if (!InsertWithStream(report, "WFD_REPORT", Definition.Report, ReportStream, Messages))
         return;
-    }
     Note(Messages, "tbl_workflow_desc imported");
 
     if (Definition.ReportGroup && !Definition.ReportGroup->Empty()) {
@@ -690,13 +699,8 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
         } else {
             TRowInsert description("TBL_DESCRIPTIONS", "DS_ID", connection->GenId("GN_DESCRIPTOINS", 1));
             description.TakeRow(group, "DS_ID,DS_IMAGE");
-            if (Definition.ReportGroupImage)
-                description.Set("DS_IMAGE", *Definition.ReportGroupImage);
-            description.Execute();
-            if (!Definition.ReportGroupImage) {
-                Note(Messages, "The stream \"Description_img\" was not opened");
+            if (!InsertWithStream(description, "DS_IMAGE", Definition.ReportGroupImage, ImageStream, Messages))
                 return;
-            }
             Note(Messages, "tbl_description imported");
         }
     }

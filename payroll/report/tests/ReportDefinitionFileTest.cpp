@@ -10,6 +10,7 @@
 #include "StringList.h"
 #include "UniKv.h"
 #include "tests/PayrollTestDatabase.h"
+#include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,25 +35,6 @@ bool Contains(const std::vector<std::string>& Lines, const std::string& Line)
     return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
 }
 
-class TTempFolder {
-public:
-    TTempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kel-catalogue-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        FPath = pattern;
-    }
-    ~TTempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    std::string File(const std::string& Name) const { return FPath + "/" + Name; }
-
-private:
-    std::string FPath;
-};
 
 std::string ReadFile(const std::string& Name)
 {
@@ -121,7 +103,7 @@ TEST(CompoundFile, DamagedOrForeignBytesRaise)
 
 TEST(CompoundFile, SavingReplacesTheFileOnlyWhenComplete)
 {
-    TTempFolder folder;
+    TempFolder folder;
     const std::string name = folder.File("report.dat");
     TCompoundFile file;
     file.SetStream("SQL", "one");
@@ -129,7 +111,7 @@ TEST(CompoundFile, SavingReplacesTheFileOnlyWhenComplete)
     file.SetStream("SQL", "two");
     file.SaveToFile(name);
     EXPECT_EQ(*TCompoundFile::LoadFromFile(name).Stream("SQL"), "two");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("")), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
     EXPECT_THROW(file.SaveToFile(folder.File("missing/report.dat")), ECompoundFileError);
 }
 
@@ -292,7 +274,7 @@ protected:
         return Strings(*messages);
     }
 
-    TTempFolder folder;
+    TempFolder folder;
     std::string file = folder.File("Loonstaat.dat");
 };
 
@@ -520,6 +502,37 @@ TEST_F(ReportDefinitionFiles, AStatementOtherThanTheSelectionsViewIsNotRun)
               std::vector<std::string>{"0"});
     EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS where DS_GROUP = 'LND'"),
               std::vector<std::string>{"1"});
+}
+
+// A file without a stream of bytes keeps what came before it and stops.
+TEST_F(ReportDefinitionFiles, AMissingByteStreamEndsTheImportThere)
+{
+    ExportSource(file);
+    const TCompoundFile full = TCompoundFile::LoadFromFile(file);
+    struct {
+        const char* Left;
+        const char* Note;
+        const char* Rows;  // catalogue rows with a report|descriptions|selections
+    } const cases[] = {
+        {"Report", "The stream \"Report\" was not opened", "0|0|0"},
+        {"Description_img", "The stream \"Description_img\" was not opened", "1|1|0"},
+    };
+    for (const auto& c : cases) {
+        TCompoundFile partial;
+        for (const std::string& name : full.StreamNames())
+            if (name != c.Left)
+                partial.SetStream(name, *full.Stream(name));
+        partial.SaveToFile(file);
+        TPayrollTestDatabase target;
+        const std::vector<std::string> messages = Import(target, file);
+        EXPECT_EQ(messages.back(), c.Note);
+        EXPECT_EQ(target.Rows("select (select count(WFD_REPORT) from TBL_WORKFLOW_DESC), (select count(*) from "
+                              "TBL_DESCRIPTIONS where DS_GROUP = 'RPGRP'), (select count(*) from TBL_SELECTIONS) "
+                              "from RDB$DATABASE"),
+                  std::vector<std::string>{c.Rows})
+            << c.Left;
+        EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"1"});
+    }
 }
 
 TEST_F(ReportDefinitionFiles, NameAndKindOfAFile)
