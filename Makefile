@@ -61,7 +61,7 @@ fuzz: fuzz-deps
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
 	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/found/$$name; \
-	    echo "== $$name"; $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
+	    echo "== $$name"; LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:
