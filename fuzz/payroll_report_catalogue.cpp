@@ -1,5 +1,5 @@
-// Report definition files on arbitrary bytes: the compound-file reader and
-// the definition's text streams and row texts. Damaged input raises the
+// Report definition files on arbitrary bytes: the compound-file reader, the
+// definition's text streams and row texts, and the check of a view statement. Damaged input raises the
 // reader's errors and nothing else; a definition that reads must write and
 // read back equal, through the streams and through the file's bytes.
 #include "CompoundFile.h"
@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     } catch (...) {
         Fail("reading raised an unexpected error");
     }
+    // The one statement an import may run from a file is told by scanning it.
+    for (const TReportFilter& filter : definition.Filters)
+        if (filter.View && filter.Selection)
+            if (const std::string* table = filter.Selection->Value("SEL_TABLE"))
+                IsOwnViewStatement(*filter.View, *table);
     try {
         const TCompoundFile written = WriteReportDefinition(definition);
         if (!(ReadReportDefinition(written) == definition))
