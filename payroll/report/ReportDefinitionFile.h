@@ -26,7 +26,6 @@
 #include "Exceptions.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -156,7 +156,11 @@ TfrmImportExportReport::TfrmImportExportReport(QWidget* Parent)
     UpdateView();
 }
 
-TfrmImportExportReport::~TfrmImportExportReport() = default;
+TfrmImportExportReport::~TfrmImportExportReport()
+{
+    // The pages' tables ask the wizard for their rows until they are gone.
+    delete FPages;
+}
 
 void TfrmImportExportReport::ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages,
                                                     int32_t ReportOrder, bool Overwrite, const std::string& NewName)
@@ -253,6 +257,8 @@ QWidget* TfrmImportExportReport::MakeReportsPage()
     layout->addWidget(FReports);
     gui::GuardedConnect(FReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                         [this](const QModelIndex& Current) {
+                            if (Current.row() == FWizard->CurrentReport())
+                                return;
                             FWizard->SetCurrentReport(Current.row());
                             static_cast<TRowsModel*>(FGroups->model())->Reset();
                             UpdateView();
@@ -304,13 +310,13 @@ void TfrmImportExportReport::UpdateView()
     const TImportExportReportWizard& wizard = *FWizard;
     const bool import = wizard.Action() == TImportExportReportWizard::TAction::Import;
     if (FPages->currentIndex() != wizard.Page()) {
+        FPages->setCurrentIndex(wizard.Page());
         if (wizard.Page() == 1) {
             static_cast<TRowsModel*>(FReports->model())->Reset();
             if (wizard.CurrentReport() >= 0)
                 FReports->selectRow(wizard.CurrentReport());
         }
         static_cast<TRowsModel*>(FGroups->model())->Reset();
-        FPages->setCurrentIndex(wizard.Page());
     }
     const QString file = ToQt(wizard.FileName());
     if (FFileName->text() != file)

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <filesystem>
@@ -192,6 +193,30 @@ TEST_F(ImportExportWizard, TheDialogMarksTheFilesReportAndRetestsANewNameAfterAP
     form.SetFileName(file);
     EXPECT_EQ(form.lblReport()->text(), QStringLiteral("Error geting report name(Corrupted Report)"));
     EXPECT_TRUE(form.lblReport()->styleSheet().contains(QStringLiteral("red")));
+}
+
+TEST_F(ImportExportWizard, TheDialogWalksTheExportPages)
+{
+    TfrmImportExportReport form;
+    form.SetFileName(file);
+    form.show();
+    form.btnNext()->click();
+    ASSERT_EQ(form.pgcWizard()->currentIndex(), 1);
+    auto* reports = form.findChild<QTableView*>(QStringLiteral("grdReports"));
+    ASSERT_TRUE(reports);
+    EXPECT_EQ(reports->model()->rowCount(), 2);
+    EXPECT_EQ(reports->model()->index(1, 0).data().toString(), QStringLiteral("Loonstaat"));
+    reports->setCurrentIndex(reports->model()->index(1, 0));
+    EXPECT_TRUE(form.grab().save(QStringLiteral("payrollReport_png/frm_ImportExportReport_reports.png")));
+    form.btnNext()->click();
+    ASSERT_EQ(form.pgcWizard()->currentIndex(), 2);
+    auto* groups = form.findChild<QTableView*>(QStringLiteral("grdReportGroup"));
+    ASSERT_EQ(groups->model()->rowCount(), 1);
+    EXPECT_EQ(groups->model()->index(0, 1).data().toString(), QStringLiteral("Loonrapporten"));
+    EXPECT_FALSE(form.btnNext()->isEnabled());
+    form.btnFinish()->click();
+    EXPECT_TRUE(form.memMessages()->toPlainText().endsWith(QStringLiteral("Export finished.")));
+    EXPECT_EQ(SplitTextLines(*TCompoundFile::LoadFromFile(file).Stream("SQL"))[1], "Loonstaat");
 }
 
 TEST_F(ImportExportWizard, TheDialogFinishesAnImportAndShowsItsLines)
