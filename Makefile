@@ -11,7 +11,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
             qt6-base-dev fonts-dejavu-core poppler-utils zlib1g-dev \
             libmuparser-dev libboost-serialization-dev \
-            libxml2-utils
+            libxml2-utils libgsf-1-dev
 # Only `make fuzz` needs clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
@@ -61,7 +61,7 @@ fuzz: fuzz-deps
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
 	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/found/$$name; \
-	    echo "== $$name"; $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
+	    echo "== $$name"; LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

@@ -173,7 +173,7 @@ create table TBL_DESCRIPTIONS (
   DS_VALUE integer,
   DS_DESCRIPTION varchar(255),
   DS_PROJECT integer,
-  DS_IMAGE integer,
+  DS_IMAGE blob sub_type 0,
   DS_PROJ_ID integer,
   DS_SHORTDESCRIPTION varchar(50),
   DS_FIELDNAME varchar(100),
@@ -385,6 +385,52 @@ create table TBL_WORKFLOW_DESC (
   WFD_DATE_INSERTED date,
   WFD_DATE_MODIFIED date,
   constraint PRM_TBL_WORKFLOW_DESC primary key (WFD_ID));
+
+/* The workflow columns of the catalogue: the report code copies them (report
+ * definition files) without reading them. */
+alter table TBL_WORKFLOW_DESC
+  add WFD_OWNER_OF integer,
+  add DAYSSTART integer,
+  add DAYSEND integer,
+  add WFD_STARTDATEKIND integer,
+  add WFD_PROCESSAUTO integer,
+  add WFD_DOCREFNR varchar(100),
+  add WFD_START_TOV integer,
+  add WFD_EINDE_TOV integer,
+  add WFD_ENDDATEKIND integer,
+  add WF_PLAN_DEPT integer;
+
+/* ---- Selections: what a report filter of that name (SEL_REFERENCE) offers to
+ * choose from (SEL_TABLE, a table or a VW_ view, with its value and description
+ * columns). One selection per name. */
+
+create generator GN_SELECTIONS;
+
+create table TBL_SELECTIONS (
+  SEL_ID integer not null,
+  SEL_TABLE varchar(100),
+  SEL_VALUE varchar(100),
+  SEL_VALUE_2 varchar(100),
+  SEL_DESCRIPTION varchar(255),
+  SEL_REFERENCE varchar(100),
+  SEL_TYPE integer,
+  SEL_DESC_TABLE varchar(100),
+  SEL_HEADERQUERY varchar(1000),
+  SEL_HEADERISQUERY integer,
+  SEL_CACHED integer,
+  CLASS_SELECTOR varchar(100),
+  SEL_PROJECT integer,
+  SEL_SELECTION varchar(1000),
+  SEL_FILTER blob sub_type 1,
+  SEL_ORGUNITFILTER blob sub_type 1,
+  constraint PRM_TBL_SELECTIONS primary key (SEL_ID));
+
+create unique index UNQ_TBL_SELECTIONS_REFERENCE on TBL_SELECTIONS (SEL_REFERENCE);
+
+/* One report tab and one report group per number: two imports of report
+ * definitions at once cannot both add the same one. */
+create unique index UNQ_TBL_DESCRIPTIONS_REPORTS on TBL_DESCRIPTIONS
+  computed by (case when DS_GROUP in ('RPTAB', 'RPGRP') then DS_GROUP || '|' || DS_VALUE end);
 
 /* ---- Tax years and tax periods of employees: one tax year per employee and
  * calendar year, one tax period per wage period of the year. TP_IS_EVALUATED is

@@ -1,0 +1,570 @@
+// Report definition files: the compound-file wrapper, row texts, the file's
+// layouts by version, and export and import against payroll databases.
+#include "ReportDefinitionFile.h"
+
+#include "CompoundFile.h"
+#include "FbConnection.h"
+#include "Handles.h"
+#include "MessageSeam.h"
+#include "Params.h"
+#include "StringList.h"
+#include "UniKv.h"
+#include "tests/PayrollTestDatabase.h"
+#include "tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+std::string Lines(std::initializer_list<std::string> Lines) { return JoinTextLines(Lines); }
+
+std::vector<std::string> Strings(const rtl::TStrings& List)
+{
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < List.Count(); ++i)
+        lines.push_back(List.Strings(i));
+    return lines;
+}
+
+bool Contains(const std::vector<std::string>& Lines, const std::string& Line)
+{
+    return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+}
+
+
+std::string ReadFile(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ---------------------------------------------------------------- compound files
+
+TEST(CompoundFile, StreamsReadBackWithTheFormatsSignatureAndVersion3Header)
+{
+    std::string binary(200000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 7 % 256);
+    TCompoundFile file;
+    ASSERT_TRUE(file.SetStream("Version", "2.0\r\n"));
+    ASSERT_TRUE(file.SetStream("Report", binary));
+    ASSERT_TRUE(file.SetStream("Empty", ""));
+    ASSERT_TRUE(file.SetStream("flt_sel_Caf\xE9", "8-bit name"));  // Windows-1252 "é"
+    ASSERT_TRUE(file.SetStream(std::string(31, 'n'), "longest name"));
+    const std::string bytes = file.SaveToBytes();
+
+    ASSERT_GE(bytes.size(), 512u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    EXPECT_EQ(bytes[0x1A], 3);  // major version
+    EXPECT_EQ(bytes[0x1E], 9);  // 512-byte sectors
+
+    const TCompoundFile read = TCompoundFile::LoadFromBytes(bytes);
+    EXPECT_EQ(read.StreamNames().size(), 5u);
+    ASSERT_TRUE(read.Stream("Report"));
+    EXPECT_EQ(*read.Stream("Report"), binary);
+    EXPECT_EQ(*read.Stream("VERSION"), "2.0\r\n");  // names without regard to case
+    EXPECT_EQ(*read.Stream("empty"), "");
+    EXPECT_EQ(*read.Stream("flt_sel_Caf\xE9"), "8-bit name");
+    EXPECT_EQ(*read.Stream("FLT_SEL_CAF\xC9"), "8-bit name");
+    EXPECT_EQ(*read.Stream(std::string(31, 'n')), "longest name");
+    EXPECT_EQ(read.Stream("Missing"), nullptr);
+}
+
+TEST(CompoundFile, NamesTheFormatCannotHoldAreRefused)
+{
+    TCompoundFile file;
+    for (const std::string& name : {std::string(32, 'n'), std::string(), std::string("a/b"), std::string("a:b"),
+                                    std::string("a!b"), std::string("a\\b"), std::string("\x05Summary")})
+        EXPECT_FALSE(file.SetStream(name, "x")) << name;
+    EXPECT_TRUE(file.StreamNames().empty());
+    ASSERT_TRUE(file.SetStream("Report", "first"));
+    ASSERT_TRUE(file.SetStream("REPORT", "second"));  // the same stream
+    EXPECT_EQ(file.StreamNames(), std::vector<std::string>{"Report"});
+    EXPECT_EQ(*TCompoundFile::LoadFromBytes(file.SaveToBytes()).Stream("Report"), "second");
+}
+
+TEST(CompoundFile, DamagedOrForeignBytesRaise)
+{
+    TCompoundFile file;
+    file.SetStream("SQL", std::string(5000, 's'));
+    const std::string bytes = file.SaveToBytes();
+    std::string flipped = bytes;
+    for (size_t i = 0x4C; i < 0x4C + 16; ++i)  // the first sectors of the allocation table
+        flipped[i] = '\xFF';
+    for (const std::string& damaged : {std::string(), std::string("plain text"), bytes.substr(0, 512),
+                                       bytes.substr(0, bytes.size() / 2), flipped})
+        EXPECT_THROW(TCompoundFile::LoadFromBytes(damaged), ECompoundFileError) << damaged.size();
+    EXPECT_THROW(TCompoundFile::LoadFromFile("/nonexistent/file.dat"), ECompoundFileError);
+}
+
+TEST(CompoundFile, SavingReplacesTheFileOnlyWhenComplete)
+{
+    TempFolder folder;
+    const std::string name = folder.File("report.dat");
+    TCompoundFile file;
+    file.SetStream("SQL", "one");
+    file.SaveToFile(name);
+    file.SetStream("SQL", "two");
+    file.SaveToFile(name);
+    EXPECT_EQ(*TCompoundFile::LoadFromFile(name).Stream("SQL"), "two");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_THROW(file.SaveToFile(folder.File("missing/report.dat")), ECompoundFileError);
+}
+
+// ---------------------------------------------------------------- row texts and layouts
+
+TEST(RowText, ValuesKeepTheirLineBreaksAndDamagedTextsRaise)
+{
+    const TRowText row{{"A", "B", "C"}, {"one\r\ntwo", "lone\nline\r", ""}};
+    const std::vector<std::string> lines = RowTextLines(row);
+    EXPECT_EQ(lines, (std::vector<std::string>{"A, B, C", "one#13#10two", "lone\nline\r", ""}));
+    EXPECT_EQ(ParseRowText(SplitTextLines(JoinTextLines(lines))), row);
+    EXPECT_EQ(*row.Value("b"), "lone\nline\r");
+
+    struct {
+        std::vector<std::string> Lines;
+        std::vector<std::string> Names;
+    } const cases[] = {
+        {{}, {}},
+        {{""}, {}},
+        {{"A,B,", "1", "2"}, {"A", "B"}},  // a trailing comma
+        {{"A", "1", "extra"}, {"A"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRowText(c.Lines).Names, c.Names);
+    EXPECT_THROW(ParseRowText({"A, B", "1"}), EReportDefinitionError);
+    EXPECT_THROW(ParseRowText({"A,,B", "1", "2", "3"}), EReportDefinitionError);
+}
+
+// A file of each layout, made with the wrapper as older programs wrote them.
+TEST(ReportDefinitionLayout, VersionsTellWhichHeaderLinesTheFileHas)
+{
+    struct {
+        const char* Version;  // nil: no "Version" stream
+        std::string Sql;
+        int32_t Kind;
+        std::string Name;
+        std::string Tab;
+    } const cases[] = {
+        {"2.0", Lines({"60", "Loonstaat", "Personeel", "WFD_KIND, WFD_DESCRIPTION", "61", "In rij"}), 60,
+         "Loonstaat", "Personeel"},
+        {"1.0", Lines({"Personeel", "WFD_KIND, WFD_DESCRIPTION", "61", "In rij"}), 61, "In rij", "Personeel"},
+        {nullptr, Lines({"WFD_KIND, WFD_DESCRIPTION", "62", "Oud"}), 62, "Oud", ""},
+    };
+    for (const auto& c : cases) {
+        TCompoundFile file;
+        if (c.Version)
+            file.SetStream("Version", Lines({c.Version}));
+        file.SetStream("SQL", c.Sql);
+        const TReportDefinition definition = ReadReportDefinition(TCompoundFile::LoadFromBytes(file.SaveToBytes()));
+        EXPECT_EQ(definition.ReportKind(), c.Kind) << c.Sql;
+        EXPECT_EQ(definition.ReportName(), c.Name);
+        EXPECT_EQ(definition.TabCaption, c.Tab);
+        EXPECT_EQ(definition.Catalogue.Names, (std::vector<std::string>{"WFD_KIND", "WFD_DESCRIPTION"}));
+        EXPECT_EQ(ReadReportDefinition(WriteReportDefinition(definition)), definition);
+    }
+}
+
+TEST(ReportDefinitionLayout, FilesWithoutCatalogueRowOrWithBrokenHeadersAreDamaged)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {nullptr, ""},  // a compound file without "SQL"
+        {"2.0", Lines({"sixty", "Naam", "Tab", "A", "1"})},
+        {"2.0", Lines({"60"})},
+        {"1.0", ""},
+        {"2.0", Lines({"60", "Naam", "Tab", "A, B", "1"})},
+    };
+    for (const auto& [version, sql] : cases) {
+        TCompoundFile file;
+        if (version)
+            file.SetStream("Version", Lines({version}));
+        if (!sql.empty() || version)
+            file.SetStream("SQL", sql);
+        EXPECT_THROW(ReadReportDefinition(file), EReportDefinitionError) << sql;
+    }
+}
+
+TEST(ReportDefinitionLayout, OnlyAViewOfTheSelectionsOwnTableIsRun)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"CREATE VIEW VW_LANDEN(DS_VALUE,DS_DESCRIPTION) AS select DS_VALUE, DS_DESCRIPTION from X", true},
+        {"create view vw_landen (A) as\r\n select 'a;b', \"c;d\" from X /* ; */ -- ;\r\n;  ", true},
+        {"CREATE VIEW VW_LANDEN(A) AS select 1 from X; drop table TBL_WORKFLOW_DESC", false},
+        {"CREATE VIEW VW_OTHER(A) AS select 1 from X", false},
+        {"CREATE VIEW TBL_WORKFLOW_DESC(A) AS select 1 from X", false},
+        {"CREATE OR ALTER VIEW VW_LANDEN(A) AS select 1 from X", false},
+        {"CREATE VIEW VW_LANDEN(A) AS select 'unclosed from X", false},
+        {"CREATE VIEW VW_LANDEN(A) AS select 1 from X /* unclosed", false},
+        {"CREATE VIEW VW_LANDEN(A,) AS select 1 from X", false},
+        {"DROP TABLE VW_LANDEN", false},
+        {"", false},
+    };
+    for (const auto& [statement, runs] : cases)
+        EXPECT_EQ(IsOwnViewStatement(statement, "VW_LANDEN"), runs) << statement;
+    EXPECT_FALSE(IsOwnViewStatement("CREATE VIEW TBL_X(A) AS select 1 from X", "TBL_X"));
+}
+
+// ---------------------------------------------------------------- export and import
+
+// Loads a blob or text into a statement parameter of the library's database.
+void Exec(const std::string& Sql, const std::vector<std::pair<std::string, std::string>>& Blobs = {})
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(Sql);
+    for (const auto& [name, bytes] : Blobs)
+        query->ParamByName(name)->SetAsBlob(bytes);
+    query->ExecSQL();
+}
+
+template <size_t N>
+std::string Bytes(const char (&Text)[N])
+{
+    return std::string(Text, N - 1);
+}
+const std::string ReportBytes = Bytes("<report>\0\xFF\x01 bytes</report>");
+const std::string ImageBytes = Bytes("\x89PNG\r\n\x1A\n\0\0image");
+
+// The source administration: report 7 "Loonstaat \xE9" (8-bit text) of kind 60
+// on tab 3 "Personeel", the group's description with a picture, two filters
+// with selections (one over the view VW_LANDEN) and a third without.
+void SeedSource(TPayrollTestDatabase& Database)
+{
+    Database.RunSql(
+        "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (1, 'RPTAB', 3, 'Personeel');"
+        "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (5, 'LND', 1, 'Nederland');"
+        "create view VW_LANDEN (LAND_ID, LAND) as select DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS "
+        "where DS_GROUP = 'LND';"
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_TYPE, "
+        "SEL_FILTER) values (1, 'TBL_AFDELINGEN', 'AF_ID', 'AF_NAAM', 'Afdeling', 1, 'regel 1' || ascii_char(13) "
+        "|| ascii_char(10) || 'regel 2');"
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_TYPE) "
+        "values (2, 'VW_LANDEN', 'LAND_ID', 'LAND', 'Land', 2);");
+    Exec("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT, DS_IMAGE) "
+         "values (2, 'RPGRP', 60, 'Loonrapporten', 9, :IMG)",
+         {{"IMG", ImageBytes}});
+    Exec("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORT, WFD_GROUP, "
+         "WFD_REPORTORDER, WFD_FILTER, WFD_PARAMS, WFD_FROM, WFD_SYSTEM, WFD_DOCREFNR, WFD_DATE_INSERTED) values "
+         "(7, 'Loonstaat \xE9', 60, 'TDMKVDesignReport', :REP, 3, 4, :FLT, :PAR, 2, 0, 'Ref: één', '2013-01-02')",
+         {{"REP", ReportBytes},
+          {"FLT", "Afdeling=WE_AFDELING#13#10Land=PE_LAND\r\nPeriodes=WP_ID"},
+          {"PAR", "Totaal=TKvRPCheckBox;Checked=True\r\nSoort=TKvRPRadioGroup;ITEM=A"}});
+}
+
+class ReportDefinitionFiles : public ::testing::Test {
+protected:
+    // Exports report 7 of a seeded source administration to File.
+    std::vector<std::string> ExportSource(const std::string& File)
+    {
+        TPayrollTestDatabase source;
+        SeedSource(source);
+        rtl::Owned<rtl::TStringList> messages(new rtl::TStringList());
+        ExportReportDefinition(File, 7, messages.Get());
+        return Strings(*messages);
+    }
+
+    std::vector<std::string> Import(TPayrollTestDatabase& /*Target*/, const std::string& File, bool Overwrite = false,
+                                    const std::string& NewName = "", int32_t ReportOrder = -1)
+    {
+        rtl::Owned<rtl::TStringList> messages(new rtl::TStringList());
+        ImportReportDefinition(File, messages.Get(), ReportOrder, Overwrite, NewName);
+        return Strings(*messages);
+    }
+
+    TempFolder folder;
+    std::string file = folder.File("Loonstaat.dat");
+};
+
+TEST_F(ReportDefinitionFiles, TheExportWritesEveryStreamOfTheReport)
+{
+    const std::vector<std::string> messages = ExportSource(file);
+    EXPECT_EQ(messages.front(), "Start exporting report to file...");
+    EXPECT_EQ(messages.back(), "Export finished.");
+    for (const char* line : {"SQL Saved", "Report definition saved", "Filter_sel flt_sel_Afdeling saved",
+                             "Filter_sel flt_sel_Land saved", "Filter_qry flt_qry_Land saved"})
+        EXPECT_TRUE(Contains(messages, line)) << line;
+
+    const TCompoundFile compound = TCompoundFile::LoadFromFile(file);
+    EXPECT_EQ(*compound.Stream("Version"), "2.0\r\n");
+    const std::vector<std::string> sql = SplitTextLines(*compound.Stream("SQL"));
+    ASSERT_GE(sql.size(), 4u);
+    EXPECT_EQ(sql[0], "60");
+    EXPECT_EQ(sql[1], "Loonstaat \xE9");
+    EXPECT_EQ(sql[2], "Personeel");
+    // No key, no report, no dates, no NULL columns.
+    EXPECT_EQ(sql[3], "WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, WFD_REPORTORDER, WFD_FILTER, "
+                      "WFD_PARAMS, WFD_FROM, WFD_SYSTEM, WFD_DOCREFNR");
+    EXPECT_TRUE(Contains(sql, "Totaal=TKvRPCheckBox;Checked=True#13#10Soort=TKvRPRadioGroup;ITEM=A"));
+    EXPECT_EQ(*compound.Stream("Report"), ReportBytes);
+    EXPECT_EQ(*compound.Stream("Description_img"), ImageBytes);
+    EXPECT_EQ(*compound.Stream("Filters"), Lines({"Afdeling=WE_AFDELING", "Land=PE_LAND", "Periodes=WP_ID"}));
+    EXPECT_EQ(SplitTextLines(*compound.Stream("flt_sel_Afdeling"))[0],
+              "SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_TYPE, SEL_FILTER");
+    EXPECT_TRUE(Contains(SplitTextLines(*compound.Stream("flt_sel_Afdeling")), "regel 1#13#10regel 2"));
+    EXPECT_EQ(compound.Stream("flt_sel_Periodes"), nullptr);
+    const std::string view = *compound.Stream("flt_qry_Land");
+    EXPECT_EQ(view.rfind("CREATE VIEW VW_LANDEN(LAND_ID,LAND) AS ", 0), 0u) << view;
+}
+
+TEST_F(ReportDefinitionFiles, ARoundTripIntoAnotherAdministration)
+{
+    ExportSource(file);
+    TPayrollTestDatabase target;
+    target.RunSql("set generator GN_WORKFLOW_DESC to 40;"
+                  "set generator GN_DESCRIPTOINS to 10;"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (1, 'RPTAB', 1, "
+                  "'Algemeen');"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (2, 'LND', 4, "
+                  "'Belgie');");
+    const std::vector<std::string> messages = Import(target, file);
+    for (const char* line : {"tbl_workflow_desc imported", "tbl_description imported", "tbl_selections Afdeling updated",
+                             "tbl_selections Land updated", "View Land created"})
+        EXPECT_TRUE(Contains(messages, line)) << line;
+
+    // A new id; the tab made with the next number; the row's own values.
+    EXPECT_EQ(target.Rows("select WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, WFD_REPORTORDER, "
+                          "WFD_FROM, WFD_SYSTEM, WFD_DOCREFNR, WFD_DATE_INSERTED, WFD_SECURITY from TBL_WORKFLOW_DESC"),
+              std::vector<std::string>{"41|Loonstaat \xE9|60|TDMKVDesignReport|2|4|2|0|Ref: één||"});
+    EXPECT_EQ(target.Rows("select WFD_REPORT, WFD_FILTER, WFD_PARAMS from TBL_WORKFLOW_DESC"),
+              std::vector<std::string>{ReportBytes + "|Afdeling=WE_AFDELING\r\nLand=PE_LAND\r\nPeriodes=WP_ID|" +
+                                       "Totaal=TKvRPCheckBox;Checked=True\r\nSoort=TKvRPRadioGroup;ITEM=A"});
+    EXPECT_EQ(target.Rows("select DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS where DS_GROUP = 'RPTAB' "
+                          "order by DS_VALUE"),
+              (std::vector<std::string>{"1|Algemeen", "2|Personeel"}));
+    EXPECT_EQ(target.Rows("select DS_VALUE, DS_DESCRIPTION, DS_PROJECT, DS_IMAGE from TBL_DESCRIPTIONS "
+                          "where DS_GROUP = 'RPGRP'"),
+              std::vector<std::string>{"60|Loonrapporten|9|" + ImageBytes});
+    EXPECT_EQ(target.Rows("select SEL_REFERENCE, SEL_TABLE, SEL_TYPE, SEL_FILTER from TBL_SELECTIONS "
+                          "order by SEL_REFERENCE"),
+              (std::vector<std::string>{"Afdeling|TBL_AFDELINGEN|1|regel 1\r\nregel 2", "Land|VW_LANDEN|2|"}));
+    EXPECT_EQ(target.Rows("select LAND_ID, LAND from VW_LANDEN"), std::vector<std::string>{"4|Belgie"});
+
+    // Again with Overwrite: one row, with the highest old id; the tab is found.
+    target.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (45, 'Loonstaat \xE9', 60);"
+                  "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (46, 'Loonstaat \xE9', 61);");
+    const std::vector<std::string> again = Import(target, file, true);
+    EXPECT_TRUE(Contains(again, "Filter Afdeling exists"));
+    EXPECT_TRUE(Contains(again, "View Land already exists"));
+    EXPECT_TRUE(Contains(again, "tbl_description was not updated because there already exists a record with values:"));
+    EXPECT_TRUE(Contains(again, "DS_GROUP=RPGRP and DS_VALUE=60"));
+    EXPECT_EQ(target.Rows("select WFD_ID, WFD_KIND, WFD_GROUP from TBL_WORKFLOW_DESC order by WFD_ID"),
+              (std::vector<std::string>{"45|60|2", "46|61|"}));
+    EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS"), std::vector<std::string>{"4"});
+
+    // Without Overwrite, under another name and order: a second row.
+    Import(target, file, false, "Loonstaat kopie", 9);
+    EXPECT_EQ(target.Rows("select WFD_ID, WFD_DESCRIPTION, WFD_REPORTORDER from TBL_WORKFLOW_DESC where WFD_KIND = 60 "
+                          "order by WFD_ID"),
+              (std::vector<std::string>{"43|Loonstaat kopie|9", "45|Loonstaat \xE9|4"}));
+    EXPECT_TRUE(ReportExists("Loonstaat kopie", 60));
+    EXPECT_FALSE(ReportExists("Loonstaat kopie", 61));
+}
+
+// Older layouts and rows the target does not take as they are.
+TEST_F(ReportDefinitionFiles, ImportsOfOlderAndOddFiles)
+{
+    struct {
+        const char* Name;
+        const char* Version;  // nil: no "Version" stream
+        std::vector<std::string> Sql;
+        std::string Expected;  // WFD_DESCRIPTION|WFD_KIND|WFD_GROUP|WFD_OWNED_BY|WFD_SECURITY
+    } const cases[] = {
+        {"version 1.0 takes the tab line", "1.0", {"Personeel", "WFD_KIND, WFD_DESCRIPTION, WFD_GROUP", "60", "Oud", "9"},
+         "Oud|60|3||"},
+        {"version 0.0 lists the report on the default tab", nullptr, {"WFD_DESCRIPTION, WFD_KIND, WFD_GROUP", "Ouder", "61", "9"},
+         "Ouder|61|0||"},
+        {"a column the target lacks is left out", "2.0",
+         {"62", "Nieuw", "Personeel", "WFD_DESCRIPTION, WFD_UNKNOWN, WFD_KIND, WFD_OWNED_BY", "Nieuw", "x", "62", "Hoofd"},
+         "Nieuw|62||Hoofd|"},
+        {"NULL columns are absent and stay NULL", "2.0", {"63", "Leeg", "", "WFD_DESCRIPTION, WFD_KIND", "Leeg", "63"},
+         "Leeg|63|||"},
+    };
+    TPayrollTestDatabase target;
+    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (1, 'RPTAB', 3, "
+                  "'Personeel');");
+    for (const auto& c : cases) {
+        TCompoundFile compound;
+        if (c.Version)
+            compound.SetStream("Version", Lines({c.Version}));
+        compound.SetStream("SQL", JoinTextLines(c.Sql));
+        compound.SetStream("Report", "r");
+        compound.SaveToFile(file);
+        target.RunSql("delete from TBL_WORKFLOW_DESC");
+        Import(target, file);
+        EXPECT_EQ(target.Rows("select WFD_DESCRIPTION, WFD_KIND, WFD_GROUP, WFD_OWNED_BY, WFD_SECURITY "
+                              "from TBL_WORKFLOW_DESC"),
+                  std::vector<std::string>{c.Expected})
+            << c.Name;
+    }
+    EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS"), std::vector<std::string>{"1"});
+}
+
+TEST_F(ReportDefinitionFiles, ExistingDescriptionAndSelectionRowsAreNotTouched)
+{
+    ExportSource(file);
+    TPayrollTestDatabase target;
+    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (8, 'RPGRP', 60, "
+                  "'Eigen groep');"
+                  "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE, SEL_TYPE) values (3, 'EIGEN', "
+                  "'Afdeling', 7);");
+    Import(target, file);
+    EXPECT_EQ(target.Rows("select DS_ID, DS_DESCRIPTION, DS_IMAGE from TBL_DESCRIPTIONS where DS_GROUP = 'RPGRP'"),
+              std::vector<std::string>{"8|Eigen groep|"});
+    EXPECT_EQ(target.Rows("select SEL_ID, SEL_TABLE, SEL_TYPE from TBL_SELECTIONS where SEL_REFERENCE = 'Afdeling'"),
+              std::vector<std::string>{"3|EIGEN|7"});
+}
+
+TEST_F(ReportDefinitionFiles, AnImportIsAllOrNothing)
+{
+    ExportSource(file);
+    TPayrollTestDatabase target;
+    // A selection whose type the target stores as a number fails after the
+    // catalogue row and the description were written: nothing stays.
+    TReportDefinition definition = ReadReportDefinition(TCompoundFile::LoadFromFile(file));
+    ASSERT_EQ(definition.Filters.size(), 2u);
+    TRowText& land = *definition.Filters[1].Selection;
+    for (size_t i = 0; i < land.Names.size(); ++i)
+        if (land.Names[i] == "SEL_TYPE")
+            land.Values[i] = "two";
+    EXPECT_ANY_THROW(ImportReportDefinition(definition, nullptr, -1, false, ""));
+    EXPECT_EQ(target.Rows("select (select count(*) from TBL_WORKFLOW_DESC), (select count(*) from TBL_DESCRIPTIONS), "
+                          "(select count(*) from TBL_SELECTIONS) from RDB$DATABASE"),
+              std::vector<std::string>{"0|0|0"});
+
+    // Inside the caller's transaction the caller decides.
+    TUniKvConnection* connection = target.Connection();
+    connection->StartTransaction();
+    Import(target, file);
+    connection->Rollback();
+    EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"0"});
+    connection->StartTransaction();
+    Import(target, file);
+    connection->Commit();
+    EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"1"});
+}
+
+// Two imports at once may both miss a tab or group and add it: the second one
+// fails on the key (and its import is undone) rather than adding it twice.
+TEST_F(ReportDefinitionFiles, OneTabAndOneGroupPerNumber)
+{
+    TPayrollTestDatabase target;
+    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (1, 'RPTAB', 2);"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (2, 'RPGRP', 2);"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (3, 'LND', 2);"
+                  "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (4, 'LND', 2);");
+    EXPECT_THROW(target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (5, 'RPTAB', 2);"),
+                 rtl::Exception);
+    EXPECT_THROW(target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (6, 'RPGRP', 2);"),
+                 rtl::Exception);
+}
+
+TEST_F(ReportDefinitionFiles, ADamagedOrForeignFileRaisesBeforeAnythingIsWritten)
+{
+    ExportSource(file);
+    const std::string bytes = ReadFile(file);
+    TPayrollTestDatabase target;
+    TCompoundFile foreign;
+    foreign.SetStream("WordDocument", "text");
+    TCompoundFile brokenRow = TCompoundFile::LoadFromFile(file);
+    brokenRow.SetStream("flt_sel_Land", Lines({"SEL_TABLE, SEL_REFERENCE", "VW_LANDEN"}));
+    const std::string damaged[] = {bytes.substr(0, bytes.size() - 700), "no compound file", foreign.SaveToBytes(),
+                                   brokenRow.SaveToBytes()};
+    for (const std::string& content : damaged) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        try {
+            Import(target, file);
+            ADD_FAILURE() << "imported " << content.size() << " bytes";
+        } catch (const EReportDefinitionError& e) {
+            EXPECT_EQ(e.Message(), "Het bestand kan niet geopend worden \"" + file + "\"!");
+        }
+    }
+    EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"0"});
+    std::string name = "x", kind = "y";
+    EXPECT_FALSE(ReadReportNameAndKind(file, name, kind));
+    EXPECT_EQ(name + kind, "");
+}
+
+TEST_F(ReportDefinitionFiles, AStatementOtherThanTheSelectionsViewIsNotRun)
+{
+    ExportSource(file);
+    TCompoundFile compound = TCompoundFile::LoadFromFile(file);
+    compound.SetStream("flt_qry_Land", "CREATE VIEW VW_LANDEN(A) AS select 1 from RDB$DATABASE; "
+                                       "delete from TBL_DESCRIPTIONS");
+    compound.SaveToFile(file);
+    TPayrollTestDatabase target;
+    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (9, 'LND', 1);");
+    const std::vector<std::string> messages = Import(target, file);
+    EXPECT_TRUE(Contains(messages, "View Land not created: the file's statement is no view of its selection"));
+    EXPECT_EQ(target.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'VW_LANDEN'"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS where DS_GROUP = 'LND'"),
+              std::vector<std::string>{"1"});
+}
+
+// A file without a stream of bytes keeps what came before it and stops.
+TEST_F(ReportDefinitionFiles, AMissingByteStreamEndsTheImportThere)
+{
+    ExportSource(file);
+    const TCompoundFile full = TCompoundFile::LoadFromFile(file);
+    struct {
+        const char* Left;
+        const char* Note;
+        const char* Rows;  // catalogue rows with a report|descriptions|selections
+    } const cases[] = {
+        {"Report", "The stream \"Report\" was not opened", "0|0|0"},
+        {"Description_img", "The stream \"Description_img\" was not opened", "1|1|0"},
+    };
+    for (const auto& c : cases) {
+        TCompoundFile partial;
+        for (const std::string& name : full.StreamNames())
+            if (name != c.Left)
+                partial.SetStream(name, *full.Stream(name));
+        partial.SaveToFile(file);
+        TPayrollTestDatabase target;
+        const std::vector<std::string> messages = Import(target, file);
+        EXPECT_EQ(messages.back(), c.Note);
+        EXPECT_EQ(target.Rows("select (select count(WFD_REPORT) from TBL_WORKFLOW_DESC), (select count(*) from "
+                              "TBL_DESCRIPTIONS where DS_GROUP = 'RPGRP'), (select count(*) from TBL_SELECTIONS) "
+                              "from RDB$DATABASE"),
+                  std::vector<std::string>{c.Rows})
+            << c.Left;
+        EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"1"});
+    }
+}
+
+TEST_F(ReportDefinitionFiles, NameAndKindOfAFile)
+{
+    ExportSource(file);
+    std::string name, kind;
+    EXPECT_TRUE(ReadReportNameAndKind(file, name, kind));
+    EXPECT_EQ(name, "Loonstaat \xE9");
+    EXPECT_EQ(kind, "60");
+}
+
+TEST_F(ReportDefinitionFiles, AStreamTheFormatCannotNameIsShownAndLeftOut)
+{
+    TPayrollTestDatabase source;
+    SeedSource(source);
+    const std::string longName(24, 'L');  // "flt_sel_" + 24 characters: 32
+    source.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = '" + longName + "=X' where WFD_ID = 7;"
+                  "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (9, 'T', '" + longName + "');");
+    std::vector<std::string> shown;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
+    rtl::Owned<rtl::TStringList> messages(new rtl::TStringList());
+    ExportReportDefinition(file, 7, messages.Get());
+    EXPECT_EQ(shown, std::vector<std::string>{"Failed opening stream flt_sel_" + longName});
+    EXPECT_EQ(messages->Strings(messages->Count() - 1), "Export finished.");
+    EXPECT_EQ(TCompoundFile::LoadFromFile(file).StreamNames().size(), 6u);
+
+    // A file that cannot be made leaves the old one and says so.
+    messages->Clear();
+    ExportReportDefinition(folder.File("missing/new.dat"), 7, messages.Get());
+    EXPECT_EQ(Strings(*messages), std::vector<std::string>{"Export file cannot be created!"});
+    EXPECT_THROW(ExportReportDefinition(file, 99, messages.Get()), rtl::Exception);
+    EXPECT_EQ(TCompoundFile::LoadFromFile(file).StreamNames().size(), 6u);
+}
+
+}  // namespace
