@@ -1,6 +1,6 @@
-// Start-up and shut-down of the payroll GUI kit. Initialize registers the
-// kit's classes for creation by name; Finalize takes them out again.
-// Idempotent; the libraries below are initialised first.
+// Start-up and shut-down of the payroll GUI kit. Idempotent; initialises the
+// payroll services first and registers the built-in grid styles and the kit's
+// form classes.
 #pragma once
 
 void payrollGuiInitialize();

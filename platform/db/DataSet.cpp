@@ -456,6 +456,8 @@ TRecordBuffer& TDataSet::ActiveBuffer()
 const TRecordBuffer& TDataSet::ActiveBuffer() const
 {
     static const TRecordBuffer empty;
+    if (FPeekRow)
+        return FPeekRow->Values;
     switch (FState) {
     case TDataSetState::dsCalcFields:
         return *FCalcBuffer;
@@ -479,6 +481,46 @@ const Variant& TDataSet::GetFieldData(const TField* Field) const
     if (Field->FieldNo() <= 0 || slot >= buffer.size())
         return NullValue();
     return buffer[slot];
+}
+
+// ---- reading other records of the view
+
+template <class Read>
+auto TDataSet::ReadViewRecord(int32_t ViewIndex, Read ReadField) const
+{
+    // The current record shows its edit buffer while it is edited.
+    const bool edited = ViewIndex == FCurrent && (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert);
+    const TRow* saved = FPeekRow;
+    FPeekRow = edited ? nullptr : FView[static_cast<size_t>(ViewIndex)];
+    try {
+        auto result = ReadField();
+        FPeekRow = saved;
+        return result;
+    } catch (...) {
+        FPeekRow = saved;
+        throw;
+    }
+}
+
+std::string TDataSet::ViewFieldText(int32_t ViewIndex, const TField* Field, bool Display) const
+{
+    if (!Field || !Active() || ViewIndex < 0 || ViewIndex >= static_cast<int32_t>(FView.size()))
+        return {};
+    return ReadViewRecord(ViewIndex, [&] { return Display ? Field->DisplayText() : Field->Text(); });
+}
+
+Variant TDataSet::ViewFieldValue(int32_t ViewIndex, const TField* Field) const
+{
+    if (!Field || !Active() || ViewIndex < 0 || ViewIndex >= static_cast<int32_t>(FView.size()))
+        return Variant();
+    return ReadViewRecord(ViewIndex, [&] { return Field->AsVariant(); });
+}
+
+TBookmark TDataSet::ViewBookmark(int32_t ViewIndex) const
+{
+    if (!Active() || ViewIndex < 0 || ViewIndex >= static_cast<int32_t>(FView.size()))
+        return 0;
+    return FView[static_cast<size_t>(ViewIndex)]->Id;
 }
 
 Variant TDataSet::GetOldFieldData(const TField* Field) const

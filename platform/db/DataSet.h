@@ -179,6 +179,18 @@ public:
     const std::string& IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const std::string& Value);
 
+    // ---- reading other records of the view (grids)
+    // The text of Field (its DisplayText with Display, else its Text) and its
+    // value in the record at ViewIndex (0-based, in the view), without moving
+    // the current record; the current record while it is edited gives its
+    // edited values. An index outside the view gives an empty text and null.
+    std::string ViewFieldText(int32_t ViewIndex, const TField* Field, bool Display) const;
+    Variant ViewFieldValue(int32_t ViewIndex, const TField* Field) const;
+    // The bookmark of the record at ViewIndex; 0 outside the view.
+    TBookmark ViewBookmark(int32_t ViewIndex) const;
+    // The place in the view of the record Bookmark names; -1 when it is not there.
+    int32_t ViewIndexOfBookmark(TBookmark Bookmark) const { return ViewIndexOf(Bookmark); }
+
     // ---- bookmarks
     TBookmark GetBookmark() const;
     bool BookmarkValid(TBookmark Bookmark) const;
@@ -292,6 +304,9 @@ protected:
 
 private:
     int32_t ViewIndexOf(TBookmark Id) const;
+    // Runs ReadField with the fields reading the record at ViewIndex (in range).
+    template <class Read>
+    auto ReadViewRecord(int32_t ViewIndex, Read ReadField) const;
     TRecordBuffer& ActiveBuffer();
     const TRecordBuffer& ActiveBuffer() const;
     void AddDataSource(TDataSource* Source);
@@ -314,6 +329,8 @@ private:
     int32_t FInsertIndex = -1;  // inserting: place in FRows (-1: at the end)
     TRecordBuffer* FCalcBuffer = nullptr;
     TRow* FFilterRow = nullptr;
+    // While set, the fields read this record (ViewFieldText, ViewFieldValue).
+    mutable const TRow* FPeekRow = nullptr;
     TDataSetState FSavedState = TDataSetState::dsInactive;
 
     std::string FFilterText;

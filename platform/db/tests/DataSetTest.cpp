@@ -793,3 +793,32 @@ TEST_F(FieldConversion, BlobAndMemoFields)
     F("M")->SetAsString("line 1\r\nline 2");
     EXPECT_EQ(F("M")->AsString(), "line 1\r\nline 2");
 }
+
+namespace {
+
+// Reading other records of the view leaves the current record where it is and
+// follows the view's order; the record being edited shows its edited value.
+TEST(DataSetViewRead, ReadsRecordsWithoutMoving)
+{
+    Owned<TMemDataSet> ds = People();
+    ds->SetIndexFieldNames("ID");
+    ds->SetRecNo(2);
+    TField* name = ds->FieldByName("NAME");
+    EXPECT_EQ(ds->ViewFieldText(0, name, true), "anton");
+    EXPECT_EQ(ds->ViewFieldText(3, name, false), "Dirk");
+    EXPECT_EQ(ds->ViewFieldValue(2, ds->FieldByName("ID")).AsInt64(), 3);
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(name->AsString(), "Bert");
+    EXPECT_EQ(ds->ViewFieldText(4, name, true), "");
+    EXPECT_EQ(ds->ViewFieldText(-1, name, true), "");
+    EXPECT_EQ(ds->ViewIndexOfBookmark(ds->ViewBookmark(3)), 3);
+    EXPECT_EQ(ds->ViewBookmark(9), 0u);
+    ds->Edit();
+    name->SetAsString("Bart");
+    EXPECT_EQ(ds->ViewFieldText(1, name, true), "Bart");
+    EXPECT_EQ(ds->ViewFieldText(0, name, true), "anton");
+    EXPECT_EQ(name->AsString(), "Bart");
+    ds->Cancel();
+}
+
+}  // namespace
