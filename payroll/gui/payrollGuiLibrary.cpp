@@ -1,6 +1,7 @@
 #include "payrollGuiLibrary.h"
 
 #include "payrollServicesLibrary.h"
+#include "un_wobCheckWizardPages.h"
 
 namespace {
 
@@ -13,11 +14,13 @@ void payrollGuiInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    RegisterWizardClasses();
 }
 
 void payrollGuiFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterWizardClasses();
     payrollServicesFinalize();
 }

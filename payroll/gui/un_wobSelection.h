@@ -54,10 +54,10 @@ using TOnSelectionChangedEvent = std::function<void(TwobSelection* Selection)>;
 using TwobItemSelectEvent = std::function<void(rtl::TObject* Sender, bool Selected, bool& Allow)>;
 using TwobButtonShowFilterClick = std::function<void(rtl::TObject* Sender)>;
 
-// The colour of the original platform (0x00BBGGRR); clBtnFace is the system colour.
-using TwobColor = uint32_t;
+// A platform colour (0x00BBGGRR, or a system colour), as GuiText.h's TColor.
+using TwobColor = int32_t;
 constexpr TwobColor wobClWhite = 0xFFFFFF;
-constexpr TwobColor wobClBtnFace = 0xFF00000F;
+constexpr TwobColor wobClBtnFace = static_cast<TwobColor>(0x8000000F);
 
 // ---------------------------------------------------------------- collections
 

@@ -21,7 +21,7 @@ RTL_IMPLEMENT_CLASS(TwobWizard, rtl::TComponent,
 namespace {
 
 // clBtnFace, the system colour of button faces.
-constexpr uint32_t ClBtnFace = 0xFF00000F;
+constexpr int32_t ClBtnFace = static_cast<int32_t>(0x8000000F);
 
 int32_t IdValue(const std::string& Id)
 {

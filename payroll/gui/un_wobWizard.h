@@ -43,7 +43,7 @@ struct TwobWizardFont {
     int32_t Size = 8;
     bool Bold = false;
     bool Italic = false;
-    uint32_t Color = 0;
+    int32_t Color = 0;
 };
 
 class TwobWizardItem {
@@ -161,7 +161,7 @@ public:
     std::string Title;
     TwobWizardFont Font;
     bool ApplyFontToAllItems = true;
-    uint32_t Color, ButtonHoverColor, LeftPanelColor, TopPanelColor;
+    int32_t Color, ButtonHoverColor, LeftPanelColor, TopPanelColor;  // platform colours
     std::string NextCaption = "Volgende &>";
     std::string BackCaption = "&< Vorige";
     std::string CancelCaption = "&Annuleren";
