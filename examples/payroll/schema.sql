@@ -1083,3 +1083,13 @@ create table TBL_ARBEIDSCONTRACT_PRECARITE (
   AP_AMOUNT numeric(15,4),
   AP_HOURS numeric(15,2),
   constraint PRM_TBL_ARBEIDSCONTRACT_PRECAR primary key (AP_ID));
+
+/* ---- Stored form scripts: SCC_NAME names the form set (the edit options),
+ * SCC_FUNCTIONNAME the script's function, SCC_SCRIPT its text. */
+
+create table TBL_SCRIPTING (
+  SCC_ID integer not null,
+  SCC_NAME varchar(100),
+  SCC_FUNCTIONNAME varchar(100),
+  SCC_SCRIPT blob sub_type 1,
+  constraint PK_TBL_SCRIPTING primary key (SCC_ID));

@@ -1,6 +1,7 @@
 #include "payrollGuiLibrary.h"
 
 #include "payrollServicesLibrary.h"
+#include "un_dxdbgridstyle.h"
 #include "un_wobCheckWizardPages.h"
 
 namespace {
@@ -14,6 +15,7 @@ void payrollGuiInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    RegisterDefaultGridStyles();
     RegisterWizardClasses();
 }
 
@@ -22,5 +24,6 @@ void payrollGuiFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     UnregisterWizardClasses();
+    FreeGridStyles();
     payrollServicesFinalize();
 }

@@ -24,6 +24,16 @@ class TDataSource;
 class TField;
 }  // namespace db
 
+// A control bound to a data source (RebindDataSources re-points it).
+class IDataSourceControl {
+public:
+    virtual ~IDataSourceControl() = default;
+    virtual db::TDataSource* DataSource() const = 0;
+    virtual void SetDataSource(db::TDataSource* Value) = 0;
+};
+#define IDataSourceControl_iid "kel.payroll.IDataSourceControl"
+Q_DECLARE_INTERFACE(IDataSourceControl, IDataSourceControl_iid)
+
 // Row r is the dataset's record r in its view (filter and sort applied), column
 // c its c-th visible field; the header shows the fields' display labels. The
 // dataset's current record stays where it is while the model is read. A
@@ -97,16 +107,17 @@ class TwobDBGrid;
 using TwobOnScrollLockEvent = std::function<void(TwobDBGrid* Sender)>;
 using TwobOnCheckScrollEvent = std::function<void(TwobDBGrid* Sender, bool& Allow)>;
 
-class TwobDBGrid : public QFrame {
+class TwobDBGrid : public QFrame, public IDataSourceControl {
     Q_OBJECT
+    Q_INTERFACES(IDataSourceControl)
 public:
     explicit TwobDBGrid(QWidget* Parent = nullptr);
     ~TwobDBGrid() override;
 
     TDataSetModel* Model() const { return FModel; }
     QTableView* View() const { return FView; }
-    db::TDataSource* DataSource() const { return FModel->DataSource(); }
-    void SetDataSource(db::TDataSource* Value) { FModel->SetDataSource(Value); }
+    db::TDataSource* DataSource() const override { return FModel->DataSource(); }
+    void SetDataSource(db::TDataSource* Value) override { FModel->SetDataSource(Value); }
 
     // GetSelectedValues quotes every value, not only texts.
     bool ForceQuotes() const { return FForceQuotes; }
