@@ -4,13 +4,16 @@
 #include "Streams.h"
 #include "SysUtils.h"
 #include "TextCodec.h"
+#include "un_wobHtml.h"
 
 RTL_IMPLEMENT_CLASS(TwobCheckWizard, TwobWizard,
     .Property("OpenResultCaption", &TwobCheckWizard::OpenResultCaption, &TwobCheckWizard::OpenResultCaption)
     .Property("RepairCaption", &TwobCheckWizard::RepairCaption, &TwobCheckWizard::RepairCaption)
     .Property("ReportTitle", &TwobCheckWizard::ReportTitle, &TwobCheckWizard::ReportTitle))
 
-TwobCheckWizard::TwobCheckWizard(rtl::TComponent* AOwner) : TwobWizard(AOwner) {}
+TwobCheckWizard::TwobCheckWizard(rtl::TComponent* AOwner) : TwobWizard(AOwner), FInfo(std::make_unique<TwobHtml>()) {}
+
+TwobCheckWizard::~TwobCheckWizard() = default;
 
 // ---------------------------------------------------------------- the run
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,11 @@ class TwobCheckWizard : public TwobWizard {
     RTL_DECLARE_CLASS(TwobCheckWizard)
 public:
     explicit TwobCheckWizard(rtl::TComponent* AOwner = nullptr);
+    ~TwobCheckWizard() override;
 
     std::vector<TwobCheckItem> Checks;
-    // Shown on the info page (mini HTML).
-    std::string InfoHtml;
+    // Shown on the info page.
+    TwobHtml& Info() const { return *FInfo; }
     std::string OpenResultCaption = "Open resultaat na voltooien";
     bool OpenResult = false;
     std::string RepairCaption = "Repareren";
@@ -70,6 +72,9 @@ public:
     std::string ReportTitle = "Controle:";
     // The checks run only while it is 1.
     int32_t RunState = 1;
+
+private:
+    std::unique_ptr<TwobHtml> FInfo;
 };
 
 // What the run shows while it works: the progress window.

@@ -2,54 +2,27 @@
 
 #include "GuiText.h"
 #include "SlotGuard.h"
+#include "un_wobHtml.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <regex>
 
 namespace {
 
-QLabel* HtmlPanel(QWidget* Parent, const char* Name)
+TwobHtmlPanel* HtmlPanel(QWidget* Parent, const char* Name)
 {
-    auto* panel = new QLabel(Parent);
+    auto* panel = new TwobHtmlPanel(Parent);
     panel->setObjectName(Name);
-    panel->setTextFormat(Qt::RichText);
-    panel->setWordWrap(true);
-    panel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    panel->setContentsMargins(8, 8, 8, 8);
+    panel->SetColor(Qt::white);
     return panel;
 }
 
 }  // namespace
-
-QString PanelHtmlToRichText(const std::string& Html, const QFontMetrics& Metrics)
-{
-    // An indent becomes as many fixed blanks as fill its pixels.
-    static const std::regex indent(R"re(<IND\s+x\s*=\s*"?(\d{1,4})"?\s*>)re", std::regex::icase);
-    const int blank = std::max(1, Metrics.horizontalAdvance(QChar(0x00A0)));
-    std::string out;
-    auto begin = std::sregex_iterator(Html.begin(), Html.end(), indent);
-    size_t last = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
-        out += Html.substr(last, static_cast<size_t>(it->position()) - last);
-        const int pixels = std::stoi((*it)[1].str());
-        for (int i = 0; i < pixels / blank; ++i)
-            out += "&nbsp;";
-        last = static_cast<size_t>(it->position() + it->length());
-    }
-    out += Html.substr(last);
-    return QtStr(out);
-}
 
 TwobCheckWizard* CheckWizardOf(const TfrmWizardForm& Page)
 {
@@ -73,7 +46,7 @@ TfrmCheckWizardInfo::TfrmCheckWizardInfo(QWidget* Parent) : TfrmWizardForm(Paren
 void TfrmCheckWizardInfo::frmWizardFormLoadInformation()
 {
     if (TwobCheckWizard* wizard = CheckWizardOf(*this))
-        pnlInfo->setText(PanelHtmlToRichText(wizard->InfoHtml, pnlInfo->fontMetrics()));
+        wizard->Info().AssignTo(pnlInfo);
 }
 
 // ---------------------------------------------------------------- checks page
@@ -202,7 +175,7 @@ void TfrmCheckWizardResult::frmWizardFormLoadInformation()
         RunChecks(*wizard, *progress);
     }
     chkOpen->setText(QtStr(wizard->OpenResultCaption));
-    pnlResults->setText(PanelHtmlToRichText(CheckResultsHtml(*wizard), pnlResults->fontMetrics()));
+    pnlResults->SetText(QtStr(CheckResultsHtml(*wizard)));
     chkOpen->setChecked(AnyCheckFailed(*wizard));
 }
 

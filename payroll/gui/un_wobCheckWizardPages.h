@@ -13,19 +13,15 @@
 #include <vector>
 
 class QCheckBox;
-class QLabel;
 class QProgressBar;
 class QTimer;
-
-// The text of a page in the panels' small HTML dialect ("<IND x="n">" indents
-// to n pixels) as Qt rich text, measured with Metrics' font.
-QString PanelHtmlToRichText(const std::string& Html, const QFontMetrics& Metrics);
+class TwobHtmlPanel;
 
 class TfrmCheckWizardInfo : public TfrmWizardForm {
     Q_OBJECT
 public:
     explicit TfrmCheckWizardInfo(QWidget* Parent = nullptr);
-    QLabel* pnlInfo;
+    TwobHtmlPanel* pnlInfo;
     void frmWizardFormLoadInformation();
 };
 
@@ -53,7 +49,7 @@ class TfrmCheckWizardResult : public TfrmWizardForm {
 public:
     explicit TfrmCheckWizardResult(QWidget* Parent = nullptr);
     QCheckBox* chkOpen;
-    QLabel* pnlResults;
+    TwobHtmlPanel* pnlResults;
     // Where the result file goes; the temporary folder unless a program says otherwise.
     std::string ResultFolder;
     // The result file written on the last save ("" before).

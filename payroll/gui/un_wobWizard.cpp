@@ -3,6 +3,7 @@
 #include "ClassBuilder.h"
 #include "MessageSeam.h"
 #include "SysUtils.h"
+#include "un_wobHtml.h"
 
 #include <algorithm>
 
@@ -54,7 +55,11 @@ void ClearWizardReferences(TwobWizardItems* Items, const rtl::TComponent* Wizard
 // ---------------------------------------------------------------- steps
 
 TwobWizardItem::TwobWizardItem(TwobWizardItems* Collection)
-    : FCollection(Collection), FChildren(std::make_unique<TwobWizardItems>(nullptr, this))
+    : FCollection(Collection),
+      FChildren(std::make_unique<TwobWizardItems>(nullptr, this)),
+      FHelpDescription(std::make_unique<TwobHtml>()),
+      FWizardRunText(std::make_unique<TwobHtml>()),
+      FHtmlDescription(std::make_unique<TwobHtml>())
 {
 }
 
@@ -127,6 +132,23 @@ void TwobWizardItem::SetChildren(const TwobWizardItems* Value)
     Changed();
 }
 
+void TwobWizardItem::SetHelpDescription(const TwobHtml& Value)
+{
+    FHelpDescription->Assign(Value);
+    Changed();
+}
+
+void TwobWizardItem::SetWizardRunText(const TwobHtml& Value)
+{
+    FWizardRunText->Assign(Value);
+    Changed();
+}
+
+void TwobWizardItem::SetHtmlDescription(const TwobHtml& Value)
+{
+    FHtmlDescription->Assign(Value);
+}
+
 void TwobWizardItem::Assign(const TwobWizardItem& Source)
 {
     if (&Source == this)
@@ -148,6 +170,8 @@ void TwobWizardItem::Assign(const TwobWizardItem& Source)
     OnNext = Source.OnNext;
     OnShow = Source.OnShow;
     OnHide = Source.OnHide;
+    FHelpDescription->Assign(*Source.FHelpDescription);
+    FHtmlDescription->Assign(*Source.FHtmlDescription);
     for (const auto& copy : copies)
         FChildren->Add()->Assign(*copy);
     Changed();

@@ -71,6 +71,13 @@ public:
     TwobWizardItems* Children() const { return FChildren.get(); }
     // Replaces the children by copies of Value's steps.
     void SetChildren(const TwobWizardItems* Value);
+    // The step's texts; setting one copies Value.
+    TwobHtml& HelpDescription() const { return *FHelpDescription; }
+    void SetHelpDescription(const TwobHtml& Value);
+    TwobHtml& WizardRunText() const { return *FWizardRunText; }
+    void SetWizardRunText(const TwobHtml& Value);
+    TwobHtml& HtmlDescription() const { return *FHtmlDescription; }
+    void SetHtmlDescription(const TwobHtml& Value);
 
     bool DefaultAllowNext = true;
     TwobWizardItemFeedbackEvent OnBack;
@@ -103,6 +110,9 @@ private:
     // Set by Assign: the wizard the source step knew.
     TwobWizard* FAssignedWizard = nullptr;
     std::unique_ptr<TwobWizardItems> FChildren;
+    std::unique_ptr<TwobHtml> FHelpDescription;
+    std::unique_ptr<TwobHtml> FWizardRunText;
+    std::unique_ptr<TwobHtml> FHtmlDescription;
 };
 
 class TwobWizardItems {

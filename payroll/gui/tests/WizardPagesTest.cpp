@@ -4,6 +4,7 @@
 #include "un_wobCheckWizardPages.h"
 
 #include "Handles.h"
+#include "un_wobHtml.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,8 +21,8 @@ class CheckWizardPages : public ::testing::Test {
 protected:
     CheckWizardPages() : FWizard(rtl::New<TwobCheckWizard>())
     {
-        FWizard->InfoHtml = "<B>Controle van de administratie</B><BR><BR>Deze wizard controleert de "
-                            "loonadministratie en herstelt gevonden fouten.";
+        FWizard->Info().SetHtml("<B>Controle van de administratie</B><BR><BR>Deze wizard controleert de "
+                                "loonadministratie en herstelt gevonden fouten.");
         FWizard->Checks.resize(3);
         FWizard->Checks[0].Name = "Adressen van werknemers";
         FWizard->Checks[0].OnCheck = [] { return true; };
@@ -66,7 +67,8 @@ TEST_F(CheckWizardPages, PagesAreMadeByClassName)
     auto info = MakePage<TfrmCheckWizardInfo>("tfrmcheckwizardinfo");
     ASSERT_TRUE(info);
     info->LoadInformation();
-    EXPECT_TRUE(info->pnlInfo->text().contains("Controle van de administratie"));
+    EXPECT_TRUE(info->pnlInfo->Text().contains("Controle van de administratie"));
+    EXPECT_TRUE(info->pnlInfo->isVisibleTo(info.get()));
     EXPECT_EQ(CheckWizardOf(*info), FWizard.Get());
 }
 
@@ -134,11 +136,11 @@ TEST_F(CheckWizardPages, ResultPageRunsTheChecksAndWritesTheFile)
     EXPECT_TRUE(FWizard->Checks[1].Repaired);
     EXPECT_TRUE(page->chkOpen->isChecked());
     EXPECT_EQ(page->chkOpen->text(), "Open resultaat na voltooien");
-    const QString text = page->pnlResults->text();
+    const QString text = page->pnlResults->Text();
     EXPECT_TRUE(text.contains("Adressen van werknemers: geen fouten gevonden."));
     EXPECT_TRUE(text.contains("Fouten zijn gerepareerd"));
     EXPECT_FALSE(text.contains("Verzuimmeldingen"));
-    EXPECT_FALSE(text.contains("<IND"));
+    EXPECT_FALSE(page->pnlResults->Label()->text().contains("<IND"));
     SavePicture(*page, "CheckWizardResult");
 
     page->chkOpen->setChecked(false);
@@ -151,17 +153,4 @@ TEST_F(CheckWizardPages, ResultPageRunsTheChecksAndWritesTheFile)
     // The file goes to the temporary folder unless told otherwise.
     EXPECT_EQ(QString::fromStdString(MakePage<TfrmCheckWizardResult>("TfrmCheckWizardResult")->ResultFolder),
               QDir::tempPath());
-}
-
-TEST(CheckWizardPanels, IndentsBecomeBlanks)
-{
-    QLabel label;
-    const QFontMetrics metrics = label.fontMetrics();
-    const int blank = metrics.horizontalAdvance(QChar(0x00A0));
-    const QString text = PanelHtmlToRichText("a<IND x=\"40\">b<ind x=4000>c", metrics);
-    EXPECT_EQ(text.count("&nbsp;"), 40 / blank + 4000 / blank);
-    EXPECT_TRUE(text.startsWith("a&nbsp;"));
-    EXPECT_TRUE(text.endsWith("c"));
-    // An indent of more than four digits is left as it stands.
-    EXPECT_EQ(PanelHtmlToRichText("<IND x=\"99999\">", metrics), "<IND x=\"99999\">");
 }

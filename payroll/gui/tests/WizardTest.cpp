@@ -4,6 +4,7 @@
 
 #include "Handles.h"
 #include "MessageSeam.h"
+#include "un_wobHtml.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,14 @@ TEST(WizardSteps, AssignCopiesTheStepAndItsChildren)
     source->DefaultAllowNext = false;
     int shown = 0;
     source->OnShow = [&](TwobWizard*, TwobWizardItem*) { ++shown; };
+    TwobHtml help;
+    help.SetHtml("<B>Hulp</B>");
+    source->SetHelpDescription(help);
+    TwobHtml run;
+    run.SetHtml("Bezig");
+    source->SetWizardRunText(run);
     AddStep(AddStep(source->Children(), "2", "Child")->Children(), "3", "Grandchild");
-    EXPECT_EQ(changed, (std::vector<std::string>{"Source", "Source", "Child", "Grandchild"}));
+    EXPECT_EQ(changed, (std::vector<std::string>{"Source", "Source", "Source", "Source", "Child", "Grandchild"}));
 
     rtl::Owned<TwobWizard> other(rtl::New<TwobWizard>());
     TwobWizardItem* target = AddStep(other->Items(), "9", "Target");
@@ -101,6 +108,10 @@ TEST(WizardSteps, AssignCopiesTheStepAndItsChildren)
     EXPECT_EQ(target->ID(), "9");
     EXPECT_EQ(target->Form(), "TfrmCheckWizardChecks");
     EXPECT_FALSE(target->DefaultAllowNext);
+    EXPECT_EQ(target->HelpDescription().Html(), "<B>Hulp</B>");
+    EXPECT_TRUE(target->HelpDescription().Show);
+    // The run text is not part of a copy.
+    EXPECT_EQ(target->WizardRunText().Html(), "");
     target->OnShow(other.Get(), target);
     EXPECT_EQ(shown, 1);
     ASSERT_EQ(target->Children()->Count(), 2);
