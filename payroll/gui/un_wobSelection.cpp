@@ -7,6 +7,9 @@
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "MemDataSet.h"
+#include "un_wobHtml.h"
+#include "un_wobSelectionLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,6 +310,8 @@ TwobSelection::TwobSelection(rtl::TComponent* AOwner)
       FQuery(new TUniKvQuery(this)),
       FSelectionQuery(new TUniKvQuery()),
       FDataSource(new db::TDataSource(this)),
+      FCheckTable(new db::TMemDataSet(this)),
+      FHtmlDescription(std::make_unique<TwobHtml>()),
       FColumns(std::make_unique<TwobSelectionColumns>(this)),
       FFilterGroups(std::make_unique<TwobSelectionFilterGroups>(this)),
       FFilters(std::make_unique<TwobSelectionFilters>(this)),
@@ -393,7 +398,10 @@ void TwobSelection::SetActive(bool Value)
         FSelectionQuery->SetUniDirectional(FQuery->UniDirectional());
         BuildFilteredSql();
         FSelectionQuery->Open();
-        FDataSource->SetDataSet(FSelectionQuery);
+        if (EnableSelectionField)
+            ShowWithCheckColumn(FSelectionQuery);
+        else
+            FDataSource->SetDataSet(FSelectionQuery);
         FActive = true;
         return;
     }
@@ -405,11 +413,36 @@ void TwobSelection::SetActive(bool Value)
             FDataset->Open();
             FOpenedDataset = true;
         }
+        if (EnableSelectionField)
+            ShowWithCheckColumn(FDataset);
     } else if (FOpenedDataset) {
         FDataset->Close();
         FOpenedDataset = false;
     }
     FActive = Value;
+}
+
+void TwobSelection::ShowWithCheckColumn(db::TDataSet* Source)
+{
+    FCheckTable->Close();
+    FCheckTable->Fields()->Clear();
+    FCheckTable->FieldDefs()->Clear();
+    FCheckTable->FieldDefs()->Add(wobSelectionColumnName, db::TFieldType::ftString, 1);
+    for (int32_t i = 0; i < Source->FieldCount(); ++i) {
+        const db::TField* field = Source->Fields()->Fields(i);
+        FCheckTable->FieldDefs()->Add(field->FieldName(), field->DataType(), field->Size());
+    }
+    FCheckTable->CreateDataSet();
+    FCheckTable->LoadFromDataSet(Source);
+    // Every row starts unticked.
+    db::TField* check = FCheckTable->FieldByName(wobSelectionColumnName);
+    for (FCheckTable->First(); !FCheckTable->Eof(); FCheckTable->Next()) {
+        FCheckTable->Edit();
+        check->SetAsString("F");
+        FCheckTable->Post();
+    }
+    FCheckTable->First();
+    FDataSource->SetDataSet(FCheckTable);
 }
 
 void TwobSelection::BuildFilteredSql()

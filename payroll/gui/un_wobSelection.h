@@ -22,6 +22,8 @@
 #include "Component.h"
 #include "DbCommon.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,10 +33,12 @@
 namespace db {
 class TDataSet;
 class TDataSource;
+class TMemDataSet;
 }
 namespace rtl {
 class TStringList;
 }
+class QMenu;
 class QWidget;
 class TUniKvQuery;
 class TwobSelection;
@@ -50,8 +54,9 @@ enum class TwobSelectionOkCancelButtonHorizontalAlign { bhaLeft, bhaCenter, bhaR
 enum class TwobAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TOnSelectionChangedEvent = std::function<void(TwobSelection* Selection)>;
-// Asked before a row's check flips; Allow starts true.
-using TwobItemSelectEvent = std::function<void(rtl::TObject* Sender, bool Selected, bool& Allow)>;
+// Asked before the check of a row of the dialog's grid flips (Row: its place in
+// the grid; Selected: it is ticked now); Allow starts true.
+using TwobItemSelectEvent = std::function<void(int32_t Row, bool Selected, bool& Allow)>;
 using TwobButtonShowFilterClick = std::function<void(rtl::TObject* Sender)>;
 
 // A platform colour (0x00BBGGRR, or a system colour), as GuiText.h's TColor.
@@ -310,6 +315,10 @@ public:
     TwobSelectionOkCancelButtonHorizontalAlign OkCancelButtonHorizontalAlign =
         TwobSelectionOkCancelButtonHorizontalAlign::bhaCenter;
     TwobButtonShowFilterClick OnButtonShowFilterClick;
+    // The grid's popup menu where no column menu shows (the program's; nil: none).
+    QPointer<QMenu> PopupMenu;
+    // The text above the dialog's grid.
+    TwobHtml& HtmlDescription() const { return *FHtmlDescription; }
 
     bool ShowFilter() const { return FShowFilter; }
     // Setting it false also shows the records on an empty filter.
@@ -330,10 +339,15 @@ private:
 
     void FreeForm();
     db::TDataSet* ShownDataSet() const;
+    // With EnableSelectionField the dialog shows a copy of the records with the
+    // check column first (the query's records are never written).
+    void ShowWithCheckColumn(db::TDataSet* Source);
 
     TUniKvQuery* FQuery;
     TUniKvQuery* FSelectionQuery;
     db::TDataSource* FDataSource;
+    db::TMemDataSet* FCheckTable;
+    std::unique_ptr<TwobHtml> FHtmlDescription;
     db::TDataSet* FDataset = nullptr;
     TwobSelectionForm* FForm = nullptr;
     std::unique_ptr<TwobSelectionColumns> FColumns;
