@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QShowEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -315,12 +317,16 @@ TFrmKorVane::~TFrmKorVane()
 {
     // A form freed by its Qt parent: the base steps of FormDestroy (a
     // descendant's BeforeFormDestroy is gone by now; DestroyForm reaches it).
-    if (!FDestroyed) {
-        FDestroyed = true;
-        if (MainForm() && MainForm() != this)
-            RemoveSorted(MainForm()->OpenForms(), FFormClassName);
-        RemoveSorted(OpenFormNames(), FFormClassName);
-    }
+    if (!FDestroyed)
+        ForgetOpenForm();
+}
+
+void TFrmKorVane::ForgetOpenForm()
+{
+    FDestroyed = true;
+    if (MainForm() && MainForm() != this)
+        RemoveSorted(MainForm()->OpenForms(), FFormClassName);
+    RemoveSorted(OpenFormNames(), FFormClassName);
 }
 
 void TFrmKorVane::Construct()
@@ -513,10 +519,10 @@ void TFrmKorVane::FormActivate()
 
 void TFrmKorVane::FormDeactivate()
 {
-    DisableInsActions(this, false);
+    DisableInsActions();
 }
 
-void TFrmKorVane::DisableInsActions(QWidget* /*Control*/, bool /*ClearShortCut*/)
+void TFrmKorVane::DisableInsActions()
 {
     // The form's own actions keep their shortcut; those of embedded forms and
     // frames (nested) lose it for good.
@@ -535,10 +541,7 @@ void TFrmKorVane::FormDestroy()
     if (FDestroyed)
         return;
     BeforeFormDestroy();
-    FDestroyed = true;
-    if (MainForm() && MainForm() != this)
-        RemoveSorted(MainForm()->OpenForms(), FFormClassName);
-    RemoveSorted(OpenFormNames(), FFormClassName);
+    ForgetOpenForm();
 }
 
 int TFrmKorVane::ShowModal()
@@ -565,6 +568,21 @@ bool TFrmKorVane::event(QEvent* Event)
 
 void TFrmKorVane::showEvent(QShowEvent* Event)
 {
+    // A window opens centred on the main form (else on its owner's window,
+    // else on the screen) the first time, kept on the screen.
+    if (isWindow() && !FPlaced && !Event->spontaneous()) {
+        FPlaced = true;
+        const QScreen* screen = this->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        QWidget* over = MainForm() && MainForm() != this && MainForm()->isVisible() ? MainForm()
+                        : parentWidget() ? parentWidget()->window()
+                                         : nullptr;
+        QRect frame(QPoint(0, 0), size().boundedTo(available.size()));
+        frame.moveCenter(over ? over->frameGeometry().center() : available.center());
+        frame.moveLeft(std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), available.top(), std::max(available.top(), available.bottom() - frame.height())));
+        move(frame.topLeft());
+    }
     QDialog::showEvent(Event);
     gui::Guarded([this] { FormShow(); })();
 }

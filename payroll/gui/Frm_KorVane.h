@@ -131,6 +131,9 @@ public:
     // editing) and of an editing grid (the reverse).
     virtual void SetGridMultiSelect(TwobDBGrid* Grid);
     virtual void SetGridEditing(TwobDBGrid* Grid);
+    // A selection filter of this form asks to open (Close false) or close the
+    // selection panel of the filter named FilterCaption; nothing in the base.
+    virtual void SelectionPanelRequest(bool /*Close*/, const std::string& /*FilterCaption*/) {}
 
     // ---- form events
     virtual void FormCreate();
@@ -179,7 +182,11 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void DisableInsActions(QWidget* Control, bool ClearShortCut);
+    // Disables the enabled actions with the shortcut "Ins" (an embedded form's
+    // lose the shortcut too) and keeps them for the next activation.
+    void DisableInsActions();
+    // Takes the form's class name off the open-form lists.
+    void ForgetOpenForm();
     TFrmKorVane* BuildView(const std::string& ClassName, QWidget* Container, rtl::TComponent* DataModule);
 
     std::vector<std::string> FOpenForms;
@@ -193,6 +200,7 @@ private:
     std::string FFormClassName;
     db::TDataSet* FSyncSender = nullptr;
     bool FDestroyed = false;
+    bool FPlaced = false;
 };
 
 // Makes a form: the constructor, then the start-up steps.

@@ -31,6 +31,10 @@ TFrmKorvaneOkCancel::TFrmKorvaneOkCancel(QWidget* Owner)
     pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
     pnlHeader->setFixedHeight(57);
     pnlHeader->SetColor(Qt::white);
+    // The header's small font (11 pixels) keeps title and description in its height.
+    QFont small = pnlHeader->font();
+    small.setPixelSize(11);
+    pnlHeader->setFont(small);
     pnlHeader->SetText(QStringLiteral("<B>Nieuw item</B><BR>Nieuwe item omschrijving."));
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     pnlButtons->setFixedHeight(40);

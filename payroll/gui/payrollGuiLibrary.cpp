@@ -1,7 +1,10 @@
 #include "payrollGuiLibrary.h"
 
 #include "payrollServicesLibrary.h"
+#include "ClassBuilder.h"
+#include "frm_profiling.h"
 #include "un_dxdbgridstyle.h"
+#include "un_kelPreferences.h"
 #include "un_wobCheckWizardPages.h"
 
 namespace {
@@ -16,6 +19,8 @@ void payrollGuiInitialize()
         return;
     payrollServicesInitialize();
     RegisterDefaultGridStyles();
+    rtl::RegisterClass(TkelPreferences::StaticClass());
+    RegisterProfilingForm();
     RegisterWizardClasses();
 }
 
@@ -23,6 +28,7 @@ void payrollGuiFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterFormClass("Tfrmprofiling");
     UnregisterWizardClasses();
     FreeGridStyles();
     payrollServicesFinalize();

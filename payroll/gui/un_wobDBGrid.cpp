@@ -316,6 +316,34 @@ private:
     TwobDBGrid* FGrid;
 };
 
+// The indicator column left of the rows: a triangle in the header's font
+// colour points at the focused row.
+class TIndicatorHeader : public QHeaderView {
+public:
+    explicit TIndicatorHeader(TwobDBGrid* Grid) : QHeaderView(Qt::Vertical), FGrid(Grid) {}
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override
+    {
+        Painter->save();
+        Painter->fillRect(Rect, ToQColor(FGrid->Colors().HeaderColor));
+        Painter->setPen(QColor(0xA0, 0xA0, 0xA0));
+        Painter->drawLine(Rect.bottomLeft(), Rect.bottomRight());
+        Painter->drawLine(Rect.topRight(), Rect.bottomRight());
+        if (LogicalIndex == FGrid->Model()->CurrentRow()) {
+            const QPoint c = Rect.center();
+            const QPolygon arrow({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)});
+            Painter->setPen(ToQColor(FGrid->Colors().HeaderFontColor));
+            Painter->setBrush(ToQColor(FGrid->Colors().HeaderFontColor));
+            Painter->drawPolygon(arrow);
+        }
+        Painter->restore();
+    }
+
+private:
+    TwobDBGrid* FGrid;
+};
+
 bool IsTextField(const db::TField* Field)
 {
     switch (Field->DataType()) {
@@ -354,6 +382,7 @@ TwobDBGrid::TwobDBGrid(QWidget* Parent)
     layout->addWidget(FGroupPanel);
     layout->addWidget(FView, 1);
     FGroupPanel->hide();
+    FView->setVerticalHeader(new TIndicatorHeader(this));
     FView->setModel(FModel);
     FView->setSelectionBehavior(QAbstractItemView::SelectRows);
     FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -390,6 +419,7 @@ TwobDBGrid::TwobDBGrid(QWidget* Parent)
                                                                   : QItemSelectionModel::ClearAndSelect |
                                                                         QItemSelectionModel::Rows);
         FFollowing = false;
+        FView->verticalHeader()->viewport()->update();
     });
 }
 

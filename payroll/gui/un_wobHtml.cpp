@@ -73,7 +73,11 @@ QString HtmlToRichText(const QString& Markup)
     static const QRegularExpression leading(QStringLiteral("^<IND\\s+x\\s*=\\s*\"(\\d{1,4})\"\\s*>"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString html;
-    for (const QString& line : Markup.split(lineBreak)) {
+    QStringList lines = Markup.split(lineBreak);
+    // Empty lines at the end take no room.
+    while (lines.size() > 1 && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    for (const QString& line : lines) {
         const QRegularExpressionMatch match = leading.match(line);
         const QString text = match.hasMatch() ? line.mid(match.capturedLength()) : line;
         const QString margin = match.hasMatch() ? match.captured(1) : QStringLiteral("0");

@@ -1,12 +1,13 @@
 #include "Frm_LoadData.h"
 
+#include "un_wobHtml.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cmath>
@@ -39,21 +40,6 @@ protected:
 private:
     const int& FPicture;
 };
-
-// The panel's markup as Qt rich text: a line that starts with <IND x="n">
-// becomes a block indented by n pixels.
-QString RichText(const QString& Markup)
-{
-    static const QRegularExpression indent(QStringLiteral("^<IND x=\"(\\d+)\">"), QRegularExpression::CaseInsensitiveOption);
-    QString html;
-    for (const QString& line : Markup.split(QStringLiteral("<br>"))) {
-        const QRegularExpressionMatch match = indent.match(line);
-        const QString text = match.hasMatch() ? line.mid(match.capturedLength()) : line;
-        const QString margin = match.hasMatch() ? match.captured(1) : QStringLiteral("0");
-        html += QStringLiteral("<div style=\"margin-left:%1px\">%2</div>").arg(margin, text.isEmpty() ? "&nbsp;" : text);
-    }
-    return html;
-}
 
 }  // namespace
 
@@ -96,7 +82,7 @@ TFrmLoadData::~TFrmLoadData()
 
 void TFrmLoadData::Changed()
 {
-    FExplain->setText(RichText(PanelText()));
+    FExplain->setText(HtmlToRichText(PanelText()));
     update();
 }
 

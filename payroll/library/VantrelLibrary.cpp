@@ -18,6 +18,7 @@
 #include "payrollCalculationLibrary.h"
 #include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
+#include "payrollGuiLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -269,6 +270,7 @@ void VantrelInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollGuiInitialize();
     payrollExpressionsInitialize();
     payrollLispInitialize();
     payrollReportInitialize();
@@ -307,5 +309,6 @@ void VantrelFinalize()
     payrollReportFinalize();
     payrollLispFinalize();
     payrollExpressionsFinalize();
+    payrollGuiFinalize();
     payrollServicesFinalize();
 }

@@ -12,7 +12,9 @@
 #include "KvSettings.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
+#include "kelQtComponent.h"
 #include "kelScriptedMessageDialogs.h"
+#include "kelTranslator.h"
 #include "kelUserMessaging.h"
 #include "tests/PayrollTestDatabase.h"
 
@@ -355,6 +357,39 @@ TEST_F(BaseForm, LoadSubFormsReportsEveryStoredScript)
     EXPECT_EQ(dialogs.Requests()[0].Title, "Scripting");
     EXPECT_EQ(dialogs.Requests()[0].Text.rfind("Fout bij runnen script SalarisEditOpties.Extra ", 0), 0u);
     SetUserMessaging(nullptr);
+}
+
+TEST_F(BaseForm, WindowsOpenCentredOnTheMainForm)
+{
+    std::unique_ptr<TTestForm> main(CreateForm<TTestForm>());
+    main->setGeometry(100, 80, 600, 400);
+    main->show();
+    SetMainForm(main.get());
+    std::unique_ptr<TFrmKorvaneOkCancel> dialog(CreateForm<TFrmKorvaneOkCancel>());
+    dialog->resize(300, 200);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 10);
+    SetMainForm(nullptr);
+}
+
+class TCountingTranslator : public IkelTranslator {
+public:
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+    std::string Translate(const std::string& Text) override { return Text; }
+    void Translate(TkelComponent Component) override { Translated.push_back(Component); }
+    std::vector<TkelComponent> Translated;
+};
+
+TEST_F(BaseForm, FormCreateTranslatesTheForm)
+{
+    TCountingTranslator translator;
+    SetDefaultTranslator(&translator);
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    SetDefaultTranslator(nullptr);
+    ASSERT_EQ(translator.Translated.size(), 1u);
+    EXPECT_EQ(QtObject(translator.Translated[0]), form.get());
 }
 
 // ---------------------------------------------------------------- OK/Cancel

@@ -1,0 +1,13 @@
+/* A few employees for the grid pictures of the GUI kit. */
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
+  values (1, 1001, "Jansen", "J.P.", "03/14/1971", "Utrecht");
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
+  values (2, 1002, "de Vries", "A.", "11/02/1985", "Amersfoort");
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
+  values (3, 1003, "Bakker", "M.C.", "07/30/1990", "'s-Hertogenbosch");
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
+  values (4, 1004, "Lefèvre", "É.", "01/09/1978", "Maastricht");
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
+  values (5, 1005, "Visser", "K.", "05/21/1966", "Zwolle");
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
+  values (6, 1006, "Smit", "H.J.", "12/01/1999", "Groningen");
