@@ -21,6 +21,8 @@
 
 #include "Component.h"
 #include "DbCommon.h"
+#include "un_wobAbout.h"
+#include "un_wobFormSettings.h"
 
 #include <QPointer>
 
@@ -44,7 +46,6 @@ class TUniKvQuery;
 class TwobSelection;
 class TwobSelectionForm;
 class TwobHtml;
-class TwobFormSettings;
 
 enum class TwobSelectionFilterBoxMode { fbmLeftToRight, fbmTopToBottom };
 enum class TwobSelectionFilterBinaryOperator { boAnd, boOr };
@@ -285,6 +286,9 @@ public:
     void GridNodeChanged();
 
     // ---- properties
+    const TwobAbout About{"1.0"};
+    // The dialog's caption, size, border and place (the caption then becomes Title).
+    TwobFormSettings FormSettings;
     int32_t SpacingAbove = 16;
     int32_t SpacingBelow = 3;
     TwobSelectionFilterBoxMode FilterBoxMode = TwobSelectionFilterBoxMode::fbmTopToBottom;

@@ -290,8 +290,9 @@ void TwobSelectionForm::BuildActions()
 void TwobSelectionForm::AttachSelection(TwobSelection* Selection)
 {
     FSelection = Selection;
-    // The dialog's size and look: 500 x 600, a fixed border, centred.
-    resize(500, 600);
+    // Embedded, the form keeps the size its host gives it.
+    if (isWindow())
+        Selection->FormSettings.AssignTo(this);
     pnlFilterCaption->setFixedHeight(Selection->FilterCaptionHeight);
     PlaceButtons();
 }

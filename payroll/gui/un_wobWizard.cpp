@@ -3,6 +3,7 @@
 #include "ClassBuilder.h"
 #include "MessageSeam.h"
 #include "SysUtils.h"
+#include "un_kelPreferences.h"
 #include "un_wobHtml.h"
 
 #include <algorithm>
@@ -268,9 +269,23 @@ void TwobWizard::SetTopPictureResourceString(const std::string& Value)
     FTopPictureUseResource = !Value.empty();
 }
 
+void TwobWizard::SetPreferences(TkelPreferences* Value)
+{
+    if (Value == FPreferences)
+        return;
+    if (FPreferences)
+        FPreferences->RemoveFreeNotification(this);
+    FPreferences = Value;
+    if (FPreferences)
+        FPreferences->FreeNotification(this);
+}
+
 void TwobWizard::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
 {
     rtl::TComponent::Notification(AComponent, Operation);
-    if (Operation == rtl::opRemove && AComponent != this)
-        ClearWizardReferences(FItems.get(), AComponent);
+    if (Operation != rtl::opRemove || AComponent == this)
+        return;
+    if (AComponent == FPreferences)
+        FPreferences = nullptr;
+    ClearWizardReferences(FItems.get(), AComponent);
 }

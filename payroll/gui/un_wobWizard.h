@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Component.h"
+#include "un_wobAbout.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@ class TwobWizard;
 class TwobWizardItem;
 class TwobWizardItems;
 class TwobHtml;
+class TkelPreferences;
 
 using TwobWizardItemFeedbackEvent = std::function<void(TwobWizard* Wizard, TwobWizardItem* Item, bool Allow)>;
 using TwobWizardItemEvent = std::function<void(TwobWizard* Wizard, TwobWizardItem* Item)>;
@@ -168,6 +170,10 @@ public:
     // Told whenever a step's name, form, wizard, texts or children change.
     std::function<void(TwobWizardItem* Item)> OnItemChanged;
 
+    const TwobAbout About{"1.1"};
+    // The preferences component the program gives (forgotten when it is freed).
+    TkelPreferences* Preferences() const { return FPreferences; }
+    void SetPreferences(TkelPreferences* Value);
     std::string Title;
     TwobWizardFont Font;
     bool ApplyFontToAllItems = true;
@@ -211,6 +217,7 @@ private:
     std::unique_ptr<TwobWizardItems> FItems;
     std::unique_ptr<TwobWizardMainWindow> FMainWindow;
     TwobWizardItem* FCurrentItem = nullptr;
+    TkelPreferences* FPreferences = nullptr;
     bool FDesigning = false;
     std::string FLeftPictureResourceString, FTopPictureResourceString;
     bool FLeftPictureUseResource = false, FTopPictureUseResource = false;

@@ -256,8 +256,11 @@ TEST_F(SelectionForm, APreselectedFieldWithoutColumnWarns)
 TEST_F(SelectionForm, ColumnsFollowTheirDefinitions)
 {
     FSelection->SetShowFilter(false);
+    FSelection->FormSettings.Width = 300;
+    FSelection->FormSettings.Height = 400;
     FSelection->PrepareForm(nullptr);
     EXPECT_EQ(Form()->windowTitle(), "Select a tab");
+    EXPECT_EQ(Form()->size(), QSize(300, 400));
     TDataSetModel* model = Grid()->Model();
     EXPECT_EQ(model->headerData(model->FieldColumn("DS_VALUE"), Qt::Horizontal, Qt::DisplayRole).toString(), "ID");
     EXPECT_EQ(model->headerData(model->FieldColumn("DS_DESCRIPTION"), Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -286,8 +289,8 @@ TEST_F(SelectionForm, FilterPanelLaysOutItsGroupsAndNamesTheFiltersOn)
     AddFilters();
     FSelection->FilterBoxMode = TwobSelectionFilterBoxMode::fbmLeftToRight;
     FSelection->HideFilterOnShow = false;
+    FSelection->FormSettings.Height = 420;
     FSelection->PrepareForm(nullptr);
-    Form()->resize(500, 420);
     Form()->show();
     QApplication::processEvents();
     EXPECT_TRUE(Form()->FilterPanelOpen());

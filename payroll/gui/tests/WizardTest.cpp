@@ -4,6 +4,7 @@
 
 #include "Handles.h"
 #include "MessageSeam.h"
+#include "un_kelPreferences.h"
 #include "un_wobHtml.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +77,14 @@ TEST(WizardSteps, FormAndWizardExcludeEachOther)
                                         "The Form property can not be set when the Wizard property is set.\r\n\r\n"
                                         "The Form property will be unchanged."}));
 
-    // A nested wizard that goes is forgotten.
+    // A nested wizard that goes is forgotten, and so are preferences.
     nested.Reset();
     EXPECT_EQ(sub->Wizard(), nullptr);
+    rtl::Owned<TkelPreferences> preferences(rtl::New<TkelPreferences>());
+    wizard->SetPreferences(preferences.Get());
+    EXPECT_EQ(wizard->Preferences(), preferences.Get());
+    preferences.Reset();
+    EXPECT_EQ(wizard->Preferences(), nullptr);
 }
 
 TEST(WizardSteps, AssignCopiesTheStepAndItsChildren)
