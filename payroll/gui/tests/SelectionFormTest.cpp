@@ -7,6 +7,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "MessageSeam.h"
+#include "tests/GuiTestSupport.h"
 #include "StringList.h"
 #include "UniKv.h"
 #include "tests/PayrollTestDatabase.h"
@@ -67,17 +68,6 @@ public:
     int Shown = 0;
 };
 
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : FScope([this](rtl::TMsgDlgType, const std::string& text) { Messages.push_back(text); })
-    {
-    }
-    std::vector<std::string> Messages;
-
-private:
-    rtl::TMessageHandlerScope FScope;
-};
 
 class SelectionForm : public ::testing::Test {
 protected:
@@ -241,7 +231,7 @@ TEST_F(SelectionForm, PreselectionComesBackAsTheSelectedValue)
 
 TEST_F(SelectionForm, APreselectedFieldWithoutColumnWarns)
 {
-    MessageRecorder messages;
+    TMessageRecorder messages;
     FSelection->SetShowFilter(false);
     FSelection->SetSelectedValue("NO_SUCH_FIELD", "1");
     FDialogs.Answer = [](QDialog* dialog) {

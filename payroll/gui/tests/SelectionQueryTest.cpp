@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "Handles.h"
 #include "MessageSeam.h"
+#include "tests/GuiTestSupport.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -51,19 +52,6 @@ TwobFilterSqlOptions Options(Op Groups = Op::boAnd, Op Additional = Op::boAnd, b
     return o;
 }
 
-// Radio groups and the custom-filter setters warn through the message seam;
-// a test sees every warning.
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : FScope([this](rtl::TMsgDlgType, const std::string& text) { Messages.push_back(text); })
-    {
-    }
-    std::vector<std::string> Messages;
-
-private:
-    rtl::TMessageHandlerScope FScope;
-};
 
 void Fill(TwobSelection& Selection, const std::vector<GroupSpec>& Groups, const std::vector<FilterSpec>& Filters)
 {
@@ -215,7 +203,7 @@ TEST(SelectionFilters, LookupsFindTheLastMatch)
 
 TEST(SelectionFilters, CustomPropertiesNeedCustomFilter)
 {
-    MessageRecorder messages;
+    TMessageRecorder messages;
     rtl::Owned<TwobSelection> selection(rtl::New<TwobSelection>());
     TwobSelectionFilter* filter = selection->Filter()->Add();
     filter->SetCustomFilterColumn("NAME");
@@ -266,7 +254,7 @@ TEST(SelectionFilters, CustomValuesNeverChangeTheStatementShape)
         {db::TFieldType::ftBoolean, db::Variant("T"), "COL = "},
     };
     for (const Case& c : cases) {
-        MessageRecorder messages;
+        TMessageRecorder messages;
         rtl::Owned<TwobSelection> selection(rtl::New<TwobSelection>());
         TwobSelectionFilter* filter = selection->Filter()->Add();
         filter->DisplayName = "Waarde";

@@ -4,6 +4,7 @@
 
 #include "Handles.h"
 #include "MessageSeam.h"
+#include "tests/GuiTestSupport.h"
 #include "un_kelPreferences.h"
 #include "un_wobHtml.h"
 
@@ -17,17 +18,6 @@
 
 namespace {
 
-class MessageRecorder {
-public:
-    MessageRecorder()
-        : FScope([this](rtl::TMsgDlgType, const std::string& text) { Messages.push_back(text); })
-    {
-    }
-    std::vector<std::string> Messages;
-
-private:
-    rtl::TMessageHandlerScope FScope;
-};
 
 TwobWizardItem* AddStep(TwobWizardItems* Items, const std::string& Id, const std::string& Name)
 {
@@ -57,7 +47,7 @@ TEST(WizardSteps, NewIdsFollowTheHighestInTheTree)
 
 TEST(WizardSteps, FormAndWizardExcludeEachOther)
 {
-    MessageRecorder messages;
+    TMessageRecorder messages;
     rtl::Owned<TwobWizard> wizard(rtl::New<TwobWizard>());
     rtl::Owned<TwobWizard> nested(rtl::New<TwobWizard>());
     TwobWizardItem* page = AddStep(wizard->Items(), "1", "Page");
