@@ -4,6 +4,7 @@
 
 #include "DataSet.h"
 #include "Fields.h"
+#include "Frm_KorVane.h"
 #include "GuiText.h"
 #include "MessageSeam.h"
 #include "StringList.h"
@@ -190,6 +191,12 @@ int32_t TwobSelection::Execute(bool AlwaysShow)
 {
     PrepareForm(nullptr);
     FForm->hide();
+    // Centred on the main form when there is one.
+    if (const TFrmKorVane* main = MainForm(); main && FForm->isWindow()) {
+        QRect place = FForm->frameGeometry();
+        place.moveCenter(main->frameGeometry().center());
+        FForm->move(place.topLeft());
+    }
     const int32_t preselect = FSelectedValues->IndexOfName(FPreselectField);
     if (!FPreselectField.empty() && preselect >= 0)
         ApplyPreselection(preselect);

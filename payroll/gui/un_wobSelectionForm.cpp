@@ -403,12 +403,17 @@ QWidget* TwobSelectionForm::MakeEditor(TwobSelectionFilter* Filter, QGroupBox* B
         spin->setRange(INT_MIN, INT_MAX);
         spin->setSpecialValueText(QStringLiteral(" "));
         spin->setValue(INT_MIN);
-        gui::GuardedConnect(spin, &QSpinBox::valueChanged, this, [this, spin, Filter] {
-            // A step of the arrows is the calculator's choice: it always applies.
-            ApplyCustomValue(spin, Filter);
+        // A value chosen with the arrows (the calculator's choice) always
+        // applies; typed text only for a live filter.
+        spin->setKeyboardTracking(false);
+        gui::GuardedConnect(spin, &QSpinBox::valueChanged, this,
+                            [this, spin, Filter] { ApplyCustomValue(spin, Filter); });
+        typed = spin->findChild<QLineEdit*>();
+        gui::GuardedConnect(static_cast<QLineEdit*>(typed), &QLineEdit::textEdited, this, [this, spin, Filter] {
+            if (Filter->CustomFilterLive)
+                ApplyCustomValue(spin, Filter);
         });
         editor = spin;
-        typed = spin->findChild<QLineEdit*>();
         break;
     }
     case TwobFilterEditorKind::fekFloat: {
@@ -417,6 +422,7 @@ QWidget* TwobSelectionForm::MakeEditor(TwobSelectionFilter* Filter, QGroupBox* B
         spin->setDecimals(4);
         spin->setSpecialValueText(QStringLiteral(" "));
         spin->setValue(spin->minimum());
+        spin->setKeyboardTracking(false);
         gui::GuardedConnect(spin, &QDoubleSpinBox::valueChanged, this, [this, spin, Filter] {
             if (Filter->CustomFilterLive)
                 ApplyCustomValue(spin, Filter);

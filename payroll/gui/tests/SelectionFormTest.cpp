@@ -265,6 +265,13 @@ TEST_F(SelectionForm, ColumnsFollowTheirDefinitions)
     EXPECT_LT(Form()->btnOk->geometry().right(), middle);
     EXPECT_GT(Form()->btnCancel->geometry().left(), middle);
 
+    // No description: no panel; one: above the grid.
+    EXPECT_FALSE(Form()->pnlDescription->isVisibleTo(Form()));
+    FSelection->HtmlDescription().SetHtml("<B>Kies een tab</B>");
+    FSelection->PrepareForm(nullptr);
+    EXPECT_TRUE(Form()->pnlDescription->isVisibleTo(Form()));
+    EXPECT_EQ(Form()->pnlDescription->Text(), "<B>Kies een tab</B>");
+
     // Hidden columns and a grouping by the decimal text of GroupedIndex.
     FSelection->Columns()->Items(0)->Visible = false;
     FSelection->Columns()->Items(1)->GroupedIndex = 10;
@@ -280,6 +287,11 @@ TEST_F(SelectionForm, FilterPanelLaysOutItsGroupsAndNamesTheFiltersOn)
     FSelection->FilterBoxMode = TwobSelectionFilterBoxMode::fbmLeftToRight;
     FSelection->HideFilterOnShow = false;
     FSelection->FormSettings.Height = 420;
+    int clicks = 0;
+    FSelection->OnButtonShowFilterClick = [&](rtl::TObject* sender) {
+        EXPECT_EQ(sender, FSelection.Get());
+        ++clicks;
+    };
     FSelection->PrepareForm(nullptr);
     Form()->show();
     QApplication::processEvents();
@@ -319,6 +331,8 @@ TEST_F(SelectionForm, FilterPanelLaysOutItsGroupsAndNamesTheFiltersOn)
 
     // Closed, the caption names the filters that are on.
     Form()->btnShowFilter->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(FSelection->FilterPanelOpen());
     EXPECT_FALSE(Form()->FilterPanelOpen());
     EXPECT_EQ(Form()->lblFilterText->text(), "Het filter is actief. (Loon, Overige, Omschrijving)");
     EXPECT_EQ(Form()->pnlFilter->height(), FSelection->FilterCaptionHeight + 4);
@@ -502,4 +516,23 @@ TEST_F(SelectionForm, EmbeddedItHasNoButtons)
     EXPECT_EQ(Form()->ModalResult(), wobMrNone);
     FSelection.Reset();  // frees the form inside the host
     EXPECT_TRUE(host.findChildren<TwobSelectionForm*>().isEmpty());
+}
+
+TEST_F(SelectionForm, MovingInTheGridTellsTheSelectionChanged)
+{
+    FSelection->SetShowFilter(false);
+    int changes = 0;
+    FSelection->OnSelectionChanged = [&](TwobSelection* selection) {
+        EXPECT_EQ(selection, FSelection.Get());
+        ++changes;
+    };
+    FSelection->PrepareForm(nullptr);
+    changes = 0;
+    Grid()->Model()->SetCurrentRow(3);
+    EXPECT_EQ(changes, 1);
+    // In multi-select mode only while rows are selected.
+    Grid()->SetMultiSelect(true);
+    Grid()->View()->clearSelection();
+    Grid()->Model()->SetCurrentRow(1);
+    EXPECT_EQ(changes, 1);
 }
