@@ -22,6 +22,12 @@ public:
     // Filters DataSet (nil: none); the filter of a former dataset is taken off.
     void Attach(db::TDataSet* DataSet);
     db::TDataSet* DataSet() const { return FDataSet; }
+    // DataSet is going: the filter lets go of it without touching it.
+    void Forget(const db::TDataSet* DataSet)
+    {
+        if (DataSet == FDataSet)
+            FDataSet = nullptr;
+    }
 
     // Only records whose FieldName text is one of Accepted stay; an empty list
     // takes the field's filter off.

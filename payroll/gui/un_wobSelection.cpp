@@ -339,6 +339,7 @@ void TwobSelection::Notification(rtl::TComponent* AComponent, rtl::TOperation Op
 {
     rtl::TComponent::Notification(AComponent, Operation);
     if (Operation == rtl::opRemove && AComponent == FDataset) {
+        ForgetDataset(FDataset);
         FDataset = nullptr;
         if (FDataSource && FDataSource->DataSet() == AComponent)
             FDataSource->SetDataSet(nullptr);

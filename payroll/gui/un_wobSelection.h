@@ -342,6 +342,8 @@ private:
     friend class TwobSelectionForm;
 
     void FreeForm();
+    // The dialog's grid lets go of a dataset that is being freed.
+    void ForgetDataset(db::TDataSet* DataSet);
     db::TDataSet* ShownDataSet() const;
     // With EnableSelectionField the dialog shows a copy of the records with the
     // check column first (the query's records are never written).

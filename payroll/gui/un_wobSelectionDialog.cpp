@@ -8,6 +8,7 @@
 #include "GuiText.h"
 #include "MessageSeam.h"
 #include "StringList.h"
+#include "un_wobColumnFilter.h"
 #include "un_wobDBGrid.h"
 #include "un_wobGridGrouping.h"
 #include "un_wobHtml.h"
@@ -51,6 +52,12 @@ void TwobSelection::FreeForm()
     FForm = nullptr;
     form->DetachSelection();
     delete form;
+}
+
+void TwobSelection::ForgetDataset(db::TDataSet* DataSet)
+{
+    if (FForm)
+        FForm->ValueFilter()->Forget(DataSet);
 }
 
 bool TwobSelection::Enabled() const

@@ -6,6 +6,7 @@
 #include "DataSet.h"
 #include "Fields.h"
 #include "Handles.h"
+#include "MemDataSet.h"
 #include "MessageSeam.h"
 #include "tests/GuiTestSupport.h"
 #include "StringList.h"
@@ -535,4 +536,33 @@ TEST_F(SelectionForm, MovingInTheGridTellsTheSelectionChanged)
     Grid()->View()->clearSelection();
     Grid()->Model()->SetCurrentRow(1);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(SelectionExternalData, OpensAndClosesOnlyWhatItOpened)
+{
+    rtl::Owned<TwobSelection> selection(rtl::New<TwobSelection>());
+    auto* data = rtl::New<db::TMemDataSet>();
+    data->FieldDefs()->Add("NAAM", db::TFieldType::ftString, 20);
+    selection->DataOrigin = TwobSelectionDataOrigin::sdoExternalDatasource;
+    selection->SetDataset(data);
+    selection->SetActive(true);
+    EXPECT_TRUE(data->Active());
+    EXPECT_EQ(selection->DataSource()->DataSet(), data);
+    selection->SetActive(false);
+    EXPECT_FALSE(data->Active());
+    // A dataset the program opened stays open.
+    data->Open();
+    data->AppendRecord({db::Variant("Anna")});
+    selection->SetActive(true);
+    selection->SetActive(false);
+    EXPECT_TRUE(data->Active());
+
+    // A dataset freed under the dialog's value filter is forgotten.
+    selection->SetShowFilter(false);
+    selection->PrepareForm(nullptr);
+    selection->Form()->ValueFilter()->Attach(data);
+    selection->Form()->ValueFilter()->SetValues("NAAM", {"Anna"});
+    rtl::Destroy(data);
+    EXPECT_EQ(selection->Dataset(), nullptr);
+    EXPECT_EQ(selection->Form()->ValueFilter()->DataSet(), nullptr);
 }
