@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "MemDataSet.h"
+#include "kelTranslator.h"
 #include "un_wobHtml.h"
 #include "un_wobSelectionLayout.h"
 

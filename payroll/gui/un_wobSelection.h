@@ -40,6 +40,7 @@ class TMemDataSet;
 namespace rtl {
 class TStringList;
 }
+class IkelTranslator;
 class QMenu;
 class QWidget;
 class TUniKvQuery;
@@ -321,6 +322,12 @@ public:
     TwobButtonShowFilterClick OnButtonShowFilterClick;
     // The grid's popup menu where no column menu shows (the program's; nil: none).
     QPointer<QMenu> PopupMenu;
+    // A translator for the dialog (nil: none): the new dialog is translated by
+    // it and keeps it for the texts it makes later.
+    // A translator counts no references: its owner keeps it while the
+    // selection lives.
+    IkelTranslator* Translator() const { return FTranslator; }
+    void SetTranslator(IkelTranslator* Value) { FTranslator = Value; }
     // The text above the dialog's grid.
     TwobHtml& HtmlDescription() const { return *FHtmlDescription; }
 
@@ -354,6 +361,7 @@ private:
     db::TDataSource* FDataSource;
     db::TMemDataSet* FCheckTable;
     std::unique_ptr<TwobHtml> FHtmlDescription;
+    IkelTranslator* FTranslator = nullptr;
     db::TDataSet* FDataset = nullptr;
     TwobSelectionForm* FForm = nullptr;
     std::unique_ptr<TwobSelectionColumns> FColumns;

@@ -6,6 +6,8 @@
 #include "Fields.h"
 #include "Frm_KorVane.h"
 #include "GuiText.h"
+#include "kelQtComponent.h"
+#include "kelTranslator.h"
 #include "MessageSeam.h"
 #include "StringList.h"
 #include "un_wobColumnFilter.h"
@@ -79,6 +81,10 @@ void TwobSelection::PrepareForm(QWidget* ParentControl)
         FForm = new TwobSelectionForm();
         FForm->OnNodeChange = [this] { GridNodeChanged(); };
         FForm->OnFilterButton = [this] { ButtonShowFilterClick(); };
+        if (FTranslator) {
+            FTranslator->Translate(QtComponent(FForm));
+            FForm->Translator = FTranslator;
+        }
     }
     TwobSelectionForm* form = FForm;
     TwobDBGrid* grid = form->grdSelectionGrid;
@@ -129,6 +135,7 @@ void TwobSelection::PrepareForm(QWidget* ParentControl)
             continue;
         const int place = std::min(i + (checks ? 1 : 0), std::max(0, header->count() - 1));
         header->moveSection(header->visualIndex(column), place);
+        form->SetColumnAlignment(column, definition->Alignment, definition->HeaderAlignment);
         if (definition->Width > 0)
             header->resizeSection(column, definition->Width);
         else

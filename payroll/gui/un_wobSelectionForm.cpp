@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "Fields.h"
 #include "GuiText.h"
+#include "kelTranslator.h"
 #include "MessageSeam.h"
 #include "SlotGuard.h"
 #include "SysUtils.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -100,12 +102,57 @@ private:
     std::function<void()> FApply;
 };
 
+Qt::Alignment ToQtAlignment(TwobAlignment Value)
+{
+    switch (Value) {
+    case TwobAlignment::taLeftJustify:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case TwobAlignment::taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case TwobAlignment::taCenter:
+        return Qt::AlignCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Cells of one column aligned as its definition says.
+class TAlignedDelegate : public QStyledItemDelegate {
+public:
+    TAlignedDelegate(QObject* Parent, Qt::Alignment Alignment) : QStyledItemDelegate(Parent), FAlignment(Alignment) {}
+    Qt::Alignment Alignment() const { return FAlignment; }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        Option->displayAlignment = FAlignment;
+    }
+
+private:
+    Qt::Alignment FAlignment;
+};
+
 int TextWidth(const QWidget* Widget, const std::string& Text)
 {
     return Widget->fontMetrics().horizontalAdvance(QtStr(Text));
 }
 
 }  // namespace
+
+// The grid's header with an alignment per section.
+class TAlignedHeader : public QHeaderView {
+public:
+    explicit TAlignedHeader(QWidget* Parent) : QHeaderView(Qt::Horizontal, Parent) {}
+    std::map<int, Qt::Alignment> Alignments;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* Option, int LogicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(Option, LogicalIndex);
+        if (auto it = Alignments.find(LogicalIndex); it != Alignments.end())
+            Option->textAlignment = it->second;
+    }
+};
 
 void SetSelectionDialogRunner(TwobDialogRunner Runner)
 {
@@ -194,6 +241,10 @@ TwobSelectionForm::TwobSelectionForm(QWidget* Parent)
     gui::GuardedConnect(FGroupedView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                         [this] { MirrorGroupedSelection(); });
     QTableView* view = grdSelectionGrid->View();
+    FHeader = new TAlignedHeader(view);
+    FHeader->setHighlightSections(false);
+    FHeader->setSectionsClickable(true);
+    view->setHorizontalHeader(FHeader);
     view->viewport()->installEventFilter(this);
     view->horizontalHeader()->viewport()->installEventFilter(this);
     view->installEventFilter(this);
@@ -643,6 +694,29 @@ void TwobSelectionForm::HideFilterPanel()
 
 // ---------------------------------------------------------------- check column
 
+void TwobSelectionForm::SetColumnAlignment(int Column, TwobAlignment Cells, TwobAlignment Header)
+{
+    QTableView* view = grdSelectionGrid->View();
+    QAbstractItemDelegate* old = view->itemDelegateForColumn(Column);
+    view->setItemDelegateForColumn(Column, new TAlignedDelegate(view, ToQtAlignment(Cells)));
+    if (old && old != FCheckDelegate)
+        old->deleteLater();
+    FHeader->Alignments[Column] = ToQtAlignment(Header);
+    FHeader->viewport()->update();
+}
+
+int TwobSelectionForm::HeaderAlignmentOf(int Column) const
+{
+    auto it = FHeader->Alignments.find(Column);
+    return it == FHeader->Alignments.end() ? 0 : static_cast<int>(it->second);
+}
+
+int TwobSelectionForm::CellAlignmentOf(int Column) const
+{
+    const auto* delegate = dynamic_cast<const TAlignedDelegate*>(grdSelectionGrid->View()->itemDelegateForColumn(Column));
+    return delegate ? static_cast<int>(delegate->Alignment()) : 0;
+}
+
 void TwobSelectionForm::ShowCheckColumn()
 {
     const int column = grdSelectionGrid->Model()->FieldColumn(wobSelectionColumnName);
@@ -747,7 +821,9 @@ QMenu* TwobSelectionForm::PopupFor(bool OnHeader, bool OnGroupPanel, int Column)
         for (QAction* a : {actUitgebreidFilter, actOplopendSorteren, actAflopendSorteren, actGroeperen})
             a->setEnabled(true);
         const QString caption = grdSelectionGrid->Model()->headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const QString text = QtStr(rtl::Format("Uitgebreid filter voor: %s", {StdStr(caption)}));
+        const std::string format = "Uitgebreid filter voor: %s";
+        const QString text =
+            QtStr(rtl::Format(Translator ? Translator->Translate(format) : format, {StdStr(caption)}));
         actUitgebreidFilter->setText(text);
         Uitgebreidfilter1->setText(text);
         return pmuGridOpties;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class IkelTranslator;
 class QAbstractItemDelegate;
 class QAction;
 class QCheckBox;
@@ -115,6 +116,12 @@ public:
     // Buttons at their places for the selection's alignment.
     void PlaceButtons();
 
+    // How a column's cells and header align (the grid's own choice until set).
+    void SetColumnAlignment(int Column, TwobAlignment Cells, TwobAlignment Header);
+    // The alignment (Qt::Alignment) of a header section and of a column's cells; 0 when not set.
+    int HeaderAlignmentOf(int Column) const;
+    int CellAlignmentOf(int Column) const;
+
     // ---- check column
     // Puts the check column first, 25 wide, painted as check boxes.
     void ShowCheckColumn();
@@ -148,6 +155,9 @@ public:
     TwobColor HeaderColorEnter = wobClBtnFace;
     TwobColor HeaderColorExit = wobClBtnFace;
     TwobButtonShowFilterClick OnButtonShowFilterClick;
+
+    // The selection's translator (nil: none): menu texts made at run time go through it.
+    IkelTranslator* Translator = nullptr;
 
     // Told when the user clicks the filter button (the selection toggles the panel).
     std::function<void()> OnFilterButton;
@@ -199,4 +209,5 @@ private:
     QDialog* FColumnChooser = nullptr;
     QWidget* FGroupPanel = nullptr;
     QAbstractItemDelegate* FCheckDelegate = nullptr;
+    class TAlignedHeader* FHeader;
 };

@@ -11,6 +11,8 @@
 #include "tests/GuiTestSupport.h"
 #include "StringList.h"
 #include "UniKv.h"
+#include "kelQtComponent.h"
+#include "kelTranslator.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_wobColumnFilter.h"
 #include "un_wobDBGrid.h"
@@ -265,6 +267,14 @@ TEST_F(SelectionForm, ColumnsFollowTheirDefinitions)
     const int middle = Form()->pnlButtons->width() / 2;
     EXPECT_LT(Form()->btnOk->geometry().right(), middle);
     EXPECT_GT(Form()->btnCancel->geometry().left(), middle);
+
+    // Alignments of cells and headers (left unless told).
+    EXPECT_EQ(Form()->CellAlignmentOf(model->FieldColumn("DS_VALUE")), int(Qt::AlignLeft | Qt::AlignVCenter));
+    FSelection->Columns()->Items(0)->Alignment = TwobAlignment::taRightJustify;
+    FSelection->Columns()->Items(0)->HeaderAlignment = TwobAlignment::taCenter;
+    FSelection->PrepareForm(nullptr);
+    EXPECT_EQ(Form()->CellAlignmentOf(model->FieldColumn("DS_VALUE")), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(Form()->HeaderAlignmentOf(model->FieldColumn("DS_VALUE")), int(Qt::AlignCenter));
 
     // No description: no panel; one: above the grid.
     EXPECT_FALSE(Form()->pnlDescription->isVisibleTo(Form()));
@@ -565,4 +575,34 @@ TEST(SelectionExternalData, OpensAndClosesOnlyWhatItOpened)
     rtl::Destroy(data);
     EXPECT_EQ(selection->Dataset(), nullptr);
     EXPECT_EQ(selection->Form()->ValueFilter()->DataSet(), nullptr);
+}
+
+namespace {
+
+class TRecordingTranslator : public IkelTranslator {
+public:
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+    std::string Translate(const std::string& Text) override
+    {
+        return Text == "Uitgebreid filter voor: %s" ? "Extended filter for: %s" : Text;
+    }
+    void Translate(TkelComponent Component) override { Translated.push_back(Component); }
+    std::vector<TkelComponent> Translated;
+};
+
+}  // namespace
+
+TEST_F(SelectionForm, ATranslatorTranslatesTheNewDialog)
+{
+    TRecordingTranslator translator;
+    FSelection->SetTranslator(&translator);
+    FSelection->SetShowFilter(false);
+    FSelection->EnableColumnMenu = true;
+    FSelection->PrepareForm(nullptr);
+    FSelection->PrepareForm(nullptr);  // the dialog is made once
+    ASSERT_EQ(translator.Translated.size(), 1u);
+    EXPECT_EQ(QtObject(translator.Translated[0]), Form());
+    Form()->PopupFor(true, false, Grid()->Model()->FieldColumn("DS_DESCRIPTION"));
+    EXPECT_EQ(Form()->actUitgebreidFilter->text(), "Extended filter for: Description");
 }
