@@ -6,8 +6,10 @@
 #include "un_wobDBGrid.h"
 
 #include "AlgDatabase.h"
+#include "ClassBuilder.h"
 #include "DataSet.h"
 #include "Handles.h"
+#include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "SlotGuard.h"
@@ -307,6 +309,43 @@ void InstallActiveControlHook()
 
 // ---------------------------------------------------------------- TFrmKorVane
 
+// The form's hold on its session: a freed session leaves it.
+class TSessionWatch : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TSessionWatch)
+public:
+    TSessionWatch() = default;
+    TKVSession* Session() const { return FSession; }
+    void SetSession(TKVSession* Value)
+    {
+        if (FSession)
+            RemoveFreeNotification(FSession);
+        FSession = Value;
+        if (FSession)
+            FreeNotification(FSession);
+    }
+    void BeforeDestruction() override
+    {
+        SetSession(nullptr);
+        rtl::TComponent::BeforeDestruction();
+    }
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override
+    {
+        if (Operation == rtl::opRemove && AComponent == FSession)
+            FSession = nullptr;
+        rtl::TComponent::Notification(AComponent, Operation);
+    }
+
+private:
+    TKVSession* FSession = nullptr;
+};
+
+RTL_IMPLEMENT_CLASS(TSessionWatch, rtl::TComponent)
+
+TKVSession* TFrmKorVane::Session() const
+{
+    return FSessionWatch ? FSessionWatch->Session() : nullptr;
+}
+
 TFrmKorVane::TFrmKorVane(QWidget* Owner) : QDialog(Owner)
 {
     setObjectName(QStringLiteral("FrmKorVane"));
@@ -319,6 +358,7 @@ TFrmKorVane::~TFrmKorVane()
     // descendant's BeforeFormDestroy is gone by now; DestroyForm reaches it).
     if (!FDestroyed)
         ForgetOpenForm();
+    rtl::Free(FSessionWatch);
 }
 
 void TFrmKorVane::ForgetOpenForm()
@@ -332,7 +372,9 @@ void TFrmKorVane::ForgetOpenForm()
 void TFrmKorVane::Construct()
 {
     FormCreate();
-    FSession = CurrentSession();
+    if (!FSessionWatch)
+        FSessionWatch = rtl::New<TSessionWatch>();
+    FSessionWatch->SetSession(CurrentSession());
     FFormClassName = metaObject()->className();
     FOpenForms.clear();
     FDetailList = std::make_unique<std::vector<QPointer<QObject>>>();

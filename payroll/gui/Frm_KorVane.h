@@ -18,6 +18,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,7 +167,8 @@ public:
     // ---- state
     const std::string& GridStyleName() const { return FGridStyleName; }
     const std::string& FormClassName() const { return FFormClassName; }
-    TKVSession* Session() const { return FSession; }
+    // The session current when the form was made; nil when none was or it is gone.
+    TKVSession* Session() const;
     // Class names of open forms (sorted, without duplicates); the main form's list is the one used.
     std::vector<std::string>& OpenForms() { return FOpenForms; }
     std::vector<QPointer<QObject>>* DetailList() const { return FDetailList.get(); }
@@ -192,7 +194,8 @@ private:
     std::vector<std::string> FOpenForms;
     std::string FGridStyleName;
     int32_t FIntegerValue = 0;
-    TKVSession* FSession = nullptr;
+    // Holds the session by a free notification.
+    class TSessionWatch* FSessionWatch = nullptr;
     std::unique_ptr<std::vector<QPointer<QObject>>> FDetailList;
     int32_t FPeriodFrom = 0;
     int32_t FPeriodUntil = 0;

@@ -143,7 +143,7 @@ void TwobRangeEdit::focusOutEvent(QFocusEvent* Event)
     try {
         ValidateRanges();
     } catch (const rtl::Exception& E) {
-        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.Message());
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtCustom, E.Message());
         // The focus comes back once the focus change is over.
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
     }

@@ -9,6 +9,7 @@
 
 #include "DataSet.h"
 #include "Handles.h"
+#include "KvSession.h"
 #include "KvSettings.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
@@ -24,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -153,6 +156,27 @@ public:
     int* Destroyed = nullptr;
 };
 
+// A form whose start-up fails.
+class TFailingForm : public TTestForm {
+public:
+    explicit TFailingForm(QWidget* Owner) : TTestForm(Owner) { setObjectName(QStringLiteral("Half")); }
+    void FormCreate() override
+    {
+        TTestForm::FormCreate();
+        throw std::runtime_error("broken");
+    }
+};
+
+// Leaves texts as they are and counts the components it is asked to translate.
+class TCountingTranslator : public IkelTranslator {
+public:
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+    std::string Translate(const std::string& Text) override { return Text; }
+    void Translate(TkelComponent Component) override { Translated.push_back(Component); }
+    std::vector<TkelComponent> Translated;
+};
+
 class BaseForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -186,6 +210,16 @@ TEST_F(BaseForm, CreationOrder)
     EXPECT_EQ(destroyed, 1);
 }
 
+TEST_F(BaseForm, HoldsTheSessionOfItsCreationUntilItGoes)
+{
+    rtl::Owned<TKVSession> session(rtl::New<TKVSession>());
+    SessionHolder()->SetSession(session.Get());
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    EXPECT_EQ(form->Session(), session.Get());
+    session.Reset();
+    EXPECT_EQ(form->Session(), nullptr);
+}
+
 TEST_F(BaseForm, ActivationSetsTheNumberFormatAndOwnsTheInsKey)
 {
     std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
@@ -215,6 +249,48 @@ TEST_F(BaseForm, ActivationSetsTheNumberFormatAndOwnsTheInsKey)
     EXPECT_TRUE(inner->shortcut().isEmpty());
     EXPECT_EQ(rtl::FormatSettings.DecimalSeparator, ',');
     EXPECT_EQ(rtl::FormatSettings.ThousandSeparator, '.');
+}
+
+TEST_F(BaseForm, ToolbarsWithoutVisibleChildrenHide)
+{
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    auto* empty = new QToolBar(form.get());
+    empty->addAction(QStringLiteral("Verborgen"))->setVisible(false);
+    auto* bar = new QToolBar(form.get());
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Nieuw"));
+    QAction* hidden = bar->addSeparator();
+    hidden->setProperty(SeparatorStyleProperty, static_cast<int>(ssBlank));
+    bar->addAction(QStringLiteral("Wijzigen"))->setVisible(false);
+    form->TidyToolbars();
+    EXPECT_TRUE(empty->isHidden());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(bar->actions()[0]->isVisible());
+    EXPECT_TRUE(bar->actions()[1]->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+}
+
+TEST_F(BaseForm, MenusAfterTranslation)
+{
+    TCountingTranslator translator;
+    SetDefaultTranslator(&translator);
+    std::unique_ptr<TTestForm> form(CreateForm<TTestForm>());
+    auto* menuBar = new QMenuBar(form.get());
+    QMenu* file = menuBar->addMenu(QStringLiteral("&Bestand"));
+    file->addAction(QStringLiteral("&Openen"));
+    file->addAction(QStringLiteral("&Opslaan"));
+    menuBar->addMenu(QStringLiteral("&Beeld"));
+    auto* bar = new QToolBar(form.get());
+    bar->setProperty(ToolbarMenuProperty, QVariant::fromValue<QObject*>(menuBar));
+    form->FormCreate();
+    SetDefaultTranslator(nullptr);
+    EXPECT_EQ(menuBar->actions()[0]->text(), "&Bestand");
+    EXPECT_EQ(menuBar->actions()[1]->text(), "B&eeld");
+    EXPECT_EQ(file->actions()[1]->text(), "O&pslaan");
+    // The toolbar carries the menu bar's menus as buttons; a second pass does not double them.
+    form->SyncToolbarMenus();
+    ASSERT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions()[0]->menu(), file);
 }
 
 TEST_F(BaseForm, EmbeddedFormsFollowTheStyle)
@@ -274,12 +350,9 @@ TEST_F(BaseForm, ViewsInTabPagesAndFailures)
 
     EXPECT_EQ(form->CreateView("TUnknown", "", nullptr), nullptr);
     // A failing build answers nil and leaves no half-built form behind.
-    RegisterFormClass("TFailingForm", [](QWidget* Owner) -> TFrmKorVane* {
-        auto* half = CreateForm<TTestForm>(Owner);
-        half->setObjectName(QStringLiteral("Half"));
-        throw std::runtime_error("broken");
-    });
+    RegisterFormClass("TFailingForm", [](QWidget* Owner) -> TFrmKorVane* { return CreateForm<TFailingForm>(Owner); });
     EXPECT_EQ(form->CreateView("TFailingForm", "", nullptr), nullptr);
+    EXPECT_EQ(form->findChild<QObject*>(QStringLiteral("Half")), nullptr);
 }
 
 TEST_F(BaseForm, SyncDetailRunsTheEmbeddedFormsActions)
@@ -372,15 +445,6 @@ TEST_F(BaseForm, WindowsOpenCentredOnTheMainForm)
     EXPECT_LE((dialog->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 10);
     SetMainForm(nullptr);
 }
-
-class TCountingTranslator : public IkelTranslator {
-public:
-    int32_t _AddRef() override { return -1; }
-    int32_t _Release() override { return -1; }
-    std::string Translate(const std::string& Text) override { return Text; }
-    void Translate(TkelComponent Component) override { Translated.push_back(Component); }
-    std::vector<TkelComponent> Translated;
-};
 
 TEST_F(BaseForm, FormCreateTranslatesTheForm)
 {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -135,6 +136,34 @@ TEST_F(GridFixture, ScrollLockRefusesRowChanges)
     EXPECT_EQ(Data->RecNo(), 2);
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Grid->SelectedRows().size(), 4u);
+}
+
+TEST_F(GridFixture, MouseClicksOnOtherRowsPassTheGuard)
+{
+    Grid->show();
+    QApplication::processEvents();
+    int locks = 0;
+    Grid->OnScrollLock = [&](TwobDBGrid*) { ++locks; };
+    Grid->SetLockScroll(true);
+    QTableView* view = Grid->View();
+    const QPoint third = view->visualRect(Grid->Model()->index(2, 1)).center();
+    const QPoint first = view->visualRect(Grid->Model()->index(0, 1)).center();
+    const auto click = [&](QPoint At) {
+        QMouseEvent press(QEvent::MouseButtonPress, At, view->viewport()->mapToGlobal(At), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, At, view->viewport()->mapToGlobal(At), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &release);
+    };
+    click(third);
+    EXPECT_EQ(locks, 1);
+    EXPECT_EQ(Data->RecNo(), 1);
+    click(first);  // the focused row itself
+    EXPECT_EQ(locks, 1);
+    Grid->SetLockScroll(false);
+    click(third);
+    EXPECT_EQ(Data->RecNo(), 3);
 }
 
 TEST_F(GridFixture, SelectedValuesOutAndBackIn)
