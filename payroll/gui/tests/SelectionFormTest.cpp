@@ -606,3 +606,50 @@ TEST_F(SelectionForm, ATranslatorTranslatesTheNewDialog)
     Form()->PopupFor(true, false, Grid()->Model()->FieldColumn("DS_DESCRIPTION"));
     EXPECT_EQ(Form()->actUitgebreidFilter->text(), "Extended filter for: Description");
 }
+
+TEST_F(SelectionForm, KeysEndTheModalDialog)
+{
+    FSelection->SetShowFilter(false);
+    auto press = [](QWidget* target, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    FDialogs.Answer = [&](QDialog* dialog) {
+        press(dialog, Qt::Key_Return);
+        return qobject_cast<TwobSelectionForm*>(dialog)->ModalResult();
+    };
+    EXPECT_EQ(FSelection->Execute(true), wobMrOk);
+    FDialogs.Answer = [&](QDialog* dialog) {
+        press(dialog, Qt::Key_Escape);
+        return qobject_cast<TwobSelectionForm*>(dialog)->ModalResult();
+    };
+    EXPECT_EQ(FSelection->Execute(true), wobMrCancel);
+    // A double click on the grid is OK.
+    FDialogs.Answer = [&](QDialog* dialog) {
+        QWidget* viewport = qobject_cast<TwobSelectionForm*>(dialog)->grdSelectionGrid->View()->viewport();
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 10), viewport->mapToGlobal(QPointF(20, 10)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &click);
+        return qobject_cast<TwobSelectionForm*>(dialog)->ModalResult();
+    };
+    EXPECT_EQ(FSelection->Execute(true), wobMrOk);
+}
+
+TEST_F(SelectionForm, TheColumnChooserHidesAndShowsColumns)
+{
+    FSelection->SetShowFilter(false);
+    FSelection->PrepareForm(nullptr);
+    Form()->actVeldkiezer->trigger();
+    auto* chooser = Form()->findChild<QDialog*>("dlgVeldkiezer");
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->windowTitle(), "Veldkiezer");
+    auto* list = chooser->findChild<QListWidget*>("lstColumns");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "ID");
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Grid()->Model()->FieldColumn("DS_VALUE"), -1);
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_GE(Grid()->Model()->FieldColumn("DS_VALUE"), 0);
+    chooser->close();
+}
