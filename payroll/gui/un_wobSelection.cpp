@@ -10,6 +10,7 @@
 #include "MemDataSet.h"
 #include "kelTranslator.h"
 #include "un_wobHtml.h"
+#include "un_wobSelectionForm.h"
 #include "un_wobSelectionLayout.h"
 
 #include <algorithm>

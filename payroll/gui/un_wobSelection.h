@@ -279,7 +279,8 @@ public:
     void PrepareForm(QWidget* ParentControl);
     void CollectSelection();
     void ApplyPreselection(int32_t Index);
-    TwobSelectionForm* Form() const { return FForm; }
+    // The dialog; nil before PrepareForm, and after a host it was embedded in freed it.
+    TwobSelectionForm* Form() const;
     bool FilterPanelOpen() const { return FFilterPanelOpen; }
     // The dialog's filter button: toggles the panel and tells OnButtonShowFilterClick.
     void ButtonShowFilterClick();
@@ -363,7 +364,7 @@ private:
     std::unique_ptr<TwobHtml> FHtmlDescription;
     IkelTranslator* FTranslator = nullptr;
     db::TDataSet* FDataset = nullptr;
-    TwobSelectionForm* FForm = nullptr;
+    QPointer<TwobSelectionForm> FForm;
     std::unique_ptr<TwobSelectionColumns> FColumns;
     std::unique_ptr<TwobSelectionFilterGroups> FFilterGroups;
     std::unique_ptr<TwobSelectionFilters> FFilters;

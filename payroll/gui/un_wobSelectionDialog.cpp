@@ -46,11 +46,16 @@ void WithoutNodeChange(TwobSelectionForm* Form, Work work)
 
 }  // namespace
 
+TwobSelectionForm* TwobSelection::Form() const
+{
+    return FForm.data();
+}
+
 void TwobSelection::FreeForm()
 {
     if (!FForm)
         return;
-    TwobSelectionForm* form = FForm;
+    TwobSelectionForm* form = FForm.data();
     FForm = nullptr;
     form->DetachSelection();
     delete form;
@@ -86,7 +91,7 @@ void TwobSelection::PrepareForm(QWidget* ParentControl)
             FForm->Translator = FTranslator;
         }
     }
-    TwobSelectionForm* form = FForm;
+    TwobSelectionForm* form = FForm.data();
     TwobDBGrid* grid = form->grdSelectionGrid;
     // 2. The form takes the component.
     form->AttachSelection(this);

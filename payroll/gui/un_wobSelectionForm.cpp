@@ -662,7 +662,7 @@ void TwobSelectionForm::UpdateFilterCaption()
 
 void TwobSelectionForm::ApplyPanelHeights()
 {
-    const int caption = pnlFilterCaption->height() > 0 ? pnlFilterCaption->maximumHeight() : 16;
+    const int caption = FSelection ? FSelection->FilterCaptionHeight : 16;
     if (FSelection && FSelection->FilterBoxMode == TwobSelectionFilterBoxMode::fbmTopToBottom) {
         int sum = 0;
         for (const auto& [name, box] : FGroupBoxes)

@@ -529,6 +529,22 @@ TEST_F(SelectionForm, EmbeddedItHasNoButtons)
     EXPECT_TRUE(host.findChildren<TwobSelectionForm*>().isEmpty());
 }
 
+TEST_F(SelectionForm, AHostThatGoesTakesTheEmbeddedDialogAlong)
+{
+    FSelection->SetShowFilter(false);
+    auto* host = new QWidget;
+    FSelection->PrepareForm(host);
+    ASSERT_NE(Form(), nullptr);
+    delete host;
+    EXPECT_EQ(Form(), nullptr);
+    // The next use makes a new dialog.
+    FDialogs.Answer = [](QDialog* dialog) {
+        qobject_cast<TwobSelectionForm*>(dialog)->btnOk->click();
+        return qobject_cast<TwobSelectionForm*>(dialog)->ModalResult();
+    };
+    EXPECT_EQ(FSelection->Execute(true), wobMrOk);
+}
+
 TEST_F(SelectionForm, MovingInTheGridTellsTheSelectionChanged)
 {
     FSelection->SetShowFilter(false);
