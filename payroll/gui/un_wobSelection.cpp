@@ -47,18 +47,6 @@ const char* OperatorWord(TwobSelectionFilterBinaryOperator Operator)
     return Operator == TwobSelectionFilterBinaryOperator::boOr ? "or " : "and ";
 }
 
-// Doubles the single quotes of Text, so that it stays one SQL literal.
-std::string SqlTextLiteral(const std::string& Text)
-{
-    std::string out = "'";
-    for (char c : Text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
 // A settings copy whose decimal separator is the one SQL reads.
 const rtl::TFormatSettings& SqlNumberSettings()
 {
@@ -107,11 +95,7 @@ void TwobSelectionColumn::SetKeyField(bool Value)
 
 TwobSelectionColumn* TwobSelectionColumns::Find(const std::string& ColumnName) const
 {
-    TwobSelectionColumn* found = nullptr;
-    for (const auto& item : FItems)
-        if (item->ColumnName == ColumnName)
-            found = item.get();
-    return found;
+    return FindLast([&ColumnName](const TwobSelectionColumn& Column) { return Column.ColumnName == ColumnName; });
 }
 
 // ---------------------------------------------------------------- filter groups
@@ -186,7 +170,7 @@ std::string TwobSelectionFilter::CustomValueText() const
 {
     const db::TFieldType type = FCustomFilterType;
     if (wobIsTextFieldType(type))
-        return SqlTextLiteral(CustomFilterValue.AsString());
+        return rtl::QuotedStr(CustomFilterValue.AsString());
     if (wobIsIntegerFieldType(type)) {
         int64_t value = 0;
         if (CustomFilterValue.Kind() == db::TVarKind::Integer)
@@ -210,11 +194,11 @@ std::string TwobSelectionFilter::CustomValueText() const
         return rtl::FloatToStr(value, SqlNumberSettings());
     }
     if (type == db::TFieldType::ftDate)
-        return SqlTextLiteral(rtl::FormatDateTime(DatePattern, CustomFilterValue.AsDateTime()));
+        return rtl::QuotedStr(rtl::FormatDateTime(DatePattern, CustomFilterValue.AsDateTime()));
     if (type == db::TFieldType::ftTime)
-        return SqlTextLiteral(rtl::FormatDateTime(TimePattern, CustomFilterValue.AsDateTime()));
+        return rtl::QuotedStr(rtl::FormatDateTime(TimePattern, CustomFilterValue.AsDateTime()));
     if (type == db::TFieldType::ftDateTime)
-        return SqlTextLiteral(rtl::FormatDateTime(DateTimePattern, CustomFilterValue.AsDateTime()));
+        return rtl::QuotedStr(rtl::FormatDateTime(DateTimePattern, CustomFilterValue.AsDateTime()));
     return "";
 }
 
@@ -237,11 +221,7 @@ std::string TwobSelectionFilter::GetWhereClause() const
 
 TwobSelectionFilter* TwobSelectionFilters::Find(const std::string& DisplayName) const
 {
-    TwobSelectionFilter* found = nullptr;
-    for (const auto& item : FItems)
-        if (item->DisplayName == DisplayName)
-            found = item.get();
-    return found;
+    return FindLast([&DisplayName](const TwobSelectionFilter& Filter) { return Filter.DisplayName == DisplayName; });
 }
 
 // ---------------------------------------------------------------- the filtered text

@@ -84,6 +84,17 @@ public:
     void Clear() { FItems.clear(); }
 
 protected:
+    // The last item that Matches; nil when none.
+    template <class Match>
+    Item* FindLast(Match Matches) const
+    {
+        Item* found = nullptr;
+        for (const auto& item : FItems)
+            if (Matches(*item))
+                found = item.get();
+        return found;
+    }
+
     TwobSelection* FSelection;
     std::vector<std::unique_ptr<Item>> FItems;
 };
