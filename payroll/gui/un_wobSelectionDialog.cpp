@@ -165,6 +165,7 @@ void TwobSelection::PrepareForm(QWidget* ParentControl)
     for (const auto& [text, column] : grouped)
         groupColumns.push_back(column);
     form->Grouping()->SetGroupColumns(groupColumns);
+    form->UpdateActions();
     if (!groupColumns.empty()) {
         form->GroupedView()->setVisible(true);
         grid->View()->setVisible(false);

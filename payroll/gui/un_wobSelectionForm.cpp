@@ -231,6 +231,7 @@ TwobSelectionForm::TwobSelectionForm(QWidget* Parent)
     pnlButtons->installEventFilter(this);
 
     BuildActions();
+    UpdateActions();
 
     gui::GuardedConnect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
     gui::GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
@@ -267,46 +268,57 @@ TwobSelectionForm::~TwobSelectionForm()
 
 void TwobSelectionForm::BuildActions()
 {
-    auto action = [this](const char* Name, const char* Caption) {
-        auto* a = new QAction(QString::fromUtf8(Caption), this);
-        a->setObjectName(Name);
-        addAction(a);
-        return a;
+    // The form's actions: name, caption, shortcut, handler, enable rule (none:
+    // always enabled; the column actions follow the popup's place instead).
+    struct ActionRow {
+        QAction** Action;
+        const char* Name;
+        const char* Caption;
+        const char* ShortCut;
+        std::function<void()> Handler;
+        std::function<bool()> Enabled;
     };
-    actShowHideFilter = action("actShowHideFilter", "---");
-    actShowHideFilter->setShortcut(QKeySequence(QStringLiteral("F6")));
-    actOk = action("actOk", "&Ok");
-    actCancel = action("actCancel", "&Cancel");
-    actGroepeerPaneel = action("actGroepeerPaneel", "Groepeer paneel");
+    const auto grouped = [this] { return FGrouping->Grouped(); };
+    const ActionRow rows[] = {
+        {&actShowHideFilter, "actShowHideFilter", "---", "F6",
+         [this] {
+             if (OnFilterButton)
+                 OnFilterButton();
+         },
+         nullptr},
+        {&actOk, "actOk", "&Ok", "", [this] { ActOk(); }, nullptr},
+        {&actCancel, "actCancel", "&Cancel", "", [this] { ActCancel(); }, nullptr},
+        {&actGroepeerPaneel, "actGroepeerPaneel", "Groepeer paneel", "",
+         [this] {
+             grdSelectionGrid->SetShowGroupPanel(!grdSelectionGrid->ShowGroupPanel());
+             actGroepeerPaneel->setChecked(grdSelectionGrid->ShowGroupPanel());
+         },
+         nullptr},
+        {&actVeldkiezer, "actVeldkiezer", "Veldkiezer", "", [this] { ShowColumnChooser(); }, nullptr},
+        {&actGroeperen, "actGroeperen", "Groeperen op deze kolom", "", [this] { GroupColumn(); }, nullptr},
+        {&actGroeperenopheffen, "actGroeperenopheffen", "Groeperen opheffen", "", [this] { Ungroup(); }, grouped},
+        {&actInklappen, "actInklappen", "Volledig inklappen", "", [this] { FGroupedView->collapseAll(); }, grouped},
+        {&actUitklappen, "actUitklappen", "Volledig uitklappen", "", [this] { FGroupedView->expandAll(); }, grouped},
+        {&actUitgebreidFilter, "actUitgebreidFilter", "Uitgebreid filter...", "", [this] { ShowValueFilter(); },
+         nullptr},
+        {&actOplopendSorteren, "actOplopendSorteren", "Oplopend sorteren", "", [this] { SortColumn(false); },
+         nullptr},
+        {&actAflopendSorteren, "actAflopendSorteren", "Aflopend sorteren", "", [this] { SortColumn(true); },
+         nullptr},
+    };
+    for (const ActionRow& row : rows) {
+        auto* action = new QAction(QString::fromUtf8(row.Caption), this);
+        action->setObjectName(row.Name);
+        if (*row.ShortCut)
+            action->setShortcut(QKeySequence(QString::fromUtf8(row.ShortCut)));
+        addAction(action);
+        gui::GuardedConnect(action, &QAction::triggered, this, row.Handler);
+        if (row.Enabled)
+            FEnableRules.emplace_back(action, row.Enabled);
+        *row.Action = action;
+    }
     actGroepeerPaneel->setCheckable(true);
-    actVeldkiezer = action("actVeldkiezer", "Veldkiezer");
-    actGroeperen = action("actGroeperen", "Groeperen op deze kolom");
-    actGroeperenopheffen = action("actGroeperenopheffen", "Groeperen opheffen");
-    actInklappen = action("actInklappen", "Volledig inklappen");
-    actUitklappen = action("actUitklappen", "Volledig uitklappen");
-    actUitgebreidFilter = action("actUitgebreidFilter", "Uitgebreid filter...");
-    actOplopendSorteren = action("actOplopendSorteren", "Oplopend sorteren");
-    actAflopendSorteren = action("actAflopendSorteren", "Aflopend sorteren");
     btnShowFilter->setDefaultAction(actShowHideFilter);
-
-    gui::GuardedConnect(actShowHideFilter, &QAction::triggered, this, [this] {
-        if (OnFilterButton)
-            OnFilterButton();
-    });
-    gui::GuardedConnect(actOk, &QAction::triggered, this, [this] { ActOk(); });
-    gui::GuardedConnect(actCancel, &QAction::triggered, this, [this] { ActCancel(); });
-    gui::GuardedConnect(actGroeperen, &QAction::triggered, this, [this] { GroupColumn(); });
-    gui::GuardedConnect(actUitgebreidFilter, &QAction::triggered, this, [this] { ShowValueFilter(); });
-    gui::GuardedConnect(actOplopendSorteren, &QAction::triggered, this, [this] { SortColumn(false); });
-    gui::GuardedConnect(actAflopendSorteren, &QAction::triggered, this, [this] { SortColumn(true); });
-    gui::GuardedConnect(actGroepeerPaneel, &QAction::triggered, this, [this] {
-        grdSelectionGrid->SetShowGroupPanel(!grdSelectionGrid->ShowGroupPanel());
-        actGroepeerPaneel->setChecked(grdSelectionGrid->ShowGroupPanel());
-    });
-    gui::GuardedConnect(actVeldkiezer, &QAction::triggered, this, [this] { ShowColumnChooser(); });
-    gui::GuardedConnect(actGroeperenopheffen, &QAction::triggered, this, [this] { Ungroup(); });
-    gui::GuardedConnect(actInklappen, &QAction::triggered, this, [this] { FGroupedView->collapseAll(); });
-    gui::GuardedConnect(actUitklappen, &QAction::triggered, this, [this] { FGroupedView->expandAll(); });
 
     mnSelection = new QMenu(this);
     mnSelection->setObjectName("mnSelection");
@@ -814,6 +826,7 @@ std::string TwobSelectionForm::MouseDownFieldName() const
 
 QMenu* TwobSelectionForm::PopupFor(bool OnHeader, bool OnGroupPanel, int Column)
 {
+    UpdateActions();
     if (!EnableColumnMenu)
         return PopupMenu;
     if (OnHeader) {
@@ -837,6 +850,12 @@ QMenu* TwobSelectionForm::PopupFor(bool OnHeader, bool OnGroupPanel, int Column)
     return PopupMenu;
 }
 
+void TwobSelectionForm::UpdateActions()
+{
+    for (const auto& [action, enabled] : FEnableRules)
+        action->setEnabled(enabled());
+}
+
 void TwobSelectionForm::SortColumn(bool Descending)
 {
     db::TDataSet* data = grdSelectionGrid->Model()->DataSet();
@@ -856,6 +875,7 @@ void TwobSelectionForm::GroupColumn()
     ShowGrouped(true);
     grdSelectionGrid->SetShowGroupPanel(true);
     actGroepeerPaneel->setChecked(true);
+    UpdateActions();
 }
 
 void TwobSelectionForm::Ungroup()
@@ -864,6 +884,7 @@ void TwobSelectionForm::Ungroup()
     FGrouping->Ungroup();
     ShowGrouped(false);
     grdSelectionGrid->SetShowGroupPanel(false);
+    UpdateActions();
 }
 
 void TwobSelectionForm::ShowGrouped(bool Grouped)

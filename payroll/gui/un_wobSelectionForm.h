@@ -135,6 +135,8 @@ public:
     // Popup menu for a right click at a place of the grid: on a column header,
     // on the group panel, or elsewhere (nil: none).
     QMenu* PopupFor(bool OnHeader, bool OnGroupPanel, int Column);
+    // Applies the actions' enable rules (the grouping actions need a grouping).
+    void UpdateActions();
     // The popup the selection set (nil: none).
     QMenu* PopupMenu = nullptr;
 
@@ -209,5 +211,6 @@ private:
     QDialog* FColumnChooser = nullptr;
     QWidget* FGroupPanel = nullptr;
     QAbstractItemDelegate* FCheckDelegate = nullptr;
+    std::vector<std::pair<QAction*, std::function<bool()>>> FEnableRules;
     class TAlignedHeader* FHeader;
 };

@@ -499,7 +499,11 @@ TEST_F(SelectionForm, GridActionsSortGroupAndFilterAColumn)
 
     // Grouping shows the tree and the group panel; removing it shows the grid.
     Form()->PopupFor(true, false, description);
+    EXPECT_FALSE(Form()->actGroeperenopheffen->isEnabled());
+    EXPECT_FALSE(Form()->actInklappen->isEnabled());
     Form()->actGroeperen->trigger();
+    EXPECT_TRUE(Form()->actGroeperenopheffen->isEnabled());
+    EXPECT_TRUE(Form()->actUitklappen->isEnabled());
     EXPECT_TRUE(Form()->Grouping()->Grouped());
     EXPECT_TRUE(Grid()->ShowGroupPanel());
     EXPECT_EQ(Grid()->GroupPanelText(), "Description");
