@@ -265,7 +265,13 @@ std::vector<std::string> BuildFilteredSqlLines(const std::string& DesignText, co
             groupTexts.push_back(text);
     }
 
-    const bool hasWhere = lower.find("where ") != std::string::npos;
+    // "where" followed by a blank, a tab or a line break: a where clause that
+    // starts a line of its own counts too.
+    bool hasWhere = false;
+    for (size_t at = lower.find("where"); at != std::string::npos && !hasWhere; at = lower.find("where", at + 1)) {
+        const char next = at + 5 < lower.size() ? lower[at + 5] : '\0';
+        hasWhere = next == ' ' || next == '\t' || next == '\r' || next == '\n';
+    }
     rtl::TStringList lines;
     lines.SetText(head);
     std::vector<std::string> result;
