@@ -1,0 +1,246 @@
+// The report overview over a catalogue in a database: tabs, items with their
+// rights and sub-reports, the period source, the global options, filter panel
+// titles, selection lists and a PDF run whose data module reads the item's
+// filter condition.
+#include "ReportOverview.h"
+
+#include "ClassBuilder.h"
+#include "DMKVReport.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "MemDataSet.h"
+#include "Report.h"
+#include "StringList.h"
+#include "UniKv.h"
+#include "tests/PayrollTestDatabase.h"
+#include "tests/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// A report data module of the tests: prints the names of the employees the
+// item's filter "WNM" leaves, and what it read of its overview.
+class TOverviewTestReport : public TDMKVReport {
+    RTL_DECLARE_CLASS(TOverviewTestReport)
+public:
+    explicit TOverviewTestReport(rtl::TComponent* AOwner = nullptr) : TDMKVReport(AOwner) {}
+
+    static inline std::string LastCondition;
+    static inline std::string LastSortOrder;
+
+    void Setup() override
+    {
+        TDMKVReport::Setup();
+        auto* item = dynamic_cast<TReportItem*>(ReportItem);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->Form(), OverviewForm);
+        LastCondition = item->GetFilterCondition("WNM");
+        LastSortOrder = item->GetSortOrder();
+        FNames = rtl::New<db::TMemDataSet>(this);
+        FNames->FieldDefs()->Add("NAME", db::TFieldType::ftString, 100, false);
+        FNames->Open();
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select PE_NAAM from TBL_WERKNEMER_NAW" +
+                              (LastCondition.empty() ? std::string() : " where " + LastCondition) + " order by PE_NAAM");
+        query->Open();
+        for (; !query->Eof(); query->Next()) {
+            FNames->Append();
+            FNames->FieldByName("NAME")->SetAsString(query->FieldByName("PE_NAAM")->AsString());
+            FNames->Post();
+        }
+        auto* report = rtl::New<report::TReport>(this);
+        report->LoadFromText(
+            "<report format=\"1\" name=\"Namen\"><datasets><dataset name=\"Names\"/></datasets><page>"
+            "<band kind=\"masterdata\" dataset=\"Names\" height=\"6\">"
+            "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Naam [Names.NAME]</text></band></page></report>");
+        report->SetDataSet("Names", FNames);
+    }
+
+private:
+    db::TMemDataSet* FNames = nullptr;
+};
+
+RTL_IMPLEMENT_CLASS(TOverviewTestReport, TDMKVReport)
+
+namespace {
+
+class OverviewCatalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!rtl::GetClass("TOverviewTestReport"))
+            rtl::RegisterClass(TOverviewTestReport::StaticClass());
+    }
+
+    void SetUp() override
+    {
+        database.RunSql(
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT) values "
+            "(1, 'RPGRP', 60, 'Loonrapporten', 0);"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (2, 'RPTAB', 5, "
+            "'Lijsten');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (3, 'RPSUB', 1, "
+            "'Jaaroverzichten');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (4, 'AFD', 10, 'Noord');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (5, 'AFD', 20, 'Zuid');"
+            "insert into TBL_DESC_GROUP values (1, 'Afdelingen', 'AFD');"
+            "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, "
+            "SEL_HEADERQUERY) values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'WNM', 'Werknemers');"
+            "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, "
+            "SEL_HEADERQUERY) values (2, 'TBL_WERKNEMER_NAW', 'PE_PLAATS', 'PE_NAAM', 'PLAATS', 'Plaatsen');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_PLAATS) values "
+            "(1, 101, 'Ærøe', 'Zwolle');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_PLAATS) values "
+            "(2, 102, 'Bakker', 'Den \"Haag\"');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_PLAATS) values "
+            "(3, 103, 'Claes', 'Zwolle');"
+            "insert into INDL_MAANDEN values (1, '2013-01-01', '2013-01-31', 0);"
+            "insert into INDL_MAANDEN values (2, '2013-02-01', '2013-02-28', 0);"
+            "insert into TBL_MEMO values (1, 2, 60, 'Met logo=TKvRPCheckBox;CHECKED=TRUE');"
+            // Tab 5: a plain report, a report with a right, a parent with two
+            // sub-reports; no tab: one report.
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+            "WFD_REPORTORDER, WFD_FILTER, WFD_ORDER, WFD_PARAMS) values (1, 'Namenlijst', 60, "
+            "'TOverviewTestReport', 5, 1, 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || ascii_char(10) || "
+            "'AFD=PE_AFDELING', 'Naam=PE_NAAM' || ascii_char(13) || ascii_char(10) || 'Nummer=PE_WERKNEMERNUMMER', "
+            "'Totaal=TKvRPCheckBox');"
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+            "WFD_REPORTORDER, WFD_SECURITY) values (2, 'Geheim', 60, 'TOverviewTestReport', 5, 2, 500);"
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+            "WFD_REPORTORDER, WFD_SUBCODE) values (3, 'Jaaropgave', 60, 'TAParent', 5, 3, 1);"
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+            "WFD_REPORTORDER, WFD_OWNED_BY) values (4, 'Jaaropgave deel 2', 60, 'TSub', 5, 2, 'Jaaropgave');"
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+            "WFD_REPORTORDER, WFD_OWNED_BY) values (5, 'Jaaropgave deel 1', 60, 'TSub', 5, 1, 'Jaaropgave');"
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORTORDER) "
+            "values (6, 'Los', 60, 'TOverviewTestReport', 1);");
+    }
+
+    std::vector<std::string> Descriptions(const TReportList& List)
+    {
+        std::vector<std::string> out;
+        for (const auto& [key, item] : List.Items()) {
+            out.push_back(item->Description);
+            for (const auto& [cls, child] : item->Children)
+                out.push_back("  " + child->Description);
+        }
+        return out;
+    }
+
+    TPayrollTestDatabase database;
+};
+
+TEST_F(OverviewCatalogue, TabsItemsRightsAndSubReports)
+{
+    TReportOverview form;
+    form.SetReportGroup(60);
+    ASSERT_EQ(form.TabCaptions.size(), 2u);
+    // Reports without tab come first, on the tab "Rapporten".
+    EXPECT_EQ(form.TabCaptions[0], (std::pair<std::string, std::string>{"NULL", "Rapporten"}));
+    EXPECT_EQ(form.TabCaptions[1], (std::pair<std::string, std::string>{"5", "Lijsten"}));
+    ASSERT_EQ(form.ReportLists().size(), 2u);
+    EXPECT_EQ(Descriptions(*form.ReportLists()[0]), std::vector<std::string>{"Los"});
+    // The report with right 500 is hidden; sub-reports hang under their parent.
+    EXPECT_EQ(Descriptions(*form.ReportLists()[1]),
+              (std::vector<std::string>{"Jaaropgave", "  Jaaropgave deel 1", "  Jaaropgave deel 2", "Namenlijst"}));
+    EXPECT_EQ(form.ReportLists()[1]->SubGroups,
+              (std::vector<std::pair<int32_t, std::string>>{{1, "Jaaroverzichten"}}));
+    EXPECT_EQ(form.CurrentList, form.ReportLists()[0].get());
+
+    TReportOverview granted;
+    granted.Rights.HasUserRight = [](int32_t Right) { return Right == 500; };
+    granted.SetReportGroup(60);
+    EXPECT_EQ(Descriptions(*granted.ReportLists()[1]),
+              (std::vector<std::string>{"Jaaropgave", "  Jaaropgave deel 1", "  Jaaropgave deel 2", "Namenlijst",
+                                        "Geheim"}));
+}
+
+TEST_F(OverviewCatalogue, PeriodsOptionsAndPanels)
+{
+    TReportOverview form;
+    form.SetReportGroup(60);
+    EXPECT_EQ(form.PeriodSource, 0);
+    ASSERT_EQ(form.Periods.size(), 2u);  // monthly, type 4
+    EXPECT_TRUE(form.PeriodsOpen);
+    EXPECT_TRUE(form.Periods[1].Checked);  // both ended: the last one
+    ASSERT_TRUE(form.GlobalOptions);
+    EXPECT_EQ(form.GlobalOptions->Value("Met logo"), TReportValue(true));
+    EXPECT_EQ(form.ReportLists()[0]->Options, form.GlobalOptions.get());
+    EXPECT_EQ(form.ReportLists()[1]->Options, form.GlobalOptions.get());
+    std::vector<std::string> panels;
+    for (const auto& [name, panel] : form.FilterPanels)
+        panels.push_back(name + "=" + panel.Title);
+    EXPECT_EQ(panels, (std::vector<std::string>{"AFD=Afdelingen", "Opties=Opties", "Periodes=Periodes",
+                                                "WNM=Werknemers"}));
+}
+
+TEST_F(OverviewCatalogue, SelectionListsStoreTheirTickedValues)
+{
+    TReportOverview form;
+    form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form.SetReportGroup(60);
+    form.FilterPanels["PLAATS"].Name = "PLAATS";
+    const std::pair<const char*, const char*> cases[] = {
+        {"WNM", "101,103"}, {"PLAATS", "\"Den \"\"Haag\"\"\""}, {"AFD", "10"}};
+    for (const auto& [name, stored] : cases) {
+        form.OpenSelection(name);
+        ASSERT_EQ(form.SelectionRows.size(), std::string(name) == "AFD" ? 2u : 3u) << name;
+        for (const TSelectionRow& row : form.SelectionRows)
+            EXPECT_TRUE(row.Checked) << name;
+        form.CloseSelection();
+        EXPECT_EQ(form.FilterPanels[name].Values, "") << name;  // all ticked: no restriction
+        form.OpenSelection(name);
+        for (TSelectionRow& row : form.SelectionRows)
+            row.Checked = row.Number == "101" || row.Number == "103" || row.Number == "Den \"Haag\"" || row.Number == "10";
+        form.CloseSelection();
+        EXPECT_EQ(form.FilterPanels[name].Values, stored) << name;
+        EXPECT_TRUE(form.FilterPanels[name].Adjusted) << name;
+        form.OpenSelection(name);  // the stored values are ticked again
+        size_t ticked = 0;
+        for (const TSelectionRow& row : form.SelectionRows)
+            ticked += row.Checked;
+        EXPECT_EQ(ticked, std::string(name) == "WNM" ? 2u : 1u) << name;
+        form.CloseSelection();
+    }
+}
+
+TEST_F(OverviewCatalogue, ATickedReportRunsAsPdfWithTheChosenEmployees)
+{
+    TReportOverview form;
+    form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form.SetReportGroup(60);
+    TReportList& list = *form.ReportLists()[1];
+    form.CurrentList = &list;
+    TReportItem* item = nullptr;
+    for (const auto& [key, entry] : list.Items())
+        if (entry->Description == "Namenlijst")
+            item = entry.get();
+    ASSERT_NE(item, nullptr);
+    form.ItemClick(*item, true);
+    EXPECT_TRUE(item->Params->Enabled());
+    form.OpenSelection("WNM");
+    for (TSelectionRow& row : form.SelectionRows)
+        row.Checked = row.Number != "102";
+    form.MoveSortCaption(1, 0);
+    const std::string file = database.Folder() + "/namen.pdf";
+    std::vector<std::string> opened;
+    form.PdfFileName = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    form.OpenDocument = [&](const std::string& Name) { opened.push_back(Name); };
+    ASSERT_TRUE(form.Run(2));
+    EXPECT_EQ(TOverviewTestReport::LastCondition, "(PE_WERKNEMERNUMMER in (101,103))");
+    EXPECT_EQ(TOverviewTestReport::LastSortOrder, "PE_WERKNEMERNUMMER,PE_NAAM");
+    EXPECT_EQ(opened, std::vector<std::string>{file});
+    ASSERT_TRUE(std::filesystem::exists(file));
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfFileText(file);
+    EXPECT_NE(text.find("Naam Ærøe"), std::string::npos) << text;
+    EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
+}
+
+}  // namespace
