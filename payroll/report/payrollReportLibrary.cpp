@@ -2,7 +2,10 @@
 
 #include "DMKVReport.h"
 #include "DMKVStoredReport.h"
+#include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
+#include "ReportOverview.h"
+#include "payrollGuiLibrary.h"
 #include "payrollServicesLibrary.h"
 
 namespace {
@@ -16,17 +19,23 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollGuiInitialize();
     rtlReportInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
     rtl::RegisterClass(TDMKVStoredReport::StaticClass());
+    rtl::RegisterClass(TReportOverview::StaticClass());
+    RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
 }
 
 void payrollReportFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterFormClass("TFrmKvOverzichten");
+    rtl::UnRegisterClass(TReportOverview::StaticClass());
     rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     rtlReportFinalize();
+    payrollGuiFinalize();
     payrollServicesFinalize();
 }

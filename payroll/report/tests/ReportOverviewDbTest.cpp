@@ -4,6 +4,9 @@
 // filter condition.
 #include "ReportOverview.h"
 
+#include "Frm_KvOverzichten.h"
+#include "Frm_ovzSelFilter.h"
+
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
 #include "Fields.h"
@@ -16,6 +19,15 @@
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -104,7 +116,9 @@ protected:
             "WFD_REPORTORDER, WFD_FILTER, WFD_ORDER, WFD_PARAMS) values (1, 'Namenlijst', 60, "
             "'TOverviewTestReport', 5, 1, 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || ascii_char(10) || "
             "'AFD=PE_AFDELING', 'Naam=PE_NAAM' || ascii_char(13) || ascii_char(10) || 'Nummer=PE_WERKNEMERNUMMER', "
-            "'Totaal=TKvRPCheckBox');"
+            "'Per plaats=TKvRPCheckBox' || ascii_char(13) || ascii_char(10) || "
+            "'Groeperen=TKvRPRadioGroup;ITEM=Op nummer;ITEM=Op naam;COLUMNS=2;PARENT=Per plaats' || ascii_char(13) || "
+            "ascii_char(10) || 'Titel=TKvRPEdit;TEXT=Namenlijst 2013');"
             "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
             "WFD_REPORTORDER, WFD_SECURITY) values (2, 'Geheim', 60, 'TOverviewTestReport', 5, 2, 500);"
             "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
@@ -241,6 +255,83 @@ TEST_F(OverviewCatalogue, ATickedReportRunsAsPdfWithTheChosenEmployees)
     EXPECT_NE(text.find("Naam Ærøe"), std::string::npos) << text;
     EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
     EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
+}
+
+// The form over the same catalogue: the tabs, a report's parameter controls,
+// the filter panels with the period grid (pictured), then a PDF run through
+// the PDF button with one employee left out in the selection grid.
+TEST_F(OverviewCatalogue, FormShowsTheCatalogueAndRunsTheTickedReport)
+{
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form->SetReportGroup(60);
+    EXPECT_EQ(form->property("REPORTCLASS").toInt(), 60);
+    ASSERT_EQ(form->pcReports->count(), 2);
+    EXPECT_EQ(form->pcReports->tabText(0), QStringLiteral("Rapporten"));
+    EXPECT_EQ(form->pcReports->tabText(1), QStringLiteral("Lijsten"));
+    EXPECT_EQ(form->pcReports->widget(1)->objectName(), QStringLiteral("tbs5"));
+    form->pcReports->setCurrentIndex(1);
+    TReportList& list = *form->Overview().ReportLists()[1];
+    ASSERT_EQ(form->Overview().CurrentList, &list);
+    TReportItem* names = nullptr;
+    for (const auto& [key, item] : list.Items())
+        if (item->Description == "Namenlijst")
+            names = item.get();
+    ASSERT_NE(names, nullptr);
+    QCheckBox* box = form->ItemBox(names->Key);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("SubGroupBevel0")), nullptr);
+    QWidget* perPlace = form->ParamControl(names->Params->Find("Per plaats"));
+    QWidget* grouping = form->ParamControl(names->Params->Find("Groeperen"));
+    QWidget* title = form->ParamControl(names->Params->Find("Titel"));
+    ASSERT_TRUE(perPlace && grouping && title);
+    EXPECT_FALSE(perPlace->isEnabled());
+    box->setChecked(true);
+    EXPECT_TRUE(names->Checked);
+    EXPECT_TRUE(perPlace->isEnabled());
+    EXPECT_FALSE(grouping->isEnabled());  // follows the unticked box
+    EXPECT_TRUE(title->isEnabled());
+    qobject_cast<QCheckBox*>(perPlace)->setChecked(true);
+    EXPECT_TRUE(grouping->isEnabled());
+    EXPECT_EQ(form->dxTrLstSorteerVolgorde->topLevelItemCount(), 2);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->Panels.count("WNM") && form->Panels.count("AFD") && form->Panels.count("Periodes"));
+    EXPECT_TRUE(form->Panels["WNM"]->isVisible());
+    EXPECT_TRUE(form->Panels["AFD"]->isVisible());
+    const int closedWidth = form->width();
+    form->Panels["Periodes"]->BtnSelectieClick();
+    EXPECT_EQ(form->width(), closedWidth + 230);
+    EXPECT_EQ(form->SelectionPages->currentWidget(), form->wobDBGPeriode);
+    EXPECT_EQ(form->wobDBGPeriode->rowCount(), 2);
+    QDir().mkpath(QStringLiteral("payrollReport_png"));
+    EXPECT_TRUE(form->grab().save(QStringLiteral("payrollReport_png/Frm_KvOverzichten.png")));
+    form->Panels["Periodes"]->BtnSelectieClick();
+    EXPECT_EQ(form->width(), closedWidth);
+
+    form->Panels["WNM"]->BtnSelectieClick();
+    ASSERT_EQ(form->dxDBGSelFilter->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        if (form->dxDBGSelFilter->item(row, 1)->text() == QStringLiteral("102"))
+            form->dxDBGSelFilter->item(row, 0)->setCheckState(Qt::Unchecked);
+    const std::string file = database.Folder() + "/form.pdf";
+    std::vector<std::string> opened;
+    form->AskPdfFileName = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    form->OpenPdf = [&](const std::string& Name) { opened.push_back(Name); };
+    form->btnPdf->click();
+    EXPECT_EQ(TOverviewTestReport::LastCondition, "(PE_WERKNEMERNUMMER in (101,103))");
+    EXPECT_EQ(opened, std::vector<std::string>{file});
+    EXPECT_TRUE(form->Panels["WNM"]->Adjusted());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    if (PdfTextAvailable()) {
+        const std::string text = PdfFileText(file);
+        EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
+    }
+    DestroyForm(form.release());
 }
 
 }  // namespace
