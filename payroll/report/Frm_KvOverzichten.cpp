@@ -126,6 +126,15 @@ QTableWidget* MakeGrid(QWidget* Parent, const QStringList& Headers, const char* 
     return grid;
 }
 
+void PaintHeader(QWidget* Widget, TColor Color)
+{
+    const QString style = QStringLiteral("QHeaderView::section { background-color: %1; }").arg(ToQColor(Color).name());
+    if (auto* table = qobject_cast<QTableWidget*>(Widget))
+        table->horizontalHeader()->setStyleSheet(style);
+    else if (auto* tree = qobject_cast<QTreeWidget*>(Widget))
+        tree->header()->setStyleSheet(style);
+}
+
 }  // namespace
 
 TKvRPRadioGroup::TKvRPRadioGroup(QWidget* Parent) : QGroupBox(Parent), Buttons(new QButtonGroup(this)) {}
@@ -289,6 +298,10 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     selection->addWidget(SelectionPages, 1);
     pnlSelection->hide();
     main->addWidget(pnlSelection);
+    for (QWidget* watched : std::initializer_list<QWidget*>{dxDBGSelFilter, wobDBGPeriode, dxTrLstSorteerVolgorde}) {
+        watched->installEventFilter(this);
+        PaintHeader(watched, 14340034);
+    }
 
     gui::GuardedConnect(btnPreview, &QPushButton::clicked, this, [this] { Run(0); });
     gui::GuardedConnect(btnPrint, &QPushButton::clicked, this, [this] { Run(1); });
@@ -327,6 +340,29 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
 }
 
 TFrmKvOverzichten::~TFrmKvOverzichten() = default;
+
+bool TFrmKvOverzichten::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut)
+        PaintHeader(qobject_cast<QWidget*>(Watched), Event->type() == QEvent::FocusIn ? 6730751 : 14340034);
+    return TFrmKorVane::eventFilter(Watched, Event);
+}
+
+void TFrmKvOverzichten::FormShow()
+{
+    TFrmKorVane::FormShow();
+    const std::string& selection = FOverview->SelectionCaption;
+    if (!selection.empty()) {
+        rbAdvanced->setText(QtStr(rtl::Format(TranslateText("Alle %s"), {TranslateText(selection)})));
+        rbSelected->setText(QtStr(rtl::Format(TranslateText("Geselecteerde %s"), {TranslateText(selection)})));
+    }
+    if (!FOverview->NumbersCaption.empty()) {
+        rbNumbers->setText(QtStr(FOverview->NumbersCaption));
+        edtNummers->setContentsMargins(5, 0, 0, 0);
+    }
+    if (FOverview->SelectedIds.find(',') != std::string::npos && rbSelected->isEnabled())
+        rbSelected->setChecked(true);
+}
 
 void TFrmKvOverzichten::FormCreate()
 {
@@ -377,12 +413,13 @@ void TFrmKvOverzichten::BeforeFormDestroy()
     FCurrentObject = nullptr;
 }
 
-void TFrmKvOverzichten::RegisterObject(std::unique_ptr<rtl::TObject> Object)
+void TFrmKvOverzichten::RegisterObject(rtl::TObject* Object)
 {
     if (!Object)
         return;
-    FCurrentObject = Object.get();
-    FRegisteredObjects[Object->ClassName()] = std::move(Object);
+    rtl::Owned<rtl::TObject> owned(Object);
+    FCurrentObject = Object;
+    FRegisteredObjects[Object->ClassName()] = std::move(owned);
 }
 
 void TFrmKvOverzichten::SetReportGroup(int32_t Kind)

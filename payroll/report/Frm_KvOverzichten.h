@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Frm_KorVane.h"
+#include "Handles.h"
 #include "ReportOverview.h"
 
 #include <QCheckBox>
@@ -65,6 +66,9 @@ public:
     ~TFrmKvOverzichten() override;
 
     void FormCreate() override;
+    // Captions of the print range from SelectionCaption and NumbersCaption;
+    // more than one selected id chooses "Geselecteerde items".
+    void FormShow() override;
     void BeforeFormDestroy() override;
 
     TReportOverview& Overview() { return *FOverview; }
@@ -84,8 +88,8 @@ public:
     int32_t GetPeriodUntil() override;
 
     // Stores Object under its class name (replacing an earlier one) and makes
-    // it the current object; the form owns it.
-    void RegisterObject(std::unique_ptr<rtl::TObject> Object);
+    // it the current object; the form takes it over.
+    void RegisterObject(rtl::TObject* Object);
     rtl::TObject* CurrentObject() const { return FCurrentObject; }
 
     // Opens (Close false) or closes a filter panel's selection.
@@ -121,6 +125,10 @@ public:
     QCheckBox* ItemBox(const std::string& Key) const;
     QWidget* ParamControl(const TReportParam* Param) const;
 
+protected:
+    // Grids and the tree take the focused band colour on entry.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void BuildTabs();
     void LayoutTab(QWidget* Content, TReportList& List, int Width);
@@ -139,7 +147,7 @@ private:
     std::unique_ptr<TReportOverview> FOverview;
     std::map<std::string, QCheckBox*> FItemBoxes;
     std::map<const TReportParam*, QWidget*> FParamControls;
-    std::map<std::string, std::unique_ptr<rtl::TObject>> FRegisteredObjects;
+    std::map<std::string, rtl::Owned<rtl::TObject>> FRegisteredObjects;
     rtl::TObject* FCurrentObject = nullptr;
     QLabel* FPeriodTypeLabel = nullptr;
     bool FSelectionShown = false;

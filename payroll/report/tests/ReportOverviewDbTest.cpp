@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -331,6 +332,32 @@ TEST_F(OverviewCatalogue, FormShowsTheCatalogueAndRunsTheTickedReport)
         EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
         EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
     }
+    DestroyForm(form.release());
+}
+
+TEST(OverviewForm, PrintRangeCaptionsSelectedIdsAndRegisteredObjects)
+{
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().SelectionCaption = "werknemers";
+    form->Overview().NumbersCaption = "Personeelsnummers";
+    EXPECT_FALSE(form->rbSelected->isEnabled());
+    form->SetSelectedIds("4,5");
+    form->show();
+    EXPECT_EQ(form->rbAdvanced->text(), QStringLiteral("Alle werknemers"));
+    EXPECT_EQ(form->rbSelected->text(), QStringLiteral("Geselecteerde werknemers"));
+    EXPECT_EQ(form->rbNumbers->text(), QStringLiteral("Personeelsnummers"));
+    EXPECT_TRUE(form->rbSelected->isChecked());
+    EXPECT_FALSE(form->pnlFilter->isVisible());
+    form->SetSelectedIds("");
+    EXPECT_FALSE(form->rbSelected->isEnabled());
+    EXPECT_TRUE(form->rbAdvanced->isChecked());
+    EXPECT_TRUE(form->pnlFilter->isVisible());
+
+    auto* first = rtl::New<rtl::TStringList>();
+    auto* second = rtl::New<rtl::TStringList>();
+    form->RegisterObject(first);
+    form->RegisterObject(second);  // replaces (and frees) the first
+    EXPECT_EQ(form->CurrentObject(), second);
     DestroyForm(form.release());
 }
 
