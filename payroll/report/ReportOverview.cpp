@@ -21,15 +21,10 @@ RTL_IMPLEMENT_CLASS(TReportOverview, rtl::TComponent)
 
 namespace {
 
+// A double-quoted SQL literal (dialect 1), inner quotes doubled.
 std::string Quoted(const std::string& Text)
 {
-    std::string out = "\"";
-    for (char c : Text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
+    return rtl::AnsiQuotedStr(Text, '"');
 }
 
 std::vector<std::string> SplitLines(const std::string& Text)
@@ -924,31 +919,38 @@ void TReportOverview::ClosePeriods()
     panel->second.Adjusted = std::any_of(Periods.begin(), Periods.end(), [](const TPeriodRow& r) { return !r.Checked; });
 }
 
-void TReportOverview::Mark(std::vector<TSelectionRow>& Rows, int32_t Operation)
+namespace {
+
+// Operation 3 needs a number column: At answers whether row i is at most the
+// mark value.
+template <class Row>
+void MarkRows(std::vector<Row>& Rows, int32_t Operation, const std::function<bool(const Row&)>& AtMost)
 {
     for (size_t i = 0; i < Rows.size(); ++i) {
         switch (Operation) {
         case 0: Rows[i].Checked = true; break;
         case 1: Rows[i].Checked = false; break;
         case 2: Rows[i].Checked = !Rows[i].Checked; break;
+        case 3:
+            if (AtMost)
+                Rows[i].Checked = AtMost(Rows[i]);
+            break;
         case 4: Rows[i].Checked = i + 1 == Rows.size(); break;
         default: break;
         }
     }
 }
 
+}  // namespace
+
+void TReportOverview::Mark(std::vector<TSelectionRow>& Rows, int32_t Operation)
+{
+    MarkRows<TSelectionRow>(Rows, Operation, nullptr);
+}
+
 void TReportOverview::MarkPeriods(std::vector<TPeriodRow>& Rows, int32_t Operation, int32_t CurrentPeriod)
 {
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        switch (Operation) {
-        case 0: Rows[i].Checked = true; break;
-        case 1: Rows[i].Checked = false; break;
-        case 2: Rows[i].Checked = !Rows[i].Checked; break;
-        case 3: Rows[i].Checked = Rows[i].Number <= CurrentPeriod; break;
-        case 4: Rows[i].Checked = i + 1 == Rows.size(); break;
-        default: break;
-        }
-    }
+    MarkRows<TPeriodRow>(Rows, Operation, [CurrentPeriod](const TPeriodRow& Row) { return Row.Number <= CurrentPeriod; });
 }
 
 // ---- clicks and the sort order
@@ -1042,6 +1044,24 @@ std::string TReportOverview::GetSortOrder(const TReportItem& Item) const
 
 // ---- dates and periods
 
+namespace {
+
+// The first (or last) ticked period; the last period when none is ticked;
+// nil for an empty table.
+const TPeriodRow* TickedOrLast(const std::vector<TPeriodRow>& Periods, bool Last)
+{
+    if (Periods.empty())
+        return nullptr;
+    if (Last) {
+        auto it = std::find_if(Periods.rbegin(), Periods.rend(), [](const TPeriodRow& r) { return r.Checked; });
+        return it == Periods.rend() ? &Periods.back() : &*it;
+    }
+    auto it = std::find_if(Periods.begin(), Periods.end(), [](const TPeriodRow& r) { return r.Checked; });
+    return it == Periods.end() ? &Periods.back() : &*it;
+}
+
+}  // namespace
+
 int32_t TReportOverview::GetDateKind() const
 {
     if (DateRange == TDateRange::DateFrom)
@@ -1053,42 +1073,36 @@ double TReportOverview::GetDateFrom()
 {
     if (DateRange == TDateRange::DateFrom)
         return DateFromValue;
-    if (!PeriodsOpen || Periods.empty())
-        return 0;
-    auto first = std::find_if(Periods.begin(), Periods.end(), [](const TPeriodRow& r) { return r.Checked; });
-    return first == Periods.end() ? Periods.back().From : first->From;
+    const TPeriodRow* row = PeriodsOpen ? TickedOrLast(Periods, false) : nullptr;
+    return row ? row->From : 0;
 }
 
 double TReportOverview::GetDateUntil()
 {
     if (DateRange == TDateRange::DateFrom)
         return DateUntilValue;
-    if (!PeriodsOpen || Periods.empty())
+    const TPeriodRow* row = PeriodsOpen ? TickedOrLast(Periods, true) : nullptr;
+    return row ? row->Until : 0;
+}
+
+int32_t TReportOverview::ReadPeriod(bool Until)
+{
+    const TPeriodRow* row = PeriodsOpen ? TickedOrLast(Periods, Until) : nullptr;
+    if (!row)
         return 0;
-    auto last = std::find_if(Periods.rbegin(), Periods.rend(), [](const TPeriodRow& r) { return r.Checked; });
-    return last == Periods.rend() ? Periods.back().Until : last->Until;
+    if (OnPeriodRead)
+        OnPeriodRead(Until, row->Number);
+    return row->Number;
 }
 
 int32_t TReportOverview::GetPeriodFrom()
 {
-    if (!PeriodsOpen || Periods.empty())
-        return 0;
-    auto first = std::find_if(Periods.begin(), Periods.end(), [](const TPeriodRow& r) { return r.Checked; });
-    const int32_t period = first == Periods.end() ? Periods.back().Number : first->Number;
-    if (OnPeriodRead)
-        OnPeriodRead(false, period);
-    return period;
+    return ReadPeriod(false);
 }
 
 int32_t TReportOverview::GetPeriodUntil()
 {
-    if (!PeriodsOpen || Periods.empty())
-        return 0;
-    auto last = std::find_if(Periods.rbegin(), Periods.rend(), [](const TPeriodRow& r) { return r.Checked; });
-    const int32_t period = last == Periods.rend() ? Periods.back().Number : last->Number;
-    if (OnPeriodRead)
-        OnPeriodRead(true, period);
-    return period;
+    return ReadPeriod(true);
 }
 
 std::string TReportOverview::TickedPeriods() const

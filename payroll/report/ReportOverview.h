@@ -387,6 +387,7 @@ public:
 
 private:
     void ShowMessage(const std::string& Text, const std::string& Title) const;
+    int32_t ReadPeriod(bool Until);
     std::string BuildSelectionSql(const std::string& Name, std::string& Caption, bool& IsString,
                                   bool& OrgElement) const;
     void LoadSelection(const std::string& Name);
