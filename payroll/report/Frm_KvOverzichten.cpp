@@ -179,6 +179,8 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     pcReports = new QTabWidget(this);
     pcReports->setObjectName(QStringLiteral("pcReports"));
     pcReports->setMinimumWidth(290);
+    // The active tab's caption is bold, all captions black.
+    pcReports->setStyleSheet(QStringLiteral("QTabBar::tab { color: black; } QTabBar::tab:selected { font-weight: bold; }"));
     left->addWidget(pcReports, 1);
     auto* buttons = new QHBoxLayout();
     btnPreview = new QPushButton(Tr("A&fdrukvoorbeeld"), this);

@@ -361,4 +361,27 @@ TEST(OverviewForm, PrintRangeCaptionsSelectedIdsAndRegisteredObjects)
     DestroyForm(form.release());
 }
 
+// The period sources and the tax-period check run against the schema (the
+// sources of the building costs and the journal read tables of other parts).
+TEST_F(OverviewCatalogue, PeriodSourcesAndTheTaxPeriodCheckRun)
+{
+    std::vector<std::string> statements;
+    for (int32_t type = 1; type <= 8; ++type)
+        statements.push_back(PeriodSql(0, type));
+    for (int32_t source : {1, 2, 3, 4, 5, 6, 8, 9, 11})
+        statements.push_back(PeriodSql(source, 0));
+    TReportOverview form;
+    statements.push_back(form.TaxPeriodCheckSql({"101", "102"}, "1,2"));
+    statements.push_back(form.TaxPeriodCheckSql({}, "1"));
+    for (const std::string& sql : statements) {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(sql);
+        EXPECT_NO_THROW(query->Open()) << sql;
+    }
+    rtl::Owned<TUniKvQuery> months(AlgCreateQuery(DefaultDatabaseName));
+    months->SQL()->SetText(PeriodSql(0, 4));
+    months->Open();
+    EXPECT_EQ(months->FieldByName("PNUM")->AsInteger(), 1);
+}
+
 }  // namespace
