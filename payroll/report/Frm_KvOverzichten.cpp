@@ -459,6 +459,8 @@ void TFrmKvOverzichten::BuildTabs()
         for (char c : group)
             if (c != ' ')
                 name += c;
+        for (size_t at = name.find("\xC3\xAB"); at != std::string::npos; at = name.find("\xC3\xAB", at))
+            name.replace(at, 2, "e");
         auto* scroll = new TTabScrollArea(pcReports);
         scroll->setObjectName(QtStr(name));
         scroll->setFrameShape(QFrame::NoFrame);

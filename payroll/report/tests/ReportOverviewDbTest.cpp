@@ -128,8 +128,8 @@ protected:
             "WFD_REPORTORDER, WFD_OWNED_BY) values (4, 'Jaaropgave deel 2', 60, 'TSub', 5, 2, 'Jaaropgave');"
             "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
             "WFD_REPORTORDER, WFD_OWNED_BY) values (5, 'Jaaropgave deel 1', 60, 'TSub', 5, 1, 'Jaaropgave');"
-            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORTORDER) "
-            "values (6, 'Los', 60, 'TOverviewTestReport', 1);");
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORTORDER, "
+            "WFD_FILTER) values (6, 'Los', 60, 'TOverviewTestReport', 1, 'PSLIPSTYPE=SLIP_KIND');");
     }
 
     std::vector<std::string> Descriptions(const TReportList& List)
@@ -382,6 +382,19 @@ TEST_F(OverviewCatalogue, PeriodSourcesAndTheTaxPeriodCheckRun)
     months->SQL()->SetText(PeriodSql(0, 4));
     months->Open();
     EXPECT_EQ(months->FieldByName("PNUM")->AsInteger(), 1);
+}
+
+TEST_F(OverviewCatalogue, PayslipTypeFilterOnlyWithItsActivity)
+{
+    for (bool shown : {false, true}) {
+        TReportOverview form;
+        form.ShowPayslipTypeFilter = shown;
+        form.SetReportGroup(60);
+        const TReportItem& item = *form.ReportLists()[0]->Items().begin()->second;
+        ASSERT_EQ(item.Description, "Los");
+        EXPECT_EQ(item.Filters->IndexOfName("PSLIPSTYPE") >= 0, shown);
+        EXPECT_EQ(form.FilterPanels.count("PSLIPSTYPE"), shown ? 1u : 0u);
+    }
 }
 
 }  // namespace
