@@ -393,8 +393,10 @@ void BindDataControls(QWidget* Form)
             return;
         rtl::TComponent* module = FindDataModule(control->Binding().DataModuleName);
         if (auto* combo = qobject_cast<TwobDBLookupCombo*>(object)) {
-            rtl::TComponent* list = module && !combo->ListSourceName.empty()
-                                        ? module->FindComponent(combo->ListSourceName)
+            rtl::TComponent* listModule =
+                combo->ListModuleName.empty() ? module : FindDataModule(combo->ListModuleName);
+            rtl::TComponent* list = listModule && !combo->ListSourceName.empty()
+                                        ? listModule->FindComponent(combo->ListSourceName)
                                         : nullptr;
             if (auto* source = dynamic_cast<db::TDataSource*>(list))
                 combo->SetListDataSet(source->DataSet());

@@ -131,8 +131,10 @@ public:
     explicit TwobDBLookupCombo(QWidget* Parent = nullptr);
     ~TwobDBLookupCombo() override;
 
-    // The lookup dataset: a dataset or data source of the bound module by name
-    // (resolved by BindToModule), or set directly.
+    // The lookup dataset: a dataset or data source by name of the module
+    // ListModuleName (empty: the bound module), resolved by BindDataControls,
+    // or set directly.
+    std::string ListModuleName;
     std::string ListSourceName;
     std::string KeyField;
     std::string ListField;
