@@ -1428,14 +1428,6 @@ create table TBL_CAO_VS_DIENSTJAREN (
   VD_JAREN integer not null,
   VD_DAGEN double precision,
   constraint PRM_TBL_CAO_VS_DIENSTJAREN primary key (VD_JAREN));
-create table TBL_CAO_TOESLAG_FUNKTIEJAREN (
-  TF_JAREN integer not null,
-  TF_PERCENTAGE double precision,
-  constraint PRM_TBL_CAO_TOESLAG_FUNKTIEJAR primary key (TF_JAREN));
-create table TBL_CAO_TOESLAG_OUDE_TOESLAG (
-  TO_KODE integer not null,
-  TO_BEDRAG double precision,
-  constraint PRM_TBL_CAO_TOESLAG_OUDE_TOESL primary key (TO_KODE));
 create table TBL_CAO_TIJDSPERIODE (
   CAO_ID integer not null,
   DATE_FROM date,
