@@ -4,7 +4,7 @@
 #include "DMKVReport.h"  // ProgramVersionTexts
 #include "KvMessages.h"
 #include "KvSession.h"
-#include "KvSettings.h"
+#include "KvSettings.h"  // DefaultTranslator
 #include "LispSelection.h"
 #include "Report.h"
 #include "ReportOutput.h"
@@ -164,8 +164,7 @@ double TQrp_KvBase::PageWidth() const
 void TQrp_KvBase::FormCreate()
 {
     TFrmKorVane::FormCreate();
-    const TVersionInfo* version = ApplicationSettings() ? ApplicationSettings()->VersionInfo() : nullptr;
-    LblVersie.Caption = TranslateText("Versie") + " " + (version ? version->Version : std::string());
+    LblVersie.Caption = TranslateText("Versie") + " " + ProgramVersionTexts().Version;
     QRLabelKorvane.Caption = "Korvane \u00ae";
     lblAfgedruktDoor.Caption.clear();
 
