@@ -141,7 +141,7 @@ TQrp_KvBase::TQrp_KvBase(QWidget* Owner)
     QRSysData2 = Label("QRSysData2", "[DateToStr(Date)]", 0, 2, 100, 6, true);
     QRDBTextJaar = Label("QRDBTextJaar", "[QryBoekjaar.JAARTAL]", 0, 14, 100, 6, true);
     lblAfgedruktDoor = Label("lblAfgedruktDoor", "", 0, 26, 100, 6);
-    QRSysData1 = Label("QRSysData1", "Pagina ", 0, 6, 70, 6);
+    QRSysData1 = Label("QRSysData1", "Pagina ", 0, 6, 68, 6);
     QRSysData1.AlignRight = true;
     LblVanTotaal = Label("LblVanTotaal", "", 0, 6, 30, 6);
     QRLabelKorvane = Label("QRLabelKorvane", "", 8, 6, 120, 6);

@@ -119,6 +119,7 @@ TEST_F(ReportForm, UserLineShowsOnlyInMultiUserAdministrations)
 TEST_F(ReportForm, PageTotalAndOutput)
 {
     std::unique_ptr<TStaffList, void (*)(TFrmKorVane*)> form(CreateForm<TStaffList>(), DestroyForm);
+    form->ReportTitle = "Personeelslijst";
     EXPECT_EQ(form->LblVanTotaal.Caption, "");
     form->SetPageTotal();
     EXPECT_EQ(form->LblVanTotaal.Caption, "van 1");
