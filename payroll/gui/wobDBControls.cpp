@@ -68,6 +68,7 @@ TwobDBControl::TwobDBControl() : FLink(std::make_unique<TwobFieldLink>(*this))
 
 TwobDBControl::~TwobDBControl()
 {
+    FShowing = true;  // the widget part is gone: nothing is shown any more
     FLink->SetDataSource(nullptr);
     rtl::Free(FOwnSource);
 }
