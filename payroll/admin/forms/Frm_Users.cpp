@@ -21,6 +21,9 @@ namespace {
 const char* const Languages[] = {"Nederlands", "Duits", "Engels", "Spaans", "Frans Belgisch", "Frans Frans",
                                  "Italiaans", "Vlaams", "Portugees", "Spaans argentijns", "Portugees Braziliaans"};
 
+const char* const LabelCaptions[] = {"Gebruikersnummer", "Aanlogcode", "Voornaam",      "Achternaam",
+                                     "Omschrijving",     "Wachtwoord", "Geboortedatum", "Taalcode"};
+
 // The date edit's lowest date stands for "no date".
 const QDate NoDate(1899, 12, 30);
 
@@ -63,8 +66,9 @@ TFrmUsers::TFrmUsers(QWidget* Owner) : TFrmKorVane(Owner)
     layout->addWidget(pnlHeader);
 
     auto* form = new QFormLayout;
+    int labelIndex = 0;
     const auto row = [&](QLabel*& Label, const char* Name, QWidget* Control) {
-        Label = new QLabel(this);
+        Label = new QLabel(LabelCaptions[labelIndex++], this);
         Label->setObjectName(Name);
         form->addRow(Label, Control);
     };
@@ -140,11 +144,9 @@ void TFrmUsers::FormShow()
     }
     pnlHeader->SetText(Q("<BR><IND x=\"20\"><B>" + TranslateText("Gebruiker") + "</B><BR><BR><IND x=\"40\">" +
                          TranslateText("Invoer gegevens voor gebruiker, alstublieft!") + ".<BR><BR>"));
-    const std::pair<QLabel*, const char*> captions[] = {
-        {Label1, "Gebruikersnummer"}, {Label2, "Aanlogcode"},   {Label3, "Voornaam"},      {Label4, "Achternaam"},
-        {Label5, "Omschrijving"},     {Label6, "Wachtwoord"},   {Label7, "Geboortedatum"}, {Label8, "Taalcode"}};
-    for (const auto& [label, caption] : captions)
-        label->setText(Q(TranslateText(caption)));
+    QLabel* const labels[] = {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8};
+    for (size_t i = 0; i < std::size(labels); ++i)
+        labels[i]->setText(Q(TranslateText(LabelCaptions[i])));
     EditUserActive->setText(Q(TranslateText("Gebruiker actief")));
     setWindowTitle(Q(TranslateText("Gebruikers")));
 
