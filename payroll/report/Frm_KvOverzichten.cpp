@@ -1,11 +1,15 @@
 #include "Frm_KvOverzichten.h"
 
+#include "DMKVReport.h"
+#include "DM_Reporting.h"
 #include "DateUtils.h"
 #include "Frm_ovzSelFilter.h"
 #include "GuiText.h"
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "QrpKvBase.h"
+#include "Report.h"
 #include "SlotGuard.h"
 #include "SysUtils.h"
 #include "un_wobRangeEdit.h"
@@ -397,6 +401,10 @@ void TFrmKvOverzichten::FormCreate()
                                                                                             : chosen + QStringLiteral(".pdf"));
             return true;
         };
+        FOverview->PrintModule = [this](rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind) {
+            PrintWithModule(Module, Item, OutputKind);
+        };
+        FOverview->RunReportForm = [this](TReportItem& Item, int32_t OutputKind) { return RunReportForm(Item, OutputKind); };
         FOverview->OpenDocument = [this](const std::string& FileName) {
             if (OpenPdf)
                 OpenPdf(FileName);
@@ -816,6 +824,65 @@ int32_t TFrmKvOverzichten::GetPeriodFrom()
 int32_t TFrmKvOverzichten::GetPeriodUntil()
 {
     return FOverview->GetPeriodUntil();
+}
+
+void TFrmKvOverzichten::PrintWithModule(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind)
+{
+    auto* reporting = dynamic_cast<TDMReporting*>(&Module);
+    if (!reporting)
+        return;
+    reporting->OverviewForm = this;
+    reporting->ReportItem = Item.ReportId;
+    reporting->SetReportGroup(Item.Owner ? Item.Owner->Kind : FOverview->ReportGroup);
+    reporting->Print(OutputKind == 0, Item.ReportId);
+}
+
+bool TFrmKvOverzichten::RunReportForm(TReportItem& Item, int32_t OutputKind)
+{
+    const TFormFactory* factory = FindFormClass(Item.DocumentClass);
+    if (!factory)
+        return false;
+    std::unique_ptr<TFrmKorVane> made((*factory)(nullptr));
+    auto* form = qobject_cast<TQrp_KvBase*>(made.get());
+    if (!form) {
+        DestroyForm(made.release());
+        return false;
+    }
+    // What the report form reads of the run: the date kind, the item (its
+    // id), the overview, the chosen periods and dates, the registered object,
+    // the description as title and, for the portrait form, the report id.
+    form->setProperty("DateKind", FOverview->GetDateKind());
+    form->setProperty("ReportId", Item.ReportId);
+    form->setProperty("FromValue", Item.FromValue);
+    form->setProperty("OverviewForm", QVariant::fromValue(static_cast<QObject*>(this)));
+    form->SetPeriodFrom(FOverview->GetPeriodFrom());
+    form->SetPeriodUntil(FOverview->GetPeriodUntil());
+    form->setProperty("DateFrom", ToQDate(std::floor(FOverview->GetDateFrom())));
+    form->setProperty("DateUntil", ToQDate(std::floor(FOverview->GetDateUntil())));
+    if (FCurrentObject)
+        form->setProperty("CurrentObject", QVariant::fromValue(reinterpret_cast<quintptr>(FCurrentObject)));
+    form->ReportTitle = Item.Description;
+    if (!form->Landscape)
+        form->SetIntegerValue(Item.ReportId);
+    if (OutputKind == 2) {
+        form->BuildReport();
+        form->QrpKorVane()->PrepareReport();
+        std::string file;
+        if (FOverview->PdfFileName && FOverview->PdfFileName(file) && !file.empty()) {
+            rtl::Owned<TReportPdfExport> pdf(rtl::New<TReportPdfExport>());
+            pdf->ShowDialog = false;
+            pdf->FileName = file;
+            pdf->Export(*form->QrpKorVane());
+            if (FOverview->OpenDocument)
+                FOverview->OpenDocument(file);
+        }
+    } else if (OutputKind == 0 || OutputKind == 1) {
+        // The preview is closed before the form is freed.
+        form->PreviewModal = true;
+        form->OutputReport(OutputKind == 1);
+    }
+    DestroyForm(made.release());
+    return true;
 }
 
 void TFrmKvOverzichten::Run(int32_t OutputKind)

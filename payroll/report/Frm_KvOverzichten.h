@@ -130,6 +130,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The print data module's road and the report forms' road of a run.
+    void PrintWithModule(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind);
+    bool RunReportForm(TReportItem& Item, int32_t OutputKind);
     void BuildTabs();
     void LayoutTab(QWidget* Content, TReportList& List, int Width);
     int AddItem(QWidget* Content, TReportItem& Item, int Y, int Width);

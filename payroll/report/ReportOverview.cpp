@@ -1279,7 +1279,12 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
         return;
     }
     const rtl::ClassInfo* cls = rtl::GetClass(Item.DocumentClass);
-    if (!cls || !cls->CanCreateWithOwner())
+    if (!cls) {
+        if (RunReportForm)
+            RunReportForm(Item, OutputKind);
+        return;
+    }
+    if (!cls->CanCreateWithOwner())
         return;
     rtl::Owned<rtl::TObject> instance(cls->CreateWithOwner(nullptr));
     if (InheritsFromName(*cls, "TDMReporting")) {

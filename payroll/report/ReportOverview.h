@@ -372,9 +372,12 @@ public:
     std::function<bool(std::string& FileName)> PdfFileName;
     // Opens a written PDF.
     std::function<void(const std::string& FileName)> OpenDocument;
-    // Runs a print data module's report (the print road); without it such a
-    // class is reported as not available.
+    // Runs a print data module's report (a class deriving from TDMReporting);
+    // without it such an item runs nothing.
     std::function<void(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind)> PrintModule;
+    // Runs an item whose class is a report form of the form registry (not an
+    // rtl class); answers false when DocumentClass names none.
+    std::function<bool(TReportItem& Item, int32_t OutputKind)> RunReportForm;
 
     // Makes and runs the class of Item.
     virtual void RunItem(TReportItem& Item, int32_t OutputKind);

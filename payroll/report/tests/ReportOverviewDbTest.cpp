@@ -6,6 +6,8 @@
 
 #include "Frm_KvOverzichten.h"
 #include "Frm_ovzSelFilter.h"
+#include "QrpKvBase.h"
+#include "ReportOutput.h"
 
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
@@ -75,6 +77,22 @@ private:
 };
 
 RTL_IMPLEMENT_CLASS(TOverviewTestReport, TDMKVReport)
+
+// A portrait report form of the tests: one line with the period numbers it
+// was handed and the report id it was told.
+class TOverviewTestForm : public TQrp_KvBase {
+public:
+    using TQrp_KvBase::TQrp_KvBase;
+
+protected:
+    std::string DataBandsXml() const override
+    {
+        return "<band kind=\"masterdata\" height=\"6\"><text x=\"0\" y=\"0\" width=\"120\" height=\"5\">"
+               "Perioden " + std::to_string(const_cast<TOverviewTestForm*>(this)->GetPeriodFrom()) + " tot " +
+               std::to_string(const_cast<TOverviewTestForm*>(this)->GetPeriodUntil()) + " rapport " +
+               std::to_string(IntegerValue()) + "</text></band>\n";
+    }
+};
 
 namespace {
 
@@ -395,6 +413,72 @@ TEST_F(OverviewCatalogue, PayslipTypeFilterOnlyWithItsActivity)
         EXPECT_EQ(item.Filters->IndexOfName("PSLIPSTYPE") >= 0, shown);
         EXPECT_EQ(form.FilterPanels.count("PSLIPSTYPE"), shown ? 1u : 0u);
     }
+}
+
+// The two other roads of a run: a report form of the form registry (here to
+// PDF) and the print data module, which prints the item's stored definition.
+TEST_F(OverviewCatalogue, ReportFormsAndThePrintDataModuleRunFromTheOverview)
+{
+    RegisterFormClass("TOverviewTestForm", [](QWidget* Owner) { return CreateForm<TOverviewTestForm>(Owner); });
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
+                           "WFD_REPORTORDER, WFD_REPORT) values (:ID, :NAME, 60, :CLS, :ORD, :R)");
+    const std::pair<const char*, const char*> rows[] = {{"Formulierrapport", "TOverviewTestForm"},
+                                                        {"Ontworpen rapport", "TDMReporting"}};
+    int32_t id = 20;
+    for (const auto& [name, cls] : rows) {
+        insert->ParamByName("ID")->SetAsInteger(id);
+        insert->ParamByName("NAME")->SetAsString(name);
+        insert->ParamByName("CLS")->SetAsString(cls);
+        insert->ParamByName("ORD")->SetAsInteger(id++);
+        insert->ParamByName("R")->SetAsBlob(
+            "<report format=\"1\" name=\"Ontwerp\"><page><band kind=\"title\" height=\"6\">"
+            "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Ontworpen inhoud</text></band></page></report>");
+        insert->ExecSQL();
+    }
+    std::vector<TReportOutputKind> kinds;
+    std::vector<std::string> texts;
+    TReportOutputHook previous = SetReportOutputHook([&](report::TReport& Report, TReportOutputKind Kind) {
+        kinds.push_back(Kind);
+        for (const report::TPageItem& item : Report.PreparedPages()->Pages.at(0).Items)
+            for (const std::string& line : item.Lines)
+                texts.push_back(line);
+    });
+    {
+        std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+        form->SetReportGroup(60);
+        TReportList& list = *form->Overview().ReportLists()[0];
+        form->Overview().CurrentList = &list;
+        const std::string file = database.Folder() + "/formulier.pdf";
+        form->AskPdfFileName = [&](std::string& Name) {
+            Name = file;
+            return true;
+        };
+        std::vector<std::string> opened;
+        form->OpenPdf = [&](const std::string& Name) { opened.push_back(Name); };
+        auto tick = [&](const char* Description, bool On) {
+            for (const auto& [key, item] : list.Items())
+                if (item->Description == Description)
+                    form->ItemBox(key)->setChecked(On);
+        };
+        tick("Formulierrapport", true);
+        form->Run(2);
+        EXPECT_EQ(opened, std::vector<std::string>{file});
+        ASSERT_TRUE(std::filesystem::exists(file));
+        if (PdfTextAvailable()) {
+            const std::string text = PdfFileText(file);
+            EXPECT_NE(text.find("Formulierrapport"), std::string::npos) << text;  // the title
+            EXPECT_NE(text.find("Perioden 2 tot 2 rapport 20"), std::string::npos) << text;
+        }
+        tick("Formulierrapport", false);
+        tick("Ontworpen rapport", true);
+        form->Run(0);
+        EXPECT_EQ(kinds, std::vector<TReportOutputKind>{TReportOutputKind::Preview});
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Ontworpen inhoud"), texts.end());
+        DestroyForm(form.release());
+    }
+    SetReportOutputHook(std::move(previous));
+    UnregisterFormClass("TOverviewTestForm");
 }
 
 }  // namespace
