@@ -48,6 +48,56 @@ RTL_DECLARE_EXCEPTION(ECircularReference, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
 
+// What a node is to the flat form (TFlatForm): the kinds it calculates itself.
+enum class TFlatOp : uint8_t {
+    None,  // a kind only the tree calculates (conditionals, and/or, Exists, paths)
+    Constant, Number, Reference,
+    Add, Subtract, Multiply, Divide, Percentage,
+    Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
+    Negate, Identity, Not,
+    Round, RoundDown, RoundUp,
+};
+
+// A parse tree of numbers, constants, references, arithmetic and relational
+// operators and the Round functions as a list of steps: every node after its
+// operands, in the order the tree's nested calculation takes them (a
+// right-first operator's right operand before its left). Running it computes
+// every node again and stores each value in its node as the tree would, with
+// the same reference nodes asked in the same order (a reference node that holds
+// its value answers it without asking its target), so the nodes, the events and
+// the answer are the tree's. It skips the type checks: it is made only from a
+// tree whose calculation succeeded and must be cleared whenever a node's type
+// may change (a reset of types, a new parse), which is the caller's part.
+class TFlatForm {
+public:
+    // Steps for the tree at Root; false (and no steps) when the tree holds a
+    // kind the form does not take or is too large for it.
+    bool Build(TExpressionNode* Root);
+    void Clear() { FSteps.clear(); }
+    // Clears the steps after marking every node but the reference nodes
+    // uncalculated: while a form is kept only the reference nodes' marks are
+    // kept exact, so the tree finds its own invariant again (a node that is
+    // calculated has calculated operands).
+    void Forget();
+    bool Empty() const { return FSteps.empty(); }
+    // The root's value. Where a step would raise (a result that is not a
+    // number, a divisor 0) the steps stop before that node and the tree's own
+    // calculation from the root finishes, using the values stored so far.
+    double Run(TExpressionNode* Root) const;
+
+private:
+    struct TStep {
+        TExpressionNode* Node;
+        double Constant;
+        TFlatOp Op;
+        bool Given;  // Round functions: the decimals are an argument
+    };
+    bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
+    double Finish(TExpressionNode* Root, size_t First) const;
+
+    std::vector<TStep> FSteps;
+};
+
 // Rounding modes of the evaluator.
 enum : uint8_t { rmNone = 0, rmRound = 1, rmRoundUp = 2, rmRoundDown = 3 };
 
@@ -100,12 +150,16 @@ public:
     // On a dependant link: the reference nodes of the referring state's parse
     // tree that point at this state, so that a change resets just their paths.
     std::vector<TExpressionNode*>& References() { return FReferences; }
+    // Where the link stands in its state's list of links.
+    size_t Slot() const { return FSlot; }
+    void SetSlot(size_t Value) { FSlot = Value; }
 
 private:
     TkelExpression* FExpression = nullptr;
     std::string FName;
     TkelExpressionState* FState = nullptr;
     std::vector<TExpressionNode*> FReferences;
+    size_t FSlot = 0;
 };
 
 class TkelExpression : public TkelNameOrderedItem,
@@ -130,9 +184,16 @@ public:
     void SetExpressionText(const std::string& Value);
 
     // The state for Tree becomes current (made when there is none).
-    void SetTree(TkelTreeItem* Tree);
+    void SetTree(TkelTreeItem* Tree)
+    {
+        if (!FCurrentState || !CurrentIn(Tree))
+            MakeCurrent(Tree);
+    }
     // The state for Tree, or nil.
-    TkelExpressionState* GetState(TkelTreeItem* Tree) const;
+    TkelExpressionState* GetState(TkelTreeItem* Tree) const
+    {
+        return FCurrentState && CurrentIn(Tree) ? FCurrentState : FindState(Tree);
+    }
     TkelExpressionState* CurrentState() const { return FCurrentState; }
     double Evaluate(TkelExpressionEvaluator* Evaluator);
     TExpressionType GetResultType(TkelExpressionEvaluator* Evaluator);
@@ -154,6 +215,9 @@ public:
 
 private:
     void InvalidateStates();
+    bool CurrentIn(const TkelTreeItem* Tree) const;
+    void MakeCurrent(TkelTreeItem* Tree);
+    TkelExpressionState* FindState(TkelTreeItem* Tree) const;
 
     TkelExpressionState* FCurrentState = nullptr;
     TkelList* FStates;
@@ -193,10 +257,10 @@ public:
     void RemoveDependant(const std::string& Location);
 
     void InvalidateParse();
-    // The expression's text became the plain number Text (Number): a parse
-    // tree that is one number takes it and invalidates only values; any other
-    // state is invalidated as for a new text.
-    void TakeNumber(const std::string& Text, double Number);
+    // The expression's text became the plain number Number, written in Text
+    // from Begin to End: a parse tree that is one number takes it and
+    // invalidates only values; any other state is invalidated as for a new text.
+    void TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number);
     // This state's parse tree forgets its values and types, and, transitively,
     // every state that refers to it becomes dirty with the paths of its parse
     // tree that read the changed state reset (the rest keeps its values).
@@ -229,11 +293,17 @@ public:
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
 
 private:
-    bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const;
+    bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const
+    {
+        return FDecimalsUsed != Evaluator->GetDecimals() || FRoundingUsed != Evaluator->GetRoundingMode();
+    }
     // KeepType: this state's type cannot have changed (a number took a number).
     void InvalidateValues(bool KeepType);
     // Evaluation would compute (or parse) rather than answer the cache.
-    bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const;
+    bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const
+    {
+        return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
+    }
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
     double EvaluateHere(TkelExpressionEvaluator* Evaluator);
     TExpressionType ResultTypeHere(TkelExpressionEvaluator* Evaluator);
@@ -241,12 +311,27 @@ private:
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
     friend class TEvaluationSession;
     void FreeRoot();
+    // The flat form goes (a type may change); a later calculation makes it
+    // anew. The values it leaves in the parse tree are forgotten: the tree
+    // calculates them itself again.
+    void DropFlat()
+    {
+        FFlat.Forget();
+        FFlatStage = 0;
+    }
+    // The reference nodes References read a state that changed: with a flat
+    // form that keeps types they alone forget their values (the form computes
+    // the rest anew), else their paths up to the root are reset.
+    void ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass, uint32_t KeepTypesPass);
     // A set of links with an index by state, so that linking and unlinking do
     // not scan the set (a value many expressions use has many dependants).
     struct TLinks {
         TkelNameOrderedSet* Set;
         std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*> ByState;
+        // The same links in no order, for walks (each knows its slot).
+        std::vector<TkelExpressionReferenceItem*> Items;
     };
+    static void Clear(TLinks& Links);
     static void Link(TLinks& Links, TkelExpressionState* State);
     static void Unlink(TLinks& Links, const TkelExpressionState* State);
     static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
@@ -273,6 +358,10 @@ private:
     // The evaluator the parse tree was built with: its nodes keep it, so another
     // evaluator (the first may be gone) parses again before the nodes are used.
     TkelExpressionEvaluator* FParseEvaluator = nullptr;
+    // The parse tree's flat form, made at the second calculation the tree did
+    // itself (a tree calculated once, as most are, does not pay for it).
+    TFlatForm FFlat;
+    uint8_t FFlatStage = 0;  // calculations by the tree since the form went (up to 2)
 };
 
 // A named tree whose nodes carry expressions or nothing. Create it with rtl::New
@@ -325,3 +414,8 @@ private:
 
     TkelExpression* FInitialExpression = nullptr;
 };
+
+inline bool TkelExpression::CurrentIn(const TkelTreeItem* Tree) const
+{
+    return FCurrentState->GetTree() == Tree;
+}
