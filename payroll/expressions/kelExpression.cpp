@@ -649,21 +649,39 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         if (!flat && FFlatStage < 2 && ++FFlatStage == 2)
             FFlat.Build(FRoot);
     } catch (const EInvalidOperandType& e) {
-        std::string text;
-        ReportExpressionMessage(Evaluator->GetLog(), 992020, "TkelExpressionState", text,
-                                {e.OperatorText, e.ExpectedTypeName, e.OperandText, e.OperandTypeName, FLocation},
-                                "Evaluate");
+        ReportOperandType(Evaluator, e);
         throw;
     }
 }
 
+void TkelExpressionState::ReportOperandType(TkelExpressionEvaluator* Evaluator, const EInvalidOperandType& Error)
+{
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), 992020, "TkelExpressionState", text,
+                            {Error.OperatorText, Error.ExpectedTypeName, Error.OperandText, Error.OperandTypeName,
+                             FLocation},
+                            "Evaluate");
+}
+
+void TkelExpressionState::RaiseCircular(TkelExpressionEvaluator* Evaluator)
+{
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
+    throw ECircularReference(text);
+}
+
+void TkelExpressionState::LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t Code, double Result)
+{
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), Code, "TkelExpressionState", text,
+                            {FLocation, Result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
+                            "Evaluate");
+}
+
 double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating || FValuePending) {
-        std::string text;
-        ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
-        throw ECircularReference(text);
-    }
+    if (FEvaluating || FValuePending)
+        RaiseCircular(Evaluator);
     FEvaluating = true;
     struct Clear {
         bool& Flag;
@@ -679,12 +697,9 @@ double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
         code = 2;
     const uint8_t mode = Evaluator->GetRoundingMode();
     double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
-    if (!Evaluator->GetLog())
-        return result;  // the text of codes 1 and 2 serves only the log
-    std::string text;
-    ReportExpressionMessage(Evaluator->GetLog(), code, "TkelExpressionState", text,
-                            {FLocation, result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
-                            "Evaluate");
+    // The text of codes 1 and 2 serves only the log.
+    if (Evaluator->GetLog())
+        LogAnswer(Evaluator, code, result);
     return result;
 }
 
@@ -843,11 +858,33 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     return Drive(Evaluator, false);
 }
 
+// Without a log nothing but the answer shows what an evaluation did, so a state
+// that holds its value, or whose parse tree is one number, answers here what
+// EvaluateHere would, without its guards: it reads no other state.
+bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value)
+{
+    if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
+        SettingsDiffer(Evaluator))
+        return false;
+    if (FDirty) {
+        TNumberNode* number = FRoot->AsNumber();
+        if (!number)
+            return false;
+        FValue = number->GetValue();
+        FDirty = false;
+    }
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    return true;
+}
+
 double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
 {
     TEvaluationSession* session = TEvaluationSession::Current();
     double value = 0;
     if (session && session->TakeValue(this, value))
+        return value;
+    if (QuickAnswer(Evaluator, value))
         return value;
     if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};

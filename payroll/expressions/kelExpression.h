@@ -38,6 +38,7 @@ class TkelList;
 class TExpressionNode;
 class TkelExpression;
 class TkelExpressionState;
+class EInvalidOperandType;
 
 enum TExpressionType : uint8_t { TBoolean = 0, TDouble = 1, TReference = 2, TUnknown = 3, TNil = 4 };
 
@@ -306,6 +307,14 @@ private:
     }
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
     double EvaluateHere(TkelExpressionEvaluator* Evaluator);
+    // The answer of EvaluateHere where it can be told without calculating
+    // (no log; a value held, or a parse tree that is one number); false else.
+    bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // Cold parts of EvaluateHere, kept out of its frame.
+    [[noreturn, gnu::cold, gnu::noinline]] void RaiseCircular(TkelExpressionEvaluator* Evaluator);
+    [[gnu::noinline]] void LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t Code, double Result);
+    [[gnu::cold, gnu::noinline]] void ReportOperandType(TkelExpressionEvaluator* Evaluator,
+                                                        const EInvalidOperandType& Error);
     TExpressionType ResultTypeHere(TkelExpressionEvaluator* Evaluator);
     // The outermost evaluation (Type: of the result type), with the work list.
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);

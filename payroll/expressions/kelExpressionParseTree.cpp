@@ -565,15 +565,19 @@ void TExpressionReferenceNode::CalculateType()
     }
 }
 
+void TExpressionReferenceNode::RaiseUnresolved()
+{
+    FValue = 0;
+    int32_t code = FPath->Found() ? 992003 : 992027;
+    std::string location = FEvaluator ? FEvaluator->CurrentLocation() : std::string();
+    throw EInvalidExpressionReference(
+        Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
+}
+
 void TExpressionReferenceNode::CalculateValue()
 {
-    if (!FPath->Found() || !FPath->Target()) {
-        FValue = 0;
-        int32_t code = FPath->Found() ? 992003 : 992027;
-        std::string location = FEvaluator ? FEvaluator->CurrentLocation() : std::string();
-        throw EInvalidExpressionReference(
-            Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
-    }
+    if (!FPath->Found() || !FPath->Target())
+        RaiseUnresolved();
     TkelExpression* target = FPath->Target();
     target->SetTree(FEvaluator->GetTree());
     FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, StackUsed() > CrossReferenceStack);

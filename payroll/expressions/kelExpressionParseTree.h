@@ -320,6 +320,7 @@ private:
     // The referenced expression's state in the evaluator's tree, parsed.
     TkelExpressionState* ParsedTargetState();
     [[noreturn]] void RaiseCircular();
+    [[noreturn, gnu::cold, gnu::noinline]] void RaiseUnresolved();
 
     bool FCalculating = false;
     TExpressionPathNode* FPath;
