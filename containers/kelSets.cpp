@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "StringList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <functional>
@@ -27,6 +28,12 @@ TkelCompare CompareNames(std::string_view self, std::string_view other)
         return cmpGreater;
     return cmpEqual;
 }
+
+// Sets smaller than this insert in place: moving a few elements costs less
+// than keeping a tail.
+constexpr int32_t kTailMinSize = 1024;
+// A tail shorter than this is never merged for its length alone.
+constexpr int64_t kTailMinLength = 64;
 
 // Sets smaller than this are always searched: a few comparisons in cache cost
 // less than hashing the name.
@@ -136,15 +143,73 @@ bool TkelSet::Add(rtl::TObject* obj)
 bool TkelOrderedSet::Add(rtl::TObject* obj)
 {
     TObjectRefBracket bracket(obj);
-    SearchPosition position = Search(obj);
-    if (position.found)
+    if (!DefersInsertion() || (FSize < kTailMinSize && FTailStart < 0)) {
+        SearchPosition position = Search(obj);
+        if (position.found)
+            return false;
+        InsertAt(position.index, obj);
+        return true;
+    }
+    return AddDeferred(obj);
+}
+
+bool TkelOrderedSet::AddDeferred(rtl::TObject* obj)
+{
+    auto compare = [this, obj](int32_t i) { return TObjectToIkelOrderedItem(FElements[i])->CompareTo(obj); };
+    const int32_t sorted = FTailStart >= 0 ? FTailStart : FSize;
+    const SearchPosition main = SearchIn(0, sorted, compare);
+    if (main.found)
         return false;
-    InsertAt(position.index, obj);
+    if (FTailStart < 0) {
+        InsertAt(FSize, obj);
+        if (main.index < sorted) {  // out of order: it begins a tail
+            FTailStart = sorted;
+            SetOrderPending();
+        }
+        return true;
+    }
+    const SearchPosition tail = SearchIn(FTailStart, FSize, compare);
+    if (tail.found)
+        return false;
+    InsertAt(tail.index, obj);
+    // A tail as long as about the square root of the set costs as much to
+    // insert into as merging it costs spread over its insertions.
+    const int64_t length = FSize - FTailStart;
+    if (length > kTailMinLength && length * length > 4 * static_cast<int64_t>(FTailStart))
+        Settle();
     return true;
+}
+
+// Into a new array, so that a comparison that raises leaves the set as it was
+// (the mark stays). The tail is short beside the sorted elements: each of its
+// elements finds its place by a binary search, and the sorted runs between
+// them are copied whole.
+void TkelOrderedSet::SettleOrder()
+{
+    if (FTailStart < 0)
+        return;
+    auto precedes = [](rtl::TObject* A, rtl::TObject* B) {
+        return TObjectToIkelOrderedItem(A)->CompareTo(B) == cmpSmaller;
+    };
+    TItemArray merged;
+    merged.reserve(FElements.size());
+    auto from = FElements.begin();
+    const auto sortedEnd = FElements.begin() + FTailStart;
+    for (auto t = sortedEnd; t != FElements.begin() + FSize; ++t) {
+        auto at = std::lower_bound(from, sortedEnd, *t, precedes);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(*t);
+        from = at;
+    }
+    merged.insert(merged.end(), from, sortedEnd);
+    merged.resize(FElements.size(), nullptr);
+    FElements.swap(merged);
+    FTailStart = -1;
 }
 
 std::string TkelNameOrderedSet::ToString()
 {
+    Settle();
     std::string result;
     for (int32_t i = 0; i < FSize; ++i) {
         if (i > 0)
@@ -169,13 +234,19 @@ rtl::TObject* TkelNameOrderedSet::SearchByName(const std::string& name)
 {
     TNameProbe probe(name);
     TNameReader reader(FNameAccess);
-    SearchPosition position = SearchBy([this, &name, &probe, &reader](int32_t i) {
+    auto compare = [this, &name, &probe, &reader](int32_t i) {
         rtl::TObject* element = FElements[i];
         TkelCompare result = cmpEqual;
         if (!reader.With(element, [&](std::string_view held) { result = CompareNames(held, name); }))
             result = TObjectToIkelOrderedItem(element)->CompareTo(probe.Item());
         return result;
-    });
+    };
+    // With a tail, both sorted parts are searched as they stand: a lookup
+    // between insertions does not merge them.
+    const int32_t tail = TailStart();
+    SearchPosition position = tail >= 0 ? SearchIn(0, tail, compare) : SearchBy(compare);
+    if (tail >= 0 && !position.found)
+        position = SearchIn(tail, FSize, compare);
     return position.found ? FElements[position.index] : nullptr;
 }
 

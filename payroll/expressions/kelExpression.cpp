@@ -278,11 +278,11 @@ bool TkelExpression::RemoveState(TkelTreeItem* Tree)
     TkelExpressionState* state = GetState(Tree);
     if (!state)
         return false;
-    for (int32_t i = 0; i < state->Dependants()->GetSize(); ++i) {
-        auto* link = rtl::As<TkelExpressionReferenceItem>(state->Dependants()->GetElement(i));
-        if (link->GetState() != state)
-            link->GetState()->InvalidateValues();
-    }
+    // Held while the walks run: each may change the other states' links.
+    const std::vector<TkelExpressionState*> dependants = state->DependantStates();
+    for (TkelExpressionState* dependant : dependants)
+        if (dependant != state)
+            dependant->InvalidateValues();
     if (FCurrentState == state)
         FCurrentState = nullptr;
     FStates->Remove(state);
@@ -321,8 +321,7 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
-      FDependants{rtl::New<TkelNameOrderedSet>(0, 4, true), {}, {}},
-      FDependencies{rtl::New<TkelNameOrderedSet>(0, 4, true), {}, {}}
+      FDependants(), FDependencies()
 {
 }
 
@@ -330,8 +329,6 @@ TkelExpressionState::~TkelExpressionState()
 {
     if (FRoot)
         FRoot->Free();
-    FDependants.Set->Free();
-    FDependencies.Set->Free();
 }
 
 void TkelExpressionState::BeforeDestruction()
@@ -348,7 +345,7 @@ void TkelExpressionState::BeforeDestruction()
         if (state != this)
             Unlink(state->FDependants, this);
     for (TkelExpressionState* state : dependants) {
-        if (state == this || !state->FDependencies.ByState.count(this))
+        if (state == this || !state->FDependencies.Has(this))
             continue;
         if (state->FDropping) {
             state->FreeRoot();  // its reference nodes point at this state's expression
@@ -375,44 +372,89 @@ void TkelExpressionState::FreeRoot()
     FRoot = nullptr;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (const auto& entry : FDependencies.ByState) {
-        auto back = entry.first->FDependants.ByState.find(this);
-        if (back != entry.first->FDependants.ByState.end())
-            back->second->References().clear();
-    }
+    for (TkelExpressionReferenceItem* link : FDependencies.Items)
+        if (TkelExpressionReferenceItem* back = link->GetState()->FDependants.Find(this))
+            back->References().clear();
     root->Free();
+}
+
+namespace {
+
+// Links up to this many are found by a scan; more get an index by state.
+constexpr size_t kLinksIndexedFrom = 16;
+
+}  // namespace
+
+TkelExpressionState::TLinks::~TLinks()
+{
+    if (View)
+        View->Free();
+    for (TkelExpressionReferenceItem* link : Items)
+        link->_ItemRelease();
+}
+
+TkelExpressionReferenceItem* TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
+{
+    if (ByState) {
+        auto found = ByState->find(State);
+        return found == ByState->end() ? nullptr : found->second;
+    }
+    for (TkelExpressionReferenceItem* link : Items)
+        if (link->GetState() == State)
+            return link;
+    return nullptr;
+}
+
+void TkelExpressionState::TLinks::Changed()
+{
+    if (View) {
+        TkelNameOrderedSet* view = View;
+        View = nullptr;
+        view->Free();
+    }
 }
 
 void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
 {
-    if (Links.ByState.count(State))
+    if (Links.Has(State))
         return;
     auto* link = rtl::New<TkelExpressionReferenceItem>(State);
-    Links.Set->Add(link);
-    Links.ByState.emplace(State, link);
+    link->_ItemAddRef();
     link->SetSlot(Links.Items.size());
     Links.Items.push_back(link);
+    if (Links.ByState) {
+        Links.ByState->emplace(State, link);
+    } else if (Links.Items.size() >= kLinksIndexedFrom) {
+        Links.ByState = std::make_unique<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>>();
+        for (TkelExpressionReferenceItem* item : Links.Items)
+            Links.ByState->emplace(item->GetState(), item);
+    }
+    Links.Changed();
 }
 
 void TkelExpressionState::Clear(TLinks& Links)
 {
-    Links.Items.clear();
-    Links.ByState.clear();
-    Links.Set->RemoveAll();
+    Links.Changed();
+    std::vector<TkelExpressionReferenceItem*> items;
+    items.swap(Links.Items);
+    Links.ByState.reset();
+    for (TkelExpressionReferenceItem* link : items)
+        link->_ItemRelease();
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
 {
-    auto found = Links.ByState.find(State);
-    if (found == Links.ByState.end())
+    TkelExpressionReferenceItem* link = Links.Find(State);
+    if (!link)
         return;
-    TkelExpressionReferenceItem* link = found->second;
-    Links.ByState.erase(found);
+    if (Links.ByState)
+        Links.ByState->erase(State);
     TkelExpressionReferenceItem* last = Links.Items.back();
     Links.Items[link->Slot()] = last;
     last->SetSlot(link->Slot());
     Links.Items.pop_back();
-    Links.Set->Remove(link);
+    Links.Changed();
+    link->_ItemRelease();
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
@@ -420,21 +462,40 @@ void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Lin
     Unlink(Links, Link->GetState());
 }
 
+TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
+{
+    if (!Links.View) {
+        auto* view = rtl::New<TkelNameOrderedSet>(0, 4, true);
+        try {
+            for (TkelExpressionReferenceItem* link : Links.Items)
+                view->Add(link);
+        } catch (...) {
+            view->Free();
+            throw;
+        }
+        Links.View = view;
+    }
+    return Links.View;
+}
+
+// The first link at that location in the links' order (by state among links of
+// one location).
 TkelExpressionReferenceItem* TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
 {
-    for (int32_t i = 0; i < Links.Set->GetSize(); ++i) {
-        auto* link = rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i));
-        if (link->GetName() == Location)
-            return link;
-    }
-    return nullptr;
+    TkelExpressionReferenceItem* first = nullptr;
+    for (TkelExpressionReferenceItem* link : Links.Items)
+        if (link->GetName() == Location &&
+            (!first || std::less<const void*>()(link->GetState(), first->GetState())))
+            first = link;
+    return first;
 }
 
 std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Links)
 {
     std::vector<TkelExpressionState*> states;
-    for (int32_t i = 0; i < Links.Set->GetSize(); ++i)
-        states.push_back(rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i))->GetState());
+    states.reserve(Links.Items.size());
+    for (TkelExpressionReferenceItem* link : Links.Items)
+        states.push_back(link->GetState());
     return states;
 }
 
@@ -452,7 +513,7 @@ void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionN
 {
     Target->AddDependant(this);
     AddDependency(Target);
-    Target->FDependants.ByState.at(this)->References().push_back(Node);
+    Target->FDependants.Find(this)->References().push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -560,7 +621,7 @@ void TkelExpressionState::Detach()
         if (!state->FDropping && state != this)
             Unlink(state->FDependants, this);
     for (TkelExpressionState* state : StatesOf(FDependants)) {
-        if (state->FDropping || state == this || !state->FDependencies.ByState.count(this))
+        if (state->FDropping || state == this || !state->FDependencies.Has(this))
             continue;
         state->FreeRoot();
         Unlink(state->FDependencies, this);
@@ -572,7 +633,7 @@ void TkelExpressionState::Detach()
 
 void TkelExpressionState::TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number)
 {
-    auto* node = FRoot && !FNeedsParse && FDependencies.ByState.empty() ? FRoot->AsNumber() : nullptr;
+    auto* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
     if (!node || node->Parenthesised()) {
         Invalidate();
         return;

@@ -29,6 +29,7 @@
 #include "kelTreeSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -287,8 +288,12 @@ public:
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
     bool Dirty() const { return FDirty; }
-    TkelNameOrderedSet* Dependants() const { return FDependants.Set; }
-    TkelNameOrderedSet* Dependencies() const { return FDependencies.Set; }
+    // The links in order (by location, then by state): a set made when asked
+    // for and kept until the links change.
+    TkelNameOrderedSet* Dependants() { return OrderedView(FDependants); }
+    TkelNameOrderedSet* Dependencies() { return OrderedView(FDependencies); }
+    // The states that refer to this one, in no order.
+    std::vector<TkelExpressionState*> DependantStates() const { return StatesOf(FDependants); }
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
@@ -332,15 +337,27 @@ private:
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
     void ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass, uint32_t KeepTypesPass);
-    // A set of links with an index by state, so that linking and unlinking do
-    // not scan the set (a value many expressions use has many dependants).
+    // The links of one direction, in no order, each holding one item reference
+    // and knowing its slot. A state with many links (a value many expressions
+    // use has many dependants) also has an index by state, so that linking and
+    // unlinking do not scan them; the ordered set is made only when asked for.
     struct TLinks {
-        TkelNameOrderedSet* Set;
-        std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*> ByState;
-        // The same links in no order, for walks (each knows its slot).
+        TLinks() = default;
+        TLinks(const TLinks&) = delete;
+        TLinks& operator=(const TLinks&) = delete;
+        ~TLinks();
+
         std::vector<TkelExpressionReferenceItem*> Items;
+        std::unique_ptr<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>> ByState;
+        TkelNameOrderedSet* View = nullptr;
+
+        TkelExpressionReferenceItem* Find(const TkelExpressionState* State) const;
+        bool Has(const TkelExpressionState* State) const { return Find(State) != nullptr; }
+        // The ordered set goes (it no longer shows the links).
+        void Changed();
     };
     static void Clear(TLinks& Links);
+    static TkelNameOrderedSet* OrderedView(TLinks& Links);
     static void Link(TLinks& Links, TkelExpressionState* State);
     static void Unlink(TLinks& Links, const TkelExpressionState* State);
     static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
