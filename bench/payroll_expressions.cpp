@@ -86,7 +86,7 @@ void BM_ParseEvaluate(benchmark::State& state)
         names.push_back(Numbered("E", i));
     }
     double check = 0;
-    for (auto _ : state) {
+    auto round = [&] {
         auto* tree = rtl::New<TkelExpressionTree>("Tree");
         tree->Add("Base", nullptr);
         tree->AddExpressionByLocation("Tree.Base", "Hours", "162.5");
@@ -100,7 +100,12 @@ void BM_ParseEvaluate(benchmark::State& state)
         for (int i = 0; i < x->GetNumChildren(); ++i)
             check += evaluator->Evaluate(rtl::As<TkelExpression>(x->GetChild(i)->GetObject()));
         tree->Free();
-    }
+    };
+    // One round before the timed ones: the first on a fresh heap pays for its
+    // pages, which the steady state (what is compared) does not.
+    round();
+    for (auto _ : state)
+        round();
     benchmark::DoNotOptimize(check);
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -180,30 +180,34 @@ bool TkelOrderedSet::AddDeferred(rtl::TObject* obj)
     return true;
 }
 
-// Into a new array, so that a comparison that raises leaves the set as it was
-// (the mark stays). The tail is short beside the sorted elements: each of its
-// elements finds its place by a binary search, and the sorted runs between
-// them are copied whole.
+// In place: every tail element first finds its place among the sorted
+// elements by a binary search (a comparison that raises leaves the set as it
+// was, the mark stays); then, from the back, the sorted runs move up behind
+// the tail elements that go between them. The buffers are kept between merges
+// (a merge comes every few hundred insertions), so that none allocates.
 void TkelOrderedSet::SettleOrder()
 {
     if (FTailStart < 0)
         return;
+    thread_local std::vector<rtl::TObject*> tail;
+    thread_local std::vector<int32_t> places;
+    tail.assign(FElements.begin() + FTailStart, FElements.begin() + FSize);
+    places.resize(tail.size());
     auto precedes = [](rtl::TObject* A, rtl::TObject* B) {
         return TObjectToIkelOrderedItem(A)->CompareTo(B) == cmpSmaller;
     };
-    TItemArray merged;
-    merged.reserve(FElements.size());
-    auto from = FElements.begin();
-    const auto sortedEnd = FElements.begin() + FTailStart;
-    for (auto t = sortedEnd; t != FElements.begin() + FSize; ++t) {
-        auto at = std::lower_bound(from, sortedEnd, *t, precedes);
-        merged.insert(merged.end(), from, at);
-        merged.push_back(*t);
-        from = at;
+    const auto begin = FElements.begin();
+    auto from = begin;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        from = std::lower_bound(from, begin + FTailStart, tail[i], precedes);
+        places[i] = static_cast<int32_t>(from - begin);
     }
-    merged.insert(merged.end(), from, sortedEnd);
-    merged.resize(FElements.size(), nullptr);
-    FElements.swap(merged);
+    int32_t end = FTailStart;  // the sorted elements not yet moved: [0, end)
+    for (size_t i = tail.size(); i-- > 0;) {
+        std::move_backward(begin + places[i], begin + end, begin + end + static_cast<int32_t>(i) + 1);
+        end = places[i];
+        FElements[static_cast<size_t>(places[i]) + i] = tail[i];
+    }
     FTailStart = -1;
 }
 

@@ -414,10 +414,10 @@ void TkelExpressionState::TLinks::Changed()
     }
 }
 
-void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
 {
-    if (Links.Has(State))
-        return;
+    if (TkelExpressionReferenceItem* found = Links.Find(State))
+        return found;
     auto* link = rtl::New<TkelExpressionReferenceItem>(State);
     link->_ItemAddRef();
     link->SetSlot(Links.Items.size());
@@ -430,6 +430,7 @@ void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
             Links.ByState->emplace(item->GetState(), item);
     }
     Links.Changed();
+    return link;
 }
 
 void TkelExpressionState::Clear(TLinks& Links)
@@ -511,9 +512,9 @@ void TkelExpressionState::AddDependant(TkelExpressionState* State)
 
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
-    Target->AddDependant(this);
+    TkelExpressionReferenceItem* back = Link(Target->FDependants, this);
     AddDependency(Target);
-    Target->FDependants.Find(this)->References().push_back(Node);
+    back->References().push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)

@@ -358,7 +358,8 @@ private:
     };
     static void Clear(TLinks& Links);
     static TkelNameOrderedSet* OrderedView(TLinks& Links);
-    static void Link(TLinks& Links, TkelExpressionState* State);
+    // The link to State, made when there is none.
+    static TkelExpressionReferenceItem* Link(TLinks& Links, TkelExpressionState* State);
     static void Unlink(TLinks& Links, const TkelExpressionState* State);
     static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
     static TkelExpressionReferenceItem* LinkAt(const TLinks& Links, const std::string& Location);
