@@ -6,7 +6,10 @@
 // model. Sorted insertion and removal move the elements behind the position
 // (as a sorted vector does), so in random order they cost O(n) each and O(n^2)
 // for n items; the random-order benchmarks therefore stop at 10^5 and show the
-// growth over 10^4, 3*10^4 and 10^5. Appending in ascending order (one
+// growth over 10^4, 3*10^4 and 10^5. A name-ordered set keeps what comes out
+// of order in a sorted tail that it merges in now and then, so its random-order
+// insertion grows about as n^1.5 (BM_Add_KelNameOrderedSetRandom;
+// its time at 10^5 against 10^4 is printed). Appending in ascending order (one
 // comparison, no moves) and removing from the end scale linearly up to 10^6:
 // the element array grows by BlockSize elements at a time, but its storage is
 // a std::vector that reallocates geometrically, so the block steps do not copy
@@ -130,6 +133,21 @@ void BM_Add_KelBagAppend(benchmark::State& state)
     SetItems(state, state.range(0));
     for (TkelIntegerItem* item : items)
         item->Free();
+}
+
+// Names added in a random order.
+void BM_Add_KelNameOrderedSetRandom(benchmark::State& state)
+{
+    std::vector<int32_t> keys = Keys(state.range(0), true);
+    for (auto _ : state) {
+        auto* set = rtl::New<TkelNameOrderedSet>();
+        for (int32_t key : keys)
+            set->Add(rtl::New<TkelStringItem>(NameOf(key)));
+        state.PauseTiming();
+        set->Free();
+        state.ResumeTiming();
+    }
+    SetItems(state, state.range(0));
 }
 
 void BM_Add_KelNameOrderedSet(benchmark::State& state)
@@ -334,6 +352,7 @@ BENCHMARK(BM_Add_KelNameOrderedSet)->Apply(Large);
 BENCHMARK_CAPTURE(BM_Add_KelOrderedSet, random, true)->Apply(Growing);
 BENCHMARK_CAPTURE(BM_Add_StdSet, random, true)->Apply(Growing);
 BENCHMARK_CAPTURE(BM_Add_SortedVector, random, true)->Apply(Growing);
+BENCHMARK(BM_Add_KelNameOrderedSetRandom)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_Find_KelOrderedSet)->Apply(Lookups);
 BENCHMARK(BM_Find_KelOrderedSetIsElement)->Apply(Lookups);
@@ -361,6 +380,8 @@ int main(int argc, char** argv)
             {"BM_FindByName_KelNameOrderedSet/1000000/iterations:5", "BM_FindByName_StdSet/1000000/iterations:5"},
             {"BM_Find_KelOrderedSet/100000/iterations:5", "BM_Find_StdSet/100000/iterations:5"},
             {"BM_Find_KelOrderedSet/1000000/iterations:5", "BM_Find_StdSet/1000000/iterations:5"},
+            // Ten times the names in random order: about 32 times the time (n^1.5), not 100.
+            {"BM_Add_KelNameOrderedSetRandom/100000/iterations:1", "BM_Add_KelNameOrderedSetRandom/10000/iterations:1"},
         });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

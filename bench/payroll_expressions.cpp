@@ -42,6 +42,13 @@
 
 namespace {
 
+// prefix + i, built by appending (GCC 12 warns falsely on "E" + std::to_string(i)).
+std::string Numbered(const char* Prefix, int I)
+{
+    std::string name = Prefix;
+    name += std::to_string(I);
+    return name;
+}
 
 const char* const kTypical[] = {
     "Tree.Base.Hours * Tree.Base.Rate + %d",
@@ -60,14 +67,6 @@ double Floor(int i, double hours, double rate)
     }
 }
 
-// prefix + i, built by appending (GCC 12 warns falsely on "E" + std::to_string(i)).
-std::string Numbered(const char* Prefix, int I)
-{
-    std::string name = Prefix;
-    name += std::to_string(I);
-    return name;
-}
-
 std::string Typical(int i)
 {
     char text[160];
@@ -82,17 +81,12 @@ void BM_ParseEvaluate(benchmark::State& state)
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
         texts.push_back(Typical(i));
-        // Names that sort in the order they are added ("E000042"): the children
-        // of a tree node are a sorted array, and names added out of order would
-        // make the array's insertion, not the language, what grows with N.
-        std::string digits = std::to_string(i);
-        std::string name = "E";
-        name.append(6 - std::min<size_t>(6, digits.size()), '0');
-        name += digits;
-        names.push_back(name);
+        // Names as a payroll makes them ("E42"): added in the order of their
+        // numbers, which is not the order of the names ("E10" < "E2").
+        names.push_back(Numbered("E", i));
     }
     double check = 0;
-    for (auto _ : state) {
+    auto round = [&] {
         auto* tree = rtl::New<TkelExpressionTree>("Tree");
         tree->Add("Base", nullptr);
         tree->AddExpressionByLocation("Tree.Base", "Hours", "162.5");
@@ -106,7 +100,12 @@ void BM_ParseEvaluate(benchmark::State& state)
         for (int i = 0; i < x->GetNumChildren(); ++i)
             check += evaluator->Evaluate(rtl::As<TkelExpression>(x->GetChild(i)->GetObject()));
         tree->Free();
-    }
+    };
+    // One round before the timed ones: the first on a fresh heap pays for its
+    // pages, which the steady state (what is compared) does not.
+    round();
+    for (auto _ : state)
+        round();
     benchmark::DoNotOptimize(check);
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -122,7 +122,10 @@ void TkelItemStructure::RemoveAll()
 {
     // Released from a copy: an element's destruction may look at this structure.
     // Should one destruction raise, the others are still released. A pending
-    // order is not settled for this: the elements go as they were appended.
+    // order is settled for this only where the descendant asks for it; else the
+    // elements go as they were appended.
+    if (FOrderPending && ReleasesInOrder())
+        Settle();
     TItemArray elements(FElements.begin(), FElements.begin() + FSize);
     TItemArray().swap(FElements);
     FSize = 0;

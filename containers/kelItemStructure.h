@@ -100,6 +100,10 @@ protected:
     void SetOrderPending() { FOrderPending = true; }
     bool OrderPending() const { return FOrderPending; }
     virtual void SettleOrder() {}
+    // Whether RemoveAll settles a pending order before it lets go of the
+    // elements, so that they go in the structure's order. False here: they go
+    // as they were appended.
+    virtual bool ReleasesInOrder() const { return false; }
     void Settle() const
     {
         if (FOrderPending)
@@ -150,29 +154,37 @@ protected:
     // The search itself, with compare(i) answering how element i stands to the
     // value sought (element first, as E.CompareTo(obj)).
     template <class Compare>
-    SearchPosition SearchBy(Compare compare) const;
+    SearchPosition SearchBy(Compare compare) const
+    {
+        Settle();
+        return SearchIn(0, FSize, compare);
+    }
+    // The same search among the elements First .. Last - 1 as they stand (a
+    // pending order is not settled): the position is in the whole array.
+    template <class Compare>
+    SearchPosition SearchIn(int32_t First, int32_t Last, Compare compare) const;
 };
 
 // Last element first, then the first, then bisection; a failed search answers
 // the insertion position.
 template <class Compare>
-TkelOrderedItemStructure::SearchPosition TkelOrderedItemStructure::SearchBy(Compare compare) const
+TkelOrderedItemStructure::SearchPosition TkelOrderedItemStructure::SearchIn(int32_t First, int32_t Last,
+                                                                              Compare compare) const
 {
-    Settle();
-    if (FSize == 0)
-        return {false, 0};
-    switch (compare(FSize - 1)) {
-    case cmpSmaller: return {false, FSize};
-    case cmpEqual: return {true, FSize - 1};
+    if (Last == First)
+        return {false, First};
+    switch (compare(Last - 1)) {
+    case cmpSmaller: return {false, Last};
+    case cmpEqual: return {true, Last - 1};
     case cmpGreater: break;
     }
-    switch (compare(0)) {
-    case cmpGreater: return {false, 0};
-    case cmpEqual: return {true, 0};
+    switch (compare(First)) {
+    case cmpGreater: return {false, First};
+    case cmpEqual: return {true, First};
     case cmpSmaller: break;
     }
-    int32_t lo = 0;
-    int32_t hi = FSize;
+    int32_t lo = First;
+    int32_t hi = Last;
     while (hi != lo + 1) {
         int32_t mid = (lo + hi) / 2;
         if (compare(mid) == cmpGreater)

@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "StringList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <functional>
@@ -27,6 +28,12 @@ TkelCompare CompareNames(std::string_view self, std::string_view other)
         return cmpGreater;
     return cmpEqual;
 }
+
+// Sets smaller than this insert in place: moving a few elements costs less
+// than keeping a tail.
+constexpr int32_t kTailMinSize = 1024;
+// A tail shorter than this is never merged for its length alone.
+constexpr int64_t kTailMinLength = 64;
 
 // Sets smaller than this are always searched: a few comparisons in cache cost
 // less than hashing the name.
@@ -136,15 +143,77 @@ bool TkelSet::Add(rtl::TObject* obj)
 bool TkelOrderedSet::Add(rtl::TObject* obj)
 {
     TObjectRefBracket bracket(obj);
-    SearchPosition position = Search(obj);
-    if (position.found)
+    if (!DefersInsertion() || (FSize < kTailMinSize && FTailStart < 0)) {
+        SearchPosition position = Search(obj);
+        if (position.found)
+            return false;
+        InsertAt(position.index, obj);
+        return true;
+    }
+    return AddDeferred(obj);
+}
+
+bool TkelOrderedSet::AddDeferred(rtl::TObject* obj)
+{
+    auto compare = [this, obj](int32_t i) { return TObjectToIkelOrderedItem(FElements[i])->CompareTo(obj); };
+    const int32_t sorted = FTailStart >= 0 ? FTailStart : FSize;
+    const SearchPosition main = SearchIn(0, sorted, compare);
+    if (main.found)
         return false;
-    InsertAt(position.index, obj);
+    if (FTailStart < 0) {
+        InsertAt(FSize, obj);
+        if (main.index < sorted) {  // out of order: it begins a tail
+            FTailStart = sorted;
+            SetOrderPending();
+        }
+        return true;
+    }
+    const SearchPosition tail = SearchIn(FTailStart, FSize, compare);
+    if (tail.found)
+        return false;
+    InsertAt(tail.index, obj);
+    // A tail as long as about the square root of the set costs as much to
+    // insert into as merging it costs spread over its insertions.
+    const int64_t length = FSize - FTailStart;
+    if (length > kTailMinLength && length * length > 4 * static_cast<int64_t>(FTailStart))
+        Settle();
     return true;
+}
+
+// In place: every tail element first finds its place among the sorted
+// elements by a binary search (a comparison that raises leaves the set as it
+// was, the mark stays); then, from the back, the sorted runs move up behind
+// the tail elements that go between them. The buffers are kept between merges
+// (a merge comes every few hundred insertions), so that none allocates.
+void TkelOrderedSet::SettleOrder()
+{
+    if (FTailStart < 0)
+        return;
+    thread_local std::vector<rtl::TObject*> tail;
+    thread_local std::vector<int32_t> places;
+    tail.assign(FElements.begin() + FTailStart, FElements.begin() + FSize);
+    places.resize(tail.size());
+    auto precedes = [](rtl::TObject* A, rtl::TObject* B) {
+        return TObjectToIkelOrderedItem(A)->CompareTo(B) == cmpSmaller;
+    };
+    const auto begin = FElements.begin();
+    auto from = begin;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        from = std::lower_bound(from, begin + FTailStart, tail[i], precedes);
+        places[i] = static_cast<int32_t>(from - begin);
+    }
+    int32_t end = FTailStart;  // the sorted elements not yet moved: [0, end)
+    for (size_t i = tail.size(); i-- > 0;) {
+        std::move_backward(begin + places[i], begin + end, begin + end + static_cast<int32_t>(i) + 1);
+        end = places[i];
+        FElements[static_cast<size_t>(places[i]) + i] = tail[i];
+    }
+    FTailStart = -1;
 }
 
 std::string TkelNameOrderedSet::ToString()
 {
+    Settle();
     std::string result;
     for (int32_t i = 0; i < FSize; ++i) {
         if (i > 0)
@@ -169,13 +238,19 @@ rtl::TObject* TkelNameOrderedSet::SearchByName(const std::string& name)
 {
     TNameProbe probe(name);
     TNameReader reader(FNameAccess);
-    SearchPosition position = SearchBy([this, &name, &probe, &reader](int32_t i) {
+    auto compare = [this, &name, &probe, &reader](int32_t i) {
         rtl::TObject* element = FElements[i];
         TkelCompare result = cmpEqual;
         if (!reader.With(element, [&](std::string_view held) { result = CompareNames(held, name); }))
             result = TObjectToIkelOrderedItem(element)->CompareTo(probe.Item());
         return result;
-    });
+    };
+    // With a tail, both sorted parts are searched as they stand: a lookup
+    // between insertions does not merge them.
+    const int32_t tail = TailStart();
+    SearchPosition position = tail >= 0 ? SearchIn(0, tail, compare) : SearchBy(compare);
+    if (tail >= 0 && !position.found)
+        position = SearchIn(tail, FSize, compare);
     return position.found ? FElements[position.index] : nullptr;
 }
 

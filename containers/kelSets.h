@@ -25,6 +25,15 @@ public:
 };
 
 // Sorted by CompareTo.
+//
+// A large set that defers insertion (DefersInsertion) keeps elements added out
+// of order in a sorted tail behind its sorted elements instead of moving the
+// array for each of them, and merges the tail in (as a pending order, see
+// TkelItemStructure) before anything reads elements by position, when the tail
+// outgrows the square root of the set, and before RemoveAll lets go of them.
+// Insertion out of order then costs about the square root of the size, not the
+// size; the order the set answers and every answer stay those of sorted
+// insertion (a set holds no two equal elements).
 class TkelOrderedSet : public TkelOrderedBag {
     RTL_DECLARE_CLASS(TkelOrderedSet)
 public:
@@ -32,6 +41,20 @@ public:
 
     // False, taking no reference, when BinarySearch finds an equal element.
     bool Add(rtl::TObject* obj) override;
+
+protected:
+    // Whether Add may keep a sorted tail. False here.
+    virtual bool DefersInsertion() const { return false; }
+    void SettleOrder() override;
+    bool ReleasesInOrder() const override { return FTailStart >= 0; }
+    // The first element of the sorted tail, or -1 without one.
+    int32_t TailStart() const { return FTailStart; }
+
+private:
+    // Add of a large set that defers insertion.
+    bool AddDeferred(rtl::TObject* obj);
+
+    int32_t FTailStart = -1;
 };
 
 // Elements are name-ordered items, sorted by the bytes of their names.
@@ -58,6 +81,8 @@ protected:
     // Whether the elements keep their names while the set holds them, so that
     // GetByName may answer from an index by name. False here.
     virtual bool NamesFixed() const { return false; }
+    // Tree nodes add their children by name, in any order.
+    bool DefersInsertion() const override { return true; }
 
 public:
     // Where the last element's class keeps its name interfaces (see TNameReader).

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -282,4 +283,76 @@ TEST(SetsTimingLogTest, ExistsFromInitialisationWithTheShapeOfATimingLog)
     EXPECT_EQ(log->Lines()->Count(), 0);
     EXPECT_EQ(log->Counter(), 1);
     EXPECT_GT(log->Frequency(), 0);
+}
+
+namespace {
+
+// Name-ordered; records the order in which the items are destroyed.
+class TReleaseRecorded : public TkelNameOrderedItem {
+    RTL_DECLARE_CLASS(TReleaseRecorded)
+public:
+    explicit TReleaseRecorded(std::string name) : FName(std::move(name)) {}
+    ~TReleaseRecorded() override { released.push_back(FName); }
+    std::string GetName() override { return FName; }
+
+    std::string FName;
+    static inline std::vector<std::string> released;
+};
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TReleaseRecorded, TkelNameOrderedItem)
+
+// A large set that gets its names out of order (as a tree node gets children
+// named "E1", "E10", "E100"...) answers at every step as sorted insertion
+// would: it refuses every duplicate, finds every name, holds its elements in
+// name order, and lets go of them in that order.
+TEST_F(NameLookupTest, OutOfOrderInsertionIntoALargeSetAnswersAsSortedInsertion)
+{
+    const int count = 6000;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("E" + std::to_string((i * 7919) % count));  // every number once, out of order
+    std::vector<std::string> expected;
+    TReleaseRecorded::released.clear();
+    auto* set = rtl::New<TkelNameOrderedSet>();
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(set->Add(rtl::New<TReleaseRecorded>(names[i]))) << names[i];
+        expected.insert(std::lower_bound(expected.begin(), expected.end(), names[i]), names[i]);
+        if (i % 97 == 0) {
+            // A duplicate of an early name and of a recent one, refused.
+            for (const std::string& again : {names[i / 2], names[i]}) {
+                auto* duplicate = rtl::New<TReleaseRecorded>(again);
+                EXPECT_FALSE(set->Add(duplicate)) << again;
+                duplicate->Free();
+            }
+            TReleaseRecorded::released.clear();
+            // Lookups between insertions find old and new names and miss absent ones.
+            ASSERT_NE(set->GetByName(names[i / 3]), nullptr);
+            ASSERT_NE(set->GetByName(names[i]), nullptr);
+            EXPECT_EQ(set->GetByName("E" + std::to_string(count + i)), nullptr);
+            EXPECT_EQ(set->GetByName("F"), nullptr);
+        }
+        if (i % 1499 == 1498) {
+            // Read by position: the order of sorted insertion.
+            ASSERT_EQ(set->GetSize(), static_cast<int32_t>(expected.size()));
+            for (int32_t k = 0; k < set->GetSize(); ++k)
+                ASSERT_EQ(rtl::As<TReleaseRecorded>(set->GetElement(k))->FName, expected[static_cast<size_t>(k)]);
+        }
+    }
+    // A removal while names are pending takes the right element out.
+    auto* probe = rtl::New<TkelStringItem>(names[count - 1]);
+    EXPECT_TRUE(set->Remove(probe));
+    probe->Free();
+    expected.erase(std::find(expected.begin(), expected.end(), names[count - 1]));
+    ASSERT_EQ(TReleaseRecorded::released, std::vector<std::string>{names[count - 1]});
+    TReleaseRecorded::released.clear();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(set->Add(rtl::New<TReleaseRecorded>("D" + std::to_string(i * 37 % 50))));
+    for (int i = 0; i < 50; ++i)
+        expected.insert(std::lower_bound(expected.begin(), expected.end(), "D" + std::to_string(i)),
+                        "D" + std::to_string(i));
+    EXPECT_EQ(set->ToString().substr(0, 9), "D0, D1, D");
+    set->Free();
+    EXPECT_EQ(TReleaseRecorded::released, expected);
 }

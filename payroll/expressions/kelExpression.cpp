@@ -152,40 +152,60 @@ void TkelExpression::SetName(const std::string& Value)
 namespace {
 
 // The number a text that is one plain number ("12", " 162.50 ") writes, as the
-// parser would read it; false for anything else (signs, exponents, several
-// points, other characters) and for a number the conversion refuses.
-bool PlainNumber(const std::string& Text, std::string& Token, double& Value)
+// parser would read it, and where its token lies (blanks around it left out);
+// false for anything else (signs, exponents, several points, other characters)
+// and for a number the conversion refuses. Digits whose whole number stays below
+// 2^53 with the point at most 22 places from the end are converted here: the
+// whole number and the power of ten are exact doubles, so one division gives
+// the correctly rounded value, the one the conversion reads.
+bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Value)
 {
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* text = Text.data();
     size_t begin = 0;
     size_t end = Text.size();
     auto blank = [](char c) { return c >= 1 && c <= 32; };
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    while (begin < end && blank(Text[begin]))
+    while (begin < end && blank(text[begin]))
         ++begin;
-    while (end > begin && blank(Text[end - 1]))
+    while (end > begin && blank(text[end - 1]))
         --end;
+    uint64_t whole = 0;
+    bool exact = true;
     size_t i = begin;
-    while (i < end && digit(Text[i]))
-        ++i;
+    for (; i < end && digit(text[i]); ++i) {
+        exact = exact && whole < (uint64_t(1) << 53) / 10;
+        whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
     if (i == begin)
         return false;
-    if (i < end && Text[i] == '.') {
+    size_t places = 0;
+    if (i < end && text[i] == '.') {
         size_t fraction = ++i;
-        while (i < end && digit(Text[i]))
-            ++i;
+        for (; i < end && digit(text[i]); ++i) {
+            exact = exact && whole < (uint64_t(1) << 53) / 10;
+            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+        }
         if (i == fraction)
             return false;
+        places = i - fraction;
     }
     if (i != end)
         return false;
-    Token.assign(Text, begin, end - begin);
+    Begin = begin;
+    End = end;
+    if (exact && places <= 22) {
+        Value = static_cast<double>(whole) / powers[places];
+        return true;
+    }
     // Digits and one point: what the conversion reads with from_chars too.
-    auto [last, error] = std::from_chars(Token.data(), Token.data() + Token.size(), Value);
-    if (error == std::errc() && last == Token.data() + Token.size())
+    auto [last, error] = std::from_chars(text + begin, text + end, Value);
+    if (error == std::errc() && last == text + end)
         return true;
     char separator = rtl::FormatSettings.DecimalSeparator;
     rtl::FormatSettings.DecimalSeparator = '.';
-    bool converted = rtl::TryStrToFloat(Token, Value);
+    bool converted = rtl::TryStrToFloat(Text.substr(begin, end - begin), Value);
     rtl::FormatSettings.DecimalSeparator = separator;
     return converted;
 }
@@ -200,14 +220,19 @@ void TkelExpression::SetExpressionText(const std::string& Value)
     if (Value == FExpressionText)
         return;
     FExpressionText = Value;
-    std::string token;
+    size_t begin = 0;
+    size_t end = 0;
     double number = 0;
-    if (!FStates || !PlainNumber(Value, token, number)) {
+    if (!FStates || !PlainNumber(Value, begin, end, number)) {
         InvalidateStates();
         return;
     }
+    if (FStates->GetSize() == 1 && FCurrentState) {
+        FCurrentState->TakeNumber(FExpressionText, begin, end, number);
+        return;
+    }
     for (int32_t i = 0; i < FStates->GetSize(); ++i)
-        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(token, number);
+        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(FExpressionText, begin, end, number);
 }
 
 void TkelExpression::InvalidateStates()
@@ -216,7 +241,7 @@ void TkelExpression::InvalidateStates()
         rtl::As<TkelExpressionState>(FStates->ElementAt(i))->Invalidate();
 }
 
-void TkelExpression::SetTree(TkelTreeItem* Tree)
+void TkelExpression::MakeCurrent(TkelTreeItem* Tree)
 {
     FCurrentState = GetState(Tree);
     if (FCurrentState)
@@ -226,10 +251,8 @@ void TkelExpression::SetTree(TkelTreeItem* Tree)
     FCurrentState = state;
 }
 
-TkelExpressionState* TkelExpression::GetState(TkelTreeItem* Tree) const
+TkelExpressionState* TkelExpression::FindState(TkelTreeItem* Tree) const
 {
-    if (FCurrentState && FCurrentState->GetTree() == Tree)
-        return FCurrentState;
     for (int32_t i = 0; FStates && i < FStates->GetSize(); ++i) {
         auto* state = rtl::As<TkelExpressionState>(FStates->ElementAt(i));
         if (state->GetTree() == Tree)
@@ -255,11 +278,11 @@ bool TkelExpression::RemoveState(TkelTreeItem* Tree)
     TkelExpressionState* state = GetState(Tree);
     if (!state)
         return false;
-    for (int32_t i = 0; i < state->Dependants()->GetSize(); ++i) {
-        auto* link = rtl::As<TkelExpressionReferenceItem>(state->Dependants()->GetElement(i));
-        if (link->GetState() != state)
-            link->GetState()->InvalidateValues();
-    }
+    // Held while the walks run: each may change the other states' links.
+    const std::vector<TkelExpressionState*> dependants = state->DependantStates();
+    for (TkelExpressionState* dependant : dependants)
+        if (dependant != state)
+            dependant->InvalidateValues();
     if (FCurrentState == state)
         FCurrentState = nullptr;
     FStates->Remove(state);
@@ -298,8 +321,7 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
-      FDependants{rtl::New<TkelNameOrderedSet>(0, 4, true), {}},
-      FDependencies{rtl::New<TkelNameOrderedSet>(0, 4, true), {}}
+      FDependants(), FDependencies()
 {
 }
 
@@ -307,8 +329,6 @@ TkelExpressionState::~TkelExpressionState()
 {
     if (FRoot)
         FRoot->Free();
-    FDependants.Set->Free();
-    FDependencies.Set->Free();
 }
 
 void TkelExpressionState::BeforeDestruction()
@@ -319,15 +339,13 @@ void TkelExpressionState::BeforeDestruction()
     // this state again.
     std::vector<TkelExpressionState*> dependencies = StatesOf(FDependencies);
     std::vector<TkelExpressionState*> dependants = StatesOf(FDependants);
-    FDependencies.Set->RemoveAll();
-    FDependencies.ByState.clear();
-    FDependants.Set->RemoveAll();
-    FDependants.ByState.clear();
+    Clear(FDependencies);
+    Clear(FDependants);
     for (TkelExpressionState* state : dependencies)
         if (state != this)
             Unlink(state->FDependants, this);
     for (TkelExpressionState* state : dependants) {
-        if (state == this || !state->FDependencies.ByState.count(this))
+        if (state == this || !state->FDependencies.Has(this))
             continue;
         if (state->FDropping) {
             state->FreeRoot();  // its reference nodes point at this state's expression
@@ -353,31 +371,91 @@ void TkelExpressionState::FreeRoot()
         return;
     FRoot = nullptr;
     FParseEvaluator = nullptr;
-    for (const auto& entry : FDependencies.ByState) {
-        auto back = entry.first->FDependants.ByState.find(this);
-        if (back != entry.first->FDependants.ByState.end())
-            back->second->References().clear();
-    }
+    DropFlat();
+    for (TkelExpressionReferenceItem* link : FDependencies.Items)
+        if (TkelExpressionReferenceItem* back = link->GetState()->FDependants.Find(this))
+            back->References().clear();
     root->Free();
 }
 
-void TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+namespace {
+
+// Links up to this many are found by a scan; more get an index by state.
+constexpr size_t kLinksIndexedFrom = 16;
+
+}  // namespace
+
+TkelExpressionState::TLinks::~TLinks()
 {
-    if (Links.ByState.count(State))
-        return;
+    if (View)
+        View->Free();
+    for (TkelExpressionReferenceItem* link : Items)
+        link->_ItemRelease();
+}
+
+TkelExpressionReferenceItem* TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
+{
+    if (ByState) {
+        auto found = ByState->find(State);
+        return found == ByState->end() ? nullptr : found->second;
+    }
+    for (TkelExpressionReferenceItem* link : Items)
+        if (link->GetState() == State)
+            return link;
+    return nullptr;
+}
+
+void TkelExpressionState::TLinks::Changed()
+{
+    if (View) {
+        TkelNameOrderedSet* view = View;
+        View = nullptr;
+        view->Free();
+    }
+}
+
+TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+{
+    if (TkelExpressionReferenceItem* found = Links.Find(State))
+        return found;
     auto* link = rtl::New<TkelExpressionReferenceItem>(State);
-    Links.Set->Add(link);
-    Links.ByState.emplace(State, link);
+    link->_ItemAddRef();
+    link->SetSlot(Links.Items.size());
+    Links.Items.push_back(link);
+    if (Links.ByState) {
+        Links.ByState->emplace(State, link);
+    } else if (Links.Items.size() >= kLinksIndexedFrom) {
+        Links.ByState = std::make_unique<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>>();
+        for (TkelExpressionReferenceItem* item : Links.Items)
+            Links.ByState->emplace(item->GetState(), item);
+    }
+    Links.Changed();
+    return link;
+}
+
+void TkelExpressionState::Clear(TLinks& Links)
+{
+    Links.Changed();
+    std::vector<TkelExpressionReferenceItem*> items;
+    items.swap(Links.Items);
+    Links.ByState.reset();
+    for (TkelExpressionReferenceItem* link : items)
+        link->_ItemRelease();
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
 {
-    auto found = Links.ByState.find(State);
-    if (found == Links.ByState.end())
+    TkelExpressionReferenceItem* link = Links.Find(State);
+    if (!link)
         return;
-    TkelExpressionReferenceItem* link = found->second;
-    Links.ByState.erase(found);
-    Links.Set->Remove(link);
+    if (Links.ByState)
+        Links.ByState->erase(State);
+    TkelExpressionReferenceItem* last = Links.Items.back();
+    Links.Items[link->Slot()] = last;
+    last->SetSlot(link->Slot());
+    Links.Items.pop_back();
+    Links.Changed();
+    link->_ItemRelease();
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
@@ -385,21 +463,40 @@ void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Lin
     Unlink(Links, Link->GetState());
 }
 
+TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
+{
+    if (!Links.View) {
+        auto* view = rtl::New<TkelNameOrderedSet>(0, 4, true);
+        try {
+            for (TkelExpressionReferenceItem* link : Links.Items)
+                view->Add(link);
+        } catch (...) {
+            view->Free();
+            throw;
+        }
+        Links.View = view;
+    }
+    return Links.View;
+}
+
+// The first link at that location in the links' order (by state among links of
+// one location).
 TkelExpressionReferenceItem* TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
 {
-    for (int32_t i = 0; i < Links.Set->GetSize(); ++i) {
-        auto* link = rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i));
-        if (link->GetName() == Location)
-            return link;
-    }
-    return nullptr;
+    TkelExpressionReferenceItem* first = nullptr;
+    for (TkelExpressionReferenceItem* link : Links.Items)
+        if (link->GetName() == Location &&
+            (!first || std::less<const void*>()(link->GetState(), first->GetState())))
+            first = link;
+    return first;
 }
 
 std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Links)
 {
     std::vector<TkelExpressionState*> states;
-    for (int32_t i = 0; i < Links.Set->GetSize(); ++i)
-        states.push_back(rtl::As<TkelExpressionReferenceItem>(Links.Set->GetElement(i))->GetState());
+    states.reserve(Links.Items.size());
+    for (TkelExpressionReferenceItem* link : Links.Items)
+        states.push_back(link->GetState());
     return states;
 }
 
@@ -415,9 +512,9 @@ void TkelExpressionState::AddDependant(TkelExpressionState* State)
 
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
-    Target->AddDependant(this);
+    TkelExpressionReferenceItem* back = Link(Target->FDependants, this);
     AddDependency(Target);
-    Target->FDependants.ByState.at(this)->References().push_back(Node);
+    back->References().push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -458,36 +555,64 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     static uint32_t passes = 0;
     const uint32_t pass = ++passes;
     const uint32_t keepTypesPass = KeepType ? ++passes : 0;
+    FDirty = true;
+    if (FRoot && KeepType) {
+        FRoot->ResetValues();
+    } else if (FRoot) {
+        FRoot->Reset();
+        DropFlat();
+    }
     // Kept between calls (a walk never starts another one), so that the
     // common change, a value read by a few expressions, allocates nothing.
+    // A dependant that has no dependants of its own is done with when its
+    // references are reset: only the others go on the work list.
     thread_local std::vector<TkelExpressionState*> pending;
     thread_local std::vector<TkelExpressionState*> met;
-    pending.assign(1, this);
+    pending.clear();
     met.clear();
     FInvalidating = true;
-    FDirty = true;
-    if (FRoot && KeepType)
-        FRoot->ResetValues();
-    else if (FRoot)
-        FRoot->Reset();
-    while (!pending.empty()) {
-        TkelExpressionState* state = pending.back();
-        pending.pop_back();
-        met.push_back(state);
-        for (const auto& entry : state->FDependants.ByState) {
-            TkelExpressionState* dependant = entry.second->GetState();
-            // Only the references to this state itself may keep their types.
-            for (TExpressionNode* node : entry.second->References())
-                node->InvalidatePath(pass, state == this ? keepTypesPass : 0);
+    for (TkelExpressionState* state = this;;) {
+        // Only the references to this state itself may keep their types.
+        const uint32_t keep = state == this ? keepTypesPass : 0;
+        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
+            TkelExpressionState* dependant = link->GetState();
+            dependant->ForgetReferences(link->References(), pass, keep);
             dependant->FDirty = true;
-            if (dependant->FInvalidating)
+            if (dependant->FInvalidating || dependant->FDependants.Items.empty())
                 continue;
             dependant->FInvalidating = true;
             pending.push_back(dependant);
         }
+        if (pending.empty())
+            break;
+        state = pending.back();
+        pending.pop_back();
+        met.push_back(state);
     }
+    FInvalidating = false;
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
+}
+
+void TkelExpressionState::ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass,
+                                           uint32_t KeepTypesPass)
+{
+    // A state whose calculation stands (its tree calculated and checked) and
+    // that is told of a number it reads makes its flat form now, before its
+    // next calculation: it is read again with new numbers.
+    if (KeepTypesPass && FFlat.Empty() && FFlatStage < 2 && !FDirty && FRoot && FRoot->ValueCalculated()) {
+        FFlatStage = 2;
+        FFlat.Build(FRoot);
+    }
+    if (KeepTypesPass && !FFlat.Empty()) {
+        for (TExpressionNode* node : References)
+            node->ForgetValue();
+        return;
+    }
+    for (TExpressionNode* node : References)
+        node->InvalidatePath(Pass, KeepTypesPass);
+    if (!KeepTypesPass)
+        DropFlat();
 }
 
 void TkelExpressionState::Detach()
@@ -497,26 +622,24 @@ void TkelExpressionState::Detach()
         if (!state->FDropping && state != this)
             Unlink(state->FDependants, this);
     for (TkelExpressionState* state : StatesOf(FDependants)) {
-        if (state->FDropping || state == this || !state->FDependencies.ByState.count(this))
+        if (state->FDropping || state == this || !state->FDependencies.Has(this))
             continue;
         state->FreeRoot();
         Unlink(state->FDependencies, this);
         state->Invalidate();
     }
-    FDependencies.Set->RemoveAll();
-    FDependencies.ByState.clear();
-    FDependants.Set->RemoveAll();
-    FDependants.ByState.clear();
+    Clear(FDependencies);
+    Clear(FDependants);
 }
 
-void TkelExpressionState::TakeNumber(const std::string& Text, double Number)
+void TkelExpressionState::TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number)
 {
-    auto* node = FRoot && !FNeedsParse && FDependencies.ByState.empty() ? FRoot->AsNumber() : nullptr;
+    auto* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
     if (!node || node->Parenthesised()) {
         Invalidate();
         return;
     }
-    node->SetNumber(Text, Number);
+    node->SetNumber(Text, Begin, End, Number);
     InvalidateValues(true);  // a number stays a double
 }
 
@@ -532,18 +655,13 @@ void TkelExpressionState::SetSettingsUsed(uint8_t Rounding, int32_t Decimals)
     FDecimalsUsed = Decimals;
 }
 
-bool TkelExpressionState::SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const
-{
-    return FDecimalsUsed != Evaluator->GetDecimals() || FRoundingUsed != Evaluator->GetRoundingMode();
-}
 
 void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
 {
     FreeRoot();
     for (TkelExpressionState* state : StatesOf(FDependencies))
         Unlink(state->FDependants, this);
-    FDependencies.Set->RemoveAll();
-    FDependencies.ByState.clear();
+    Clear(FDependencies);
 
     char separator = rtl::FormatSettings.DecimalSeparator;
     rtl::FormatSettings.DecimalSeparator = '.';
@@ -563,10 +681,6 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     }
 }
 
-bool TkelExpressionState::NeedsWork(const TkelExpressionEvaluator* Evaluator) const
-{
-    return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
-}
 
 TExpressionType TkelExpressionState::ResultTypeHere(TkelExpressionEvaluator* Evaluator)
 {
@@ -580,33 +694,56 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
     try {
         if (FNeedsParse || FParseEvaluator != Evaluator)
             Parse(Evaluator);
-        else if (SettingsDiffer(Evaluator))
+        else if (SettingsDiffer(Evaluator)) {
             FRoot->Reset();  // Round without decimals reads the evaluator's
+            DropFlat();
+        }
         FRoundingUsed = Evaluator->GetRoundingMode();
         FDecimalsUsed = Evaluator->GetDecimals();
+        const bool flat = !FFlat.Empty();
         try {
-            FValue = FRoot->GetValue();
+            FValue = flat ? FFlat.Run(FRoot) : FRoot->GetValue();
         } catch (const EInvalidExpressionReference&) {
             InvalidateParse();
             throw;
         }
         FDirty = false;
+        if (!flat && FFlatStage < 2 && ++FFlatStage == 2)
+            FFlat.Build(FRoot);
     } catch (const EInvalidOperandType& e) {
-        std::string text;
-        ReportExpressionMessage(Evaluator->GetLog(), 992020, "TkelExpressionState", text,
-                                {e.OperatorText, e.ExpectedTypeName, e.OperandText, e.OperandTypeName, FLocation},
-                                "Evaluate");
+        ReportOperandType(Evaluator, e);
         throw;
     }
 }
 
+void TkelExpressionState::ReportOperandType(TkelExpressionEvaluator* Evaluator, const EInvalidOperandType& Error)
+{
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), 992020, "TkelExpressionState", text,
+                            {Error.OperatorText, Error.ExpectedTypeName, Error.OperandText, Error.OperandTypeName,
+                             FLocation},
+                            "Evaluate");
+}
+
+void TkelExpressionState::RaiseCircular(TkelExpressionEvaluator* Evaluator)
+{
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
+    throw ECircularReference(text);
+}
+
+void TkelExpressionState::LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t Code, double Result)
+{
+    std::string text;
+    ReportExpressionMessage(Evaluator->GetLog(), Code, "TkelExpressionState", text,
+                            {FLocation, Result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
+                            "Evaluate");
+}
+
 double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating || FValuePending) {
-        std::string text;
-        ReportExpressionMessage(Evaluator->GetLog(), 992029, "TkelExpressionState", text, {FLocation}, "Evaluate");
-        throw ECircularReference(text);
-    }
+    if (FEvaluating || FValuePending)
+        RaiseCircular(Evaluator);
     FEvaluating = true;
     struct Clear {
         bool& Flag;
@@ -620,13 +757,11 @@ double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
         ComputeValue(Evaluator);
     else
         code = 2;
-    double result = ApplyRounding(Evaluator->GetDecimals(), Evaluator->GetRoundingMode(), FValue);
-    if (!Evaluator->GetLog())
-        return result;  // the text of codes 1 and 2 serves only the log
-    std::string text;
-    ReportExpressionMessage(Evaluator->GetLog(), code, "TkelExpressionState", text,
-                            {FLocation, result, ExpressionTypeName(FRoot ? FRoot->GetType() : TUnknown)},
-                            "Evaluate");
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    // The text of codes 1 and 2 serves only the log.
+    if (Evaluator->GetLog())
+        LogAnswer(Evaluator, code, result);
     return result;
 }
 
@@ -660,6 +795,7 @@ public:
     {
         for (const TNeed& request : FRequests)
             SetPending(request, false);
+        delete FAnswers;
         current = FOuter;
         SetEvaluationStackBase(FOuterStackBase);
     }
@@ -693,9 +829,9 @@ public:
                 if (FRequests.empty())
                     throw;
                 if (request.Type)
-                    FTypeErrors[request.State] = std::current_exception();
+                    Answers().TypeErrors[request.State] = std::current_exception();
                 else
-                    FValues[request.State] = {0, std::current_exception()};
+                    Answers().Values[request.State] = {0, std::current_exception()};
                 SetPending(FRequests.back(), false);
                 continue;
             }
@@ -703,7 +839,7 @@ public:
             if (FRequests.empty())
                 return result;
             if (!request.Type)
-                FValues[request.State] = {result, nullptr};
+                Answers().Values[request.State] = {result, nullptr};
             SetPending(FRequests.back(), false);
         }
     }
@@ -711,13 +847,13 @@ public:
     // The answer the work list found for State's value, taken once.
     bool TakeValue(TkelExpressionState* State, double& Value)
     {
-        if (FValues.empty())
+        if (!FAnswers || FAnswers->Values.empty())
             return false;
-        auto found = FValues.find(State);
-        if (found == FValues.end())
+        auto found = FAnswers->Values.find(State);
+        if (found == FAnswers->Values.end())
             return false;
         TAnswer answer = found->second;
-        FValues.erase(found);
+        FAnswers->Values.erase(found);
         if (answer.Error)
             std::rethrow_exception(answer.Error);
         Value = answer.Value;
@@ -727,10 +863,10 @@ public:
     // Raises the exception State's root type raised on the work list.
     void CheckType(TkelExpressionState* State) const
     {
-        if (FTypeErrors.empty())
+        if (!FAnswers || FAnswers->TypeErrors.empty())
             return;
-        auto found = FTypeErrors.find(State);
-        if (found != FTypeErrors.end())
+        auto found = FAnswers->TypeErrors.find(State);
+        if (found != FAnswers->TypeErrors.end())
             std::rethrow_exception(found->second);
     }
 
@@ -745,9 +881,21 @@ private:
     TkelExpressionEvaluator* FEvaluator;
     TEvaluationSession* FOuter;
     uintptr_t FOuterStackBase;
+    // What the work list answered, made when it is first used (most
+    // evaluations never need it).
+    struct TAnswers {
+        std::unordered_map<TkelExpressionState*, TAnswer> Values;
+        std::unordered_map<TkelExpressionState*, std::exception_ptr> TypeErrors;
+    };
+    TAnswers& Answers()
+    {
+        if (!FAnswers)
+            FAnswers = new TAnswers;
+        return *FAnswers;
+    }
+
     std::vector<TNeed> FRequests;
-    std::unordered_map<TkelExpressionState*, TAnswer> FValues;
-    std::unordered_map<TkelExpressionState*, std::exception_ptr> FTypeErrors;
+    TAnswers* FAnswers = nullptr;
 };
 
 thread_local TEvaluationSession* TEvaluationSession::current = nullptr;
@@ -772,11 +920,33 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     return Drive(Evaluator, false);
 }
 
+// Without a log nothing but the answer shows what an evaluation did, so a state
+// that holds its value, or whose parse tree is one number, answers here what
+// EvaluateHere would, without its guards: it reads no other state.
+bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value)
+{
+    if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
+        SettingsDiffer(Evaluator))
+        return false;
+    if (FDirty) {
+        TNumberNode* number = FRoot->AsNumber();
+        if (!number)
+            return false;
+        FValue = number->GetValue();
+        FDirty = false;
+    }
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    return true;
+}
+
 double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
 {
     TEvaluationSession* session = TEvaluationSession::Current();
     double value = 0;
     if (session && session->TakeValue(this, value))
+        return value;
+    if (QuickAnswer(Evaluator, value))
         return value;
     if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};

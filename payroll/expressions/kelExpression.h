@@ -29,6 +29,7 @@
 #include "kelTreeSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,7 @@ class TkelList;
 class TExpressionNode;
 class TkelExpression;
 class TkelExpressionState;
+class EInvalidOperandType;
 
 enum TExpressionType : uint8_t { TBoolean = 0, TDouble = 1, TReference = 2, TUnknown = 3, TNil = 4 };
 
@@ -47,6 +49,56 @@ std::string ExpressionTypeName(TExpressionType Type);
 RTL_DECLARE_EXCEPTION(ECircularReference, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
+
+// What a node is to the flat form (TFlatForm): the kinds it calculates itself.
+enum class TFlatOp : uint8_t {
+    None,  // a kind only the tree calculates (conditionals, and/or, Exists, paths)
+    Constant, Number, Reference,
+    Add, Subtract, Multiply, Divide, Percentage,
+    Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
+    Negate, Identity, Not,
+    Round, RoundDown, RoundUp,
+};
+
+// A parse tree of numbers, constants, references, arithmetic and relational
+// operators and the Round functions as a list of steps: every node after its
+// operands, in the order the tree's nested calculation takes them (a
+// right-first operator's right operand before its left). Running it computes
+// every node again and stores each value in its node as the tree would, with
+// the same reference nodes asked in the same order (a reference node that holds
+// its value answers it without asking its target), so the nodes, the events and
+// the answer are the tree's. It skips the type checks: it is made only from a
+// tree whose calculation succeeded and must be cleared whenever a node's type
+// may change (a reset of types, a new parse), which is the caller's part.
+class TFlatForm {
+public:
+    // Steps for the tree at Root; false (and no steps) when the tree holds a
+    // kind the form does not take or is too large for it.
+    bool Build(TExpressionNode* Root);
+    void Clear() { FSteps.clear(); }
+    // Clears the steps after marking every node but the reference nodes
+    // uncalculated: while a form is kept only the reference nodes' marks are
+    // kept exact, so the tree finds its own invariant again (a node that is
+    // calculated has calculated operands).
+    void Forget();
+    bool Empty() const { return FSteps.empty(); }
+    // The root's value. Where a step would raise (a result that is not a
+    // number, a divisor 0) the steps stop before that node and the tree's own
+    // calculation from the root finishes, using the values stored so far.
+    double Run(TExpressionNode* Root) const;
+
+private:
+    struct TStep {
+        TExpressionNode* Node;
+        double Constant;
+        TFlatOp Op;
+        bool Given;  // Round functions: the decimals are an argument
+    };
+    bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
+    double Finish(TExpressionNode* Root, size_t First) const;
+
+    std::vector<TStep> FSteps;
+};
 
 // Rounding modes of the evaluator.
 enum : uint8_t { rmNone = 0, rmRound = 1, rmRoundUp = 2, rmRoundDown = 3 };
@@ -100,12 +152,16 @@ public:
     // On a dependant link: the reference nodes of the referring state's parse
     // tree that point at this state, so that a change resets just their paths.
     std::vector<TExpressionNode*>& References() { return FReferences; }
+    // Where the link stands in its state's list of links.
+    size_t Slot() const { return FSlot; }
+    void SetSlot(size_t Value) { FSlot = Value; }
 
 private:
     TkelExpression* FExpression = nullptr;
     std::string FName;
     TkelExpressionState* FState = nullptr;
     std::vector<TExpressionNode*> FReferences;
+    size_t FSlot = 0;
 };
 
 class TkelExpression : public TkelNameOrderedItem,
@@ -130,9 +186,16 @@ public:
     void SetExpressionText(const std::string& Value);
 
     // The state for Tree becomes current (made when there is none).
-    void SetTree(TkelTreeItem* Tree);
+    void SetTree(TkelTreeItem* Tree)
+    {
+        if (!FCurrentState || !CurrentIn(Tree))
+            MakeCurrent(Tree);
+    }
     // The state for Tree, or nil.
-    TkelExpressionState* GetState(TkelTreeItem* Tree) const;
+    TkelExpressionState* GetState(TkelTreeItem* Tree) const
+    {
+        return FCurrentState && CurrentIn(Tree) ? FCurrentState : FindState(Tree);
+    }
     TkelExpressionState* CurrentState() const { return FCurrentState; }
     double Evaluate(TkelExpressionEvaluator* Evaluator);
     TExpressionType GetResultType(TkelExpressionEvaluator* Evaluator);
@@ -154,6 +217,9 @@ public:
 
 private:
     void InvalidateStates();
+    bool CurrentIn(const TkelTreeItem* Tree) const;
+    void MakeCurrent(TkelTreeItem* Tree);
+    TkelExpressionState* FindState(TkelTreeItem* Tree) const;
 
     TkelExpressionState* FCurrentState = nullptr;
     TkelList* FStates;
@@ -193,10 +259,10 @@ public:
     void RemoveDependant(const std::string& Location);
 
     void InvalidateParse();
-    // The expression's text became the plain number Text (Number): a parse
-    // tree that is one number takes it and invalidates only values; any other
-    // state is invalidated as for a new text.
-    void TakeNumber(const std::string& Text, double Number);
+    // The expression's text became the plain number Number, written in Text
+    // from Begin to End: a parse tree that is one number takes it and
+    // invalidates only values; any other state is invalidated as for a new text.
+    void TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number);
     // This state's parse tree forgets its values and types, and, transitively,
     // every state that refers to it becomes dirty with the paths of its parse
     // tree that read the changed state reset (the rest keeps its values).
@@ -222,32 +288,78 @@ public:
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
     bool Dirty() const { return FDirty; }
-    TkelNameOrderedSet* Dependants() const { return FDependants.Set; }
-    TkelNameOrderedSet* Dependencies() const { return FDependencies.Set; }
+    // The links in order (by location, then by state): a set made when asked
+    // for and kept until the links change.
+    TkelNameOrderedSet* Dependants() { return OrderedView(FDependants); }
+    TkelNameOrderedSet* Dependencies() { return OrderedView(FDependencies); }
+    // The states that refer to this one, in no order.
+    std::vector<TkelExpressionState*> DependantStates() const { return StatesOf(FDependants); }
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
 
 private:
-    bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const;
+    bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const
+    {
+        return FDecimalsUsed != Evaluator->GetDecimals() || FRoundingUsed != Evaluator->GetRoundingMode();
+    }
     // KeepType: this state's type cannot have changed (a number took a number).
     void InvalidateValues(bool KeepType);
     // Evaluation would compute (or parse) rather than answer the cache.
-    bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const;
+    bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const
+    {
+        return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
+    }
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
     double EvaluateHere(TkelExpressionEvaluator* Evaluator);
+    // The answer of EvaluateHere where it can be told without calculating
+    // (no log; a value held, or a parse tree that is one number); false else.
+    bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // Cold parts of EvaluateHere, kept out of its frame.
+    [[noreturn, gnu::cold, gnu::noinline]] void RaiseCircular(TkelExpressionEvaluator* Evaluator);
+    [[gnu::noinline]] void LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t Code, double Result);
+    [[gnu::cold, gnu::noinline]] void ReportOperandType(TkelExpressionEvaluator* Evaluator,
+                                                        const EInvalidOperandType& Error);
     TExpressionType ResultTypeHere(TkelExpressionEvaluator* Evaluator);
     // The outermost evaluation (Type: of the result type), with the work list.
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
     friend class TEvaluationSession;
     void FreeRoot();
-    // A set of links with an index by state, so that linking and unlinking do
-    // not scan the set (a value many expressions use has many dependants).
+    // The flat form goes (a type may change); a later calculation makes it
+    // anew. The values it leaves in the parse tree are forgotten: the tree
+    // calculates them itself again.
+    void DropFlat()
+    {
+        FFlat.Forget();
+        FFlatStage = 0;
+    }
+    // The reference nodes References read a state that changed: with a flat
+    // form that keeps types they alone forget their values (the form computes
+    // the rest anew), else their paths up to the root are reset.
+    void ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass, uint32_t KeepTypesPass);
+    // The links of one direction, in no order, each holding one item reference
+    // and knowing its slot. A state with many links (a value many expressions
+    // use has many dependants) also has an index by state, so that linking and
+    // unlinking do not scan them; the ordered set is made only when asked for.
     struct TLinks {
-        TkelNameOrderedSet* Set;
-        std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*> ByState;
+        TLinks() = default;
+        TLinks(const TLinks&) = delete;
+        TLinks& operator=(const TLinks&) = delete;
+        ~TLinks();
+
+        std::vector<TkelExpressionReferenceItem*> Items;
+        std::unique_ptr<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>> ByState;
+        TkelNameOrderedSet* View = nullptr;
+
+        TkelExpressionReferenceItem* Find(const TkelExpressionState* State) const;
+        bool Has(const TkelExpressionState* State) const { return Find(State) != nullptr; }
+        // The ordered set goes (it no longer shows the links).
+        void Changed();
     };
-    static void Link(TLinks& Links, TkelExpressionState* State);
+    static void Clear(TLinks& Links);
+    static TkelNameOrderedSet* OrderedView(TLinks& Links);
+    // The link to State, made when there is none.
+    static TkelExpressionReferenceItem* Link(TLinks& Links, TkelExpressionState* State);
     static void Unlink(TLinks& Links, const TkelExpressionState* State);
     static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
     static TkelExpressionReferenceItem* LinkAt(const TLinks& Links, const std::string& Location);
@@ -273,6 +385,10 @@ private:
     // The evaluator the parse tree was built with: its nodes keep it, so another
     // evaluator (the first may be gone) parses again before the nodes are used.
     TkelExpressionEvaluator* FParseEvaluator = nullptr;
+    // The parse tree's flat form, made at the second calculation the tree did
+    // itself (a tree calculated once, as most are, does not pay for it).
+    TFlatForm FFlat;
+    uint8_t FFlatStage = 0;  // calculations by the tree since the form went (up to 2)
 };
 
 // A named tree whose nodes carry expressions or nothing. Create it with rtl::New
@@ -325,3 +441,8 @@ private:
 
     TkelExpression* FInitialExpression = nullptr;
 };
+
+inline bool TkelExpression::CurrentIn(const TkelTreeItem* Tree) const
+{
+    return FCurrentState->GetTree() == Tree;
+}

@@ -259,6 +259,10 @@ void TExpressionNode::ClearBelow(Flag Clear)
 
 void TExpressionNode::ResetValues()
 {
+    if (FChildren.empty()) {
+        FValueCalculated = false;
+        return;
+    }
     ClearBelow([](TExpressionNode* Node) { Node->FValueCalculated = false; });
 }
 
@@ -561,15 +565,19 @@ void TExpressionReferenceNode::CalculateType()
     }
 }
 
+void TExpressionReferenceNode::RaiseUnresolved()
+{
+    FValue = 0;
+    int32_t code = FPath->Found() ? 992003 : 992027;
+    std::string location = FEvaluator ? FEvaluator->CurrentLocation() : std::string();
+    throw EInvalidExpressionReference(
+        Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
+}
+
 void TExpressionReferenceNode::CalculateValue()
 {
-    if (!FPath->Found() || !FPath->Target()) {
-        FValue = 0;
-        int32_t code = FPath->Found() ? 992003 : 992027;
-        std::string location = FEvaluator ? FEvaluator->CurrentLocation() : std::string();
-        throw EInvalidExpressionReference(
-            Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
-    }
+    if (!FPath->Found() || !FPath->Target())
+        RaiseUnresolved();
     TkelExpression* target = FPath->Target();
     target->SetTree(FEvaluator->GetTree());
     FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, StackUsed() > CrossReferenceStack);
@@ -629,17 +637,17 @@ void TRoundFunctionNode::SetArguments(TkelItemStructure* Arguments)
         AddChild(rtl::New<TNumberNode>(FEvaluator, "2"));
 }
 
+int32_t TRoundFunctionNode::Decimals(double D) const
+{
+    if (FArgumentsGiven <= 1)
+        return FEvaluator ? FEvaluator->GetDecimals() : 2;
+    return static_cast<int32_t>(std::fmax(-400.0, std::fmin(400.0, std::trunc(D))));
+}
+
 void TRoundFunctionNode::CalculateValue()
 {
     double x = Child(0)->GetValue();
-    int32_t decimals = FEvaluator ? FEvaluator->GetDecimals() : 2;
-    if (FArgumentsGiven > 1) {
-        // Decimals far beyond any double's digits change nothing more; the
-        // bound keeps the conversion to an integer defined.
-        double d = std::trunc(Child(1)->GetValue());
-        decimals = static_cast<int32_t>(std::fmax(-400.0, std::fmin(400.0, d)));
-    }
-    FValue = Apply(x, decimals);
+    FValue = Apply(x, Decimals(FArgumentsGiven > 1 ? Child(1)->GetValue() : 0));
 }
 
 void TRoundDownFunctionNode::Accept(IExpressionVisitor* Visitor)
@@ -908,4 +916,159 @@ void TDivideNode::CheckRight(double Right)
         FValue = std::numeric_limits<double>::quiet_NaN();
         throw EDivisionByZero(Report(3, "TDivideNode", "CalculateValue"));
     }
+}
+
+// ---------------------------------------------------------------- TFlatForm
+
+namespace {
+
+// Bounds of a flat form: larger trees are calculated by the tree alone.
+constexpr int32_t MaxFlatSteps = 256;
+constexpr int32_t MaxFlatStack = 32;
+
+}  // namespace
+
+bool TFlatForm::Build(TExpressionNode* Root)
+{
+    FSteps.clear();
+    int32_t stack = 0;
+    int32_t maxStack = 0;
+    if (Add(Root, 0, stack, maxStack))
+        return true;
+    FSteps.clear();
+    return false;
+}
+
+// The operands in the order the nested calculation asks them, then the node.
+bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
+{
+    if (Depth > MaxFlatStack || static_cast<int32_t>(FSteps.size()) >= MaxFlatSteps)
+        return false;
+    const TFlatOp op = Node->FlatOp();
+    TStep step{Node, Node->FValue, op, false};
+    int32_t operands = 0;
+    switch (op) {
+    case TFlatOp::None:
+        return false;
+    case TFlatOp::Constant:
+        if (!Node->FValueCalculated)
+            return false;
+        break;
+    case TFlatOp::Number:
+    case TFlatOp::Reference:
+        break;
+    case TFlatOp::Negate:
+    case TFlatOp::Identity:
+    case TFlatOp::Not:
+        if (!Add(static_cast<TUnaryOperatorNode*>(Node)->Operand(), Depth + 1, Stack, MaxStack))
+            return false;
+        operands = 1;
+        break;
+    case TFlatOp::Round:
+    case TFlatOp::RoundDown:
+    case TFlatOp::RoundUp: {
+        auto* round = static_cast<TRoundFunctionNode*>(Node);
+        step.Given = round->ArgumentsGiven() > 1;
+        operands = step.Given ? 2 : 1;
+        for (int32_t i = 0; i < operands; ++i)
+            if (!Add(round->Child(i), Depth + 1, Stack, MaxStack))
+                return false;
+        break;
+    }
+    default: {
+        auto* binary = static_cast<TBinaryOperatorNode*>(Node);
+        const bool rightFirst = op == TFlatOp::Divide || op == TFlatOp::Percentage;
+        if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack) ||
+            !Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
+            return false;
+        operands = 2;
+        break;
+    }
+    }
+    Stack -= operands;
+    if (++Stack > MaxStack)
+        MaxStack = Stack;
+    if (MaxStack > MaxFlatStack)
+        return false;
+    FSteps.push_back(step);
+    return true;
+}
+
+void TFlatForm::Forget()
+{
+    for (const TStep& step : FSteps)
+        if (step.Op != TFlatOp::Reference)
+            step.Node->FValueCalculated = false;
+    FSteps.clear();
+}
+
+// The tree takes over at step First: the nodes from there on but the reference
+// nodes may hold values older than their operands', so they are marked
+// uncalculated; the steps before stored what the tree would have.
+double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
+{
+    for (size_t i = First; i < FSteps.size(); ++i)
+        if (FSteps[i].Op != TFlatOp::Reference)
+            FSteps[i].Node->FValueCalculated = false;
+    return Root->GetValue();
+}
+
+double TFlatForm::Run(TExpressionNode* Root) const
+{
+    double stack[MaxFlatStack];
+    int32_t top = 0;
+    for (size_t i = 0; i < FSteps.size(); ++i) {
+        const TStep& step = FSteps[i];
+        TExpressionNode* node = step.Node;
+        double value;
+        switch (step.Op) {
+        case TFlatOp::Constant: value = step.Constant; break;
+        case TFlatOp::Number: value = static_cast<const TNumberNode*>(node)->Number(); break;
+        case TFlatOp::Reference: value = node->GetValue(); break;
+        case TFlatOp::Negate: value = -stack[top - 1]; --top; break;
+        case TFlatOp::Identity: value = stack[top - 1]; --top; break;
+        case TFlatOp::Not: value = stack[top - 1] == 0 ? 1.0 : 0.0; --top; break;
+        case TFlatOp::Round:
+        case TFlatOp::RoundDown:
+        case TFlatOp::RoundUp: {
+            double x = stack[top - (step.Given ? 2 : 1)];
+            int32_t decimals = static_cast<const TRoundFunctionNode*>(node)->Decimals(stack[top - 1]);
+            top -= step.Given ? 2 : 1;
+            value = step.Op == TFlatOp::Round       ? RoundValue(x, decimals)
+                    : step.Op == TFlatOp::RoundDown ? RoundDownValue(x, decimals)
+                                                    : RoundUpValue(x, decimals);
+            break;
+        }
+        default: {
+            // Left-first kinds pushed the left operand first, right-first ones
+            // the right.
+            double first = stack[top - 2];
+            double second = stack[top - 1];
+            top -= 2;
+            switch (step.Op) {
+            case TFlatOp::Add: value = first + second; break;
+            case TFlatOp::Subtract: value = first - second; break;
+            case TFlatOp::Multiply: value = first * second; break;
+            case TFlatOp::Divide:
+                if (first == 0)
+                    return Finish(Root, i);  // the tree raises the division by zero
+                value = second / first;
+                break;
+            case TFlatOp::Percentage: value = first * 0.01 * second; break;
+            case TFlatOp::Less: value = first < second ? 1.0 : 0.0; break;
+            case TFlatOp::Greater: value = first > second ? 1.0 : 0.0; break;
+            case TFlatOp::LessOrEqual: value = first <= second ? 1.0 : 0.0; break;
+            case TFlatOp::GreaterOrEqual: value = first >= second ? 1.0 : 0.0; break;
+            case TFlatOp::Equal: value = first == second ? 1.0 : 0.0; break;
+            default: value = first != second ? 1.0 : 0.0; break;
+            }
+        }
+        }
+        if (std::isnan(value))
+            return Finish(Root, i);  // the tree raises for the node that is not a number
+        node->FValue = value;
+        node->FValueCalculated = true;
+        stack[top++] = value;
+    }
+    return stack[0];
 }

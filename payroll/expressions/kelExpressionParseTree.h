@@ -118,6 +118,8 @@ public:
     // With a KeepTypesPass (the operand's type cannot have changed) types are
     // kept below the first node whose type follows values (a conditional).
     void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0);
+    // This node alone forgets its value (a reference node under a flat form).
+    void ForgetValue() { FValueCalculated = false; }
     // The type depends on operand values, not only on their types.
     bool TypeFollowsValues() const { return FTypeFollowsValues; }
 
@@ -135,8 +137,11 @@ public:
     void SetParenthesised(bool Value) { FParenthesised = Value; }
     bool TypeCalculated() const { return FTypeCalculated; }
     bool ValueCalculated() const { return FValueCalculated; }
+    // What this kind is to the flat form.
+    virtual TFlatOp FlatOp() const { return TFlatOp::None; }
 
 protected:
+    friend class TFlatForm;
     virtual void CalculateType() = 0;
     virtual void CalculateValue() = 0;
     // "( " + Text + " )" when parenthesised.
@@ -182,6 +187,7 @@ public:
     using TBooleanExpressionNode::TBooleanExpressionNode;
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Constant; }
 
 protected:
     void CalculateValue() override { FValue = 1.0; }
@@ -193,6 +199,7 @@ public:
     using TBooleanExpressionNode::TBooleanExpressionNode;
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Constant; }
 
 protected:
     void CalculateValue() override { FValue = 0.0; }
@@ -217,10 +224,12 @@ public:
     double Number() const { return FNumber; }
     const std::string& WrittenText() const { return FText; }
     TNumberNode* AsNumber() override { return this; }
-    // Another number, written as Text; the flags are left to the caller.
-    void SetNumber(const std::string& Text, double Number)
+    TFlatOp FlatOp() const override { return TFlatOp::Number; }
+    // Another number, written in Text from Begin to End; the flags are left
+    // to the caller.
+    void SetNumber(const std::string& Text, size_t Begin, size_t End, double Number)
     {
-        FText = Text;
+        FText.assign(Text, Begin, End - Begin);
         FNumber = Number;
     }
 
@@ -286,6 +295,7 @@ public:
     using TExpressionNode::TExpressionNode;
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Constant; }
 
 protected:
     void CalculateType() override { FType = TNil; }
@@ -300,6 +310,7 @@ public:
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
     TExpressionPathNode* Path() const { return FPath; }
+    TFlatOp FlatOp() const override { return TFlatOp::Reference; }
 
 protected:
     void CalculateType() override;
@@ -309,6 +320,7 @@ private:
     // The referenced expression's state in the evaluator's tree, parsed.
     TkelExpressionState* ParsedTargetState();
     [[noreturn]] void RaiseCircular();
+    [[noreturn, gnu::cold, gnu::noinline]] void RaiseUnresolved();
 
     bool FCalculating = false;
     TExpressionPathNode* FPath;
@@ -355,6 +367,11 @@ public:
     void Accept(IExpressionVisitor* Visitor) override;
     // With one argument, a second "2" is added for the type check and the text.
     void SetArguments(TkelItemStructure* Arguments) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Round; }
+    // The decimals Round takes: the evaluator's without a second argument,
+    // else the argument D bounded (beyond any double's digits nothing changes;
+    // the bound keeps the conversion defined).
+    int32_t Decimals(double D) const;
 
 protected:
     void CalculateValue() override;
@@ -366,6 +383,7 @@ class TRoundDownFunctionNode : public TRoundFunctionNode {
 public:
     explicit TRoundDownFunctionNode(TkelExpressionEvaluator* Evaluator) : TRoundFunctionNode(Evaluator, "RoundDown") {}
     void Accept(IExpressionVisitor* Visitor) override;
+    TFlatOp FlatOp() const override { return TFlatOp::RoundDown; }
 
 protected:
     double Apply(double X, int32_t Decimals) override { return RoundDownValue(X, Decimals); }
@@ -376,6 +394,7 @@ class TRoundUpFunctionNode : public TRoundFunctionNode {
 public:
     explicit TRoundUpFunctionNode(TkelExpressionEvaluator* Evaluator) : TRoundFunctionNode(Evaluator, "RoundUp") {}
     void Accept(IExpressionVisitor* Visitor) override;
+    TFlatOp FlatOp() const override { return TFlatOp::RoundUp; }
 
 protected:
     double Apply(double X, int32_t Decimals) override { return RoundUpValue(X, Decimals); }
@@ -438,6 +457,7 @@ class TNotNode : public TBooleanUnaryOperatorNode {
 public:
     explicit TNotNode(TkelExpressionEvaluator* Evaluator) : TBooleanUnaryOperatorNode(Evaluator, "not") {}
     void Accept(IExpressionVisitor* Visitor) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Not; }
 
 protected:
     void CalculateValue() override;
@@ -457,6 +477,7 @@ class TMinusNode : public TDoubleUnaryOperatorNode {
 public:
     explicit TMinusNode(TkelExpressionEvaluator* Evaluator) : TDoubleUnaryOperatorNode(Evaluator, "-") {}
     void Accept(IExpressionVisitor* Visitor) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Negate; }
 
 protected:
     void CalculateValue() override;
@@ -467,6 +488,7 @@ class TPlusNode : public TDoubleUnaryOperatorNode {
 public:
     explicit TPlusNode(TkelExpressionEvaluator* Evaluator) : TDoubleUnaryOperatorNode(Evaluator, "+") {}
     void Accept(IExpressionVisitor* Visitor) override;
+    TFlatOp FlatOp() const override { return TFlatOp::Identity; }
 
 protected:
     void CalculateValue() override;
@@ -530,12 +552,13 @@ protected:
     TExpressionType OperandsType() const override { return TDouble; }
 };
 
-#define KEL_EXPRESSION_BINARY_NODE(Name, Base, Operator, ...)                       \
+#define KEL_EXPRESSION_BINARY_NODE(Name, Base, Operator, Flat, ...)                 \
     class Name : public Base {                                                      \
         RTL_DECLARE_CLASS(Name)                                                     \
     public:                                                                         \
         explicit Name(TkelExpressionEvaluator* Evaluator) : Base(Evaluator, Operator) {} \
         void Accept(IExpressionVisitor* Visitor) override;                          \
+        TFlatOp FlatOp() const override { return TFlatOp::Flat; }                  \
                                                                                     \
     protected:                                                                      \
         double Combine(double Left, double Right) override;                        \
@@ -543,9 +566,9 @@ protected:
     };
 
 // Short-circuit: the right operand only when the left does not decide.
-KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and",
+KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and", None,
                            TOrder Order() const override { return TOrder::And; })
-KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or",
+KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or", None,
                            TOrder Order() const override { return TOrder::Or; })
 
 // Compares the doubles exactly, left evaluated first. "<", ">", "<=" and ">="
@@ -557,22 +580,22 @@ public:
     void CheckTypes() override;
 };
 
-KEL_EXPRESSION_BINARY_NODE(TLessThanNode, TRelationalOperatorNode, "<")
-KEL_EXPRESSION_BINARY_NODE(TGreaterThanNode, TRelationalOperatorNode, ">")
-KEL_EXPRESSION_BINARY_NODE(TLessThanOrEqualNode, TRelationalOperatorNode, "<=")
-KEL_EXPRESSION_BINARY_NODE(TGreaterThanOrEqualNode, TRelationalOperatorNode, ">=")
-KEL_EXPRESSION_BINARY_NODE(TEqualNode, TRelationalOperatorNode, "=")
-KEL_EXPRESSION_BINARY_NODE(TNotEqualNode, TRelationalOperatorNode, "<>")
+KEL_EXPRESSION_BINARY_NODE(TLessThanNode, TRelationalOperatorNode, "<", Less)
+KEL_EXPRESSION_BINARY_NODE(TGreaterThanNode, TRelationalOperatorNode, ">", Greater)
+KEL_EXPRESSION_BINARY_NODE(TLessThanOrEqualNode, TRelationalOperatorNode, "<=", LessOrEqual)
+KEL_EXPRESSION_BINARY_NODE(TGreaterThanOrEqualNode, TRelationalOperatorNode, ">=", GreaterOrEqual)
+KEL_EXPRESSION_BINARY_NODE(TEqualNode, TRelationalOperatorNode, "=", Equal)
+KEL_EXPRESSION_BINARY_NODE(TNotEqualNode, TRelationalOperatorNode, "<>", NotEqual)
 
-KEL_EXPRESSION_BINARY_NODE(TMultiplyNode, TDoubleBinaryOperatorNode, "*")
+KEL_EXPRESSION_BINARY_NODE(TMultiplyNode, TDoubleBinaryOperatorNode, "*", Multiply)
 // The right operand first; EDivisionByZero (the value NaN) when it is 0.
-KEL_EXPRESSION_BINARY_NODE(TDivideNode, TDoubleBinaryOperatorNode, "/",
+KEL_EXPRESSION_BINARY_NODE(TDivideNode, TDoubleBinaryOperatorNode, "/", Divide,
                            TOrder Order() const override { return TOrder::RightFirst; }
                            void CheckRight(double Right) override;)
-KEL_EXPRESSION_BINARY_NODE(TAddNode, TDoubleBinaryOperatorNode, "+")
-KEL_EXPRESSION_BINARY_NODE(TSubtractNode, TDoubleBinaryOperatorNode, "-")
+KEL_EXPRESSION_BINARY_NODE(TAddNode, TDoubleBinaryOperatorNode, "+", Add)
+KEL_EXPRESSION_BINARY_NODE(TSubtractNode, TDoubleBinaryOperatorNode, "-", Subtract)
 // a % b is a percent of b: b * 0.01 * a, the right operand first.
-KEL_EXPRESSION_BINARY_NODE(TPercentageNode, TDoubleBinaryOperatorNode, "%",
+KEL_EXPRESSION_BINARY_NODE(TPercentageNode, TDoubleBinaryOperatorNode, "%", Percentage,
                            TOrder Order() const override { return TOrder::RightFirst; })
 
 #undef KEL_EXPRESSION_BINARY_NODE

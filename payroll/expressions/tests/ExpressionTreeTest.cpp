@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,18 +48,26 @@ TEST_F(ExpressionTree, ChangingOneValueRecomputesExactlyWhatDependsOnIt)
     Add("Net", "Tree.Gross - Tree.Tax");
     Add("Payout", "Tree.Net + Tree.Bonus");
     EXPECT_EQ(Eval("Payout"), 1700);
-    Get("Rate")->SetExpressionText("15");
-    for (const char* name : {"Rate", "Gross", "Tax", "Net", "Payout"})
-        EXPECT_TRUE(Get(name)->GetState(Tree)->Dirty()) << name;
-    for (const char* name : {"Hours", "Bonus"})
-        EXPECT_FALSE(Get(name)->GetState(Tree)->Dirty()) << name;
-    Log->Messages.clear();
-    EXPECT_EQ(Eval("Payout"), 2020);
-    // Computed anew: the five that depend on Rate. From the cache: Gross the
-    // second time (for Tax). The references to Hours and Bonus kept their values:
-    // only the paths that read a changed expression compute again.
-    EXPECT_EQ(Log->Count(1), 5);
-    EXPECT_EQ(Log->Count(2), 1);
+    // The same each time a number changes again (from the second calculation
+    // on from the expressions' flat forms).
+    const struct {
+        const char* rate;
+        double payout;
+    } changes[] = {{"15", 2020}, {"10", 1380}, {"15", 2020}, {"12.5", 1700}};
+    for (const auto& change : changes) {
+        Get("Rate")->SetExpressionText(change.rate);
+        for (const char* name : {"Rate", "Gross", "Tax", "Net", "Payout"})
+            EXPECT_TRUE(Get(name)->GetState(Tree)->Dirty()) << name;
+        for (const char* name : {"Hours", "Bonus"})
+            EXPECT_FALSE(Get(name)->GetState(Tree)->Dirty()) << name;
+        Log->Messages.clear();
+        EXPECT_EQ(Eval("Payout"), change.payout);
+        // Computed anew: the five that depend on Rate. From the cache: Gross the
+        // second time (for Tax). The references to Hours and Bonus kept their
+        // values: only the paths that read a changed expression compute again.
+        EXPECT_EQ(Log->Count(1), 5) << change.rate;
+        EXPECT_EQ(Log->Count(2), 1) << change.rate;
+    }
 }
 
 TEST_F(ExpressionTree, RoundingAppliesAtEveryNamedBoundary)
@@ -445,6 +454,57 @@ TEST(ExpressionTreeDifferential, AfterEveryEditTheTreeAnswersAsAFreshOne)
         fresh->Free();
         if (disagreements > 5)
             break;
+    }
+    live->Free();
+}
+
+// Numbers written again and again over the two numbers a table of expressions
+// reads: from their second calculation on the expressions calculate from their
+// flat form, and they answer as a tree built afresh with the same texts, also
+// where a step divides by zero or gives no number (the tree then raises as it
+// would have).
+TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
+{
+    const std::string huge = "1" + std::string(300, '0');
+    const std::vector<std::string> texts = {
+        "Tree.A * Tree.B + 3", "Tree.A / Tree.B", "Tree.B % Tree.A - 1", "Round(Tree.A * 1.005)",
+        "Round(Tree.A / 3, Tree.B)", "RoundDown(Tree.A / 7, 1) + RoundUp(Tree.B / 7, 1)", "-Tree.A + +Tree.B",
+        "not (Tree.A < Tree.B)", "Tree.A >= Tree.B", "Tree.A = Tree.B", "Tree.A <> 2", "(Tree.A - 1) / (Tree.B - 1)",
+        "Tree.E0 * 2", "Tree.E12 + Tree.E1 / Tree.B", "if Tree.A > 1 then Tree.B else Tree.A fi",
+        "Tree.A * Tree.B - Tree.B * Tree.A", "Tree.E15 + 1", "Tree.E8 = true", "Tree.E1 % 50"};
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"2", "3"}, {"2", "0"}, {"4.5", "1"}, {"0", "0"}, {huge, huge}, {"1", "2"}, {"7.25", "7.25"}, {huge, "2"},
+        {"2", "3"}};
+    auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
+        Tree->AddExpression("A", AB.first);
+        Tree->AddExpression("B", AB.second);
+        for (size_t i = 0; i < texts.size(); ++i)
+            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+    };
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    build(live, numbers[0]);
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    evaluator->SetRoundingMode(rmRound);
+    for (size_t round = 0; round < 3 * numbers.size(); ++round) {
+        const auto& ab = numbers[round % numbers.size()];
+        rtl::As<TkelExpression>(live->GetByPath("A"))->SetExpressionText(ab.first);
+        rtl::As<TkelExpression>(live->GetByPath("B"))->SetExpressionText(ab.second);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        build(fresh, ab);
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        freshEvaluator->SetRoundingMode(rmRound);
+        for (size_t k = 0; k < texts.size(); ++k) {
+            // Every other round in reverse order, so that caches fill differently.
+            const size_t i = round % 2 ? texts.size() - 1 - k : k;
+            const std::string name = "E" + std::to_string(i);
+            const std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
+            EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "round " << round << ": " << texts[i];
+            EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "again, round " << round << ": " << texts[i];
+        }
+        fresh->Free();
     }
     live->Free();
 }
