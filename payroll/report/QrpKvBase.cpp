@@ -6,6 +6,7 @@
 #include "KvSession.h"
 #include "KvSettings.h"  // DefaultTranslator
 #include "LispSelection.h"
+#include "LispValues.h"  // LispXmlEscape
 #include "Report.h"
 #include "ReportOutput.h"
 #include "StringList.h"
@@ -40,29 +41,13 @@ std::string Number(double Value)
     return ec == std::errc() ? std::string(buffer, end) : std::string("8");
 }
 
-std::string XmlEscape(const std::string& Text)
-{
-    std::string out;
-    out.reserve(Text.size());
-    for (char c : Text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string TextXml(const TQrKelVESKLabel& Label, const std::string& Caption)
 {
-    return "<text name=\"" + XmlEscape(Label.Name) + "\" x=\"" + Mm(Label.Left) + "\" y=\"" + Mm(Label.Top) +
+    return "<text name=\"" + LispXmlEscape(Label.Name) + "\" x=\"" + Mm(Label.Left) + "\" y=\"" + Mm(Label.Top) +
            "\" width=\"" + Mm(Label.Width) + "\" height=\"" + Mm(Label.Height) + "\" size=\"" +
            Number(Label.FontSize) + "\"" + (Label.Bold ? " bold=\"true\"" : "") +
            (Label.AlignRight ? " align=\"right\"" : "") + ">" +
-           (Label.Expression ? XmlEscape(Caption) : ReportLiteralText(Caption)) + "</text>\n";
+           (Label.Expression ? LispXmlEscape(Caption) : ReportLiteralText(Caption)) + "</text>\n";
 }
 
 std::string TextXml(const TQrKelVESKLabel& Label)
@@ -101,7 +86,7 @@ std::string ReportLiteralText(const std::string& Text)
         if (c == '[')
             doubled += '[';
     }
-    return XmlEscape(doubled);
+    return LispXmlEscape(doubled);
 }
 
 // ---------------------------------------------------------------- TQrp_KvBase
@@ -242,7 +227,7 @@ std::string TQrp_KvBase::ReportXml()
     QrReportname.Caption = ReportTitle;
     QRShape2.Height = std::max(QRShape2.Height, PageFooterHeight);
 
-    std::string xml = "<report format=\"1\" name=\"" + XmlEscape(ReportTitle) + "\">\n<datasets>\n";
+    std::string xml = "<report format=\"1\" name=\"" + LispXmlEscape(ReportTitle) + "\">\n<datasets>\n";
     xml += "<dataset name=\"QryWerkgeverNaw\"/>\n<dataset name=\"QryBoekjaar\"/>\n";
     xml += DataSetsXml();
     xml += "</datasets>\n<page paper=\"A4\" orientation=\"" + std::string(Landscape ? "landscape" : "portrait") +

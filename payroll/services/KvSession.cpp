@@ -24,8 +24,10 @@ RTL_IMPLEMENT_CLASS(TDataModule, rtl::TComponent)
 namespace {
 std::vector<TDataModule*>& LivingDataModules()
 {
-    static std::vector<TDataModule*> modules;
-    return modules;
+    // Never destroyed: modules freed by the library's finalisation at exit may
+    // outlive the statics made after it was registered.
+    static auto* modules = new std::vector<TDataModule*>;
+    return *modules;
 }
 }  // namespace
 

@@ -263,16 +263,23 @@ TEST_F(Documents, PropertiesOfTheCurrentCatalogueRow)
     SelectionForms().Add("DG", {"TGroupSelection", [](rtl::TComponent*) -> TSelectionForm* {
                                     return new TGroupSelection;
                                 }, ptNumber});
-    form->DBCDebiteur->Button()->trigger();
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(form->DBCDebiteur, &f3);
     SelectionForms().Clear();
     RegisterSelectionForms();
     EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_KIND")->AsInteger(), 7);
     EXPECT_EQ(form->DBCDebiteur->text(), "Loonstroken");
 
-    // "Automatisch" is stored as 1.
+    // "Automatisch" is stored as 1; a department picked by key is stored by its key.
     form->DBRadioProcessAuto->Button(0)->click();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(form->DBLookupTo, &up);
+    EXPECT_EQ(form->DBLookupTo->currentText(), "Personeelszaken");
+    EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_TO")->AsInteger(), 2);  // not before the post
     reporting->QryReports()->Post();
     EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_PROCESSAUTO")->AsString(), "1");
+    EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_TO")->AsInteger(), 1);
+    EXPECT_EQ(form->DBLookupTo->currentText(), "Personeelszaken");
 }
 
 TEST(Registration, FormsAreMadeByClassName)
