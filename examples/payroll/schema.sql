@@ -417,7 +417,7 @@ create table TBL_SELECTIONS (
   SEL_TYPE integer,
   SEL_DESC_TABLE varchar(100),
   SEL_HEADERQUERY varchar(1000),
-  SEL_HEADERISQUERY integer,
+  SEL_HEADERISQUERY varchar(1),
   SEL_CACHED integer,
   CLASS_SELECTOR varchar(100),
   SEL_PROJECT integer,
@@ -1475,14 +1475,6 @@ create table TBL_CAO_VS_DIENSTJAREN (
   VD_JAREN integer not null,
   VD_DAGEN double precision,
   constraint PRM_TBL_CAO_VS_DIENSTJAREN primary key (VD_JAREN));
-create table TBL_CAO_TOESLAG_FUNKTIEJAREN (
-  TF_JAREN integer not null,
-  TF_PERCENTAGE double precision,
-  constraint PRM_TBL_CAO_TOESLAG_FUNKTIEJAR primary key (TF_JAREN));
-create table TBL_CAO_TOESLAG_OUDE_TOESLAG (
-  TO_KODE integer not null,
-  TO_BEDRAG double precision,
-  constraint PRM_TBL_CAO_TOESLAG_OUDE_TOESL primary key (TO_KODE));
 create table TBL_CAO_TIJDSPERIODE (
   CAO_ID integer not null,
   DATE_FROM date,
