@@ -93,4 +93,35 @@ TEST(UpdateStepsRun, From2013_1ToTheProgramVersion)
     EXPECT_EQ(Catalogue(fixture.Database()), Catalogue(reference));
 }
 
+TEST(UpdateStepsRun, AStepThatFailsHalfwayLeavesNothingAndTheNextLoginResumes)
+{
+    TVantrelFixture fixture({TPayrollTestDatabase::Schema, Seed2013}, true);
+    CopyScripts(fixture);
+    // Update20130106 imports two reports; without the second it fails after
+    // the first was imported.
+    const std::string second = fixture.Database().Folder() + "/scripts/Manuren per werknemer.dat";
+    const std::string aside = fixture.Database().Folder() + "/aside.dat";
+    std::filesystem::rename(second, aside);
+    const std::string reports = "select WFD_DESCRIPTION from TBL_WORKFLOW_DESC order by WFD_DESCRIPTION";
+    {
+        TLogin login(fixture);
+        EXPECT_NE(login.Error.find("Manuren per werknemer.dat"), std::string::npos) << login.Error;
+    }
+    EXPECT_EQ(fixture.Versions().back(), "2013.1.5");
+    // The reports of the steps before; not the first report of the failed step.
+    EXPECT_EQ(fixture.Rows(reports), (std::vector<std::string>{"Country of origin", "Loonstrook 2012"}));
+
+    std::filesystem::rename(aside, second);
+    fixture.Steps.clear();
+    {
+        TLogin login(fixture);
+        EXPECT_EQ(login.Error, "");
+    }
+    ASSERT_FALSE(fixture.Steps.empty());
+    EXPECT_EQ(fixture.Steps.front(), "Update20130106");
+    EXPECT_EQ(fixture.Versions().back(), "2013.16.1");
+    EXPECT_EQ(fixture.Rows("select count(*) from TBL_WORKFLOW_DESC where WFD_DESCRIPTION starting with 'Manuren'"),
+              std::vector<std::string>{"2"});
+}
+
 }  // namespace
