@@ -11,7 +11,11 @@
 #include "ReportDefinitionFile.h"
 #include "StandardCalculation.h"
 #include "Streams.h"
+#include "AlgFunc.h"
+#include "SysUtils.h"
+#include "dm_WageIncomeTax.h"
 #include "kelExpression.h"
+#include "un_IncomeTax.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_TreeBlob.h"
 
@@ -254,6 +258,50 @@ TEST_F(UpdateSteps_, ThePeriodTableIsRebuiltOnlyFromFourteenRows)
     EXPECT_EQ(rebuilt[1], "1|Periode 1 01-01-2013 tot 27-01-2013|1/1/2013|1/27/2013");
     EXPECT_EQ(rebuilt[2], "2|Periode 2 28-01-2013 tot 24-02-2013|1/28/2013|2/24/2013");
     EXPECT_EQ(rebuilt[13], "13|Periode 13 02-12-2013 tot 31-12-2013|12/2/2013|12/31/2013");
+}
+
+// ---- income-tax attributes
+
+rtl::ItemRef<TIncomeTax> NewTax(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Attributes)
+{
+    rtl::ItemRef<TIncomeTax> tax(new TIncomeTax());
+    tax->SetTemplate(1);
+    tax->SetName(Name);
+    rtl::Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>("Attributes"));
+    for (const auto& [name, text] : Attributes)
+        tree->AddExpression(name, text);
+    tax->SetAttributes(tree.Get());
+    return tax;
+}
+
+std::string Attribute(int32_t Id, const std::string& Name)
+{
+    rtl::Owned<TdmWageIncomeTax> module(rtl::New<TdmWageIncomeTax>());
+    if (!module->LocateIncomeTax(Id))
+        return "<no tax>";
+    rtl::Owned<TIncomeTax> tax(module->ReadCurrentIncomeTax());
+    auto* found = dynamic_cast<TkelExpression*>(tax->GetAttributes()->GetByPath(Name));
+    return found ? found->ExpressionText() : "<none>";
+}
+
+TEST_F(UpdateSteps_, IncomeTaxAttributesThatExistGetTheirNewTexts)
+{
+    Sql("insert into TBL_BEREKENING_PREMIES_TEMPLATE (BPT_ID, BPT_OMSCHRIJVING) values (1, 'Vast');"
+        "set generator GN_INCOME_TAXES to 4;");
+    {
+        rtl::Owned<TdmWageIncomeTax> module(rtl::New<TdmWageIncomeTax>());
+        module->WriteIncomeTax(NewTax("WW", {{"MaxDayWage", "180"}, {"Rate", "2,5"}}).Get());  // id 5
+        module->WriteIncomeTax(NewTax("WAO", {{"Rate", "1"}}).Get());                         // id 6
+    }
+    TSeparatorScope keep;
+    AlgSetDutchSeparators();
+    Step(UpdateSteps::Update20130205);
+    EXPECT_EQ(rtl::FormatSettings.DecimalSeparator, ',');  // the separators found are back
+    EXPECT_EQ(rtl::FormatSettings.ThousandSeparator, '.');
+    EXPECT_EQ(Attribute(5, "MaxDayWage"), "195.5885");
+    EXPECT_EQ(Attribute(5, "Rate"), "2,5");
+    EXPECT_EQ(Attribute(6, "MaxDayWage"), "<none>");
+    EXPECT_EQ(Attribute(6, "Rate"), "1");
 }
 
 // ---- steps that run once
