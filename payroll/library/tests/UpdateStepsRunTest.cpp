@@ -7,24 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
 const char* const Seed2013 = "payroll/library/tests/data/schema2013_1.sql";
 
 // The objects of a database as the catalogue lists them: tables and views with
-// their columns and types, procedures, triggers and generators.
+// their columns and types, procedures and triggers with (a hash of) their
+// source (line ends aside), generators and primary keys. Equal sources show
+// that schema.sql and the steps carry the same procedure texts.
 std::vector<std::string> Catalogue(const TPayrollTestDatabase& Database)
 {
     std::vector<std::string> rows = Database.Rows(
         "select 'COLUMN ' || trim(rf.RDB$RELATION_NAME) || '.' || trim(rf.RDB$FIELD_NAME) || ' ' || f.RDB$FIELD_TYPE "
         "|| ' ' || coalesce(f.RDB$FIELD_LENGTH, 0) from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME "
         "= rf.RDB$FIELD_SOURCE where coalesce(rf.RDB$SYSTEM_FLAG, 0) = 0 "
-        "union all select 'PROCEDURE ' || trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, "
+        "union all select 'PROCEDURE ' || trim(RDB$PROCEDURE_NAME) || ' ' || hash(replace(RDB$PROCEDURE_SOURCE, ascii_char(13), '')) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, "
         "0) = 0 "
         "union all select 'TRIGGER ' || trim(RDB$TRIGGER_NAME) || ' ' || trim(RDB$RELATION_NAME) || ' ' || "
-        "RDB$TRIGGER_TYPE from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+        "RDB$TRIGGER_TYPE || ' ' || hash(replace(RDB$TRIGGER_SOURCE, ascii_char(13), '')) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
         "union all select 'GENERATOR ' || trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, "
         "0) = 0 "
         "union all select 'KEY ' || trim(RDB$RELATION_NAME) || ' ' || trim(RDB$CONSTRAINT_NAME) from "
@@ -90,7 +94,14 @@ TEST(UpdateStepsRun, From2013_1ToTheProgramVersion)
               (std::vector<std::string>{"907", "925", "1107", "1125"}));
 
     TPayrollTestDatabase reference({TPayrollTestDatabase::Schema}, "REFERENCE");
-    EXPECT_EQ(Catalogue(fixture.Database()), Catalogue(reference));
+    const std::vector<std::string> updated = Catalogue(fixture.Database());
+    const std::vector<std::string> made = Catalogue(reference);
+    std::vector<std::string> onlyUpdated, onlyMade;
+    std::set_difference(updated.begin(), updated.end(), made.begin(), made.end(), std::back_inserter(onlyUpdated));
+    std::set_difference(made.begin(), made.end(), updated.begin(), updated.end(), std::back_inserter(onlyMade));
+    EXPECT_EQ(onlyUpdated, std::vector<std::string>{});
+    EXPECT_EQ(onlyMade, std::vector<std::string>{});
+    EXPECT_GT(made.size(), 1000u);
 }
 
 TEST(UpdateStepsRun, AStepThatFailsHalfwayLeavesNothingAndTheNextLoginResumes)

@@ -8,6 +8,7 @@
 #include "CompoundFile.h"
 #include "KvConfig.h"
 #include "Handles.h"
+#include "Report.h"
 #include "ReportDefinitionFile.h"
 #include "StandardCalculation.h"
 #include "Streams.h"
@@ -535,6 +536,11 @@ TEST(UpdateData, EveryReportFileUnpacksToItsSourceAndImports)
         const TReportDefinition definition = ReadReportDefinition(file);
         EXPECT_EQ(definition.Catalogue.Value("DOCUMENTCLASS") ? *definition.Catalogue.Value("DOCUMENTCLASS") : "",
                   "TDMKVStoredReport");
+        // The definition loads in the report engine.
+        ASSERT_TRUE(definition.Report);
+        rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+        EXPECT_NO_THROW(report->LoadFromText(*definition.Report));
+        EXPECT_EQ(report->ReportName(), definition.Description);
         ImportReportDefinition(packed, nullptr, -1, true, std::string());
         EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW_DESC where WFD_DESCRIPTION = '" +
                                 definition.Description + "' and WFD_REPORT is not null"),
