@@ -296,8 +296,8 @@ create table TBL_REL_COMMUNICATION (
   COM_NUMBER varchar(50),
   constraint PRM_TBL_REL_COMMUNICATION primary key (RC_ID));
 
-create view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
-  select REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID from TBL_RELATIONS;
+create view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME) as
+  select REL_ID, REL_KIND_ID, CN_LASTNAME from TBL_RELATIONS;
 
 create view VW_REL_ADDRESS (REL_ID, AW_STREET) as
   select RA_REL_ID, AW_STREET from TBL_REL_ADDRESS;
@@ -1773,14 +1773,15 @@ begin
   REF = null;
   if (RELATIONNBR is null and coalesce(HISTORIC, 0) = 0) then
     REF = REFDATE;
-  for select rel.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID,
+  for select nbr.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID,
              sum(sub.BR_DC * sub.BR_VALUE_EX)
       from TBL_BOEKSTUKSUB sub
       inner join VW_RELATION rel on rel.REL_ID = sub.BR_REL_ID and rel.REL_KIND_ID = :LISTTP + 10
+      inner join TBL_RELATIONS nbr on nbr.REL_ID = rel.REL_ID
       where sub.BR_DATUM <= :REFDATE
         and sub.BR_GBNR in (select d.DGB_GBNR from TBL_DAGBOEK d where d.DGB_DAGBOEKTP = :LISTTP)
-        and (:RELATIONNBR is null or rel.CN_MORE_ID = :RELATIONNBR)
-      group by rel.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID
+        and (:RELATIONNBR is null or nbr.CN_MORE_ID = :RELATIONNBR)
+      group by nbr.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID
       having coalesce(:HISTORIC, 0) <> 0 or sum(sub.BR_DC * sub.BR_VALUE_EX) not between -0.0049 and 0.0049
       order by 1, 3
       into :RELNBR, :RELNAME, :INVOICENBR, :ACCOUNTNBR, :INTERNALRELID, :OPEN_AMOUNT

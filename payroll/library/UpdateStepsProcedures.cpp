@@ -144,7 +144,7 @@ end)";
 // The open items on REFDATE of the relations of kind LISTTP + 10: one row per
 // reference, relation and ledger account of the day books of type LISTTP,
 // settled items left out unless HISTORIC is set, of one relation when
-// RELATIONNBR is given.
+// RELATIONNBR is given (the relation whose number CN_MORE_ID it is).
 const char* const SpOutstandingInvoices = R"(create or alter procedure SP_OUTSTANDING_INVOICES (REFDATE date, LISTTP integer, HISTORIC integer, RELATIONNBR integer)
 returns (RELNBR integer, RELNAME varchar(100), INVOICENBR varchar(50), ACCOUNTNBR integer,
   INVOICEAMOUNT double precision, OPEN_AMOUNT double precision, INVOICEDATE date, EXPIREDATE date,
@@ -154,14 +154,15 @@ begin
   REF = null;
   if (RELATIONNBR is null and coalesce(HISTORIC, 0) = 0) then
     REF = REFDATE;
-  for select rel.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID,
+  for select nbr.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID,
              sum(sub.BR_DC * sub.BR_VALUE_EX)
       from TBL_BOEKSTUKSUB sub
       inner join VW_RELATION rel on rel.REL_ID = sub.BR_REL_ID and rel.REL_KIND_ID = :LISTTP + 10
+      inner join TBL_RELATIONS nbr on nbr.REL_ID = rel.REL_ID
       where sub.BR_DATUM <= :REFDATE
         and sub.BR_GBNR in (select d.DGB_GBNR from TBL_DAGBOEK d where d.DGB_DAGBOEKTP = :LISTTP)
-        and (:RELATIONNBR is null or rel.CN_MORE_ID = :RELATIONNBR)
-      group by rel.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID
+        and (:RELATIONNBR is null or nbr.CN_MORE_ID = :RELATIONNBR)
+      group by nbr.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID
       having coalesce(:HISTORIC, 0) <> 0 or sum(sub.BR_DC * sub.BR_VALUE_EX) not between -0.0049 and 0.0049
       order by 1, 3
       into :RELNBR, :RELNAME, :INVOICENBR, :ACCOUNTNBR, :INTERNALRELID, :OPEN_AMOUNT

@@ -58,17 +58,16 @@ __attribute__((visibility("default"))) void ExecSQLScript(const char* Path)
 }
 
 // The dated steps (UpdateSteps.h); an error passes to the update runner as
-// TVantrelError, which rolls the step back.
-#define VANTREL_DEFINE_STEP(Name)                                  \
-    __attribute__((visibility("default"))) bool Name(void)         \
-    {                                                              \
-        try {                                                      \
-            return UpdateSteps::Name();                            \
-        } catch (const TVantrelError&) {                           \
-            throw;                                                 \
-        } catch (const std::exception& E) {                        \
-            throw TVantrelError(E.what());                         \
-        }                                                          \
+// TVantrelError with the step's name in front, and the runner rolls the step
+// back.
+#define VANTREL_DEFINE_STEP(Name)                                     \
+    __attribute__((visibility("default"))) bool Name(void)            \
+    {                                                                 \
+        try {                                                         \
+            return UpdateSteps::Name();                               \
+        } catch (const std::exception& E) {                           \
+            throw TVantrelError(std::string(#Name ": ") + E.what());  \
+        }                                                             \
     }
 VANTREL_UPDATE_STEPS(VANTREL_DEFINE_STEP)
 #undef VANTREL_DEFINE_STEP
