@@ -13,7 +13,6 @@
 #include "VantrelLibrary.h"
 #include "dm_WageIncomeTax.h"
 #include "kelDate.h"
-#include "kelDateSupport.h"
 #include "kelExpression.h"
 #include "un_IncomeTax.h"
 

@@ -348,6 +348,29 @@ TEST_F(UpdateSteps_, ASettingIsInsertedOrUpdated)
               std::vector<std::string>{"CloseTasksOOSEmployee|T|23"});
 }
 
+TEST_F(UpdateSteps_, ReferenceRowsAreWrittenAsGiven)
+{
+    Sql("insert into TBL_ACTIVITY_MODULE (MOD_ID, MOD_DESCRIPTION) values (99, 'old');"
+        "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (1, 'Jaaropgave', 60);"
+        "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (2, 'Jaaropgave', 1);"
+        "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (1, 'DDS', 9, 'old');"
+        "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (2, 'PIART', 0, 'Statisch');"
+        "set generator GN_DESCRIPTOINS to 10;");
+    for (bool (*step)() : {UpdateSteps::Update20130201, UpdateSteps::Update20130508, UpdateSteps::Update20130808,
+                           UpdateSteps::Update20131402, UpdateSteps::Update20131402})
+        Step(step);
+    EXPECT_EQ(Rows("select count(*), max(MOD_ID) from TBL_ACTIVITY_MODULE"), std::vector<std::string>{"50|49"});
+    EXPECT_EQ(Rows("select MOD_DESCRIPTION from TBL_ACTIVITY_MODULE where MOD_ID in (0, 25, 45, 49) order by MOD_ID"),
+              (std::vector<std::string>{"Algemeen", "Facturatie = e-facturen", "Koppeling schoonmaakplanning",
+                                        "Web portal"}));
+    EXPECT_EQ(Rows("select WFD_ID, WFD_FILTER from TBL_WORKFLOW_DESC where WFD_FILTER is not null"),
+              std::vector<std::string>{"1|WNM=Werknemer\r\nPSLIPSTYPE=SENTTYPE\r\n"});
+    EXPECT_EQ(Rows("select DS_GROUP, DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS order by DS_GROUP, DS_VALUE"),
+              (std::vector<std::string>{"DDS|1|Concept", "DDS|2|Definitief", "DDS|3|Geincasseerd", "DDST|1|Facturatie",
+                                        "DDST|2|Boekhouding", "PIART|0|Statische toekenning",
+                                        "PIART|2|Dynamische toekenning op basis van rayon"}));
+}
+
 // ---- schema steps
 
 TEST_F(UpdateSteps_, SchemaStepsOnTheirOwnLayoutAlterNothing)
