@@ -279,6 +279,7 @@ create table TBL_RELATIONS (
   REL_KIND_ID integer,
   CN_LASTNAME varchar(100),
   REL_NAME_ID integer,
+  CN_MORE_ID integer,
   constraint PRM_TBL_RELATIONS primary key (REL_ID));
 
 create table TBL_REL_ADDRESS (
@@ -416,7 +417,7 @@ create table TBL_SELECTIONS (
   SEL_TYPE integer,
   SEL_DESC_TABLE varchar(100),
   SEL_HEADERQUERY varchar(1000),
-  SEL_HEADERISQUERY integer,
+  SEL_HEADERISQUERY varchar(1),
   SEL_CACHED integer,
   CLASS_SELECTOR varchar(100),
   SEL_PROJECT integer,
@@ -1004,6 +1005,7 @@ create table TBL_WAGE_HOURS (
   WH_KIND integer,
   WH_LOWER_BOUND date,
   WH_DAYS double precision,
+  WH_UPPER_BOUND date,
   constraint PRM_TBL_WAGE_HOURS primary key (WH_ID));
 create table TBL_LOONRUN_CORRECTIE_UREN (
   CU_ID integer not null,
@@ -1026,22 +1028,67 @@ create table TBL_LOONRUN_CORRECTIE_UREN (
   constraint PRM_TBL_LOONRUN_CORRECTIE_UREN primary key (CU_ID));
 
 /* The days on which an employee worked productively on a project in a
- * period: here simply the distinct calendar days of the period's productive
- * hour records on that project (the full procedure also joins records into
- * blocks across the neighbouring periods). 0 when an input is null. */
+ * period: hour records (WH_LOWER_BOUND .. WH_UPPER_BOUND) of the period and
+ * its neighbours are joined into blocks while one starts within 5 minutes of
+ * the block's end; a productive block that began in the period counts once
+ * for its first day. 0 when an input is null. */
 set term ^ ;
 create procedure SP_DAYS_PROJECT (EMPLOYEE integer, PERIOD integer, PROJECT integer)
 returns (RESULT integer)
 as
+declare variable LOWER_BOUND date;
+declare variable UPPER_BOUND date;
+declare variable PRODUCTIVE integer;
+declare variable RECORD_PERIOD integer;
+declare variable BLOCK_START date;
+declare variable BLOCK_END date;
+declare variable BLOCK_PERIOD integer;
+declare variable BLOCK_PRODUCTIVE integer;
+declare variable BLOCK_DAY integer;
+declare variable LAST_DAY integer;
 begin
   RESULT = 0;
-  if (EMPLOYEE is not null and PERIOD is not null and PROJECT is not null) then
-    select count(distinct extract(year from wh.WH_LOWER_BOUND) * 10000
-                 + extract(month from wh.WH_LOWER_BOUND) * 100 + extract(day from wh.WH_LOWER_BOUND))
+  if (EMPLOYEE is null or PERIOD is null or PROJECT is null) then
+  begin
+    suspend;
+    exit;
+  end
+  BLOCK_START = '01/01/1900';
+  BLOCK_END = '01/01/1900';
+  BLOCK_PERIOD = null;
+  BLOCK_PRODUCTIVE = 0;
+  LAST_DAY = 19000101;
+  for select wh.WH_LOWER_BOUND, coalesce(wh.WH_UPPER_BOUND, wh.WH_LOWER_BOUND), coalesce(hk.HK_PRODUCTIVE, 0), wh.WH_PERIOD
       from TBL_WAGE_HOURS wh inner join TBL_HOUR_KIND hk on wh.WH_KIND = hk.HK_ID
-      where wh.WH_EMPLOYEE = :EMPLOYEE and wh.WH_PERIOD = :PERIOD and wh.WH_PROJECT = :PROJECT
-        and coalesce(hk.HK_PRODUCTIVE, 0) > 0
-      into :RESULT;
+      where wh.WH_EMPLOYEE = :EMPLOYEE and wh.WH_PROJECT = :PROJECT
+        and wh.WH_PERIOD between :PERIOD - 1 and :PERIOD + 1
+      order by wh.WH_LOWER_BOUND
+      into :LOWER_BOUND, :UPPER_BOUND, :PRODUCTIVE, :RECORD_PERIOD
+  do
+  begin
+    if (LOWER_BOUND <= BLOCK_END + 5.0 / 1440) then
+    begin
+      BLOCK_PRODUCTIVE = BLOCK_PRODUCTIVE + PRODUCTIVE;
+      if (UPPER_BOUND > BLOCK_END) then
+        BLOCK_END = UPPER_BOUND;
+    end
+    else
+    begin
+      BLOCK_DAY = extract(year from BLOCK_START) * 10000 + extract(month from BLOCK_START) * 100 + extract(day from BLOCK_START);
+      if (BLOCK_PERIOD = PERIOD and BLOCK_PRODUCTIVE > 0 and BLOCK_DAY <> LAST_DAY) then
+      begin
+        RESULT = RESULT + 1;
+        LAST_DAY = BLOCK_DAY;
+      end
+      BLOCK_START = LOWER_BOUND;
+      BLOCK_END = UPPER_BOUND;
+      BLOCK_PERIOD = RECORD_PERIOD;
+      BLOCK_PRODUCTIVE = PRODUCTIVE;
+    end
+  end
+  BLOCK_DAY = extract(year from BLOCK_START) * 10000 + extract(month from BLOCK_START) * 100 + extract(day from BLOCK_START);
+  if (BLOCK_PERIOD = PERIOD and BLOCK_PRODUCTIVE > 0 and BLOCK_DAY <> LAST_DAY) then
+    RESULT = RESULT + 1;
   suspend;
 end^
 set term ; ^
@@ -1460,6 +1507,133 @@ create table TBL_DESC_GROUP (
   DG_IDENT varchar(10),
   constraint PRM_TBL_DESC_GROUP primary key (DG_ID));
 
+/* ---- What the dated update steps of 2013 keep up to date: their columns and
+ * tables in the layout the last step leaves. Wage reports (TBL_WAGE_REPORTS:
+ * the cell of a wage component on a report's row and column), reminder and
+ * delivery lines, bookings (TBL_BOEKSTUK with its lines TBL_BOEKSTUKSUB, per
+ * day book TBL_DAGBOEK of a type DGB_DAGBOEKTP and ledger account DGB_GBNR),
+ * memos of planning lines, work orders and quotations, wage-declaration
+ * records, purchase invoices and their approval items, direct debits. */
+
+alter table TBL_BANKNUMMERS add BN_PAYMENT_METHOD integer;
+alter table TBL_LOONRUN_VERGOEDINGEN add PV_PAYMENT_METHOD integer;
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_IS_YOUNGHANDICAPPED varchar(1),
+  add WE_IS_HANDICAPPED varchar(1),
+  add WE_GET_PAYSLIP_BY_EMAIL varchar(1);
+alter table TBL_CAO_UURLONEN
+  add DATE_FROM date,
+  add DATE_TO date,
+  add UU_BEDRAG_EDUCATIONDISCOUNT double precision,
+  add UU_BEDRAG_SERVICEYEARS double precision;
+alter table TBL_TAX_YEARS add TY_YEAR integer;
+alter table TBL_CAO_ALGEMEEN add CA_PERC_EINDEJAARSUITKERING double precision;
+alter table TBL_KOP_GROOTBOEK_JOURNAAL
+  add KGJ_JOURNAALOMSCHRIJVING varchar(100),
+  add KGJ_GBNRDEBET varchar(20),
+  add KGJ_GBNRCREDIT varchar(20),
+  add KGJ_KANDEBET varchar(1),
+  add KGJ_KANCREDIT varchar(1),
+  add KGJ_OUDVELDINDEXDEBET integer,
+  add KGJ_OUDVELDINDEXCREDIT integer,
+  add KGJ_EXPORTACCOUNTVIEW varchar(1),
+  add KGJ_KOSTENSOORT varchar(20),
+  add KGJ_DEBCRED varchar(1),
+  add KGJ_VERDEEL2 integer,
+  add KGJ_TABLENAME varchar(50),
+  add KGJ_DEBETCOLNAME varchar(50),
+  add KGJ_CREDITCOLNAME varchar(50),
+  add KGJ_INTEGRATION integer,
+  add KGJ_INTEGRATION_SUBCODE integer,
+  add KGJ_PRODUCTIVE integer,
+  add KGJ_COSTDEBET integer,
+  add KGJ_ORGANIZATION integer,
+  add COL_HOURS integer,
+  add COL_BASE integer,
+  add COL_VALUE integer,
+  add KGJ_EMP_RUB_ID integer,
+  add KGJ_NAME_TAX varchar(50),
+  add KGJ_EMPLOYER integer,
+  add KGJ_WAGESLIP_COLON integer,
+  add KGJ_TAXNAME varchar(50),
+  add KGJ_TEMPLATE_ID integer,
+  add KGJ_JOURNALEDITABLE integer,
+  add KGJ_GBNRDEBET_1 varchar(20),
+  add KGJ_GBNRCREDIT_1 varchar(20);
+alter table TBL_BAO_VERGOEDINGEN
+  add VG_GROOTBOEKNUMMER integer,
+  add VG_ALLOWANCE_CODE integer,
+  add VG_UNITY integer,
+  add VG_VALUE double precision,
+  add VG_KOSTENSOORT integer,
+  add VG_EXPORTCODE varchar(20),
+  add VG_USEMAXVALUE varchar(1),
+  add VG_MAXVALUE double precision,
+  add VG_USE_PREDEFINIED_ALLOWANCE varchar(1),
+  add VG_PERIODTYPE_MAXBEDRAG integer;
+alter table TBL_WERKGEVER_BEREKENING add WG_LABOUR_COST_PERC double precision;
+alter table TBL_BEREKENING_KODE_VERG
+  add KV_RUBRIQUE_ALLOWANCE integer,
+  add KV_RUBRIQUE_DEDUCTION integer;
+alter table TBL_KORVANE add KV_NIEUWJAAR varchar(1);
+alter table TBL_ZIEKTEGEVAL add ZG_COVERD_BY_ILLNESS_BENEFIT varchar(1);
+alter table TBL_WERKNEMER_DIVERSEN
+  add WE_WERKNEMERNUMMER integer,
+  add WE_YEARDECLARATION_SENT_STATUS integer,
+  add WE_YEARDECLARATION_PDFSTATUS integer;
+alter table TBL_SELECTIONS add SEL_TRANSLATABLE varchar(1);
+
+create generator GN_WAGE_REPORTS;
+create table TBL_WAGE_REPORTS (
+  WR_ID integer not null,
+  WR_WAGECOMPONENT integer,
+  WR_COLTYPE integer,
+  WR_COLNR integer,
+  WR_ROWNR integer,
+  WR_REPORTNUMBER integer,
+  constraint PRM_TBL_WAGE_REPORTS primary key (WR_ID));
+
+create table TBL_AANMANINGREGEL (
+  FRG_ID integer not null,
+  FRG_KIND integer,
+  constraint PRM_TBL_AANMANINGREGEL primary key (FRG_ID));
+
+create table TBL_LEVERINGREGEL (
+  FRG_ID integer not null,
+  FRG_AANTAL double precision,
+  FRG_AANTAL_VOORRAAD double precision,
+  constraint PRM_TBL_LEVERINGREGEL primary key (FRG_ID));
+
+create table TBL_DAGBOEK (
+  DGB_ID integer not null,
+  DGB_DAGBOEKTP integer,
+  DGB_OMSCHRIJVING varchar(100),
+  DGB_GBNR integer,
+  constraint PRM_TBL_DAGBOEK primary key (DGB_ID));
+
+create table TBL_BOEKSTUK (
+  BS_ID integer not null,
+  BS_BOEKSTUKNR integer,
+  BS_DGB_ID integer,
+  BS_REL_ID integer,
+  BS_REFERENTIE varchar(50),
+  BS_DATUM date,
+  BS_VERVALDATUM date,
+  BS_DIRECT_DEBIT integer,
+  constraint PRM_TBL_BOEKSTUK primary key (BS_ID));
+
+create table TBL_BOEKSTUKSUB (
+  BR_ID integer not null,
+  BR_BS_ID integer,
+  BR_GBNR integer,
+  BR_REL_ID integer,
+  BR_REFERENTIE varchar(50),
+  BR_DATUM date,
+  BR_VALUE_EX double precision,
+  BR_DC integer,
+  constraint PRM_TBL_BOEKSTUKSUB primary key (BR_ID));
+
+create generator GN_MEMO;
 create table TBL_MEMO (
   TM_ID integer not null,
   TM_ORIGIN integer,
@@ -1482,3 +1656,176 @@ create table TBL_WERKNEMER_RAYON (
 create view VW_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_REL_ID, OU_EXTID, OU_NAME, OE_NAME, OE_FILT) as
   select u.OU_ID, u.OU_OE_ID, u.OU_REL_ID, u.OU_EXTID, u.OU_NAME, e.OE_NAME, e.OE_FILT
   from TBL_ORGUNIT_UNITS u inner join TBL_ORGUNIT_ELEMENT e on (e.OE_ID = u.OU_OE_ID);
+  TM_PRN_BON varchar(1),
+  TM_MEMO blob sub_type 1,
+  constraint PRM_TBL_MEMO primary key (TM_ID));
+create table TBL_PLANNING (
+  PLAN_TEST integer not null,
+  constraint PRM_TBL_PLANNING primary key (PLAN_TEST));
+create table TBL_WORKFLOW (
+  WF_ID integer not null,
+  constraint PRM_TBL_WORKFLOW primary key (WF_ID));
+create table TBL_OFFERTE (
+  OF_ID integer not null,
+  constraint PRM_TBL_OFFERTE primary key (OF_ID));
+
+create table TBL_WAGEDECL_COLLECTIVE (
+  WDC_ID integer not null,
+  PSEHHGLN double precision,
+  TOTWGHZVW double precision,
+  WGHZVW double precision,
+  constraint PRM_TBL_WAGEDECL_COLLECTIVE primary key (WDC_ID));
+create table TBL_WAGEDECL_WNGEGEVENSTYPE (
+  WDW_ID integer not null,
+  PSEHHGLN double precision,
+  TOTWGHZVW double precision,
+  WGHZVW double precision,
+  constraint PRM_TBL_WAGEDECL_WNGEGEVENSTYP primary key (WDW_ID));
+create table TBL_WAGEDECL_IKPINITIEELTYPE (
+  WDI_ID integer not null,
+  INDTIJDHK varchar(1),
+  constraint PRM_TBL_WAGEDECL_IKPINITIEELTY primary key (WDI_ID));
+create generator GN_WAGE_DECLARATION_MSG;
+create table TBL_WAGE_DECLARATION_MSG (
+  WDM_ID integer not null,
+  constraint PRM_TBL_WAGE_DECLARATION_MSG primary key (WDM_ID));
+create table CORDARESXML_VERSIE (
+  MAJOR integer,
+  MINOR integer,
+  BUILD integer,
+  REVISION integer);
+create table CORDARESXML_BERICHT (
+  BERICHTID integer not null,
+  BERICHTCOMPUTERNAAM varchar(50),
+  BERICHTPAD varchar(250),
+  BERICHTBESTANDSNAAM varchar(50),
+  constraint PRM_CORDARESXML_BERICHT primary key (BERICHTID));
+
+create table TBL_CREDITEUR_FACTUUR (
+  CF_ID integer not null,
+  CF_APPROVAL_REQUIRED varchar(1) default 'T',
+  constraint PRM_TBL_CREDITEUR_FACTUUR primary key (CF_ID));
+create table TBL_BESTELLING (
+  BST_ID integer not null,
+  BST_DELIVERY_COMPLETE integer,
+  constraint PRM_TBL_BESTELLING primary key (BST_ID));
+create table TBL_INVOICE_APPROVAL_ITEMS (
+  IAI_ID integer not null,
+  IAI_INVOICE_BOOKING_REF integer,
+  IAI_ROLE_ID integer,
+  constraint PRM_TBL_INVOICE_APPROVAL_ITEMS primary key (IAI_ID));
+
+CREATE TABLE TBL_DIRECT_DEBIT(DD_ID integer NOT NULL,DD_DATE timestamp,DD_DATE_INSERTED timestamp,DD_DATE_UPDATED char(1),DD_BANK_ACCOUNT_NUMBER varchar(50),DD_IBAN varchar(50),DD_GLOBAL_DESCRIPTION varchar(300),DD_STATE integer,DD_SOURCE_TYPE integer);
+alter table TBL_DIRECT_DEBIT add constraint PK_TBL_DIRECT_DEBIT_0 primary key (DD_ID);
+CREATE GENERATOR GN_DIRECT_DEBIT;
+CREATE TABLE TBL_DIRECT_DEBIT_ITEMS(DDI_ID integer NOT NULL,DDI_DD_REF integer,DDI_INVOICENBR varchar(50),DDI_BANK_ACCOUNT_NBR varchar(50),DDI_DEBTOR_NBR integer,DDI_BANK_ID integer,DDI_DEBTOR_NAME varchar(255),DDI_DEBTOR_CITY varchar(100),DDI_WIZARD_DESCRIPTION varchar(100),DDI_INVOICE_EXPIRY_DATE timestamp,DDI_IBAN varchar(50),DDI_FAC_ID integer,DDI_BS_ID integer,DDI_INVOICE_DESCRIPTION varchar(255),DDI_AMOUNT double precision);
+alter table TBL_DIRECT_DEBIT_ITEMS add constraint PK_TBL_DIRECT_DEBIT_ITEMS_0 primary key (DDI_ID);
+CREATE GENERATOR GN_DIRECT_DEBIT_ITEM;
+
+/* Open items of the ledger and the purchase-approval items of a booking. */
+set term ^ ;
+create procedure SP_OUTSTANDING_ITEM (REFDATE date, INVOICENBR varchar(50), INTERNALRELID integer,
+  LISTTP integer, ACCOUNTNBR integer, PAY_AFTERENDMONTH varchar(1), OPENAMOUNT double precision)
+returns (BOOKINGNBR integer, INVOICEDATE date, EXPIREDATE date, INVOICEAMOUNT double precision,
+  DAYSOUTSTANDING integer, JOURNAL varchar(100))
+as
+declare variable FOUND integer;
+declare variable MONTH_DAYS integer;
+declare variable MONTH_NR integer;
+declare variable YEAR_NR integer;
+declare variable MONTH_END date;
+begin
+  INVOICEAMOUNT = null;
+  select first 1 sub.BR_VALUE_EX * sub.BR_DC
+    from TBL_BOEKSTUKSUB sub
+    inner join TBL_BOEKSTUK bs on bs.BS_ID = sub.BR_BS_ID
+    inner join TBL_DAGBOEK dgb on dgb.DGB_ID = bs.BS_DGB_ID
+    where sub.BR_REFERENTIE = :INVOICENBR
+      and sub.BR_GBNR in (select d.DGB_GBNR from TBL_DAGBOEK d where d.DGB_DAGBOEKTP = :LISTTP)
+    order by dgb.DGB_DAGBOEKTP
+    into :INVOICEAMOUNT;
+  FOUND = 0;
+  for select first 1 bs.BS_BOEKSTUKNR, bs.BS_DATUM, bs.BS_VERVALDATUM, dgb.DGB_OMSCHRIJVING
+      from TBL_BOEKSTUK bs inner join TBL_DAGBOEK dgb on dgb.DGB_ID = bs.BS_DGB_ID
+      where bs.BS_REFERENTIE = :INVOICENBR and bs.BS_REL_ID = :INTERNALRELID and dgb.DGB_DAGBOEKTP = :LISTTP
+      order by bs.BS_ID
+      into :BOOKINGNBR, :INVOICEDATE, :EXPIREDATE, :JOURNAL
+  do
+    FOUND = 1;
+  if (FOUND = 0) then
+  begin
+    EXPIREDATE = null;
+    select first 1 bs.BS_BOEKSTUKNR, bs.BS_DATUM, dgb.DGB_OMSCHRIJVING
+      from TBL_BOEKSTUK bs inner join TBL_DAGBOEK dgb on dgb.DGB_ID = bs.BS_DGB_ID
+      where exists (select 1 from TBL_BOEKSTUKSUB sub
+                    where sub.BR_BS_ID = bs.BS_ID and sub.BR_REFERENTIE = :INVOICENBR
+                      and sub.BR_REL_ID = :INTERNALRELID and sub.BR_GBNR = :ACCOUNTNBR and sub.BR_DATUM <= :REFDATE)
+      order by bs.BS_DATUM, bs.BS_ID
+      into :BOOKINGNBR, :INVOICEDATE, :JOURNAL;
+  end
+  if (OPENAMOUNT = 0.00) then
+    select max(sub.BR_DATUM) from TBL_BOEKSTUKSUB sub
+      where sub.BR_REFERENTIE = :INVOICENBR and sub.BR_GBNR = :ACCOUNTNBR and sub.BR_REL_ID = :INTERNALRELID
+      into :REFDATE;
+  DAYSOUTSTANDING = null;
+  if (INVOICEDATE is not null and REFDATE is not null) then
+  begin
+    if (PAY_AFTERENDMONTH = 'F') then
+      DAYSOUTSTANDING = cast(REFDATE - INVOICEDATE as integer);
+    else
+    begin
+      MONTH_NR = extract(month from INVOICEDATE);
+      YEAR_NR = extract(year from INVOICEDATE);
+      if (MONTH_NR in (4, 6, 9, 11)) then
+        MONTH_DAYS = 30;
+      else if (MONTH_NR = 2) then
+      begin
+        if ((mod(YEAR_NR, 4) = 0 and mod(YEAR_NR, 100) <> 0) or mod(YEAR_NR, 400) = 0) then
+          MONTH_DAYS = 29;
+        else
+          MONTH_DAYS = 28;
+      end
+      else
+        MONTH_DAYS = 31;
+      MONTH_END = INVOICEDATE - extract(day from INVOICEDATE) + MONTH_DAYS;
+      DAYSOUTSTANDING = cast(REFDATE - MONTH_END as integer);
+    end
+  end
+  suspend;
+end^
+create procedure SP_OUTSTANDING_INVOICES (REFDATE date, LISTTP integer, HISTORIC integer, RELATIONNBR integer)
+returns (RELNBR integer, RELNAME varchar(100), INVOICENBR varchar(50), ACCOUNTNBR integer,
+  INVOICEAMOUNT double precision, OPEN_AMOUNT double precision, INVOICEDATE date, EXPIREDATE date,
+  DAYSOUTSTANDING integer, BOOKINGNBR integer, JOURNAL varchar(100), INTERNALRELID integer, REF date)
+as
+begin
+  REF = null;
+  if (RELATIONNBR is null and coalesce(HISTORIC, 0) = 0) then
+    REF = REFDATE;
+  for select nbr.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID,
+             sum(sub.BR_DC * sub.BR_VALUE_EX)
+      from TBL_BOEKSTUKSUB sub
+      inner join VW_RELATION rel on rel.REL_ID = sub.BR_REL_ID and rel.REL_KIND_ID = :LISTTP + 10
+      inner join TBL_RELATIONS nbr on nbr.REL_ID = rel.REL_ID
+      where sub.BR_DATUM <= :REFDATE
+        and sub.BR_GBNR in (select d.DGB_GBNR from TBL_DAGBOEK d where d.DGB_DAGBOEKTP = :LISTTP)
+        and (:RELATIONNBR is null or nbr.CN_MORE_ID = :RELATIONNBR)
+      group by nbr.CN_MORE_ID, rel.CN_LASTNAME, sub.BR_REFERENTIE, sub.BR_GBNR, sub.BR_REL_ID
+      having coalesce(:HISTORIC, 0) <> 0 or sum(sub.BR_DC * sub.BR_VALUE_EX) not between -0.0049 and 0.0049
+      order by 1, 3
+      into :RELNBR, :RELNAME, :INVOICENBR, :ACCOUNTNBR, :INTERNALRELID, :OPEN_AMOUNT
+  do
+  begin
+    select BOOKINGNBR, INVOICEDATE, EXPIREDATE, INVOICEAMOUNT, DAYSOUTSTANDING, JOURNAL
+      from SP_OUTSTANDING_ITEM(:REFDATE, :INVOICENBR, :INTERNALRELID, :LISTTP, :ACCOUNTNBR, 'F', :OPEN_AMOUNT)
+      into :BOOKINGNBR, :INVOICEDATE, :EXPIREDATE, :INVOICEAMOUNT, :DAYSOUTSTANDING, :JOURNAL;
+    suspend;
+  end
+end^
+create trigger TBL_BOEKSTUK_AD0 for TBL_BOEKSTUK
+active after delete position 0
+as
+begin
+  delete from tbl_invoice_approval_items where iai_invoice_booking_ref = old.bs_id;
+end^
+set term ; ^

@@ -2,6 +2,7 @@
 #include "vantrel.h"
 
 #include "VantrelExportPdf.h"
+#include "UpdateSteps.h"
 #include "VantrelLibrary.h"
 
 #include <cstdlib>
@@ -10,11 +11,6 @@
 #include <string>
 
 namespace {
-
-[[noreturn]] void NotAvailable(const char* Export)
-{
-    throw TVantrelError(std::string(Export) + " is not available in this build of the payroll library");
-}
 
 // Loading the library runs the parts' initialisations in a fixed order;
 // unloading runs their finalisations in the reverse order. At the end of the
@@ -61,10 +57,18 @@ __attribute__((visibility("default"))) void ExecSQLScript(const char* Path)
     VantrelExecSqlScript(Path ? Path : "");
 }
 
-// The dated steps' work is not part of this build: each one refuses, so that
-// the update runner rolls its transaction back and records nothing.
-#define VANTREL_DEFINE_STEP(Name) \
-    __attribute__((visibility("default"))) bool Name(void) { NotAvailable(#Name); }
+// The dated steps (UpdateSteps.h); an error passes to the update runner as
+// TVantrelError with the step's name in front, and the runner rolls the step
+// back.
+#define VANTREL_DEFINE_STEP(Name)                                     \
+    __attribute__((visibility("default"))) bool Name(void)            \
+    {                                                                 \
+        try {                                                         \
+            return UpdateSteps::Name();                               \
+        } catch (const std::exception& E) {                           \
+            throw TVantrelError(std::string(#Name ": ") + E.what());  \
+        }                                                             \
+    }
 VANTREL_UPDATE_STEPS(VANTREL_DEFINE_STEP)
 #undef VANTREL_DEFINE_STEP
 

@@ -20,8 +20,8 @@
  * Errors: an export that fails raises TVantrelError (derived from
  * std::runtime_error) unless it reports through a text of its own (inloggen's
  * Message). A host written in C++ catches it; the library exports its type
- * information. The update steps and Exportpdf of this build raise it with a text
- * that names the export when their work is not available.
+ * information. An update step raises it with the text of the error that
+ * stopped it.
  *
  * Requests to the host: the library never ends its host process nor starts
  * another program itself. When it must (an administration of another year, a

@@ -8,6 +8,7 @@
 #include "StringList.h"
 #include "KvConfig.h"
 #include "MessageSeam.h"
+#include "UpdateSteps.h"
 #include "VantrelLibrary.h"
 #include "tests/PayrollTestDatabase.h"
 
@@ -28,16 +29,25 @@ public:
     // A database with the schema, registered as "FIXTURE" (the login registers
     // its own connection under "KORVANE"), at Year and version V.S.B.
     TVantrelFixture(int32_t Year, int32_t Version, int32_t SubVersion, int32_t Build)
-        : FDatabase({TPayrollTestDatabase::Schema}, "FIXTURE"),
-          FMessages([this](rtl::TMsgDlgType, const std::string& Text) { Messages.push_back(Text); })
+        : TVantrelFixture({TPayrollTestDatabase::Schema})
     {
         FDatabase.RunSql("insert into zzz_bijsluittabel (jaartal) values (" + std::to_string(Year) + ");"
                          "insert into TBL_VERSION (VER_VERSION, VER_SUBVERSION, VER_BUILD, VER_USER) values (" +
                          std::to_string(Version) + ", " + std::to_string(SubVersion) + ", " + std::to_string(Build) +
                          ", 'SETUP');");
+    }
+
+    // A database made by Scripts (which set its year and version). With
+    // RunSteps the library's own update steps run; else they are recorded only.
+    explicit TVantrelFixture(const std::vector<std::string>& Scripts, bool RunSteps = false)
+        : FDatabase(Scripts, "FIXTURE"),
+          FMessages([this](rtl::TMsgDlgType, const std::string& Text) { Messages.push_back(Text); })
+    {
         TVersionHooks hooks;
-        hooks.CallStep = [this](const std::string& Name) {
+        hooks.CallStep = [this, RunSteps](const std::string& Name) {
             Steps.push_back(Name);
+            if (RunSteps)
+                return UpdateSteps::RunStep(Name);
             if (Name == FailingStep) {
                 RunSQL("insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (777, 'half done')");
                 throw rtl::Exception("step broke");

@@ -105,8 +105,9 @@ TEST(VantrelExports, EveryExportIsFoundByName)
     EXPECT_FALSE(dlsym(library.Handle(), "_Z9VantrelInitializev"));
 }
 
-// Exports whose work this build does not hold fail with a text naming them.
-TEST(VantrelExports, UnavailableExportsRefuse)
+// A step that fails (here: without a login) raises the library's error with a
+// text that names it.
+TEST(VantrelExports, AFailingStepRaisesAndNamesItself)
 {
     Library library;
     ASSERT_TRUE(library.Handle()) << dlerror();

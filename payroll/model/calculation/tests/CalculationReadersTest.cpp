@@ -57,8 +57,8 @@ protected:
             "insert into TBL_WERKGEVER_BEREKENING (WG_ID, WG_ONKOSTEN_MAXSVDAGEN) values (1, 'T');"
             "insert into TBL_BELASTING_TYPE_VERGOEDING (BTV_ID, BTV_CODE) values (1, '99');"
             "insert into TBL_BELASTING_TYPE_VERGOEDING (BTV_ID, BTV_CODE) values (2, '4');"
-            "insert into TBL_BEREKENING_KODE_VERG values (1, 'TAXED', 'Belast');"
-            "insert into TBL_BEREKENING_KODE_VERG values (2, 'FREE', 'Vrij');"
+            "insert into TBL_BEREKENING_KODE_VERG values (1, 'TAXED', 'Belast', null, null);"
+            "insert into TBL_BEREKENING_KODE_VERG values (2, 'FREE', 'Vrij', null, null);"
             "insert into TBL_BEREKENING_KODE_VERM_VERG values (1, 'Per periode');"
             "insert into TBL_BEREKENING_KODE_VERM_VERG values (2, 'Per dag');"
             "insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING, "
@@ -74,7 +74,7 @@ protected:
             "insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE) values (41, 101, 7);"
             // A fixed car deduction of 50 and the travel allowance of May.
             "insert into TBL_WERKNEMER_VERGOEDINGEN values (11, 101, 6, 50, 'F', null, 'F', 1, 1, 21);"
-            "insert into TBL_LOONRUN_VERGOEDINGEN values (21, 101, 5, 5, 30, 'F', null, 'F', 1, 1, 2);"
+            "insert into TBL_LOONRUN_VERGOEDINGEN values (21, 101, 5, 5, 30, 'F', null, 'F', 1, 1, 2, null);"
             // May corrects an allowance of March.
             "insert into TBL_LOONRUN_COR_VERGOEDINGEN (CV_ID, CV_REL_ID, CV_KODE_VERGOEDING, CV_BEDRAG, "
             "  CV_CHARGED_TO_PROJECT, CV_PROJECT, CV_TRANSFER_TO_ACCOUNT, CV_PERIODENUMMER, CV_UNITY, CV_AMOUNT, "

@@ -213,7 +213,7 @@ TEST(IllnessReaders, SeededRowsComeBackAsObjects)
         "insert into TBL_WAGE_PERIODS (WP_ID, WP_NR, WP_DESCRIPTION, WP_LOWER_BOUND, WP_UPPER_BOUND) "
         "  values (5, 5, 'Mei', '05/01/2026', '05/31/2026');"
         "insert into TBL_RELATIONS (REL_ID, REL_KIND_ID) values (101, 13);"
-        "insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/12/2026');");
+        "insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/12/2026', null);");
     Owned<TTaxIllnessSettings> settings;  // outlive the reader, which knows them by address
     Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     sets->Add(TTaxIllnessSettingsDataReader(TTaxIllnessSettings::StaticClass()).Read("101"));

@@ -307,8 +307,8 @@ protected:
             "  values (102, 5, '05/20/2026');"
             "insert into TBL_LOONRUN_OMSCHRIJVING values (101, 5, 'Regel \xE9\xE9n', 'Regel twee');"
             // illness: 101 over the end of April into May, 102 in June only
-            "insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/03/2026');"
-            "insert into TBL_ZIEKTEGEVAL values (2, 102, '06/02/2026', null);"
+            "insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/03/2026', null);"
+            "insert into TBL_ZIEKTEGEVAL values (2, 102, '06/02/2026', null, null);"
             // contracts: 101 open since January (null), 102 open (zero date), 103 of kind 2
             "insert into TBL_ARBEIDSOVEREENKOMST_TYPE values (1, 'T');"
             "insert into TBL_ARBEIDSOVEREENKOMST values (11, 101, 1, 1, '01/01/2026', null, 0);"

@@ -58,11 +58,11 @@ insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STARTDA
 insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STARTDATUM, FC_FUNCJARENBIJSTART, FC_STANDAARDFUNCTIE, FC_DESCRIPTION, FC_NIVEAU, FC_QUALIFICATION, FL_LOON, FL_LOONGROEPKODE, LC_TARIEF) values (401, 100, 10, '01/01/2011', 0, 'F', 'Ramen', 2, 3, 15, 4, 0);
 insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STARTDATUM, FC_FUNCJARENBIJSTART, FC_STANDAARDFUNCTIE, FC_DESCRIPTION, FC_NIVEAU, FC_QUALIFICATION, FL_LOON, FL_LOONGROEPKODE, LC_TARIEF) values (402, 102, 9, '01/01/2012', 0, 'T', 'Schoonmaak', 1, 2, 11, 4, 1800);
 
-insert into TBL_BANKNUMMERS values (500, 100, 'Salaris', 'NL91ABNA0417164300', null, null, null, 1, 8, 'J. Jansen', 'Amsterdam', 'T');
-insert into TBL_BANKNUMMERS values (502, 100, 'Spaar', 'NL20INGB0001234567', null, null, null, 2, 9, 'J. Jansen', 'Amsterdam', 'F');
-insert into TBL_BANKNUMMERS values (501, 101, 'Salaris', 'FR7630006000011234567890189', 'G1', 'B1', 'R1', 1, 8, 'P. de Vries', 'Paris', 'T');
-insert into TBL_BANKNUMMERS values (503, 102, 'Salaris', 'FR7630004000031234567890143', null, null, null, 1, 8, 'A. Bakker', 'Lyon', 'T');
-insert into TBL_BANKNUMMERS values (504, 103, 'Salaris', 'FR7630001007941234567890185', null, null, null, 1, 8, 'K. Smit', 'Lille', 'T');
+insert into TBL_BANKNUMMERS values (500, 100, 'Salaris', 'NL91ABNA0417164300', null, null, null, 1, 8, 'J. Jansen', 'Amsterdam', 'T', null);
+insert into TBL_BANKNUMMERS values (502, 100, 'Spaar', 'NL20INGB0001234567', null, null, null, 2, 9, 'J. Jansen', 'Amsterdam', 'F', null);
+insert into TBL_BANKNUMMERS values (501, 101, 'Salaris', 'FR7630006000011234567890189', 'G1', 'B1', 'R1', 1, 8, 'P. de Vries', 'Paris', 'T', null);
+insert into TBL_BANKNUMMERS values (503, 102, 'Salaris', 'FR7630004000031234567890143', null, null, null, 1, 8, 'A. Bakker', 'Lyon', 'T', null);
+insert into TBL_BANKNUMMERS values (504, 103, 'Salaris', 'FR7630001007941234567890185', null, null, null, 1, 8, 'K. Smit', 'Lille', 'T', null);
 
 insert into TBL_ADR_CITY values (300, 'Dorpsstraat', '12', 'a', '1234 AB', 'Amsterdam', null, 31, null);
 insert into TBL_ADR_CITY values (301, 'Kerkweg', '3', null, '5678 CD', 'Utrecht', null, 31, 'T.a.v. P. de Vries');
