@@ -233,6 +233,8 @@ TkelClassReaderDataSetItem::~TkelClassReaderDataSetItem()
 void TkelClassReaderDataSetItem::BeforeDestruction()
 {
     TkelClassDataSetItem::BeforeDestruction();
+    // Only held objects are touched: the others may be gone already.
+    ForgetUnheldObjects();
     ReleaseReferencedObjects(FReferences);
 }
 
@@ -246,5 +248,16 @@ void TkelClassReaderDataSetItem::AddObject(rtl::TObject* Obj, int32_t Id)
 {
     if (!FReferences->AddObjectReference(Obj, Id))
         return;
-    TObjectItemAddRef(Obj);
+    if (rtl::Query<IkelItem>(Obj))
+        TObjectItemAddRef(Obj);
+    else
+        FUnheldIds.push_back(Id);
+}
+
+void TkelClassReaderDataSetItem::ForgetUnheldObjects()
+{
+    for (int32_t id : FUnheldIds)
+        if (TkelObjectReference* ref = FReferences->GetByReference(id))
+            FReferences->Remove(ref);
+    FUnheldIds.clear();
 }
