@@ -178,7 +178,8 @@ rtl::TObject* TkelDataSetReader::ReadObjectFromCurrentRecord(TkelClassReaderData
             LogMsg(3104, "ReadObjectFromCurrentRecord", {className});
         }
     } catch (...) {
-        if (!entered)
+        // An object that failed to read goes, unless an item reference holds it.
+        if (!entered || Item->ForgetUnheldObject(id))
             FreeUnowned(obj);
         throw;
     }

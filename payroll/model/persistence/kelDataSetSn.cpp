@@ -1,5 +1,7 @@
 #include "kelDataSetSn.h"
 
+#include <algorithm>
+
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "SysUtils.h"
@@ -252,6 +254,17 @@ void TkelClassReaderDataSetItem::AddObject(rtl::TObject* Obj, int32_t Id)
         TObjectItemAddRef(Obj);
     else
         FUnheldIds.push_back(Id);
+}
+
+bool TkelClassReaderDataSetItem::ForgetUnheldObject(int32_t Id)
+{
+    auto found = std::find(FUnheldIds.begin(), FUnheldIds.end(), Id);
+    if (found == FUnheldIds.end())
+        return false;
+    FUnheldIds.erase(found);
+    if (TkelObjectReference* ref = FReferences->GetByReference(Id))
+        FReferences->Remove(ref);
+    return true;
 }
 
 void TkelClassReaderDataSetItem::ForgetUnheldObjects()

@@ -235,6 +235,9 @@ public:
     // items): the reader calls it when a read ends, since such an object
     // belongs to whoever took it and may go at any time after.
     void ForgetUnheldObjects();
+    // Forgets the object of Id when it was entered without a reference; true
+    // then.
+    bool ForgetUnheldObject(int32_t Id);
 
 private:
     TkelReaderObjectReferenceTable* FReferences;
