@@ -116,6 +116,13 @@ TkelExpressionTree* AllowancesTree(TEmployeeCorrections* Corrections, TTaxAllowa
 
 }  // namespace
 
+void TTaxOptions::BuildFrenchItem(TFrenchPeriodItem* Item, const std::string& Name, TkelExpressionTree* Tree)
+{
+    Item->Name = Name;
+    Item->Location = TTaxOptionsTreeNames::TaxOptions();
+    Item->BuildIn(Tree, FPeriod, FEmployee);
+}
+
 // ---------------------------------------------------------------- settings context
 
 TTaxOptionsSettingsContext::TTaxOptionsSettingsContext() : FNames(rtl::New<TkelNameOrderedSet>())
@@ -303,10 +310,10 @@ TkelExpressionTree* TTaxOptions::CreateExpressionTree()
 
     if (FOptionFrance) {
         rtl::Owned<TPrecarite> precarite(new TPrecarite());
-        precarite->BuildIn(tree.Get(), FPeriod, FEmployee);
+        BuildFrenchItem(precarite.Get(), "Precarite", tree.Get());
         precarite.Reset();
         rtl::Owned<TCarteOrange> carteOrange(new TCarteOrange());
-        carteOrange->BuildIn(tree.Get(), FPeriod, FEmployee);
+        BuildFrenchItem(carteOrange.Get(), "CarteOrange", tree.Get());
     }
 
     InsertTree(tree.Get(), CreateSettingsTree());
@@ -338,20 +345,13 @@ void TTaxOptions::RelationalDefineObject(TkelRelationalSerializationWriter* Writ
 
 namespace {
 
-void WriteElements(TkelRelationalSerializationWriter* Writer, const std::string& Name, TkelOrderedSet* Set,
-                   bool WithId)
+// The elements of Set, without identifiers.
+void WriteElementsWithoutId(TkelRelationalSerializationWriter* Writer, const std::string& Name, TkelOrderedSet* Set)
 {
     Writer->BeginWriteOneToManyRelation(Name);
-    if (Set) {
-        rtl::Owned<TkelIterator> it(Set->Iterator());
-        while (it->HasNext()) {
-            rtl::TObject* element = it->Next();
-            if (WithId)
-                Writer->WriteOneToManyRelationElement(element, rtl::As<TEmployeeRecord>(element)->GetID());
-            else
-                Writer->WriteOneToManyRelationElement(element);
-        }
-    }
+    rtl::Owned<TkelIterator> it(Set->Iterator());
+    while (it->HasNext())
+        Writer->WriteOneToManyRelationElement(it->Next());
     Writer->EndWriteOneToManyRelation();
 }
 
@@ -359,13 +359,6 @@ void WriteOneWithoutId(TkelRelationalSerializationWriter* Writer, const std::str
 {
     if (Obj)
         Writer->WriteOneToOneRelation(Name, Obj);
-}
-
-template <class T>
-void WriteOneWithId(TkelRelationalSerializationWriter* Writer, const std::string& Name, T* Obj)
-{
-    if (Obj)
-        Writer->WriteOneToOneRelation(Name, Obj, Obj->GetID());
 }
 
 // Reads the one-to-one relation Name of class T into Target (none when the
@@ -382,18 +375,18 @@ void TTaxOptions::RelationalWriteObject(TkelRelationalSerializationWriter* Write
 {
     using Names = TTaxOptionsRelationNames;
     Writer->WritePublishedProperties(this);
-    WriteElements(Writer, Names::Allowances(), FAllowances->Allowances(), false);
+    WriteElementsWithoutId(Writer, Names::Allowances(), FAllowances->Allowances());
     WriteOneWithoutId(Writer, Names::VacationFreeTimeSettlement(), FVacationFreeTimeSettlement.Get());
     WriteOneWithoutId(Writer, Names::HolidayAllowanceSettlement(), FHolidayAllowanceSettlement.Get());
     WriteOneWithoutId(Writer, Names::EndYearsPaymentSettlement(), FEndYearsPaymentSettlement.Get());
-    WriteElements(Writer, Names::Loans(), FLoans.Get(), true);
-    WriteElements(Writer, Names::Advances(), FAdvances.Get(), true);
-    WriteElements(Writer, Names::Cars(), FTaxCars.Get(), true);
-    WriteOneWithId(Writer, Names::PeriodExtraData(), FPeriodExtraData.Get());
-    WriteOneWithId(Writer, Names::IllnessData(), FIllnessData.Get());
+    PersonnelRelations::WriteMany<TEmployeeLoan>(Writer, Names::Loans(), FLoans.Get());
+    PersonnelRelations::WriteMany<TEmployeeAdvance>(Writer, Names::Advances(), FAdvances.Get());
+    PersonnelRelations::WriteMany<TEmployeeTaxCar>(Writer, Names::Cars(), FTaxCars.Get());
+    PersonnelRelations::WriteOne(Writer, Names::PeriodExtraData(), FPeriodExtraData.Get());
+    PersonnelRelations::WriteOne(Writer, Names::IllnessData(), FIllnessData.Get());
     TTreeBlob::WriteProperty(Writer, Names::Options(), FOptions.Get(), false);
-    WriteOneWithId(Writer, Names::EmployeeContract(), FContract.Get());
-    WriteOneWithId(Writer, Names::EmployeeOptionFrance(), FOptionFrance.Get());
+    PersonnelRelations::WriteOne(Writer, Names::EmployeeContract(), FContract.Get());
+    PersonnelRelations::WriteOne(Writer, Names::EmployeeOptionFrance(), FOptionFrance.Get());
 }
 
 void TTaxOptions::ReadSupplements(TkelRelationalSerializationReader* Reader, const std::string& Name,

@@ -22,6 +22,7 @@ class TEmployeeIllnessData;
 class TEmployeeOptionFrance;
 class TEmployeePeriodExtraData;
 class TEmployeeSettlement;
+class TFrenchPeriodItem;
 class TkelExpressionTree;
 class TkelNameOrderedSet;
 class TkelOrderedSet;
@@ -225,6 +226,9 @@ private:
                          const rtl::ClassInfo& Class);
     void ReadSettings(TkelRelationalSerializationReader* Reader);
     void ReadOptions(TkelRelationalSerializationReader* Reader);
+    // The French item Name below "TaxOptions" of Tree, filled for the
+    // employee and the period.
+    void BuildFrenchItem(TFrenchPeriodItem* Item, const std::string& Name, TkelExpressionTree* Tree);
 
     int32_t FID = -1;
     int32_t FEmployee = -1;

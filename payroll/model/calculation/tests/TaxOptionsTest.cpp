@@ -19,6 +19,7 @@
 #include "un_EmployeeAllowance.h"
 #include "un_EmployeeContract.h"
 #include "un_EmployeeData.h"
+#include "un_EmployeeIllnessData.h"
 #include "un_EmployeeLoan.h"
 #include "un_EmployeeOptionFrance.h"
 #include "un_EmployeePeriodExtraData.h"
@@ -34,6 +35,7 @@
 #include "un_PeriodMoneyReaders.h"
 #include "un_SettingsReaders.h"
 #include "un_TaxIllnessSettings.h"
+#include "un_TaxAllowances.h"
 #include "un_TaxOptions.h"
 #include "un_TaxVacationReservationSettings.h"
 #include "un_TreeBlob.h"
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -235,7 +238,10 @@ protected:
         add(TEmployeeAdvanceDataReader(TEmployeeAdvance::StaticClass()).ReadPeriod(May, "101"));
         add(TEmployeeTaxCarDataReader(TEmployeeTaxCar::StaticClass()).ReadPeriod(May, "101"));
         add(TEmployeePeriodExtraDataDataReader(TEmployeePeriodExtraData::StaticClass()).ReadPeriod(May, "101"));
+        add(TEmployeeIllnessDataDataReader(TEmployeeIllnessData::StaticClass()).ReadPeriod(May, "101"));
         add(TEmployeeContractDataReader(TEmployeeContract::StaticClass()).ReadPeriod(May, "101"));
+        if (FFrench)
+            add(TEmployeeOptionFranceDataReader(TEmployeeOptionFrance::StaticClass()).ReadPeriod(May, "101"));
         add(TVacationFreeTimeSettlementDataReader(TVacationFreeTimeSettlement::StaticClass()).ReadPeriod(May, "101"));
         add(THolidayAllowanceSettlementDataReader(THolidayAllowanceSettlement::StaticClass()).ReadPeriod(May, "101"));
         add(TEndYearsPaymentSettlementDataReader(TEndYearsPaymentSettlement::StaticClass()).ReadPeriod(May, "101"));
@@ -265,6 +271,7 @@ protected:
     TRecordingLog* FLog = rtl::New<TRecordingLog>();  // the logger's
     Owned<TkelNameOrderedSet> FSets;
     Owned<TkelDataSetReader> FReader;
+    bool FFrench = false;  // the French options are read for a French employer only
 };
 
 TEST_F(TaxOptionsDatabase, TheTreeOfTheFixtureEmployee)
@@ -279,6 +286,44 @@ TEST_F(TaxOptionsDatabase, TheTreeOfTheFixtureEmployee)
     Owned<TkelExpressionTree> tree(options->CreateExpressionTree());
     EXPECT_EQ(wagetest::TreePaths(tree.Get()), GoldenLines("payroll/model/calculation/tests/data/tax-options-tree.txt"));
     EXPECT_TRUE(FLog->Lines.empty());
+}
+
+// A French employer's employee also has the French options and the items
+// Precarite and CarteOrange, filled with the rows of the period.
+TEST_F(TaxOptionsDatabase, TheFrenchItemsOfAFrenchEmployer)
+{
+    FDatabase.RunSql("update TBL_WERKGEVER_NAW set WG_KODE_LAND = 'FR';"
+                     "insert into TBL_CARTE_ORANGE values (1, 101, 5, 'T', 20.5);"
+                     "insert into TBL_ARBEIDSCONTRACT_PRECARITE values (1, 101, 5, 1, 2, 0, 4.5);");
+    FFrench = true;
+    Owned<TTaxOptions> options = Read();
+    ASSERT_TRUE(options && options->OptionFrance());
+    options->SetPeriod(5);
+    Owned<TkelExpressionTree> tree(options->CreateExpressionTree());
+    std::vector<std::string> french;
+    for (const std::string& path : wagetest::TreePaths(tree.Get()))
+        if (path.rfind("TaxOptions.France", 0) == 0 || path.rfind("TaxOptions.Precarite", 0) == 0 ||
+            path.rfind("TaxOptions.CarteOrange", 0) == 0)
+            french.push_back(path);
+    EXPECT_NE(std::find(french.begin(), french.end(), "TaxOptions.France"), french.end());
+    EXPECT_NE(std::find(french.begin(), french.end(), "TaxOptions.Precarite.Heures=4.5"), french.end());
+    EXPECT_NE(std::find(french.begin(), french.end(), "TaxOptions.CarteOrange.Tariff=20.5"), french.end());
+    EXPECT_EQ(french.size(), 1u + 18u + 3u + 5u);  // France with its 18 options, the two items with their values
+}
+
+// Period type 0 without wage period 1 or without its attribute; a type that
+// is no integer fails.
+TEST_F(TaxOptionsDatabase, ThePeriodTypeOfWagePeriodOne)
+{
+    EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 4);
+    Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
+    StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
+    EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 0);
+    attributes->AddExpression("PeriodType", "Month");
+    StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
+    EXPECT_THROW(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), rtl::EConvertError);
+    FDatabase.RunSql("delete from TBL_WAGE_PERIODS where WP_ID = 1;");
+    EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 0);
 }
 
 TEST_F(TaxOptionsDatabase, TheStoreCanLeaveTheTableSupplementsOut)
@@ -303,6 +348,35 @@ TEST_F(TaxOptionsDatabase, ADamagedOptionTreeNamesTheEmployee)
     } catch (const rtl::EReadError& e) {
         EXPECT_NE(e.Message().find("employee 101"), std::string::npos) << e.Message();
     }
+}
+
+// What is written reads back: loans, advances, cars, the records and the
+// option tree. Supplements, corrections and settings are not written (the
+// readers supply them), so they read back empty.
+TEST_F(TaxOptionsDatabase, ARoundTripThroughTheDataSetWriter)
+{
+    Owned<TTaxOptions> written = Read();
+    ASSERT_TRUE(written);
+    FReader.Reset();
+    FSets.Reset();
+    TStore store;
+    store.Write("Options101", written.Get());
+    Owned<TTaxOptions> read(dynamic_cast<TTaxOptions*>(store.Read("Options101")));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetEmployee(), 101);
+    EXPECT_EQ(read->Loans()->GetSize(), written->Loans()->GetSize());
+    EXPECT_EQ(read->Advances()->GetSize(), 1);
+    EXPECT_EQ(read->TaxCars()->GetSize(), 2);
+    EXPECT_EQ(read->Allowances()->Allowances()->GetSize(), written->Allowances()->Allowances()->GetSize());
+    ASSERT_TRUE(read->Contract() && read->PeriodExtraData() && read->IllnessData());
+    EXPECT_EQ(read->Contract()->GetID(), 11);
+    EXPECT_FALSE(read->VacationFreeTimeSettlement());  // none seeded
+    ASSERT_TRUE(written->HolidayAllowanceSettlement() && written->EndYearsPaymentSettlement());
+    ASSERT_TRUE(read->HolidayAllowanceSettlement() && read->EndYearsPaymentSettlement());
+    EXPECT_EQ(read->HolidayAllowanceSettlement()->GetSettledValue(), 300);
+    EXPECT_EQ(wagetest::TreePaths(read->Options()), wagetest::TreePaths(written->Options()));
+    EXPECT_EQ(read->Supplements()->GetSize(), 0);
+    EXPECT_EQ(read->HourSettings(), nullptr);
 }
 
 TEST_F(TaxOptionsDatabase, AnEmptyOptionBlobIsAnEmptyTree)

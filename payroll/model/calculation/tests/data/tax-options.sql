@@ -54,3 +54,6 @@ insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE)
   values (1, 'Hourwage and group conversion', 'F', 0);
 insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE) values (2, 'VET Bonus', 'F', 0);
 insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE) values (3, 'VFT Rights', 'F', 0);
+insert into TBL_WERKNEMER_LEVENSLOOP (WL_REL_ID, WL_PERIODE_5) values (101, 12.5);
+insert into TBL_RELATIONS (REL_ID, REL_KIND_ID) values (101, 13);
+insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/12/2026');
