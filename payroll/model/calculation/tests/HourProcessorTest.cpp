@@ -1,0 +1,275 @@
+// The hour processor: working days (night shifts over midnight), daily
+// allowances accrued once a day, corrections, negation, a failing day, and
+// the tree "Hours".
+#include "ClassBuilder.h"
+#include "Handles.h"
+#include "MessageSeam.h"
+#include "kelExpression.h"
+#include "kelSets.h"
+#include "un_Allowance.h"
+#include "un_AllowanceCategories.h"
+#include "un_EmployeeAllowance.h"
+#include "un_EmployeeCorrections.h"
+#include "un_HourItem.h"
+#include "un_HourKind.h"
+#include "un_HourProcessor.h"
+#include "un_ItemSummarizer.h"
+#include "un_TaxAllowances.h"
+#include "un_TaxOptions.h"
+#include "CalculationTestSupport.h"
+#include "HourlyWageTestSupport.h"
+#include "tests/WageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace calculationtest;
+using namespace hourlywagetest;
+
+namespace {
+
+// The tax employee of the test: an employee with a function paid 20 an hour,
+// March 2026 as the active period and tax options whose hour settings allow
+// no night-shift pause.
+class TProcessorEmployee : public TkelNonReferenceCountedInterfacedObject, public virtual IHourProcessorEmployee {
+    RTL_DECLARE_CLASS(TProcessorEmployee)
+public:
+    TProcessorEmployee()
+    {
+        Employee.Reset(NewEmployee(101, NewDate(1980, 1, 1)));
+        Period.Reset(NewMonth(3));
+        Options->SetSetting("Hours", new TTaxHourSettings());
+    }
+    TEmployee* GetWageEmployee() override { return Employee.Get(); }
+    TWagePeriod* GetActiveWagePeriod() override { return Period.Get(); }
+    TkelOrderedSet* GetSupplements() override { return Options->Supplements(); }
+    TTaxHourSettings* GetHourSettings() override { return Options->HourSettings(); }
+    TTaxOptions* GetTaxOptions() override { return Options.Get(); }
+
+    rtl::ItemRef<TEmployee> Employee;
+    rtl::ItemRef<TWagePeriod> Period;
+    rtl::Owned<TTaxOptions> Options{new TTaxOptions()};
+};
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TProcessorEmployee, TkelNonReferenceCountedInterfacedObject)
+
+namespace {
+
+THourKind* NewKind(int32_t Id, const std::string& Name)
+{
+    auto* kind = rtl::New<THourKind>();
+    kind->SetID(Id);
+    kind->SetName(Name);
+    return kind;
+}
+
+struct TItemSpec {
+    int32_t Day;
+    int32_t From;
+    int32_t ToDay;
+    int32_t To;
+    const char* Kind;  // "Normal", "Overtime" or nullptr for none
+};
+
+class HourProcessor : public ::testing::Test {
+protected:
+    HourProcessor()
+    {
+        // Normal counts a day and lets overtime hours belong to its day.
+        FNormal->AddDependency(FNormal.Get());
+        FNormal->AddDependency(FOvertime.Get());
+        FDaily->SetID(2);
+        FDaily->SetDistributionType(adtDaily);
+        FDefinition->SetID(7);
+        FDefinition->SetAllowanceType(atCompensation);
+        FDefinition->SetDistribution(FDaily.Get());
+        auto* allowance = new TEmployeeAllowance();
+        allowance->SetEmployee(101);
+        allowance->SetAllowance(FDefinition.Get());
+        allowance->SetDistributionValue(10);
+        FEmployee->Options->Allowances()->Allowances()->Add(allowance);
+    }
+
+    THourKind* Kind(const char* Name)
+    {
+        if (!Name)
+            return nullptr;
+        return std::string(Name) == "Normal" ? FNormal.Get() : FOvertime.Get();
+    }
+
+    TkelOrderedSet* Items(const std::vector<TItemSpec>& Specs)
+    {
+        auto* set = new TkelOrderedSet();
+        for (const TItemSpec& spec : Specs) {
+            auto* item = new THourItem();
+            item->SetEmployee(101);
+            item->SetKind(Kind(spec.Kind));
+            item->SetEmployeeFunction(FFunction.Get());
+            item->SetPayablePercentage(100);
+            item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 3, spec.Day, spec.From),
+                                                   NewDateTime(2026, 3, spec.ToDay, spec.To)));
+            set->Add(item);
+        }
+        return set;
+    }
+
+    double Accrued() const
+    {
+        return rtl::As<TEmployeeAllowance>(FEmployee->Options->Allowances()->Allowances()->GetElement(0))
+            ->GetAccrued();
+    }
+
+    static double Total(TItemSummarizer* Totals, const std::string& Name)
+    {
+        TItemSummary* summary = Totals->Find(Name);
+        return summary ? summary->GetValue() : 0;
+    }
+
+    rtl::ItemRef<THourKind> FNormal{NewKind(1, "Normal")};
+    rtl::ItemRef<THourKind> FOvertime{NewKind(2, "Overtime")};
+    rtl::ItemRef<TEmployeeFunction> FFunction{NewFunction(41, 20, NewDate(2020, 1, 1))};
+    rtl::ItemRef<TAllowanceDistribution> FDaily{new TAllowanceDistribution()};
+    rtl::ItemRef<TAllowance> FDefinition{new TAllowance()};
+    Owned<TProcessorEmployee> FEmployee{new TProcessorEmployee()};
+};
+
+TEST_F(HourProcessor, WorkingDays)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TItemSpec> Items;
+        double Days;
+        double Hours;
+        double Accrued;
+    };
+    const TCase cases[] = {
+        {"a night shift over midnight is one day", {{2, 22, 3, 0, "Normal"}, {3, 0, 3, 6, "Normal"}}, 1, 8, 10},
+        {"two days", {{2, 8, 2, 12, "Normal"}, {3, 8, 3, 12, "Normal"}}, 2, 8, 20},
+        {"three items of one day accrue the daily allowance once",
+         {{2, 8, 2, 10, "Normal"}, {2, 10, 2, 12, "Normal"}, {2, 13, 2, 17, "Normal"}},
+         1,
+         8,
+         10},
+        {"overtime belongs to the day of its normal hours", {{2, 8, 2, 16, "Normal"}, {2, 16, 2, 18, "Overtime"}}, 1, 8,
+         10},
+        {"overtime alone counts no day", {{2, 16, 2, 18, "Overtime"}}, 0, 0, 10},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FEmployee->Options->Allowances()->ResetAccrued();
+        rtl::ItemRef<TkelOrderedSet> items(Items(c.Items));
+        TTaxHourProcessor processor(items.Get());
+        processor.Process(FEmployee.Get());
+        EXPECT_DOUBLE_EQ(Total(processor.DaysTotals(), "Normal"), c.Days);
+        EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), c.Hours);
+        EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), c.Hours * 20);
+        EXPECT_DOUBLE_EQ(Accrued(), c.Accrued);
+    }
+}
+
+// A day that fails (an item without kind) is skipped and reported; the other
+// days count. The last day's failure reaches the caller.
+TEST_F(HourProcessor, AFailingDayIsSkippedButNotTheLast)
+{
+    std::vector<std::string> shown;
+    rtl::MessageHandler old =
+        rtl::SetMessageHandler([&shown](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
+    {
+        rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, nullptr}, {3, 8, 3, 12, "Normal"}}));
+        TTaxHourProcessor processor(items.Get());
+        processor.Process(FEmployee.Get());
+        EXPECT_EQ(shown, std::vector<std::string>{"Uren fout"});
+        EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 4);
+    }
+    {
+        rtl::ItemRef<TkelOrderedSet> items(Items({{3, 8, 3, 12, nullptr}}));
+        TTaxHourProcessor processor(items.Get());
+        EXPECT_THROW(processor.Process(FEmployee.Get()), EHourProcessorException);
+    }
+    rtl::SetMessageHandler(old);
+}
+
+TEST_F(HourProcessor, NegatingAnItemTakesItsRoundedHoursOff)
+{
+    rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 16, "Normal"}}));
+    TTaxHourProcessor processor(items.Get());
+    processor.Process(FEmployee.Get());
+    rtl::ItemRef<THourItem> part(new THourItem());
+    part->SetKind(FNormal.Get());
+    part->SetEmployeeFunction(FFunction.Get());
+    part->SetPayablePercentage(100);
+    part->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 3, 2, 8), NewDateTime(2026, 3, 2, 10, 20)));
+    processor.Process(FEmployee.Get());  // a second pass adds the hours again
+    // The negation needs the employee only for the supplements: none here.
+    EXPECT_DOUBLE_EQ(processor.NegateHourItem(part.Get()), 2.33);
+    EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 16 - 2.33);
+    EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), (16 - 2.33) * 20);
+}
+
+// The corrections that correct their own period count their hours at their
+// stored wage base and their working days; others are left out.
+TEST_F(HourProcessor, CorrectionHoursCountTheirWorkingDays)
+{
+    rtl::ItemRef<TWagePeriod> february(NewMonth(2));
+    auto* other = new TCorrectionHourItem();
+    other->SetEmployee(101);
+    other->SetKind(FNormal.Get());
+    other->SetWorkingDays(4);
+    other->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 4, 8), NewDateTime(2026, 2, 4, 9)));
+    other->SetCorrectingPeriod(february.Get());
+    other->SetCorrectionPeriod(FEmployee->Period.Get());
+    FEmployee->Options->Corrections()->CorrectionHours()->Add(other);
+    auto* correction = new TCorrectionHourItem();
+    correction->SetCorrectingPeriod(february.Get());
+    correction->SetCorrectionPeriod(february.Get());
+    correction->SetEmployee(101);
+    correction->SetKind(FNormal.Get());
+    correction->SetWageBase(22);
+    correction->SetWorkingDays(1.5);
+    correction->SetPayablePercentage(100);
+    correction->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 3, 8), NewDateTime(2026, 2, 3, 14)));
+    FEmployee->Options->Corrections()->CorrectionHours()->Add(correction);
+    rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, "Normal"}}));
+    TTaxHourProcessor processor(items.Get());
+    processor.Process(FEmployee.Get());
+    EXPECT_DOUBLE_EQ(Total(processor.DaysTotals(), "Normal"), 1 + 1.5);
+    EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 4 + 6);
+    EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), 4 * 20 + 6 * 22);
+    EXPECT_DOUBLE_EQ(Accrued(), 10 + 15);
+}
+
+TEST_F(HourProcessor, TheTreeHours)
+{
+    rtl::ItemRef<TkelOrderedSet> items(
+        Items({{2, 8, 2, 16, "Normal"}, {2, 16, 2, 18, "Overtime"}, {3, 8, 3, 12, "Normal"}}));
+    TTaxHourProcessor processor(items.Get());
+    processor.Process(FEmployee.Get());
+    Owned<TkelExpressionTree> tree(processor.CreateExpressionTree());
+    const std::vector<std::string> golden = {
+        "Hours",
+        "Hours.Normal",
+        "Hours.Normal.Days=2",
+        "Hours.Normal.Hours=12",
+        "Hours.Normal.VETBonus=0",
+        "Hours.Normal.WageBase=240",
+        "Hours.Normal.WageDeduction=0",
+        "Hours.Normal.WageHourSurcharge=0",
+        "Hours.Normal.WageOvertimeSurcharge=0",
+        "Hours.Normal.WageSurcharge=0",
+        "Hours.Overtime",
+        "Hours.Overtime.Hours=2",
+        "Hours.Overtime.VETBonus=0",
+        "Hours.Overtime.WageBase=40",
+        "Hours.Overtime.WageDeduction=0",
+        "Hours.Overtime.WageHourSurcharge=0",
+        "Hours.Overtime.WageOvertimeSurcharge=0",
+        "Hours.Overtime.WageSurcharge=0",
+    };
+    EXPECT_EQ(wagetest::TreePaths(tree.Get()), golden);
+}
+
+}  // namespace

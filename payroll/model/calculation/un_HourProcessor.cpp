@@ -1,0 +1,271 @@
+#include "un_HourProcessor.h"
+
+#include "AlgFunc.h"
+#include "ClassBuilder.h"
+#include "Exceptions.h"
+#include "KvSettings.h"
+#include "MessageSeam.h"
+#include "SysUtils.h"
+#include "kelDateSupport.h"
+#include "kelDateTime.h"
+#include "kelExpression.h"
+#include "kelIterator.h"
+#include "kelSets.h"
+#include "un_Employee.h"
+#include "un_EmployeeAllowance.h"
+#include "un_EmployeeCorrections.h"
+#include "un_HourItem.h"
+#include "un_HourKind.h"
+#include "un_HourSettings.h"
+#include "un_HourlyWage.h"
+#include "un_Illness.h"
+#include "un_IllnessCollection.h"
+#include "un_ItemSummarizer.h"
+#include "un_PeriodAllowanceReaders.h"
+#include "un_TaxAllowances.h"
+#include "un_TaxIllnessSettings.h"
+#include "un_TaxOptions.h"
+#include "un_WagePeriod.h"
+
+#include <limits>
+
+RTL_IMPLEMENT_CLASS(EHourProcessorException, rtl::Exception)
+RTL_IMPLEMENT_CLASS(THourProcessor, TkelNonReferenceCountedInterfacedObject)
+RTL_IMPLEMENT_CLASS(TTaxHourProcessor, THourProcessor)
+
+namespace {
+
+constexpr int32_t LogErrorKind = 5;
+
+// Each element of Set (of class T), in set order.
+template <class T, class F>
+void ForEach(TkelOrderedSet* Set, F Action)
+{
+    if (!Set)
+        return;
+    rtl::Owned<TkelIterator> it(Set->Iterator());
+    while (it->HasNext())
+        Action(rtl::As<T>(it->Next()));
+}
+
+std::string DayText(THourItem* Item)
+{
+    TkelDateTimePeriod* period = Item->GetPeriod();
+    TkelDateTime* start = period ? period->GetLowerBound() : nullptr;
+    if (!start)
+        return "an item without start";
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", start->GetYear(), start->GetMonth(), start->GetDay());
+    return text;
+}
+
+double HoursOf(THourItem* Item)
+{
+    return Item->GetPeriod() ? Item->GetPeriod()->GetHours() : 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- THourProcessor
+
+THourProcessor::THourProcessor(TkelOrderedSet* Hours) : FHours(Hours) {}
+
+THourProcessor::~THourProcessor() = default;
+
+// ---------------------------------------------------------------- TTaxHourProcessor
+
+TTaxHourProcessor::TTaxHourProcessor(TkelOrderedSet* Hours)
+    : THourProcessor(Hours),
+      FHoursTotals(rtl::New<TItemSummarizer>()),
+      FWageBaseTotals(rtl::New<TItemSummarizer>()),
+      FWageDeductionTotals(rtl::New<TItemSummarizer>()),
+      FWageSurchargeTotals(rtl::New<TItemSummarizer>()),
+      FWageHourSurchargeTotals(rtl::New<TItemSummarizer>()),
+      FWageOvertimeSurchargeTotals(rtl::New<TItemSummarizer>()),
+      FWageReductedIllnessTotals(rtl::New<TItemSummarizer>()),
+      FDaysTotals(rtl::New<TItemSummarizer>()),
+      FVETBonusTotals(rtl::New<TItemSummarizer>())
+{
+}
+
+TTaxHourProcessor::~TTaxHourProcessor() = default;
+
+TTaxOptions* TTaxHourProcessor::Options() const
+{
+    return FEmployee ? FEmployee->GetTaxOptions() : nullptr;
+}
+
+std::string TTaxHourProcessor::KindName(THourItem* Item)
+{
+    if (!Item->GetKind())
+        throw EHourProcessorException("Hour item " + std::to_string(Item->GetID()) + " of employee " +
+                                     std::to_string(Item->GetEmployee()) + " has no hour kind");
+    return Item->GetKind()->GetName();
+}
+
+TkelOrderedSet* TTaxHourProcessor::DailyAllowances()
+{
+    TTaxOptions* options = Options();
+    return options ? options->Allowances()->GetDailyAllowances() : new TkelOrderedSet();
+}
+
+void TTaxHourProcessor::Process(IHourProcessorEmployee* Employee)
+{
+    FEmployee = Employee;
+    TTaxOptions* options = Options();
+    FHourSettings = options ? options->HourSettings() : nullptr;
+    try {
+        std::vector<THourItem*> group;
+        bool inShift = false;
+        ForEach<THourItem>(Hours(), [&](THourItem* Item) {
+            if (!group.empty() &&
+                !THourItemSupport::ContinuesShift(Item, group.back(), FHourSettings, inShift, inShift)) {
+                try {
+                    ProcessGroup(group);
+                } catch (const std::exception& e) {
+                    // The day is skipped; the user hears of it and the log says which.
+                    LogWhenRegistered(miWageCalculation, "TTaxHourProcessor.Process", LogErrorKind,
+                                      "Hours of employee " + std::to_string(group.front()->GetEmployee()) +
+                                          " on " + DayText(group.front()) + " skipped: " + e.what());
+                    rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, "Uren fout");
+                }
+                group.clear();
+            }
+            group.push_back(Item);
+        });
+        if (!group.empty())
+            ProcessGroup(group);
+        if (options) {
+            rtl::Owned<TkelOrderedSet> corrections(options->Corrections()->CorrectionHoursFor(nullptr));
+            ProcessCorrections(corrections.Get());
+        }
+    } catch (...) {
+        FEmployee = nullptr;
+        FHourSettings = nullptr;
+        throw;
+    }
+    FEmployee = nullptr;
+    FHourSettings = nullptr;
+}
+
+bool TTaxHourProcessor::IsReducedPaidIllnessHour(THourItem* Item)
+{
+    TTaxOptions* options = Options();
+    auto* settings = options ? dynamic_cast<TTaxIllnessSettings*>(options->SettingValue("Illness")) : nullptr;
+    if (!settings || !settings->IsIllnessHourKind(Item->GetKind()))
+        return false;
+    TEmployee* employee = FEmployee->GetWageEmployee();
+    TkelDateTime* start = Item->GetPeriod() ? Item->GetPeriod()->GetLowerBound() : nullptr;
+    if (!employee || !employee->GetIllness() || !start)
+        return false;
+    bool reduced = false;
+    rtl::Owned<TkelIterator> it(employee->GetIllness()->Iterator());
+    while (it->HasNext() && !reduced) {
+        auto* illness = rtl::As<TIllnessItem>(it->Next());
+        if (!illness->Includes(start) || !illness->GetStartDate())
+            continue;
+        TkelDateTime* moment = start;
+        TkelDateTime* end = illness->GetEndDate();
+        if (illness->IsRecovered() && end && end->CompareTo(start) != cmpGreater)
+            moment = end;
+        reduced = TkelDateSupport::Years(illness->GetStartDate(), moment) >= settings->GetReductPaymentYears();
+    }
+    return reduced;
+}
+
+void TTaxHourProcessor::AddAmounts(THourItem* Item, double Hours, double Sign)
+{
+    const std::string kind = KindName(Item);
+    double base = THourlyWage::Base(Item);
+    if (auto* correction = dynamic_cast<TCorrectionHourItem*>(Item); correction && correction->GetWageBase() != 0)
+        base = correction->GetWageBase();
+    const double h = Sign * Hours;
+    FHoursTotals->Add(kind, h);
+    FWageBaseTotals->Add(kind, h * base);
+    FWageDeductionTotals->Add(kind, h * THourlyWage::Reduction(Item, FEmployee));
+    FWageSurchargeTotals->Add(kind, h * THourlyWage::Supplements(Item, FEmployee));
+    FVETBonusTotals->Add(kind, h * THourlyWage::VETBonus(Item, FEmployee));
+    FWageHourSurchargeTotals->Add(kind, h * THourlyWage::HourSurcharge(Item, FEmployee));
+    FWageOvertimeSurchargeTotals->Add(kind, h * THourlyWage::OvertimeSurcharge(Item, FEmployee));
+}
+
+void TTaxHourProcessor::ProcessHourItem(THourItem* Item)
+{
+    AddAmounts(Item, HoursOf(Item), 1);
+}
+
+double TTaxHourProcessor::NegateHourItem(THourItem* Item)
+{
+    const double hours = AlgRound(HoursOf(Item), 2);
+    AddAmounts(Item, hours, -1);
+    return hours;
+}
+
+void TTaxHourProcessor::ProcessGroup(const std::vector<THourItem*>& Group)
+{
+    rtl::Owned<TkelOrderedSet> daily(DailyAllowances());
+    TWagePeriod* period = FEmployee ? FEmployee->GetActiveWagePeriod() : nullptr;
+    const double workableDays = period ? period->WorkableDays() : 0;
+    THourKind* dayKind = nullptr;
+    for (THourItem* item : Group) {
+        ProcessHourItem(item);
+        const std::string kind = KindName(item);
+        if (IsReducedPaidIllnessHour(item))
+            FWageReductedIllnessTotals->Add(kind, HoursOf(item) * THourlyWage::Total(item, FEmployee));
+        if (daily->GetSize() > 0) {
+            std::vector<TEmployeeAllowance*> applying;
+            ForEach<TEmployeeAllowance>(daily.Get(), [&](TEmployeeAllowance* Allowance) {
+                if (Allowance->AppliesToHourItem(item))
+                    applying.push_back(Allowance);
+            });
+            for (TEmployeeAllowance* allowance : applying) {
+                allowance->TryAccrue(workableDays, 1);
+                daily->Remove(allowance);
+            }
+        }
+        TkelNameOrderedSet* depending = item->GetKind()->GetDependingKinds();
+        if (dayKind && !(dayKind->GetDependingKinds() && dayKind->GetDependingKinds()->IsElement(item->GetKind())))
+            continue;
+        if (depending && depending->IsElement(item->GetKind()))
+            dayKind = item->GetKind();
+    }
+    if (dayKind)
+        FDaysTotals->Add(dayKind->GetName(), ProjectDistributionOn() ? Group.back()->GetDays() : 1);
+}
+
+void TTaxHourProcessor::ProcessCorrections(TkelOrderedSet* Corrections)
+{
+    rtl::Owned<TkelOrderedSet> daily(DailyAllowances());
+    ForEach<TCorrectionHourItem>(Corrections, [&](TCorrectionHourItem* Item) {
+        ProcessHourItem(Item);
+        ForEach<TEmployeeAllowance>(daily.Get(), [&](TEmployeeAllowance* Allowance) {
+            if (Allowance->AppliesToHourItem(Item))
+                Allowance->TryAccrue(std::numeric_limits<double>::max(), Item->GetWorkingDays());
+        });
+        FDaysTotals->Add(KindName(Item), Item->GetWorkingDays());
+    });
+}
+
+TkelExpressionTree* TTaxHourProcessor::CreateExpressionTree()
+{
+    using Names = TTaxHourProcessorTreeNames;
+    TSeparatorScope separators;
+    AlgSetEnglishSeparators();
+    const rtl::TFormatSettings format;  // "." and ","
+    rtl::Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>(Names::Hours()));
+    const std::pair<TItemSummarizer*, std::string> totals[] = {
+        {FHoursTotals.Get(), Names::Hours()},
+        {FWageBaseTotals.Get(), Names::WageBase()},
+        {FWageDeductionTotals.Get(), Names::WageDeduction()},
+        {FWageSurchargeTotals.Get(), Names::WageSurcharge()},
+        {FWageHourSurchargeTotals.Get(), Names::WageHourSurcharge()},
+        {FWageOvertimeSurchargeTotals.Get(), Names::WageOvertimeSurcharge()},
+        {FWageReductedIllnessTotals.Get(), Names::WageReductedIllness()},
+        {FVETBonusTotals.Get(), Names::VETBonus()},
+        {FDaysTotals.Get(), Names::Days()},
+    };
+    for (const auto& [summarizer, name] : totals)
+        for (int32_t i = 0; i < summarizer->GetSize(); ++i)
+            TEmployeeIntf::PublishSummary(tree.Get(), rtl::As<TItemSummary>(summarizer->GetElement(i)), name, format);
+    return tree.Release();
+}
