@@ -22,11 +22,17 @@
 #include "un_IllnessCollection.h"
 #include "un_ItemSummarizer.h"
 #include "un_PeriodAllowanceReaders.h"
+#include "un_EmployeePeriodExtraData.h"
+#include "un_Reservations.h"
+#include "un_WageReservations.h"
+#include "un_EmployeeFunction.h"
 #include "un_TaxAllowances.h"
 #include "un_TaxIllnessSettings.h"
 #include "un_TaxOptions.h"
 #include "un_WagePeriod.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 RTL_IMPLEMENT_CLASS(EHourProcessorException, rtl::Exception)
@@ -268,4 +274,165 @@ TkelExpressionTree* TTaxHourProcessor::CreateExpressionTree()
         for (int32_t i = 0; i < summarizer->GetSize(); ++i)
             TEmployeeIntf::PublishSummary(tree.Get(), rtl::As<TItemSummary>(summarizer->GetElement(i)), name, format);
     return tree.Release();
+}
+
+// ---------------------------------------------------------------- save-you-earn
+
+namespace {
+
+constexpr const char* SaveYouEarnName = "SaveYouEarn";
+constexpr const char* QualifyingName = "Qualifying";
+constexpr const char* SaveYouEarnPlusName = "SaveYouEarnPlus";
+constexpr int32_t SaveYouEarnPlusKind = 12;
+constexpr int32_t SaveYouEarnKind = 9;
+// The used kinds whose hours may move into the reservation, in moving order.
+constexpr const char* MovableKinds[] = {"Extra", "Travel", "Work", "Surcharge", "OverSurcharge", "Illness",
+                                        "Vacation"};
+
+// Values of the option tree: an expression at a location the tree lacks
+// counts as 0.
+class TOptionValues {
+public:
+    explicit TOptionValues(TkelExpressionTree* Options) : FOptions(Options), FEvaluator(rtl::New<TkelExpressionEvaluator>())
+    {
+        FEvaluator->SetTree(Options);
+        FEvaluator->SetDecimals(2);
+        FEvaluator->SetRoundingMode(1);
+    }
+    double Value(const std::string& Location)
+    {
+        auto* expression = FOptions ? dynamic_cast<TkelExpression*>(FOptions->GetByLocation(Location)) : nullptr;
+        return expression ? FEvaluator->Evaluate(expression) : 0;
+    }
+
+private:
+    TkelExpressionTree* FOptions;
+    rtl::Owned<TkelExpressionEvaluator> FEvaluator;
+};
+
+THourKind* NewKind(int32_t Id, const std::string& Name)
+{
+    auto* kind = rtl::New<THourKind>();
+    kind->SetID(Id);
+    kind->SetName(Name);
+    return kind;
+}
+
+TSYEReservation* NewSaveYouEarnReservation(int32_t Employee)
+{
+    auto* reservation = new TSYEReservation();
+    reservation->SetName(SaveYouEarnName);
+    reservation->SetEmployee(Employee);
+    return reservation;
+}
+
+}  // namespace
+
+TReservationCollection* TTaxHourProcessor::SaveYouEarn(IHourProcessorEmployee* Employee)
+{
+    FEmployee = Employee;
+    rtl::Owned<TReservationCollection> result(new TReservationCollection());
+    struct TClear {
+        IHourProcessorEmployee*& Target;
+        ~TClear() { Target = nullptr; }
+    } clear{FEmployee};
+    if (TReservationCollection* current = Employee->GetSaveYouEarnReservations())
+        result->Merge(current);
+    TTaxOptions* options = Options();
+    if (!options || !options->Options())
+        return result.Release();
+    TOptionValues values(options->Options());
+    const std::string base = std::string("Options.") + TaxOptionNames::SaveYouEarnHours + ".";
+    if (values.Value(base + TaxOptionNames::Apply) <= 0)
+        return result.Release();
+
+    double taken = 0, qualifying = 0, used = 0;
+    std::vector<std::string> usedKinds;
+    for (int32_t i = 0; i < FHoursTotals->GetSize(); ++i) {
+        auto* summary = rtl::As<TItemSummary>(FHoursTotals->GetElement(i));
+        const std::string kind = summary->GetName();
+        if (kind == SaveYouEarnName)
+            taken += summary->GetValue();
+        else if (kind == QualifyingName)
+            qualifying += summary->GetValue();
+        else if (values.Value(base + TaxOptionNames::HoursUsed + "." + kind) > 0) {
+            used += summary->GetValue();
+            usedKinds.push_back(kind);
+        }
+    }
+    const double room = values.Value(base + "GuaranteedHours") - qualifying;
+    TWagePeriod* period = Employee->GetActiveWagePeriod();
+    const int32_t employeeId = Employee->GetWageEmployee() ? Employee->GetWageEmployee()->GetID() : options->GetEmployee();
+    TEmployeePeriodExtraData* extra = options->PeriodExtraData();
+    const int32_t project = extra ? extra->SaveYouEarnProject : 0;
+    const int32_t contract = extra ? extra->SaveYouEarnContract : 0;
+
+    if (used > room) {
+        const double surplus = used - room;
+        double left = surplus;
+        FSaveYouEarnExtraHours.Reset(new TkelOrderedSet());
+        rtl::ItemRef<THourKind> plus(NewKind(SaveYouEarnPlusKind, SaveYouEarnPlusName));
+        for (const char* kind : MovableKinds) {
+            if (left <= 0)
+                break;
+            if (std::find(usedKinds.begin(), usedKinds.end(), kind) == usedKinds.end())
+                continue;
+            ForEach<THourItem>(Hours(), [&](THourItem* Item) {
+                if (left <= 0 || !Item->GetKind() || Item->GetKind()->GetName() != kind)
+                    return;
+                const double hours = HoursOf(Item);
+                left -= hours;
+                rtl::ItemRef<THourItem> clone(Item->Clone());
+                if (left <= 0) {
+                    TkelDateTime* start = clone->GetPeriod()->GetLowerBound();
+                    auto* end = rtl::New<TkelDateTime>(start);
+                    end->AddMilliseconds(static_cast<int32_t>(std::lround((hours + left) * 3600000.0)));
+                    clone->SetPeriod(new TkelDateTimePeriod(rtl::New<TkelDateTime>(start), end));
+                }
+                clone->SetKind(plus.Get());
+                if (project != 0)
+                    clone->SetProject(project);
+                if (contract != 0)
+                    clone->SetContract(contract);
+                NegateHourItem(clone.Get());
+                FSaveYouEarnExtraHours->Add(clone.Get());
+            });
+        }
+        // The hours actually moved: less than the surplus only when the listed
+        // kinds hold too few hours (the others stay paid).
+        const double moved = surplus - std::max(left, 0.0);
+        rtl::ItemRef<TSYEReservation> reservation(NewSaveYouEarnReservation(employeeId));
+        reservation->AddAccrue(period, moved, atIncrease);
+        result->Add(reservation.Get());
+    } else if (used < room) {
+        const double shortfall = AlgRound(room - used, 2);
+        rtl::ItemRef<TSYEReservation> reservation(NewSaveYouEarnReservation(employeeId));
+        reservation->AddAccrue(period, shortfall, atDecrease);
+        result->Add(reservation.Get());
+        if (!period || !period->GetLowerBound())
+            throw EHourProcessorException("The save-you-earn hours of employee " + std::to_string(employeeId) +
+                                          " need an active wage period");
+        rtl::ItemRef<THourKind> kind(NewKind(SaveYouEarnKind, SaveYouEarnName));
+        rtl::ItemRef<THourItem> item(new THourItem());
+        auto* start = rtl::New<TkelDateTime>(static_cast<TkelTimeZone*>(nullptr), period->GetLowerBound()->AsDateTime());
+        auto* end = rtl::New<TkelDateTime>(start);
+        end->AddMilliseconds(static_cast<int32_t>(std::lround(shortfall * 3600000.0)));
+        item->SetPeriod(new TkelDateTimePeriod(start, end));
+        item->SetKind(kind.Get());
+        item->SetEmployee(employeeId);
+        if (TEmployee* employee = Employee->GetWageEmployee())
+            item->SetEmployeeFunction(employee->GetDefaultFunction());
+        item->SetProject(project);
+        item->SetContract(contract);
+        item->SetTask(0);
+        item->SetWorkOrder(-1);
+        item->SetPayablePercentage(100);
+        ProcessHourItem(item.Get());
+    }
+    if (taken > 0) {
+        rtl::ItemRef<TSYEReservation> reservation(NewSaveYouEarnReservation(employeeId));
+        reservation->AddAccrue(period, taken, atDecrease);
+        result->Add(reservation.Get());
+    }
+    return result.Release();
 }

@@ -17,6 +17,7 @@
 
 class THourItem;
 class TItemSummarizer;
+class TReservationCollection;
 class TkelOrderedSet;
 class TkelExpressionTree;
 class TTaxHourSettings;
@@ -33,6 +34,8 @@ public:
 
     // The employee's tax options; nil when none are known.
     virtual TTaxOptions* GetTaxOptions() = 0;
+    // The employee's save-you-earn reservations as read (nil for none).
+    virtual TReservationCollection* GetSaveYouEarnReservations() = 0;
 };
 
 class TTaxHourProcessorTreeNames {
@@ -89,6 +92,17 @@ public:
     // illness hour kind of the setting "Illness" and an illness of the
     // employee that includes its start has lasted ReductPaymentYears.
     bool IsReducedPaidIllnessHour(THourItem* Item);
+    // A new collection (the caller's): the employee's save-you-earn
+    // reservations, and, when the option "Options.SaveYouEarnHours.Apply" is
+    // on, the surplus of the used kinds' hours above the guaranteed hours
+    // (less the qualifying hours) moved into the reservation as cut items of
+    // kind 12 "SaveYouEarnPlus" (SaveYouEarnExtraHours), or a shortfall taken
+    // from it and paid as an item of kind 9 "SaveYouEarn"; hours of kind
+    // "SaveYouEarn" decrease the reservation.
+    TReservationCollection* SaveYouEarn(IHourProcessorEmployee* Employee);
+    // The cut items of the last SaveYouEarn (nil before one moved hours).
+    TkelOrderedSet* SaveYouEarnExtraHours() const { return FSaveYouEarnExtraHours.Get(); }
+
     // A new ordered set (the caller's) of the daily allowances of the tax
     // options.
     TkelOrderedSet* DailyAllowances();
@@ -124,4 +138,5 @@ private:
     rtl::Owned<TItemSummarizer> FWageReductedIllnessTotals;
     rtl::Owned<TItemSummarizer> FDaysTotals;
     rtl::Owned<TItemSummarizer> FVETBonusTotals;
+    rtl::ItemRef<TkelOrderedSet> FSaveYouEarnExtraHours;
 };

@@ -14,6 +14,7 @@
 #include "un_HourKind.h"
 #include "un_HourProcessor.h"
 #include "un_ItemSummarizer.h"
+#include "un_Reservations.h"
 #include "un_TaxAllowances.h"
 #include "un_TaxOptions.h"
 #include "CalculationTestSupport.h"
@@ -47,10 +48,12 @@ public:
     TkelOrderedSet* GetSupplements() override { return Options->Supplements(); }
     TTaxHourSettings* GetHourSettings() override { return Options->HourSettings(); }
     TTaxOptions* GetTaxOptions() override { return Options.Get(); }
+    TReservationCollection* GetSaveYouEarnReservations() override { return Reservations.Get(); }
 
     rtl::ItemRef<TEmployee> Employee;
     rtl::ItemRef<TWagePeriod> Period;
     rtl::Owned<TTaxOptions> Options{new TTaxOptions()};
+    rtl::Owned<TReservationCollection> Reservations{new TReservationCollection()};
 };
 
 }  // namespace
@@ -270,6 +273,126 @@ TEST_F(HourProcessor, TheTreeHours)
         "Hours.Overtime.WageSurcharge=0",
     };
     EXPECT_EQ(wagetest::TreePaths(tree.Get()), golden);
+}
+
+// Save-you-earn with 40 guaranteed hours and 30 qualifying hours: the used
+// "Extra" hours beyond the room of 10 move into the reservation (the last
+// item moved is cut), a shortfall is taken from it and paid as hours of
+// kind "SaveYouEarn", hours of that kind decrease it; nothing without "Apply".
+class SaveYouEarn : public HourProcessor {
+protected:
+    void SetOptions(bool Apply)
+    {
+        Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
+        options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
+        if (Apply)
+            options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "1");
+        options->AddExpressionByLocation("Options.SaveYouEarnHours", "GuaranteedHours", "40");
+        options->AddExpressionByLocation("Options.SaveYouEarnHours", "HoursUsed", "0");
+        options->AddExpressionByLocation("Options.SaveYouEarnHours.HoursUsed", "Extra", "1");
+        options->AddExpressionByLocation("Options.SaveYouEarnHours.HoursUsed", "Overtime", "1");
+        FEmployee->Options->SetOptions(options.Get());
+    }
+
+    TkelOrderedSet* Week(const std::vector<std::pair<int32_t, const char*>>& Items)
+    {
+        auto* set = new TkelOrderedSet();
+        int32_t day = 2;
+        for (const auto& [hours, kind] : Items) {
+            auto* item = new THourItem();
+            item->SetEmployee(101);
+            const std::string name = kind;
+            item->SetKind(name == "Extra"        ? FExtra.Get()
+                          : name == "Qualifying" ? FQualifying.Get()
+                          : name == "Overtime"   ? FOvertime.Get()
+                                                 : FSaveYouEarn.Get());
+            item->SetEmployeeFunction(FFunction.Get());
+            item->SetPayablePercentage(100);
+            item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 3, day, 6), NewDateTime(2026, 3, day, 6 + hours)));
+            ++day;
+            set->Add(item);
+        }
+        return set;
+    }
+
+    // "type:value" of every accrual of the reservation "SaveYouEarn".
+    static std::vector<std::string> Accruals(TReservationCollection* Collection)
+    {
+        std::vector<std::string> texts;
+        auto* reservation = dynamic_cast<TReservation*>(Collection->GetReservations()->GetByName("SaveYouEarn"));
+        if (!reservation)
+            return texts;
+        Owned<TkelIterator> it(reservation->Iterator());
+        while (it->HasNext()) {
+            auto* accrue = rtl::As<TReservationAccrue>(it->Next());
+            char text[64];
+            std::snprintf(text, sizeof text, "%s:%.2f", accrue->GetAccrueType() == atIncrease ? "increase" : "decrease",
+                          accrue->GetReservationValue());
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    rtl::ItemRef<THourKind> FExtra{NewKind(20, "Extra")};
+    rtl::ItemRef<THourKind> FQualifying{NewKind(21, "Qualifying")};
+    rtl::ItemRef<THourKind> FSaveYouEarn{NewKind(22, "SaveYouEarn")};
+};
+
+TEST_F(SaveYouEarn, Scenarios)
+{
+    struct TCase {
+        const char* Name;
+        bool Apply;
+        std::vector<std::pair<int32_t, const char*>> Items;
+        std::vector<std::string> Accruals;
+        double PlusHours;   // hours of kind SaveYouEarnPlus in the totals
+        double TakenHours;  // hours of kind SaveYouEarn in the totals
+        size_t ExtraItems;  // cut items
+    };
+    const TCase cases[] = {
+        {"a surplus of 5: the last Extra item cut",
+         true,
+         {{10, "Qualifying"}, {10, "Qualifying"}, {10, "Qualifying"}, {4, "Extra"}, {4, "Extra"}, {7, "Extra"}},
+         {"increase:5.00"},
+         -5,
+         0,
+         2},
+        {"a shortfall of 3 paid as save-you-earn hours",
+         true,
+         {{10, "Qualifying"}, {10, "Qualifying"}, {10, "Qualifying"}, {7, "Extra"}},
+         {"decrease:3.00"},
+         0,
+         3,
+         0},
+        {"hours taken from the reservation",
+         true,
+         {{10, "Qualifying"}, {10, "Qualifying"}, {10, "Qualifying"}, {10, "Extra"}, {2, "SaveYouEarn"}},
+         {"decrease:2.00"},
+         0,
+         2,
+         0},
+        {"a used kind outside the movable ones stays paid: only what moved is reserved",
+         true,
+         {{10, "Qualifying"}, {10, "Qualifying"}, {10, "Qualifying"}, {1, "Extra"}, {11, "Overtime"}},
+         {"increase:1.00"},
+         -1,
+         0,
+         1},
+        {"no Apply", false, {{10, "Qualifying"}, {20, "Extra"}}, {}, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetOptions(c.Apply);
+        rtl::ItemRef<TkelOrderedSet> items(Week(c.Items));
+        TTaxHourProcessor processor(items.Get());
+        processor.Process(FEmployee.Get());
+        Owned<TReservationCollection> result(processor.SaveYouEarn(FEmployee.Get()));
+        EXPECT_EQ(Accruals(result.Get()), c.Accruals);
+        EXPECT_NEAR(Total(processor.HoursTotals(), "SaveYouEarnPlus"), c.PlusHours, 1e-6);
+        EXPECT_NEAR(Total(processor.HoursTotals(), "SaveYouEarn"), c.TakenHours, 1e-6);
+        const size_t cut = processor.SaveYouEarnExtraHours() ? processor.SaveYouEarnExtraHours()->GetSize() : 0;
+        EXPECT_EQ(cut, c.ExtraItems);
+    }
 }
 
 }  // namespace
