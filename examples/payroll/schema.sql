@@ -1119,3 +1119,18 @@ create table TBL_ARBEIDSCONTRACT_PRECARITE (
   AP_AMOUNT numeric(15,4),
   AP_HOURS numeric(15,2),
   constraint PRM_TBL_ARBEIDSCONTRACT_PRECAR primary key (AP_ID));
+
+/* ---- The hour totals an hour run stored per hour item: its end
+ * (WH_UPPER_BOUND; hours are (WH_UPPER_BOUND - WH_LOWER_BOUND) * 24), the
+ * employee's function and the hourly rates of the item (base, total, the
+ * supplements, hour and overtime surcharges, the deduction). The hour
+ * processor's totals mode sums them per employee, kind and period. */
+alter table TBL_WAGE_HOURS
+  add WH_UPPER_BOUND date,
+  add WH_EMPLOYEE_FUNCTION integer,
+  add WH_WAGEBASE double precision,
+  add WH_WAGETOTAL double precision,
+  add WH_WAGESURCHARGE double precision,
+  add WH_WAGEHOURSURCHARGE double precision,
+  add WH_WAGEOVERTIMESURCHARGE double precision,
+  add WH_WAGEDEDUCTION double precision;

@@ -1,6 +1,10 @@
 #include "un_HourProcessor.h"
 
+#include "AlgDatabase.h"
 #include "AlgFunc.h"
+#include "Fields.h"
+#include "StringList.h"
+#include "UniKv.h"
 #include "ClassBuilder.h"
 #include "Exceptions.h"
 #include "KvSettings.h"
@@ -26,6 +30,7 @@
 #include "un_Reservations.h"
 #include "un_WageReservations.h"
 #include "un_EmployeeFunction.h"
+#include "un_EmployeeRecord.h"
 #include "un_TaxAllowances.h"
 #include "un_TaxIllnessSettings.h"
 #include "un_TaxOptions.h"
@@ -42,6 +47,14 @@ RTL_IMPLEMENT_CLASS(TTaxHourProcessor, THourProcessor)
 namespace {
 
 constexpr int32_t LogErrorKind = 5;
+constexpr int32_t SaveYouEarnPlusKindId = 12;
+
+// Inserts Tree (a new tree) with its root below Target's root and frees it.
+void InsertKindTree(TkelExpressionTree* Target, TkelExpressionTree* Tree)
+{
+    rtl::Owned<TkelExpressionTree> owned(Tree);
+    Target->Insert(owned.Get(), true, false);
+}
 
 // Each element of Set (of class T), in set order.
 template <class T, class F>
@@ -252,6 +265,55 @@ void TTaxHourProcessor::ProcessCorrections(TkelOrderedSet* Corrections)
     });
 }
 
+std::vector<std::string> TTaxHourProcessor::HourTotalsSql(int32_t PeriodId, int32_t EmployeeId)
+{
+    return {
+        "select",
+        "max(HK_NAME) as HourKindName,",
+        "WH_EMPLOYEE as Employee,",
+        "WH_KIND as KIND,",
+        "Sum(WH_UPPER_BOUND-WH_LOWER_BOUND)*24 as Hours,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)*WH_WAGEBASE) as WageBase,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)*WH_WAGETOTAL) as WageTotal,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)*WH_WAGESURCHARGE) as WageSurcharge,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)*WH_WAGEHOURSURCHARGE) as WageHourSurcharge,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)*WH_WAGEOVERTIMESURCHARGE) as WageOvertimeSurcharge,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)*WH_WAGEDEDUCTION) as WageDeduction,",
+        "Sum(((WH_UPPER_BOUND-WH_LOWER_BOUND)*24)* (coalesce(ht.wt_bedrag,0)+coalesce(htmin.wt_bedrag,0))) as VETBonus,",
+        "Sum(WH_DAYS) as Days",
+        "from tbl_wage_hours ",
+        "inner join tbl_hour_kind on hk_id=wh_kind",
+        "left join",
+        "  (",
+        "      select wt_rel_id, wt_periodenummer, wt_functie, sum(wt_bedrag) as wt_bedrag  from TBL_HULP_TOESLAGEN where",
+        "          (wt_functie <> -1) and (wt_kode_toeslag = -6) group by wt_rel_id, wt_periodenummer, wt_functie",
+        "  ) as ht on (ht.wt_rel_id = WH_EMPLOYEE) and (ht.wt_periodenummer = wh_period) and (ht.wt_functie = "
+        "wh_employee_function)",
+        "left join",
+        "   (",
+        "       select wt_rel_id, wt_periodenummer, sum(wt_bedrag) as wt_bedrag  from TBL_HULP_TOESLAGEN where",
+        "           (wt_functie = -1) and (wt_kode_toeslag = -6) group by wt_rel_id, wt_periodenummer",
+        "   ) as htmin on (htmin.wt_rel_id = WH_EMPLOYEE) and (htmin.wt_periodenummer = wh_period)",
+        "where wh_period=" + std::to_string(PeriodId),
+        "and WH_EMPLOYEE =" + std::to_string(EmployeeId),
+        "group by wh_employee,wh_kind,wh_period",
+        "order by wh_employee,wh_kind,wh_period",
+    };
+}
+
+void TTaxHourProcessor::ReadHourTotals(IHourProcessorEmployee* Employee)
+{
+    TWagePeriod* period = Employee ? Employee->GetActiveWagePeriod() : nullptr;
+    TEmployee* employee = Employee ? Employee->GetWageEmployee() : nullptr;
+    if (!period || !employee)
+        throw EHourProcessorException("The hour totals need an employee and its active wage period");
+    FHourTotals.Reset(AlgCreateQuery(DefaultDatabaseName));
+    FHourTotals->SetUniDirectional(true);
+    for (const std::string& line : HourTotalsSql(period->GetID(), employee->GetID()))
+        FHourTotals->SQL()->Add(line);
+    FHourTotals->Open();
+}
+
 TkelExpressionTree* TTaxHourProcessor::CreateExpressionTree()
 {
     using Names = TTaxHourProcessorTreeNames;
@@ -259,6 +321,24 @@ TkelExpressionTree* TTaxHourProcessor::CreateExpressionTree()
     AlgSetEnglishSeparators();
     const rtl::TFormatSettings format;  // "." and ","
     rtl::Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>(Names::Hours()));
+    if (FHourTotals && ProjectDistributionOn()) {
+        for (; !FHourTotals->Eof(); FHourTotals->Next()) {
+            auto value = [this](const char* Field) { return FHourTotals->FieldByName(Field)->AsFloat(); };
+            const double sign = FHourTotals->FieldByName("KIND")->AsInteger() == SaveYouEarnPlusKindId ? -1 : 1;
+            InsertKindTree(tree.Get(), RecordTree::NewTree(
+                FHourTotals->FieldByName("HourKindName")->AsString(),
+                {{Names::Days(), RecordTree::Number(value("Days"))},
+                 {Names::Hours(), RecordTree::Number(sign * AlgRound(value("Hours"), 2))},
+                 {Names::WageBase(), RecordTree::Number(sign * value("WageBase"))},
+                 {Names::WageTotal(), RecordTree::Number(sign * value("WageTotal"))},
+                 {Names::WageSurcharge(), RecordTree::Number(sign * value("WageSurcharge"))},
+                 {Names::VETBonus(), RecordTree::Number(sign * value("VETBonus"))},
+                 {Names::WageDeduction(), RecordTree::Number(value("WageDeduction"))},
+                 {Names::WageHourSurcharge(), RecordTree::Number(value("WageHourSurcharge"))},
+                 {Names::WageOvertimeSurcharge(), RecordTree::Number(value("WageOvertimeSurcharge"))}}));
+        }
+        return tree.Release();
+    }
     const std::pair<TItemSummarizer*, std::string> totals[] = {
         {FHoursTotals.Get(), Names::Hours()},
         {FWageBaseTotals.Get(), Names::WageBase()},
@@ -283,7 +363,6 @@ namespace {
 constexpr const char* SaveYouEarnName = "SaveYouEarn";
 constexpr const char* QualifyingName = "Qualifying";
 constexpr const char* SaveYouEarnPlusName = "SaveYouEarnPlus";
-constexpr int32_t SaveYouEarnPlusKind = 12;
 constexpr int32_t SaveYouEarnKind = 9;
 // The used kinds whose hours may move into the reservation, in moving order.
 constexpr const char* MovableKinds[] = {"Extra", "Travel", "Work", "Surcharge", "OverSurcharge", "Illness",
@@ -371,7 +450,7 @@ TReservationCollection* TTaxHourProcessor::SaveYouEarn(IHourProcessorEmployee* E
         const double surplus = used - room;
         double left = surplus;
         FSaveYouEarnExtraHours.Reset(new TkelOrderedSet());
-        rtl::ItemRef<THourKind> plus(NewKind(SaveYouEarnPlusKind, SaveYouEarnPlusName));
+        rtl::ItemRef<THourKind> plus(NewKind(SaveYouEarnPlusKindId, SaveYouEarnPlusName));
         for (const char* kind : MovableKinds) {
             if (left <= 0)
                 break;

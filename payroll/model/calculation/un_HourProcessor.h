@@ -20,6 +20,7 @@ class TItemSummarizer;
 class TReservationCollection;
 class TkelOrderedSet;
 class TkelExpressionTree;
+class TUniKvQuery;
 class TTaxHourSettings;
 class TTaxOptions;
 
@@ -107,7 +108,18 @@ public:
     // options.
     TkelOrderedSet* DailyAllowances();
 
-    // "Hours": per hour kind the nine totals, numbers with ".".
+    // The statement of the hour totals an hour run stored (TBL_WAGE_HOURS) of
+    // the employee in the period, line by line; only the two integers vary.
+    static std::vector<std::string> HourTotalsSql(int32_t PeriodId, int32_t EmployeeId);
+    // Opens the hour totals of the employee in its active wage period
+    // (EHourProcessorException without one or without employee).
+    void ReadHourTotals(IHourProcessorEmployee* Employee);
+
+    // "Hours" with numbers written with ".". With activity 29370 and the hour
+    // totals read, one node per row (named after the hour kind) with Days,
+    // Hours (2 decimals), WageBase, WageTotal, WageSurcharge, VETBonus,
+    // WageDeduction, WageHourSurcharge and WageOvertimeSurcharge, the first
+    // five negated for kind 12; otherwise per hour kind the nine totals.
     TkelExpressionTree* CreateExpressionTree() override;
 
     TItemSummarizer* HoursTotals() const { return FHoursTotals.Get(); }
@@ -139,4 +151,5 @@ private:
     rtl::Owned<TItemSummarizer> FDaysTotals;
     rtl::Owned<TItemSummarizer> FVETBonusTotals;
     rtl::ItemRef<TkelOrderedSet> FSaveYouEarnExtraHours;
+    rtl::Owned<TUniKvQuery> FHourTotals;
 };

@@ -19,10 +19,12 @@
 #include "un_TaxOptions.h"
 #include "CalculationTestSupport.h"
 #include "HourlyWageTestSupport.h"
+#include "SessionTestSupport.h"
 #include "tests/WageTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -393,6 +395,99 @@ TEST_F(SaveYouEarn, Scenarios)
         const size_t cut = processor.SaveYouEarnExtraHours() ? processor.SaveYouEarnExtraHours()->GetSize() : 0;
         EXPECT_EQ(cut, c.ExtraItems);
     }
+}
+
+// The totals an hour run stored, summed per kind for employee 101 in March
+// (wage period 103): 8 + 4 hours of kind 1 with a VET bonus of 1.5 for the
+// function and 0.5 for any function, 2 hours of kind 12, and rows of another
+// period and employee that do not count.
+class HourTotals : public HourProcessor {
+protected:
+    HourTotals()
+    {
+        FDatabase.RunSql(
+            "insert into TBL_HOUR_KIND (HK_ID, HK_NAME) values (1, 'Normal');"
+            "insert into TBL_HOUR_KIND (HK_ID, HK_NAME) values (12, 'SaveYouEarnPlus');"
+            "insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_KIND, WH_LOWER_BOUND, WH_UPPER_BOUND, "
+            "  WH_DAYS, WH_EMPLOYEE_FUNCTION, WH_WAGEBASE, WH_WAGETOTAL, WH_WAGESURCHARGE, WH_WAGEHOURSURCHARGE, "
+            "  WH_WAGEOVERTIMESURCHARGE, WH_WAGEDEDUCTION) "
+            "  values (1, 101, 103, 1, '03/02/2026 08:00', '03/02/2026 16:00', 1, 41, 20, 25, 2, 1, 0.5, 0.25);"
+            "insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_KIND, WH_LOWER_BOUND, WH_UPPER_BOUND, "
+            "  WH_DAYS, WH_EMPLOYEE_FUNCTION, WH_WAGEBASE, WH_WAGETOTAL, WH_WAGESURCHARGE, WH_WAGEHOURSURCHARGE, "
+            "  WH_WAGEOVERTIMESURCHARGE, WH_WAGEDEDUCTION) "
+            "  values (2, 101, 103, 1, '03/03/2026 08:00', '03/03/2026 12:00', 0.5, 41, 20, 25, 2, 1, 0.5, 0.25);"
+            "insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_KIND, WH_LOWER_BOUND, WH_UPPER_BOUND, "
+            "  WH_DAYS, WH_EMPLOYEE_FUNCTION, WH_WAGEBASE, WH_WAGETOTAL, WH_WAGESURCHARGE, WH_WAGEHOURSURCHARGE, "
+            "  WH_WAGEOVERTIMESURCHARGE, WH_WAGEDEDUCTION) "
+            "  values (3, 101, 103, 12, '03/04/2026 08:00', '03/04/2026 10:00', 0, 41, 20, 25, 2, 0, 0, 0);"
+            "insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_KIND, WH_LOWER_BOUND, WH_UPPER_BOUND, "
+            "  WH_DAYS, WH_EMPLOYEE_FUNCTION, WH_WAGEBASE) "
+            "  values (4, 101, 102, 1, '02/02/2026 08:00', '02/02/2026 16:00', 1, 41, 20);"
+            "insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_KIND, WH_LOWER_BOUND, WH_UPPER_BOUND, "
+            "  WH_DAYS, WH_EMPLOYEE_FUNCTION, WH_WAGEBASE) "
+            "  values (5, 102, 103, 1, '03/02/2026 08:00', '03/02/2026 16:00', 1, 41, 20);"
+            "insert into TBL_HULP_TOESLAGEN values (1, 101, 103, 41, -6, 1.5, null);"
+            "insert into TBL_HULP_TOESLAGEN values (2, 101, 103, -1, -6, 0.5, null);"
+            "insert into TBL_HULP_TOESLAGEN values (3, 101, 103, 41, 4, 99, null);");
+    }
+    TPayrollTestDatabase FDatabase;
+};
+
+TEST_F(HourTotals, TheTreeFromTheStoredTotals)
+{
+    TSessionScope session({29370}, false);
+    rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, "Normal"}}));
+    TTaxHourProcessor processor(items.Get());
+    processor.ReadHourTotals(FEmployee.Get());
+    Owned<TkelExpressionTree> tree(processor.CreateExpressionTree());
+    const std::vector<std::string> golden = {
+        "Hours",
+        "Hours.Normal",
+        "Hours.Normal.Days=1.5",
+        "Hours.Normal.Hours=12",
+        "Hours.Normal.VETBonus=24",
+        "Hours.Normal.WageBase=240",
+        "Hours.Normal.WageDeduction=3",
+        "Hours.Normal.WageHourSurcharge=12",
+        "Hours.Normal.WageOvertimeSurcharge=6",
+        "Hours.Normal.WageSurcharge=24",
+        "Hours.Normal.WageTotal=300",
+        "Hours.SaveYouEarnPlus",
+        "Hours.SaveYouEarnPlus.Days=0",
+        "Hours.SaveYouEarnPlus.Hours=-2",
+        "Hours.SaveYouEarnPlus.VETBonus=-4",
+        "Hours.SaveYouEarnPlus.WageBase=-40",
+        "Hours.SaveYouEarnPlus.WageDeduction=0",
+        "Hours.SaveYouEarnPlus.WageHourSurcharge=0",
+        "Hours.SaveYouEarnPlus.WageOvertimeSurcharge=0",
+        "Hours.SaveYouEarnPlus.WageSurcharge=-4",
+        "Hours.SaveYouEarnPlus.WageTotal=-50",
+    };
+    EXPECT_EQ(wagetest::TreePaths(tree.Get()), golden);
+}
+
+// Without the activity the processed items make the tree, not the stored totals.
+TEST_F(HourTotals, WithoutTheActivityTheItemsCount)
+{
+    TSessionScope session({}, false);
+    rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, "Normal"}}));
+    TTaxHourProcessor processor(items.Get());
+    processor.Process(FEmployee.Get());
+    processor.ReadHourTotals(FEmployee.Get());
+    Owned<TkelExpressionTree> tree(processor.CreateExpressionTree());
+    const std::vector<std::string> paths = wagetest::TreePaths(tree.Get());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "Hours.Normal.Hours=4"), paths.end());
+    EXPECT_EQ(std::find(paths.begin(), paths.end(), "Hours.SaveYouEarnPlus"), paths.end());
+}
+
+TEST(HourTotalsSql, OnlyTheTwoIntegersVary)
+{
+    const std::vector<std::string> lines = TTaxHourProcessor::HourTotalsSql(103, 101);
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[0], "select");
+    EXPECT_EQ(lines[25], "where wh_period=103");
+    EXPECT_EQ(lines[26], "and WH_EMPLOYEE =101");
+    EXPECT_EQ(lines[28], "order by wh_employee,wh_kind,wh_period");
 }
 
 }  // namespace
