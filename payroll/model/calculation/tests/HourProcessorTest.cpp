@@ -13,6 +13,10 @@
 #include "un_HourItem.h"
 #include "un_HourKind.h"
 #include "un_HourProcessor.h"
+#include "un_Illness.h"
+#include "un_IllnessCollection.h"
+#include "un_IllnessCourse.h"
+#include "un_TaxIllnessSettings.h"
 #include "un_ItemSummarizer.h"
 #include "un_Reservations.h"
 #include "un_TaxAllowances.h"
@@ -275,6 +279,56 @@ TEST_F(HourProcessor, TheTreeHours)
         "Hours.Overtime.WageSurcharge=0",
     };
     EXPECT_EQ(wagetest::TreePaths(tree.Get()), golden);
+}
+
+// Illness hours are paid at a reduced rate once the illness that includes
+// them has lasted the settings' years: the hours' total wage is counted.
+TEST_F(HourProcessor, ReducedPaidIllnessOnBothSidesOfItsThreshold)
+{
+    rtl::ItemRef<THourKind> ill(NewKind(7, "Ziek"));
+    auto* stretch = new TIllnessCourseItem();
+    stretch->SetIllnessItem(1);
+    stretch->SetLowerBound(NewDateTime(2024, 3, 2, 0));
+    stretch->SetPercentage(100);
+    auto* illness = new TIllnessItem();
+    illness->SetID(1);
+    illness->GetCourse()->Add(stretch);
+    FEmployee->Employee->GetIllness()->Add(illness);
+    struct TCase {
+        const char* Name;
+        double Years;
+        const char* Kind;
+        double Reduced;
+    };
+    const TCase cases[] = {
+        {"two years reached", 2, "Ziek", 4 * 20},
+        {"two and a half not yet", 2.5, "Ziek", 0},
+        {"no illness hour kind", 2, "Werk", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* settings = new TTaxIllnessSettings();
+        settings->SetReductPaymentYears(c.Years);
+        auto* kinds = rtl::New<TkelNameOrderedSet>();
+        auto* kind = new TTaxIllnessSettingsHourKind();
+        kind->SetID(1);
+        kind->SetHourKind(NewKind(70, "Ziek"));
+        kinds->Add(kind);
+        settings->SetIllnessHourKinds(kinds);
+        FEmployee->Options->SetSetting("Illness", settings);
+        rtl::ItemRef<THourKind> work(NewKind(8, c.Kind));
+        rtl::ItemRef<TkelOrderedSet> items(new TkelOrderedSet());
+        auto* item = new THourItem();
+        item->SetEmployee(101);
+        item->SetKind(std::string(c.Kind) == "Ziek" ? ill.Get() : work.Get());
+        item->SetEmployeeFunction(FFunction.Get());
+        item->SetPayablePercentage(100);
+        item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 3, 2, 8), NewDateTime(2026, 3, 2, 12)));
+        items->Add(item);
+        TTaxHourProcessor processor(items.Get());
+        processor.Process(FEmployee.Get());
+        EXPECT_DOUBLE_EQ(Total(processor.WageReductedIllnessTotals(), c.Kind), c.Reduced);
+    }
 }
 
 // Save-you-earn with 40 guaranteed hours and 30 qualifying hours: the used
