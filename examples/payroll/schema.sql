@@ -394,7 +394,7 @@ create table TBL_WORKFLOW_DESC (
 create table TBL_TAX_YEARS (
   TY_ID integer not null,
   TY_EMPLOYEE integer not null,
-  TY_TAX_YEAR integer not null,
+  TY_YEAR integer not null,
   constraint PRM_TBL_TAX_YEARS primary key (TY_ID));
 
 create table TBL_TAX_PERIODS (
@@ -407,7 +407,7 @@ create table TBL_TAX_PERIODS (
   TP_DATA_TREE blob sub_type 0,
   TP_JOURNAL_TREE blob sub_type 0,
   TP_REPORT_TREE blob sub_type 0,
-  TP_JOURNAL_WRITTEN date,
+  TP_JOURNAL date,
   constraint PRM_TBL_TAX_PERIODS primary key (TP_ID));
 
 /* ---- The ledger: the heads of the ledger journal (one row per rubric, grouped
