@@ -70,6 +70,19 @@ void AddOrAppend(TkelNameOrderedSet* Target, TkelClassReaderDataSetItem* Item)
 
 }  // namespace
 
+TTaxSettingsClasses TaxSettingsModelClasses()
+{
+    return TTaxSettingsClasses{TTaxHourSettings::StaticClass(),
+                               TTaxIllnessSettings::StaticClass(),
+                               TExperienceYearsSupplement::StaticClass(),
+                               TJubilateSupplement::StaticClass(),
+                               TEmployeeSupplement::StaticClass(),
+                               TTaxIllnessSettingsHourKind::StaticClass(),
+                               TTaxVFTSettingsHourKind::StaticClass(),
+                               TTaxVFTSettings::StaticClass(),
+                               TTaxVFTReservationSettings::StaticClass()};
+}
+
 TSqlLines TaxEmployeeSql(const std::string& EmployeeIds)
 {
     TSqlLines lines{"select"};
@@ -132,16 +145,7 @@ TkelNameOrderedSet* TTaxEmployeeDataReader::ReadEmployeeData(TWagePeriod* Period
     Unite(sets.Get(), TEmployeeDataReader::ReadCodeTables(ids));
     Unite(sets.Get(), TEmployeeDataReader::ReadRelationData(ids, Period ? Period->GetLowerBound() : nullptr));
 
-    const TTaxSettingsClasses classes{TTaxHourSettings::StaticClass(),
-                                      TTaxIllnessSettings::StaticClass(),
-                                      TExperienceYearsSupplement::StaticClass(),
-                                      TJubilateSupplement::StaticClass(),
-                                      TEmployeeSupplement::StaticClass(),
-                                      TTaxIllnessSettingsHourKind::StaticClass(),
-                                      TTaxVFTSettingsHourKind::StaticClass(),
-                                      TTaxVFTSettings::StaticClass(),
-                                      TTaxVFTReservationSettings::StaticClass()};
-    const TTaxOptionsDataReader options(TTaxOptions::StaticClass(), classes);
+    const TTaxOptionsDataReader options(TTaxOptions::StaticClass(), TaxSettingsModelClasses());
     add(options.Read(ids));
     Unite(sets.Get(), options.ReadSettings(ids));
 

@@ -4,6 +4,7 @@
 
 #include "un_DataReaders.h"
 #include "un_EmployeeData.h"
+#include "un_SettingsReaders.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,9 @@
 class TkelClassReaderDataSetItem;
 class TkelNameOrderedSet;
 class TWagePeriod;
+
+// The model classes of the settings the tax options carry.
+TTaxSettingsClasses TaxSettingsModelClasses();
 
 // The tax employees (one row per employee of relation kind 13 with wage
 // data); Employee and TaxOptions by the relation id, WageCalculation by the

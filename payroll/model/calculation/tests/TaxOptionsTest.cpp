@@ -36,6 +36,7 @@
 #include "un_SettingsReaders.h"
 #include "un_TaxIllnessSettings.h"
 #include "un_TaxAllowances.h"
+#include "un_TaxEmployeeReaders.h"
 #include "un_TaxOptions.h"
 #include "un_TaxVacationReservationSettings.h"
 #include "un_TreeBlob.h"
@@ -213,16 +214,7 @@ protected:
 
     void ReadAll()
     {
-        const TTaxSettingsClasses classes{TTaxHourSettings::StaticClass(),
-                                          TTaxIllnessSettings::StaticClass(),
-                                          TExperienceYearsSupplement::StaticClass(),
-                                          TJubilateSupplement::StaticClass(),
-                                          TEmployeeSupplement::StaticClass(),
-                                          TTaxIllnessSettingsHourKind::StaticClass(),
-                                          TTaxVFTSettingsHourKind::StaticClass(),
-                                          TTaxVFTSettings::StaticClass(),
-                                          TTaxVFTReservationSettings::StaticClass()};
-        const TTaxOptionsDataReader reader(TTaxOptions::StaticClass(), classes);
+        const TTaxOptionsDataReader reader(TTaxOptions::StaticClass(), TaxSettingsModelClasses());
         FSets.Reset(reader.ReadSettings("101"));
         auto add = [this](TkelClassReaderDataSetItem* Item) { FSets->Add(Item); };
         add(reader.Read("101"));
