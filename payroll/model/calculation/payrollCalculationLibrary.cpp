@@ -31,6 +31,7 @@
 #include "un_EmployeeIllnessData.h"
 #include "un_Reservations.h"
 #include "un_TaxIllnessSettings.h"
+#include "un_TaxEmployee.h"
 #include "un_TaxOptions.h"
 #include "un_WageReservations.h"
 
@@ -89,6 +90,7 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TReservationAccrue::StaticClass(),
         // Tax options.
         &TTaxOptions::StaticClass(),
+        &TTaxEmployee::StaticClass(),
     };
     return classes;
 }

@@ -7,7 +7,9 @@
 #include "kelDataSetReader.h"
 #include "kelDataSetSn.h"
 #include "kelSets.h"
+#include "un_TaxEmployee.h"
 #include "un_TaxEmployeeReaders.h"
+#include "un_Reservations.h"
 #include "un_TaxOptions.h"
 #include "un_WagePeriod.h"
 #include "CalculationTestSupport.h"
@@ -88,6 +90,64 @@ TEST_F(TaxEmployeeReaders, ThePeriodsDataReadsBackAsObjects)
         EXPECT_NE(options->HourSettings(), nullptr);
         EXPECT_EQ(options->OptionFrance() != nullptr, std::string(country) == "FR");
     }
+}
+
+// The tax employee read from the united items: its tax options (which it
+// owns, freed after the reader), its tax year as the active one; leave and
+// reservations as read (none seeded); no wage calculation rows, no personnel
+// record (no contact rows).
+TEST_F(TaxEmployeeReaders, TheTaxEmployeeReadsItsRelations)
+{
+    Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(FPeriod.Get(), "101", false, false));
+    sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read("101"));
+    Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+    Owned<TTaxEmployee> employee(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee101")));
+    reader.Reset();
+    sets.Reset();
+    ASSERT_TRUE(employee);
+    ASSERT_NE(employee->GetTaxOptions(), nullptr);
+    EXPECT_EQ(employee->GetTaxOptions()->GetEmployee(), 101);
+    EXPECT_NE(employee->GetHourSettings(), nullptr);
+    EXPECT_EQ(employee->GetSupplements()->GetSize(), 3);
+    ASSERT_NE(employee->GetTaxYears(), nullptr);
+    EXPECT_EQ(employee->GetTaxYears()->GetSize(), 1);
+    ASSERT_NE(employee->GetActiveYear(), nullptr);
+    EXPECT_EQ(employee->GetActiveYear()->GetID(), 20);
+    EXPECT_EQ(employee->GetWageEmployee(), nullptr);
+    EXPECT_EQ(employee->GetWageCalculation(), nullptr);
+    EXPECT_EQ(TTaxEmployee::LeaveFreeDays(employee->GetLeaveItems()), 0);
+    ASSERT_NE(employee->GetSaveYouEarnReservations(), nullptr);
+    EXPECT_EQ(employee->GetSaveYouEarnReservations()->GetReservations()->GetSize(), 0);
+}
+
+TEST(TaxEmployee, ComparesWithTaxEmployeesOnly)
+{
+    Owned<TTaxEmployee> a(new TTaxEmployee());
+    Owned<TTaxEmployee> b(new TTaxEmployee());
+    EXPECT_EQ(a->CompareTo(b.Get()), cmpEqual);  // neither has a record
+    rtl::ItemRef<TkelOrderedSet> other(new TkelOrderedSet());
+    EXPECT_THROW(a->CompareTo(other.Get()), rtl::EInvalidCast);
+}
+
+// Without years there is no active year; years without an active calculation
+// period make the first one active.
+TEST(TaxEmployee, TheActiveYear)
+{
+    Owned<TTaxEmployee> employee(new TTaxEmployee());
+    employee->SetTaxYears(new TkelOrderedSet());
+    EXPECT_EQ(employee->GetActiveYear(), nullptr);
+    EXPECT_EQ(employee->GetActiveWagePeriod(), nullptr);
+    auto* years = new TkelOrderedSet();
+    for (int32_t id : {20, 21}) {
+        auto* year = new TTaxYear();
+        year->SetID(id);
+        year->SetEmployee(101);
+        year->SetTaxYear(2024 + id - 20);
+        years->Add(year);
+    }
+    employee->SetTaxYears(years);
+    ASSERT_NE(employee->GetActiveYear(), nullptr);
+    EXPECT_EQ(employee->GetActiveYear()->GetID(), 20);
 }
 
 }  // namespace
