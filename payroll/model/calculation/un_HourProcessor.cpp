@@ -389,14 +389,6 @@ private:
     rtl::Owned<TkelExpressionEvaluator> FEvaluator;
 };
 
-THourKind* NewKind(int32_t Id, const std::string& Name)
-{
-    auto* kind = rtl::New<THourKind>();
-    kind->SetID(Id);
-    kind->SetName(Name);
-    return kind;
-}
-
 TSYEReservation* NewSaveYouEarnReservation(int32_t Employee)
 {
     auto* reservation = new TSYEReservation();
@@ -450,7 +442,7 @@ TReservationCollection* TTaxHourProcessor::SaveYouEarn(IHourProcessorEmployee* E
         const double surplus = used - room;
         double left = surplus;
         FSaveYouEarnExtraHours.Reset(new TkelOrderedSet());
-        rtl::ItemRef<THourKind> plus(NewKind(SaveYouEarnPlusKindId, SaveYouEarnPlusName));
+        rtl::ItemRef<THourKind> plus(NewHourKind(SaveYouEarnPlusKindId, SaveYouEarnPlusName));
         for (const char* kind : MovableKinds) {
             if (left <= 0)
                 break;
@@ -491,7 +483,7 @@ TReservationCollection* TTaxHourProcessor::SaveYouEarn(IHourProcessorEmployee* E
         if (!period || !period->GetLowerBound())
             throw EHourProcessorException("The save-you-earn hours of employee " + std::to_string(employeeId) +
                                           " need an active wage period");
-        rtl::ItemRef<THourKind> kind(NewKind(SaveYouEarnKind, SaveYouEarnName));
+        rtl::ItemRef<THourKind> kind(NewHourKind(SaveYouEarnKind, SaveYouEarnName));
         rtl::ItemRef<THourItem> item(new THourItem());
         auto* start = rtl::New<TkelDateTime>(static_cast<TkelTimeZone*>(nullptr), period->GetLowerBound()->AsDateTime());
         auto* end = rtl::New<TkelDateTime>(start);

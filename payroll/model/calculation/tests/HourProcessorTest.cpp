@@ -70,10 +70,7 @@ namespace {
 
 THourKind* NewKind(int32_t Id, const std::string& Name)
 {
-    auto* kind = rtl::New<THourKind>();
-    kind->SetID(Id);
-    kind->SetName(Name);
-    return kind;
+    return NewHourKind(Id, Name);
 }
 
 struct TItemSpec {
