@@ -194,3 +194,11 @@ TDataStructure* CreateHourKindStructure()
     structure->AddField("HK_COLOR", ColorName, varInteger);
     return structure.Release();
 }
+
+THourKind* NewHourKind(int32_t Id, const std::string& Name)
+{
+    auto* kind = rtl::New<THourKind>();
+    kind->SetID(Id);
+    kind->SetName(Name);
+    return kind;
+}

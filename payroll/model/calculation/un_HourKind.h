@@ -145,3 +145,6 @@ private:
 // (ID), HK_DESCRIPTION (Description), HK_COLOR (Color), new keys from the
 // generator GN_HOUR_KIND.
 TDataStructure* CreateHourKindStructure();
+
+// A new hour kind (count 0) with that ID and name.
+THourKind* NewHourKind(int32_t Id, const std::string& Name);

@@ -28,10 +28,7 @@ namespace {
 
 THourKind* NewKind(int32_t Id, const std::string& Name)
 {
-    auto* kind = rtl::New<THourKind>();
-    kind->SetID(Id);
-    kind->SetName(Name);
-    return kind;
+    return NewHourKind(Id, Name);
 }
 
 // An hour item of Employee on 2 March 2026 from From to To o'clock.

@@ -28,10 +28,7 @@ using Rows = std::vector<std::string>;
 
 THourKind* NewKind(int32_t Id, const std::string& Name)
 {
-    auto* kind = rtl::New<THourKind>();
-    kind->SetID(Id);
-    kind->SetName(Name);
-    return kind;
+    return NewHourKind(Id, Name);
 }
 
 TEST(HourSettings, TreeHoursWithFlagsAndPause)
