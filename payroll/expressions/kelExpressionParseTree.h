@@ -317,6 +317,12 @@ protected:
     void CalculateValue() override;
 
 private:
+    friend class TFlatForm;
+    // GetValue for the flat form: no virtual calls, the stack measured once for
+    // the last-resort guard and the choice of a nested or a deferred reference.
+    double FlatValue();
+    // The target's value; Deep: reached with more than CrossReferenceStack used.
+    void CalculateFrom(bool Deep);
     // The referenced expression's state in the evaluator's tree, parsed.
     TkelExpressionState* ParsedTargetState();
     [[noreturn]] void RaiseCircular();
