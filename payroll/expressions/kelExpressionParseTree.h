@@ -232,6 +232,17 @@ public:
         FText.assign(Text, Begin, End - Begin);
         FNumber = Number;
     }
+    // GetValue of this leaf: it has no operands and no type checks, and its
+    // calculation uses no stack.
+    double LeafValue()
+    {
+        FTouched = true;
+        FValue = FNumber;
+        FValueCalculated = true;
+        if (FValue != FValue)  // NaN
+            CheckNumber();
+        return FValue;
+    }
 
 protected:
     void CalculateValue() override { FValue = FNumber; }
