@@ -932,7 +932,7 @@ bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator, double
         TNumberNode* number = FRoot->AsNumber();
         if (!number)
             return false;
-        FValue = number->GetValue();
+        FValue = number->LeafValue();
         FDirty = false;
     }
     const uint8_t mode = Evaluator->GetRoundingMode();

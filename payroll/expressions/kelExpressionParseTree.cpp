@@ -576,11 +576,32 @@ void TExpressionReferenceNode::RaiseUnresolved()
 
 void TExpressionReferenceNode::CalculateValue()
 {
+    CalculateFrom(StackUsed() > CrossReferenceStack);
+}
+
+void TExpressionReferenceNode::CalculateFrom(bool Deep)
+{
     if (!FPath->Found() || !FPath->Target())
         RaiseUnresolved();
     TkelExpression* target = FPath->Target();
     target->SetTree(FEvaluator->GetTree());
-    FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, StackUsed() > CrossReferenceStack);
+    FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, Deep);
+}
+
+// What GetValue does for this kind (it has no type checks of its own).
+double TExpressionReferenceNode::FlatValue()
+{
+    if (!FValueCalculated) {
+        FTouched = true;
+        const size_t used = StackUsed();
+        if (used > MaxEvaluationStack)
+            CheckStack(FEvaluator);  // raises
+        CalculateFrom(used > CrossReferenceStack);
+        FValueCalculated = true;
+    }
+    if (std::isnan(FValue))
+        CheckNumber();
+    return FValue;
 }
 
 // ---------------------------------------------------------------- functions
@@ -1024,7 +1045,7 @@ double TFlatForm::Run(TExpressionNode* Root) const
         switch (step.Op) {
         case TFlatOp::Constant: value = step.Constant; break;
         case TFlatOp::Number: value = static_cast<const TNumberNode*>(node)->Number(); break;
-        case TFlatOp::Reference: value = node->GetValue(); break;
+        case TFlatOp::Reference: value = static_cast<TExpressionReferenceNode*>(node)->FlatValue(); break;
         case TFlatOp::Negate: value = -stack[top - 1]; --top; break;
         case TFlatOp::Identity: value = stack[top - 1]; --top; break;
         case TFlatOp::Not: value = stack[top - 1] == 0 ? 1.0 : 0.0; --top; break;

@@ -232,6 +232,17 @@ public:
         FText.assign(Text, Begin, End - Begin);
         FNumber = Number;
     }
+    // GetValue of this leaf: it has no operands and no type checks, and its
+    // calculation uses no stack.
+    double LeafValue()
+    {
+        FTouched = true;
+        FValue = FNumber;
+        FValueCalculated = true;
+        if (FValue != FValue)  // NaN
+            CheckNumber();
+        return FValue;
+    }
 
 protected:
     void CalculateValue() override { FValue = FNumber; }
@@ -317,6 +328,12 @@ protected:
     void CalculateValue() override;
 
 private:
+    friend class TFlatForm;
+    // GetValue for the flat form: no virtual calls, the stack measured once for
+    // the last-resort guard and the choice of a nested or a deferred reference.
+    double FlatValue();
+    // The target's value; Deep: reached with more than CrossReferenceStack used.
+    void CalculateFrom(bool Deep);
     // The referenced expression's state in the evaluator's tree, parsed.
     TkelExpressionState* ParsedTargetState();
     [[noreturn]] void RaiseCircular();

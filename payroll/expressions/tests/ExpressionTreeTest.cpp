@@ -458,12 +458,16 @@ TEST(ExpressionTreeDifferential, AfterEveryEditTheTreeAnswersAsAFreshOne)
     live->Free();
 }
 
+namespace {
+
 // Numbers written again and again over the two numbers a table of expressions
 // reads: from their second calculation on the expressions calculate from their
 // flat form, and they answer as a tree built afresh with the same texts, also
 // where a step divides by zero or gives no number (the tree then raises as it
-// would have).
-TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
+// would have). With Logged, both evaluators have a log, and each evaluation's
+// messages other than the answers (codes 1 and 2: the live tree answers from
+// its cache where the fresh one calculates) are the fresh tree's.
+void WriteNumbersOverNumbers(bool Logged)
 {
     const std::string huge = "1" + std::string(300, '0');
     const std::vector<std::string> texts = {
@@ -481,9 +485,20 @@ TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
         for (size_t i = 0; i < texts.size(); ++i)
             Tree->AddExpression("E" + std::to_string(i), texts[i]);
     };
+    Owned<TRecordingLog> liveLog(rtl::New<TRecordingLog>());
+    Owned<TRecordingLog> freshLog(rtl::New<TRecordingLog>());
+    // The messages an evaluation logged, but the answers; the log is emptied.
+    auto reports = [](TRecordingLog* Log) {
+        std::string text;
+        for (const LoggedMessage& message : Log->Messages)
+            if (message.Code != 1 && message.Code != 2)
+                text += std::to_string(message.Code) + " " + message.Text + "\n";
+        Log->Messages.clear();
+        return text;
+    };
     auto* live = rtl::New<TkelExpressionTree>("Tree");
     build(live, numbers[0]);
-    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>(Logged ? liveLog.Get() : nullptr));
     evaluator->SetTree(live);
     evaluator->SetRoundingMode(rmRound);
     for (size_t round = 0; round < 3 * numbers.size(); ++round) {
@@ -492,7 +507,8 @@ TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
         rtl::As<TkelExpression>(live->GetByPath("B"))->SetExpressionText(ab.second);
         auto* fresh = rtl::New<TkelExpressionTree>("Tree");
         build(fresh, ab);
-        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(
+            rtl::New<TkelExpressionEvaluator>(Logged ? freshLog.Get() : nullptr));
         freshEvaluator->SetTree(fresh);
         freshEvaluator->SetRoundingMode(rmRound);
         for (size_t k = 0; k < texts.size(); ++k) {
@@ -500,13 +516,30 @@ TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
             const size_t i = round % 2 ? texts.size() - 1 - k : k;
             const std::string name = "E" + std::to_string(i);
             const std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            const std::string expectedReports = reports(freshLog.Get());
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
             EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "round " << round << ": " << texts[i];
+            // The fresh tree reports once what the live one reports at its
+            // first calculation; again, the cache answers without reports.
+            EXPECT_EQ(reports(liveLog.Get()), expectedReports) << "round " << round << ": " << texts[i];
             EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "again, round " << round << ": " << texts[i];
+            reports(liveLog.Get());
         }
         fresh->Free();
     }
     live->Free();
+}
+
+}  // namespace
+
+TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
+{
+    WriteNumbersOverNumbers(false);
+}
+
+TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersReportAsAFreshTree)
+{
+    WriteNumbersOverNumbers(true);
 }
 
 TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
