@@ -3,6 +3,7 @@
 #include "DMKVReport.h"
 #include "DMKVStoredReport.h"
 #include "ReportLibrary.h"
+#include "frx_kvBDEComponents.h"
 #include "payrollServicesLibrary.h"
 
 namespace {
@@ -19,12 +20,16 @@ void payrollReportInitialize()
     rtlReportInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
     rtl::RegisterClass(TDMKVStoredReport::StaticClass());
+    rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
+    RegisterKvBDEComponents();
 }
 
 void payrollReportFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterKvBDEComponents();
+    rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
     rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     rtlReportFinalize();
