@@ -1428,14 +1428,6 @@ create table TBL_CAO_VS_DIENSTJAREN (
   VD_JAREN integer not null,
   VD_DAGEN double precision,
   constraint PRM_TBL_CAO_VS_DIENSTJAREN primary key (VD_JAREN));
-create table TBL_CAO_TOESLAG_FUNKTIEJAREN (
-  TF_JAREN integer not null,
-  TF_PERCENTAGE double precision,
-  constraint PRM_TBL_CAO_TOESLAG_FUNKTIEJAR primary key (TF_JAREN));
-create table TBL_CAO_TOESLAG_OUDE_TOESLAG (
-  TO_KODE integer not null,
-  TO_BEDRAG double precision,
-  constraint PRM_TBL_CAO_TOESLAG_OUDE_TOESL primary key (TO_KODE));
 create table TBL_CAO_TIJDSPERIODE (
   CAO_ID integer not null,
   DATE_FROM date,
@@ -1456,3 +1448,20 @@ create table TBL_SCRIPTING (
   SCC_FUNCTIONNAME varchar(100),
   SCC_SCRIPT blob sub_type 1,
   constraint PK_TBL_SCRIPTING primary key (SCC_ID));
+
+/* ---- Work orders of the planning: the columns a printed work-order report
+ * marks (started, print date and time, state). */
+create table TBL_WORKFLOW (
+  WF_ID integer not null,
+  WF_STATE integer,
+  WF_STARTED char(1),
+  WF_PROD_DOC_PRINT date,
+  WF_PROD_DOC_TIMEPRINT timestamp,
+  constraint PRM_TBL_WORKFLOW primary key (WF_ID));
+
+/* ---- Districts of the employees (a user may be limited to the employees of
+ * his districts, TBL_USER_RAYONS). */
+create table TBL_WERKNEMER_RAYON (
+  WR_REL_ID integer not null,
+  WR_RAYON varchar(20) not null,
+  constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_REL_ID, WR_RAYON));

@@ -1,9 +1,11 @@
 #include "payrollReportLibrary.h"
 
 #include "DMKVReport.h"
-#include "DMKVStoredReport.h"
+#include "DMKVDesignReport.h"
+#include "DMKVDesignSchedulingReport.h"
 #include "ReportLibrary.h"
 #include "frx_kvBDEComponents.h"
+#include "payrollPersistenceLibrary.h"
 #include "payrollServicesLibrary.h"
 
 namespace {
@@ -17,9 +19,11 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollPersistenceInitialize();
     rtlReportInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
-    rtl::RegisterClass(TDMKVStoredReport::StaticClass());
+    rtl::RegisterClass(TDMKVDesignReport::StaticClass());
+    rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
     RegisterKvBDEComponents();
 }
@@ -30,8 +34,10 @@ void payrollReportFinalize()
         return;
     UnregisterKvBDEComponents();
     rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
-    rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
+    rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
+    rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     rtlReportFinalize();
+    payrollPersistenceFinalize();
     payrollServicesFinalize();
 }

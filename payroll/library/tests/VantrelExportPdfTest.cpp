@@ -5,7 +5,7 @@
 
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
-#include "DMKVStoredReport.h"
+#include "DMKVDesignReport.h"
 #include "VantrelFixture.h"
 #include "tests/PdfText.h"
 
@@ -47,7 +47,7 @@ protected:
         logFile = folder + "/log/reportlog.txt";
         fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
                                    "[Report]\nExportDatabase=payroll.fdb\nLogFile=" + logFile + "\n");
-        Catalogue(1, "Lijst", "TDMKVStoredReport", Definition);
+        Catalogue(1, "Lijst", "TDMKVDesignReport", Definition);
     }
     ~ExportPdf() override
     {
@@ -113,7 +113,7 @@ TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
 
 TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
 {
-    Catalogue(5, "Kapot", "TDMKVStoredReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
+    Catalogue(5, "Kapot", "TDMKVDesignReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
     Catalogue(6, "Onbekende klasse", "TdmNoSuchReport", "");
     for (const char* description : {"Kapot", "Onbekende klasse"}) {
         try {
