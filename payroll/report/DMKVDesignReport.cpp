@@ -433,9 +433,12 @@ TUniKvConnection* TDMKVDesignReport::OpenDatabasePreviousYear()
 {
     if (FPreviousYearConnection)
         return nullptr;
+    const std::string name = GetDatabaseNamePreviousYear();
+    if (name.empty())
+        return nullptr;  // no previous year configured
     const TLocalConfiguration& config = LocalConfig();
     const std::string location = config.DatabaseLocation.empty() ? config.LocalHost : config.DatabaseLocation;
-    FPreviousYearConnection = AlgOpenConnection(GetDatabaseNamePreviousYear(), location, config.TypeServer,
+    FPreviousYearConnection = AlgOpenConnection(name, location, config.TypeServer,
                                                 config.UseLogonFile, config.DataFolder + "/kvlogon.ini");
     if (FPreviousYearConnection)
         FPreviousYearConnection->FreeNotification(this);
@@ -688,6 +691,9 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
     }
     if (Name == "DATEKIND")
         return GetDateKind();
+    if (Name == "GETINDLPERIODBYDATE")
+        // The library has no routine for the periods of a period type yet.
+        throw rtl::Exception("GetINDLPeriodByDate is not available in this program");
     Handled = false;
     return {};
 }
