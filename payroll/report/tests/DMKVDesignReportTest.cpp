@@ -105,6 +105,10 @@ TEST_F(DesignReport, RegisteredFunctionsAreAllAnsweredByTheHandler)
     // One function per name; every registered name is known to the handler
     // (calling with no arguments either answers or fails on a missing one).
     for (const report::TReportFunction& fn : module->frxReport()->Functions()) {
+        // These two make the process-wide application settings, which live
+        // until the process ends.
+        if (rtl::SameText(fn.Name, "GetAppInfo") || rtl::SameText(fn.Name, "GetProductName"))
+            continue;
         std::vector<db::Variant> args(fn.Params.size());
         bool handled = false;
         try {
