@@ -1,6 +1,7 @@
 #include "ReportSql.h"
 
 #include "ReportExpression.h"
+#include "SqlText.h"
 
 #include <cctype>
 #include <charconv>
@@ -166,34 +167,14 @@ std::string ExpandSqlMacros(std::string_view Sql, const std::function<std::strin
     return out;
 }
 
-std::string SqlQuoted(std::string_view Text)
-{
-    std::string out = "'";
-    for (char c : Text) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    out += '\'';
-    return out;
-}
+std::string SqlQuoted(std::string_view Text) { return db::SqlQuoted(std::string(Text)); }
 
 std::string SqlIdentifier(std::string_view Name)
 {
-    const std::string_view text = Trim(Name);
-    const size_t dot = text.find('.');
-    auto valid = [](std::string_view Part) {
-        if (Part.empty() || !IsIdentStart(Part.front()))
-            return false;
-        for (char c : Part)
-            if (!IsIdentChar(c))
-                return false;
-        return true;
-    };
-    const bool ok = dot == std::string_view::npos ? valid(text) : valid(text.substr(0, dot)) && valid(text.substr(dot + 1));
-    if (!ok)
+    const std::string text = Trim(Name).empty() ? std::string() : std::string(Trim(Name));
+    if (!db::IsSqlColumnName(text))
         throw EReportError("'" + std::string(Name) + "' is no column name");
-    return std::string(text);
+    return text;
 }
 
 std::string SqlInteger(std::string_view Text)

@@ -40,8 +40,8 @@ std::string ExpandSqlMacros(std::string_view Sql, const std::function<std::strin
 
 // 'Text' with every quote doubled.
 std::string SqlQuoted(std::string_view Text);
-// Name when it is an identifier (letters, digits, "_" and "$", not starting
-// with a digit), optionally qualified once ("t.COLUMN"); else EReportError.
+// Name when it is a column name (an identifier of at most 31 characters,
+// optionally qualified once: "t.COLUMN"); else EReportError.
 std::string SqlIdentifier(std::string_view Name);
 // The decimal text of an integer read from Text (blanks around allowed); else
 // EReportError.
