@@ -5,6 +5,7 @@
 #include "frm_profiling.h"
 #include "un_dxdbgridstyle.h"
 #include "un_kelPreferences.h"
+#include "un_wobCheckWizardPages.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void payrollGuiInitialize()
     RegisterDefaultGridStyles();
     rtl::RegisterClass(TkelPreferences::StaticClass());
     RegisterProfilingForm();
+    RegisterWizardClasses();
 }
 
 void payrollGuiFinalize()
@@ -27,6 +29,7 @@ void payrollGuiFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     UnregisterFormClass("Tfrmprofiling");
+    UnregisterWizardClasses();
     FreeGridStyles();
     payrollServicesFinalize();
 }

@@ -3,8 +3,11 @@
 #include "DMKVReport.h"
 #include "DMKVDesignReport.h"
 #include "DMKVDesignSchedulingReport.h"
+#include "DM_Reporting.h"
 #include "ReportLibrary.h"
 #include "frx_kvBDEComponents.h"
+#include "payrollGuiLibrary.h"
+#include "payrollLispLibrary.h"
 #include "payrollPersistenceLibrary.h"
 #include "payrollServicesLibrary.h"
 
@@ -20,10 +23,13 @@ void payrollReportInitialize()
         return;
     payrollServicesInitialize();
     payrollPersistenceInitialize();
+    payrollGuiInitialize();
+    payrollLispInitialize();
     rtlReportInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
     rtl::RegisterClass(TDMKVDesignReport::StaticClass());
     rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
+    rtl::RegisterClass(TDMReporting::StaticClass());
     rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
     RegisterKvBDEComponents();
 }
@@ -34,10 +40,13 @@ void payrollReportFinalize()
         return;
     UnregisterKvBDEComponents();
     rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
+    rtl::UnRegisterClass(TDMReporting::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     rtlReportFinalize();
+    payrollLispFinalize();
+    payrollGuiFinalize();
     payrollPersistenceFinalize();
     payrollServicesFinalize();
 }

@@ -20,6 +20,36 @@
 #include <algorithm>
 
 RTL_IMPLEMENT_CLASS(TDataModule, rtl::TComponent)
+
+namespace {
+std::vector<TDataModule*>& LivingDataModules()
+{
+    // Never destroyed: modules freed by the library's finalisation at exit may
+    // outlive the statics made after it was registered.
+    static auto* modules = new std::vector<TDataModule*>;
+    return *modules;
+}
+}  // namespace
+
+TDataModule::TDataModule(rtl::TComponent* AOwner) : rtl::TComponent(AOwner)
+{
+    LivingDataModules().push_back(this);
+}
+
+TDataModule::~TDataModule()
+{
+    std::erase(LivingDataModules(), this);
+}
+
+TDataModule* FindDataModule(const std::string& Name)
+{
+    if (Name.empty())
+        return nullptr;
+    for (TDataModule* module : LivingDataModules())
+        if (rtl::SameText(module->Name(), Name))
+            return module;
+    return nullptr;
+}
 RTL_IMPLEMENT_CLASS(TIFCKConnection, rtl::TObject)
 RTL_IMPLEMENT_CLASS(TKVSession, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(ESessionError, rtl::Exception)
