@@ -558,7 +558,7 @@ TEST(UpdateData, EveryReportFileUnpacksToItsSourceAndImports)
         }
         const TReportDefinition definition = ReadReportDefinition(file);
         EXPECT_EQ(definition.Catalogue.Value("DOCUMENTCLASS") ? *definition.Catalogue.Value("DOCUMENTCLASS") : "",
-                  "TDMKVStoredReport");
+                  "TDMKVDesignReport");
         // The definition loads in the report engine.
         ASSERT_TRUE(definition.Report);
         rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
