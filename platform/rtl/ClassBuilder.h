@@ -74,10 +74,23 @@ M LoadMember(const MemberPtrStorage& storage)
     return member;
 }
 
+// The object as its declaring class C. The property access functions (and the
+// readers, which take properties from the object's own class) have checked
+// that obj is a C, so a static cast serves; dynamic_cast remains only where C
+// reaches TObject through a virtual base.
+template <class C>
+C* Self(TObject* obj)
+{
+    if constexpr (requires { static_cast<C*>(obj); })
+        return static_cast<C*>(obj);
+    else
+        return dynamic_cast<C*>(obj);
+}
+
 template <class C, class M>
 auto Read(const PropInfo& prop, const TObject* obj)
 {
-    const C* self = dynamic_cast<const C*>(obj);
+    const C* self = Self<C>(const_cast<TObject*>(obj));
     M member = LoadMember<M>(prop.getter);
     if constexpr (std::is_member_object_pointer_v<M>)
         return self->*member;
@@ -90,7 +103,7 @@ auto Read(const PropInfo& prop, const TObject* obj)
 template <class C, class M, class V>
 void Write(const PropInfo& prop, TObject* obj, V&& value)
 {
-    C* self = dynamic_cast<C*>(obj);
+    C* self = Self<C>(obj);
     M member = LoadMember<M>(prop.setter);
     if constexpr (std::is_member_object_pointer_v<M>)
         self->*member = std::forward<V>(value);
