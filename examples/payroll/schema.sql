@@ -1448,3 +1448,37 @@ create table TBL_SCRIPTING (
   SCC_FUNCTIONNAME varchar(100),
   SCC_SCRIPT blob sub_type 1,
   constraint PK_TBL_SCRIPTING primary key (SCC_ID));
+
+/* ---- The report overview: description groups a filter may name
+ * (DG_IDENT: the DS_GROUP of TBL_DESCRIPTIONS it lists), memos (TM_ORIGIN 2,
+ * TM_MASTER the report group: the group's global option lines), the units a
+ * user sees, and the units with their element's filter name. */
+
+create table TBL_DESC_GROUP (
+  DG_ID integer not null,
+  DG_GROUP_NAME varchar(100),
+  DG_IDENT varchar(10),
+  constraint PRM_TBL_DESC_GROUP primary key (DG_ID));
+
+create table TBL_MEMO (
+  TM_ID integer not null,
+  TM_ORIGIN integer,
+  TM_MASTER integer,
+  TM_MEMO blob sub_type 1,
+  constraint PRM_TBL_MEMO primary key (TM_ID));
+
+create table TBL_USER_ORGUNIT (
+  UO_ID integer not null,
+  UO_USER_ID integer,
+  UO_OU_ID integer,
+  constraint PRM_TBL_USER_ORGUNIT primary key (UO_ID));
+
+create table TBL_WERKNEMER_RAYON (
+  WR_ID integer not null,
+  WR_REL_ID integer,
+  WR_RAYON integer,
+  constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_ID));
+
+create view VW_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_REL_ID, OU_EXTID, OU_NAME, OE_NAME, OE_FILT) as
+  select u.OU_ID, u.OU_OE_ID, u.OU_REL_ID, u.OU_EXTID, u.OU_NAME, e.OE_NAME, e.OE_FILT
+  from TBL_ORGUNIT_UNITS u inner join TBL_ORGUNIT_ELEMENT e on (e.OE_ID = u.OU_OE_ID);

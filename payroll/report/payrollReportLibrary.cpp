@@ -2,7 +2,12 @@
 
 #include "DMKVReport.h"
 #include "DMKVStoredReport.h"
+#include "DM_Reporting.h"
+#include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
+#include "ReportOverview.h"
+#include "payrollGuiLibrary.h"
+#include "payrollLispLibrary.h"
 #include "payrollServicesLibrary.h"
 
 namespace {
@@ -16,17 +21,27 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollGuiInitialize();
+    payrollLispInitialize();
     rtlReportInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
     rtl::RegisterClass(TDMKVStoredReport::StaticClass());
+    rtl::RegisterClass(TDMReporting::StaticClass());
+    rtl::RegisterClass(TReportOverview::StaticClass());
+    RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
 }
 
 void payrollReportFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterFormClass("TFrmKvOverzichten");
+    rtl::UnRegisterClass(TReportOverview::StaticClass());
+    rtl::UnRegisterClass(TDMReporting::StaticClass());
     rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     rtlReportFinalize();
+    payrollLispFinalize();
+    payrollGuiFinalize();
     payrollServicesFinalize();
 }
