@@ -440,7 +440,7 @@ create unique index UNQ_TBL_DESCRIPTIONS_REPORTS on TBL_DESCRIPTIONS
 create table TBL_TAX_YEARS (
   TY_ID integer not null,
   TY_EMPLOYEE integer not null,
-  TY_TAX_YEAR integer not null,
+  TY_YEAR integer not null,
   constraint PRM_TBL_TAX_YEARS primary key (TY_ID));
 
 create table TBL_TAX_PERIODS (
@@ -453,7 +453,7 @@ create table TBL_TAX_PERIODS (
   TP_DATA_TREE blob sub_type 0,
   TP_JOURNAL_TREE blob sub_type 0,
   TP_REPORT_TREE blob sub_type 0,
-  TP_JOURNAL_WRITTEN date,
+  TP_JOURNAL date,
   constraint PRM_TBL_TAX_PERIODS primary key (TP_ID));
 
 /* ---- The ledger: the heads of the ledger journal (one row per rubric, grouped
@@ -1482,3 +1482,18 @@ create table TBL_WERKNEMER_RAYON (
 create view VW_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_REL_ID, OU_EXTID, OU_NAME, OE_NAME, OE_FILT) as
   select u.OU_ID, u.OU_OE_ID, u.OU_REL_ID, u.OU_EXTID, u.OU_NAME, e.OE_NAME, e.OE_FILT
   from TBL_ORGUNIT_UNITS u inner join TBL_ORGUNIT_ELEMENT e on (e.OE_ID = u.OU_OE_ID);
+
+/* ---- The hour totals an hour run stored per hour item: its end
+ * (WH_UPPER_BOUND; hours are (WH_UPPER_BOUND - WH_LOWER_BOUND) * 24), the
+ * employee's function and the hourly rates of the item (base, total, the
+ * supplements, hour and overtime surcharges, the deduction). The hour
+ * processor's totals mode sums them per employee, kind and period. */
+alter table TBL_WAGE_HOURS
+  add WH_UPPER_BOUND date,
+  add WH_EMPLOYEE_FUNCTION integer,
+  add WH_WAGEBASE double precision,
+  add WH_WAGETOTAL double precision,
+  add WH_WAGESURCHARGE double precision,
+  add WH_WAGEHOURSURCHARGE double precision,
+  add WH_WAGEOVERTIMESURCHARGE double precision,
+  add WH_WAGEDEDUCTION double precision;
