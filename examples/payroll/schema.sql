@@ -1497,3 +1497,18 @@ alter table TBL_WAGE_HOURS
   add WH_WAGEHOURSURCHARGE double precision,
   add WH_WAGEOVERTIMESURCHARGE double precision,
   add WH_WAGEDEDUCTION double precision;
+
+/* ---- Wage reports: the payslip's hour specification groups the hour items
+ * by week, day and their percentages; an employee's hour-specification
+ * options (bits: 0x100 specify, 0x200 report -1, 0x400 per function, 0x800 per
+ * wage total, 0x1000 per project, 0x2000 per period, 0x4000 per week, 0x8000
+ * per day) and whether the payslip prints the save-as-you-earn hours. */
+alter table TBL_WAGE_HOURS
+  add WH_WEEK integer,
+  add WH_DAY integer,
+  add WH_WAGE_PERCENTAGE double precision,
+  add WH_HOURSURCHARGE_PERC double precision,
+  add WH_OVERTIMESURCHARGE_PERC double precision;
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_SPECIFICATIE_UREN_OPTIES integer,
+  add WE_PRINT_PLUSMIN char(1);

@@ -2,6 +2,8 @@
 
 #include "DMKVReport.h"
 #include "DMKVStoredReport.h"
+#include "dm_WageReports.h"
+#include "payrollCalculationLibrary.h"
 #include "DM_Reporting.h"
 #include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
@@ -24,9 +26,11 @@ void payrollReportInitialize()
     payrollGuiInitialize();
     payrollLispInitialize();
     rtlReportInitialize();
+    payrollCalculationInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
     rtl::RegisterClass(TDMKVStoredReport::StaticClass());
     rtl::RegisterClass(TDMReporting::StaticClass());
+    rtl::RegisterClass(TdmWageReports::StaticClass());
     rtl::RegisterClass(TReportOverview::StaticClass());
     RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
 }
@@ -37,9 +41,11 @@ void payrollReportFinalize()
         return;
     UnregisterFormClass("TFrmKvOverzichten");
     rtl::UnRegisterClass(TReportOverview::StaticClass());
+    rtl::UnRegisterClass(TdmWageReports::StaticClass());
     rtl::UnRegisterClass(TDMReporting::StaticClass());
     rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
+    payrollCalculationFinalize();
     rtlReportFinalize();
     payrollLispFinalize();
     payrollGuiFinalize();
