@@ -1512,3 +1512,46 @@ alter table TBL_WAGE_HOURS
 alter table TBL_WERKNEMER_LOONTECHNISCH
   add WE_SPECIFICATIE_UREN_OPTIES integer,
   add WE_PRINT_PLUSMIN char(1);
+
+/* ---- Wage reports: the employer's payslip options (bits of
+ * KV_LNSTRK_OPTIES order the payslips: 0x20 by employee number, 0x40 by name,
+ * 0x80000 by search name, 0x80 by zip code), the offsets of the address and
+ * the employer's hour-specification and wage options. */
+alter table TBL_KORVANE
+  add KV_LNSTRK_OPTIES integer,
+  add KV_LNSTRK_2_LINKS_X integer,
+  add KV_LNSTRK_2_LINKS_Y integer,
+  add KV_SPECIFICATIE_UREN_OPTIES integer,
+  add KV_WG_OPTIES_1 integer;
+
+/* ---- Wage reports: the payment data of a wage run per employee and period
+ * (net wage, course-of-life and savings transfers with their accounts) and the
+ * stored wage data per employee and period that wage-history reports print. */
+create table TBL_SUPPORT_PAYMENTDATA (
+  SP_ID integer not null,
+  SP_REL_ID integer,
+  SP_PERIOD_ID integer,
+  SP_NET_ACCOUNTNUMBER varchar(34),
+  SP_NET_BOOKINGDESCRIPTION varchar(60),
+  SP_NET_BANKCODE varchar(20),
+  SP_NET_NAME varchar(60),
+  SP_NET_CITY varchar(60),
+  SP_NETWAGE double precision,
+  SP_COL_ACCOUNTNUMBER varchar(34),
+  SP_COL_BOOKINGDESCRIPTION varchar(60),
+  SP_COL_BANKCODE varchar(20),
+  SP_COL_NAME varchar(60),
+  SP_COL_CITY varchar(60),
+  SP_COURSEOFLIFEWAGE double precision,
+  SP_SAV_ACCOUNTNUMBER varchar(34),
+  SP_SAV_BOOKINGDESCRIPTION varchar(60),
+  SP_SAV_BANKCODE varchar(20),
+  SP_SAV_NAME varchar(60),
+  SP_SAV_CITY varchar(60),
+  SP_SAVINGSWAGE double precision,
+  constraint PRM_TBL_SUPPORT_PAYMENTDATA primary key (SP_ID));
+create table TBL_WAGE_EMPLOYEE_DATA (
+  WED_ID integer not null,
+  WED_EMPLOYEE_ID integer,
+  WED_PERIOD_NUMBER integer,
+  constraint PRM_TBL_WAGE_EMPLOYEE_DATA primary key (WED_ID));
