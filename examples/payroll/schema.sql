@@ -1473,12 +1473,6 @@ create table TBL_USER_ORGUNIT (
   UO_OU_ID integer,
   constraint PRM_TBL_USER_ORGUNIT primary key (UO_ID));
 
-create table TBL_WERKNEMER_RAYON (
-  WR_ID integer not null,
-  WR_REL_ID integer,
-  WR_RAYON integer,
-  constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_ID));
-
 create view VW_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_REL_ID, OU_EXTID, OU_NAME, OE_NAME, OE_FILT) as
   select u.OU_ID, u.OU_OE_ID, u.OU_REL_ID, u.OU_EXTID, u.OU_NAME, e.OE_NAME, e.OE_FILT
   from TBL_ORGUNIT_UNITS u inner join TBL_ORGUNIT_ELEMENT e on (e.OE_ID = u.OU_OE_ID);
@@ -1555,3 +1549,27 @@ create table TBL_WAGE_EMPLOYEE_DATA (
   WED_EMPLOYEE_ID integer,
   WED_PERIOD_NUMBER integer,
   constraint PRM_TBL_WAGE_EMPLOYEE_DATA primary key (WED_ID));
+
+/* ---- Work orders of the planning: the columns a printed work-order report
+ * marks (started, print date and time, state). */
+create table TBL_WORKFLOW (
+  WF_ID integer not null,
+  WF_STATE integer,
+  WF_STARTED char(1),
+  WF_PROD_DOC_PRINT date,
+  WF_PROD_DOC_TIMEPRINT timestamp,
+  constraint PRM_TBL_WORKFLOW primary key (WF_ID));
+
+/* ---- Districts of the employees (a user may be limited to the employees of
+ * his districts, TBL_USER_RAYONS). */
+create table TBL_WERKNEMER_RAYON (
+  WR_REL_ID integer not null,
+  WR_RAYON varchar(20) not null,
+  constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_REL_ID, WR_RAYON));
+
+/* ---- Wage reports: an employee's district assignment also carries the
+ * employee number and the dates it holds from and until (open: null). */
+alter table TBL_WERKNEMER_RAYON
+  add WR_WERKNEMER integer,
+  add WR_FROM date,
+  add WR_UNTIL date;

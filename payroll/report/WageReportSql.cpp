@@ -27,6 +27,16 @@ std::string Quoted(const std::string& Text)
     return quoted + "'";
 }
 
+// The values as quoted literals joined by commas; "null" for none (never an
+// empty list).
+std::string QuotedList(const std::vector<std::string>& Values)
+{
+    std::string list;
+    for (const std::string& value : Values)
+        list += (list.empty() ? "" : ",") + Quoted(value);
+    return list.empty() ? std::string("null") : list;
+}
+
 // The conditions of a side dataset, each on a line of its own: "where " before
 // the first, "and " before the others.
 void AddConditions(TWageReportSql& Sql, const std::vector<std::string>& Conditions)
@@ -98,9 +108,9 @@ TWageReportSql FirstWagePeriodSql()
     return {"Select * from TBL_WAGE_PERIODS where WP_NR =1"};
 }
 
-TWageReportSql DistrictEmployeesSql(const std::string& DistrictIds, const std::string& OverlapCondition)
+TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, const std::string& OverlapCondition)
 {
-    return {"select wr_werknemer from tbl_werknemer_rayon where wr_rayon in (" + CheckedIdList(DistrictIds) + ")",
+    return {"select wr_werknemer from tbl_werknemer_rayon where wr_rayon in (" + QuotedList(Districts) + ")",
             "and " + OverlapCondition, "order by wr_werknemer"};
 }
 
@@ -122,11 +132,7 @@ TWageReportSql UserOrgUnitEmployeesSql(int32_t UserCode)
 
 TWageReportSql OrgUnitElementEmployeesSql(int32_t ElementId, const std::vector<std::string>& ExtIds)
 {
-    std::string list;
-    for (const std::string& id : ExtIds)
-        list += (list.empty() ? "" : ",") + Quoted(id);
-    if (list.empty())
-        list = "null";
+    const std::string list = QuotedList(ExtIds);
     return {"select distinct cn_more_id from vw_relation ",
             "inner join tbl_rowfilter on (rel_kind_id=13) and (rel_id=rf_row_id)",
             "inner join tbl_orgunit_units on (rf_ou_id=ou_id) ",

@@ -5,8 +5,8 @@
 //
 // Every value that comes from a selection goes into a statement only after it
 // was checked: period numbers and relation ids as integers, district and
-// department ids as integers, organisation-unit external ids as quoted
-// literals. A selection that exists but holds no employee gives a condition
+// department ids as integers, district codes and organisation-unit external
+// ids as quoted literals. A selection that exists but holds no employee gives a condition
 // that is never true, never an empty "in ()" list and never "every employee".
 #pragma once
 
@@ -40,9 +40,9 @@ std::string EmployeeIdCondition(const std::string& Column, const std::vector<int
 TWageReportSql WagePeriodsSql(const std::string& Numbers);
 // Wage period 1, the fallback when no period was chosen.
 TWageReportSql FirstWagePeriodSql();
-// Employee numbers of the districts (checked ids) whose assignment overlaps the
-// report's dates (OverlapCondition: made from the dates by the caller).
-TWageReportSql DistrictEmployeesSql(const std::string& DistrictIds, const std::string& OverlapCondition);
+// Employee numbers of the districts (codes, quoted) whose assignment overlaps
+// the report's dates (OverlapCondition: made from the dates by the caller).
+TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, const std::string& OverlapCondition);
 // Employee numbers of the departments (checked ids).
 TWageReportSql DepartmentEmployeesSql(const std::string& DepartmentIds);
 // Employee numbers the user sees through the organisation units.

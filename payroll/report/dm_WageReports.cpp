@@ -244,7 +244,7 @@ void TdmWageReports::BuildEmployeeSelection()
             const std::string overlap =
                 "((WR_FROM <= " + QuotedSQLDate(DateUntil) + ") and ((WR_UNTIL is null) or (WR_UNTIL >= " +
                 QuotedSQLDate(DateFrom) + ")))";
-            districts = Column(DistrictEmployeesSql(JoinComma(*selected), overlap));
+            districts = Column(DistrictEmployeesSql(*selected, overlap));
         }
         if (auto selected = item->GetFilterValues("AFD"))
             departments = Column(DepartmentEmployeesSql(JoinComma(*selected)));

@@ -1,15 +1,18 @@
 #include "payrollReportLibrary.h"
 
 #include "DMKVReport.h"
-#include "DMKVStoredReport.h"
-#include "dm_WageReports.h"
-#include "payrollCalculationLibrary.h"
+#include "DMKVDesignReport.h"
+#include "DMKVDesignSchedulingReport.h"
 #include "DM_Reporting.h"
 #include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
 #include "ReportOverview.h"
+#include "dm_WageReports.h"
+#include "frx_kvBDEComponents.h"
+#include "payrollCalculationLibrary.h"
 #include "payrollGuiLibrary.h"
 #include "payrollLispLibrary.h"
+#include "payrollPersistenceLibrary.h"
 #include "payrollServicesLibrary.h"
 
 namespace {
@@ -25,14 +28,18 @@ void payrollReportInitialize()
     payrollServicesInitialize();
     payrollGuiInitialize();
     payrollLispInitialize();
+    payrollPersistenceInitialize();
     rtlReportInitialize();
     payrollCalculationInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
-    rtl::RegisterClass(TDMKVStoredReport::StaticClass());
     rtl::RegisterClass(TDMReporting::StaticClass());
     rtl::RegisterClass(TdmWageReports::StaticClass());
     rtl::RegisterClass(TReportOverview::StaticClass());
     RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
+    rtl::RegisterClass(TDMKVDesignReport::StaticClass());
+    rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
+    rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
+    RegisterKvBDEComponents();
 }
 
 void payrollReportFinalize()
@@ -43,10 +50,14 @@ void payrollReportFinalize()
     rtl::UnRegisterClass(TReportOverview::StaticClass());
     rtl::UnRegisterClass(TdmWageReports::StaticClass());
     rtl::UnRegisterClass(TDMReporting::StaticClass());
-    rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
+    UnregisterKvBDEComponents();
+    rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
+    rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
+    rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     payrollCalculationFinalize();
     rtlReportFinalize();
+    payrollPersistenceFinalize();
     payrollLispFinalize();
     payrollGuiFinalize();
     payrollServicesFinalize();

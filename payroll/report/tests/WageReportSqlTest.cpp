@@ -48,8 +48,8 @@ TEST(WageReportSelection, StatementsPerSelection)
         {"restricted within a kept list", RestrictedRelationIdsSql({3}, std::vector<int32_t>{11, 12}),
          "select rel_id from vw_relation where cn_more_id not in (\n3) and (rel_kind_id=13)\n"
          "and (rel_id in (11,12)) \n"},
-        {"district", DistrictEmployeesSql("4, 6", "(WR_FROM <= \"01/31/2026\")"),
-         "select wr_werknemer from tbl_werknemer_rayon where wr_rayon in (4,6)\n"
+        {"district", DistrictEmployeesSql({"Noord", "'s-Hertogenbosch"}, "(WR_FROM <= \"01/31/2026\")"),
+         "select wr_werknemer from tbl_werknemer_rayon where wr_rayon in ('Noord','''s-Hertogenbosch')\n"
          "and (WR_FROM <= \"01/31/2026\")\norder by wr_werknemer\n"},
         {"department", DepartmentEmployeesSql("2"),
          "select pe_werknemernummer from tbl_werknemer_afdeling \n"
@@ -72,7 +72,6 @@ TEST(WageReportSelection, ListsThatAreNoIntegersAreRefused)
     EXPECT_EQ(CheckedPeriodNumbers("  "), "");
     EXPECT_THROW(CheckedPeriodNumbers("3) or (1=1"), rtl::EConvertError);
     EXPECT_THROW(WagePeriodsSql("1,x"), rtl::EConvertError);
-    EXPECT_THROW(DistrictEmployeesSql("1 or 1=1", "1=1"), rtl::EConvertError);
     EXPECT_THROW(DepartmentEmployeesSql(""), rtl::EConvertError);
 }
 
