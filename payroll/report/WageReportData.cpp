@@ -7,9 +7,7 @@
 #include "UniKv.h"
 #include "WageReportSql.h"
 
-namespace {
-
-void SetSql(TUniKvQuery* Query, const TWageReportSql& Sql)
+void SetQuerySql(TUniKvQuery* Query, const TWageReportSql& Sql)
 {
     Query->Close();
     Query->SQL()->Clear();
@@ -17,13 +15,11 @@ void SetSql(TUniKvQuery* Query, const TWageReportSql& Sql)
         Query->SQL()->Add(line);
 }
 
-}  // namespace
-
 int32_t LoadWagehourSpecification(TUniKvQuery* Query, int32_t Employee, int32_t Period, int32_t& HourOptions)
 {
     HourOptions = 0;
     rtl::Owned<TUniKvQuery> lookup(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(lookup.Get(), {"Select", "  loon.WE_SPECIFICATIE_UREN_OPTIES", "from TBL_WERKNEMER_LOONTECHNISCH loon",
+    SetQuerySql(lookup.Get(), {"Select", "  loon.WE_SPECIFICATIE_UREN_OPTIES", "from TBL_WERKNEMER_LOONTECHNISCH loon",
                           "where loon.WE_REL_ID = :Employee"});
     lookup->ParamByName("Employee")->SetAsInteger(Employee);
     lookup->Open();
@@ -34,7 +30,7 @@ int32_t LoadWagehourSpecification(TUniKvQuery* Query, int32_t Employee, int32_t 
         return 0;
     HourOptions = options;
 
-    SetSql(lookup.Get(), {"Select", "  func.FC_REL_ID,", "  func.FC_ID", "from TBL_WERKNEMER_FUNCTIES func",
+    SetQuerySql(lookup.Get(), {"Select", "  func.FC_REL_ID,", "  func.FC_ID", "from TBL_WERKNEMER_FUNCTIES func",
                           "where func.FC_REL_ID = :Employee"});
     lookup->ParamByName("Employee")->SetAsInteger(Employee);
     lookup->Open();
@@ -44,7 +40,7 @@ int32_t LoadWagehourSpecification(TUniKvQuery* Query, int32_t Employee, int32_t 
     lookup->Close();
     const bool split = (options & hoByFunction) && functions > 1;
 
-    SetSql(Query, EmployeeHourSpecificationSql(options, split));
+    SetQuerySql(Query, EmployeeHourSpecificationSql(options, split));
     Query->ParamByName("Employee")->SetAsInteger(Employee);
     Query->ParamByName("Period")->SetAsInteger(Period);
     Query->Open();

@@ -1,9 +1,14 @@
 // The per-employee side data of the payslip read from the payroll database.
 #pragma once
 
+#include "WageReportSql.h"
+
 #include <cstdint>
 
 class TUniKvQuery;
+
+// Closes Query and gives it the lines of Sql as its statement.
+void SetQuerySql(TUniKvQuery* Query, const TWageReportSql& Sql);
 
 // Opens Query on the hour specification of Employee in Period as the
 // employee's options ask (WE_SPECIFICATIE_UREN_OPTIES). Returns 0 (Query left

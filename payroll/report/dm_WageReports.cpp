@@ -42,19 +42,11 @@ public:
     explicit TWageResultDataSetItem(db::TDataSet* DataSet) : TkelDataSetItem(DataSet) { SetOwnsDataSet(true); }
 };
 
-void SetSql(TUniKvQuery* Query, const TWageReportSql& Sql)
-{
-    Query->Close();
-    Query->SQL()->Clear();
-    for (const std::string& line : Sql)
-        Query->SQL()->Add(line);
-}
-
 // The first column of every row of Sql.
 std::vector<std::string> Column(const TWageReportSql& Sql)
 {
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(query.Get(), Sql);
+    SetQuerySql(query.Get(), Sql);
     query->Open();
     std::vector<std::string> values;
     for (; !query->Eof(); query->Next())
@@ -195,7 +187,7 @@ void TdmWageReports::BuildWagePeriod()
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     const std::string numbers = PeriodNumber != 0 ? std::to_string(PeriodNumber) : PeriodNumbers;
     if (!numbers.empty()) {
-        SetSql(query.Get(), WagePeriodsSql(numbers));
+        SetQuerySql(query.Get(), WagePeriodsSql(numbers));
         query->Open();
         if (!query->Eof()) {
             PeriodFrom = query->FieldByName("WP_NR")->AsInteger();
@@ -219,7 +211,7 @@ void TdmWageReports::BuildWagePeriod()
         FilterPeriod = WagePeriod->GetID();
         return;
     }
-    SetSql(query.Get(), FirstWagePeriodSql());
+    SetQuerySql(query.Get(), FirstWagePeriodSql());
     query->Open();
     if (!query->Eof()) {
         WagePeriod->SetLowerBound(rtl::New<TkelDate>(query->FieldByName("WP_LOWER_BOUND")->AsFloat()));
@@ -261,7 +253,7 @@ void TdmWageReports::BuildEmployeeSelection()
             std::vector<bool> marked(EmployeeNumbers->size(), false);
             bool anySelection = false;
             rtl::Owned<TUniKvQuery> elements(AlgCreateQuery(DefaultDatabaseName));
-            SetSql(elements.Get(), {"select oe_id,oe_filt from tbl_orgunit_element"});
+            SetQuerySql(elements.Get(), {"select oe_id,oe_filt from tbl_orgunit_element"});
             for (elements->Open(); !elements->Eof(); elements->Next()) {
                 auto values = item->GetFilterValues(elements->FieldByName("oe_filt")->AsString());
                 if (!values || values->empty())
@@ -338,7 +330,7 @@ bool TdmWageReports::ProcessReportData(const std::string& Path)
     const int32_t count = std::max(1, data->RecordCount());
     int32_t row = 0;
     rtl::Owned<TUniKvQuery> employee(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(employee.Get(), {"Select ", " naw.pe_werknemernummer,", " naw.pe_naam",
+    SetQuerySql(employee.Get(), {"Select ", " naw.pe_werknemernummer,", " naw.pe_naam",
                             "from TBL_WERKNEMER_NAW naw inner join",
                             "  TBL_TAX_YEARS tax on naw.PE_REL_ID = tax.TY_EMPLOYEE", "where", "  tax.TY_ID = :TaxYear"});
     while (iterator.HasNext()) {
@@ -409,7 +401,7 @@ void TdmWageReports::OrderDataSet(db::TDataSet* DataSet)
     if (!DataSet->FindField(TReportDataTreeNames::TaxYear()))
         return;
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(query.Get(), {"select KV_LNSTRK_OPTIES from TBL_KORVANE"});
+    SetQuerySql(query.Get(), {"select KV_LNSTRK_OPTIES from TBL_KORVANE"});
     query->Open();
     const int32_t options = query->Eof() ? 0 : query->Fields()->Fields(0)->AsInteger();
     std::vector<std::string> order = Column(EmployeeOrderSql(options));
@@ -426,7 +418,7 @@ void TdmWageReports::ApplyDescriptions(TkelNameOrderedSet* Sets)
         return;
     std::map<int32_t, std::string> descriptions;
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(query.Get(), {"select ", "  DS_VALUE as ID, ", "  DS_DESCRIPTION as Description ", "from ",
+    SetQuerySql(query.Get(), {"select ", "  DS_VALUE as ID, ", "  DS_DESCRIPTION as Description ", "from ",
                          "  TBL_DESCRIPTIONS ", "where ", "  DS_GROUP = \"RDD\""});
     for (query->Open(); !query->Eof(); query->Next()) {
         int32_t id = 0;
@@ -454,7 +446,7 @@ void TdmWageReports::PublishReaderDataSets()
 std::string TdmWageReports::GetReportDescription(int32_t Id)
 {
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(query.Get(), {"select WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
+    SetQuerySql(query.Get(), {"select WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
     query->ParamByName("ID")->SetAsInteger(Id);
     query->Open();
     return query->Eof() ? std::string() : query->Fields()->Fields(0)->AsString();
@@ -463,7 +455,7 @@ std::string TdmWageReports::GetReportDescription(int32_t Id)
 report::TReport* TdmWageReports::LoadReportDefinition(int32_t Id)
 {
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    SetSql(query.Get(), {"select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
+    SetQuerySql(query.Get(), {"select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
     query->ParamByName("ID")->SetAsInteger(Id);
     query->Open();
     if (!query->Eof() && !query->Fields()->Fields(0)->IsNull()) {
@@ -477,7 +469,7 @@ report::TReport* TdmWageReports::LoadReportDefinition(int32_t Id)
 
 void TdmWageReports::OpenSideQuery(TUniKvQuery* Query, const TWageReportSql& Sql, const std::string& Name)
 {
-    SetSql(Query, Sql);
+    SetQuerySql(Query, Sql);
     Query->SetName(Name);
     Query->Open();
     FReport->SetDataSet(Name, Query);
@@ -518,7 +510,7 @@ int32_t TdmWageReports::LoadEmployeeFunctionsAndSupplements(int32_t Employee, in
         const TReportValue value = item->GetParamValue("Alleen standaardfunctie");
         standardOnly = !SampleMode && std::holds_alternative<bool>(value) && std::get<bool>(value);
     }
-    SetSql(FFunctionsPerPeriod, EmployeeFunctionsPerPeriodSql(standardOnly));
+    SetQuerySql(FFunctionsPerPeriod, EmployeeFunctionsPerPeriodSql(standardOnly));
     FFunctionsPerPeriod->ParamByName("EMPLOYEE")->SetAsInteger(Employee);
     FFunctionsPerPeriod->ParamByName("Period")->SetAsInteger(Period);
     FFunctionsPerPeriod->Open();
@@ -548,7 +540,7 @@ int32_t TdmWageReports::LoadEmployeeFunctionsAndSupplements(int32_t Employee, in
     int32_t rowId = 1;
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     for (const TFunction& function : functions) {
-        SetSql(query.Get(), SupplementsPerFunctionSql(Employee, Period, function.Id));
+        SetQuerySql(query.Get(), SupplementsPerFunctionSql(Employee, Period, function.Id));
         std::vector<TSupplementRow> rows;
         for (query->Open(); !query->Eof(); query->Next()) {
             TSupplementRow row;
@@ -587,7 +579,7 @@ int32_t TdmWageReports::LoadSaveYouEarnData(int32_t Employee, int32_t Period)
     TSaveYouEarnHours hours;
     if (printed) {
         rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-        SetSql(query.Get(), {"Select jd_rubrique,jd_period,jd_hours from TBL_JOURNAALDATA", "where ",
+        SetQuerySql(query.Get(), {"Select jd_rubrique,jd_period,jd_hours from TBL_JOURNAALDATA", "where ",
                              "  JD_PERIOD <= :PERIOD", "and ", "  JD_EMPLOYEEID = :EMPLOYEE", "and ",
                              "  JD_RUBRIQUE IN (4300,4380)", "and ", "  JD_PROJECT IS NULL",
                              "order by JD_PERIOD,jd_EMPLOYEEID,JD_RUBRIQUE"});
