@@ -4,6 +4,7 @@
 #include "dm_WageReports.h"
 
 #include "AlgDatabase.h"
+#include "FbDataSet.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "MemDataSet.h"
@@ -89,13 +90,18 @@ protected:
         query->ExecSQL();
     }
 
-    rtl::Owned<TdmWageReports> Run(int32_t ToValue = 0)
+    static rtl::Owned<TdmWageReports> Module(int32_t ToValue)
     {
         rtl::Owned<TdmWageReports> module(rtl::New<TdmWageReports>());
         module->ReportId = 70;
         module->Kind = 60;
         module->ToValue = ToValue;
         module->PeriodNumber = 5;
+        return module;
+    }
+    rtl::Owned<TdmWageReports> Run(int32_t ToValue = 0)
+    {
+        auto module = Module(ToValue);
         module->Setup();
         return module;
     }
@@ -171,10 +177,22 @@ TEST_F(WageReportsModule, EscapeCancelsTheRun)
     EXPECT_EQ(module->DataSetNamed("Taxes_Horizontal"), nullptr);
 }
 
-// The PDF export's road reads only the definition.
+// The PDF export's road reads only the definition: the report settings, the
+// description and the definition, where a full run reads the wage data.
 TEST_F(WageReportsModule, ToValueOneReadsNoData)
 {
-    auto module = Run(1);
+    auto module = Module(1);
+    auto full = Module(0);
+    int32_t statements = 0;
+    db::SetStatementHooks([&statements] { ++statements; }, nullptr);
+    module->Setup();
+    const int32_t definitionOnly = statements;
+    statements = 0;
+    full->Setup();
+    const int32_t fullRun = statements;
+    db::SetStatementHooks(nullptr, nullptr);
     EXPECT_EQ(module->ReaderDataSets(), nullptr);
     EXPECT_EQ(module->CachedReport, module->frxReport());
+    EXPECT_LE(definitionOnly, 4);
+    EXPECT_GT(fullRun, 10);
 }
