@@ -1,5 +1,8 @@
 #include "VantrelLibrary.h"
 
+#include "Frm_LoadData.h"
+#include "dm_WageReports.h"
+
 #include "vantrel.h"
 
 #include "AlgDatabase.h"
@@ -284,6 +287,13 @@ void VantrelInitialize()
     payrollAdminFormsInitialize();
     payrollDeclarationInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
+    // The wage reports show their data loading in the shared progress window;
+    // Escape there cancels the run.
+    TdmWageReports::LoadDataWindow().Show = [](const std::string& Title, const std::string& Text) {
+        TFrmLoadData* window = ShowLoadData(Title, Text);
+        return window && window->Cancelled();
+    };
+    TdmWageReports::LoadDataWindow().Close = [] { CloseLoadData(); };
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
     // first login reports what is missing.
@@ -309,6 +319,7 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
+    TdmWageReports::LoadDataWindow() = {};
     payrollDeclarationFinalize();
     payrollAdminFormsFinalize();
     payrollAdminFinalize();

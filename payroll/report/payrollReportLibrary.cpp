@@ -7,7 +7,9 @@
 #include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
 #include "ReportOverview.h"
+#include "dm_WageReports.h"
 #include "frx_kvBDEComponents.h"
+#include "payrollCalculationLibrary.h"
 #include "payrollGuiLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollPersistenceLibrary.h"
@@ -24,16 +26,18 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
-    payrollPersistenceInitialize();
     payrollGuiInitialize();
     payrollLispInitialize();
+    payrollPersistenceInitialize();
     rtlReportInitialize();
+    payrollCalculationInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
-    rtl::RegisterClass(TDMKVDesignReport::StaticClass());
-    rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::RegisterClass(TDMReporting::StaticClass());
+    rtl::RegisterClass(TdmWageReports::StaticClass());
     rtl::RegisterClass(TReportOverview::StaticClass());
     RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
+    rtl::RegisterClass(TDMKVDesignReport::StaticClass());
+    rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
     RegisterKvBDEComponents();
 }
@@ -42,17 +46,19 @@ void payrollReportFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
-    UnregisterFormClass("TFrmKvOverzichten");
-    rtl::UnRegisterClass(TReportOverview::StaticClass());
     UnregisterKvBDEComponents();
     rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
-    rtl::UnRegisterClass(TDMReporting::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
+    UnregisterFormClass("TFrmKvOverzichten");
+    rtl::UnRegisterClass(TReportOverview::StaticClass());
+    rtl::UnRegisterClass(TdmWageReports::StaticClass());
+    rtl::UnRegisterClass(TDMReporting::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
+    payrollCalculationFinalize();
     rtlReportFinalize();
+    payrollPersistenceFinalize();
     payrollLispFinalize();
     payrollGuiFinalize();
-    payrollPersistenceFinalize();
     payrollServicesFinalize();
 }
