@@ -41,6 +41,7 @@
 #include "un_TaxVacationReservationSettings.h"
 #include "un_TreeBlob.h"
 #include "CalculationTestSupport.h"
+#include "TreeTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/WageTestSupport.h"
 
@@ -161,29 +162,6 @@ protected:
 RTL_IMPLEMENT_CLASS(TRecordingLog, TkelLog)
 
 namespace {
-
-std::vector<std::string> GoldenLines(const std::string& RelativePath)
-{
-    std::ifstream in(TPayrollTestDatabase::SourcePath(RelativePath));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
-void StoreBlob(const std::string& Sql, TkelExpressionTree* Tree, const std::string& Name)
-{
-    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    TTreeBlob::Write(stream.Get(), Name, Tree, nullptr, false);
-    std::string bytes(static_cast<size_t>(stream->Size()), '\0');
-    stream->SetPosition(0);
-    stream->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    query->SQL()->SetText(Sql);
-    query->ParamByName("B")->SetAsBlob(bytes);
-    query->ExecSQL();
-}
 
 // Employee 101 of the seed, read as the tax employee's reading unites the
 // readers' items for May.

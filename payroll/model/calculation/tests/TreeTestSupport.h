@@ -1,0 +1,42 @@
+// Golden tree files and expression trees stored in blob columns, for the tests
+// that build trees from a seeded database.
+#pragma once
+
+#include "Handles.h"
+#include "Streams.h"
+#include "AlgDatabase.h"
+#include "un_TreeBlob.h"
+#include "tests/PayrollTestDatabase.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace calculationtest {
+
+// The non-empty lines of a file of the source tree.
+inline std::vector<std::string> GoldenLines(const std::string& RelativePath)
+{
+    std::ifstream in(TPayrollTestDatabase::SourcePath(RelativePath));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// Runs Sql with Tree, written as the object Name (uncompressed), as :B.
+inline void StoreBlob(const std::string& Sql, TkelExpressionTree* Tree, const std::string& Name)
+{
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    TTreeBlob::Write(stream.Get(), Name, Tree, nullptr, false);
+    std::string bytes(static_cast<size_t>(stream->Size()), '\0');
+    stream->SetPosition(0);
+    stream->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(Sql);
+    query->ParamByName("B")->SetAsBlob(bytes);
+    query->ExecSQL();
+}
+
+}  // namespace calculationtest
