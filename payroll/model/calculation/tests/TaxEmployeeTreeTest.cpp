@@ -125,9 +125,10 @@ TEST_F(TaxEmployeeTree, TheDataTreeOfTheFixtureEmployee)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Golden);
-        TSessionScope session(c.Activities, false);
         Owned<TTaxEmployee> employee = ReadEmployee();
         ASSERT_TRUE(employee);
+        // The session holds the activities while the tree is built.
+        TSessionScope session(c.Activities, false);
         {
             rtl::ItemRef<TkelOrderedSet> hours(Hours());
             employee->SetHours(hours.Get());
@@ -156,8 +157,8 @@ TEST_F(TaxEmployeeTree, WithoutAnActiveWagePeriod)
         EXPECT_NE(tree->GetItemByLocation("DataTree.Hours"), nullptr);
         EXPECT_NE(tree->GetItemByLocation("DataTree.Reservations.VFTDaysFR"), nullptr);
     }
-    TSessionScope session({29370}, false);
     Owned<TTaxEmployee> employee = ReadEmployee();
+    TSessionScope session({29370}, false);
     try {
         Owned<TkelExpressionTree> tree(employee->CreateExpressionTree());
         ADD_FAILURE() << "no error";
