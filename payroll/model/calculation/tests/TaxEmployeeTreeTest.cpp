@@ -44,14 +44,7 @@ class TaxEmployeeTree : public ::testing::Test {
 protected:
     TaxEmployeeTree()
     {
-        Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
-        attributes->AddExpression("PeriodType", "4");
-        StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
-        Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
-        options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
-        options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "False");
-        StoreBlob("update TBL_WERKNEMER_LOONTECHNISCH set WE_OPTIONS = :B where WE_REL_ID = 101", options.Get(),
-                  "Options");
+        StoreTaxOptionsSeedTrees(false);
         StoreCalculationTree("Calculation", "WAGE_CALCULATION", "Wages", "Gross", "Hours.Normal.WageTotal");
         StoreCalculationTree("JournalData", "WAGE_JOURNALDATA", "Ledger", "Gross", "0");
         StoreCalculationTree("PaymentData", "WAGE_PAYMENTDATA", "NetWage", "Bank", "1.5");

@@ -169,16 +169,7 @@ class TaxOptionsDatabase : public ::testing::Test {
 protected:
     TaxOptionsDatabase()
     {
-        Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
-        attributes->AddExpression("PeriodType", "4");
-        StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
-        Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
-        options->AddExpressionByLocation("Options", "Various", "0");
-        options->AddExpressionByLocation("Options.Various", "EmployeeHasCompanyCar", "True");
-        options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
-        options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "False");
-        StoreBlob("update TBL_WERKNEMER_LOONTECHNISCH set WE_OPTIONS = :B where WE_REL_ID = 101", options.Get(),
-                  "Options");
+        StoreTaxOptionsSeedTrees(true);
         RegisterLog();
     }
     ~TaxOptionsDatabase() override

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Handles.h"
+#include "kelExpression.h"
 #include "Streams.h"
 #include "AlgDatabase.h"
 #include "un_TreeBlob.h"
@@ -37,6 +38,26 @@ inline void StoreBlob(const std::string& Sql, TkelExpressionTree* Tree, const st
     query->SQL()->SetText(Sql);
     query->ParamByName("B")->SetAsBlob(bytes);
     query->ExecSQL();
+}
+
+// The trees the tax-options seed leaves to the test: period type 4 in the
+// attributes of wage period 1, and employee 101's option tree holding
+// SaveYouEarnHours.Apply "False" and, when CompanyCar, Various.EmployeeHasCompanyCar
+// "True".
+inline void StoreTaxOptionsSeedTrees(bool CompanyCar)
+{
+    rtl::Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
+    attributes->AddExpression("PeriodType", "4");
+    StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
+    rtl::Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
+    if (CompanyCar) {
+        options->AddExpressionByLocation("Options", "Various", "0");
+        options->AddExpressionByLocation("Options.Various", "EmployeeHasCompanyCar", "True");
+    }
+    options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
+    options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "False");
+    StoreBlob("update TBL_WERKNEMER_LOONTECHNISCH set WE_OPTIONS = :B where WE_REL_ID = 101", options.Get(),
+              "Options");
 }
 
 }  // namespace calculationtest
