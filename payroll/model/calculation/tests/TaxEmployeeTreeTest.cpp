@@ -12,6 +12,8 @@
 #include "kelSets.h"
 #include "un_Employee.h"
 #include "un_EmployeeFunction.h"
+#include "un_EmployeeIncomeTaxTemplate.h"
+#include "un_IncomeTaxTemplate.h"
 #include "un_HourItem.h"
 #include "un_HourKind.h"
 #include "un_PersonalData.h"
@@ -157,6 +159,60 @@ TEST_F(TaxEmployeeTree, WithoutAnActiveWagePeriod)
         ADD_FAILURE() << "no error";
     } catch (const ETaxEmployeeException& e) {
         EXPECT_NE(std::string(e.what()).find("employee 101"), std::string::npos) << e.what();
+    }
+}
+
+// The income-tax templates in force in May: a link covering the month
+// completely or open from before it; the first one's template gives
+// "TemplateId" ("-1" for a link without template), later ones only their
+// trees; links starting after the period start or ending before its end do
+// not count.
+TEST_F(TaxEmployeeTree, TheTemplatesInForce)
+{
+    struct TLink {
+        std::array<int32_t, 3> From;
+        std::optional<std::array<int32_t, 3>> To;
+        int32_t Template;  // 0: none
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TLink> Links;
+        const char* TemplateId;  // nullptr: none
+    };
+    const TCase cases[] = {
+        {"a covering link, then an open one", {{{2026, 1, 1}, std::array{2026, 12, 31}, 8}, {{2026, 3, 1}, std::nullopt, 9}}, "8"},
+        {"an open link first", {{{2025, 1, 1}, std::nullopt, 9}, {{2026, 1, 1}, std::array{2026, 12, 31}, 8}}, "9"},
+        {"ending in the period, starting after its start", {{{2026, 1, 1}, std::array{2026, 5, 15}, 8}, {{2026, 5, 2}, std::nullopt, 9}}, nullptr},
+        {"the null date as open end", {{{2026, 5, 1}, std::array{1, 1, 1}, 7}}, "7"},
+        {"a link without template", {{{2026, 5, 1}, std::array{2026, 5, 31}, 0}}, "-1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Owned<TTaxEmployee> employee = ReadEmployee();
+        ASSERT_TRUE(employee);
+        auto* links = new TkelOrderedSet();
+        int32_t id = 0;
+        for (const TLink& l : c.Links) {
+            auto* link = new TEmployeeIncomeTaxTemplate();
+            link->SetID(++id);
+            link->SetActivePeriod(new TkelDatePeriod(NewDate(l.From[0], l.From[1], l.From[2]),
+                                                     l.To ? NewDate((*l.To)[0], (*l.To)[1], (*l.To)[2]) : nullptr));
+            if (l.Template) {
+                auto* tax = new TIncomeTaxTemplate();
+                tax->SetID(l.Template);
+                link->SetIncomeTaxTemplate(tax);
+            }
+            links->Add(link);
+        }
+        employee->GetEmployee()->SetTaxTemplates(links);
+        Owned<TkelExpressionTree> tree(employee->CreateExpressionTree());
+        auto* templateId = dynamic_cast<TkelExpression*>(tree->GetByLocation("DataTree.Data.Taxes.TemplateId"));
+        if (!c.TemplateId) {
+            EXPECT_EQ(templateId, nullptr);
+            continue;
+        }
+        ASSERT_NE(templateId, nullptr);
+        EXPECT_EQ(templateId->ExpressionText(), c.TemplateId);
     }
 }
 
