@@ -14,18 +14,6 @@ RTL_IMPLEMENT_CLASS(TExperienceYearsSupplement, TEmployeeSupplement)
 
 namespace {
 
-// An employee known by the birth date alone, for the age measures.
-class TBornOn final : public ICoreEmployee {
-public:
-    explicit TBornOn(TkelDate* BirthDate) : FBirthDate(BirthDate) {}
-    int32_t _AddRef() override { return -1; }
-    int32_t _Release() override { return -1; }
-    TkelDate* GetBirthDate() override { return FBirthDate; }
-
-private:
-    TkelDate* FBirthDate;
-};
-
 // The age from which experience years count.
 constexpr int32_t ExperienceAge = 22;
 

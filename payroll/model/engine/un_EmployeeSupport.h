@@ -61,6 +61,19 @@ public:
                                const rtl::TFormatSettings& Format);
 };
 
+// An employee known by the birth date alone (not reference counted; the date
+// is the caller's), for the age measures.
+class TBornOn final : public ICoreEmployee {
+public:
+    explicit TBornOn(TkelDate* BirthDate) : FBirthDate(BirthDate) {}
+    int32_t _AddRef() override { return -1; }
+    int32_t _Release() override { return -1; }
+    TkelDate* GetBirthDate() override { return FBirthDate; }
+
+private:
+    TkelDate* FBirthDate;
+};
+
 class TCoreEmployeeSupport {
 public:
     // Years (fractional) from the birth date to the day before Date (nil: today).

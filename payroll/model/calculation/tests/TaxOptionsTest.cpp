@@ -41,6 +41,7 @@
 #include "un_TaxVacationReservationSettings.h"
 #include "un_TreeBlob.h"
 #include "CalculationTestSupport.h"
+#include "TreeTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/WageTestSupport.h"
 
@@ -162,45 +163,13 @@ RTL_IMPLEMENT_CLASS(TRecordingLog, TkelLog)
 
 namespace {
 
-std::vector<std::string> GoldenLines(const std::string& RelativePath)
-{
-    std::ifstream in(TPayrollTestDatabase::SourcePath(RelativePath));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
-void StoreBlob(const std::string& Sql, TkelExpressionTree* Tree, const std::string& Name)
-{
-    Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    TTreeBlob::Write(stream.Get(), Name, Tree, nullptr, false);
-    std::string bytes(static_cast<size_t>(stream->Size()), '\0');
-    stream->SetPosition(0);
-    stream->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-    Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    query->SQL()->SetText(Sql);
-    query->ParamByName("B")->SetAsBlob(bytes);
-    query->ExecSQL();
-}
-
 // Employee 101 of the seed, read as the tax employee's reading unites the
 // readers' items for May.
 class TaxOptionsDatabase : public ::testing::Test {
 protected:
     TaxOptionsDatabase()
     {
-        Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
-        attributes->AddExpression("PeriodType", "4");
-        StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
-        Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
-        options->AddExpressionByLocation("Options", "Various", "0");
-        options->AddExpressionByLocation("Options.Various", "EmployeeHasCompanyCar", "True");
-        options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
-        options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "False");
-        StoreBlob("update TBL_WERKNEMER_LOONTECHNISCH set WE_OPTIONS = :B where WE_REL_ID = 101", options.Get(),
-                  "Options");
+        StoreTaxOptionsSeedTrees(true);
         RegisterLog();
     }
     ~TaxOptionsDatabase() override

@@ -138,8 +138,9 @@ TEST_F(TaxPeriods, ReadPeriodsAsOneTable)
         // Rows come by tax year (the first column), a recalculation's by period.
         Rows rows = RowsOf(item.Get());
         Rows expected = c.Expected;
-        if (c.Kind == K::Recalculation && !rows.empty() && c.Period == 5)  // the period last
+        if (c.Kind == K::Recalculation && !rows.empty() && c.Period == 5) {  // the period last
             EXPECT_EQ(rows.back().substr(rows.back().find(':') + 1, 1), std::to_string(c.Period));
+        }
         std::sort(rows.begin(), rows.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(rows, expected);

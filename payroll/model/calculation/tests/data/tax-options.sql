@@ -8,8 +8,8 @@ insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM, WG_KODE_LAND) values (1, 'Schoonm
 insert into TBL_WERKGEVER_BEREKENING (WG_ID, WG_ONKOSTEN_MAXSVDAGEN) values (1, 'T');
 insert into TBL_BELASTING_TYPE_VERGOEDING (BTV_ID, BTV_CODE) values (1, '99');
 insert into TBL_BELASTING_TYPE_VERGOEDING (BTV_ID, BTV_CODE) values (2, '4');
-insert into TBL_BEREKENING_KODE_VERG values (1, 'TAXED', 'Belast');
-insert into TBL_BEREKENING_KODE_VERG values (2, 'FREE', 'Vrij');
+insert into TBL_BEREKENING_KODE_VERG values (1, 'TAXED', 'Belast', null, null);
+insert into TBL_BEREKENING_KODE_VERG values (2, 'FREE', 'Vrij', null, null);
 insert into TBL_BEREKENING_KODE_VERM_VERG values (1, 'Per periode');
 insert into TBL_BEREKENING_KODE_VERM_VERG values (2, 'Per dag');
 insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING,
@@ -26,7 +26,7 @@ insert into TBL_CAO_FUNKTIE_OMSCHRIJVINGEN (FO_KODE_FUNCTIE, FO_OMSCHRIJVING, FO
 insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON,
   FL_LOONGROEPKODE, FC_STARTDATUM) values (41, 101, 7, 'T', 15.5, 7, '03/01/2020');
 insert into TBL_WERKNEMER_VERGOEDINGEN values (11, 101, 6, 50, 'F', null, 'F', 1, 1, 21);
-insert into TBL_LOONRUN_VERGOEDINGEN values (21, 101, 5, 5, 30, 'F', null, 'F', 1, 1, 2);
+insert into TBL_LOONRUN_VERGOEDINGEN values (21, 101, 5, 5, 30, 'F', null, 'F', 1, 1, 2, null);
 insert into TBL_LOONRUN_LENING values (1, 101, 5, 250, 'Fiets');
 insert into TBL_LOONRUN_VOORSCHOT values (7, 101, 5, 300, 'Voorschot', 'T');
 insert into TBL_CARS values (61, 3, 31000, 'AB-12-CD', 22);
@@ -56,4 +56,4 @@ insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE) va
 insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE) values (3, 'VFT Rights', 'F', 0);
 insert into TBL_WERKNEMER_LEVENSLOOP (WL_REL_ID, WL_PERIODE_5) values (101, 12.5);
 insert into TBL_RELATIONS (REL_ID, REL_KIND_ID) values (101, 13);
-insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/12/2026');
+insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/12/2026', null);
