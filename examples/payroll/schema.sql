@@ -1578,12 +1578,12 @@ create view VW_OUTOFSERVICE (EMPLOYEEID, EMPLOYEENBR, OUT_OF_SERVICE_DATE, PERIO
 create view VW_ILLNESS_CASES (ILLNESSCASEID, EMPLOYEEID, DATEFROM, DATETO, ILLNESKIND) as
   select ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, coalesce(ZG_ILLNESS_KIND, 0) from TBL_ZIEKTEGEVAL;
 
-/* A social institution is a relation of kind 19; CN_MORE_ID is the id that
- * the contribution descriptions ("RDD", DS_PROJECT) name it by. */
-alter table TBL_RELATIONS add CN_MORE_ID integer;
-
+/* A relation's number (CN_MORE_ID) is its contact's: an employee's number,
+ * a social institution's (kind 19) id that the contribution descriptions
+ * ("RDD", DS_PROJECT) name it by. */
 create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
-  select REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID from TBL_RELATIONS;
+  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID
+  from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID);
 
 /* The French payslip's grid ("Grille") codes and texts, and the short text
  * of a string description (the reason of an absence). */

@@ -523,9 +523,8 @@ TEST_F(FrenchDatabase, LeavingEmployeeDataAndInstitutionsAreRead)
     EXPECT_EQ(Rows("select SC_ID from (" + Last12MonthsSql(std::string("5")) + ")"), (std::vector<std::string>{"3", "1"}));
     EXPECT_EQ(Rows("select SC_ID from (" + Last12MonthsSql(std::nullopt) + ")").size(), 3u);
 
-    Exec("insert into TBL_CONTACTS (CN_ID, CN_LASTNAME) values (1, 'Urssaf')");
-    Exec("insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID, CN_MORE_ID) values "
-         "(20, 19, 'Urssaf', 1, 7)");
+    Exec("insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_MORE_ID) values (1, 'Urssaf', 7)");
+    Exec("insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (20, 19, 'Urssaf', 1)");
     Exec("insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (1, 'Rue Haute 1', '75001', "
          "'Paris')");
     Exec("insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID) values (1, 1, 20)");
