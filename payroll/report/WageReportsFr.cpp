@@ -6,7 +6,9 @@
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Fields.h"
+#include "Handles.h"
 #include "KvMemTable.h"
+#include "StringList.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -588,6 +590,37 @@ void AppendNotCalculatedCumuls(db::TDataSet* NotCalculated, db::TMemDataSet* Cum
     Cumuls->SetIndexFieldNames("ID;PERIOD");
 }
 
+namespace {
+
+// A query on DatabaseName with Sql, open.
+rtl::Owned<TUniKvQuery> OpenQuery(const std::string& DatabaseName, const std::string& Sql)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DatabaseName));
+    query->SQL()->SetText(Sql);
+    query->Open();
+    return query;
+}
+
+}  // namespace
+
+bool LoadCumulDataFr(db::TMemDataSet* Cumuls, const std::string& DatabaseName,
+                     const std::optional<std::string>& EmployeeIds, const TCumulEvaluator& Evaluate,
+                     const std::function<bool()>& Progress)
+{
+    {
+        rtl::Owned<TUniKvQuery> evaluated = OpenQuery(DatabaseName, CumulsFrSql(EmployeeIds));
+        Cumuls->SetIndexFieldNames("");
+        AppendNotCalculatedCumuls(evaluated.Get(), Cumuls);
+        Cumuls->SetIndexFieldNames("");
+    }
+    if (!FillCumulCounters(Cumuls, Evaluate, Progress))
+        return false;
+    rtl::Owned<TUniKvQuery> notCalculated = OpenQuery(DatabaseName, CumulsFrNotCalculatedSql(EmployeeIds));
+    AppendNotCalculatedCumuls(notCalculated.Get(), Cumuls);
+    Cumuls->First();
+    return true;
+}
+
 // ---- attestations
 
 const std::vector<std::string>& InstitutionNames()
@@ -795,6 +828,21 @@ void FillIllFinancialDetails(db::TDataSet* Cases, db::TDataSet* Financial, db::T
         for (; rows < IllnessRows; ++rows)
             AppendEmptyCaseRow(Table, Cases, "ID", rowId++);
     }
+}
+
+void LoadIllnessData(const std::string& DatabaseName, int32_t Kind, const TIllnessSelection& Selection,
+                     TUniKvQuery* Details, db::TMemDataSet* Financial, db::TMemDataSet* Regularisation)
+{
+    Details->Close();
+    Details->SQL()->SetText(IllDetailsSql(Kind, Selection));
+    Details->Open();
+    {
+        rtl::Owned<TUniKvQuery> financial = OpenQuery(DatabaseName, IllFinancialSql(Selection));
+        FillIllFinancialDetails(Details, financial.Get(), Financial);
+    }
+    rtl::Owned<TUniKvQuery> regularisations = OpenQuery(DatabaseName, IllRegularisationSql(Selection));
+    FillIllRegularisation(Details, regularisations.Get(), Regularisation);
+    Details->First();
 }
 
 void FillIllRegularisation(db::TDataSet* Cases, db::TDataSet* Regularisations, db::TDataSet* Table)

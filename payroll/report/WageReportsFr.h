@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class TUniKvQuery;
 namespace db {
 class TDataSet;
 class TMemDataSet;
@@ -128,6 +129,14 @@ using TCumulEvaluator = std::function<std::optional<double>(db::TDataSet* Cumuls
 bool FillCumulCounters(db::TDataSet* Cumuls, const TCumulEvaluator& Evaluate, const std::function<bool()>& Progress);
 // Appends the rows of NotCalculated to Cumuls and orders Cumuls by "ID;PERIOD".
 void AppendNotCalculatedCumuls(db::TDataSet* NotCalculated, db::TMemDataSet* Cumuls);
+// The counters of every tax period: Cumuls (built with CumulsFrFields) gets
+// the rows of CumulsFrSql from the database DatabaseName, their counters
+// (FillCumulCounters), then the rows of CumulsFrNotCalculatedSql, ordered by
+// employee and period. Answers false, with only the first rows, when Progress
+// stopped the run.
+bool LoadCumulDataFr(db::TMemDataSet* Cumuls, const std::string& DatabaseName,
+                     const std::optional<std::string>& EmployeeIds, const TCumulEvaluator& Evaluate,
+                     const std::function<bool()>& Progress);
 
 // ---- attestations
 
@@ -160,3 +169,9 @@ void FillIllFinancialDetails(db::TDataSet* Cases, db::TDataSet* Financial, db::T
 // year's as P2; otherwise one row per regularisation of the case's year (P1).
 // Then empty rows until 12 rows were handled per case.
 void FillIllRegularisation(db::TDataSet* Cases, db::TDataSet* Regularisations, db::TDataSet* Table);
+// The illness attestation's data from the database DatabaseName: Details gets
+// the statement of IllDetailsSql and stays open (the report reads it); the
+// reference months and regularisations of its cases fill Financial and
+// Regularisation (built with their fields).
+void LoadIllnessData(const std::string& DatabaseName, int32_t Kind, const TIllnessSelection& Selection,
+                     TUniKvQuery* Details, db::TMemDataSet* Financial, db::TMemDataSet* Regularisation);

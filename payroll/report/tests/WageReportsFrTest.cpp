@@ -562,4 +562,120 @@ TEST_F(FrenchDatabase, SaveCotisationsReplacesOnlyTheFirstRowsPeriod)
     EXPECT_EQ(Rows("select count(*) from TBL_COTISATION"), (std::vector<std::string>{"3"}));
 }
 
+// ---- the seeded French employer
+
+class FrenchEmployer : public ::testing::Test {
+protected:
+    TPayrollTestDatabase database{{TPayrollTestDatabase::Schema, "payroll/report/tests/data/french.sql"}};
+
+    static rtl::Owned<TUniKvQuery> Open(const std::string& Sql)
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(Sql);
+        query->Open();
+        return query;
+    }
+
+    static std::vector<std::string> Column(db::TDataSet* Data, const char* Name)
+    {
+        std::vector<std::string> values;
+        for (Data->First(); !Data->Eof(); Data->Next())
+            values.push_back(Data->FieldByName(Name)->AsString());
+        return values;
+    }
+};
+
+TEST_F(FrenchEmployer, AllowancesOfThePeriodMergeIntoTheTaxesOfEachYear)
+{
+    std::vector<rtl::Owned<TUniKvQuery>> queries;
+    std::vector<db::TDataSet*> data;
+    for (int32_t i = 1; i <= AllowanceQueryCount; ++i) {
+        queries.push_back(Open(AllowanceQuerySql(i, std::string("10,11"), 3)));
+        data.push_back(queries.back().Get());
+    }
+    auto taxes = Table({{"_TaxYear", TFieldType::ftString, 10},
+                        {"_OrderId", TFieldType::ftString, 10},
+                        {"_DescriptionId", TFieldType::ftString, 60},
+                        {"EnPLus", TFieldType::ftFloat},
+                        {"EnMinus", TFieldType::ftFloat}},
+                       {{"50", "100", "Salaire", db::Variant(), db::Variant()},
+                        {"50", "1001", "Maladie", db::Variant(), db::Variant()},
+                        {"51", "100", "Salaire", db::Variant(), db::Variant()},
+                        {"51", "60000", "Net", db::Variant(), db::Variant()}});
+    MergeAllowances(taxes.Get(), data, nullptr);
+    EXPECT_EQ(TaxRows(taxes.Get()),
+              (std::vector<std::string>{"50:100:Salaire::", "50:401:Prime de panier:20:", "50:1001:Maladie::",
+                                        "51:100:Salaire::", "51:402:Avance::100", "51:50003:Transport:30:",
+                                        "51:60000:Net::"}));
+}
+
+TEST_F(FrenchEmployer, InstitutionsAndLeavingEmployeeData)
+{
+    EXPECT_EQ(Column(Open(InstitutionSql("URSSAF")).Get(), "NUMBER"), (std::vector<std::string>{"117 000 001"}));
+    EXPECT_EQ(Column(Open(InstitutionSql("ASSEDIC")).Get(), "CITY"), (std::vector<std::string>{"Lyon"}));
+    EXPECT_TRUE(Open(InstitutionSql("OPCA"))->Eof());
+    EXPECT_EQ(Column(Open(PreavisSql(std::string("5"))).Get(), "FRP_AMOUNT"), (std::vector<std::string>{"2100"}));
+    EXPECT_TRUE(Open(PreavisSql(std::string("6")))->Eof());
+    // Only the premiums paid before leaving.
+    EXPECT_EQ(Column(Open(The13MonthSql(std::nullopt)).Get(), "OP_ID"), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(FrenchEmployer, IllnessAttestationDataOfTheKindAndSelection)
+{
+    rtl::Owned<TUniKvQuery> details(AlgCreateQuery(DefaultDatabaseName));
+    auto financial = MemoryTable(IllFinancialDetailFields(), "ID");
+    auto regularisation = MemoryTable(IllRegularisationFields(), "ILLNESSCASEID");
+    LoadIllnessData(DefaultDatabaseName, 0, {std::nullopt, std::string("10,11")}, details.Get(), financial.Get(),
+                    regularisation.Get());
+    EXPECT_EQ(Column(details.Get(), "ILLNESSCASEID"), (std::vector<std::string>{"70"}));
+    EXPECT_EQ(Column(details.Get(), "SITUATION_DATE_ARRET"), (std::vector<std::string>{"En activite"}));
+    EXPECT_EQ(financial->RecordCount(), 12);
+    std::vector<std::string> filled;
+    for (financial->First(); !financial->Eof(); financial->Next())
+        if (!financial->FieldByName("PERIODE")->IsNull())
+            filled.push_back(financial->FieldByName("PERIODE")->AsString() + ":" +
+                             financial->FieldByName("MOTIF_ABSENCE")->AsString());
+    EXPECT_EQ(filled, (std::vector<std::string>{"12:", "11:", "1:Mal."}));  // periods descending
+    EXPECT_EQ(regularisation->RecordCount(), 11);
+    ASSERT_TRUE(regularisation->Locate("P1_REG_MONTANT", 60.0));
+    EXPECT_DOUBLE_EQ(regularisation->FieldByName("P2_REG_MONTANT")->AsFloat(), 40);
+
+    auto accidentFinancial = MemoryTable(IllFinancialDetailFields(), "ID");
+    auto accidentRegularisation = MemoryTable(IllRegularisationFields(), "ILLNESSCASEID");
+    LoadIllnessData(DefaultDatabaseName, 3, {std::string("71"), std::nullopt}, details.Get(), accidentFinancial.Get(),
+                    accidentRegularisation.Get());
+    EXPECT_EQ(Column(details.Get(), "ILLNESSCASEID"), (std::vector<std::string>{"71"}));
+    EXPECT_EQ(accidentFinancial->RecordCount(), 12);
+    EXPECT_EQ(accidentRegularisation->RecordCount(), 12);
+}
+
+TEST_F(FrenchEmployer, CumulsHoldEvaluatedPeriodsAndTheFirstPeriodOfAnEmployeeWithoutOne)
+{
+    auto cumuls = MemoryTable(CumulsFrFields(), "");
+    std::vector<std::string> trees;
+    const bool done = LoadCumulDataFr(
+        cumuls.Get(), DefaultDatabaseName, std::string("10,11"),
+        [&](db::TDataSet* Row, const std::string& Expression) -> std::optional<double> {
+            if (Expression.ends_with("CMontantAquis")) {
+                trees.push_back(Row->FieldByName("DATATREE")->AsString());
+                return 1.234;
+            }
+            return std::nullopt;
+        },
+        nullptr);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(trees, (std::vector<std::string>{"tree 501"}));
+    std::vector<std::string> rows;
+    for (cumuls->First(); !cumuls->Eof(); cumuls->Next())
+        rows.push_back(cumuls->FieldByName("ID")->AsString() + ":" + cumuls->FieldByName("PERIOD")->AsString() + ":" +
+                       cumuls->FieldByName("BASEVACATIONALLOWANCE")->AsString() + ":" +
+                       cumuls->FieldByName("ISEVALUATED")->AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"10:0:0:F", "10:1:1.23:T", "11:0:0:F", "11:2:0:F"}));
+
+    auto some = MemoryTable(CumulsFrFields(), "");
+    LoadCumulDataFr(some.Get(), DefaultDatabaseName, std::string("11"),
+                    [](db::TDataSet*, const std::string&) { return std::optional<double>(); }, nullptr);
+    EXPECT_EQ(Column(some.Get(), "PERIOD"), (std::vector<std::string>{"0", "2"}));
+}
+
 }  // namespace
