@@ -1457,8 +1457,9 @@ create table TBL_SCRIPTING (
  * 50: the institution's registration number). TBL_FR_PREAVIS holds the notice
  * of a leaving employee, TBL_OTHER_PRIMES the thirteenth month and other
  * premiums, TBL_SALARY_COMPONENTS the salaries per period. An illness case
- * (TBL_ZIEKTEGEVAL, ZG_ILLNESS_KIND 0 illness, 1 pregnancy, 2 paternity,
- * 3 accident) has its attestation details (TBL_FR_ILL_DETAILS), the salaries
+ * (TBL_ZIEKTEGEVAL) has its kind (TBL_ZIEKTEGEVAL_FR, ZGF_KIND 0 illness, the
+ * default, 1 pregnancy, 2 paternity, 3 accident), its attestation details
+ * (TBL_FR_ILL_DETAILS), the salaries
  * of the reference months (TBL_ILL_FINANCIAL_DETAILS) and regularisations
  * (TBL_ILL_REGULARISATION). */
 
@@ -1526,7 +1527,10 @@ create table TBL_SALARY_COMPONENTS (
   SC_PREMIUMS double precision,
   constraint PRM_TBL_SALARY_COMPONENTS primary key (SC_ID));
 
-alter table TBL_ZIEKTEGEVAL add ZG_ILLNESS_KIND integer default 0;
+create table TBL_ZIEKTEGEVAL_FR (
+  ZGF_ZG_ID integer not null,
+  ZGF_KIND integer default 0,
+  constraint PRM_TBL_ZIEKTEGEVAL_FR primary key (ZGF_ZG_ID));
 
 create table TBL_FR_ILL_DETAILS (
   FID_ID integer not null,
@@ -1576,7 +1580,8 @@ create view VW_OUTOFSERVICE (EMPLOYEEID, EMPLOYEENBR, OUT_OF_SERVICE_DATE, PERIO
   from TBL_WERKNEMER_LOONTECHNISCH where WE_DATUM_UIT_DIENST is not null;
 
 create view VW_ILLNESS_CASES (ILLNESSCASEID, EMPLOYEEID, DATEFROM, DATETO, ILLNESKIND) as
-  select ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, coalesce(ZG_ILLNESS_KIND, 0) from TBL_ZIEKTEGEVAL;
+  select ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, coalesce(ZGF_KIND, 0)
+  from TBL_ZIEKTEGEVAL left join TBL_ZIEKTEGEVAL_FR on (ZGF_ZG_ID = ZG_ID);
 
 /* A relation's number (CN_MORE_ID) is its contact's: an employee's number,
  * a social institution's (kind 19) id that the contribution descriptions
