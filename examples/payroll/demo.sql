@@ -35,15 +35,23 @@ insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIA
 insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS)
   values (103, 1003, "Bakker-Müller", "J.C.", "11/30/1969", "Den Dungen");
 
+/* The employees' payroll data: their numbers select them in the report (the
+ * JSON parameters of an export, or all employees). */
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (101, 1001);
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (102, 1002);
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (103, 1003);
+
 insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_FROM, WFD_TO, WFD_SYSTEM,
                                WFD_REPORT)
-  values (1, "Werkgever en werknemers", 1, "TDMKVStoredReport", 0, 0, 1,
+  values (1, "Werkgever en werknemers", 1, "TDMKVDesignReport", 0, 0, 1,
 '<report format="1" name="Werkgever en werknemers">
   <datasets>
     <dataset name="General"/>
     <query name="Employees">
       <sql>select PE_WERKNEMERNUMMER, PE_NAAM, PE_INITIALEN, PE_GEBOORTEDATUM, PE_PLAATS
-           from TBL_WERKNEMER_NAW order by PE_WERKNEMERNUMMER</sql>
+           from TBL_WERKNEMER_NAW
+           where PE_WERKNEMERNUMMER in ({ReportDataFilter(''WNM'', t)})
+           order by PE_WERKNEMERNUMMER</sql>
     </query>
   </datasets>
   <page paper="A4" orientation="portrait" margins="15 15 15 15">

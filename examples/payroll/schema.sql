@@ -1596,3 +1596,20 @@ alter table TBL_ALGEMEEN_FUNKTIE_NIVO
   add LK_FUNKTIE_NIVO integer,
   add LK_OMSCHRIJVING varchar(35);
 alter table TBL_STRING_DESCRIPTIONS add DS_SHORTDESCRIPTION varchar(50);
+
+/* ---- Work orders of the planning: the columns a printed work-order report
+ * marks (started, print date and time, state). */
+create table TBL_WORKFLOW (
+  WF_ID integer not null,
+  WF_STATE integer,
+  WF_STARTED char(1),
+  WF_PROD_DOC_PRINT date,
+  WF_PROD_DOC_TIMEPRINT timestamp,
+  constraint PRM_TBL_WORKFLOW primary key (WF_ID));
+
+/* ---- Districts of the employees (a user may be limited to the employees of
+ * his districts, TBL_USER_RAYONS). */
+create table TBL_WERKNEMER_RAYON (
+  WR_REL_ID integer not null,
+  WR_RAYON varchar(20) not null,
+  constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_REL_ID, WR_RAYON));

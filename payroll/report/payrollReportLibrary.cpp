@@ -1,8 +1,11 @@
 #include "payrollReportLibrary.h"
 
 #include "DMKVReport.h"
-#include "DMKVStoredReport.h"
+#include "DMKVDesignReport.h"
+#include "DMKVDesignSchedulingReport.h"
 #include "ReportLibrary.h"
+#include "frx_kvBDEComponents.h"
+#include "payrollPersistenceLibrary.h"
 #include "payrollServicesLibrary.h"
 
 namespace {
@@ -16,17 +19,25 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollPersistenceInitialize();
     rtlReportInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
-    rtl::RegisterClass(TDMKVStoredReport::StaticClass());
+    rtl::RegisterClass(TDMKVDesignReport::StaticClass());
+    rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
+    rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
+    RegisterKvBDEComponents();
 }
 
 void payrollReportFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
-    rtl::UnRegisterClass(TDMKVStoredReport::StaticClass());
+    UnregisterKvBDEComponents();
+    rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
+    rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
+    rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
     rtlReportFinalize();
+    payrollPersistenceFinalize();
     payrollServicesFinalize();
 }

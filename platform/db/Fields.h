@@ -66,6 +66,10 @@ public:
     // dataset leaves the field).
     TDataSet* LookupDataSet() const { return FLookupDataSet; }
     void SetLookupDataSet(TDataSet* Value);
+    // A lookup field's key fields of this dataset, of the lookup dataset, and
+    // the column it shows (kept for the caller: this layer computes no lookup
+    // values).
+    std::string KeyFields, LookupKeyFields, LookupResultField;
 
     // The label shown for the field: DisplayLabel when set, else FieldName.
     std::string DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }

@@ -7,6 +7,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "ReportRender.h"
+#include "ReportSql.h"
 #include "ReportText.h"
 #include "Streams.h"
 #include "StringList.h"
@@ -80,12 +81,32 @@ void ParseParamGroup(std::string_view Group, std::vector<TFunctionParam>& Params
         size_t comma = list.find(',');
         std::string_view name = TrimView(list.substr(0, comma));
         if (!name.empty())
-            Params.push_back({std::string(name), std::string(TrimView(type)), std::string(TrimView(def)), isVar});
+            Params.push_back({std::string(name), std::string(TrimView(type)), std::string(TrimView(def)), isVar,
+                              ArgKindOfType(TrimView(type))});
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     }
 }
 
 }  // namespace
+
+TArgKind ArgKindOfType(std::string_view Type)
+{
+    static const char* const valueTypes[] = {
+        "integer", "string", "boolean", "variant", "double", "currency", "tdatetime", "tdate", "ttime", "word",
+        "cardinal", "int64", "extended", "single", "byte", "char", "shortint", "smallint", "longint", "real",
+        "ansistring", "widestring", "tfieldtype", "tfieldkind", "tindexoptions"};
+    static const char* const byteTypes[] = {"tpicture", "tbitmap", "tgraphic", "tmemorystream", "tstream"};
+    Type = TrimView(Type);
+    if (Type.empty())
+        return TArgKind::Value;
+    for (const char* name : valueTypes)
+        if (rtl::SameText(Type, name))
+            return TArgKind::Value;
+    for (const char* name : byteTypes)
+        if (rtl::SameText(Type, name))
+            return TArgKind::Bytes;
+    return TArgKind::Object;
+}
 
 TReportFunction ParseFunctionDeclaration(std::string_view Declaration)
 {
@@ -144,6 +165,8 @@ public:
 
     db::Variant NameValue(const std::vector<std::string>& Parts) override;
     bool CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result) override;
+    // The SQL text that a macro of a query stands for.
+    std::string ExpandMacro(const TSqlMacroCall& Call);
 
 private:
     struct Mark {
@@ -196,8 +219,12 @@ private:
     const QFontMetricsF& Metrics(const TFontSpec* Font);
 
     db::TDataSet* OpenDataSet(const TReportBand& Band, const std::string& Name);
-    // Closes Query, binds Params evaluated now, and opens it again.
-    void ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params);
+    // Closes Query, sets its SQL to MacroSql with the macros expanded (when
+    // given), binds Params evaluated now, and opens it again.
+    void ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params, const std::string* MacroSql = nullptr);
+    void FillDefaults(const TReportFunction& Fn, std::vector<db::Variant>& Args);
+    db::Variant Invoke(const TReportFunction& Fn, const TReportFunctionHandler& Handler, const std::string& UpperName,
+                       std::vector<db::Variant>& Args);
     void PrintSection(const TBandSection& Section);
     void PrintGroup(const TBandSection& Section, db::TDataSet* Data, size_t Level);
     void PrintGroupOnce(const TBandSection& Section, db::TDataSet* Data, size_t Level);
@@ -376,13 +403,29 @@ double TReportLayout::BuildBand(const TReportBand& Band, std::vector<TPageItem>&
     return height;
 }
 
-void TReportLayout::ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params)
+void TReportLayout::ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params, const std::string* MacroSql)
 {
     Query->Close();
+    if (MacroSql)
+        Query->SetSQL(ExpandSqlMacros(*MacroSql, [this](const TSqlMacroCall& Call) { return ExpandMacro(Call); }));
     for (const TQueryParam& param : Params)
         Query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
     Query->Open();
 }
+
+namespace {
+
+// The SQL text of a query component when it holds macros; nil otherwise.
+const std::string* ComponentMacroSql(const TComponentDecl& Component)
+{
+    const std::string* sql = nullptr;
+    for (const auto& [name, value] : Component.Properties)
+        if (rtl::SameText(name, "SQL"))
+            sql = &value;
+    return sql && HasSqlMacros(*sql) ? sql : nullptr;
+}
+
+}  // namespace
 
 db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::string& Name)
 {
@@ -396,7 +439,10 @@ db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::str
         if (entry->Query) {
             if (!FReport.FConnection)
                 BandFault(Band, "query '" + Name + "' has no connection");
-            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Query->Params);
+            const std::string* macroSql = HasSqlMacros(entry->Query->Sql) ? &entry->Query->Sql : nullptr;
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Query->Params, macroSql);
+        } else if (const std::string* macroSql = entry->Component ? ComponentMacroSql(*entry->Component) : nullptr) {
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Component->Params, macroSql);
         } else if (entry->Component && !entry->Component->Params.empty()) {
             ReopenWith(rtl::As<db::TFbQuery>(data), entry->Component->Params);
         } else if (!data->Active()) {
@@ -587,15 +633,12 @@ db::Variant TReportLayout::NameValue(const std::vector<std::string>& Parts)
     }
 }
 
-bool TReportLayout::CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result)
+void TReportLayout::FillDefaults(const TReportFunction& Fn, std::vector<db::Variant>& Args)
 {
-    const TReportFunction* fn = FReport.FindFunction(UpperName);
-    if (!fn)
-        return false;
-    for (size_t i = Args.size(); i < fn->Params.size(); ++i) {
-        const TFunctionParam& param = fn->Params[i];
+    for (size_t i = Args.size(); i < Fn.Params.size(); ++i) {
+        const TFunctionParam& param = Fn.Params[i];
         if (param.Default.empty())
-            throw EReportError(fn->Name + " expects at least " + std::to_string(i + 1) + " arguments, found " +
+            throw EReportError(Fn.Name + " expects at least " + std::to_string(i + 1) + " arguments, found " +
                                std::to_string(Args.size()));
         try {
             Args.push_back(TExpression::Parse(param.Default).Evaluate(*this));
@@ -603,14 +646,58 @@ bool TReportLayout::CallFunction(const std::string& UpperName, std::vector<db::V
             Args.push_back(param.Default);  // a default that is no expression passes as text
         }
     }
+    for (size_t i = 0; i < Args.size() && i < Fn.Params.size(); ++i)
+        if (Fn.Params[i].Kind == TArgKind::Object && !Fn.Params[i].IsVar && !Args[i].IsNull() &&
+            Args[i].Kind() != db::TVarKind::String)
+            throw EReportError(Fn.Name + ": argument " + Fn.Params[i].Name + " names an object (" +
+                               Fn.Params[i].Type + "): pass its name as text");
+}
+
+db::Variant TReportLayout::Invoke(const TReportFunction& Fn, const TReportFunctionHandler& Handler,
+                                  const std::string& UpperName, std::vector<db::Variant>& Args)
+{
     try {
-        Result = fn->Handler ? fn->Handler(UpperName, Args) : db::Variant();
+        return Handler ? Handler(UpperName, Args) : db::Variant();
     } catch (const EReportError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EReportError("function " + fn->Name + ": " + e.what());
+        throw EReportError("function " + Fn.Name + ": " + e.what());
     }
+}
+
+bool TReportLayout::CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result)
+{
+    const TReportFunction* fn = FReport.FindFunction(UpperName);
+    if (!fn)
+        return false;
+    FillDefaults(*fn, Args);
+    Result = Invoke(*fn, fn->Handler, UpperName, Args);
     return true;
+}
+
+std::string TReportLayout::ExpandMacro(const TSqlMacroCall& Call)
+{
+    const std::string upper = rtl::UpperCase(Call.Name);
+    const TReportFunction* fn = FReport.FindFunction(upper);
+    if (!fn)
+        throw EReportError("SQL macro {" + Call.Name + "}: no such function");
+    if (!fn->SqlHandler)
+        throw EReportError("SQL macro {" + Call.Name + "}: the function produces no SQL");
+    std::vector<db::Variant> args;
+    for (size_t i = 0; i < Call.Args.size(); ++i) {
+        const std::string& text = Call.Args[i];
+        // A var argument may be a bare name: it only receives what the
+        // function writes back, which a macro drops.
+        const bool bareName = !text.empty() && text.find_first_not_of(
+                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
+                                                   std::string::npos;
+        if (i < fn->Params.size() && fn->Params[i].IsVar && bareName)
+            args.emplace_back();
+        else
+            args.push_back(TExpression::Parse(text).Evaluate(*this));
+    }
+    FillDefaults(*fn, args);
+    return ValueText(Invoke(*fn, fn->SqlHandler, upper, args));
 }
 
 // ---- the component ---------------------------------------------------------
@@ -860,6 +947,17 @@ void TReport::AddFunction(const std::string& Declaration, const std::string& Cat
             return;
         }
     FFunctions.push_back(std::move(fn));
+}
+
+void TReport::AddSqlFunction(const std::string& Declaration, const std::string& Category,
+                             const std::string& Description, TReportFunctionHandler Handler,
+                             TReportFunctionHandler SqlHandler)
+{
+    AddFunction(Declaration, Category, Description, std::move(Handler));
+    const std::string name = ParseFunctionDeclaration(Declaration).Name;
+    for (TReportFunction& fn : FFunctions)
+        if (rtl::SameText(fn.Name, name))
+            fn.SqlHandler = std::move(SqlHandler);
 }
 
 const TReportFunction* TReport::FindFunction(std::string_view UpperName) const

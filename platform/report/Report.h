@@ -50,11 +50,20 @@ class TPreviewWidget;
 // into them is dropped.
 using TReportFunctionHandler = std::function<db::Variant(const std::string& UpperName, std::vector<db::Variant>& Args)>;
 
+// What an argument or result of a declared type carries: a value; the name of
+// an object (a dataset, a report object, a connection: "TDataSet",
+// "TfrxBDEQuery", ...), passed and answered as text; or the bytes of a
+// picture or stream ("TPicture", "TBitmap", "TMemoryStream"), passed and
+// answered as text holding the bytes.
+enum class TArgKind { Value, Object, Bytes };
+TArgKind ArgKindOfType(std::string_view Type);
+
 struct TFunctionParam {
     std::string Name;
     std::string Type;
     std::string Default;  // the default's text; empty: the argument is required
     bool IsVar = false;
+    TArgKind Kind = TArgKind::Value;
 };
 
 // A registered function: its declaration as written ("function Age(Born:
@@ -68,6 +77,9 @@ struct TReportFunction {
     std::string ResultType;
     std::vector<TFunctionParam> Params;
     TReportFunctionHandler Handler;
+    // The text the function produces inside an SQL macro of a query
+    // (ReportSql.h); none: the function may not appear there.
+    TReportFunctionHandler SqlHandler;
 };
 
 // Reads a declaration leniently: an optional "function" or "procedure", the
@@ -151,6 +163,11 @@ public:
     // same name replaces the earlier one.
     void AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
                      TReportFunctionHandler Handler);
+    // The same for a function that may also appear in an SQL macro of a query
+    // (ReportSql.h): there SqlHandler answers, and builds its SQL text from
+    // checked pieces only.
+    void AddSqlFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
+                        TReportFunctionHandler Handler, TReportFunctionHandler SqlHandler);
     const std::vector<TReportFunction>& Functions() const { return FFunctions; }
 
     // Where warnings and faults are logged (not owned; nil: nowhere).

@@ -5,7 +5,7 @@
 
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
-#include "DMKVStoredReport.h"
+#include "DMKVDesignReport.h"
 #include "VantrelFixture.h"
 #include "tests/PdfText.h"
 
@@ -47,7 +47,7 @@ protected:
         logFile = folder + "/log/reportlog.txt";
         fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
                                    "[Report]\nExportDatabase=payroll.fdb\nLogFile=" + logFile + "\n");
-        Catalogue(1, "Lijst", "TDMKVStoredReport", Definition);
+        Catalogue(1, "Lijst", "TDMKVDesignReport", Definition);
     }
     ~ExportPdf() override
     {
@@ -95,6 +95,43 @@ TEST_F(ExportPdf, StoredReportBecomesAPdfAndTheLoginIsClosed)
     EXPECT_TRUE(fixture.Messages.empty());
 }
 
+// JSON parameters reach a design report on the export road: its query selects
+// the employees that the filter "WNM" names.
+TEST_F(ExportPdf, JsonParametersSelectTheEmployeesOfADesignReport)
+{
+    Sql("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (1, 1001, 'Jansen');"
+        "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (2, 1002, 'Özdemir');"
+        "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (3, 1003, 'Bakker');"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (1, 1001);"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (2, 1002);"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (3, 1003);");
+    Catalogue(7, "Selectie", "TDMKVDesignReport",
+              "<report format=\"1\" name=\"Selectie\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
+              "TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter(''WNM'', t)}) order by PE_NAAM</sql>"
+              "</query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" "
+              "y=\"0\" width=\"100\" height=\"5\">Werknemer [Emp.PE_NAAM]</text></band></page></report>");
+    const char* const selection =
+        R"({"reportparams": [{"filter": [{"WNM": [{"nr": 1001}, {"nr": "1003"}]}]}]})";
+    struct {
+        const char* Parameters;
+        std::vector<const char*> Shown, NotShown;
+    } const cases[] = {
+        {selection, {"Werknemer Jansen", "Werknemer Bakker"}, {"Özdemir"}},
+        {"{}", {"Werknemer Jansen", "Werknemer Bakker", "Werknemer Özdemir"}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> pdf = VantrelExportPdf("Selectie", c.Parameters);
+        ASSERT_TRUE(pdf.has_value()) << c.Parameters << Log();
+        if (!PdfTextAvailable())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        const std::string text = PdfText(*pdf);
+        for (const char* shown : c.Shown)
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+        for (const char* hidden : c.NotShown)
+            EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << " in\n" << text;
+    }
+}
+
 TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
 {
     Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (2, 'Zonder klasse', 1)");
@@ -113,7 +150,7 @@ TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
 
 TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
 {
-    Catalogue(5, "Kapot", "TDMKVStoredReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
+    Catalogue(5, "Kapot", "TDMKVDesignReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
     Catalogue(6, "Onbekende klasse", "TdmNoSuchReport", "");
     for (const char* description : {"Kapot", "Onbekende klasse"}) {
         try {

@@ -3,7 +3,7 @@
 // catalogue report, and the JSON run parameters.
 #include "DMKVReport.h"
 
-#include "DMKVStoredReport.h"
+#include "DMKVDesignReport.h"
 #include "FbDataSet.h"
 #include "Fields.h"
 #include "Handles.h"
@@ -105,7 +105,7 @@ TEST_F(ReportModule, CatalogueLookups)
     database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
                     "values (7, 'Loonstaat', 60, 'TdmWageReports');"
                     "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
-                    "values (5, 'Loonstaat', 60, 'TDMKVStoredReport');"
+                    "values (5, 'Loonstaat', 60, 'TDMKVDesignReport');"
                     "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
                     "values (3, 'Loonstaat', 62, null);"
                     "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
@@ -131,7 +131,7 @@ TEST_F(ReportModule, CatalogueLookups)
     }
     module->Kind = 44;
     int32_t kind = -5;
-    EXPECT_EQ(module->GetReportClass(5, kind), "TDMKVStoredReport");
+    EXPECT_EQ(module->GetReportClass(5, kind), "TDMKVDesignReport");
     EXPECT_EQ(kind, 60);
     EXPECT_EQ(module->GetReportClass(3, kind), "");  // NULL class, the row's kind
     EXPECT_EQ(kind, 62);
@@ -303,10 +303,10 @@ TEST_F(ReportModule, StoredCatalogueReportRunsFromItsRow)
     rtl::Owned<TDMKVReport> lookup(rtl::New<TDMKVReport>());
     int32_t kind = 0;
     const int32_t id = lookup->GetReportId("Werkgever en werknemers", -1);
-    ASSERT_EQ(lookup->GetReportClass(id, kind), "TDMKVStoredReport");
+    ASSERT_EQ(lookup->GetReportClass(id, kind), "TDMKVDesignReport");
     lookup.Reset();
 
-    rtl::Owned<rtl::TObject> instance(rtl::FindClass("tdmkvstoredreport").CreateWithOwner(nullptr));
+    rtl::Owned<rtl::TObject> instance(rtl::FindClass("tdmkvdesignreport").CreateWithOwner(nullptr));
     auto* module = rtl::As<TDMKVReport>(instance.Get());
     module->ReportId = id;
     module->SetKind(kind);
@@ -340,12 +340,13 @@ TEST_F(ReportModule, StoredReportQueriesWithoutDatabaseNameUseTheLibrarysConnect
         "<band kind=\"masterdata\" dataset=\"Employers\" height=\"6\">"
         "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Employers.WG_NAAM]</text></band></page></report>";
     rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, DOCUMENTCLASS, WFD_REPORT) "
-                           "values (3, 'Werkgevers', 'TDMKVStoredReport', :R)");
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORT) "
+                           "values (3, 'Werkgevers', 1, 'TDMKVDesignReport', :R)");
     insert->ParamByName("R")->SetAsBlob(definition);
     insert->ExecSQL();
-    rtl::Owned<TDMKVStoredReport> module(rtl::New<TDMKVStoredReport>());
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
     module->ReportId = 3;
+    module->SetKind(1);
     module->Setup();
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     module->frxPDFExport1()->SetStream(stream.Get());
@@ -439,13 +440,22 @@ TEST_F(ReportModule, AReportReadsInOneTransactionAndItsFunctionsWriteInTheirOwn)
         EXPECT_EQ(rtl::As<db::TFbQuery>(report->DataSet(i))->Transaction(), nullptr) << report->DataSetName(i);
 }
 
-TEST_F(ReportModule, StoredReportWithoutDefinitionRaises)
+// A report id without its catalogue row (of the module's kind) leaves the
+// empty report: the output is an empty document, and the next call tries again.
+TEST_F(ReportModule, DesignReportWithoutCatalogueRowGivesAnEmptyDocument)
 {
-    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, DOCUMENTCLASS) values (2, 'Leeg', "
-                    "'TDMKVStoredReport')");
-    rtl::Owned<TDMKVStoredReport> module(rtl::New<TDMKVStoredReport>());
-    module->ReportId = 2;
-    EXPECT_THROW(module->Setup(), report::EReportError);
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) values (2, 'Leeg', "
+                    "7, 'TDMKVDesignReport')");
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->ReportId = 4;
+    module->SetKind(7);
+    module->Setup();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    module->Output(3);
+    EXPECT_FALSE(module->ReportLoaded());
+    EXPECT_EQ(module->GetReport()->Definition().Bands.size(), 0u);
+    EXPECT_GT(stream->Size(), 0);
 }
 
 TEST(ReportParams, OnlyAJsonObjectGivesParameters)

@@ -1,0 +1,959 @@
+#include "DMKVDesignReport.h"
+
+#include "AlgDatabase.h"
+#include "AlgFunc.h"
+#include "ClassBuilder.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "Fields.h"
+#include "KvConfig.h"
+#include "KvMemTable.h"
+#include "KvMessages.h"
+#include "KvSettings.h"
+#include "Report.h"
+#include "ReportExpression.h"
+#include "ReportSql.h"
+#include "Streams.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+#include "kelLog.h"
+#include "kelNumberFormat.h"
+#include "un_CoreDataItem.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+RTL_IMPLEMENT_CLASS(TDMKVDesignReport, TDMKVReport)
+
+namespace {
+
+constexpr int32_t kMaxTimingLines = 100000;
+
+std::string Text(const db::Variant& V) { return V.IsNull() ? std::string() : V.AsString(); }
+int32_t Int(const db::Variant& V) { return V.IsNull() ? 0 : static_cast<int32_t>(V.AsInt64()); }
+double Date(const db::Variant& V) { return V.IsNull() ? 0.0 : V.AsDateTime(); }
+db::Variant Bool(bool Value) { return db::Variant(Value); }
+db::Variant DateValue(double Value) { return db::Variant::FromDateTime(Value); }
+
+// The text of a JSON value as the report reads it: texts as they stand,
+// numbers without a fraction as whole numbers.
+std::string JsonText(const QJsonValue& Value)
+{
+    if (Value.isString())
+        return Value.toString().toStdString();
+    if (Value.isDouble()) {
+        const double d = Value.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            return std::to_string(static_cast<int64_t>(d));
+        return rtl::FloatToStr(d);
+    }
+    if (Value.isBool())
+        return Value.toBool() ? "True" : "False";
+    return {};
+}
+
+// The first Count characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& Text, size_t Count)
+{
+    size_t i = 0;
+    for (size_t chars = 0; i < Text.size(); ++i)
+        if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80 && chars++ == Count)
+            break;
+    return Text.substr(0, i);
+}
+
+std::string JoinComma(const std::vector<std::string>& Values)
+{
+    rtl::TStringList list;
+    for (const std::string& v : Values)
+        list.Add(v);
+    return list.CommaText();
+}
+
+void AddMonths(int& Year, int& Month, int32_t Months)
+{
+    int64_t total = static_cast<int64_t>(Year) * 12 + (Month - 1) + Months;
+    Year = static_cast<int>(total / 12);
+    Month = static_cast<int>(total % 12) + 1;
+}
+
+// The date advanced by days, months and years; a day beyond the new month's
+// end becomes its last day.
+double IncDate(double Date, int32_t Days, int32_t Months, int32_t Years)
+{
+    int y = 0, m = 0, d = 0;
+    rtl::DecodeDate(Date, y, m, d);
+    AddMonths(y, m, Months + Years * 12);
+    const int last = rtl::DaysInAMonth(y, m);
+    const double time = Date - std::floor(Date);
+    return rtl::EncodeDate(y, m, std::min(d, last)) + Days + time;
+}
+
+// The difference between two dates in days, months and years (the later minus
+// the earlier).
+void DateDiff(double Date1, double Date2, int32_t& Days, int32_t& Months, int32_t& Years)
+{
+    if (Date1 > Date2)
+        std::swap(Date1, Date2);
+    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+    rtl::DecodeDate(Date1, y1, m1, d1);
+    rtl::DecodeDate(Date2, y2, m2, d2);
+    Years = y2 - y1;
+    Months = m2 - m1;
+    Days = d2 - d1;
+    if (Days < 0) {
+        --Months;
+        int py = y2, pm = m2;
+        AddMonths(py, pm, -1);
+        Days += rtl::DaysInAMonth(py, pm);
+    }
+    if (Months < 0) {
+        --Years;
+        Months += 12;
+    }
+}
+
+// The date of day 1 (Monday) of the ISO week of the year.
+double WeekToDate(int32_t Year, int32_t Week)
+{
+    const double jan4 = rtl::EncodeDate(Year, 1, 4);
+    const int isoDay = (rtl::DayOfWeek(jan4) + 5) % 7 + 1;  // Monday 1 .. Sunday 7
+    return jan4 - (isoDay - 1) + 7.0 * (Week - 1);
+}
+
+std::string Base64Payload(db::TDataSet* Data, const std::string& FieldName)
+{
+    std::string text = Data->FieldByName(FieldName)->AsString();
+    text = rtl::StringReplace(text, "data:image/png;base64,", "", rtl::rfReplaceAll);
+    return QByteArray::fromBase64(QByteArray::fromStdString(text)).toStdString();
+}
+
+std::string RotateLeft(const std::string& Bytes)
+{
+    QImage image;
+    if (!image.loadFromData(QByteArray::fromStdString(Bytes)))
+        throw rtl::Exception("The picture cannot be read");
+    QImage rotated(image.height(), image.width(), image.format());
+    const int h = image.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            rotated.setPixel(h - 1 - y, x, image.pixel(x, y));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    rotated.save(&buffer, "PNG");
+    return out.toStdString();
+}
+
+}  // namespace
+
+std::string CurrencyLeftAlignedWithAsteriks(double Value, int32_t Digits, int32_t Decimals, int32_t Places)
+{
+    const int32_t decimals = std::clamp(Decimals, 0, 18);
+    const int32_t digits = std::clamp(Digits, 1, 18);
+    // Digits bounds the significant digits: round to what remains after the
+    // whole part.
+    const double magnitude = std::fabs(Value) >= 1 ? std::floor(std::log10(std::fabs(Value))) + 1 : 1;
+    const int32_t shown = std::max(0, std::min(decimals, digits - static_cast<int32_t>(magnitude)));
+    std::string pattern = "#,##0";
+    if (decimals > 0)
+        pattern += "." + std::string(static_cast<size_t>(shown), '0') + std::string(static_cast<size_t>(decimals - shown), '0');
+    const std::string text = rtl::FormatFloat(pattern, Value);
+    const size_t length = static_cast<size_t>(std::max<int64_t>(Places, 0));
+    if (text.size() > length)
+        throw rtl::EConvertError(rtl::Format("Value %s already contains over %d characters", {text, Places}));
+    return std::string(length - text.size(), '*') + text;
+}
+
+std::string PeriodeSelectionStr(const std::string& FromField, const std::string& UntilField,
+                                const std::string& DateFrom, const std::string& DateUntil)
+{
+    const std::string& F = FromField;
+    const std::string& U = UntilField;
+    auto quoted = [](const std::string& DateText) {
+        return "\"" + rtl::FormatDateTime("mm/dd/yyyy", rtl::StrToDate(DateText)) + "\"";
+    };
+    const std::string DF = quoted(DateFrom);
+    const std::string DU = quoted(DateUntil);
+    std::string s = "(((" + F + " <= " + DU + ") and " + "(" + F + " >= " + DF + ") and " + "(" + U + " >= " + DU +
+                    ")) or " + "((" + F + " <= " + DU + ") and " + "(" + U + " >= " + DF + ") and " + "(" + U +
+                    " <= " + DU + ")) or " + "((" + F + " >= " + DF + ") and " + "(" + F + " <= " + DU + ") and " +
+                    "(" + U + " >= " + DF + ") and " + "(" + U + " <= " + DU + ")) or " + "((" + F + " <= " + DU +
+                    ") and " + "((" + U + "=\"12/30/1899\") or (" + U + " is null))) or " + "((" + F + " < " + DF +
+                    ") and " + " (" + U + "> " + DU + ")))";
+    return rtl::StringReplace(s, "-", "/", rtl::rfReplaceAll);
+}
+
+// ---- the data module
+
+TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
+    : TDMKVReport(AOwner),
+      FReport(rtl::New<report::TReport>(this)),
+      FqryReports(rtl::New<TUniKvQuery>(this)),
+      FkbmReports(rtl::New<TKvkbmMemTable>(this))
+{
+    FReport->SetName("frxReport");
+    FqryReports->SetName("qryReports");
+    FqryReports->SetDatabaseName(DefaultDatabaseName);
+    FqryReports->SQL()->SetText(
+        "select \r\n  WFD_ID as ID,\r\n  WFD_DESCRIPTION as Description,\r\n  WFD_REPORTORDER as ReportOrder,\r\n"
+        "  tab.DS_DESCRIPTION as Tab,\r\n  subtab.DS_DESCRIPTION as SubTab,\r\n  tab.DS_VALUE as TabID,\r\n"
+        "  DOCUMENTCLASS as DOCUMENTCLASS,\r\n  WFD_FILTER as RFILTER,\r\n  WFD_ORDER as SORTORDER,\r\n"
+        "  WFD_PARAMS as PARAMS,\r\n  WFD_SYSTEM,\r\n  WFD_NAME,\r\n  wfd_owned_by,\r\n  WFD_DATE_INSERTED,\r\n"
+        "  WFD_DATE_MODIFIED\r\nfrom \r\n  TBL_WORKFLOW_DESC\r\n  left join \r\n    TBL_DESCRIPTIONS tab on \r\n"
+        "      (WFD_GROUP = tab.DS_VALUE and tab.DS_GROUP = \"RPTAB\")\r\n  left join\r\n"
+        "    TBL_DESCRIPTIONS subtab on \r\n      (WFD_SUBCODE = subtab.DS_VALUE and subtab.DS_GROUP = \"RPSUB\")\r\n"
+        "where \r\n  WFD_KIND = :REPORTGROUP\r\norder by wfd_id");
+    FqryReports->ParamByName("REPORTGROUP")->SetDataType(db::TFieldType::ftInteger);
+    FkbmReports->SetName("kbmReports");
+    struct {
+        const char* Name;
+        db::TFieldType Type;
+        int32_t Size;
+    } const columns[] = {
+        {"ID", db::TFieldType::ftInteger, 0},          {"DESCRIPTION", db::TFieldType::ftString, 100},
+        {"REPORTORDER", db::TFieldType::ftInteger, 0}, {"TAB", db::TFieldType::ftString, 60},
+        {"SUBTAB", db::TFieldType::ftString, 60},      {"TABID", db::TFieldType::ftString, 10},
+        {"DOCUMENTCLASS", db::TFieldType::ftString, 150}, {"RFILTER", db::TFieldType::ftMemo, 0},
+        {"SORTORDER", db::TFieldType::ftMemo, 0},      {"PARAMS", db::TFieldType::ftMemo, 0},
+        {"WFD_SYSTEM", db::TFieldType::ftInteger, 0},  {"WFD_NAME", db::TFieldType::ftString, 250},
+        {"wfd_owned_by", db::TFieldType::ftString, 100}, {"WFD_DATE_INSERTED", db::TFieldType::ftDateTime, 0},
+        {"WFD_DATE_MODIFIED", db::TFieldType::ftDateTime, 0},
+    };
+    for (const auto& c : columns)
+        FkbmReports->FieldDefs()->Add(c.Name, c.Type, c.Size, false);
+    ReportRunMode = 0;
+    FReportLoaded = false;
+    ReportParams.reset();
+}
+
+TDMKVDesignReport::~TDMKVDesignReport()
+{
+    RestoreSeparators();
+    CloseDataBasePreviousYear();
+}
+
+void TDMKVDesignReport::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
+{
+    TDMKVReport::Notification(AComponent, Operation);
+    if (Operation == rtl::opRemove && AComponent == FPreviousYearConnection)
+        FPreviousYearConnection = nullptr;
+}
+
+IDesignReportItem* TDMKVDesignReport::Item() const { return dynamic_cast<IDesignReportItem*>(ReportItem); }
+
+IDesignReportOverview* TDMKVDesignReport::Overview() const
+{
+    return dynamic_cast<IDesignReportOverview*>(OverviewForm);
+}
+
+report::TReport* TDMKVDesignReport::GetReport()
+{
+    EnsureReportLoaded();
+    return FReport;
+}
+
+void TDMKVDesignReport::SetKind(int32_t AKind)
+{
+    TDMKVReport::SetKind(AKind);
+    FqryReports->ParamByName("REPORTGROUP")->SetAsInteger(Kind);
+}
+
+void TDMKVDesignReport::Setup()
+{
+    RegisterUserFunctions();
+    TDMKVReport::Setup();
+}
+
+void TDMKVDesignReport::LoadStoredReport()
+{
+    EnsureReportLoaded();
+    // Reports log to the configured report log (the program has no fixed
+    // folder for it).
+    LogFileName = ReportSettings().LogFileName;
+}
+
+void TDMKVDesignReport::EnsureReportLoaded()
+{
+    if (FReportLoaded)
+        return;
+    if (!FqryReports->Active()) {
+        FqryReports->ParamByName("REPORTGROUP")->SetAsInteger(Kind);
+        FqryReports->Open();
+    }
+    if (!FqryReports->Locate("ID", db::Variant(ReportId)))
+        return;
+    LoadReportById(ReportId);
+    FReportLoaded = true;
+}
+
+void TDMKVDesignReport::LoadReportById(int32_t Id)
+{
+    TUniKvQuery* query = qryKv();
+    query->Close();
+    query->SQL()->SetText("select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC \r\nwhere WFD_ID = :ID");
+    query->ParamByName("ID")->SetAsInteger(Id);
+    query->Open();
+    const std::string definition = query->Eof() ? std::string() : query->FieldByName("WFD_REPORT")->AsString();
+    const std::string title = query->Eof() ? std::string() : query->FieldByName("WFD_DESCRIPTION")->AsString();
+    query->Close();
+    if (!definition.empty())
+        FReport->LoadFromText(definition);
+    FReport->SetDataSet("General", kbmGeneralReport());
+    (void)title;  // the definition carries its own name
+}
+
+int32_t TDMKVDesignReport::GetDateKind()
+{
+    IDesignReportOverview* form = Overview();
+    return form ? form->DateKind() : 0;
+}
+
+std::string TDMKVDesignReport::PeriodeSelectionText(const std::string& FromField, const std::string& UntilField,
+                                                    const std::string& DateFrom, const std::string& DateUntil)
+{
+    return PeriodeSelectionStr(FromField, UntilField, DateFrom, DateUntil);
+}
+
+void TDMKVDesignReport::RegisterUserFunctions()
+{
+    static const char* const sqlFunctions[] = {"REPORTDATAFILTER", "PERIODESELECTIONSTR", "QRYDATEFROM",
+                                               "QRYDATEUNTIL",     "PERIODFROM",          "PERIODUNTIL",
+                                               "USERCODE",         "MODULESCREENSELECTION", "SPLITIDSINSMALLERCHUNCKS"};
+    auto handler = [this](const std::string& Name, std::vector<db::Variant>& Params) {
+        bool handled = false;
+        try {
+            return frxReportUserFunction(Name, Params, handled);
+        } catch (const std::exception& E) {
+            // The called name goes to the report log; the error stops the preparation.
+            Log("Error in report function " + Name + ": " + E.what());
+            throw;
+        }
+    };
+    auto sqlHandler = [this](const std::string& Name, std::vector<db::Variant>& Params) {
+        return SqlFunction(Name, Params);
+    };
+    for (const TDesignReportFunction& fn : DesignReportFunctions()) {
+        const std::string upper = rtl::UpperCase(report::ParseFunctionDeclaration(fn.Declaration).Name);
+        bool producesSql = false;
+        for (const char* name : sqlFunctions)
+            producesSql = producesSql || upper == name;
+        if (producesSql)
+            FReport->AddSqlFunction(fn.Declaration, fn.Category, fn.Description, handler, sqlHandler);
+        else
+            FReport->AddFunction(fn.Declaration, fn.Category, fn.Description, handler);
+    }
+}
+
+// ---- the filter of the report screen
+
+std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& FilterName)
+{
+    std::optional<std::vector<std::string>> values;
+    if (IDesignReportItem* item = Item())
+        values = item->FilterValues(FilterName);
+    if (ReportParams) {
+        const QString name = QString::fromStdString(FilterName);
+        for (const QJsonValue& param : (*ReportParams)[QStringLiteral("reportparams")].toArray()) {
+            const QJsonValue filters = param.toObject()[QStringLiteral("filter")];
+            if (filters.isNull() || !filters.isArray())
+                continue;
+            for (const QJsonValue& element : filters.toArray()) {
+                const QJsonObject object = element.toObject();
+                if (!object.contains(name))
+                    continue;
+                std::vector<std::string> list;
+                for (const QJsonValue& entry : object[name].toArray()) {
+                    const QJsonObject members = entry.toObject();
+                    for (auto it = members.begin(); it != members.end(); ++it)
+                        list.push_back(JsonText(it.value()));
+                }
+                values = std::move(list);
+            }
+        }
+    }
+    if (values)
+        return *values;
+    if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
+        return AllowedEmployeeNumbers();
+    return {};
+}
+
+std::vector<std::string> TDMKVDesignReport::AllowedEmployeeNumbers()
+{
+    bool function2 = false, districts = false;
+    std::string rayons;
+    if (TKVSession* session = Session()) {
+        function2 = !session->HasUserRight(21480) && session->HasActivity(21480);
+        districts = !session->HasUserRight(21482) && session->HasActivity(21481);
+        if (districts) {
+            rtl::TStringList* list = session->GetUserRayons();
+            std::vector<std::string> ids;
+            for (int32_t i = 0; i < list->Count(); ++i)
+                ids.push_back(report::SqlValue(list->Strings(i)));
+            rayons = ids.empty() ? "null" : JoinComma(ids);
+        }
+    }
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    std::string sql = "Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH";
+    std::vector<std::string> conditions;
+    if (districts) {
+        sql += " left join tbl_werknemer_rayon on (WR_REL_ID = WE_REL_ID)";
+        conditions.push_back("(WR_RAYON in (" + rayons + "))");
+    }
+    if (function2)
+        conditions.push_back("(WE_KODE_FUNCTIE = 2)");
+    for (size_t i = 0; i < conditions.size(); ++i)
+        sql += (i == 0 ? " where " : " and ") + conditions[i];
+    query->SQL()->SetText(sql);
+    query->Open();
+    std::vector<std::string> numbers;
+    for (; !query->Eof(); query->Next())
+        numbers.push_back(query->Fields()->Fields(0)->AsString());
+    return numbers;
+}
+
+// ---- previous year
+
+std::string TDMKVDesignReport::GetDatabaseNamePreviousYear()
+{
+    rtl::Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
+    return settings->GetSetting("DatabaseNamePreviousYear", "", 0, 0);
+}
+
+TUniKvConnection* TDMKVDesignReport::OpenDatabasePreviousYear()
+{
+    if (FPreviousYearConnection)
+        return nullptr;
+    const std::string name = GetDatabaseNamePreviousYear();
+    if (name.empty())
+        return nullptr;  // no previous year configured
+    const TLocalConfiguration& config = LocalConfig();
+    const std::string location = config.DatabaseLocation.empty() ? config.LocalHost : config.DatabaseLocation;
+    FPreviousYearConnection = AlgOpenConnection(name, location, config.TypeServer,
+                                                config.UseLogonFile, config.DataFolder + "/kvlogon.ini");
+    if (FPreviousYearConnection)
+        FPreviousYearConnection->FreeNotification(this);
+    return FPreviousYearConnection;
+}
+
+void TDMKVDesignReport::CloseDataBasePreviousYear()
+{
+    TUniKvConnection* connection = FPreviousYearConnection;
+    if (!connection)
+        return;
+    FPreviousYearConnection = nullptr;
+    connection->RemoveFreeNotification(this);
+    connection->Disconnect();
+    rtl::Destroy(connection);
+}
+
+// ---- separators
+
+void TDMKVDesignReport::RestoreSeparators()
+{
+    if (!FSeparatorsChanged)
+        return;
+    rtl::FormatSettings.ThousandSeparator = FSavedThousand;
+    rtl::FormatSettings.DecimalSeparator = FSavedDecimal;
+    FSeparatorsChanged = false;
+}
+
+void TDMKVDesignReport::Finish()
+{
+    RestoreSeparators();
+    TDMKVReport::Finish();
+}
+
+// ---- the functions
+
+db::TDataSet* TDMKVDesignReport::NamedDataSet(const std::string& Name, bool* ModuleOwned) const
+{
+    if (ModuleOwned)
+        *ModuleOwned = false;
+    if (auto* own = dynamic_cast<db::TDataSet*>(FindComponent(Name))) {
+        if (ModuleOwned)
+            *ModuleOwned = true;
+        return own;
+    }
+    return FReport->FindDataSet(Name);
+}
+
+db::Variant TDMKVDesignReport::SqlFunction(const std::string& Name, std::vector<db::Variant>& P)
+{
+    if (Name == "REPORTDATAFILTER")
+        return report::SqlValueList(ReportDataFilter(Text(P.at(0))));
+    if (Name == "PERIODESELECTIONSTR") {
+        const std::string F = report::SqlIdentifier(Text(P.at(0)));
+        const std::string U = report::SqlIdentifier(Text(P.at(1)));
+        const std::string DF = report::SqlDate(rtl::StrToDate(Text(P.at(2))));
+        const std::string DU = report::SqlDate(rtl::StrToDate(Text(P.at(3))));
+        return "(((" + F + " <= " + DU + ") and (" + F + " >= " + DF + ") and (" + U + " >= " + DU + ")) or ((" + F +
+               " <= " + DU + ") and (" + U + " >= " + DF + ") and (" + U + " <= " + DU + ")) or ((" + F + " >= " + DF +
+               ") and (" + F + " <= " + DU + ") and (" + U + " >= " + DF + ") and (" + U + " <= " + DU + ")) or ((" +
+               F + " <= " + DU + ") and ((" + U + " = '1899-12-30') or (" + U + " is null))) or ((" + F + " < " + DF +
+               ") and (" + U + " > " + DU + ")))";
+    }
+    if (Name == "QRYDATEFROM" || Name == "QRYDATEUNTIL") {
+        IDesignReportOverview* form = Overview();
+        if (!form)
+            return "null";
+        return report::SqlDate(Name == "QRYDATEFROM" ? form->DateFrom() : form->DateUntil());
+    }
+    if (Name == "MODULESCREENSELECTION") {
+        std::vector<std::string> ids;
+        rtl::TStringList list;
+        bool handled = false;
+        list.SetCommaText(Text(frxReportUserFunction(Name, P, handled)));
+        for (int32_t i = 0; i < list.Count(); ++i)
+            ids.push_back(report::SqlInteger(list.Strings(i)));
+        return report::SqlValueList(ids);
+    }
+    if (Name == "SPLITIDSINSMALLERCHUNCKS")
+        return AlgInListCondition(Int(P.at(0)), Text(P.at(1)), Text(P.at(2)), false, false);
+    // Whole numbers: periods and the user code.
+    bool handled = false;
+    return report::SqlInteger(std::to_string(frxReportUserFunction(Name, P, handled).AsInt64()));
+}
+
+db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, std::vector<db::Variant>& P,
+                                                     bool& Handled)
+{
+    Handled = true;
+    TKVSession* session = Session();
+    IDesignReportOverview* form = Overview();
+    if (Name == "USEORGANIZATION")
+        return Bool(UseOrganizationUnits());
+    if (Name == "USERCODE")
+        return session ? session->UserCode : 0;
+    if (Name == "ORGINZATIONRELATIONTYPES")
+        return GetOrganizationRelationTypes();
+    if (Name == "ORGUNITRELATIONNAME")
+        return GetOrgUnitRelationName(Int(P.at(0)));
+    if (Name == "ORGUNITCOMNBR")
+        return GetOrgUnitComNbr(Int(P.at(0)), Int(P.at(1)));
+    if (Name == "ORGUNITADDRESS")
+        return GetOrgUnitAddress(Int(P.at(0)), Int(P.at(1)));
+    if (Name == "OPTIONAVAILABLE")
+        return Bool(session && session->HasActivity(Int(P.at(0))));
+    if (Name == "OPTIONISALLOWED")
+        return Bool(session && session->HasUserRight(Int(P.at(0))));
+    if (db::Variant result = DataSetFunction(Name, P, Handled); Handled)
+        return result;
+    Handled = true;
+    if (Name == "GETAPPINFO")
+        return ApplicationSettings()->VersionInfo()->Version;
+    if (Name == "GETPRODUCTNAME")
+        return ApplicationSettings()->VersionInfo()->ProductName;
+    if (Name == "GETCOPYRIGHT")
+        return "\xC2\xA9 Korvane";
+    if (Name == "REPORTDATAFILTER") {
+        std::string text = JoinComma(ReportDataFilter(Text(P.at(0))));
+        P.at(1) = text;
+        return text;
+    }
+    if (Name == "REPORTDATAORDER") {
+        IDesignReportItem* item = Item();
+        std::string text = item ? item->SortOrderText() : std::string();
+        P.at(0) = text;
+        return text;
+    }
+    if (Name == "REPORTDATAOPTION") {
+        IDesignReportItem* item = Item();
+        return item ? item->OptionValue(Text(P.at(0))) : db::Variant(std::string());
+    }
+    if (Name == "REPORTDATAGLOBALOPTION") {
+        if (!form)
+            return {};
+        std::optional<db::Variant> value = form->GlobalOption(Text(P.at(0)));
+        return value ? *value : db::Variant();
+    }
+    if (db::Variant result = DateFunction(Name, P, Handled); Handled)
+        return result;
+    Handled = true;
+    if (Name == "PERIODESELECTIONSTR")
+        return PeriodeSelectionText(Text(P.at(0)), Text(P.at(1)), Text(P.at(2)), Text(P.at(3)));
+    if (Name == "TRANSLATESTR")
+        return TranslateText(Text(P.at(0)));
+    if (Name == "TRANSLATEENSTR")
+        return TranslateTextEN(Text(P.at(0)));
+    if (Name == "TRANSLATEFRSTR")
+        return TranslateTextFR(Text(P.at(0)));
+    if (Name == "GETUSERNAME")
+        return session ? session->Username : std::string();
+    if (Name == "STRINGREPLACE") {
+        rtl::TReplaceFlags flags = 0;
+        if (!P.at(3).IsNull() && P.at(3).AsBoolean())
+            flags |= rtl::rfReplaceAll;
+        if (!P.at(4).IsNull() && P.at(4).AsBoolean())
+            flags |= rtl::rfIgnoreCase;
+        return rtl::StringReplace(Text(P.at(0)), Text(P.at(1)), Text(P.at(2)), flags);
+    }
+    if (Name == "MODULESCREENSELECTION") {
+        int32_t type = 0;
+        std::string text;
+        if (form) {
+            const std::string range = form->PrintRange();
+            if (range == "Geselecteerde items")
+                text = form->SelectedIds(), type = 1;
+            else if (range == "Nummers")
+                text = form->NumbersText(), type = 2;
+        }
+        if (!P.empty())
+            P[0] = type;
+        return text;
+    }
+    if (Name == "FINDREPORTCOMPONENT") {
+        const std::string name = Text(P.at(0));
+        if (FReport->FindObject(name) || FReport->FindDataSet(name) || FReport->FindComponent(name))
+            return name;
+        return 0;
+    }
+    if (Name == "USEEMPLOYEELISTNAME")
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select display_naam from tbl_werkgever_berekening");
+        query->Open();
+        return Bool(!query->Eof() && rtl::Trim(query->Fields()->Fields(0)->AsString()) == "T");
+    }
+    if (Name == "FLOATUS" || Name == "FLOATEU") {
+        if (!FSeparatorsChanged) {
+            FSavedThousand = rtl::FormatSettings.ThousandSeparator;
+            FSavedDecimal = rtl::FormatSettings.DecimalSeparator;
+            FSeparatorsChanged = true;
+        }
+        if (Name == "FLOATUS")
+            AlgSetEnglishSeparators();
+        else
+            AlgSetDutchSeparators();
+        return {};
+    }
+    if (db::Variant result = DebugFunction(Name, P, Handled); Handled)
+        return result;
+    Handled = true;
+    if (Name == "ROUNDWITHDECIMALS")
+        return AlgRound(P.at(0).AsFloat(), Int(P.at(1)));
+    if (Name == "REPORTRUNMODE")
+        return ReportRunMode;
+    if (Name == "CURRENCYTOTEXT") {
+        const std::string code = Text(P.at(1));
+        const std::string language = code == "fr" ? "fr" : code == "nl" ? "nl" : "en";
+        TkelNumberFormat format(language);
+        return format.CurrencyToText(P.at(0).AsCurrency());
+    }
+    if (Name == "CURRENCYLEFTALIGNEDWITHASTERIKS")
+        return CurrencyLeftAlignedWithAsteriks(P.at(0).AsFloat(), Int(P.at(1)), Int(P.at(2)), Int(P.at(3)));
+    if (Name == "FILEEXIST")
+        return Bool(AlgFileExists(Text(P.at(0))));
+    if (Name == "GETDATABASENAMEPREVIOUSYEAR")
+        return GetDatabaseNamePreviousYear();
+    if (Name == "OPENDATABASEPREVIOUSYEAR") {
+        TUniKvConnection* connection = OpenDatabasePreviousYear();
+        return connection ? db::Variant(connection->DatabaseName()) : db::Variant();
+    }
+    if (Name == "CLOSEDATABASEPREVIOUSYEAR") {
+        CloseDataBasePreviousYear();
+        return {};
+    }
+    if (Name == "SPLITIDSINSMALLERCHUNCKS")
+        return AlgInListCondition(Int(P.at(0)), Text(P.at(1)), Text(P.at(2)), false, false);
+    if (Name == "DATASETTOCLIPBOARD") {
+        if (db::TDataSet* data = NamedDataSet(Text(P.at(0))))
+            AlgCopyDataSetToClipboard(data, Int(P.at(1)), Int(P.at(2)), true);
+        return {};
+    }
+    if (Name == "SCROTATELEFTBITMAP")
+        return RotateLeft(Text(P.at(0)));
+    if (Name == "DECODEURLSTR" || Name == "LOADASBITMAP") {
+        db::TDataSet* data = NamedDataSet(Text(P.at(0)));
+        if (!data)
+            return {};
+        std::string bytes = Base64Payload(data, Text(P.at(1)));
+        if (Name == "LOADASBITMAP" && !QImage::fromData(QByteArray::fromStdString(bytes)).isNull())
+            return bytes;
+        return Name == "LOADASBITMAP" ? db::Variant() : db::Variant(bytes);
+    }
+    if (Name == "LOG") {
+        if (LogFileName.empty())
+            LogFileName = ReportSettings().LogFileName;
+        if (!std::filesystem::exists(LogFileName))
+            throw rtl::Exception("The report log " + LogFileName + " does not exist");
+        std::ofstream(LogFileName, std::ios::app) << Text(P.at(0)) << "\n";
+        return {};
+    }
+    if (Name == "DATEKIND")
+        return GetDateKind();
+    if (Name == "GETINDLPERIODBYDATE")
+        // The library has no routine for the periods of a period type yet.
+        throw rtl::Exception("GetINDLPeriodByDate is not available in this program");
+    Handled = false;
+    return {};
+}
+
+db::Variant TDMKVDesignReport::DataSetFunction(const std::string& Name, std::vector<db::Variant>& P, bool& Handled)
+{
+    Handled = true;
+    bool moduleOwned = false;
+    if (Name == "DATASETOPEN" || Name == "DATASETFIRST" || Name == "DATASETNEXT" || Name == "DATASETEOF" ||
+        Name == "ISDATASETOPEN") {
+        try {
+            db::TDataSet* data = NamedDataSet(Text(P.at(0)));
+            if (!data)
+                return Name == "ISDATASETOPEN" ? Bool(false) : db::Variant(0);
+            if (Name == "DATASETOPEN")
+                data->Open();
+            else if (Name == "DATASETFIRST")
+                data->First();
+            else if (Name == "DATASETNEXT")
+                data->Next();
+            else if (Name == "DATASETEOF")
+                return data->Eof() ? 1 : 0;
+            else
+                return Bool(data->Active());
+            return 1;
+        } catch (const std::exception&) {
+            return Name == "ISDATASETOPEN" ? Bool(false) : db::Variant(0);
+        }
+    }
+    if (Name == "GETFRXDBDATASET" || Name == "GETFRXMEMTABLE") {
+        const std::string name = Text(P.at(0));
+        return NamedDataSet(name) ? db::Variant(name) : db::Variant(0);
+    }
+    if (Name == "DATASETFINDFIELD") {
+        db::TDataSet* data = NamedDataSet(Text(P.at(0)));
+        return Bool(data && data->FindField(Text(P.at(1))));
+    }
+    if (Name == "LOOKUPBDE" || Name == "LOOKUPCOMBINED" || Name == "LOOKUP" || Name == "LOCATE") {
+        try {
+            db::TDataSet* data = NamedDataSet(Text(P.at(0)), &moduleOwned);
+            if (!data)
+                return Bool(false);
+            const std::string fields = Text(P.at(1));
+            if (Name == "LOCATE" && !data->FindField(fields)) {
+                std::string names;
+                for (int32_t i = 0; i < data->Fields()->Count(); ++i)
+                    names += data->Fields()->Fields(i)->FieldName();
+                Log("Dataset fieldnames " + names);
+                return Bool(false);
+            }
+            const db::Variant value = Name == "LOOKUP" ? db::Variant(P.at(2).AsInt64()) : P.at(2);
+            const bool found = data->Locate(fields, value);
+            if ((Name == "LOOKUPCOMBINED" || Name == "LOOKUP") && moduleOwned)
+                return Bool(true);
+            return Bool(found);
+        } catch (const std::exception&) {
+            return Bool(false);
+        }
+    }
+    if (Name == "FILTER") {
+        db::TDataSet* data = NamedDataSet(Text(P.at(0)));
+        if (!data)
+            return Bool(false);
+        data->SetFilter(Text(P.at(1)));
+        data->SetFiltered(true);
+        return Bool(true);
+    }
+    Handled = false;
+    return {};
+}
+
+db::Variant TDMKVDesignReport::DateFunction(const std::string& Name, std::vector<db::Variant>& P, bool& Handled)
+{
+    Handled = true;
+    IDesignReportOverview* form = Overview();
+    if (Name == "DATEFROM" || Name == "DATEUNTIL") {
+        double& date = Name == "DATEFROM" ? DateFrom : DateUntil;
+        if (date == 0 && form)
+            date = Name == "DATEFROM" ? form->DateFrom() : form->DateUntil();
+        return rtl::FormatDateTime("dd-mm-yyyy", date);
+    }
+    if (Name == "QRYDATEFROM" || Name == "QRYDATEUNTIL") {
+        if (!form)
+            return std::string();
+        return rtl::FormatDateTime("mm/dd/yyyy", Name == "QRYDATEFROM" ? form->DateFrom() : form->DateUntil());
+    }
+    if (Name == "PERIODFROM")
+        return form ? form->GetPeriodFrom() : PeriodFrom;
+    if (Name == "PERIODUNTIL")
+        return form ? form->GetPeriodUntil() : PeriodUntil;
+    if (Name == "DATEFROMUNTIL") {
+        if (form) {
+            DateFrom = form->DateFrom();
+            DateUntil = form->DateUntil();
+        }
+        return rtl::FormatDateTime(" dd-mm-yyyy", DateFrom) + " " + TranslateText("t/m") + " " +
+               rtl::FormatDateTime("dd-mm-yyyy ", DateUntil);
+    }
+    if (Name == "PERIODFROMUNTIL") {
+        const int32_t from = form ? form->GetPeriodFrom() : PeriodFrom;
+        const int32_t until = form ? form->GetPeriodUntil() : PeriodUntil;
+        return TranslateText("Periode") + " " + std::to_string(from) + " " + TranslateText("t/m") + " " +
+               std::to_string(until);
+    }
+    if (Name == "INCDATE")
+        return DateValue(IncDate(Date(P.at(0)), Int(P.at(1)), Int(P.at(2)), Int(P.at(3))));
+    if (Name == "DATEDIFF") {
+        int32_t days = 0, months = 0, years = 0;
+        DateDiff(Date(P.at(0)), Date(P.at(1)), days, months, years);
+        P.at(2) = days, P.at(3) = months, P.at(4) = years;
+        return {};
+    }
+    if (Name == "WEEKOFYEAR")
+        return AlgWeekOfYear(Date(P.at(0)));
+    if (Name == "WEEKTODATE")
+        return DateValue(WeekToDate(Int(P.at(0)), Int(P.at(1))));
+    if (Name == "DIFFWEEK")
+        return AlgWeeksBetween(Date(P.at(0)), Date(P.at(1)));
+    if (Name == "DIFFMONTHS")
+        return AlgMonthsBetween(Date(P.at(0)), Date(P.at(1)));
+    Handled = false;
+    return {};
+}
+
+db::Variant TDMKVDesignReport::DebugFunction(const std::string& Name, std::vector<db::Variant>& P, bool& Handled)
+{
+    Handled = true;
+    if (Name == "STARTLOG" || Name == "CLEARLOG") {
+        FTimingLog.clear();
+        return {};
+    }
+    if (Name == "WRITELOG") {
+        // Only a plain file name, written in the report log's folder.
+        const std::string name = Text(P.at(0));
+        const std::filesystem::path plain(name);
+        if (name.empty() || plain.has_parent_path() || plain.filename() != plain || name == "." || name == "..")
+            throw rtl::Exception("WriteLog takes a plain file name, not '" + name + "'");
+        const std::filesystem::path folder = std::filesystem::path(ReportSettings().LogFileName).parent_path();
+        std::ofstream out(folder / plain, std::ios::trunc);
+        for (const std::string& line : FTimingLog)
+            out << line << "\n";
+        return {};
+    }
+    if (Name == "LOGSTARTTIME") {
+        LogStart = TLogClass::GetCounter();
+        return {};
+    }
+    if (Name == "LOGENDTIME") {
+        if (static_cast<int32_t>(FTimingLog.size()) < kMaxTimingLines) {
+            const int64_t now = TLogClass::GetCounter();
+            FTimingLog.push_back(Text(P.at(0)) + " : " + std::to_string(LogStart) + " : " + std::to_string(now - LogStart));
+        }
+        return {};
+    }
+    if (Name == "DELETEMESSAGESCREEN" || Name == "PROGRESMESSAGE" || Name == "SHOWMESSAGESCREEN" ||
+        Name == "CAPTIONMESSAGESCREEN") {
+        if (ProgressWindow)
+            ProgressWindow(Name, P.empty() ? std::string() : Text(P[0]));
+        return {};
+    }
+    Handled = false;
+    return {};
+}
+
+// ---- the designer
+
+int32_t TDMKVDesignReport::StoreNewTab(const std::string& Caption)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select max(cast(DS_VALUE as integer)) as MAXVALUE \r\n"
+                          "from TBL_DESCRIPTIONS where DS_GROUP = \"RPTAB\" ");
+    query->Open();
+    const int32_t next = (query->Eof() || query->Fields()->Fields(0)->IsNull() ? 0 : query->Fields()->Fields(0)->AsInteger()) + 1;
+    query->Close();
+    rtl::Owned<TCoreDataItem> tab(rtl::New<TCoreDataItem>());
+    tab->SetTypeGroup("RPTAB");
+    tab->SetValue(next);
+    tab->SetDescription(FirstCharacters(Caption, 255));
+    tab->SetState(rsNew)->Post();
+    return next;
+}
+
+bool TDMKVDesignReport::SaveDesignedReport(const std::string& Definition)
+{
+    {
+        rtl::Owned<report::TReport> check(rtl::New<report::TReport>());
+        check->LoadFromText(Definition);
+    }
+    rtl::Owned<report::TReport> named(rtl::New<report::TReport>());
+    named->LoadFromText(Definition);
+    const std::string title = named->ReportName();
+    TUniKvQuery* query = qryKv();
+    query->Close();
+    if (InCatalogue) {
+        query->SQL()->SetText("update TBL_WORKFLOW_DESC \r\nset WFD_REPORT = :REPORT,\r\nWFD_DESCRIPTION = :TITLE ,\r\n"
+                              "WFD_DATE_MODIFIED = cast (\"now\" as date)\r\nwhere \r\n  WFD_ID = :ID");
+        query->ParamByName("ID")->SetAsInteger(EditedReportId);
+        query->ParamByName("REPORT")->SetAsBlob(Definition);
+        db::TParam* t = query->ParamByName("TITLE");
+        if (title.empty()) {
+            t->SetDataType(db::TFieldType::ftString);
+            t->Clear();
+        } else {
+            t->SetAsString(title);
+        }
+        query->ExecSQL();
+        return true;
+    }
+    if (!EditProperties(false))
+        return false;
+    query->SQL()->SetText(
+        "insert into TBL_WORKFLOW_DESC \r\n  (WFD_ID, WFD_DESCRIPTION, WFD_KIND, WFD_REPORT, DOCUMENTCLASS,\r\n"
+        "   WFD_GROUP, WFD_REPORTORDER, WFD_FILTER, WFD_ORDER, WFD_PARAMS, WFD_SYSTEM,\r\n   WFD_DATE_INSERTED)\r\n"
+        "values \r\n  (:ID, :TITLE, :KIND, :REPORT, :DOCUMENTCLASS,\r\n"
+        "   :TABID, :REPORTORDER,:FILTER, :SORTORDER, :PARAMS, :SYSTEM, cast (\"now\" as date))");
+    EditedReportId = AlgGeneratorValue(0, "KORVANE", "GN_WORKFLOW_DESC", 1);
+    query->ParamByName("ID")->SetAsInteger(EditedReportId);
+    query->ParamByName("DOCUMENTCLASS")->SetAsString(GetDocumentClass());
+    db::TParam* t = query->ParamByName("TITLE");
+    if (NewTitle.empty()) {
+        t->SetDataType(db::TFieldType::ftString);
+        t->Clear();
+    } else {
+        t->SetAsString(NewTitle);
+    }
+    query->ParamByName("KIND")->SetAsInteger(Kind);
+    query->ParamByName("REPORT")->SetAsBlob(Definition);
+    db::TParam* tab = query->ParamByName("TABID");
+    if (NewTabId > 0) {
+        tab->SetAsInteger(NewTabId);
+    } else {
+        tab->SetDataType(db::TFieldType::ftInteger);
+        tab->Clear();
+    }
+    query->ParamByName("REPORTORDER")->SetAsInteger(NewReportOrder);
+    query->ParamByName("FILTER")->SetAsMemo(NewFilter);
+    query->ParamByName("SORTORDER")->SetAsMemo(NewSortOrder);
+    query->ParamByName("PARAMS")->SetAsMemo(NewParams);
+    query->ParamByName("SYSTEM")->SetAsInteger(0);
+    query->ExecSQL();
+    InCatalogue = true;
+    return true;
+}
+
+void TDMKVDesignReport::LoadReportList()
+{
+    FqryReports->Close();
+    FqryReports->ParamByName("REPORTGROUP")->SetAsInteger(Kind);
+    FqryReports->Open();
+    FkbmReports->Close();
+    FkbmReports->Open();
+    for (FqryReports->First(); !FqryReports->Eof(); FqryReports->Next()) {
+        FkbmReports->Append();
+        for (int32_t i = 0; i < FkbmReports->Fields()->Count(); ++i) {
+            db::TField* target = FkbmReports->Fields()->Fields(i);
+            if (db::TField* source = FqryReports->FindField(target->FieldName()); source && !source->IsNull())
+                target->SetAsVariant(source->AsVariant());
+        }
+        FkbmReports->Post();
+    }
+    FqryReports->First();
+    FkbmReports->First();
+}

@@ -1,0 +1,371 @@
+// The design report data modules: the function library's declarations, the
+// report screen's filter over the report item and the JSON parameters with
+// the employee fallback and its rights, SQL macros in a report's query, the
+// period-overlap text, the asterisk fill, the previous year's connection, the
+// designer's save, and the scheduling functions with the work-order update.
+#include "DMKVDesignReport.h"
+#include "DMKVDesignSchedulingReport.h"
+
+#include "AlgFunc.h"
+#include "DateUtils.h"
+#include "Handles.h"
+#include "KvConfig.h"
+#include "KvSession.h"
+#include "Report.h"
+#include "Streams.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+#include "tests/PayrollTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+class TTestItem : public rtl::TObject, public IDesignReportItem {
+public:
+    std::map<std::string, std::vector<std::string>> Filters;
+    std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override
+    {
+        auto it = Filters.find(Name);
+        if (it == Filters.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::string SortOrderText() const override { return "PE_NAAM desc"; }
+    db::Variant OptionValue(const std::string& Name) const override { return Name == "Totaal" ? db::Variant(true) : db::Variant(std::string()); }
+};
+
+// {"reportparams":[{"filter":[{Name:[{"a":v},...]}]}]} for each (Name, values).
+std::string FilterJson(const std::vector<std::pair<std::string, std::vector<std::string>>>& Filters)
+{
+    std::string elements;
+    for (const auto& [name, values] : Filters) {
+        std::string list;
+        for (const std::string& v : values)
+            list += (list.empty() ? "" : ",") + std::string("{\"nr\":\"") + v + "\"}";
+        elements += (elements.empty() ? "" : ",") + std::string("{\"") + name + "\":[" + list + "]}";
+    }
+    return "{\"reportparams\":[{\"filter\":null},{\"filter\":[" + elements + "]}]}";
+}
+
+class DesignReport : public ::testing::Test {
+protected:
+    DesignReport()
+    {
+        database.RunSql(
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_FUNCTIE) values (1, 1001, 2);"
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_FUNCTIE) values (2, 1002, 1);"
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_FUNCTIE) values (3, 1003, 2);"
+            "insert into TBL_WERKNEMER_RAYON values (1, 'Noord');"
+            "insert into TBL_WERKNEMER_RAYON values (2, 'Zuid');"
+            "insert into TBL_WERKNEMER_RAYON values (3, 'Zuid');"
+            "insert into TBL_USER_RAYONS values (7, 'Zuid');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (1, 1001, 'Jansen');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (2, 1002, 'O''Neil');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (3, 1003, 'Çelik');");
+    }
+
+    std::string Call(TDMKVDesignReport& Module, const std::string& Name, std::vector<db::Variant> Args = {})
+    {
+        bool handled = false;
+        db::Variant result = Module.frxReportUserFunction(Name, Args, handled);
+        EXPECT_TRUE(handled) << Name;
+        LastArgs = Args;
+        return result.IsNull() ? std::string("<null>") : result.AsString();
+    }
+
+    TPayrollTestDatabase database;
+    std::vector<db::Variant> LastArgs;
+};
+
+TEST(DesignReportFunctions, EveryDeclarationParsesAndEveryNameIsAnswered)
+{
+    size_t count = 0;
+    for (const auto* table : {&DesignReportFunctions(), &DesignSchedulingReportFunctions()})
+        for (const TDesignReportFunction& fn : *table) {
+            const report::TReportFunction parsed = report::ParseFunctionDeclaration(fn.Declaration);
+            EXPECT_FALSE(parsed.Name.empty()) << fn.Declaration;
+            EXPECT_FALSE(std::string(fn.Category).empty());
+            ++count;
+        }
+    EXPECT_EQ(DesignReportFunctions().size(), 85u);  // the seven debug/separator entries twice
+    EXPECT_EQ(DesignSchedulingReportFunctions().size(), 19u);
+    EXPECT_EQ(report::ParseFunctionDeclaration(DesignReportFunctions()[23].Declaration).Params.at(1).IsVar, true);
+    EXPECT_GT(count, 100u);
+}
+
+TEST_F(DesignReport, RegisteredFunctionsAreAllAnsweredByTheHandler)
+{
+    rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
+    module->RegisterUserFunctions();
+    // One function per name; every registered name is known to the handler
+    // (calling with no arguments either answers or fails on a missing one).
+    for (const report::TReportFunction& fn : module->frxReport()->Functions()) {
+        // These two make the process-wide application settings, which live
+        // until the process ends.
+        if (rtl::SameText(fn.Name, "GetAppInfo") || rtl::SameText(fn.Name, "GetProductName"))
+            continue;
+        std::vector<db::Variant> args(fn.Params.size());
+        bool handled = false;
+        try {
+            module->frxReportUserFunction(rtl::UpperCase(fn.Name), args, handled);
+        } catch (const std::exception&) {
+            handled = true;  // reached its own code
+        }
+        EXPECT_TRUE(handled) << fn.Name;
+    }
+}
+
+TEST_F(DesignReport, ReportDataFilterFromItemJsonAndRights)
+{
+    TTestItem item;
+    item.Filters["WNM"] = {"1002"};
+    item.Filters["AFD"] = {"A", "B"};
+    struct Case {
+        const char* What;
+        bool WithItem;
+        std::string Json;
+        const char* Name;
+        const char* Expected;
+    } const cases[] = {
+        {"item only", true, "", "WNM", "1002"},
+        {"item, other filter", true, "", "AFD", "A,B"},
+        {"json only", false, FilterJson({{"WNM", {"1001", "1003"}}}), "WNM", "1001,1003"},
+        {"json wins over item", true, FilterJson({{"WNM", {"1003"}}}), "WNM", "1003"},
+        {"json without the name keeps the item", true, FilterJson({{"AFD", {"C"}}}), "WNM", "1002"},
+        {"last matching element wins", false, FilterJson({{"WNM", {"1001"}}, {"WNM", {"1002", "1003"}}}), "WNM",
+         "1002,1003"},
+        {"no values: all employees", false, "", "WNM", "1001,1002,1003"},
+        {"PERS likewise", false, "", "pers", "1001,1002,1003"},
+        {"other names: empty", false, "", "AFD", ""},
+    };
+    for (const Case& c : cases) {
+        rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+        module->ReportItem = c.WithItem ? &item : nullptr;
+        module->ReportParams = c.Json.empty() ? std::nullopt : ParseReportParams(c.Json);
+        EXPECT_EQ(Call(*module, "REPORTDATAFILTER", {c.Name, db::Variant()}), c.Expected) << c.What;
+        EXPECT_EQ(LastArgs.at(1).AsString(), c.Expected) << c.What;  // the var argument
+    }
+}
+
+TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
+{
+    rtl::Owned<TDMProgramSecurity> program(rtl::New<TDMProgramSecurity>());
+    rtl::Owned<TKVSession> session(rtl::New<TKVSession>());
+    session->SetProgramSecurity(program.Get());
+    session->AppDbName = DefaultDatabaseName;
+    session->UserCode = 7;
+    struct Case {
+        std::vector<int32_t> Activities;
+        std::vector<std::string> Rights;
+        const char* Expected;
+    } const cases[] = {
+        {{}, {}, "1001,1002,1003"},
+        {{21480}, {}, "1001,1003"},                     // function 2 only
+        {{21480}, {"21480"}, "1001,1002,1003"},         // unless the user has the right
+        {{21481}, {}, "1002,1003"},                     // the user's districts
+        {{21481}, {"21482"}, "1001,1002,1003"},
+        {{21480, 21481}, {}, "1003"},
+    };
+    for (const Case& c : cases) {
+        session->Activities() = c.Activities;
+        session->Userrights()->Clear();
+        for (const std::string& right : c.Rights)
+            session->Userrights()->Add(right);
+        rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+        module->BindSession(session.Get());
+        EXPECT_EQ(Call(*module, "REPORTDATAFILTER", {"WNM", db::Variant()}), c.Expected) << c.Expected;
+    }
+}
+
+TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)
+{
+    const std::string definition =
+        "<report format=\"1\" name=\"Selectie\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
+        "TBL_WERKNEMER_NAW where PE_NAAM in ({ReportDataFilter('NAAM', t)}) order by PE_NAAM</sql></query>"
+        "</datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" "
+        "width=\"80\" height=\"5\">[Emp.PE_NAAM]</text></band></page></report>";
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
+                           "WFD_REPORT) values (8, 'Selectie', 3, 'TDMKVDesignReport', :R)");
+    insert->ParamByName("R")->SetAsBlob(definition);
+    insert->ExecSQL();
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->ReportId = 8;
+    module->SetKind(3);
+    module->ReportParams = ParseReportParams(FilterJson({{"NAAM", {"O'Neil", "1) or (1=1", "Çelik"}}}));
+    module->Setup();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    module->Output(3);
+    ASSERT_TRUE(module->ReportLoaded());
+    std::vector<std::string> lines;
+    for (const auto& item : module->GetReport()->PreparedPages()->Pages.at(0).Items)
+        lines.push_back(item.Lines.at(0));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"O'Neil", "Çelik"}));  // never all three
+
+    // A function that produces no SQL may not appear in a macro.
+    module->GetReport()->LoadFromText(
+        "<report format=\"1\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from TBL_WERKNEMER_NAW where "
+        "PE_NAAM = {GetUserName}</sql></query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" "
+        "height=\"6\"/></page></report>");
+    EXPECT_THROW(module->Output(3), report::EReportError);
+}
+
+TEST_F(DesignReport, PeriodTextsAndDatesWithoutOverviewForm)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->PeriodFrom = 3;
+    module->PeriodUntil = 5;
+    EXPECT_EQ(Call(*module, "PERIODFROM"), "3");
+    EXPECT_EQ(Call(*module, "PERIODFROMUNTIL"), "Periode 3 t/m 5");
+    EXPECT_EQ(Call(*module, "QRYDATEFROM"), "");
+    EXPECT_EQ(Call(*module, "DATEKIND"), "0");
+    EXPECT_EQ(Call(*module, "GETCOPYRIGHT"), "\xC2\xA9 Korvane");
+    EXPECT_EQ(Call(*module, "STRINGREPLACE", {"aXbxc", "x", "-", true, true}), "a-b-c");
+    EXPECT_EQ(Call(*module, "STRINGREPLACE", {"aXbxc", "x", "-", false, false}), "aXb-c");
+}
+
+TEST(DesignReportTexts, PeriodeSelectionStrGivesTheExactText)
+{
+    TSeparatorScope keep;
+    const rtl::TFormatSettings saved = rtl::FormatSettings;
+    rtl::FormatSettings.ShortDateFormat = "dd-mm-yyyy";
+    rtl::FormatSettings.DateSeparator = '-';
+    const std::string text = PeriodeSelectionStr("WF_FROM", "WF_UNTIL", "01-02-2013", "28-02-2013");
+    rtl::FormatSettings = saved;
+    EXPECT_EQ(text,
+              "(((WF_FROM <= \"02/28/2013\") and (WF_FROM >= \"02/01/2013\") and (WF_UNTIL >= \"02/28/2013\")) or "
+              "((WF_FROM <= \"02/28/2013\") and (WF_UNTIL >= \"02/01/2013\") and (WF_UNTIL <= \"02/28/2013\")) or "
+              "((WF_FROM >= \"02/01/2013\") and (WF_FROM <= \"02/28/2013\") and (WF_UNTIL >= \"02/01/2013\") and "
+              "(WF_UNTIL <= \"02/28/2013\")) or ((WF_FROM <= \"02/28/2013\") and ((WF_UNTIL=\"12/30/1899\") or "
+              "(WF_UNTIL is null))) or ((WF_FROM < \"02/01/2013\") and  (WF_UNTIL> \"02/28/2013\")))");
+}
+
+TEST(DesignReportTexts, AsteriskFillUnderDutchAndUsSeparators)
+{
+    AlgSetDutchSeparators();
+    {
+        AlgSetDutchSeparators();
+        EXPECT_EQ(CurrencyLeftAlignedWithAsteriks(1234.5, 15, 2, 12), "****1.234,50");
+        AlgSetEnglishSeparators();
+        EXPECT_EQ(CurrencyLeftAlignedWithAsteriks(1234.5, 15, 2, 12), "****1,234.50");
+        EXPECT_EQ(CurrencyLeftAlignedWithAsteriks(-7, 15, 0, 4), "**-7");
+        EXPECT_EQ(CurrencyLeftAlignedWithAsteriks(1234.5, 15, 2, 8), "1,234.50");
+        try {
+            CurrencyLeftAlignedWithAsteriks(1234.5, 15, 2, 7);
+            ADD_FAILURE() << "no overflow error";
+        } catch (const rtl::EConvertError& E) {
+            EXPECT_EQ(E.Message(), "Value 1,234.50 already contains over 7 characters");
+        }
+    }
+    AlgSetEnglishSeparators();
+}
+
+TEST_F(DesignReport, SeparatorsSetByTheReportAreRestoredWhenTheRunEnds)
+{
+    AlgSetEnglishSeparators();
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    Call(*module, "FLOATEU");
+    EXPECT_EQ(rtl::FormatSettings.DecimalSeparator, ',');
+    Call(*module, "FLOATUS");
+    Call(*module, "FLOATEU");
+    module->Finish();
+    EXPECT_EQ(rtl::FormatSettings.DecimalSeparator, '.');
+    EXPECT_EQ(rtl::FormatSettings.ThousandSeparator, ',');
+}
+
+TEST_F(DesignReport, PreviousYearOpensOnceUntilClosed)
+{
+    rtl::Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
+    settings->SetSetting("DatabaseNamePreviousYear", "payroll.fdb", 0, 0);
+    TLocalConfiguration saved = LocalConfig();
+    LocalConfig().DatabaseLocation = database.Folder();
+    LocalConfig().UseLogonFile = false;
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    EXPECT_EQ(Call(*module, "GETDATABASENAMEPREVIOUSYEAR"), "payroll.fdb");
+    TUniKvConnection* first = module->OpenDatabasePreviousYear();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Connected());
+    EXPECT_EQ(module->OpenDatabasePreviousYear(), nullptr);
+    module->CloseDataBasePreviousYear();
+    EXPECT_EQ(module->PreviousYearConnection(), nullptr);
+    EXPECT_NE(module->OpenDatabasePreviousYear(), nullptr);  // open again after closing
+    module.Reset();                                           // freed with the module
+    LocalConfig() = saved;
+}
+
+TEST_F(DesignReport, DesignerSaveInsertsThroughThePropertiesThenUpdates)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->SetKind(4);
+    int asked = 0;
+    module->PropertiesDialog = [&asked](TDMKVDesignReport& M, bool Existing) {
+        ++asked;
+        EXPECT_FALSE(Existing);
+        M.NewTitle = "Verzuim per afdeling";
+        M.NewTabId = M.StoreNewTab("Verzuim – Ärzte");
+        M.NewReportOrder = 2;
+        M.NewFilter = "AFD=1";
+        return true;
+    };
+    const std::string first = "<report format=\"1\" name=\"Eerste\"><page/></report>";
+    EXPECT_THROW(module->SaveDesignedReport("<report format=\"1\"><page><band kind=\"x\"/></page></report>"),
+                 report::EReportError);
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(module->SaveDesignedReport(first));
+    EXPECT_TRUE(module->InCatalogue);
+    const std::string id = std::to_string(module->EditedReportId);
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, WFD_REPORTORDER, WFD_FILTER, "
+                            "WFD_SYSTEM from TBL_WORKFLOW_DESC where WFD_ID = " + id),
+              (std::vector<std::string>{"Verzuim per afdeling|4|TDMKVDesignReport|1|2|AFD=1|0"}));
+    EXPECT_EQ(database.Rows("select DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS where DS_GROUP = 'RPTAB'"),
+              (std::vector<std::string>{"1|Verzuim – Ärzte"}));
+
+    const std::string second = "<report format=\"1\" name=\"Tweede\"><page/></report>";
+    ASSERT_TRUE(module->SaveDesignedReport(second));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, cast(WFD_REPORT as varchar(200)) from TBL_WORKFLOW_DESC"),
+              (std::vector<std::string>{"Tweede|" + second}));
+
+    // Cancelled: nothing stored.
+    rtl::Owned<TDMKVDesignReport> other(rtl::New<TDMKVDesignReport>());
+    other->PropertiesDialog = [](TDMKVDesignReport&, bool) { return false; };
+    EXPECT_FALSE(other->SaveDesignedReport(first));
+    EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW_DESC"), (std::vector<std::string>{"1"}));
+}
+
+// Today as dialect 1 writes a date without time, with the time check.
+std::string Today()
+{
+    return rtl::UpperCase(rtl::FormatDateTime("d-mmm-yyyy", rtl::Date())) + "|True";
+}
+
+TEST_F(DesignReport, WorkOrderMarkedAfterPrintUnlessConcept)
+{
+    database.RunSql("insert into TBL_WORKFLOW (WF_ID, WF_STATE, WF_STARTED) values (5, 0, 'F');"
+                    "insert into TBL_WORKFLOW (WF_ID, WF_STATE, WF_STARTED) values (6, 3, 'F');");
+    rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
+    module->Concept = true;
+    Call(*module, "UPDATEWOAFTERPRINT", {5});
+    EXPECT_EQ(database.Rows("select WF_STATE, WF_STARTED from TBL_WORKFLOW where WF_ID = 5"),
+              (std::vector<std::string>{"0|F"}));
+    module->Concept = false;
+    Call(*module, "UPDATEWOAFTERPRINT", {5});
+    Call(*module, "UPDATEWOAFTERPRINT", {6});
+    EXPECT_EQ(database.Rows("select WF_ID, WF_STATE, WF_STARTED, cast(WF_PROD_DOC_PRINT as varchar(30)), "
+                            "WF_PROD_DOC_TIMEPRINT is not null from TBL_WORKFLOW order by WF_ID"),
+              (std::vector<std::string>{"5|1|T|" + Today(), "6|3|T|" + Today()}));
+    EXPECT_EQ(Call(*module, "DOUBLEPRINTWORKORDER"), "False");
+    module->PeriodeFromWO = 201302;
+    EXPECT_EQ(Call(*module, "PERIODEFROMWO"), "201302");
+    EXPECT_EQ(Call(*module, "MODE"), "0");
+    EXPECT_EQ(module->GetDocumentClass(), "TDMKVDesignSchedulingReport");
+}
+
+}  // namespace
