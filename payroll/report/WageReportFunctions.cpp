@@ -3,7 +3,6 @@
 
 #include "DataSet.h"
 #include "Fields.h"
-#include "Currency.h"
 #include "SysUtils.h"
 #include "kelNumberFormat.h"
 
@@ -116,11 +115,11 @@ std::string WageReportFunctionName(const TWageReportFunction& Function)
     return rtl::Trim(end == std::string::npos ? text : text.substr(0, end));
 }
 
-std::string CurrencyToText(double Value, const std::string& CountryCode)
+std::string CurrencyToText(rtl::Currency Value, const std::string& CountryCode)
 {
     const std::string language = CountryCode == "fr" ? "fr" : CountryCode == "nl" ? "nl" : "en";
     TkelNumberFormat format(language);
-    return format.CurrencyToText(rtl::Currency::FromDouble(Value));
+    return format.CurrencyToText(Value);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // datasets and the failure message of a function.
 #pragma once
 
+#include "Currency.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ std::string WageReportFunctionName(const TWageReportFunction& Function);
 
 // Value in words: French for the country code "fr", Dutch for "nl", else
 // English.
-std::string CurrencyToText(double Value, const std::string& CountryCode);
+std::string CurrencyToText(rtl::Currency Value, const std::string& CountryCode);
 
 // Record filters of a horizontal dataset: rows whose "_TaxYear" is TaxYear;
 // rows whose EmployeeField and PeriodField hold Employee and Period. The

@@ -84,7 +84,7 @@ TEST(WageReportFunctions, TableHasEveryRowInOrderWithItsCategory)
 
 TEST(WageReportFunctions, CurrencyToTextSpeaksTheCountrysLanguage)
 {
-    const double value = 21.5;
+    const rtl::Currency value = rtl::Currency::FromDouble(21.5);
     const std::string fr = CurrencyToText(value, "fr");
     const std::string nl = CurrencyToText(value, "nl");
     const std::string en = CurrencyToText(value, "en");
