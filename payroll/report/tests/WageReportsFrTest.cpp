@@ -272,17 +272,26 @@ std::vector<std::string> TaxRows(db::TDataSet* Taxes)
     return rows;
 }
 
-TEST(Allowances, MergeInsertsEachRowBeforeTheFirstNotSmallerOrderOfItsYear)
+// "Taxes" rows: year, order and description; no amounts.
+rtl::Owned<db::TMemDataSet> TaxesRows(const std::vector<std::vector<db::Variant>>& Rows)
 {
     auto taxes = Table({{"_TaxYear", TFieldType::ftString, 10},
                         {"_OrderId", TFieldType::ftString, 10},
                         {"_DescriptionId", TFieldType::ftString, 60},
                         {"EnPLus", TFieldType::ftFloat},
                         {"EnMinus", TFieldType::ftFloat}},
-                       {{"50", "100", "Salaire", db::Variant(), db::Variant()},
-                        {"50", "500", "Brut", db::Variant(), db::Variant()},
-                        {"51", "100", "Salaire", db::Variant(), db::Variant()},
-                        {"51", "22090", "CSG", db::Variant(), db::Variant()}});
+                       {});
+    for (const auto& row : Rows)
+        taxes->AppendRecord({row.at(0), row.at(1), row.at(2), db::Variant(), db::Variant()});
+    return taxes;
+}
+
+TEST(Allowances, MergeInsertsEachRowBeforeTheFirstNotSmallerOrderOfItsYear)
+{
+    auto taxes = TaxesRows({{"50", "100", "Salaire"},
+                        {"50", "500", "Brut"},
+                        {"51", "100", "Salaire"},
+                        {"51", "22090", "CSG"}});
     auto q1 = AllowanceRows({{50, 401, 10.0, "Prime"}, {50, 450, 20.0, "Panier"}, {51, 401, 30.0, "Prime"}});
     auto empty = AllowanceRows({});
     auto q4 = AllowanceRows({{51, 402, 5.0, "Avance"}});
@@ -300,12 +309,7 @@ TEST(Allowances, MergeInsertsEachRowBeforeTheFirstNotSmallerOrderOfItsYear)
 
 TEST(Allowances, NothingToMergeLeavesTaxesAlone)
 {
-    auto taxes = Table({{"_TaxYear", TFieldType::ftString, 10},
-                        {"_OrderId", TFieldType::ftString, 10},
-                        {"_DescriptionId", TFieldType::ftString, 60},
-                        {"EnPLus", TFieldType::ftFloat},
-                        {"EnMinus", TFieldType::ftFloat}},
-                       {{"50", "100", "Salaire", db::Variant(), db::Variant()}});
+    auto taxes = TaxesRows({{"50", "100", "Salaire"}});
     auto empty = AllowanceRows({});
     auto otherYear = AllowanceRows({{49, 401, 10.0, "Prime"}});
     MergeAllowances(taxes.Get(), {empty.Get(), otherYear.Get()}, nullptr);
@@ -593,15 +597,10 @@ TEST_F(FrenchEmployer, AllowancesOfThePeriodMergeIntoTheTaxesOfEachYear)
         queries.push_back(Open(AllowanceQuerySql(i, std::string("10,11"), 3)));
         data.push_back(queries.back().Get());
     }
-    auto taxes = Table({{"_TaxYear", TFieldType::ftString, 10},
-                        {"_OrderId", TFieldType::ftString, 10},
-                        {"_DescriptionId", TFieldType::ftString, 60},
-                        {"EnPLus", TFieldType::ftFloat},
-                        {"EnMinus", TFieldType::ftFloat}},
-                       {{"50", "100", "Salaire", db::Variant(), db::Variant()},
-                        {"50", "1001", "Maladie", db::Variant(), db::Variant()},
-                        {"51", "100", "Salaire", db::Variant(), db::Variant()},
-                        {"51", "60000", "Net", db::Variant(), db::Variant()}});
+    auto taxes = TaxesRows({{"50", "100", "Salaire"},
+                        {"50", "1001", "Maladie"},
+                        {"51", "100", "Salaire"},
+                        {"51", "60000", "Net"}});
     MergeAllowances(taxes.Get(), data, nullptr);
     EXPECT_EQ(TaxRows(taxes.Get()),
               (std::vector<std::string>{"50:100:Salaire::", "50:401:Prime de panier:20:", "50:1001:Maladie::",
