@@ -440,7 +440,7 @@ create unique index UNQ_TBL_DESCRIPTIONS_REPORTS on TBL_DESCRIPTIONS
 create table TBL_TAX_YEARS (
   TY_ID integer not null,
   TY_EMPLOYEE integer not null,
-  TY_TAX_YEAR integer not null,
+  TY_YEAR integer not null,
   constraint PRM_TBL_TAX_YEARS primary key (TY_ID));
 
 create table TBL_TAX_PERIODS (
@@ -453,7 +453,7 @@ create table TBL_TAX_PERIODS (
   TP_DATA_TREE blob sub_type 0,
   TP_JOURNAL_TREE blob sub_type 0,
   TP_REPORT_TREE blob sub_type 0,
-  TP_JOURNAL_WRITTEN date,
+  TP_JOURNAL date,
   constraint PRM_TBL_TAX_PERIODS primary key (TP_ID));
 
 /* ---- The ledger: the heads of the ledger journal (one row per rubric, grouped
@@ -1597,6 +1597,107 @@ alter table TBL_ALGEMEEN_FUNKTIE_NIVO
   add LK_OMSCHRIJVING varchar(35);
 alter table TBL_STRING_DESCRIPTIONS add DS_SHORTDESCRIPTION varchar(50);
 
+/* ---- The report overview: description groups a filter may name
+ * (DG_IDENT: the DS_GROUP of TBL_DESCRIPTIONS it lists), memos (TM_ORIGIN 2,
+ * TM_MASTER the report group: the group's global option lines), the units a
+ * user sees, and the units with their element's filter name. */
+
+create table TBL_DESC_GROUP (
+  DG_ID integer not null,
+  DG_GROUP_NAME varchar(100),
+  DG_IDENT varchar(10),
+  constraint PRM_TBL_DESC_GROUP primary key (DG_ID));
+
+create table TBL_MEMO (
+  TM_ID integer not null,
+  TM_ORIGIN integer,
+  TM_MASTER integer,
+  TM_MEMO blob sub_type 1,
+  constraint PRM_TBL_MEMO primary key (TM_ID));
+
+create table TBL_USER_ORGUNIT (
+  UO_ID integer not null,
+  UO_USER_ID integer,
+  UO_OU_ID integer,
+  constraint PRM_TBL_USER_ORGUNIT primary key (UO_ID));
+
+create view VW_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_REL_ID, OU_EXTID, OU_NAME, OE_NAME, OE_FILT) as
+  select u.OU_ID, u.OU_OE_ID, u.OU_REL_ID, u.OU_EXTID, u.OU_NAME, e.OE_NAME, e.OE_FILT
+  from TBL_ORGUNIT_UNITS u inner join TBL_ORGUNIT_ELEMENT e on (e.OE_ID = u.OU_OE_ID);
+
+/* ---- The hour totals an hour run stored per hour item: its end
+ * (WH_UPPER_BOUND; hours are (WH_UPPER_BOUND - WH_LOWER_BOUND) * 24), the
+ * employee's function and the hourly rates of the item (base, total, the
+ * supplements, hour and overtime surcharges, the deduction). The hour
+ * processor's totals mode sums them per employee, kind and period. */
+alter table TBL_WAGE_HOURS
+  add WH_UPPER_BOUND date,
+  add WH_EMPLOYEE_FUNCTION integer,
+  add WH_WAGEBASE double precision,
+  add WH_WAGETOTAL double precision,
+  add WH_WAGESURCHARGE double precision,
+  add WH_WAGEHOURSURCHARGE double precision,
+  add WH_WAGEOVERTIMESURCHARGE double precision,
+  add WH_WAGEDEDUCTION double precision;
+
+/* ---- Wage reports: the payslip's hour specification groups the hour items
+ * by week, day and their percentages; an employee's hour-specification
+ * options (bits: 0x100 specify, 0x200 report -1, 0x400 per function, 0x800 per
+ * wage total, 0x1000 per project, 0x2000 per period, 0x4000 per week, 0x8000
+ * per day) and whether the payslip prints the save-as-you-earn hours. */
+alter table TBL_WAGE_HOURS
+  add WH_WEEK integer,
+  add WH_DAY integer,
+  add WH_WAGE_PERCENTAGE double precision,
+  add WH_HOURSURCHARGE_PERC double precision,
+  add WH_OVERTIMESURCHARGE_PERC double precision;
+alter table TBL_WERKNEMER_LOONTECHNISCH
+  add WE_SPECIFICATIE_UREN_OPTIES integer,
+  add WE_PRINT_PLUSMIN char(1);
+
+/* ---- Wage reports: the employer's payslip options (bits of
+ * KV_LNSTRK_OPTIES order the payslips: 0x20 by employee number, 0x40 by name,
+ * 0x80000 by search name, 0x80 by zip code), the offsets of the address and
+ * the employer's hour-specification and wage options. */
+alter table TBL_KORVANE
+  add KV_LNSTRK_OPTIES integer,
+  add KV_LNSTRK_2_LINKS_X integer,
+  add KV_LNSTRK_2_LINKS_Y integer,
+  add KV_SPECIFICATIE_UREN_OPTIES integer,
+  add KV_WG_OPTIES_1 integer;
+
+/* ---- Wage reports: the payment data of a wage run per employee and period
+ * (net wage, course-of-life and savings transfers with their accounts) and the
+ * stored wage data per employee and period that wage-history reports print. */
+create table TBL_SUPPORT_PAYMENTDATA (
+  SP_ID integer not null,
+  SP_REL_ID integer,
+  SP_PERIOD_ID integer,
+  SP_NET_ACCOUNTNUMBER varchar(34),
+  SP_NET_BOOKINGDESCRIPTION varchar(60),
+  SP_NET_BANKCODE varchar(20),
+  SP_NET_NAME varchar(60),
+  SP_NET_CITY varchar(60),
+  SP_NETWAGE double precision,
+  SP_COL_ACCOUNTNUMBER varchar(34),
+  SP_COL_BOOKINGDESCRIPTION varchar(60),
+  SP_COL_BANKCODE varchar(20),
+  SP_COL_NAME varchar(60),
+  SP_COL_CITY varchar(60),
+  SP_COURSEOFLIFEWAGE double precision,
+  SP_SAV_ACCOUNTNUMBER varchar(34),
+  SP_SAV_BOOKINGDESCRIPTION varchar(60),
+  SP_SAV_BANKCODE varchar(20),
+  SP_SAV_NAME varchar(60),
+  SP_SAV_CITY varchar(60),
+  SP_SAVINGSWAGE double precision,
+  constraint PRM_TBL_SUPPORT_PAYMENTDATA primary key (SP_ID));
+create table TBL_WAGE_EMPLOYEE_DATA (
+  WED_ID integer not null,
+  WED_EMPLOYEE_ID integer,
+  WED_PERIOD_NUMBER integer,
+  constraint PRM_TBL_WAGE_EMPLOYEE_DATA primary key (WED_ID));
+
 /* ---- Work orders of the planning: the columns a printed work-order report
  * marks (started, print date and time, state). */
 create table TBL_WORKFLOW (
@@ -1613,3 +1714,10 @@ create table TBL_WERKNEMER_RAYON (
   WR_REL_ID integer not null,
   WR_RAYON varchar(20) not null,
   constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_REL_ID, WR_RAYON));
+
+/* ---- Wage reports: an employee's district assignment also carries the
+ * employee number and the dates it holds from and until (open: null). */
+alter table TBL_WERKNEMER_RAYON
+  add WR_WERKNEMER integer,
+  add WR_FROM date,
+  add WR_UNTIL date;

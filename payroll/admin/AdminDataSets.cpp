@@ -43,24 +43,6 @@ db::TDataSource* NewAdminSource(rtl::TComponent* Owner, const std::string& Name,
     return source;
 }
 
-void AddCalculatedTextFields(db::TDataSet* DataSet, const std::vector<std::string>& Names, int32_t Size)
-{
-    DataSet->BeforeOpen = [Names, Size](db::TDataSet* Opening) {
-        if (Opening->FieldCount() > 0)
-            return;  // made at an earlier opening
-        Opening->InitFieldDefs();
-        for (int32_t i = 0; i < Opening->FieldDefs()->Count(); ++i)
-            Opening->FieldDefs()->Items(i)->CreateField(Opening, Opening);
-        for (const std::string& name : Names) {
-            auto* field = rtl::New<db::TStringField>(Opening);
-            field->SetFieldName(name);
-            field->SetSize(Size);
-            field->SetFieldKind(db::TFieldKind::fkCalculated);
-            field->SetDataSet(Opening);
-        }
-    };
-}
-
 void BindNewKey(TUniKvTable* Table, TUniKvQuery* Insert, const std::string& KeyField,
                 std::function<void(db::TDataSet*)> Defaults)
 {
@@ -76,13 +58,6 @@ void SetYesNoText(db::TDataSet* DataSet, const std::string& Target, const std::s
     DataSet->FieldByName(Target)->SetAsString(TranslateText(DataSet->FieldByName(Source)->AsBoolean() ? "Ja" : "Nee"));
 }
 
-db::Variant LookupValue(db::TDataSet* Lookup, const std::string& KeyColumn, const db::TField* Key,
-                        const std::string& ResultColumn)
-{
-    if (Key->IsNull() || !Lookup->Active())
-        return {};
-    return Lookup->Lookup(KeyColumn, {Key->AsVariant()}, ResultColumn);
-}
 
 void RefuseOperation(const std::string& Text)
 {

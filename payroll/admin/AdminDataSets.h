@@ -3,6 +3,8 @@
 // dataset event says no, and closing a module's open datasets.
 #pragma once
 
+#include "AlgDatabase.h"  // AddCalculatedTextFields, LookupValue
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -30,11 +32,6 @@ TUniKvTable* FindAdminTable(const rtl::TComponent* Module, const std::string& Na
 // A data source named Name showing DataSet, owned by Owner.
 db::TDataSource* NewAdminSource(rtl::TComponent* Owner, const std::string& Name, db::TDataSet* DataSet);
 
-// Gives DataSet the text fields Names (calculated, Size characters) beside the
-// columns of its table: before the first opening, the columns' fields are made
-// from the database's description and the calculated fields added after them.
-// The dataset's BeforeOpen is taken for this.
-void AddCalculatedTextFields(db::TDataSet* DataSet, const std::vector<std::string>& Names, int32_t Size = 40);
 
 // New records of Table get the next key in KeyField (the highest + 1, found
 // with Insert) and then the defaults that Defaults writes (when given).
@@ -45,10 +42,6 @@ void BindNewKey(TUniKvTable* Table, TUniKvQuery* Insert, const std::string& KeyF
 // Boolean field Source.
 void SetYesNoText(db::TDataSet* DataSet, const std::string& Target, const std::string& Source);
 
-// The ResultColumn of the first row of Lookup whose KeyColumn equals Key;
-// null when Key is null, Lookup is closed or no row matches.
-db::Variant LookupValue(db::TDataSet* Lookup, const std::string& KeyColumn, const db::TField* Key,
-                        const std::string& ResultColumn);
 
 // Refuses the running dataset operation: shows Text (translated) as an
 // information message and raises the silent rtl::EAbort.

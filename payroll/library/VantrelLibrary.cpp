@@ -15,6 +15,7 @@
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "payrollAdminLibrary.h"
+#include "payrollAdminFormsLibrary.h"
 #include "payrollPersonnelLibrary.h"
 #include "payrollCalculationLibrary.h"
 #include "payrollDeclarationLibrary.h"
@@ -280,6 +281,7 @@ void VantrelInitialize()
     payrollWageInitialize();
     payrollCalculationInitialize();
     payrollAdminInitialize();
+    payrollAdminFormsInitialize();
     payrollDeclarationInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
     // Loading happens inside the host's dlopen, before it may show anything:
@@ -308,6 +310,7 @@ void VantrelFinalize()
     VantrelLogout();
     SetHostTerminationHandler({});
     payrollDeclarationFinalize();
+    payrollAdminFormsFinalize();
     payrollAdminFinalize();
     payrollCalculationFinalize();
     payrollWageFinalize();

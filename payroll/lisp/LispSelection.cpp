@@ -152,6 +152,31 @@ bool TFrmInputlineEditor::Execute()
     return FConfirmed;
 }
 
+void TFrmInputlineEditor::Prepare(const db::Variant& Value, const TSelectionObject& Entry,
+                                  const db::Variant& InitialValue, int32_t /*Options*/)
+{
+    FValueKind = Entry.ValueKind;
+    const std::string initial = InitialValue.IsNull() ? std::string() : InitialValue.AsString();
+    SetValueText(initial.empty() && !Value.IsNull() ? Value.AsString() : initial);
+}
+
+int32_t TFrmInputlineEditor::ShowModal()
+{
+    FWindow->setWindowTitle(QString::fromStdString(Caption()));
+    return Execute() ? 1 : 2;
+}
+
+void TFrmInputlineEditor::GetResult(db::Variant& Value, std::string& Text, int32_t& Count)
+{
+    Text = ValueText();
+    Count = 1;
+    double number = 0;
+    if (FValueKind == ptNumber && rtl::TryStrToFloat(Text, number))
+        Value = number;
+    else
+        Value = Text;
+}
+
 void TFrmInputlineEditor::LoadValue(const TLispField& Field)
 {
     FLblIdent->setText(QString::fromStdString(Field.Name()));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Component.h"
+#include "DbCommon.h"
 #include "LispValues.h"
 
 #include <functional>
@@ -73,10 +74,24 @@ public:
     // Whether the user confirmed the form (OK).
     virtual bool Confirmed() const = 0;
 
-protected:
+    // ---- opened by selection name (ExecuteSelection)
+    const std::string& SelectionName() const { return FSelectionName; }
+    void SetSelectionName(const std::string& Value) { FSelectionName = Value; }
     void SetCaption(const std::string& Value) { FCaption = Value; }
+    // Prepares the form to edit Value: Entry is the form's registry entry,
+    // InitialValue the caller's starting text (a text variant), Options the
+    // caller's options (-1: none).
+    virtual void Prepare(const db::Variant& /*Value*/, const TSelectionObject& /*Entry*/,
+                         const db::Variant& /*InitialValue*/, int32_t /*Options*/)
+    {
+    }
+    // Shows the form modally; answers the modal result (1 OK, 2 Cancel).
+    virtual int32_t ShowModal() { return 2; }
+    // After OK: the chosen value, its text and how many values were chosen.
+    virtual void GetResult(db::Variant& /*Value*/, std::string& /*Text*/, int32_t& /*Count*/) {}
 
 private:
+    std::string FSelectionName;
     std::string FCaption;
     bool FFlag = false;
     TUniKvConnection* FConnection = nullptr;
@@ -114,6 +129,12 @@ public:
     void StoreValue(TLispField& Field) override;
     void Setup() override {}
     bool Confirmed() const override { return FConfirmed; }
+    // The edit shows InitialValue, or Value when that is empty; OK hands back
+    // the typed text (a number for a number entry when it reads as one).
+    void Prepare(const db::Variant& Value, const TSelectionObject& Entry, const db::Variant& InitialValue,
+                 int32_t Options) override;
+    int32_t ShowModal() override;
+    void GetResult(db::Variant& Value, std::string& Text, int32_t& Count) override;
 
 private:
     QDialog* FWindow;
@@ -123,6 +144,7 @@ private:
     QPushButton* FBtnOk;
     QPushButton* FBtnCancel;
     bool FConfirmed = false;
+    int16_t FValueKind = ptString;
 };
 
 // Creates a form of FormClass owned by Owner; Translate (when given) then

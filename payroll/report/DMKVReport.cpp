@@ -8,6 +8,7 @@
 #include "KvMemTable.h"
 #include "KvMessages.h"
 #include "Report.h"
+#include "ReportOutput.h"
 #include "ReportRender.h"
 #include "FbClient.h"
 #include "frxBDEComponents.h"
@@ -327,20 +328,12 @@ void TDMKVReport::Prepare(report::TReport& Report, bool ClearLastReport)
 
 void TDMKVReport::Preview(report::TReport& Report)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw report::EReportError("A report preview needs the program's windows");
-    report::TPreviewWidget* preview = Report.CreatePreview(nullptr);
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowTitle(QString::fromStdString(Report.ReportName()));
-    preview->show();
+    OutputPreparedReport(Report, TReportOutputKind::Preview);
 }
 
 void TDMKVReport::PrintPrepared(report::TReport& Report)
 {
-    QPrinter printer;
-    if (PrinterSetup)
-        PrinterSetup(printer);
-    Report.Print(printer);
+    OutputPreparedReport(Report, TReportOutputKind::Print, PrinterSetup);
 }
 
 void TDMKVReport::ShowOrPrint(bool Print)

@@ -3,8 +3,15 @@
 #include "DMKVReport.h"
 #include "DMKVDesignReport.h"
 #include "DMKVDesignSchedulingReport.h"
+#include "DM_Reporting.h"
+#include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
+#include "ReportOverview.h"
+#include "dm_WageReports.h"
 #include "frx_kvBDEComponents.h"
+#include "payrollCalculationLibrary.h"
+#include "payrollGuiLibrary.h"
+#include "payrollLispLibrary.h"
 #include "payrollPersistenceLibrary.h"
 #include "payrollServicesLibrary.h"
 
@@ -19,9 +26,16 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
+    payrollGuiInitialize();
+    payrollLispInitialize();
     payrollPersistenceInitialize();
     rtlReportInitialize();
+    payrollCalculationInitialize();
     rtl::RegisterClass(TDMKVReport::StaticClass());
+    rtl::RegisterClass(TDMReporting::StaticClass());
+    rtl::RegisterClass(TdmWageReports::StaticClass());
+    rtl::RegisterClass(TReportOverview::StaticClass());
+    RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
     rtl::RegisterClass(TDMKVDesignReport::StaticClass());
     rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
@@ -32,12 +46,19 @@ void payrollReportFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    UnregisterFormClass("TFrmKvOverzichten");
+    rtl::UnRegisterClass(TReportOverview::StaticClass());
+    rtl::UnRegisterClass(TdmWageReports::StaticClass());
+    rtl::UnRegisterClass(TDMReporting::StaticClass());
     UnregisterKvBDEComponents();
     rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
     rtl::UnRegisterClass(TDMKVReport::StaticClass());
+    payrollCalculationFinalize();
     rtlReportFinalize();
     payrollPersistenceFinalize();
+    payrollLispFinalize();
+    payrollGuiFinalize();
     payrollServicesFinalize();
 }

@@ -3,6 +3,7 @@
 #include "KvConfig.h"
 
 #include "FbClient.h"
+#include "Fields.h"
 #include "MessageSeam.h"
 #include "Registry.h"
 #include "SqlText.h"
@@ -315,4 +316,30 @@ int32_t AlgFindPeriod(rtl::TDateTime Date, int32_t Kind, rtl::TDateTime& DateFro
     int32_t number = query->FieldByName("NUMMER")->AsInteger();
     query->Close();
     return number;
+}
+
+void AddCalculatedTextFields(db::TDataSet* DataSet, const std::vector<std::string>& Names, int32_t Size)
+{
+    DataSet->BeforeOpen = [Names, Size](db::TDataSet* Opening) {
+        if (Opening->FieldCount() > 0)
+            return;  // made at an earlier opening
+        Opening->InitFieldDefs();
+        for (int32_t i = 0; i < Opening->FieldDefs()->Count(); ++i)
+            Opening->FieldDefs()->Items(i)->CreateField(Opening, Opening);
+        for (const std::string& name : Names) {
+            auto* field = rtl::New<db::TStringField>(Opening);
+            field->SetFieldName(name);
+            field->SetSize(Size);
+            field->SetFieldKind(db::TFieldKind::fkCalculated);
+            field->SetDataSet(Opening);
+        }
+    };
+}
+
+db::Variant LookupValue(db::TDataSet* Lookup, const std::string& KeyColumn, const db::TField* Key,
+                        const std::string& ResultColumn)
+{
+    if (Key->IsNull() || !Lookup->Active())
+        return {};
+    return Lookup->Lookup(KeyColumn, {Key->AsVariant()}, ResultColumn);
 }

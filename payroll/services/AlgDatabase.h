@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rtl {
 class TStrings;
@@ -95,3 +96,16 @@ std::string AlgPeriodOverlapText(const std::string& StartColumn, const std::stri
 // The number of the period of division Kind (1 year .. 8 days) that contains Date,
 // with its bounds; 0 and zero dates when there is none or Kind is unknown.
 int32_t AlgFindPeriod(rtl::TDateTime Date, int32_t Kind, rtl::TDateTime& DateFrom, rtl::TDateTime& DateUntil);
+
+// ---- fields made at run time
+
+// Gives DataSet the text fields Names (calculated, Size characters) beside the
+// columns of its table: before the first opening, the columns' fields are made
+// from the database's description and the calculated fields added after them.
+// The dataset's BeforeOpen is taken for this.
+void AddCalculatedTextFields(db::TDataSet* DataSet, const std::vector<std::string>& Names, int32_t Size = 40);
+
+// The ResultColumn of the first row of Lookup whose KeyColumn equals Key;
+// null when Key is null, Lookup is closed or no row matches.
+db::Variant LookupValue(db::TDataSet* Lookup, const std::string& KeyColumn, const db::TField* Key,
+                        const std::string& ResultColumn);

@@ -20,6 +20,34 @@
 #include <algorithm>
 
 RTL_IMPLEMENT_CLASS(TDataModule, rtl::TComponent)
+
+namespace {
+std::vector<TDataModule*>& LivingDataModules()
+{
+    static std::vector<TDataModule*> modules;
+    return modules;
+}
+}  // namespace
+
+TDataModule::TDataModule(rtl::TComponent* AOwner) : rtl::TComponent(AOwner)
+{
+    LivingDataModules().push_back(this);
+}
+
+TDataModule::~TDataModule()
+{
+    std::erase(LivingDataModules(), this);
+}
+
+TDataModule* FindDataModule(const std::string& Name)
+{
+    if (Name.empty())
+        return nullptr;
+    for (TDataModule* module : LivingDataModules())
+        if (rtl::SameText(module->Name(), Name))
+            return module;
+    return nullptr;
+}
 RTL_IMPLEMENT_CLASS(TIFCKConnection, rtl::TObject)
 RTL_IMPLEMENT_CLASS(TKVSession, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(ESessionError, rtl::Exception)

@@ -32,11 +32,18 @@ class TUniKvQuery;
 
 // A non-visual container of queries, tables and data sources. Descendants
 // create their components in the constructor, owned by the module.
+// Every data module that lives is listed (in order of creation), so that forms
+// can bind to a module by its name.
 class TDataModule : public rtl::TComponent {
     RTL_DECLARE_CLASS(TDataModule)
 public:
-    explicit TDataModule(rtl::TComponent* AOwner = nullptr) : rtl::TComponent(AOwner) {}
+    explicit TDataModule(rtl::TComponent* AOwner = nullptr);
+    ~TDataModule() override;
 };
+
+// The first living data module named Name (compared without regard to case);
+// nil when none (also for an empty name).
+TDataModule* FindDataModule(const std::string& Name);
 
 // ---- session
 

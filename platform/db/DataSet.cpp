@@ -1251,8 +1251,11 @@ void TDataLink::DataEvent(TDataEvent Event, TField* Field)
         if (FActive)
             RecordChanged(Field);
         break;
-    case TDataEvent::deLayoutChange:
     case TDataEvent::deUpdateRecord:
+        if (FActive)
+            UpdateData();
+        break;
+    case TDataEvent::deLayoutChange:
     case TDataEvent::deCheckBrowseMode:
         break;
     }

@@ -397,6 +397,8 @@ protected:
     virtual void DataSetScrolled() {}
     virtual void RecordChanged(TField*) {}
     virtual void EditingChanged() {}
+    // Post asks the links to write what their controls hold into the fields.
+    virtual void UpdateData() {}
 
 private:
     friend class TDataSource;

@@ -31,6 +31,7 @@
 #include "un_EmployeeIllnessData.h"
 #include "un_Reservations.h"
 #include "un_TaxIllnessSettings.h"
+#include "un_TaxOptions.h"
 #include "un_WageReservations.h"
 
 namespace {
@@ -86,6 +87,8 @@ std::span<const rtl::ClassInfo* const> Classes()
         &TSYEReservation::StaticClass(),
         &TSYEReservationAccrue::StaticClass(),
         &TReservationAccrue::StaticClass(),
+        // Tax options.
+        &TTaxOptions::StaticClass(),
     };
     return classes;
 }

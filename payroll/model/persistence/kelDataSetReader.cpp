@@ -121,6 +121,15 @@ TkelClassReaderDataSetItem* TkelDataSetReader::FindRootItem(const std::string& N
     return nullptr;
 }
 
+void TkelDataSetReader::EndRead()
+{
+    if (!FItems->IsEmpty())
+        return;
+    for (int32_t i = 0; i < FDataSets->GetSize(); ++i)
+        if (auto* item = dynamic_cast<TkelClassReaderDataSetItem*>(FDataSets->GetElement(i)))
+            item->ForgetUnheldObjects();
+}
+
 // ---------------------------------------------------------------- objects
 
 rtl::TObject* TkelDataSetReader::ReadObject(const std::string& Name)
@@ -133,9 +142,11 @@ rtl::TObject* TkelDataSetReader::ReadObject(const std::string& Name)
             result = ReadObjectFromCurrentRecord(item);
         } catch (...) {
             PopItem();
+            EndRead();
             throw;
         }
         PopItem();
+        EndRead();
         TObjectItemAddRef(result);  // the caller's
     } else {
         LogMsg(3523, "ReadObject", {Name});
@@ -167,7 +178,8 @@ rtl::TObject* TkelDataSetReader::ReadObjectFromCurrentRecord(TkelClassReaderData
             LogMsg(3104, "ReadObjectFromCurrentRecord", {className});
         }
     } catch (...) {
-        if (!entered)
+        // An object that failed to read goes, unless an item reference holds it.
+        if (!entered || Item->ForgetUnheldObject(id))
             FreeUnowned(obj);
         throw;
     }

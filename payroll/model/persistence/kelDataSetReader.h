@@ -7,9 +7,13 @@
 // default (nil, empty, 0); errors of the datasets and of the objects' own
 // reads pass to the caller.
 //
-// Ownership. Each class item remembers the objects read from its records (a
+// Ownership. Each class item remembers the items read from its records (a
 // record reached again, through any relation or root read, yields the same
-// object) and holds one item reference on each until the item goes. ReadObject
+// object) and holds one item reference on each until the item goes. Objects
+// that are no items cannot be held: they are remembered only until the
+// outermost ReadObject returns (within it a record reached again yields the
+// same object; a later read makes a new one), so an owner may free them at
+// once and the items never touch them again. ReadObject
 // answers a new object with one more item reference, the caller's, which the
 // caller drops with Free; objects reached through relations are the reader
 // items' until a holder takes references of its own.
@@ -71,6 +75,10 @@ public:
 
 private:
     TkelClassReaderDataSetItem* Current() const;
+    // When the outermost read is over: the items forget the objects they hold
+    // no reference on (objects that are no items), which now belong to whoever
+    // took them.
+    void EndRead();
     void PushItem(TkelClassReaderDataSetItem* Item);
     void PopItem();
     TkelClassReaderDataSetItem* FindClassItem(const rtl::ClassInfo* Class) const;

@@ -1,5 +1,7 @@
 #include "kelDataSetSn.h"
 
+#include <algorithm>
+
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "SysUtils.h"
@@ -233,6 +235,8 @@ TkelClassReaderDataSetItem::~TkelClassReaderDataSetItem()
 void TkelClassReaderDataSetItem::BeforeDestruction()
 {
     TkelClassDataSetItem::BeforeDestruction();
+    // Only held objects are touched: the others may be gone already.
+    ForgetUnheldObjects();
     ReleaseReferencedObjects(FReferences);
 }
 
@@ -246,5 +250,27 @@ void TkelClassReaderDataSetItem::AddObject(rtl::TObject* Obj, int32_t Id)
 {
     if (!FReferences->AddObjectReference(Obj, Id))
         return;
-    TObjectItemAddRef(Obj);
+    if (rtl::Query<IkelItem>(Obj))
+        TObjectItemAddRef(Obj);
+    else
+        FUnheldIds.push_back(Id);
+}
+
+bool TkelClassReaderDataSetItem::ForgetUnheldObject(int32_t Id)
+{
+    auto found = std::find(FUnheldIds.begin(), FUnheldIds.end(), Id);
+    if (found == FUnheldIds.end())
+        return false;
+    FUnheldIds.erase(found);
+    if (TkelObjectReference* ref = FReferences->GetByReference(Id))
+        FReferences->Remove(ref);
+    return true;
+}
+
+void TkelClassReaderDataSetItem::ForgetUnheldObjects()
+{
+    for (int32_t id : FUnheldIds)
+        if (TkelObjectReference* ref = FReferences->GetByReference(id))
+            FReferences->Remove(ref);
+    FUnheldIds.clear();
 }

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace db {
 class TDataSet;
@@ -227,10 +228,19 @@ public:
     TkelReaderObjectReferenceTable* References() const { return FReferences; }
     // The object read for Id, or nil.
     rtl::TObject* ObjectOf(int32_t Id) const;
-    // Enters Obj under Id (nothing when Id is known) with an item reference.
+    // Enters Obj under Id (nothing when Id is known): an item with an item
+    // reference, any other object without one, until ForgetUnheldObjects.
     void AddObject(rtl::TObject* Obj, int32_t Id);
+    // Forgets the objects entered without a reference (those that are no
+    // items): the reader calls it when a read ends, since such an object
+    // belongs to whoever took it and may go at any time after.
+    void ForgetUnheldObjects();
+    // Forgets the object of Id when it was entered without a reference; true
+    // then.
+    bool ForgetUnheldObject(int32_t Id);
 
 private:
     TkelReaderObjectReferenceTable* FReferences;
     TObjectItemRef FSource;
+    std::vector<int32_t> FUnheldIds;  // ids of the entries without a reference
 };

@@ -16,6 +16,7 @@
 #include "un_ItemSummarizer.h"
 #include "un_TaxAllowances.h"
 #include "CalculationTestSupport.h"
+#include "SessionTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -95,27 +96,6 @@ Totals Summary(std::initializer_list<TEmployeeAllowance*> Allowances)
     Owned<TkelIterator> it(list->Iterator());
     return TotalsOf(TEmployeeAllowance::BuildAllowanceSummary(it.Get()));
 }
-
-// Holds a session with the activities for the test's scope (its program
-// security reads a payroll database).
-class TSessionScope {
-public:
-    explicit TSessionScope(std::vector<int32_t> Activities)
-        : FSession(rtl::New<TKVSession>()), FSecurity(rtl::New<TDMProgramSecurity>())
-    {
-        FSession->SetProgramSecurity(FSecurity.Get());
-        FSession->Activities() = std::move(Activities);
-        SessionHolder()->SetSession(FSession.Get());
-    }
-    ~TSessionScope() { SessionHolder()->SetSession(nullptr); }
-    TSessionScope(const TSessionScope&) = delete;
-    TSessionScope& operator=(const TSessionScope&) = delete;
-
-private:
-    TPayrollTestDatabase FDatabase;
-    Owned<TKVSession> FSession;
-    Owned<TDMProgramSecurity> FSecurity;
-};
 
 // A maximised daily allowance of 10 a day stops at the maximum; a factor
 // accrues that many days; without a maximum it goes on; a value of 0 accrues

@@ -299,7 +299,7 @@ TEST_F(SettingsObjects, SupplementsWithTheirFunctions)
 TEST_F(SettingsObjects, HourAndVFTSettingsWithReadingAdjustments)
 {
     ReadAll();
-    // Non-item settings outlive the reader, which knows them by address.
+    // Non-item settings are their reader's caller's: they outlive the reader.
     Owned<TTaxHourSettings> hours(rtl::As<TTaxHourSettings>(FReader->ReadObject("TaxHourSettings101")));
     Owned<TTaxVFTSettings> vft(rtl::As<TTaxVFTSettings>(FReader->ReadObject("TaxVFTSettings102")));
     Owned<TTaxVFTSettings> none(rtl::As<TTaxVFTSettings>(FReader->ReadObject("TaxVFTSettings101")));

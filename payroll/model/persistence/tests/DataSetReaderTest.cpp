@@ -224,10 +224,43 @@ public:
     bool EndAnswer = false;
 };
 
+// An object that is no item (no reference count), owned by whoever reads it.
+class TPlainSetting : public TkelNonReferenceCountedInterfacedObject, public virtual IkelRelationalSerializable {
+    RTL_DECLARE_CLASS(TPlainSetting)
+public:
+    void RelationalDefineObject(TkelRelationalSerializationWriter*) override {}
+    void RelationalWriteObject(TkelRelationalSerializationWriter*) override {}
+    void RelationalReadObject(TkelRelationalSerializationReader* Reader) override
+    {
+        Size = Reader->ReadIntegerProperty("Size");
+    }
+    int32_t Size = 0;
+};
+
+// No item either, as the setting: it owns the setting it reads and frees it
+// when it goes.
+class TSettingOwner : public TkelNonReferenceCountedInterfacedObject, public virtual IkelRelationalSerializable {
+    RTL_DECLARE_CLASS(TSettingOwner)
+public:
+    ~TSettingOwner() override { rtl::Destroy(Setting); }
+    void RelationalDefineObject(TkelRelationalSerializationWriter*) override {}
+    void RelationalWriteObject(TkelRelationalSerializationWriter*) override {}
+    void RelationalReadObject(TkelRelationalSerializationReader* Reader) override
+    {
+        Setting = dynamic_cast<TPlainSetting*>(Reader->ReadOneToOneRelation("Setting", &TPlainSetting::StaticClass()));
+        // The same record through a second relation within the read.
+        Again = dynamic_cast<TPlainSetting*>(Reader->ReadOneToOneRelation("Setting", &TPlainSetting::StaticClass()));
+    }
+    TPlainSetting* Setting = nullptr;
+    TPlainSetting* Again = nullptr;
+};
+
 }  // namespace
 
 #include "ClassBuilder.h"
 RTL_IMPLEMENT_CLASS(TProbe, TkelItem)
+RTL_IMPLEMENT_CLASS(TPlainSetting, TkelNonReferenceCountedInterfacedObject)
+RTL_IMPLEMENT_CLASS(TSettingOwner, TkelNonReferenceCountedInterfacedObject)
 
 namespace {
 
@@ -330,6 +363,68 @@ TEST(DataSetReaderLayout, KeysAsDataReadersWriteThem)
                         "with identifier -1"),
               problems.end());
     root->Free();
+}
+
+// Objects that are no items are the reader's only while one read runs: their
+// owners may free them at once, before the reader and its items go, and two
+// reads never hand out one such object to two owners.
+class DataSetReaderUnheldObjects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetClassRegistry()->RegisterClass(TPlainSetting::StaticClass());
+        GetClassRegistry()->RegisterClass(TSettingOwner::StaticClass());
+        TkelClassReaderDataSetItem* owners = HandMadeItem(TSettingOwner::StaticClass(), {"Setting"});
+        FSets->Add(owners);
+        owners->DataSet()->AppendRecord({1, std::string("First"), 5});
+        owners->DataSet()->AppendRecord({2, std::string("Second"), 5});
+        TkelClassReaderDataSetItem* settings = HandMadeItem(TPlainSetting::StaticClass(), {"Size"});
+        FSets->Add(settings);
+        settings->DataSet()->AppendRecord({5, db::Variant(), 42});
+        FReader.Reset(rtl::New<TkelDataSetReader>(FSets.Get(), nullptr));
+    }
+    void TearDown() override
+    {
+        FReader.Reset();
+        FSets.Reset();
+        GetClassRegistry()->UnregisterClass(TSettingOwner::StaticClass());
+        GetClassRegistry()->UnregisterClass(TPlainSetting::StaticClass());
+    }
+    TSettingOwner* Read(const std::string& Name) { return rtl::As<TSettingOwner>(FReader->ReadObject(Name)); }
+
+    rtl::Owned<TkelNameOrderedSet> FSets{rtl::New<TkelNameOrderedSet>()};
+    rtl::Owned<TkelDataSetReader> FReader;
+};
+
+TEST_F(DataSetReaderUnheldObjects, AnOwnerFreesItsSettingBeforeTheReaderGoes)
+{
+    TSettingOwner* first = Read("First");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->Setting, nullptr);
+    EXPECT_EQ(first->Setting->Size, 42);
+    EXPECT_EQ(first->Again, first->Setting);  // one object per record within a read
+    rtl::Destroy(first);                      // frees the setting as well
+    FReader.Reset();
+    FSets.Reset();  // the items go without touching the freed setting
+}
+
+TEST_F(DataSetReaderUnheldObjects, EachReadMakesItsOwnSetting)
+{
+    TSettingOwner* first = Read("First");
+    TSettingOwner* second = Read("Second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->Setting, nullptr);
+    EXPECT_NE(second->Setting, first->Setting);
+    EXPECT_EQ(second->Setting->Size, 42);
+    rtl::Destroy(first);
+    // Reading after an owner went never hands out its freed setting.
+    TSettingOwner* again = Read("First");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->Setting->Size, 42);
+    rtl::Destroy(again);
+    rtl::Destroy(second);
 }
 
 }  // namespace

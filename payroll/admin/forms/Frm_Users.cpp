@@ -1,0 +1,180 @@
+#include "Frm_Users.h"
+
+#include "DateUtils.h"
+#include "KvMessages.h"
+#include "MessageSeam.h"
+#include "un_wobHtml.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const Languages[] = {"Nederlands", "Duits", "Engels", "Spaans", "Frans Belgisch", "Frans Frans",
+                                 "Italiaans", "Vlaams", "Portugees", "Spaans argentijns", "Portugees Braziliaans"};
+
+const char* const LabelCaptions[] = {"Gebruikersnummer", "Aanlogcode", "Voornaam",      "Achternaam",
+                                     "Omschrijving",     "Wachtwoord", "Geboortedatum", "Taalcode"};
+
+// The date edit's lowest date stands for "no date".
+const QDate NoDate(1899, 12, 30);
+
+QString Q(const std::string& Text)
+{
+    return QString::fromStdString(Text);
+}
+
+std::string S(const QString& Text)
+{
+    return Text.toStdString();
+}
+
+QDate ToQDate(double Value)
+{
+    if (Value == 0)
+        return NoDate;
+    int year = 0, month = 0, day = 0;
+    rtl::DecodeDate(Value, year, month, day);
+    return QDate(year, month, day);
+}
+
+double FromQDate(const QDate& Value)
+{
+    if (!Value.isValid() || Value == NoDate)
+        return 0;
+    return rtl::EncodeDate(Value.year(), Value.month(), Value.day());
+}
+
+}  // namespace
+
+TFrmUsers::TFrmUsers(QWidget* Owner) : TFrmKorVane(Owner)
+{
+    setObjectName("FrmUsers");
+    setWindowTitle("Gebruikers");
+    auto* layout = new QVBoxLayout(this);
+    pnlHeader = new TwobHtmlPanel(this);
+    pnlHeader->setObjectName("pnlHeader");
+    pnlHeader->setMinimumHeight(60);
+    layout->addWidget(pnlHeader);
+
+    auto* form = new QFormLayout;
+    int labelIndex = 0;
+    const auto row = [&](QLabel*& Label, const char* Name, QWidget* Control) {
+        Label = new QLabel(LabelCaptions[labelIndex++], this);
+        Label->setObjectName(Name);
+        form->addRow(Label, Control);
+    };
+    EditUS_ID = new QLineEdit(this);
+    EditUS_ID->setObjectName("EditUS_ID");
+    EditUS_ID->setReadOnly(true);
+    EditUS_ID->setEnabled(false);
+    EditUS_IDENT = new QLineEdit(this);
+    EditUS_IDENT->setObjectName("EditUS_IDENT");
+    EditUS_IDENT->setMaxLength(8);
+    connect(EditUS_IDENT, &QLineEdit::textEdited, this, [this](const QString& Text) {
+        if (Text != Text.toUpper()) {
+            const int cursor = EditUS_IDENT->cursorPosition();
+            EditUS_IDENT->setText(Text.toUpper());
+            EditUS_IDENT->setCursorPosition(cursor);
+        }
+    });
+    EditUS_FIRST_NAME = new QLineEdit(this);
+    EditUS_FIRST_NAME->setObjectName("EditUS_FIRST_NAME");
+    EditUS_LAST_NAME = new QLineEdit(this);
+    EditUS_LAST_NAME->setObjectName("EditUS_LAST_NAME");
+    EditUS_DESCRIPTION = new QLineEdit(this);
+    EditUS_DESCRIPTION->setObjectName("EditUS_DESCRIPTION");
+    Editpassword = new QLineEdit(this);
+    Editpassword->setObjectName("Editpassword");
+    Editpassword->setEchoMode(QLineEdit::Password);
+    DateEdit1 = new QDateEdit(this);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->setMinimumDate(NoDate);
+    DateEdit1->setSpecialValueText(" ");
+    DateEdit1->setDisplayFormat("dd-MM-yyyy");
+    cbLanguage = new QComboBox(this);
+    cbLanguage->setObjectName("cbLanguage");
+    for (const char* language : Languages)
+        cbLanguage->addItem(language);
+    EditUserActive = new QCheckBox("Gebruiker actief", this);
+    EditUserActive->setObjectName("EditUserActive");
+
+    row(Label1, "Label1", EditUS_ID);
+    row(Label2, "Label2", EditUS_IDENT);
+    row(Label3, "Label3", EditUS_FIRST_NAME);
+    row(Label4, "Label4", EditUS_LAST_NAME);
+    row(Label5, "Label5", EditUS_DESCRIPTION);
+    row(Label6, "Label6", Editpassword);
+    row(Label7, "Label7", DateEdit1);
+    row(Label8, "Label8", cbLanguage);
+    form->addRow(QString(), EditUserActive);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton("Ok", this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton("Annuleren", this);
+    btnCancel->setObjectName("btnCancel");
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(420, 420);
+}
+
+void TFrmUsers::FormShow()
+{
+    if (UserId == 1 && Protected) {
+        for (QWidget* control : std::initializer_list<QWidget*>{EditUS_IDENT, EditUS_FIRST_NAME, EditUS_LAST_NAME,
+                                                                 EditUS_DESCRIPTION, EditUserActive, DateEdit1})
+            control->setEnabled(false);
+    }
+    pnlHeader->SetText(Q("<BR><IND x=\"20\"><B>" + TranslateText("Gebruiker") + "</B><BR><BR><IND x=\"40\">" +
+                         TranslateText("Invoer gegevens voor gebruiker, alstublieft!") + ".<BR><BR>"));
+    QLabel* const labels[] = {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8};
+    for (size_t i = 0; i < std::size(labels); ++i)
+        labels[i]->setText(Q(TranslateText(LabelCaptions[i])));
+    EditUserActive->setText(Q(TranslateText("Gebruiker actief")));
+    setWindowTitle(Q(TranslateText("Gebruikers")));
+
+    EditUS_ID->setText(QString::number(UserId));
+    EditUS_IDENT->setText(Q(Ident));
+    EditUS_FIRST_NAME->setText(Q(FirstName));
+    EditUS_LAST_NAME->setText(Q(LastName));
+    EditUS_DESCRIPTION->setText(Q(Description));
+    Editpassword->setText(Q(Password));
+    DateEdit1->setDate(ToQDate(BirthDate));
+    EditUserActive->setChecked(Active);
+    cbLanguage->setCurrentIndex(LanguageIndex >= 0 && LanguageIndex < cbLanguage->count() ? LanguageIndex : -1);
+}
+
+void TFrmUsers::btnOkClick()
+{
+    const bool refused = !AnotherActiveLogin && !EditUserActive->isChecked();
+    if (refused)
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
+                               TranslateText("Er moet minstens 1 actieve login-rekening naast SYSDBA"));
+    Ident = S(EditUS_IDENT->text());
+    FirstName = S(EditUS_FIRST_NAME->text());
+    LastName = S(EditUS_LAST_NAME->text());
+    Description = S(EditUS_DESCRIPTION->text());
+    Password = S(Editpassword->text());
+    BirthDate = FromQDate(DateEdit1->date());
+    Active = EditUserActive->isChecked();
+    LanguageIndex = cbLanguage->currentIndex();
+    if (!refused)
+        accept();
+}

@@ -1,0 +1,60 @@
+// The edit form of one user account. The caller fills the fields, shows the
+// form modally and reads the fields back; the form touches no database.
+#pragma once
+
+#include "Frm_KorVane.h"
+
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TwobHtmlPanel;
+
+class TFrmUsers : public TFrmKorVane {
+    Q_OBJECT
+public:
+    explicit TFrmUsers(QWidget* Owner = nullptr);
+
+    // Disables what user 1 may not change when Protected, translates the texts
+    // and copies the fields into the controls.
+    void FormShow() override;
+    // Copies the controls into the fields; closes with OK unless the account
+    // would leave the administration without an active login.
+    void btnOkClick();
+
+    // ---- the caller's fields
+    int32_t UserId = 0;
+    std::string Ident, FirstName, LastName, Description, Password;
+    double BirthDate = 0;  // TDateTime; 0: none
+    bool Active = false;
+    bool Protected = false;
+    int32_t LanguageIndex = 0;
+    // Another active login account than the system account exists.
+    bool AnotherActiveLogin = false;
+
+    QLineEdit* EditUS_ID;
+    QLineEdit* EditUS_IDENT;
+    QLineEdit* EditUS_FIRST_NAME;
+    QLineEdit* EditUS_LAST_NAME;
+    QLineEdit* EditUS_DESCRIPTION;
+    QLineEdit* Editpassword;
+    QDateEdit* DateEdit1;
+    QCheckBox* EditUserActive;
+    QComboBox* cbLanguage;
+    TwobHtmlPanel* pnlHeader;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+};

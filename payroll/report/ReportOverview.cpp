@@ -1,0 +1,1320 @@
+#include "ReportOverview.h"
+
+#include "AlgCol.h"
+#include "AlgDatabase.h"
+#include "ClassBuilder.h"
+#include "DMKVReport.h"
+#include "DateUtils.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "KvMessages.h"
+#include "KvSettings.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+
+#include <algorithm>
+#include <set>
+
+RTL_IMPLEMENT_CLASS(TReportItem, rtl::TObject)
+RTL_IMPLEMENT_CLASS(TReportOverview, rtl::TComponent)
+
+namespace {
+
+// A double-quoted SQL literal (dialect 1), inner quotes doubled.
+std::string Quoted(const std::string& Text)
+{
+    return rtl::AnsiQuotedStr(Text, '"');
+}
+
+std::vector<std::string> SplitLines(const std::string& Text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : Text) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SplitText(const std::string& Text, char Separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : Text) {
+        if (c == Separator) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+std::string Join(const std::vector<std::string>& Parts, const char* Separator)
+{
+    std::string out;
+    for (size_t i = 0; i < Parts.size(); ++i)
+        out += (i ? Separator : "") + Parts[i];
+    return out;
+}
+
+std::string Padded(int32_t Value, size_t Width)
+{
+    std::string text = rtl::IntToStr(Value);
+    return text.size() < Width ? std::string(Width - text.size(), '0') + text : text;
+}
+
+bool ContainsUpper(const std::string& Key, const char* Word)
+{
+    return rtl::UpperCase(Key).find(Word) != std::string::npos;
+}
+
+rtl::Owned<TUniKvQuery> Query(const std::string& DatabaseName, const std::string& Sql)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DatabaseName));
+    query->SQL()->SetText(Sql);
+    return query;
+}
+
+std::string FieldText(TUniKvQuery& Query, const char* Name)
+{
+    db::TField* field = Query.FindField(Name);
+    return field && !field->IsNull() ? field->AsString() : std::string();
+}
+
+std::optional<std::string> FieldOptional(TUniKvQuery& Query, const char* Name)
+{
+    db::TField* field = Query.FindField(Name);
+    if (!field || field->IsNull())
+        return std::nullopt;
+    return field->AsString();
+}
+
+int32_t FieldInt(TUniKvQuery& Query, const char* Name, int32_t Default = 0)
+{
+    db::TField* field = Query.FindField(Name);
+    return field && !field->IsNull() ? field->AsInteger() : Default;
+}
+
+}  // namespace
+
+// ---- name=value lines
+
+bool TNameLess::operator()(const std::string& A, const std::string& B) const
+{
+    return rtl::AnsiCompareText(A, B) < 0;
+}
+
+TNameValueLines::TNameValueLines(const std::string& Text)
+{
+    for (const std::string& line : SplitLines(Text)) {
+        if (line.empty())
+            continue;
+        if (FLines.size() == MaxLines)
+            break;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            FLines.push_back({line, ""});
+        else
+            FLines.push_back({line.substr(0, eq), line.substr(eq + 1)});
+    }
+}
+
+int TNameValueLines::IndexOfName(const std::string& Name) const
+{
+    for (size_t i = 0; i < FLines.size(); ++i)
+        if (rtl::AnsiSameText(FLines[i].Name, Name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<std::string> TNameValueLines::Value(const std::string& Name) const
+{
+    const int i = IndexOfName(Name);
+    if (i < 0)
+        return std::nullopt;
+    return FLines[static_cast<size_t>(i)].Value;
+}
+
+// ---- parameter lines
+
+const std::vector<std::string>& ParamControlClassNames()
+{
+    static const std::vector<std::string> names = {"TCheckBox",     "TRadioGroup",    "TComboBox",       "TRzRadioGroup",
+                                                   "TKvRPCheckBox", "TKvRICheckBox", "TKvRPRadioGroup", "TKvRPEdit"};
+    return names;
+}
+
+TParamControlClass FindParamControlClass(const std::string& Name)
+{
+    static const std::vector<TParamControlClass> classes = {
+        {TParamControlKind::CheckBox, "TCheckBox", false},       {TParamControlKind::RadioGroup, "TRadioGroup", false},
+        {TParamControlKind::ComboBox, "TComboBox", false},       {TParamControlKind::RadioGroup, "TRzRadioGroup", false},
+        {TParamControlKind::CheckBox, "TKvRPCheckBox", true},    {TParamControlKind::CheckBox, "TKvRICheckBox", false},
+        {TParamControlKind::RadioGroup, "TKvRPRadioGroup", true}, {TParamControlKind::Edit, "TKvRPEdit", true}};
+    for (const TParamControlClass& c : classes)
+        if (rtl::SameText(c.Name, rtl::Trim(Name)))
+            return c;
+    return {};
+}
+
+TReportParamList::TReportParamList(const std::string& Text)
+{
+    const TNameValueLines lines(Text);
+    for (const TNameValueLines::TLine& line : lines.Lines()) {
+        if (FParams.size() == MaxParams)
+            break;
+        auto param = std::make_unique<TReportParam>();
+        param->Caption = TranslateText(line.Name);
+        const std::vector<std::string> settings = SplitText(line.Value, ';');
+        param->ControlClass = settings.front();
+        param->Class = FindParamControlClass(param->ControlClass);
+        if (param->Class.Kind == TParamControlKind::CheckBox)
+            param->Checked = false;
+        for (size_t i = 1; i < settings.size() && param->HasControl(); ++i) {
+            if (rtl::Trim(settings[i]).empty())
+                continue;
+            const size_t eq = settings[i].find('=');
+            const std::string key = eq == std::string::npos ? settings[i] : settings[i].substr(0, eq);
+            const std::string value = eq == std::string::npos ? std::string() : settings[i].substr(eq + 1);
+            Apply(*param, key, value);
+        }
+        FParams.push_back(std::move(param));
+    }
+}
+
+void TReportParamList::Apply(TReportParam& Param, const std::string& Key, const std::string& Value)
+{
+    switch (Param.Class.Kind) {
+    case TParamControlKind::Edit:
+        if (ContainsUpper(Key, "TEXT") && !ContainsUpper(Key, "LABEL"))
+            Param.Text = Value;
+        break;
+    case TParamControlKind::CheckBox:
+        Param.Checked = rtl::UpperCase(Value) != "FALSE";
+        break;
+    case TParamControlKind::RadioGroup:
+        if (ContainsUpper(Key, "INDEX")) {
+            int32_t index = 0;
+            if (rtl::TryStrToInt(rtl::Trim(Value), index) && index >= -1)
+                Param.ItemIndex = index;
+        } else if (ContainsUpper(Key, "ITEM")) {
+            if (Param.Items.size() < MaxItems) {
+                Param.Items.push_back(TranslateText(Value));
+                Param.ItemIndex = 0;
+            }
+        } else if (ContainsUpper(Key, "COLUMNS")) {
+            int32_t columns = 0;
+            if (rtl::TryStrToInt(rtl::Trim(Value), columns) && columns >= 1 && columns <= MaxColumns)
+                Param.Columns = columns;
+        } else if (ContainsUpper(Key, "SHOW")) {
+            Param.ShowCaption = true;
+        } else if (ContainsUpper(Key, "PARENT")) {
+            TReportParam* parent = Find(Value);
+            if (parent && parent != &Param && !Param.Parent) {
+                parent->Children.push_back(&Param);
+                Param.Parent = parent;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+TReportParam* TReportParamList::Find(const std::string& Caption) const
+{
+    for (const auto& param : FParams)
+        if (rtl::AnsiSameText(param->Caption, Caption))
+            return param.get();
+    return nullptr;
+}
+
+void TReportParamList::SetEnabled(bool Value)
+{
+    FEnabled = Value;
+    for (const auto& param : FParams) {
+        const bool blockedByParent = param->Parent && param->Parent->Class.Kind == TParamControlKind::CheckBox &&
+                                     !param->Parent->Checked;
+        param->Enabled = Value && !blockedByParent;
+    }
+}
+
+TReportValue TReportParamList::Value(const std::string& Caption) const
+{
+    const TReportParam* param = Find(Caption);
+    if (!param || !param->Class.Readable)
+        return {};
+    switch (param->Class.Kind) {
+    case TParamControlKind::CheckBox:
+        return param->Checked;
+    case TParamControlKind::RadioGroup:
+        return param->ItemIndex;
+    case TParamControlKind::Edit:
+        return param->Text;
+    default:
+        return {};
+    }
+}
+
+// ---- items and lists
+
+TReportItem::~TReportItem() = default;
+
+TReportOverview* TReportItem::Form() const
+{
+    return Owner ? Owner->Form : nullptr;
+}
+
+TReportValue TReportItem::GetParamValue(const std::string& Caption) const
+{
+    return Params ? Params->Value(Caption) : TReportValue{};
+}
+
+std::string TReportItem::GetFilterCondition(const std::string& FilterName) const
+{
+    const TReportOverview* form = Form();
+    return form ? form->GetFilterCondition(*this, FilterName) : std::string();
+}
+
+std::optional<std::vector<std::string>> TReportItem::GetFilterValues(const std::string& FilterName) const
+{
+    const TReportOverview* form = Form();
+    if (!form || !Filters || Filters->IndexOfName(FilterName) < 0)
+        return std::nullopt;
+    auto panel = form->FilterPanels.find(FilterName);
+    if (panel == form->FilterPanels.end() || panel->second.Values.empty())
+        return std::nullopt;
+    std::set<std::string> values;
+    for (const std::string& value : SplitStoredValues(panel->second.Values))
+        values.insert(value);
+    return std::vector<std::string>(values.begin(), values.end());
+}
+
+std::string TReportItem::GetSortOrder() const
+{
+    const TReportOverview* form = Form();
+    return form ? form->GetSortOrder(*this) : std::string();
+}
+
+std::string TReportList::NextKey(const std::string& DocumentClass) const
+{
+    return DocumentClass + Padded(static_cast<int32_t>(FItems.size()), 6);
+}
+
+TReportItem& TReportList::Add(std::unique_ptr<TReportItem> Item)
+{
+    Item->Key = NextKey(Item->DocumentClass);
+    Item->Owner = this;
+    for (auto& child : Item->Children)
+        child.second->Owner = this;
+    TReportItem& added = *Item;
+    FItems[Item->Key] = std::move(Item);
+    return added;
+}
+
+TReportItem* TReportList::Find(const std::string& Key) const
+{
+    auto it = FItems.find(Key);
+    return it == FItems.end() ? nullptr : it->second.get();
+}
+
+TOverviewRights TOverviewRights::FromSession()
+{
+    TOverviewRights rights;
+    TKVSession* session = CurrentSession();
+    if (!session)
+        return rights;
+    rights.UserCode = session->UserCode;
+    rights.UseOrganizationUnits = session->UseOrganizationUnits();
+    rights.HasUserRight = [session](int32_t Right) { return session->HasUserRight(Right); };
+    rights.HasActivity = [session](int32_t Activity) { return session->HasActivity(Activity); };
+    if (session->HasActivity(21481) && session->Database()) {
+        rtl::TStringList* rayons = session->GetUserRayons();
+        for (int32_t i = 0; rayons && i < rayons->Count(); ++i)
+            rights.Rayons.push_back(rayons->Strings(i));
+    }
+    return rights;
+}
+
+// ---- SQL
+
+std::string OrgElementSelectionSql(const std::string& Filt, int32_t UserCode)
+{
+    return "select ou_extid as visNummer,\r\nou_name as visOmschrijving,\r\nou_id as visId\r\n"
+           "from vw_orgunit_units v \r\ninner join tbl_user_orgunit on (uo_ou_id=ou_id) and (uo_user_id=" +
+           rtl::IntToStr(UserCode) + ")\r\nwhere (oe_filt=" + Quoted(Filt) + ")";
+}
+
+std::string DescriptionGroupSelectionSql(const std::string& Ident)
+{
+    return "select ds_value as visNummer,\r\nds_description as visOmschrijving\r\nfrom tbl_descriptions \r\n"
+           "where (ds_group=" +
+           Quoted(Ident) + ")";
+}
+
+bool IsTaxPeriodOverview(const TSelectionContext& Context)
+{
+    const bool tab = (Context.CountryCode == "NL" && Context.CurrentTab == "1001") ||
+                     (Context.CountryCode == "FR" && (Context.CurrentTab == "150" || Context.CurrentTab == "130"));
+    return tab && Context.Kind == 60 && Context.PeriodSource == 9;
+}
+
+std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionContext& Context,
+                             const TOverviewRights& Rights)
+{
+    std::vector<std::string> lines;
+    lines.push_back("select distinct " + D.Value + " as visNummer,");
+    lines.push_back(D.Description + " as visOmschrijving");
+    if (D.Value2)
+        lines.push_back("," + *D.Value2 + " as visNummer2");
+    lines.push_back("from " + D.Table);
+    // The selection of the tax-period tabs: only wage earners (the tab "130"
+    // of the run check does not narrow the lists).
+    const bool taxTab = ((Context.CountryCode == "NL" && Context.CurrentTab == "1001") ||
+                         (Context.CountryCode == "FR" && Context.CurrentTab == "150")) &&
+                        Context.Kind == 60 && Context.PeriodSource == 9;
+    if (taxTab && D.Reference != "PSLIPSTYPE")
+        lines.push_back("inner join tbl_werknemer_loontechnisch l on l.we_rel_id=REL_ID and l.we_kode_soort_loner <> 3 ");
+    const bool employees = D.Reference == "WNM" || D.Reference == "PERS";
+    const std::string key = D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID";
+    if (employees) {
+        if (!Rights.Right(21480))
+            lines.push_back("inner join tbl_werknemer_loontechnisch wl on wl.we_rel_id=" + key);
+        if (Rights.Activity(21481))
+            lines.push_back("inner join tbl_werknemer_rayon wr on (WR_REL_ID=" + key + ")");
+    }
+    if ((D.Selection == "REL_ID" || D.Reference == "PERS") && Rights.UseOrganizationUnits) {
+        std::string join;
+        if (D.Reference == "PERS") {
+            join = "pe_rel_id) and (rf_rd_id in (13";
+        } else {
+            const std::string filter = D.Filter.value_or("");
+            const size_t eq = filter.find('=');
+            join = "vw_relation.rel_id) and (rf_rd_id in (" + (eq == std::string::npos ? std::string() : filter.substr(eq + 1));
+        }
+        lines.push_back(" inner join tbl_rowfilter on (rf_row_id=" + join + ")) " +
+                        "inner join tbl_orgunit_units on (rf_ou_id=ou_id) " +
+                        "inner join tbl_user_orgunit on (uo_ou_id=ou_id) and (uo_user_id=" +
+                        rtl::IntToStr(Rights.UserCode) + ")");
+    }
+    if (Rights.UseOrganizationUnits && D.OrgUnitFilter) {
+        std::string filter = *D.OrgUnitFilter;
+        const std::string tag = "<userid>", user = rtl::IntToStr(Rights.UserCode);
+        for (size_t at = filter.find(tag); at != std::string::npos; at = filter.find(tag, at + user.size()))
+            filter.replace(at, tag.size(), user);
+        lines.push_back(filter);
+    }
+    if (D.Filter)
+        lines.push_back("where " + *D.Filter);
+    if (employees) {
+        if (!Rights.Right(21480) && (Context.Kind == 60 || Context.CountryCode == "FR"))
+            lines.push_back("and (we_kode_functie <> 1)");
+        if (Rights.Activity(21481) && !Rights.Right(21482)) {
+            if (!Rights.Rayons.empty())
+                lines.push_back(std::string(D.Filter ? "and" : "where") + " (wr.WR_RAYON in (" + Join(Rights.Rayons, ",") +
+                                "))");
+            else
+                lines.push_back("and (wr.WR_RAYON = -1)");
+        }
+    }
+    if (D.Reference == "SGNPERS" && !Rights.Right(27100))
+        lines.push_back("and DS_VALUE <> 4");
+    return Join(lines, "\r\n");
+}
+
+std::string PeriodSql(int32_t Source, int32_t PeriodType)
+{
+    static const char* const tables[] = {"indl_jaar",   "indl_halfjaar", "indl_kwartaal", "indl_maanden",
+                                         "indl_4weken", "indl_2weken",   "indl_weken",    "indl_dagen"};
+    const std::string calculation =
+        "select pi_periodenummer as pnum,pi_datum_begin_periode as van,pi_datum_einde_periode as tot from ";
+    std::string sql;
+    switch (Source) {
+    case 0:
+        if (PeriodType < 1 || PeriodType > 8)
+            return "";
+        sql = std::string("select nummer as pnum,pi_van as van,pi_tot as tot from ") + tables[PeriodType - 1];
+        break;
+    case 1:
+    case 3:
+    case 8:
+        sql = calculation + "tbl_berekening_periode_indeling";
+        break;
+    case 2:
+    case 4:
+        sql = calculation + "tbl_admin_periode_indeling";
+        break;
+    case 5:
+    case 6:
+        sql = calculation + "tbl_berekening_periode_indeling\r\nwhere pi_berekend=\"T\"";
+        break;
+    case 7:
+        sql = "select pi_periodenummer as pnum,max(pi_datum_begin_periode) as van,Max(pi_datum_einde_periode) as tot "
+              "from tbl_berekening_periode_indeling\r\n"
+              "inner join tbl_gebkosten_periode_gebouw on (pv_periodenummer=pi_periodenummer)\r\n"
+              "where pi_berekend=\"T\"\r\ngroup by pi_periodenummer";
+        break;
+    case 9:
+        sql = "select wp_nr as pnum,max(wp_lower_bound) as van,Max(wp_upper_bound) as tot from tbl_tax_periods\r\n"
+              "inner join tbl_wage_periods on (wp_id=tp_wage_period)\r\nwhere wp_nr>0\r\n"
+              "group by tp_is_evaluated,wp_nr\r\nhaving tp_is_evaluated=\"T\"";
+        break;
+    case 10:
+        sql = "select jd_period as pnum,max(wp_lower_bound) as van,Max(wp_upper_bound) as tot from tbl_journal\r\n"
+              "inner join tbl_wage_periods on (wp_id=jd_period)\r\nwhere wp_nr>0\r\ngroup by jd_period,wp_nr";
+        break;
+    case 11:
+        sql = "select wp_nr as pnum,max(wp_lower_bound) as van,Max(wp_upper_bound) as tot  from tbl_wage_periods  "
+              "where wp_nr>0  group by wp_nr ";
+        break;
+    default:
+        return "";
+    }
+    return sql + "\r\norder by 1";
+}
+
+bool PeriodSourceShowsDateRange(int32_t Source)
+{
+    return Source == 0 || Source == 1 || Source == 2 || Source == 11;
+}
+
+bool PeriodSourceHasPanel(int32_t Source)
+{
+    return (Source >= 0 && Source <= 9) || Source == 11;
+}
+
+std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool StringValues, bool KeepFullList)
+{
+    std::string values;
+    bool all = true;
+    for (const TSelectionRow& row : Rows) {
+        if (!row.Checked) {
+            all = false;
+            continue;
+        }
+        values += "," + (StringValues ? Quoted(row.Number) : row.Number);
+    }
+    if (all && !KeepFullList)
+        return "";
+    return values.empty() ? values : values.substr(1);
+}
+
+std::vector<std::string> SplitStoredValues(const std::string& Values)
+{
+    std::vector<std::string> out;
+    std::string value;
+    bool quoted = false, inQuotes = false;
+    for (size_t i = 0; i < Values.size(); ++i) {
+        const char c = Values[i];
+        if (inQuotes) {
+            if (c == '"' && i + 1 < Values.size() && Values[i + 1] == '"') {
+                value += '"';
+                ++i;
+            } else if (c == '"') {
+                inQuotes = false;
+            } else {
+                value += c;
+            }
+        } else if (c == '"') {
+            inQuotes = quoted = true;
+        } else if (c == ',') {
+            out.push_back(value);
+            value.clear();
+            quoted = false;
+        } else {
+            value += c;
+        }
+    }
+    if (!value.empty() || quoted || !Values.empty())
+        out.push_back(value);
+    return out;
+}
+
+// ---- the overview
+
+TReportOverview::TReportOverview(rtl::TComponent* AOwner) : rtl::TComponent(AOwner), DatabaseName(DefaultDatabaseName)
+{
+}
+
+TReportOverview::~TReportOverview() = default;
+
+TSelectionContext TReportOverview::SelectionContext() const
+{
+    TSelectionContext context;
+    context.CountryCode = CountryCode;
+    context.CurrentTab = CurrentTab;
+    context.Kind = CurrentList ? CurrentList->Kind : ReportGroup;
+    context.PeriodSource = CurrentList ? CurrentList->PeriodSource : PeriodSource;
+    return context;
+}
+
+void TReportOverview::ShowMessage(const std::string& Text, const std::string& Title) const
+{
+    ShowUserMessage(UserMessaging(), Title, Text, rtl::TMsgDlgType::mtInformation, TkelButtons{mbtnOK}, mbtnOK, 0,
+                    "TFrmKvOverzichten");
+}
+
+void TReportOverview::SetReportGroup(int32_t Kind)
+{
+    if (Kind == ReportGroup)
+        return;
+    ReportGroup = Kind;
+    FReportLists.clear();
+    CurrentList = nullptr;
+    TabCaptions.clear();
+    FilterPanels.clear();
+    SortOrderNames.clear();
+    Periods.clear();
+    PeriodsOpen = HasPeriodsPanel = false;
+    GlobalOptions.reset();
+    auto tabs = Query(DatabaseName, "select DS_VALUE, DS_DESCRIPTION, WFD_KIND, WFD_GROUP from TBL_WORKFLOW_DESC "
+                                    "left join TBL_DESCRIPTIONS on WFD_GROUP = DS_VALUE and DS_GROUP = \"RPTAB\" "
+                                    "where WFD_KIND = :KIND GROUP BY DS_VALUE, DS_DESCRIPTION, WFD_KIND, WFD_GROUP");
+    tabs->ParamByName("KIND")->SetAsInteger(Kind);
+    tabs->Open();
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (; !tabs->Eof(); tabs->Next()) {
+        const std::string group = FieldText(*tabs, "WFD_GROUP");
+        const std::string trimmed = rtl::Trim(group);
+        const std::string caption = trimmed.empty() || trimmed == "0" ? TranslateText("Rapporten")
+                                                                      : TranslateText(FieldText(*tabs, "DS_DESCRIPTION"));
+        rows.emplace_back(group.empty() ? "NULL" : group, caption);
+    }
+    tabs->Close();
+    for (const auto& [group, caption] : rows) {
+        CurrentTab = group;
+        auto list = std::make_unique<TReportList>();
+        list->Kind = Kind;
+        list->DatabaseName = DatabaseName;
+        list->Form = this;
+        list->Tab = group;
+        try {
+            LoadList(*list);
+        } catch (const std::exception&) {
+            ShowMessage(TranslateText("Loading Items"), "");
+        }
+        TabCaptions.emplace_back(group, caption);
+        FReportLists.push_back(std::move(list));
+        BuildFilterPanels(*FReportLists.back());
+        if (GlobalOptions)
+            FReportLists.back()->Options = GlobalOptions.get();
+    }
+    CurrentList = FReportLists.empty() ? nullptr : FReportLists.front().get();
+}
+
+void TReportOverview::LoadList(TReportList& List, std::optional<int32_t> SingleId)
+{
+    if (List.Kind == 0)
+        return;
+    {
+        auto group = Query(List.DatabaseName, "select * from tbl_descriptions where ds_group=\"RPGRP\" and ds_value=:KIND");
+        group->ParamByName("KIND")->SetAsInteger(List.Kind);
+        group->Open();
+        List.PeriodSource = group->Eof() ? -1 : FieldInt(*group, "DS_PROJECT", -1);
+        PeriodSource = List.PeriodSource;
+    }
+    if (List.PeriodSource >= 0)
+        LoadPeriods();
+    {
+        auto subs = Query(List.DatabaseName, "select * from tbl_descriptions where ds_group=\"RPSUB\" order by ds_value");
+        subs->Open();
+        List.SubGroups.clear();
+        for (; !subs->Eof(); subs->Next())
+            List.SubGroups.emplace_back(FieldInt(*subs, "DS_VALUE"), FieldText(*subs, "DS_DESCRIPTION"));
+    }
+    const bool noTab = CurrentTab == "NULL";
+    std::string sql = "select * from tbl_workflow_desc where wfd_kind=:KIND";
+    if (SingleId)
+        sql += " and wfd_id = :ID";
+    sql += noTab ? " and WFD_GROUP is NULL" : " and WFD_GROUP = :TAB";
+    sql += " and WFD_OWNED_BY is null order by WFD_REPORTORDER, WFD_GROUP, WFD_DESCRIPTION";
+    auto items = Query(List.DatabaseName, sql);
+    items->ParamByName("KIND")->SetAsInteger(List.Kind);
+    if (SingleId)
+        items->ParamByName("ID")->SetAsInteger(*SingleId);
+    if (!noTab)
+        items->ParamByName("TAB")->SetAsInteger(rtl::StrToIntDef(CurrentTab, 0));
+    items->Open();
+    auto makeItem = [this](TUniKvQuery& Row) {
+        auto item = std::make_unique<TReportItem>();
+        item->Description = TranslateText(FieldText(Row, "WFD_DESCRIPTION"));
+        item->DocumentClass = FieldText(Row, "DOCUMENTCLASS");
+        item->ReportId = FieldInt(Row, "WFD_ID");
+        item->FromValue = FieldInt(Row, "WFD_FROM");
+        item->ToValue = FieldInt(Row, "WFD_TO");
+        item->Tab = CurrentTab;
+        if (auto filter = FieldOptional(Row, "WFD_FILTER"))
+            item->Filters = std::make_unique<TNameValueLines>(*filter);
+        if (auto order = FieldOptional(Row, "WFD_ORDER"))
+            item->SortOrders = std::make_unique<TNameValueLines>(*order);
+        if (auto params = FieldOptional(Row, "WFD_PARAMS"))
+            item->Params = std::make_unique<TReportParamList>(*params);
+        item->SubCode = FieldInt(Row, "WFD_SUBCODE");
+        return item;
+    };
+    for (; !items->Eof(); items->Next()) {
+        if (auto security = FieldOptional(*items, "WFD_SECURITY"); security && !Rights.Right(rtl::StrToIntDef(*security, 0)))
+            continue;
+        auto item = makeItem(*items);
+        auto subs = Query(List.DatabaseName, std::string("Select * from tbl_workflow_desc where wfd_kind=:KIND ") +
+                                                 (noTab ? "and WFD_GROUP is NULL " : "and WFD_GROUP = :TAB ") +
+                                                 "and WFD_OWNED_BY = :OWNER order by WFD_REPORTORDER");
+        subs->ParamByName("KIND")->SetAsInteger(List.Kind);
+        if (!noTab)
+            subs->ParamByName("TAB")->SetAsInteger(rtl::StrToIntDef(CurrentTab, 0));
+        subs->ParamByName("OWNER")->SetAsString(FieldText(*items, "WFD_DESCRIPTION"));
+        subs->Open();
+        for (; !subs->Eof(); subs->Next()) {
+            if (auto security = FieldOptional(*subs, "WFD_SECURITY"); security && !Rights.Right(rtl::StrToIntDef(*security, 0)))
+                continue;
+            auto child = makeItem(*subs);
+            std::string key = child->DocumentClass;
+            item->Children.emplace_back(key, std::move(child));
+            item->HasChildren = true;
+        }
+        List.Add(std::move(item));
+    }
+}
+
+void TReportOverview::BuildFilterPanels(TReportList& List)
+{
+    if (PeriodSourceHasPanel(List.PeriodSource) && !HasPeriodsPanel) {
+        HasPeriodsPanel = true;
+        TFilterPanelState& periods = FilterPanels["Periodes"];
+        periods.Name = "Periodes";
+        periods.Title = TranslateText("Periodes");
+        periods.Visible = true;
+    }
+    if (!GlobalOptions) {
+        auto memo = Query(DatabaseName, "select * from tbl_memo where tm_origin=2 and tm_master=:KIND");
+        memo->ParamByName("KIND")->SetAsInteger(ReportGroup);
+        memo->Open();
+        if (!memo->Eof()) {
+            GlobalOptions = std::make_unique<TReportParamList>(FieldText(*memo, "TM_MEMO"));
+            GlobalOptions->SetEnabled(true);
+            for (auto& list : FReportLists)
+                list->Options = GlobalOptions.get();
+            TFilterPanelState& options = FilterPanels[TranslateText("Opties")];
+            options.Name = options.Title = TranslateText("Opties");
+            options.Visible = true;
+        }
+    }
+    for (const auto& [key, item] : List.Items()) {
+        if (!item->Filters)
+            continue;
+        auto& lines = item->Filters->Lines();
+        for (size_t i = 0; i < lines.size();) {
+            const std::string name = lines[i].Name;
+            if (!ShowPayslipTypeFilter && name == "PSLIPSTYPE") {
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            ++i;
+            if (FilterPanels.count(name) || name == "Periodes" || name == "JaarPeriodes" || name == "JaarPeriodesVanDatum")
+                continue;
+            TFilterPanelState& panel = FilterPanels[name];
+            panel.Name = name;
+            panel.Title = name;
+            const std::pair<const char*, const char*> lookups[] = {
+                {"select OE_NAME as TITLE from tbl_orgunit_element where OE_FILT = :NAME", "TITLE"},
+                {"select DG_GROUP_NAME as TITLE from tbl_desc_group where DG_IDENT = :NAME", "TITLE"},
+                {"select SEL_HEADERQUERY as TITLE from tbl_selections where SEL_REFERENCE = :NAME", "TITLE"}};
+            for (const auto& [sql, field] : lookups) {
+                auto query = Query(DatabaseName, sql);
+                query->ParamByName("NAME")->SetAsString(name);
+                query->Open();
+                if (!query->Eof()) {
+                    panel.Title = FieldText(*query, field);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void TReportOverview::LoadPeriods()
+{
+    Periods.clear();
+    PeriodsOpen = false;
+    const std::string sql = PeriodSql(PeriodSource, PeriodType);
+    if (sql.empty())
+        return;
+    auto query = Query(DatabaseName, sql);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        TPeriodRow row;
+        row.Number = FieldInt(*query, "PNUM");
+        db::TField* van = query->FindField("VAN");
+        db::TField* tot = query->FindField("TOT");
+        row.From = van && !van->IsNull() ? van->AsDateTime() : 0;
+        row.Until = tot && !tot->IsNull() ? tot->AsDateTime() : 0;
+        Periods.push_back(row);
+    }
+    PeriodsOpen = true;
+    // Default ticks: the current period for source 0, else the last one.
+    if (!Periods.empty()) {
+        if (PeriodSource == 0) {
+            const double today = rtl::Date();
+            auto current = std::find_if(Periods.begin(), Periods.end(), [today](const TPeriodRow& r) { return r.Until >= today; });
+            (current == Periods.end() ? Periods.back() : *current).Checked = true;
+        } else {
+            Periods.back().Checked = true;
+        }
+    }
+    if (RestoreSelection) {
+        for (TPeriodRow& row : Periods)
+            row.Checked = true;
+        for (auto& [name, panel] : FilterPanels) {
+            panel.Adjusted = false;
+            break;
+        }
+    }
+    if (ReportGroup == 84 || ReportGroup == 81) {
+        const double today = rtl::Date();
+        for (TPeriodRow& row : Periods)
+            row.Checked = row.Until < today;
+    }
+}
+
+void TReportOverview::SetPeriodType(int32_t Type)
+{
+    PeriodType = Type;
+    LoadPeriods();
+}
+
+std::string TReportOverview::BuildSelectionSql(const std::string& Name, std::string& Caption, bool& IsString,
+                                               bool& OrgElement) const
+{
+    IsString = false;
+    OrgElement = false;
+    {
+        auto q = Query(DatabaseName, "select * from tbl_orgunit_element where OE_FILT = :NAME");
+        q->ParamByName("NAME")->SetAsString(Name);
+        q->Open();
+        if (!q->Eof()) {
+            Caption = FieldText(*q, "OE_NAME");
+            OrgElement = true;
+            return OrgElementSelectionSql(FieldText(*q, "OE_FILT"), Rights.UserCode);
+        }
+    }
+    {
+        auto q = Query(DatabaseName, "select * from tbl_desc_group where DG_IDENT = :NAME");
+        q->ParamByName("NAME")->SetAsString(Name);
+        q->Open();
+        if (!q->Eof()) {
+            Caption = FieldText(*q, "DG_GROUP_NAME");
+            return DescriptionGroupSelectionSql(FieldText(*q, "DG_IDENT"));
+        }
+    }
+    auto q = Query(DatabaseName, "select * from tbl_selections where SEL_REFERENCE = :NAME");
+    q->ParamByName("NAME")->SetAsString(Name);
+    q->Open();
+    if (q->Eof())
+        return "";
+    TSelectionDefinition d;
+    d.Table = FieldText(*q, "SEL_TABLE");
+    d.Value = FieldText(*q, "SEL_VALUE");
+    d.Value2 = FieldOptional(*q, "SEL_VALUE_2");
+    d.Description = FieldText(*q, "SEL_DESCRIPTION");
+    d.Reference = FieldText(*q, "SEL_REFERENCE");
+    d.HeaderQuery = FieldText(*q, "SEL_HEADERQUERY");
+    d.Selection = FieldText(*q, "SEL_SELECTION");
+    d.Filter = FieldOptional(*q, "SEL_FILTER");
+    d.OrgUnitFilter = FieldOptional(*q, "SEL_ORGUNITFILTER");
+    const std::string headerIsQuery = FieldText(*q, "SEL_HEADERISQUERY");
+    Caption = headerIsQuery.empty() || headerIsQuery == "F" || headerIsQuery == "0" ? TranslateText(d.HeaderQuery) : "";
+    // The value column's type decides whether values are quoted.
+    auto type = Query(DatabaseName, "select rdb$field_type, rdb$field_length from rdb$relation_fields rf "
+                                    "inner join rdb$fields fs on (rf.rdb$field_source=fs.rdb$field_name) "
+                                    "where rf.rdb$relation_name = :TBL and rf.rdb$field_name = :COL");
+    type->ParamByName("TBL")->SetAsString(rtl::UpperCase(rtl::Trim(d.Table)));
+    type->ParamByName("COL")->SetAsString(rtl::UpperCase(rtl::Trim(d.Value)));
+    type->Open();
+    IsString = !type->Eof() && type->Fields()->Fields(0)->AsInteger() == 37;
+    return SelectionListSql(d, SelectionContext(), Rights);
+}
+
+void TReportOverview::LoadSelection(const std::string& Name)
+{
+    SelectionName = Name;
+    SelectionRows.clear();
+    std::string caption;
+    bool orgElement = false;
+    const std::string sql = BuildSelectionSql(Name, caption, SelectionIsString, orgElement);
+    if (sql.empty())
+        return;
+    auto q = Query(DatabaseName, sql);
+    q->Open();
+    for (; !q->Eof(); q->Next()) {
+        TSelectionRow row;
+        row.Checked = true;
+        row.Number = FieldText(*q, "VISNUMMER");
+        row.Number2 = FieldText(*q, "VISNUMMER2");
+        row.Description = FieldText(*q, "VISOMSCHRIJVING");
+        SelectionRows.push_back(row);
+    }
+}
+
+void TReportOverview::OpenSelection(const std::string& Name)
+{
+    CurrentFilterName = Name;
+    LoadSelection(Name);
+    auto panel = FilterPanels.find(Name);
+    if (panel != FilterPanels.end() && !panel->second.Values.empty()) {
+        std::set<std::string> stored;
+        for (const std::string& v : SplitStoredValues(panel->second.Values))
+            stored.insert(v);
+        for (TSelectionRow& row : SelectionRows)
+            row.Checked = stored.count(row.Number) > 0;
+    }
+    SelectionOpen = true;
+}
+
+void TReportOverview::CloseSelection()
+{
+    if (!SelectionOpen)
+        return;
+    auto panel = FilterPanels.find(SelectionName);
+    if (panel != FilterPanels.end()) {
+        bool orgElement = false;
+        {
+            auto q = Query(DatabaseName, "select OE_ID from tbl_orgunit_element where OE_FILT = :NAME");
+            q->ParamByName("NAME")->SetAsString(SelectionName);
+            q->Open();
+            orgElement = !q->Eof();
+        }
+        panel->second.Values =
+            StoreTickedValues(SelectionRows, SelectionIsString, Rights.UseOrganizationUnits || orgElement);
+        panel->second.Adjusted = !panel->second.Values.empty();
+    }
+    SelectionOpen = false;
+}
+
+void TReportOverview::OpenPeriods()
+{
+    CurrentFilterName = "Periodes";
+}
+
+void TReportOverview::ClosePeriods()
+{
+    auto panel = FilterPanels.find("Periodes");
+    if (panel == FilterPanels.end())
+        return;
+    panel->second.Values = TickedPeriods();
+    panel->second.Adjusted = std::any_of(Periods.begin(), Periods.end(), [](const TPeriodRow& r) { return !r.Checked; });
+}
+
+namespace {
+
+// Operation 3 needs a number column: At answers whether row i is at most the
+// mark value.
+template <class Row>
+void MarkRows(std::vector<Row>& Rows, int32_t Operation, const std::function<bool(const Row&)>& AtMost)
+{
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        switch (Operation) {
+        case 0: Rows[i].Checked = true; break;
+        case 1: Rows[i].Checked = false; break;
+        case 2: Rows[i].Checked = !Rows[i].Checked; break;
+        case 3:
+            if (AtMost)
+                Rows[i].Checked = AtMost(Rows[i]);
+            break;
+        case 4: Rows[i].Checked = i + 1 == Rows.size(); break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+void TReportOverview::Mark(std::vector<TSelectionRow>& Rows, int32_t Operation)
+{
+    MarkRows<TSelectionRow>(Rows, Operation, nullptr);
+}
+
+void TReportOverview::MarkPeriods(std::vector<TPeriodRow>& Rows, int32_t Operation, int32_t CurrentPeriod)
+{
+    MarkRows<TPeriodRow>(Rows, Operation, [CurrentPeriod](const TPeriodRow& Row) { return Row.Number <= CurrentPeriod; });
+}
+
+// ---- clicks and the sort order
+
+void TReportOverview::ItemClick(TReportItem& Item, bool Checked)
+{
+    CurrentTab = Item.Tab;
+    if (Checked)
+        AddSortCaptions(Item);
+    else
+        RemoveSortCaptions(Item);
+    if (Item.Filters) {
+        for (const auto& line : Item.Filters->Lines()) {
+            auto panel = FilterPanels.find(line.Name);
+            if (panel == FilterPanels.end())
+                continue;
+            if (Checked) {
+                ++panel->second.UseCount;
+                panel->second.Visible = true;
+            } else if (--panel->second.UseCount <= 0) {
+                panel->second.UseCount = 0;
+                if (SelectionOpen && SelectionName == line.Name)
+                    SelectionOpen = false;
+                panel->second.Values.clear();
+                panel->second.Adjusted = false;
+                panel->second.Visible = false;
+            }
+        }
+    }
+    Item.Checked = Checked;
+    if (Item.Params)
+        Item.Params->SetEnabled(Checked);
+}
+
+void TReportOverview::ParamCheckClick(TReportParam& Param, bool Checked)
+{
+    Param.Checked = Checked;
+    for (TReportParam* child : Param.Children)
+        child->Enabled = Checked;
+}
+
+void TReportOverview::AddSortCaptions(const TReportItem& Item)
+{
+    if (!Item.SortOrders)
+        return;
+    for (const auto& line : Item.SortOrders->Lines()) {
+        auto it = std::find_if(SortOrderNames.begin(), SortOrderNames.end(),
+                               [&](const auto& n) { return n.first == line.Name; });
+        if (it != SortOrderNames.end())
+            ++it->second;
+        else
+            SortOrderNames.emplace_back(line.Name, 0);
+    }
+}
+
+void TReportOverview::RemoveSortCaptions(const TReportItem& Item)
+{
+    if (!Item.SortOrders)
+        return;
+    for (const auto& line : Item.SortOrders->Lines()) {
+        auto it = std::find_if(SortOrderNames.begin(), SortOrderNames.end(),
+                               [&](const auto& n) { return n.first == line.Name; });
+        if (it != SortOrderNames.end() && --it->second < 0)
+            SortOrderNames.erase(it);
+    }
+}
+
+void TReportOverview::MoveSortCaption(size_t From, size_t To)
+{
+    if (From >= SortOrderNames.size() || To >= SortOrderNames.size() || From == To)
+        return;
+    auto moved = SortOrderNames[From];
+    SortOrderNames.erase(SortOrderNames.begin() + static_cast<std::ptrdiff_t>(From));
+    SortOrderNames.insert(SortOrderNames.begin() + static_cast<std::ptrdiff_t>(To), moved);
+}
+
+std::string TReportOverview::GetSortOrder(const TReportItem& Item) const
+{
+    if (!Item.SortOrders)
+        return "";
+    std::vector<std::string> columns;
+    for (const auto& [caption, count] : SortOrderNames) {
+        auto column = Item.SortOrders->Value(caption);
+        if (!column)
+            column = Item.SortOrders->Value("\"" + caption + "\"");
+        if (column)
+            columns.push_back(*column);
+    }
+    return Join(columns, ",");
+}
+
+// ---- dates and periods
+
+namespace {
+
+// The first (or last) ticked period; the last period when none is ticked;
+// nil for an empty table.
+const TPeriodRow* TickedOrLast(const std::vector<TPeriodRow>& Periods, bool Last)
+{
+    if (Periods.empty())
+        return nullptr;
+    if (Last) {
+        auto it = std::find_if(Periods.rbegin(), Periods.rend(), [](const TPeriodRow& r) { return r.Checked; });
+        return it == Periods.rend() ? &Periods.back() : &*it;
+    }
+    auto it = std::find_if(Periods.begin(), Periods.end(), [](const TPeriodRow& r) { return r.Checked; });
+    return it == Periods.end() ? &Periods.back() : &*it;
+}
+
+}  // namespace
+
+int32_t TReportOverview::GetDateKind() const
+{
+    if (DateRange == TDateRange::DateFrom)
+        return 2;
+    return PeriodsOpen ? 1 : 0;
+}
+
+double TReportOverview::GetDateFrom()
+{
+    if (DateRange == TDateRange::DateFrom)
+        return DateFromValue;
+    const TPeriodRow* row = PeriodsOpen ? TickedOrLast(Periods, false) : nullptr;
+    return row ? row->From : 0;
+}
+
+double TReportOverview::GetDateUntil()
+{
+    if (DateRange == TDateRange::DateFrom)
+        return DateUntilValue;
+    const TPeriodRow* row = PeriodsOpen ? TickedOrLast(Periods, true) : nullptr;
+    return row ? row->Until : 0;
+}
+
+int32_t TReportOverview::ReadPeriod(bool Until)
+{
+    const TPeriodRow* row = PeriodsOpen ? TickedOrLast(Periods, Until) : nullptr;
+    if (!row)
+        return 0;
+    if (OnPeriodRead)
+        OnPeriodRead(Until, row->Number);
+    return row->Number;
+}
+
+int32_t TReportOverview::GetPeriodFrom()
+{
+    return ReadPeriod(false);
+}
+
+int32_t TReportOverview::GetPeriodUntil()
+{
+    return ReadPeriod(true);
+}
+
+std::string TReportOverview::TickedPeriods() const
+{
+    std::vector<std::string> numbers;
+    for (const TPeriodRow& row : Periods)
+        if (row.Checked)
+            numbers.push_back(rtl::IntToStr(row.Number));
+    return Join(numbers, ",");
+}
+
+std::string TReportOverview::GetYearMonths() const
+{
+    std::vector<std::string> months;
+    for (const TPeriodRow& row : Periods) {
+        if (!row.Checked)
+            continue;
+        int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+        rtl::DecodeDate(row.From, y1, m1, d1);
+        rtl::DecodeDate(row.Until, y2, m2, d2);
+        if (y1 == y2 && m1 == m2)
+            months.push_back(rtl::IntToStr(y1) + Padded(m1, 2));
+    }
+    return Join(months, ",");
+}
+
+std::string TReportOverview::GetFilterCondition(const TReportItem& Item, const std::string& FilterName) const
+{
+    if (FilterName == "Periodes")
+        return rtl::Trim(TickedPeriods());
+    if (FilterName == "JaarPeriodes") {
+        std::vector<std::string> numbers;
+        const std::string year = rtl::IntToStr(PeriodState().AdministrationYear);
+        for (const TPeriodRow& row : Periods)
+            if (row.Checked)
+                numbers.push_back(year + Padded(row.Number, 2));
+        return Join(numbers, ",");
+    }
+    if (FilterName == "JaarPeriodesVanDatum")
+        return rtl::Trim(GetYearMonths());
+    if (!Item.Filters)
+        return "";
+    auto column = Item.Filters->Value(FilterName);
+    auto panel = FilterPanels.find(FilterName);
+    if (!column || panel == FilterPanels.end() || panel->second.Values.empty())
+        return "";
+    return rtl::Trim("(" + *column + " in (" + panel->second.Values + "))");
+}
+
+// ---- running
+
+std::string TReportOverview::RunRefusal() const
+{
+    if (!CurrentList)
+        return "";
+    const bool ticked = std::any_of(CurrentList->Items().begin(), CurrentList->Items().end(),
+                                    [](const auto& entry) { return entry.second->Checked; });
+    if (!ticked)
+        return "Er zijn geen overzichten geselecteerd. Selecteer een overzicht";
+    if (DateRange == TDateRange::DateFrom && (DateFromValue == 0 || DateUntilValue == 0))
+        return "Om een overzicht op datum te kunnen printen dient u de datum te selecteren.";
+    if (PrintRange == TPrintRange::Numbers && rtl::Trim(NumbersText).empty())
+        return "Het filter voor nummers is geselecteerd, maar er is niets ingevuld.  Vul tenminste 1 nummer in.";
+    return "";
+}
+
+std::string TReportOverview::TaxPeriodCheckSql(const std::vector<std::string>& EmployeeNumbers,
+                                               const std::string& PeriodList) const
+{
+    std::string sql = "select wn.pe_werknemernummer, tp.tp_wage_period\r\nfrom TBL_TAX_PERIODS tp\r\n"
+                      "inner join TBL_TAX_YEARS ty on tp.TP_TAX_YEAR = ty.TY_ID\r\n"
+                      "inner join TBL_WERKNEMER_NAW wn on wn.PE_REL_ID = ty.TY_EMPLOYEE\r\n"
+                      "inner join tbl_werknemer_loontechnisch l on l.we_rel_id=wn.pe_rel_id and l.we_kode_soort_loner <> 3\r\n"
+                      "where\r\n    tp.TP_IS_EVALUATED=\"F\" and\r\n    l.we_datum_uit_dienst is null and\r\n";
+    // Employee numbers are compared as integers, in chunks the server accepts.
+    if (!EmployeeNumbers.empty()) {
+        std::vector<std::string> chunks;
+        for (size_t at = 0; at < EmployeeNumbers.size(); at += 1499) {
+            std::vector<std::string> chunk;
+            for (size_t i = at; i < std::min(EmployeeNumbers.size(), at + 1499); ++i)
+                chunk.push_back(rtl::IntToStr(rtl::StrToIntDef(EmployeeNumbers[i], 0)));
+            chunks.push_back("(wn.pe_werknemernummer in (" + Join(chunk, ",") + "))");
+        }
+        sql += "(" + Join(chunks, " or ") + ") and\r\n";
+    }
+    std::vector<std::string> periods;
+    for (const std::string& p : SplitText(PeriodList, ','))
+        if (!rtl::Trim(p).empty())
+            periods.push_back(rtl::IntToStr(rtl::StrToIntDef(rtl::Trim(p), 0)));
+    return sql + "tp.tp_wage_period in (" + Join(periods, ",") + ")";
+}
+
+void TReportOverview::StoreSelections()
+{
+    if (Rights.UseOrganizationUnits) {
+        CloseSelection();
+        for (auto& [name, panel] : FilterPanels) {
+            if (panel.Adjusted || !panel.Values.empty() || name == "Periodes" || name == TranslateText("Opties"))
+                continue;
+            LoadSelection(name);
+            Mark(SelectionRows, 0);
+            SelectionOpen = true;
+            CloseSelection();
+        }
+    }
+    CloseSelection();
+}
+
+bool TReportOverview::Run(int32_t OutputKind)
+{
+    const std::string refusal = RunRefusal();
+    if (!refusal.empty()) {
+        ShowMessage(TranslateText(refusal), TranslateText("Overzichten"));
+        return false;
+    }
+    StoreSelections();
+    if (CurrentList && IsTaxPeriodOverview(SelectionContext())) {
+        std::vector<std::string> employees;
+        auto panel = FilterPanels.find("WNM");
+        if (panel != FilterPanels.end())
+            employees = SplitStoredValues(panel->second.Values);
+        const std::string periods = TickedPeriods();
+        if (!periods.empty()) {
+            auto q = Query(DatabaseName, TaxPeriodCheckSql(employees, periods));
+            q->Open();
+            if (!q->Eof())
+                ShowMessage(TranslateText("Voor een of meerdere geselecteerde werknemers is geen loonstrook aanwezig in "
+                                          "de geselecteerde periode(s)"),
+                            "");
+        }
+    }
+    if (CurrentList)
+        RunList(*CurrentList, OutputKind);
+    return true;
+}
+
+void TReportOverview::RunList(TReportList& List, int32_t OutputKind)
+{
+    for (const auto& [key, item] : List.Items()) {
+        item->PeriodNumber = List.PeriodNumber;
+        if (!item->Checked)
+            continue;
+        if (item->HasChildren) {
+            for (auto& [childKey, child] : item->Children) {
+                child->Checked = true;
+                child->PeriodNumber = List.PeriodNumber;
+                RunItem(*child, OutputKind);
+            }
+        } else {
+            RunItem(*item, OutputKind);
+        }
+    }
+}
+
+namespace {
+
+bool InheritsFromName(const rtl::ClassInfo& Class, const char* Name)
+{
+    for (const rtl::ClassInfo* c = &Class; c; c = c->Parent())
+        if (rtl::SameText(c->Name(), Name))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
+{
+    if (Item.DocumentClass.empty()) {
+        if (Item.RunHandler)
+            Item.RunHandler(*this);
+        else
+            ShowMessage(rtl::Format("Print %s is niet geïmplementeerd", {Item.Description}), "");
+        return;
+    }
+    const rtl::ClassInfo* cls = rtl::GetClass(Item.DocumentClass);
+    if (!cls) {
+        if (RunReportForm)
+            RunReportForm(Item, OutputKind);
+        return;
+    }
+    if (!cls->CanCreateWithOwner())
+        return;
+    rtl::Owned<rtl::TObject> instance(cls->CreateWithOwner(nullptr));
+    if (InheritsFromName(*cls, "TDMReporting")) {
+        if (PrintModule)
+            PrintModule(*rtl::As<rtl::TComponent>(instance.Get()), Item, OutputKind);
+        return;
+    }
+    if (!cls->InheritsFrom(TDMKVReport::StaticClass()))
+        return;
+    auto* module = rtl::As<TDMKVReport>(instance.Get());
+    module->OverviewForm = this;
+    module->ReportItem = &Item;
+    module->ReportId = Item.ReportId;
+    module->FromValue = Item.FromValue;
+    module->ToValue = Item.ToValue;
+    module->PeriodNumber = Item.PeriodNumber;
+    module->SetKind(Item.Owner ? Item.Owner->Kind : ReportGroup);
+    std::string written;
+    module->frxPDFExport1()->FileNameQuery = [this, &written](std::string& FileName) {
+        if (!PdfFileName || !PdfFileName(FileName))
+            return false;
+        written = FileName;
+        return true;
+    };
+    module->Setup();
+    module->DropUnassignedDataSets();
+    if (module->Aborted)
+        return;
+    module->Output(OutputKind);
+    module->Finish();
+    if (OutputKind == 2 && !written.empty() && OpenDocument)
+        OpenDocument(written);
+}

@@ -1,0 +1,702 @@
+// The wage reports' data module.
+#include "dm_WageReports.h"
+
+#include "AlgDatabase.h"
+#include "ClassBuilder.h"
+#include "DataSet.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "KvMemTable.h"
+#include "KvMessages.h"
+#include "KvSession.h"
+#include "MemDataSet.h"
+#include "Report.h"
+#include "ReportOverview.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+#include "WageReportData.h"
+#include "WageReportSupplements.h"
+#include "WageReportTree.h"
+#include "kelDataSetSn.h"
+#include "kelDate.h"
+#include "kelExpression.h"
+#include "kelSets.h"
+#include "un_TaxEmployeeReaders.h"
+#include "un_TaxPeriodReaders.h"
+#include "un_WagePeriod.h"
+
+#include <algorithm>
+#include <cmath>
+
+RTL_IMPLEMENT_CLASS(TdmWageReports, TDMKVReport)
+
+namespace {
+
+constexpr int32_t RestrictedEmployeeList = 21480;
+
+// A dataset item that owns its dataset (the result datasets).
+class TWageResultDataSetItem : public TkelDataSetItem {
+    RTL_DECLARE_CLASS(TWageResultDataSetItem)
+public:
+    explicit TWageResultDataSetItem(db::TDataSet* DataSet) : TkelDataSetItem(DataSet) { SetOwnsDataSet(true); }
+};
+
+void SetSql(TUniKvQuery* Query, const TWageReportSql& Sql)
+{
+    Query->Close();
+    Query->SQL()->Clear();
+    for (const std::string& line : Sql)
+        Query->SQL()->Add(line);
+}
+
+// The first column of every row of Sql.
+std::vector<std::string> Column(const TWageReportSql& Sql)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    SetSql(query.Get(), Sql);
+    query->Open();
+    std::vector<std::string> values;
+    for (; !query->Eof(); query->Next())
+        values.push_back(query->Fields()->Fields(0)->AsString());
+    return values;
+}
+
+std::vector<int32_t> Integers(const std::vector<std::string>& Texts)
+{
+    std::vector<int32_t> values;
+    for (const std::string& text : Texts)
+        values.push_back(rtl::StrToInt(rtl::Trim(text)));
+    return values;
+}
+
+std::string JoinComma(const std::vector<std::string>& Texts)
+{
+    std::string text;
+    for (const std::string& item : Texts)
+        text += (text.empty() ? "" : ",") + item;
+    return text;
+}
+
+db::TMemDataSet* NewMemoryTable(rtl::TComponent* Owner, const char* Name,
+                                std::initializer_list<std::pair<const char*, db::TFieldType>> Fields)
+{
+    auto* table = rtl::New<db::TMemDataSet>(Owner);
+    table->SetName(Name);
+    for (const auto& [field, type] : Fields)
+        table->FieldDefs()->Add(field, type, type == db::TFieldType::ftString ? 40 : 0, false);
+    return table;
+}
+
+}  // namespace
+
+RTL_IMPLEMENT_CLASS(TWageResultDataSetItem, TkelDataSetItem)
+
+TdmWageReports::TdmWageReports(rtl::TComponent* AOwner)
+    : TDMKVReport(AOwner), FReport(rtl::New<report::TReport>(this)),
+      FHourSpecification(AlgCreateQuery(DefaultDatabaseName)),
+      FFunctionsPerPeriod(AlgCreateQuery(DefaultDatabaseName)), FCourseOfLife(AlgCreateQuery(DefaultDatabaseName)),
+      FSaveAsYouEarn(AlgCreateQuery(DefaultDatabaseName)), FBankAccounts(AlgCreateQuery(DefaultDatabaseName)),
+      FWageHistory(AlgCreateQuery(DefaultDatabaseName)), FGroupedHours(AlgCreateQuery(DefaultDatabaseName)),
+      FSupplements(NewMemoryTable(this, "kbmEmployeeSupplements",
+                                  {{"ID", db::TFieldType::ftInteger},
+                                   {"EMPLOYEE", db::TFieldType::ftInteger},
+                                   {"FUNCTIE", db::TFieldType::ftInteger},
+                                   {"SUPPLEMENTVALUE", db::TFieldType::ftFloat},
+                                   {"PROJECT", db::TFieldType::ftInteger},
+                                   {"PROJECTDESCRIPTION", db::TFieldType::ftString},
+                                   {"DESCRIPTION", db::TFieldType::ftString},
+                                   {"HOURWAGE", db::TFieldType::ftFloat}})),
+      FSaveYouEarn(NewMemoryTable(this, "kbmSaveYouEarn",
+                                  {{"ID", db::TFieldType::ftInteger},
+                                   {"EMPLOYEE", db::TFieldType::ftInteger},
+                                   {"SaveYouEarnStart", db::TFieldType::ftFloat},
+                                   {"SaveYouEarnPlus", db::TFieldType::ftFloat},
+                                   {"SaveYouEarnMin", db::TFieldType::ftFloat},
+                                   {"SaveYouEarnEnd", db::TFieldType::ftFloat}}))
+{
+    FReport->SetName("frxReport");
+}
+
+void TdmWageReports::BeforeDestruction()
+{
+    ClearReport();
+    ReleaseWagePeriod();
+    if (FReaderDataSets)
+        FReaderDataSets->Free();
+    FReaderDataSets = nullptr;
+    for (TUniKvQuery* query :
+         {FHourSpecification, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FWageHistory,
+          FGroupedHours})
+        rtl::Destroy(query);
+    TDMKVReport::BeforeDestruction();
+}
+
+TdmWageReports::TLoadDataWindow& TdmWageReports::LoadDataWindow()
+{
+    static TLoadDataWindow window;
+    return window;
+}
+
+TReportItem* TdmWageReports::Item() const
+{
+    return dynamic_cast<TReportItem*>(ReportItem);
+}
+
+void TdmWageReports::ReleaseWagePeriod()
+{
+    if (WagePeriod)
+        WagePeriod->Free();
+    WagePeriod = nullptr;
+}
+
+void TdmWageReports::ClearReport()
+{
+    // The report must not keep a dataset the module is about to free.
+    for (int32_t i = FReport->DataSetCount() - 1; i >= 0; --i)
+        if (FReport->DataSet(i) && FReport->DataSetName(i) != "General")
+            FReport->DeleteDataSet(i);
+}
+
+bool TdmWageReports::IsCountry(const char* Code)
+{
+    return GetEmployerCountryCode() == Code;
+}
+
+// ---------------------------------------------------------------- selection
+
+TWageReportSelection TdmWageReports::Selection() const
+{
+    TWageReportSelection selection;
+    selection.PeriodNumbers = PeriodNumbers;
+    selection.PeriodNumber = PeriodNumber;
+    selection.EmployeeIds = EmployeeIds;
+    return selection;
+}
+
+std::string TdmWageReports::ReadPeriodSelection()
+{
+    if (TReportItem* item = Item())
+        PeriodNumbers = CheckedPeriodNumbers(item->GetFilterCondition("Periodes"));
+    SinglePeriod = PeriodNumbers.find(',') == std::string::npos;
+    if (HasOverviewForm)
+        SinglePeriod = PeriodText.find(',') == std::string::npos && PeriodFlag;
+    if (!SinglePeriod)
+        PeriodDescription = rtl::Format(TranslateText("Periode") + " %s", {PeriodNumbers});
+    BuildWagePeriod();
+    return PeriodNumbers;
+}
+
+void TdmWageReports::BuildWagePeriod()
+{
+    ReleaseWagePeriod();
+    WagePeriod = rtl::New<TWagePeriod>();
+    WagePeriod->SetID(-1);
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    const std::string numbers = PeriodNumber != 0 ? std::to_string(PeriodNumber) : PeriodNumbers;
+    if (!numbers.empty()) {
+        SetSql(query.Get(), WagePeriodsSql(numbers));
+        query->Open();
+        if (!query->Eof()) {
+            PeriodFrom = query->FieldByName("WP_NR")->AsInteger();
+            int32_t last = PeriodFrom;
+            double lower = 0;
+            double upper = 0;
+            std::string description;
+            for (; !query->Eof(); query->Next()) {
+                last = query->FieldByName("WP_NR")->AsInteger();
+                lower = query->FieldByName("WP_LOWER_BOUND")->AsFloat();
+                upper = query->FieldByName("WP_UPPER_BOUND")->AsFloat();
+                description = query->FieldByName("WP_DESCRIPTION")->AsString();
+            }
+            PeriodUntil = last;
+            WagePeriod->SetLowerBound(rtl::New<TkelDate>(lower));
+            WagePeriod->SetUpperBound(rtl::New<TkelDate>(upper));
+            WagePeriod->SetID(last);
+            if (SinglePeriod)
+                PeriodDescription = description;
+        }
+        FilterPeriod = WagePeriod->GetID();
+        return;
+    }
+    SetSql(query.Get(), FirstWagePeriodSql());
+    query->Open();
+    if (!query->Eof()) {
+        WagePeriod->SetLowerBound(rtl::New<TkelDate>(query->FieldByName("WP_LOWER_BOUND")->AsFloat()));
+        WagePeriod->SetUpperBound(rtl::New<TkelDate>(query->FieldByName("WP_UPPER_BOUND")->AsFloat()));
+    }
+    WagePeriod->SetID(1);
+    FilterPeriod = 1;
+    PeriodFrom = 1;
+    PeriodUntil = 1;
+}
+
+void TdmWageReports::BuildEmployeeSelection()
+{
+    SelectedEmployeeId = -1;
+    EmployeeNumbers.reset();
+    EmployeeIds.reset();
+    TKVSession* session = CurrentSession();
+    if (TReportItem* item = Item()) {
+        std::optional<std::vector<std::string>> districts;
+        std::optional<std::vector<std::string>> departments;
+        if (auto selected = item->GetFilterValues("RAY")) {
+            const std::string overlap =
+                "((WR_FROM <= " + QuotedSQLDate(DateUntil) + ") and ((WR_UNTIL is null) or (WR_UNTIL >= " +
+                QuotedSQLDate(DateFrom) + ")))";
+            districts = Column(DistrictEmployeesSql(*selected, overlap));
+        }
+        if (auto selected = item->GetFilterValues("AFD"))
+            departments = Column(DepartmentEmployeesSql(JoinComma(*selected)));
+        EmployeeNumbers = item->GetFilterValues("WNM");
+        if (districts)
+            EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *districts);
+        if (departments)
+            EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *departments);
+        if (!EmployeeNumbers)
+            EmployeeNumbers = item->GetFilterValues("PERS");
+        if (session && session->UseOrganizationUnits()) {
+            if (!EmployeeNumbers)
+                EmployeeNumbers = Column(UserOrgUnitEmployeesSql(session->UserCode));
+            std::vector<bool> marked(EmployeeNumbers->size(), false);
+            bool anySelection = false;
+            rtl::Owned<TUniKvQuery> elements(AlgCreateQuery(DefaultDatabaseName));
+            SetSql(elements.Get(), {"select oe_id,oe_filt from tbl_orgunit_element"});
+            for (elements->Open(); !elements->Eof(); elements->Next()) {
+                auto values = item->GetFilterValues(elements->FieldByName("oe_filt")->AsString());
+                if (!values || values->empty())
+                    continue;
+                anySelection = true;
+                std::vector<std::string> found =
+                    Column(OrgUnitElementEmployeesSql(elements->FieldByName("oe_id")->AsInteger(), *values));
+                std::sort(found.begin(), found.end());
+                for (size_t i = 0; i < EmployeeNumbers->size(); ++i)
+                    if (std::binary_search(found.begin(), found.end(), (*EmployeeNumbers)[i]))
+                        marked[i] = true;
+            }
+            if (anySelection) {
+                std::vector<std::string> kept;
+                for (size_t i = 0; i < EmployeeNumbers->size(); ++i)
+                    if (marked[i])
+                        kept.push_back((*EmployeeNumbers)[i]);
+                EmployeeNumbers = kept;
+            }
+        }
+    }
+    const bool restricted =
+        session && !session->HasUserRight(RestrictedEmployeeList) && session->HasActivity(RestrictedEmployeeList);
+    if (EmployeeNumbers) {
+        EmployeeIds = Integers(Column(EmployeeRelationIdsSql(Integers(*EmployeeNumbers))));
+        if (EmployeeNumbers->size() == 1 && !EmployeeIds->empty())
+            SelectedEmployeeId = EmployeeIds->front();
+        return;
+    }
+    if (restricted) {
+        std::vector<int32_t> excluded = Integers(
+            Column({"Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH", " where WE_KODE_FUNCTIE = 1"}));
+        if (!excluded.empty())
+            EmployeeIds = Integers(Column(RestrictedRelationIdsSql(excluded, std::nullopt)));
+    }
+}
+
+// ---------------------------------------------------------------- reading and evaluating
+
+db::TDataSet* TdmWageReports::DataSetNamed(const std::string& Name) const
+{
+    if (!FReaderDataSets)
+        return nullptr;
+    auto* item = dynamic_cast<TkelDataSetItem*>(FReaderDataSets->GetByName(Name));
+    return item ? item->DataSet() : nullptr;
+}
+
+int32_t TdmWageReports::ProcessWageData()
+{
+    if (!ProcessReportData(TReportDataTreeNames::HorizontalPath()))
+        return -1;
+    ApplyDescriptions(FReaderDataSets);
+    return 0;
+}
+
+bool TdmWageReports::ProcessReportData(const std::string& Path)
+{
+    auto* periods = FReaderDataSets ? dynamic_cast<TkelClassReaderDataSetItem*>(FReaderDataSets->GetByName("TTaxPeriod"))
+                                    : nullptr;
+    TLoadDataWindow& window = LoadDataWindow();
+    struct TCloseWindow {
+        TLoadDataWindow& Window;
+        ~TCloseWindow()
+        {
+            if (Window.Close)
+                Window.Close();
+        }
+    } closeWindow{window};
+    if (!periods)
+        return true;
+    db::TDataSet* data = periods->DataSet();
+    TEmployeeDataTreeIterator iterator(periods);
+    TReportTreeEvaluation evaluation;
+    const int32_t count = std::max(1, data->RecordCount());
+    int32_t row = 0;
+    rtl::Owned<TUniKvQuery> employee(AlgCreateQuery(DefaultDatabaseName));
+    SetSql(employee.Get(), {"Select ", " naw.pe_werknemernummer,", " naw.pe_naam",
+                            "from TBL_WERKNEMER_NAW naw inner join",
+                            "  TBL_TAX_YEARS tax on naw.PE_REL_ID = tax.TY_EMPLOYEE", "where", "  tax.TY_ID = :TaxYear"});
+    while (iterator.HasNext()) {
+        ++row;
+        const int32_t taxYear = data->FieldByName("TAXYEAR")->AsInteger();
+        employee->Close();
+        employee->ParamByName("TaxYear")->SetAsInteger(taxYear);
+        employee->Open();
+        const std::string who = employee->Eof() ? std::string()
+                                                : employee->Fields()->Fields(0)->AsString() + " " +
+                                                      employee->Fields()->Fields(1)->AsString();
+        const std::string text = rtl::Format(TranslateTextEN("Processing report data %d%%.. for %s"),
+                                             {static_cast<int32_t>(std::lround(row * 100.0 / count)), who});
+        if (window.Show && window.Show(TranslateTextEN("Loading report data - press ESC to cancel"), text))
+            return false;
+        if (TkelExpressionTree* tree = iterator.GetReportTree()) {
+            try {
+                evaluation.AddTree(tree, taxYear, data->FieldByName("ID")->AsInteger(), Path);
+            } catch (...) {
+                tree->Free();
+                throw;
+            }
+            tree->Free();
+        }
+        iterator.Next();
+        if (SampleMode)
+            break;
+    }
+    std::vector<TReportGroupDataSets> groups = evaluation.CreateDataSets();
+    CreateResultDataSets(groups);
+    return true;
+}
+
+void TdmWageReports::CreateResultDataSets(std::vector<TReportGroupDataSets>& Groups)
+{
+    const bool france = IsCountry("FR");
+    for (size_t i = 0; i < Groups.size(); ++i) {
+        TReportGroupDataSets& group = Groups[i];
+        if (france)
+            throw rtl::Exception("The French payslip steps (allowance merge into \"Taxes\", ordering of \"Taxes\" "
+                                 "and \"Conges\") are not available");
+        if (group.IsToBeOrdered)
+            OrderDataSet(group.Rows);
+        db::TMemDataSet* rows = group.Rows;
+        db::TMemDataSet* aggregates = group.Aggregates;
+        group.Rows = nullptr;
+        group.Aggregates = nullptr;
+        AddResultDataSet(rows, false);
+        AddResultDataSet(aggregates, false);
+    }
+}
+
+void TdmWageReports::AddResultDataSet(db::TDataSet* DataSet, bool Always)
+{
+    if (!Always && DataSet->IsEmpty()) {
+        rtl::Destroy(DataSet);
+        return;
+    }
+    if (!FReaderDataSets)
+        FReaderDataSets = rtl::New<TkelNameOrderedSet>(0, 16, true);
+    auto* item = rtl::New<TWageResultDataSetItem>(DataSet);
+    if (!FReaderDataSets->Add(item))
+        item->Free();
+}
+
+void TdmWageReports::OrderDataSet(db::TDataSet* DataSet)
+{
+    if (!DataSet->FindField(TReportDataTreeNames::TaxYear()))
+        return;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    SetSql(query.Get(), {"select KV_LNSTRK_OPTIES from TBL_KORVANE"});
+    query->Open();
+    const int32_t options = query->Eof() ? 0 : query->Fields()->Fields(0)->AsInteger();
+    std::vector<std::string> order = Column(EmployeeOrderSql(options));
+    try {
+        OrderRowsByTaxYear(DataSet, order);
+    } catch (const rtl::Exception& E) {
+        Log("The rows of " + DataSet->Name() + " keep their order: " + E.Message());
+    }
+}
+
+void TdmWageReports::ApplyDescriptions(TkelNameOrderedSet* Sets)
+{
+    if (!Sets)
+        return;
+    std::map<int32_t, std::string> descriptions;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    SetSql(query.Get(), {"select ", "  DS_VALUE as ID, ", "  DS_DESCRIPTION as Description ", "from ",
+                         "  TBL_DESCRIPTIONS ", "where ", "  DS_GROUP = \"RDD\""});
+    for (query->Open(); !query->Eof(); query->Next()) {
+        int32_t id = 0;
+        if (rtl::TryStrToInt(rtl::Trim(query->Fields()->Fields(0)->AsString()), id))
+            descriptions.emplace(id, query->Fields()->Fields(1)->AsString());
+    }
+    for (int32_t i = 0; i < Sets->GetSize(); ++i) {
+        auto* item = dynamic_cast<TkelDataSetItem*>(Sets->GetElement(i));
+        if (item && item->DataSet() && dynamic_cast<db::TMemDataSet*>(item->DataSet()))
+            ApplyDescriptionTexts(item->DataSet(), descriptions);
+    }
+}
+
+void TdmWageReports::PublishReaderDataSets()
+{
+    if (!FReaderDataSets)
+        return;
+    for (int32_t i = 0; i < FReaderDataSets->GetSize(); ++i) {
+        auto* item = dynamic_cast<TkelDataSetItem*>(FReaderDataSets->GetElement(i));
+        if (item && item->DataSet())
+            FReport->SetDataSet(item->GetName(), item->DataSet());
+    }
+}
+
+std::string TdmWageReports::GetReportDescription(int32_t Id)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    SetSql(query.Get(), {"select WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
+    query->ParamByName("ID")->SetAsInteger(Id);
+    query->Open();
+    return query->Eof() ? std::string() : query->Fields()->Fields(0)->AsString();
+}
+
+report::TReport* TdmWageReports::LoadReportDefinition(int32_t Id)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    SetSql(query.Get(), {"select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
+    query->ParamByName("ID")->SetAsInteger(Id);
+    query->Open();
+    if (!query->Eof() && !query->Fields()->Fields(0)->IsNull()) {
+        FReport->LoadFromText(query->Fields()->Fields(0)->AsString());
+        FReport->SetDataSet("General", kbmGeneralReport());
+    }
+    return FReport;
+}
+
+// ---------------------------------------------------------------- side data
+
+void TdmWageReports::OpenSideQuery(TUniKvQuery* Query, const TWageReportSql& Sql, const std::string& Name)
+{
+    SetSql(Query, Sql);
+    Query->SetName(Name);
+    Query->Open();
+    FReport->SetDataSet(Name, Query);
+}
+
+void TdmWageReports::OpenPaymentDataSets()
+{
+    const TWageReportSelection selection = Selection();
+    if (IsCountry("NL")) {
+        OpenSideQuery(FCourseOfLife, CourseOfLifeSql(selection), "CourseOfLifeData");
+        OpenSideQuery(FSaveAsYouEarn, SaveAsYouEarnSql(selection), "SaveAsYoEarnData");
+    }
+    OpenSideQuery(FBankAccounts, BankAccountsSql(selection), "BankAccountsData");
+}
+
+void TdmWageReports::OpenWageHistory()
+{
+    OpenSideQuery(FWageHistory, WageHistorySql(Selection()), "WageHystoricData");
+}
+
+int32_t TdmWageReports::LoadWagehourSpecificationOneEmployee(int32_t Employee, int32_t Period)
+{
+    HourOptions = 0;
+    bool enabled = SampleMode;
+    if (TReportItem* item = Item()) {
+        const TReportValue value = item->GetParamValue("Urenspecificatie afdrukken");
+        enabled = enabled || (std::holds_alternative<bool>(value) && std::get<bool>(value));
+    }
+    if (!enabled)
+        return 0;
+    return LoadWagehourSpecification(FHourSpecification, Employee, Period, HourOptions);
+}
+
+int32_t TdmWageReports::LoadEmployeeFunctionsAndSupplements(int32_t Employee, int32_t Period)
+{
+    bool standardOnly = false;
+    if (TReportItem* item = Item()) {
+        const TReportValue value = item->GetParamValue("Alleen standaardfunctie");
+        standardOnly = !SampleMode && std::holds_alternative<bool>(value) && std::get<bool>(value);
+    }
+    SetSql(FFunctionsPerPeriod, EmployeeFunctionsPerPeriodSql(standardOnly));
+    FFunctionsPerPeriod->ParamByName("EMPLOYEE")->SetAsInteger(Employee);
+    FFunctionsPerPeriod->ParamByName("Period")->SetAsInteger(Period);
+    FFunctionsPerPeriod->Open();
+    struct TFunction {
+        int32_t Id;
+        double Wage;
+    };
+    std::vector<TFunction> functions;
+    for (FFunctionsPerPeriod->First(); !FFunctionsPerPeriod->Eof(); FFunctionsPerPeriod->Next())
+        functions.push_back({FFunctionsPerPeriod->FieldByName("FUNCTIONID")->AsInteger(),
+                             FFunctionsPerPeriod->FieldByName("HOURWAGE")->AsFloat()});
+    FFunctionsPerPeriod->First();
+    const int32_t count = static_cast<int32_t>(functions.size());
+    FReport->SetVariable("MoreThanOneFunction", count > 1 ? "True" : "False");
+
+    const bool hasProjects = !Column({"select", "  WT_GEBOUWNUMMER", "from", "  TBL_HULP_TOESLAGEN", "where",
+                                      "  WT_REL_ID = " + std::to_string(Employee),
+                                      "  and WT_PERIODENUMMER = " + std::to_string(Period),
+                                      "  and WT_GEBOUWNUMMER > 0"})
+                                  .empty();
+    FReport->SetVariable("HasSupplementOnProject", hasProjects ? "True" : "False");
+    const int32_t supplements =
+        hasProjects ? 0 : static_cast<int32_t>(Column(SupplementCountSql(Employee, Period)).size());
+    const bool grouped = SupplementsGrouped(hasProjects, supplements, count);
+
+    std::vector<TSupplementLine> lines;
+    int32_t rowId = 1;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    for (const TFunction& function : functions) {
+        SetSql(query.Get(), SupplementsPerFunctionSql(Employee, Period, function.Id));
+        std::vector<TSupplementRow> rows;
+        for (query->Open(); !query->Eof(); query->Next()) {
+            TSupplementRow row;
+            row.Employee = query->FieldByName("EMPLOYEE")->AsInteger();
+            row.Value = query->FieldByName("SUPPLEMENTVALUE")->AsFloat();
+            row.Project = query->FieldByName("PROJECT")->AsInteger();
+            row.ProjectDescription = query->FieldByName("PROJECTDESCRIPTION")->AsString();
+            row.Description = query->FieldByName("DESCRIPTION")->AsString();
+            rows.push_back(std::move(row));
+        }
+        AddFunctionSupplementLines(function.Id, function.Wage, rows, grouped, rowId, lines);
+    }
+    FSupplements->Close();
+    FSupplements->Open();
+    for (const TSupplementLine& line : lines) {
+        FSupplements->Append();
+        FSupplements->FieldByName("ID")->SetAsInteger(line.Id);
+        FSupplements->FieldByName("EMPLOYEE")->SetAsInteger(line.Employee);
+        FSupplements->FieldByName("FUNCTIE")->SetAsInteger(line.Function);
+        FSupplements->FieldByName("SUPPLEMENTVALUE")->SetAsFloat(line.SupplementValue);
+        FSupplements->FieldByName("PROJECT")->SetAsInteger(line.Project);
+        FSupplements->FieldByName("PROJECTDESCRIPTION")->SetAsString(line.ProjectDescription);
+        FSupplements->FieldByName("DESCRIPTION")->SetAsString(line.Description);
+        FSupplements->FieldByName("HOURWAGE")->SetAsFloat(line.HourWage);
+        FSupplements->Post();
+    }
+    FSupplements->First();
+    return count;
+}
+
+int32_t TdmWageReports::LoadSaveYouEarnData(int32_t Employee, int32_t Period)
+{
+    std::vector<std::string> print = Column(
+        {"Select WE_PRINT_PLUSMIN from TBL_WERKNEMER_LOONTECHNISCH", "where WE_REL_ID = " + std::to_string(Employee)});
+    const bool printed = !print.empty() && print.front() == "T";
+    TSaveYouEarnHours hours;
+    if (printed) {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        SetSql(query.Get(), {"Select jd_rubrique,jd_period,jd_hours from TBL_JOURNAALDATA", "where ",
+                             "  JD_PERIOD <= :PERIOD", "and ", "  JD_EMPLOYEEID = :EMPLOYEE", "and ",
+                             "  JD_RUBRIQUE IN (4300,4380)", "and ", "  JD_PROJECT IS NULL",
+                             "order by JD_PERIOD,jd_EMPLOYEEID,JD_RUBRIQUE"});
+        query->ParamByName("PERIOD")->SetAsInteger(Period);
+        query->ParamByName("EMPLOYEE")->SetAsInteger(Employee);
+        std::vector<TSaveYouEarnJournalRow> rows;
+        for (query->Open(); !query->Eof(); query->Next())
+            rows.push_back({query->Fields()->Fields(0)->AsInteger(), query->Fields()->Fields(1)->AsInteger(),
+                            query->Fields()->Fields(2)->AsFloat()});
+        hours = SaveYouEarnHours(rows, Period);
+    }
+    FSaveYouEarn->Close();
+    FSaveYouEarn->Open();
+    FSaveYouEarn->Append();
+    FSaveYouEarn->FieldByName("ID")->SetAsInteger(1);
+    FSaveYouEarn->FieldByName("EMPLOYEE")->SetAsInteger(Employee);
+    FSaveYouEarn->FieldByName("SaveYouEarnStart")->SetAsFloat(hours.Start);
+    FSaveYouEarn->FieldByName("SaveYouEarnPlus")->SetAsFloat(hours.Plus);
+    FSaveYouEarn->FieldByName("SaveYouEarnMin")->SetAsFloat(hours.Min);
+    FSaveYouEarn->FieldByName("SaveYouEarnEnd")->SetAsFloat(hours.End);
+    FSaveYouEarn->Post();
+    return printed ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- run protocol
+
+void TdmWageReports::Setup()
+{
+    TDMKVReport::Setup();
+    SampleMode = false;
+    const std::string description = GetReportDescription(ReportId);
+    if (ToValue == 1) {
+        CachedReport = LoadReportDefinition(ReportId);
+        return;
+    }
+    if (ToValue != 0)
+        return;
+    if (IsCountry("FR"))
+        throw rtl::Exception("The French wage-report steps (code tables, contributions, cumulative counters, "
+                             "attestation data) are not available");
+    if (!WagePeriod)
+        ReadPeriodSelection();
+    BuildEmployeeSelection();
+    const bool payslip = description == "Loonstrook" || description == "Loonstrook 2008";
+    ClearReport();
+    if (description == "Urenspecificatie per werknemer") {
+        // The hour specification reads no wage data.
+        bool perPeriod = false;
+        if (TReportItem* item = Item()) {
+            const TReportValue onePage = item->GetParamValue(TranslateText("Per werknemer 1 pagina"));
+            OnePagePerEmployee = std::holds_alternative<bool>(onePage) && std::get<bool>(onePage);
+            const TReportValue value = item->GetParamValue("Per periode");
+            perPeriod = std::holds_alternative<bool>(value) && std::get<bool>(value);
+        }
+        OpenSideQuery(FGroupedHours, GroupedWageHoursSql(Selection(), perPeriod), "GroupedWageHours");
+        ReleaseWagePeriod();
+        CachedReport = LoadReportDefinition(ReportId);
+        FReport->SetDataSet("GroupedWageHours", FGroupedHours);
+        FReport->SetVariable("PerPeriod", perPeriod ? "True" : "False");
+        return;
+    }
+    if (Kind == 62)
+        throw rtl::Exception("The illness report data (illness cases, financial details, regularisations) are "
+                             "not available");
+
+    if (FReaderDataSets)
+        FReaderDataSets->Free();
+    FReaderDataSets = TTaxEmployeeDataReader::ReadCalculationData();
+    // A selection that matches nobody reads nobody (an empty id text would read everyone).
+    if (!EmployeeIds || !EmployeeIds->empty()) {
+        TkelNameOrderedSet* employees = TTaxEmployeeDataReader::ReadEmployeeData(
+            WagePeriod, EmployeeIds ? CommaText(*EmployeeIds) : "", true, false);
+        for (int32_t i = 0; i < employees->GetSize(); ++i)
+            FReaderDataSets->Add(employees->GetElement(i));
+        employees->Free();
+    }
+    ReleaseWagePeriod();
+
+    // Escape cancels the run, also with a single period: no output.
+    if (Kind == 60 && ProcessWageData() != 0) {
+        Aborted = true;
+        return;
+    }
+    CachedReport = LoadReportDefinition(ReportId);
+    if (Kind == 60) {
+        PublishReaderDataSets();
+        if (IsCountry("NL")) {
+            if (payslip) {
+                FReport->SetDataSet("EmployeeHourSpecification", FHourSpecification);
+                FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
+                FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);
+            }
+            FReport->SetDataSet("SaveYouEarnHours", FSaveYouEarn);
+        }
+        OpenPaymentDataSets();
+    }
+    OpenWageHistory();
+    if (description == "Loonstrook 2008") {
+        FReport->SetVariable("SelectedRelId", "'" + (EmployeeIds ? CommaText(*EmployeeIds) : std::string()) + "'");
+        FReport->SetVariable("SelectedPeriod", "'" + PeriodNumbers + "'");
+    }
+}
+
+void TdmWageReports::Finish()
+{
+    TDMKVReport::Finish();
+    for (TUniKvQuery* query : {FWageHistory, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FGroupedHours})
+        query->Close();
+    EmployeeNumbers.reset();
+    EmployeeIds.reset();
+    CachedReport = nullptr;
+}

@@ -1,0 +1,117 @@
+// The report data module of the wage reports (payslips, wage journals, hour
+// specifications, payment lists): it turns a run's parameters into a
+// wage-period and employee selection, reads the stored wage results of those
+// employees, evaluates their report trees into result datasets, adds the
+// payslip side datasets and hands every dataset to the report by name.
+//
+// The overview runs it with ToValue 0 (prepare everything); the PDF export
+// with ToValue 1 (load the definition only).
+#pragma once
+
+#include "DMKVReport.h"
+#include "WageReportSql.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TkelNameOrderedSet;
+struct TReportGroupDataSets;
+class TReportItem;
+class TWagePeriod;
+namespace db {
+class TDataSet;
+class TMemDataSet;
+}  // namespace db
+
+class TdmWageReports : public TDMKVReport {
+    RTL_DECLARE_CLASS(TdmWageReports)
+public:
+    explicit TdmWageReports(rtl::TComponent* AOwner = nullptr);
+    void BeforeDestruction() override;
+
+    // The data-loading progress window, installed by the library: Show shows
+    // the title and text and answers whether the user pressed Escape; Close
+    // hides it. Without them the run is not cancellable.
+    struct TLoadDataWindow {
+        std::function<bool(const std::string& Title, const std::string& Text)> Show;
+        std::function<void()> Close;
+    };
+    static TLoadDataWindow& LoadDataWindow();
+
+    void Setup() override;
+    void Finish() override;
+
+    // ---- the selection
+    std::string ReadPeriodSelection();
+    void BuildWagePeriod();
+    void BuildEmployeeSelection();
+    // The selection as the side datasets take it.
+    TWageReportSelection Selection() const;
+
+    // ---- reading and evaluating
+    // 0 when the data were prepared, -1 when the user cancelled.
+    int32_t ProcessWageData();
+    bool ProcessReportData(const std::string& Path);
+    // Keeps DataSet (the module's from then on) when Always or when it has rows.
+    void AddResultDataSet(db::TDataSet* DataSet, bool Always);
+    void OrderDataSet(db::TDataSet* DataSet);
+    void ApplyDescriptions(TkelNameOrderedSet* Sets);
+    // Hands every dataset of ReaderDataSets to the report under its name.
+    void PublishReaderDataSets();
+    report::TReport* LoadReportDefinition(int32_t Id);
+    std::string GetReportDescription(int32_t Id);
+
+    // ---- payslip side data (the report functions call these per employee)
+    int32_t LoadWagehourSpecificationOneEmployee(int32_t Employee, int32_t Period);
+    int32_t LoadEmployeeFunctionsAndSupplements(int32_t Employee, int32_t Period);
+    int32_t LoadSaveYouEarnData(int32_t Employee, int32_t Period);
+    void OpenPaymentDataSets();
+    void OpenWageHistory();
+
+    db::TDataSet* DataSetNamed(const std::string& Name) const;
+    TkelNameOrderedSet* ReaderDataSets() const { return FReaderDataSets; }
+    report::TReport* frxReport() const { return FReport; }
+    TUniKvQuery* qryEmployeeHourSpecification() const { return FHourSpecification; }
+    TUniKvQuery* qryEmployeeFunctionsPerPeriod() const { return FFunctionsPerPeriod; }
+    db::TMemDataSet* kbmEmployeeSupplements() const { return FSupplements; }
+    db::TMemDataSet* kbmSaveYouEarn() const { return FSaveYouEarn; }
+
+    int32_t SelectedEmployeeId = -1;
+    std::optional<std::vector<std::string>> EmployeeNumbers;
+    std::optional<std::vector<int32_t>> EmployeeIds;
+    int32_t FilterPeriod = 0;
+    bool SampleMode = false;
+    int32_t HourOptions = 0;
+    bool OnePagePerEmployee = false;
+    TWagePeriod* WagePeriod = nullptr;  // owned while the data are read
+    std::string PeriodNumbers;
+    bool SinglePeriod = false;
+    std::string PeriodDescription;
+    // The report overview's choices that the selection reads (the overview
+    // sets them when it runs the module).
+    std::string PeriodText;        // the form's period text
+    bool PeriodFlag = false;       // the form's period flag
+    bool HasOverviewForm = false;  // the two above come from a form
+
+private:
+    TReportItem* Item() const;
+    void ReleaseWagePeriod();
+    void ClearReport();
+    void CreateResultDataSets(std::vector<TReportGroupDataSets>& Groups);
+    bool IsCountry(const char* Code);
+    void OpenSideQuery(TUniKvQuery* Query, const TWageReportSql& Sql, const std::string& Name);
+
+    report::TReport* FReport;
+    TkelNameOrderedSet* FReaderDataSets = nullptr;
+    TUniKvQuery* FHourSpecification;
+    TUniKvQuery* FFunctionsPerPeriod;
+    TUniKvQuery* FCourseOfLife;
+    TUniKvQuery* FSaveAsYouEarn;
+    TUniKvQuery* FBankAccounts;
+    TUniKvQuery* FWageHistory;
+    TUniKvQuery* FGroupedHours;
+    db::TMemDataSet* FSupplements;
+    db::TMemDataSet* FSaveYouEarn;
+};

@@ -1,0 +1,180 @@
+// The wage reports' data module on a seeded payroll database: an NL employer,
+// two employees with evaluated tax periods of wage period 5 whose report trees
+// hold a listed group "Taxes" and a simple group "Person".
+#include "dm_WageReports.h"
+
+#include "AlgDatabase.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "MemDataSet.h"
+#include "Report.h"
+#include "Streams.h"
+#include "UniKv.h"
+#include "kelExpression.h"
+#include "kelSets.h"
+#include "un_TreeBlob.h"
+#include "tests/PayrollTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+const std::string Horizontal = "ReportData.Horizontal";
+
+class WageReportsModule : public ::testing::Test {
+protected:
+    WageReportsModule()
+    {
+        database.RunSql(
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_SOORT_LONER) "
+            "  values (102, 1002, 1);"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (101, 1001, 'Zwart');"
+            "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (102, 1002, 'Aalders');"
+            "insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (20, 101, 2026);"
+            "insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (21, 102, 2026);"
+            "insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) "
+            "  values (1, 20, 5, 101, 'T');"
+            "insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) "
+            "  values (2, 21, 5, 102, 'T');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (1, 'RDD', 5, 'Brutoloon');"
+            "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (2, 'RDD', 6, 'Loonheffing');"
+            "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+            "  values (70, 'Loonstrook', 60, 'TdmWageReports');"
+            "insert into TBL_KORVANE (KV_ID, KV_LNSTRK_OPTIES) values (1, 0);"
+            "update TBL_RELATIONS set REL_NAME_ID = 501 where REL_ID = 101;"
+            "insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, REL_NAME_ID) values (102, 13, 502);"
+            "insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_FIRSTNAME, CN_MORE_ID) values (501, 'Zwart', 'A', 1001);"
+            "insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_FIRSTNAME, CN_MORE_ID) values (502, 'Aalders', 'B', 1002);"
+            "insert into TBL_ADR_CITY (AW_ID, AW_ZIPCODE) values (601, '9999');"
+            "insert into TBL_ADR_CITY (AW_ID, AW_ZIPCODE) values (602, '1000');"
+            "insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (701, 601, 101, 1);"
+            "insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (702, 602, 102, 1);");
+        StoreReportTree(1, "1000", "-300", 1001);
+        StoreReportTree(2, "2000", "-600", 1002);
+    }
+
+    void StoreReportTree(int32_t TaxPeriod, const char* Gross, const char* Tax, int32_t Number)
+    {
+        rtl::Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>("ReportData"));
+        tree->Add("Horizontal", nullptr);
+        tree->AddByLocation(Horizontal, "Taxes", nullptr);
+        const std::string taxes = Horizontal + ".Taxes";
+        const std::tuple<const char*, const char*, const char*, const char*, const char*> rows[] = {
+            {"Gross", Gross, "10", "5", "true"}, {"Tax", Tax, "20", "6", "true"}, {"Nil", "0", "30", "6", "false"}};
+        for (const auto& [name, amount, order, description, visible] : rows) {
+            tree->AddByLocation(taxes, name, nullptr);
+            const std::string row = taxes + "." + name;
+            tree->AddExpressionByLocation(row, "Amount", amount);
+            tree->AddExpressionByLocation(row, "_OrderId", order);
+            tree->AddExpressionByLocation(row, "_DescriptionId", description);
+            tree->AddExpressionByLocation(row, "_IsVisible", visible);
+        }
+        tree->AddExpressionByLocation(taxes, "_Sum_Amount", "0");
+        tree->AddExpressionByLocation(taxes, "_IsToBeOrdered", "true");
+        tree->AddByLocation(Horizontal, "Person", nullptr);
+        tree->AddExpressionByLocation(Horizontal + ".Person", "Number", std::to_string(Number));
+
+        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        TTreeBlob::Write(stream.Get(), "ReportTree", tree.Get(), nullptr, true);
+        std::string bytes(static_cast<size_t>(stream->Size()), '\0');
+        stream->SetPosition(0);
+        stream->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("update TBL_TAX_PERIODS set TP_REPORT_TREE = :B where TP_ID = " +
+                              std::to_string(TaxPeriod));
+        query->ParamByName("B")->SetAsBlob(bytes);
+        query->ExecSQL();
+    }
+
+    rtl::Owned<TdmWageReports> Run(int32_t ToValue = 0)
+    {
+        rtl::Owned<TdmWageReports> module(rtl::New<TdmWageReports>());
+        module->ReportId = 70;
+        module->Kind = 60;
+        module->ToValue = ToValue;
+        module->PeriodNumber = 5;
+        module->Setup();
+        return module;
+    }
+
+    static std::vector<std::string> Column(TdmWageReports& Module, const std::string& DataSet,
+                                           const std::string& Field)
+    {
+        db::TDataSet* set = Module.DataSetNamed(DataSet);
+        std::vector<std::string> values;
+        if (!set)
+            return values;
+        for (set->First(); !set->Eof(); set->Next())
+            values.push_back(set->FieldByName(Field)->AsString());
+        return values;
+    }
+
+    TPayrollTestDatabase database{
+        {TPayrollTestDatabase::Schema, "payroll/model/calculation/tests/data/tax-options.sql"}};
+};
+
+}  // namespace
+
+// The listed group in tree order by tax year and order id, invisible rows
+// left out, codes replaced by their texts, the aggregate over both employees;
+// the simple group one row per tax period.
+TEST_F(WageReportsModule, ListedAndSimpleGroupsOfTwoEmployees)
+{
+    auto module = Run();
+    EXPECT_FALSE(module->Aborted);
+    EXPECT_EQ(module->FilterPeriod, 5);
+    EXPECT_EQ(module->PeriodFrom, 5);
+    EXPECT_NE(module->DataSetNamed("TTaxPeriod"), nullptr);
+    EXPECT_EQ(Column(*module, "Taxes_Horizontal", "Amount"),
+              (std::vector<std::string>{"1000", "-300", "2000", "-600"}));
+    EXPECT_EQ(Column(*module, "Taxes_Horizontal", "_DescriptionId"),
+              (std::vector<std::string>{"Brutoloon", "Loonheffing", "Brutoloon", "Loonheffing"}));
+    EXPECT_EQ(Column(*module, "Taxes_Horizontal_Aggregates", "Amount"), (std::vector<std::string>{"2100"}));
+    EXPECT_EQ(Column(*module, "Person_Horizontal", "Number"), (std::vector<std::string>{"1001", "1002"}));
+    // The report sees the datasets under their names.
+    report::TReport* report = module->frxReport();
+    std::vector<std::string> published;
+    for (int32_t i = 0; i < report->DataSetCount(); ++i)
+        if (report->DataSet(i))
+            published.push_back(report->DataSetName(i));
+    for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "Taxes_Horizontal_Aggregates", "Person_Horizontal",
+                             "EmployeeHourSpecification", "BankAccountsData", "WageHystoricData"})
+        EXPECT_NE(std::find(published.begin(), published.end(), name), published.end()) << name;
+    module->Finish();
+}
+
+// The employer's order options decide the order of the employees' rows.
+TEST_F(WageReportsModule, TheOrderOptionsOrderTheEmployees)
+{
+    const std::pair<int32_t, std::vector<std::string>> cases[] = {
+        {0x20, {"1000", "-300", "2000", "-600"}},
+        {0x40, {"2000", "-600", "1000", "-300"}},
+        {0x80, {"2000", "-600", "1000", "-300"}},
+    };
+    for (const auto& [options, amounts] : cases) {
+        database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = " + std::to_string(options));
+        auto module = Run();
+        EXPECT_EQ(Column(*module, "Taxes_Horizontal", "Amount"), amounts) << options;
+    }
+}
+
+// Escape in the progress window cancels the run: no result datasets.
+TEST_F(WageReportsModule, EscapeCancelsTheRun)
+{
+    TdmWageReports::LoadDataWindow().Show = [](const std::string&, const std::string&) { return true; };
+    auto module = Run();
+    TdmWageReports::LoadDataWindow().Show = nullptr;
+    EXPECT_TRUE(module->Aborted);
+    EXPECT_EQ(module->DataSetNamed("Taxes_Horizontal"), nullptr);
+}
+
+// The PDF export's road reads only the definition.
+TEST_F(WageReportsModule, ToValueOneReadsNoData)
+{
+    auto module = Run(1);
+    EXPECT_EQ(module->ReaderDataSets(), nullptr);
+    EXPECT_EQ(module->CachedReport, module->frxReport());
+}
