@@ -4,12 +4,14 @@
 #include "WageReportsFr.h"
 
 #include "AlgDatabase.h"
+#include "AlgFunc.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "MemDataSet.h"
 #include "StringList.h"
+#include "SysUtils.h"
 #include "UniKv.h"
 #include "tests/PayrollTestDatabase.h"
 
@@ -47,6 +49,16 @@ rtl::Owned<db::TMemDataSet> MemoryTable(const std::vector<TFrMemField>& Fields, 
     BuildFrMemoryTable(data.Get(), Fields, Index);
     return data;
 }
+
+// English separators for the life of a test (amount texts and the database's
+// number texts), the previous ones afterwards.
+struct TEnglishSeparators {
+    rtl::TFormatSettings Saved = rtl::FormatSettings;
+    TEnglishSeparators() { AlgSetEnglishSeparators(); }
+    ~TEnglishSeparators() { rtl::FormatSettings = Saved; }
+    TEnglishSeparators(const TEnglishSeparators&) = delete;
+    TEnglishSeparators& operator=(const TEnglishSeparators&) = delete;
+};
 
 db::Variant Date(int Y, int M, int D)
 {
@@ -133,6 +145,7 @@ TEST(WageReportFunctions, EmployeePeriodFilterNeedsBothFields)
 // ---- contributions
 
 struct CotisationFixture : ::testing::Test {
+    TEnglishSeparators Separators;
     // Rubrics: 1001 and 1003 of institution 7 ("URSSAF"), 22090 of institution
     // 8, 1002 without a project id.
     rtl::Owned<db::TMemDataSet> Descriptions = Table(
@@ -454,6 +467,7 @@ TEST_F(IllnessFixture, RegularisationsSplitIntoP1AndP2AcrossAYear)
 
 class FrenchDatabase : public ::testing::Test {
 protected:
+    TEnglishSeparators Separators;
     TPayrollTestDatabase database;
 
     void Exec(const std::string& Sql)
@@ -570,6 +584,7 @@ TEST_F(FrenchDatabase, SaveCotisationsReplacesOnlyTheFirstRowsPeriod)
 
 class FrenchEmployer : public ::testing::Test {
 protected:
+    TEnglishSeparators Separators;
     TPayrollTestDatabase database{{TPayrollTestDatabase::Schema, "payroll/report/tests/data/french.sql"}};
 
     static rtl::Owned<TUniKvQuery> Open(const std::string& Sql)
