@@ -1496,6 +1496,154 @@ create table TBL_SCRIPTING (
   SCC_SCRIPT blob sub_type 1,
   constraint PK_TBL_SCRIPTING primary key (SCC_ID));
 
+/* ---- French payslip and attestation data.
+ * TBL_COTISATION keeps the contribution summary of a period per institution,
+ * code, rubric and rates (COT_ID from GN_COTISATION); COT_ANNEE is the fixed
+ * number 2006 that stored rows and the summary's grouping rely on.
+ * TBL_COMMUNICATIE/TBL_COMM_RELATIE give a relation its numbers (COM_KIND_ID
+ * 50: the institution's registration number). TBL_FR_PREAVIS holds the notice
+ * of a leaving employee, TBL_OTHER_PRIMES the thirteenth month and other
+ * premiums, TBL_SALARY_COMPONENTS the salaries per period. An illness case
+ * (TBL_ZIEKTEGEVAL) has its kind (TBL_ZIEKTEGEVAL_FR, ZGF_KIND 0 illness, the
+ * default, 1 pregnancy, 2 paternity, 3 accident), its attestation details
+ * (TBL_FR_ILL_DETAILS), the salaries
+ * of the reference months (TBL_ILL_FINANCIAL_DETAILS) and regularisations
+ * (TBL_ILL_REGULARISATION). */
+
+create generator GN_COTISATION;
+
+create table TBL_COTISATION (
+  COT_ID integer not null,
+  COT_ORG integer,
+  COT_ORGDESCRIPTION varchar(150),
+  COT_CODETYPES varchar(10),
+  COT_TAUX1000 integer,
+  COT_PATTAUX1000 integer,
+  COT_DESCRIPTION varchar(150),
+  COT_TAUX double precision,
+  COT_PATTAUX double precision,
+  COT_TAUXTOTAL double precision,
+  COT_BASE double precision,
+  COT_SALARIE double precision,
+  COT_PATRONAL double precision,
+  COT_TOTAL double precision,
+  COT_MALE integer,
+  COT_FEMALE integer,
+  COT_PERIODE integer,
+  COT_ANNEE integer,
+  constraint PRM_TBL_COTISATION primary key (COT_ID));
+
+create table TBL_COMMUNICATIE (
+  COM_ID integer not null,
+  COM_KIND_ID integer,
+  COM_NUMBER varchar(50),
+  constraint PRM_TBL_COMMUNICATIE primary key (COM_ID));
+
+create table TBL_COMM_RELATIE (
+  RC_ID integer not null,
+  RC_NAME_ID integer,
+  RC_COM_ID integer,
+  constraint PRM_TBL_COMM_RELATIE primary key (RC_ID));
+
+create table TBL_FR_PREAVIS (
+  FRP_ID integer not null,
+  FRP_REL_ID integer,
+  FRP_DATE_FROM date,
+  FRP_DATE_TO date,
+  FRP_PAID char(1),
+  FRP_AMOUNT double precision,
+  constraint PRM_TBL_FR_PREAVIS primary key (FRP_ID));
+
+create table TBL_OTHER_PRIMES (
+  OP_ID integer not null,
+  OP_REL_ID integer,
+  OP_START_DATE date,
+  OP_END_DATE date,
+  OP_PAY_DATE date,
+  OP_AMOUNT double precision,
+  constraint PRM_TBL_OTHER_PRIMES primary key (OP_ID));
+
+create table TBL_SALARY_COMPONENTS (
+  SC_ID integer not null,
+  SC_REL_ID integer,
+  SC_PERIOD_NUMBER integer,
+  SC_START_DATE date,
+  SC_END_DATE date,
+  SC_HOURS double precision,
+  SC_GROSS double precision,
+  SC_PREMIUMS double precision,
+  constraint PRM_TBL_SALARY_COMPONENTS primary key (SC_ID));
+
+create table TBL_ZIEKTEGEVAL_FR (
+  ZGF_ZG_ID integer not null,
+  ZGF_KIND integer default 0,
+  constraint PRM_TBL_ZIEKTEGEVAL_FR primary key (ZGF_ZG_ID));
+
+create table TBL_FR_ILL_DETAILS (
+  FID_ID integer not null,
+  FID_ZG_ID integer,
+  FID_LAST_WORKED_DAY date,
+  FID_STATE_BEFORE_ILL integer,
+  FID_REPRISE_PARTIAL char(1),
+  FID_NONREPRISE_JOUR date,
+  FID_GENERAL_CASE char(1),
+  FID_GC_MONTANT double precision,
+  FID_GC_MORE200HRS char(1),
+  FID_PARTICULAR_CASE char(1),
+  FID_PC_MONTANT double precision,
+  FID_PC_MORE800HRS char(1),
+  FID_CASE_DATE_FROM date,
+  FID_CASE_DATE_TO date,
+  FID_FIRST_WORK_DAY date,
+  constraint PRM_TBL_FR_ILL_DETAILS primary key (FID_ID));
+
+create table TBL_ILL_FINANCIAL_DETAILS (
+  IFD_ID integer not null,
+  IFD_REL_ID integer,
+  IFD_ILLNESCASE integer,
+  IFD_PERIOD integer,
+  IFD_DATE_FROM date,
+  IFD_DATE_TO date,
+  IFD_BASE_INSURANCE double precision,
+  IFD_ABSENCE_REASON varchar(20),
+  IFD_WORKED_HOURS double precision,
+  IFD_CONTRACT_HOURS double precision,
+  IFD_WAGE_VALUE double precision,
+  constraint PRM_TBL_ILL_FINANCIAL_DETAILS primary key (IFD_ID));
+
+create table TBL_ILL_REGULARISATION (
+  IR_ID integer not null,
+  IR_REL_ID integer,
+  IR_ILLNESCASE integer,
+  IR_DATE_FROM date,
+  IR_DATE_TO date,
+  IR_REG_AMOUNT double precision,
+  constraint PRM_TBL_ILL_REGULARISATION primary key (IR_ID));
+
+/* An employee out of service: number, leaving date and its wage period (the
+ * month). */
+create view VW_OUTOFSERVICE (EMPLOYEEID, EMPLOYEENBR, OUT_OF_SERVICE_DATE, PERIOD) as
+  select WE_REL_ID, WE_WERKNEMERNUMMER, WE_DATUM_UIT_DIENST, extract(month from WE_DATUM_UIT_DIENST)
+  from TBL_WERKNEMER_LOONTECHNISCH where WE_DATUM_UIT_DIENST is not null;
+
+create view VW_ILLNESS_CASES (ILLNESSCASEID, EMPLOYEEID, DATEFROM, DATETO, ILLNESKIND) as
+  select ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, coalesce(ZGF_KIND, 0)
+  from TBL_ZIEKTEGEVAL left join TBL_ZIEKTEGEVAL_FR on (ZGF_ZG_ID = ZG_ID);
+
+/* A relation's number (CN_MORE_ID) is its contact's: an employee's number,
+ * a social institution's (kind 19) id that the contribution descriptions
+ * ("RDD", DS_PROJECT) name it by. */
+create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
+  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID
+  from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID);
+
+/* The French payslip's grid ("Grille") codes and texts, and the short text
+ * of a string description (the reason of an absence). */
+alter table TBL_ALGEMEEN_FUNKTIE_NIVO
+  add LK_FUNKTIE_NIVO integer,
+  add LK_OMSCHRIJVING varchar(35);
+alter table TBL_STRING_DESCRIPTIONS add DS_SHORTDESCRIPTION varchar(50);
+
 /* ---- The report overview: description groups a filter may name
  * (DG_IDENT: the DS_GROUP of TBL_DESCRIPTIONS it lists), memos (TM_ORIGIN 2,
  * TM_MASTER the report group: the group's global option lines), the units a

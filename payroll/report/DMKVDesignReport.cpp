@@ -1,5 +1,7 @@
 #include "DMKVDesignReport.h"
 
+#include "WageReportFunctions.h"
+
 #include "AlgDatabase.h"
 #include "AlgFunc.h"
 #include "ClassBuilder.h"
@@ -18,7 +20,6 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "kelLog.h"
-#include "kelNumberFormat.h"
 #include "un_CoreDataItem.h"
 
 #include <QBuffer>
@@ -643,12 +644,8 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
         return AlgRound(P.at(0).AsFloat(), Int(P.at(1)));
     if (Name == "REPORTRUNMODE")
         return ReportRunMode;
-    if (Name == "CURRENCYTOTEXT") {
-        const std::string code = Text(P.at(1));
-        const std::string language = code == "fr" ? "fr" : code == "nl" ? "nl" : "en";
-        TkelNumberFormat format(language);
-        return format.CurrencyToText(P.at(0).AsCurrency());
-    }
+    if (Name == "CURRENCYTOTEXT")
+        return CurrencyToText(P.at(0).AsCurrency(), Text(P.at(1)));
     if (Name == "CURRENCYLEFTALIGNEDWITHASTERIKS")
         return CurrencyLeftAlignedWithAsteriks(P.at(0).AsFloat(), Int(P.at(1)), Int(P.at(2)), Int(P.at(3)));
     if (Name == "FILEEXIST")

@@ -256,7 +256,7 @@ std::string TDMKVReport::CommunicationNumber(int32_t RelationKind, int32_t Commu
     sql->Add("inner join VW_REL_COMMUNICATION RELCOM on REL.rel_id = RELCOM.rel_id");
     sql->Add("where REL_KIND_ID = " + std::to_string(RelationKind));
     sql->Add("and COM_KIND_ID = " + std::to_string(CommunicationKind));
-    sql->Add("and CN_MORE_ID = " + std::to_string(MoreId));
+    sql->Add("and RELCOM.CN_MORE_ID = " + std::to_string(MoreId));
     query->Open();
     std::string number = query->Eof() ? std::string() : query->FieldByName("COM_NUMBER")->AsString();
     query->Close();

@@ -379,7 +379,8 @@ TEST_F(PeriodEmployeeReaders, ExtraDataFailsWhenItCannotTellWhomItFoundNothingFo
 {
     std::vector<std::string> shown;
     rtl::TMessageHandlerScope scope([&](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
-    FDatabase.RunSql("alter table TBL_WERKNEMER_LOONTECHNISCH drop WE_WERKNEMERNUMMER;");
+    // The leaving employees view reads the number too.
+    FDatabase.RunSql("drop view VW_OUTOFSERVICE; alter table TBL_WERKNEMER_LOONTECHNISCH drop WE_WERKNEMERNUMMER;");
     EXPECT_ANY_THROW(TEmployeePeriodExtraDataDataReader(Served()).ReadPeriod(May, "103"));
     EXPECT_TRUE(shown.empty());
 }
