@@ -5,6 +5,7 @@
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "DesignReportProperties.h"
 #include "Fields.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
@@ -230,6 +231,7 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
     };
     for (const auto& c : columns)
         FkbmReports->FieldDefs()->Add(c.Name, c.Type, c.Size, false);
+    PropertiesDialog = RunDesignReportProperties;
     ReportRunMode = 0;
     FReportLoaded = false;
     ReportParams.reset();
@@ -601,11 +603,11 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
         int32_t type = 0;
         std::string text;
         if (form) {
-            const std::string range = form->PrintRange();
+            const std::string range = form->PrintRangeName();
             if (range == "Geselecteerde items")
-                text = form->SelectedIds(), type = 1;
+                text = form->SelectedIdsText(), type = 1;
             else if (range == "Nummers")
-                text = form->NumbersText(), type = 2;
+                text = form->NumbersRangeText(), type = 2;
         }
         if (!P.empty())
             P[0] = type;
@@ -902,6 +904,9 @@ bool TDMKVDesignReport::SaveDesignedReport(const std::string& Definition)
         query->ExecSQL();
         return true;
     }
+    // The dialog starts with the definition's own name.
+    if (NewTitle.empty())
+        NewTitle = title;
     if (!EditProperties(false))
         return false;
     query->SQL()->SetText(
