@@ -17,6 +17,7 @@
 #include "Streams.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "frm_DesignReportEditor.h"
 #include "frm_ReportProperties.h"
 #include "tests/PayrollTestDatabase.h"
 
@@ -24,6 +25,9 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -466,6 +470,43 @@ TEST_F(DesignReport, PropertiesDialogSavesAnExistingRowAndANewReport)
     EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_KIND, WFD_GROUP, WFD_REPORTORDER, WFD_ORDER from "
                             "TBL_WORKFLOW_DESC where WFD_ID = " + std::to_string(module->EditedReportId)),
               (std::vector<std::string>{"Nieuw|4||5|PE_NAAM desc"}));
+}
+
+// The designer stand-in: a text that is no definition shows its error and
+// stores nothing; a definition is saved through the properties road, and the
+// Save button closes the editor only after a successful save.
+TEST_F(DesignReport, DefinitionEditorChecksThenSavesThroughTheDesignerSave)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->SetKind(4);
+    int asked = 0;
+    module->PropertiesDialog = [&asked](TDMKVDesignReport& M, bool) {
+        ++asked;
+        M.NewReportOrder = 1;
+        return true;
+    };
+    std::unique_ptr<TfrmDesignReportEditor, void (*)(TFrmKorVane*)> editor(
+        CreateForm<TfrmDesignReportEditor>(*module), DestroyForm);
+    editor->SetDefinition("<report format=\"1\"><page><band kind=\"x\"/></page></report>");
+    EXPECT_FALSE(editor->Save());
+    EXPECT_FALSE(editor->lblStatus->text().isEmpty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW_DESC"), (std::vector<std::string>{"0"}));
+
+    const std::string definition =
+        "<report format=\"1\" name=\"Namenlijst\">\n  <page>\n    <band kind=\"masterdata\" height=\"6\"/>\n"
+        "  </page>\n</report>";
+    editor->SetDefinition(definition);
+    editor->show();
+    QDir().mkpath(QStringLiteral("payrollReport_png"));
+    EXPECT_TRUE(editor->grab().save(QStringLiteral("payrollReport_png/frm_DesignReportEditor.png")));
+    editor->btnOk->click();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_TRUE(editor->lblStatus->text().isEmpty());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_REPORTORDER, WFD_REPORT from "
+                            "TBL_WORKFLOW_DESC"),
+              (std::vector<std::string>{"Namenlijst|1|" + definition}));
 }
 
 // Today as dialect 1 writes a date without time, with the time check.
