@@ -297,7 +297,7 @@ void TDMKVDesignReport::EnsureReportLoaded()
     FReportLoaded = true;
 }
 
-void TDMKVDesignReport::LoadReportById(int32_t Id)
+std::string TDMKVDesignReport::StoredDefinition(int32_t Id)
 {
     TUniKvQuery* query = qryKv();
     query->Close();
@@ -305,12 +305,17 @@ void TDMKVDesignReport::LoadReportById(int32_t Id)
     query->ParamByName("ID")->SetAsInteger(Id);
     query->Open();
     const std::string definition = query->Eof() ? std::string() : query->FieldByName("WFD_REPORT")->AsString();
-    const std::string title = query->Eof() ? std::string() : query->FieldByName("WFD_DESCRIPTION")->AsString();
     query->Close();
+    return definition;
+}
+
+void TDMKVDesignReport::LoadReportById(int32_t Id)
+{
+    // The definition carries its own name; the row's description is not read.
+    const std::string definition = StoredDefinition(Id);
     if (!definition.empty())
         FReport->LoadFromText(definition);
     FReport->SetDataSet("General", kbmGeneralReport());
-    (void)title;  // the definition carries its own name
 }
 
 int32_t TDMKVDesignReport::GetDateKind()

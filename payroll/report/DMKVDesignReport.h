@@ -128,6 +128,8 @@ public:
     // Stores a new tab caption (at most 255 characters) in group "RPTAB" under
     // the next number and answers the number.
     int32_t StoreNewTab(const std::string& Caption);
+    // The stored definition of the catalogue row Id; empty when none.
+    std::string StoredDefinition(int32_t Id);
     // Fills kbmReports from qryReports (the rows of Kind).
     void LoadReportList();
 

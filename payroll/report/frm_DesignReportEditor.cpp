@@ -68,3 +68,10 @@ bool EditDesignedReport(TDMKVDesignReport& Module, const std::string& Definition
     editor->SetDefinition(Definition);
     return editor->ShowModal() == QDialog::Accepted;
 }
+
+bool EditStoredReport(TDMKVDesignReport& Module, int32_t Id)
+{
+    Module.InCatalogue = true;
+    Module.EditedReportId = Id;
+    return EditDesignedReport(Module, Module.StoredDefinition(Id));
+}

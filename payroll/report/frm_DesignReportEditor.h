@@ -6,6 +6,7 @@
 
 #include "Frm_KorVaneOkCancel.h"
 
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -35,3 +36,6 @@ private:
 // Shows the editor modally with Definition; answers true when a save
 // succeeded before it closed.
 bool EditDesignedReport(TDMKVDesignReport& Module, const std::string& Definition);
+// Opens the catalogue row Id in the editor: its stored definition, saved back
+// into that row (InCatalogue, EditedReportId). Answers as EditDesignedReport.
+bool EditStoredReport(TDMKVDesignReport& Module, int32_t Id);

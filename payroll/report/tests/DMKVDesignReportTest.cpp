@@ -507,6 +507,28 @@ TEST_F(DesignReport, DefinitionEditorChecksThenSavesThroughTheDesignerSave)
     EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_REPORTORDER, WFD_REPORT from "
                             "TBL_WORKFLOW_DESC"),
               (std::vector<std::string>{"Namenlijst|1|" + definition}));
+
+    // A stored row opens with its definition and is saved back into it.
+    const std::string id = database.Rows("select WFD_ID from TBL_WORKFLOW_DESC").at(0);
+    rtl::Owned<TDMKVDesignReport> other(rtl::New<TDMKVDesignReport>());
+    std::string shown;
+    struct TRestoreRunner {
+        ~TRestoreRunner() { SetModalRunner(nullptr); }
+    } restore;
+    SetModalRunner([&shown](TFrmKorVane* Form) {
+        auto* opened = dynamic_cast<TfrmDesignReportEditor*>(Form);
+        EXPECT_NE(opened, nullptr);
+        if (!opened)
+            return int(QDialog::Rejected);
+        shown = opened->memDefinition->toPlainText().toStdString();
+        opened->memDefinition->setPlainText("<report format=\"1\" name=\"Namen\"><page/></report>");
+        opened->btnOk->click();
+        return opened->result();
+    });
+    EXPECT_TRUE(EditStoredReport(*other, std::stoi(id)));
+    EXPECT_EQ(shown, definition);
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_REPORT from TBL_WORKFLOW_DESC"),
+              (std::vector<std::string>{"Namen|<report format=\"1\" name=\"Namen\"><page/></report>"}));
 }
 
 // Today as dialect 1 writes a date without time, with the time check.
