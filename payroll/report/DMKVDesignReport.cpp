@@ -7,6 +7,7 @@
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "DesignReportProperties.h"
 #include "Fields.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
@@ -231,6 +232,7 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
     };
     for (const auto& c : columns)
         FkbmReports->FieldDefs()->Add(c.Name, c.Type, c.Size, false);
+    PropertiesDialog = RunDesignReportProperties;
     ReportRunMode = 0;
     FReportLoaded = false;
     ReportParams.reset();
@@ -296,7 +298,7 @@ void TDMKVDesignReport::EnsureReportLoaded()
     FReportLoaded = true;
 }
 
-void TDMKVDesignReport::LoadReportById(int32_t Id)
+std::string TDMKVDesignReport::StoredDefinition(int32_t Id)
 {
     TUniKvQuery* query = qryKv();
     query->Close();
@@ -304,12 +306,17 @@ void TDMKVDesignReport::LoadReportById(int32_t Id)
     query->ParamByName("ID")->SetAsInteger(Id);
     query->Open();
     const std::string definition = query->Eof() ? std::string() : query->FieldByName("WFD_REPORT")->AsString();
-    const std::string title = query->Eof() ? std::string() : query->FieldByName("WFD_DESCRIPTION")->AsString();
     query->Close();
+    return definition;
+}
+
+void TDMKVDesignReport::LoadReportById(int32_t Id)
+{
+    // The definition carries its own name; the row's description is not read.
+    const std::string definition = StoredDefinition(Id);
     if (!definition.empty())
         FReport->LoadFromText(definition);
     FReport->SetDataSet("General", kbmGeneralReport());
-    (void)title;  // the definition carries its own name
 }
 
 int32_t TDMKVDesignReport::GetDateKind()
@@ -602,11 +609,11 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
         int32_t type = 0;
         std::string text;
         if (form) {
-            const std::string range = form->PrintRange();
+            const std::string range = form->PrintRangeName();
             if (range == "Geselecteerde items")
-                text = form->SelectedIds(), type = 1;
+                text = form->SelectedIdsText(), type = 1;
             else if (range == "Nummers")
-                text = form->NumbersText(), type = 2;
+                text = form->NumbersRangeText(), type = 2;
         }
         if (!P.empty())
             P[0] = type;
@@ -899,6 +906,9 @@ bool TDMKVDesignReport::SaveDesignedReport(const std::string& Definition)
         query->ExecSQL();
         return true;
     }
+    // The dialog starts with the definition's own name.
+    if (NewTitle.empty())
+        NewTitle = title;
     if (!EditProperties(false))
         return false;
     query->SQL()->SetText(

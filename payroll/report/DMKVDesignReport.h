@@ -13,6 +13,7 @@
 #pragma once
 
 #include "DMKVReport.h"
+#include "DesignReportInterfaces.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,38 +28,6 @@ namespace db {
 class TDataSet;
 class Variant;
 }  // namespace db
-
-// What the design report reads from the report item the overview form hands
-// in (ReportItem): the item's filter values by name, its sort order and its
-// option values.
-class IDesignReportItem {
-public:
-    virtual ~IDesignReportItem() = default;
-    // The values of the filter Name; none when the item has no such filter.
-    virtual std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const = 0;
-    virtual std::string SortOrderText() const = 0;
-    // The value of the option Name; an empty text when it has none.
-    virtual db::Variant OptionValue(const std::string& Name) const = 0;
-};
-
-// What the design report reads from the overview form (OverviewForm).
-class IDesignReportOverview {
-public:
-    virtual ~IDesignReportOverview() = default;
-    // 1 period selection, 2 specific dates.
-    virtual int32_t DateKind() const = 0;
-    virtual double DateFrom() const = 0;  // TDateTime
-    virtual double DateUntil() const = 0;
-    virtual int32_t GetPeriodFrom() const = 0;
-    virtual int32_t GetPeriodUntil() const = 0;
-    // The global option of that caption; none when the form has no global
-    // options (Null then).
-    virtual std::optional<db::Variant> GlobalOption(const std::string& Caption) const = 0;
-    // "Geavanceerd filter", "Geselecteerde items" or "Nummers".
-    virtual std::string PrintRange() const = 0;
-    virtual std::string SelectedIds() const = 0;
-    virtual std::string NumbersText() const = 0;
-};
 
 // One entry of the design report's function library: declaration, category
 // and description as registered with the report.
@@ -108,8 +77,9 @@ public:
     // Asks the catalogue properties of the report being designed (Existing:
     // of the current row of kbmReports) and stores them: for a row through
     // SaveCatalogueEntry, for a new report in the New* fields. Answers true
-    // when confirmed. Set by the properties dialog's unit; without it the
-    // answer is false and nothing changes.
+    // when confirmed. RunDesignReportProperties (the report properties
+    // dialog) by default; tests replace it. Without one the answer is false
+    // and nothing changes.
     std::function<bool(TDMKVDesignReport& Module, bool Existing)> PropertiesDialog;
     // Shows the progress window of the report's functions ShowMessageScreen,
     // progresmessage, captionmessagescreen and DeleteMessageScreen (called
@@ -158,6 +128,8 @@ public:
     // Stores a new tab caption (at most 255 characters) in group "RPTAB" under
     // the next number and answers the number.
     int32_t StoreNewTab(const std::string& Caption);
+    // The stored definition of the catalogue row Id; empty when none.
+    std::string StoredDefinition(int32_t Id);
     // Fills kbmReports from qryReports (the rows of Kind).
     void LoadReportList();
 

@@ -5,6 +5,7 @@
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
 #include "DateUtils.h"
+#include "DbCommon.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "KvMessages.h"
@@ -283,6 +284,27 @@ TReportOverview* TReportItem::Form() const
 TReportValue TReportItem::GetParamValue(const std::string& Caption) const
 {
     return Params ? Params->Value(Caption) : TReportValue{};
+}
+
+namespace {
+
+// A parameter's value as the design report reads it; absent: Absent.
+db::Variant ReportValueVariant(const TReportValue& Value, db::Variant Absent)
+{
+    if (const bool* b = std::get_if<bool>(&Value))
+        return db::Variant(*b);
+    if (const int32_t* i = std::get_if<int32_t>(&Value))
+        return db::Variant(*i);
+    if (const std::string* s = std::get_if<std::string>(&Value))
+        return db::Variant(*s);
+    return Absent;
+}
+
+}  // namespace
+
+db::Variant TReportItem::OptionValue(const std::string& Name) const
+{
+    return ReportValueVariant(GetParamValue(Name), db::Variant(std::string()));
 }
 
 std::string TReportItem::GetFilterCondition(const std::string& FilterName) const
@@ -1093,6 +1115,26 @@ int32_t TReportOverview::ReadPeriod(bool Until)
     if (OnPeriodRead)
         OnPeriodRead(Until, row->Number);
     return row->Number;
+}
+
+std::optional<db::Variant> TReportOverview::GlobalOption(const std::string& Caption) const
+{
+    if (!GlobalOptions)
+        return std::nullopt;
+    return ReportValueVariant(GlobalOptions->Value(Caption), db::Variant());
+}
+
+std::string TReportOverview::PrintRangeName() const
+{
+    switch (PrintRange) {
+    case TPrintRange::Selected:
+        return "Geselecteerde items";
+    case TPrintRange::Numbers:
+        return "Nummers";
+    case TPrintRange::Advanced:
+        break;
+    }
+    return "Geavanceerd filter";
 }
 
 int32_t TReportOverview::GetPeriodFrom()

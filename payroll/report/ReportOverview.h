@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Component.h"
+#include "DesignReportInterfaces.h"
 
 #include <cstdint>
 #include <functional>
@@ -142,7 +143,7 @@ struct TFilterPanelState {
 };
 
 // One report of the catalogue.
-class TReportItem : public rtl::TObject {
+class TReportItem : public rtl::TObject, public IDesignReportItem {
     RTL_DECLARE_CLASS(TReportItem)
 public:
     TReportItem() = default;
@@ -177,6 +178,16 @@ public:
     std::string GetSortOrder() const;
     // The overview this item belongs to (through its list), or nil.
     TReportOverview* Form() const;
+
+    // ---- what the design report reads
+    std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override
+    {
+        return GetFilterValues(Name);
+    }
+    std::string SortOrderText() const override { return GetSortOrder(); }
+    // A check box as a boolean, a radio group's index, an edit's text; an
+    // empty text for anything else.
+    db::Variant OptionValue(const std::string& Name) const override;
 };
 
 // The reports of one tab, kept in key order: class name, then load order.
@@ -279,7 +290,7 @@ enum class TPrintRange : uint8_t { Advanced, Selected, Numbers };
 
 // The overview form's state and rules; the component data modules see as
 // their OverviewForm.
-class TReportOverview : public rtl::TComponent {
+class TReportOverview : public rtl::TComponent, public IDesignReportOverview {
     RTL_DECLARE_CLASS(TReportOverview)
 public:
     explicit TReportOverview(rtl::TComponent* AOwner = nullptr);
@@ -353,12 +364,22 @@ public:
     int32_t GetDateKind() const;
     double GetDateFrom();
     double GetDateUntil();
-    virtual int32_t GetPeriodFrom();
-    virtual int32_t GetPeriodUntil();
+    int32_t GetPeriodFrom() override;
+    int32_t GetPeriodUntil() override;
     std::string GetYearMonths() const;
     std::string TickedPeriods() const;
     std::string GetFilterCondition(const TReportItem& Item, const std::string& FilterName) const;
     std::string GetSortOrder(const TReportItem& Item) const;
+    // ---- what the design report reads
+    int32_t DateKind() const override { return GetDateKind(); }
+    double DateFrom() override { return GetDateFrom(); }
+    double DateUntil() override { return GetDateUntil(); }
+    // The global option's value (Null for a caption that names none); none
+    // when the form has no global options.
+    std::optional<db::Variant> GlobalOption(const std::string& Caption) const override;
+    std::string PrintRangeName() const override;
+    std::string SelectedIdsText() const override { return SelectedIds; }
+    std::string NumbersRangeText() const override { return NumbersText; }
     // Told the period numbers GetPeriodFrom/GetPeriodUntil answer.
     std::function<void(bool Until, int32_t Period)> OnPeriodRead;
 

@@ -128,7 +128,7 @@ protected:
             "(3, 103, 'Claes', 'Zwolle');"
             "insert into INDL_MAANDEN values (1, '2013-01-01', '2013-01-31', 0);"
             "insert into INDL_MAANDEN values (2, '2013-02-01', '2013-02-28', 0);"
-            "insert into TBL_MEMO values (1, 2, 60, 'Met logo=TKvRPCheckBox;CHECKED=TRUE');"
+            "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_MEMO) values (1, 2, 60, 'Met logo=TKvRPCheckBox;CHECKED=TRUE');"
             // Tab 5: a plain report, a report with a right, a parent with two
             // sub-reports; no tab: one report.
             "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
