@@ -412,14 +412,14 @@ TEST_F(UpdateSteps_, TheDeclarationGeneratorFollowsTheMessages)
 TEST_F(UpdateSteps_, MemosOfOrigin120AreSpreadOverTheirMasters)
 {
     Sql("insert into TBL_PLANNING values (1); insert into TBL_PLANNING values (4);"
-        "insert into TBL_WORKFLOW values (2); insert into TBL_WORKFLOW values (4);"
+        "insert into TBL_WORKFLOW (WF_ID) values (2); insert into TBL_WORKFLOW (WF_ID) values (4);"
         "insert into TBL_OFFERTE values (3);"
-        "insert into TBL_MEMO values (10, 120, 1, 'T', 'planning');"
-        "insert into TBL_MEMO values (11, 120, 2, 'F', 'work order');"
-        "insert into TBL_MEMO values (12, 120, 3, null, 'quotation');"
-        "insert into TBL_MEMO values (13, 120, 4, 'T', 'both');"
-        "insert into TBL_MEMO values (14, 120, 9, 'T', 'none');"
-        "insert into TBL_MEMO values (15, 7, 9, 'T', 'other origin');"
+        "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO) values (10, 120, 1, 'T', 'planning');"
+        "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO) values (11, 120, 2, 'F', 'work order');"
+        "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO) values (12, 120, 3, null, 'quotation');"
+        "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO) values (13, 120, 4, 'T', 'both');"
+        "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO) values (14, 120, 9, 'T', 'none');"
+        "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO) values (15, 7, 9, 'T', 'other origin');"
         "set generator GN_MEMO to 100;");
     Step(UpdateSteps::Update20130804);
     EXPECT_EQ(Rows("select TM_ID, TM_ORIGIN, TM_MASTER, TM_PRN_BON, TM_MEMO from TBL_MEMO order by TM_ID"),
