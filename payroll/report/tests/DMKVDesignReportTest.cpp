@@ -11,6 +11,7 @@
 #include "Handles.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
+#include "MemDataSet.h"
 #include "KvSession.h"
 #include "ReportOverview.h"
 #include "dm_WageReports.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -650,4 +653,35 @@ TEST_F(DesignReport, DateFunctions)
         EXPECT_EQ(LastArgs.at(2).AsString() + "|" + LastArgs.at(3).AsString() + "|" + LastArgs.at(4).AsString(),
                   d.Expected);
     }
+}
+
+TEST_F(DesignReport, PicturesFromDataUrlsOfADataSet)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    auto* pictures = rtl::New<db::TMemDataSet>(module.Get());
+    pictures->SetName("Pictures");
+    pictures->FieldDefs()->Add("URL", db::TFieldType::ftString, 4000, false);
+    pictures->Open();
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    pictures->Append();
+    pictures->FieldByName("URL")->SetAsString("data:image/png;base64," + png.toBase64().toStdString());
+    pictures->Post();
+    auto call = [&](const std::string& Name, const std::string& DataSet) {
+        bool handled = false;
+        std::vector<db::Variant> args{DataSet, "URL"};
+        return module->frxReportUserFunction(Name, args, handled);
+    };
+    EXPECT_EQ(call("DECODEURLSTR", "Pictures").AsString(), png.toStdString());
+    EXPECT_EQ(call("LOADASBITMAP", "Pictures").AsString(), png.toStdString());
+    EXPECT_TRUE(call("DECODEURLSTR", "Onbekend").IsNull());
+    pictures->Edit();
+    pictures->FieldByName("URL")->SetAsString("data:image/png;base64,SGFsbG8=");  // not a picture
+    pictures->Post();
+    EXPECT_EQ(call("DECODEURLSTR", "Pictures").AsString(), "Hallo");
+    EXPECT_TRUE(call("LOADASBITMAP", "Pictures").IsNull());
 }
