@@ -15,7 +15,9 @@
 #include "KvSettings.h"
 #include "Report.h"
 #include "ReportExpression.h"
+#include "ReportOverview.h"
 #include "ReportSql.h"
+#include "dm_WageReports.h"
 #include "Streams.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -100,27 +102,24 @@ double IncDate(double Date, int32_t Days, int32_t Months, int32_t Years)
 }
 
 // The difference between two dates in days, months and years (the later minus
-// the earlier).
+// the earlier): the whole months that, added to the earlier date, do not pass
+// the later one, then the days left. A month end clamps as in IncDate, so the
+// days never turn negative (31 January to 1 March: one month and one day).
 void DateDiff(double Date1, double Date2, int32_t& Days, int32_t& Months, int32_t& Years)
 {
     if (Date1 > Date2)
         std::swap(Date1, Date2);
+    Date1 = std::floor(Date1);
+    Date2 = std::floor(Date2);
     int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
     rtl::DecodeDate(Date1, y1, m1, d1);
     rtl::DecodeDate(Date2, y2, m2, d2);
-    Years = y2 - y1;
-    Months = m2 - m1;
-    Days = d2 - d1;
-    if (Days < 0) {
-        --Months;
-        int py = y2, pm = m2;
-        AddMonths(py, pm, -1);
-        Days += rtl::DaysInAMonth(py, pm);
-    }
-    if (Months < 0) {
-        --Years;
-        Months += 12;
-    }
+    int32_t months = (y2 - y1) * 12 + (m2 - m1);
+    if (months > 0 && IncDate(Date1, 0, months, 0) > Date2)
+        --months;
+    Days = static_cast<int32_t>(Date2 - IncDate(Date1, 0, months, 0));
+    Years = months / 12;
+    Months = months % 12;
 }
 
 // The date of day 1 (Monday) of the ISO week of the year.
@@ -233,6 +232,25 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
     for (const auto& c : columns)
         FkbmReports->FieldDefs()->Add(c.Name, c.Type, c.Size, false);
     PropertiesDialog = RunDesignReportProperties;
+    // The functions' progress window is the library's shared data-loading
+    // window: a caption and a text shown together, closed by DeleteMessageScreen.
+    ProgressWindow = [this](const std::string& Name, const std::string& Text) {
+        TdmWageReports::TLoadDataWindow& window = TdmWageReports::LoadDataWindow();
+        if (Name == "DELETEMESSAGESCREEN") {
+            FProgressShown = false;
+            if (window.Close)
+                window.Close();
+            return;
+        }
+        if (Name == "CAPTIONMESSAGESCREEN")
+            FProgressCaption = Text;
+        else if (Name == "PROGRESMESSAGE")
+            FProgressText = Text;
+        else
+            FProgressShown = true;
+        if (FProgressShown && window.Show)
+            window.Show(FProgressCaption, FProgressText);
+    };
     ReportRunMode = 0;
     FReportLoaded = false;
     ReportParams.reset();
@@ -695,9 +713,26 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
     }
     if (Name == "DATEKIND")
         return GetDateKind();
-    if (Name == "GETINDLPERIODBYDATE")
-        // The library has no routine for the periods of a period type yet.
-        throw rtl::Exception("GetINDLPeriodByDate is not available in this program");
+    if (Name == "GETINDLPERIODBYDATE") {
+        // The period of type P[1] holding the date: its number, its bounds into
+        // the last two arguments; 0 and empty bounds when no period holds it.
+        const std::string table = PeriodDivisionTable(Int(P.at(1)));
+        if (table.empty())
+            throw rtl::Exception("GetINDLPeriodByDate: unknown period type " + Text(P.at(1)));
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select first 1 NUMMER, PI_VAN, PI_TOT from " + table +
+                              " where PI_VAN <= :D and PI_TOT >= :D order by NUMMER");
+        query->ParamByName("D")->SetAsDate(std::floor(Date(P.at(0))));
+        query->Open();
+        if (query->Eof()) {
+            P.at(2) = db::Variant();
+            P.at(3) = db::Variant();
+            return 0;
+        }
+        P.at(2) = DateValue(query->FieldByName("PI_VAN")->AsDateTime());
+        P.at(3) = DateValue(query->FieldByName("PI_TOT")->AsDateTime());
+        return query->FieldByName("NUMMER")->AsInteger();
+    }
     Handled = false;
     return {};
 }

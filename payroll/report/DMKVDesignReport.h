@@ -83,8 +83,9 @@ public:
     std::function<bool(TDMKVDesignReport& Module, bool Existing)> PropertiesDialog;
     // Shows the progress window of the report's functions ShowMessageScreen,
     // progresmessage, captionmessagescreen and DeleteMessageScreen (called
-    // with the upper-cased name and the text); set by a program with windows.
-    // Without it those functions do nothing.
+    // with the upper-cased name and the text). By default the shared
+    // data-loading window (TdmWageReports::LoadDataWindow) that the library
+    // installs; without that window those functions do nothing.
     std::function<void(const std::string& Name, const std::string& Text)> ProgressWindow;
 
     // ---- the run protocol
@@ -157,6 +158,9 @@ private:
     TUniKvConnection* FPreviousYearConnection = nullptr;
     bool FReportLoaded = false;
     std::vector<std::string> FTimingLog;
+    std::string FProgressCaption;
+    std::string FProgressText;
+    bool FProgressShown = false;
     bool FSeparatorsChanged = false;
     char FSavedThousand = 0, FSavedDecimal = 0;
 };

@@ -459,18 +459,23 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     return Join(lines, "\r\n");
 }
 
-std::string PeriodSql(int32_t Source, int32_t PeriodType)
+std::string PeriodDivisionTable(int32_t PeriodType)
 {
     static const char* const tables[] = {"indl_jaar",   "indl_halfjaar", "indl_kwartaal", "indl_maanden",
                                          "indl_4weken", "indl_2weken",   "indl_weken",    "indl_dagen"};
+    return PeriodType < 1 || PeriodType > 8 ? std::string() : std::string(tables[PeriodType - 1]);
+}
+
+std::string PeriodSql(int32_t Source, int32_t PeriodType)
+{
     const std::string calculation =
         "select pi_periodenummer as pnum,pi_datum_begin_periode as van,pi_datum_einde_periode as tot from ";
     std::string sql;
     switch (Source) {
     case 0:
-        if (PeriodType < 1 || PeriodType > 8)
+        if (PeriodDivisionTable(PeriodType).empty())
             return "";
-        sql = std::string("select nummer as pnum,pi_van as van,pi_tot as tot from ") + tables[PeriodType - 1];
+        sql = "select nummer as pnum,pi_van as van,pi_tot as tot from " + PeriodDivisionTable(PeriodType);
         break;
     case 1:
     case 3:

@@ -252,6 +252,9 @@ std::string OrgElementSelectionSql(const std::string& Filt, int32_t UserCode);
 std::string DescriptionGroupSelectionSql(const std::string& Ident);
 std::string SelectionListSql(const TSelectionDefinition& Definition, const TSelectionContext& Context,
                              const TOverviewRights& Rights);
+// The table of the periods of PeriodType (1 year, 2 half year, 3 quarter,
+// 4 month, 5 four weeks, 6 two weeks, 7 week, 8 day); empty for another type.
+std::string PeriodDivisionTable(int32_t PeriodType);
 // The period grid's SQL of a period source (PeriodType: the chosen type of
 // source 0, 1..8); empty for a source without query.
 std::string PeriodSql(int32_t PeriodSource, int32_t PeriodType);

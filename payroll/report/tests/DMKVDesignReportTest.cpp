@@ -11,8 +11,10 @@
 #include "Handles.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
+#include "MemDataSet.h"
 #include "KvSession.h"
 #include "ReportOverview.h"
+#include "dm_WageReports.h"
 #include "Report.h"
 #include "Streams.h"
 #include "SysUtils.h"
@@ -23,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -560,3 +564,124 @@ TEST_F(DesignReport, WorkOrderMarkedAfterPrintUnlessConcept)
 }
 
 }  // namespace
+
+TEST_F(DesignReport, PeriodOfATypeHoldingADate)
+{
+    database.RunSql("insert into INDL_MAANDEN (NUMMER, PI_VAN, PI_TOT) values (1, '2013-01-01', '2013-01-31');"
+                    "insert into INDL_MAANDEN (NUMMER, PI_VAN, PI_TOT) values (2, '2013-02-01', '2013-02-28');"
+                    "insert into INDL_WEKEN (NUMMER, PI_VAN, PI_TOT) values (5, '2013-01-28', '2013-02-03');");
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    const struct {
+        double Date;
+        int32_t Type;
+        std::string Number, From, Until;
+    } cases[] = {
+        {rtl::EncodeDate(2013, 2, 1) + 0.75, 4, "2", "01-02-2013", "28-02-2013"},  // the time of day is ignored
+        {rtl::EncodeDate(2013, 1, 31), 4, "1", "01-01-2013", "31-01-2013"},
+        {rtl::EncodeDate(2013, 2, 1), 7, "5", "28-01-2013", "03-02-2013"},
+        {rtl::EncodeDate(2013, 3, 1), 4, "0", "", ""},  // no period holds it
+    };
+    auto text = [](const db::Variant& V) { return V.IsNull() ? std::string() : rtl::FormatDateTime("dd-mm-yyyy", V.AsDateTime()); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Call(*module, "GETINDLPERIODBYDATE", {db::Variant::FromDateTime(c.Date), c.Type, db::Variant(), db::Variant()}),
+                  c.Number);
+        EXPECT_EQ(text(LastArgs.at(2)), c.From) << c.Number;
+        EXPECT_EQ(text(LastArgs.at(3)), c.Until) << c.Number;
+    }
+    bool handled = false;
+    std::vector<db::Variant> args{db::Variant::FromDateTime(rtl::EncodeDate(2013, 2, 1)), 9, db::Variant(), db::Variant()};
+    EXPECT_THROW(module->frxReportUserFunction("GETINDLPERIODBYDATE", args, handled), rtl::Exception);
+}
+
+TEST_F(DesignReport, ProgressFunctionsReachTheSharedLoadDataWindow)
+{
+    std::vector<std::string> calls;
+    TdmWageReports::LoadDataWindow().Show = [&calls](const std::string& Title, const std::string& Text) {
+        calls.push_back("show " + Title + "|" + Text);
+        return false;
+    };
+    TdmWageReports::LoadDataWindow().Close = [&calls] { calls.push_back("close"); };
+    {
+        rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+        Call(*module, "CAPTIONMESSAGESCREEN", {"Lonen"});  // not shown yet: only kept
+        Call(*module, "SHOWMESSAGESCREEN");
+        Call(*module, "PROGRESMESSAGE", {"Werknemer 1001"});
+        Call(*module, "DELETEMESSAGESCREEN");
+        Call(*module, "PROGRESMESSAGE", {"na het sluiten"});  // closed: stays closed
+    }
+    TdmWageReports::LoadDataWindow() = {};
+    EXPECT_EQ(calls, (std::vector<std::string>{"show Lonen|", "show Lonen|Werknemer 1001", "close"}));
+}
+
+TEST_F(DesignReport, DateFunctions)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    auto date = [](int y, int m, int d) { return db::Variant::FromDateTime(rtl::EncodeDate(y, m, d)); };
+    auto text = [](const std::string& Name, const db::Variant& V) {
+        return Name + " " + rtl::FormatDateTime("dd-mm-yyyy", V.AsDateTime());
+    };
+    const struct {
+        std::string Name;
+        std::vector<db::Variant> Args;
+        std::string Expected;
+    } cases[] = {
+        {"INCDATE", {date(2013, 1, 31), 0, 1, 0}, "28-02-2013"},   // beyond the month's end: its last day
+        {"INCDATE", {date(2012, 2, 29), 1, 0, 1}, "01-03-2013"},   // leap day plus a year, then a day
+        {"INCDATE", {date(2013, 3, 15), -15, -3, 0}, "30-11-2012"},
+        {"WEEKTODATE", {2013, 1}, "31-12-2012"},                   // ISO week 1 starts in the year before
+        {"WEEKTODATE", {2015, 53}, "28-12-2015"},
+        {"WEEKTODATE", {2010, 1}, "04-01-2010"},
+    };
+    for (const auto& c : cases) {
+        bool handled = false;
+        std::vector<db::Variant> args = c.Args;
+        db::Variant result = module->frxReportUserFunction(c.Name, args, handled);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(text(c.Name, result), c.Name + " " + c.Expected);
+    }
+    const struct {
+        db::Variant From, Until;
+        std::string Expected;  // days|months|years
+    } diffs[] = {
+        {date(2013, 1, 1), date(2014, 3, 5), "4|2|1"},
+        {date(2014, 3, 5), date(2013, 1, 1), "4|2|1"},   // either order
+        {date(2013, 1, 31), date(2013, 3, 1), "1|1|0"},  // borrows February's 28 days
+        {date(2012, 12, 15), date(2013, 1, 14), "30|0|0"},
+    };
+    for (const auto& d : diffs) {
+        Call(*module, "DATEDIFF", {d.From, d.Until, 0, 0, 0});
+        EXPECT_EQ(LastArgs.at(2).AsString() + "|" + LastArgs.at(3).AsString() + "|" + LastArgs.at(4).AsString(),
+                  d.Expected);
+    }
+}
+
+TEST_F(DesignReport, PicturesFromDataUrlsOfADataSet)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    auto* pictures = rtl::New<db::TMemDataSet>(module.Get());
+    pictures->SetName("Pictures");
+    pictures->FieldDefs()->Add("URL", db::TFieldType::ftString, 4000, false);
+    pictures->Open();
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    pictures->Append();
+    pictures->FieldByName("URL")->SetAsString("data:image/png;base64," + png.toBase64().toStdString());
+    pictures->Post();
+    auto call = [&](const std::string& Name, const std::string& DataSet) {
+        bool handled = false;
+        std::vector<db::Variant> args{DataSet, "URL"};
+        return module->frxReportUserFunction(Name, args, handled);
+    };
+    EXPECT_EQ(call("DECODEURLSTR", "Pictures").AsString(), png.toStdString());
+    EXPECT_EQ(call("LOADASBITMAP", "Pictures").AsString(), png.toStdString());
+    EXPECT_TRUE(call("DECODEURLSTR", "Onbekend").IsNull());
+    pictures->Edit();
+    pictures->FieldByName("URL")->SetAsString("data:image/png;base64,SGFsbG8=");  // not a picture
+    pictures->Post();
+    EXPECT_EQ(call("DECODEURLSTR", "Pictures").AsString(), "Hallo");
+    EXPECT_TRUE(call("LOADASBITMAP", "Pictures").IsNull());
+}
