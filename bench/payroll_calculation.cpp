@@ -1,0 +1,492 @@
+// The payroll run's input for one period: the tax employees' data read and
+// their data trees built, beside a floor in the same run.
+//   TaxEmployeeTree/N:       the calculation data and the employee data of May
+//                            read for N employees, united and read through the
+//                            dataset reader, and each employee's data tree built.
+//   TaxEmployeeTree_Floor/N: the very statements the readers (and the tree
+//                            building) ran for those N employees, with their
+//                            parameters, replayed on the client library's C API
+//                            and every row copied into memory.
+// The statements are caught on their way to the client library: this program
+// defines isc_dsql_prepare, isc_dsql_execute and isc_dsql_execute2 itself and
+// passes each call on to the library's own.
+//
+// The database is the payroll schema with the seed of the tax employee tests
+// (employee 101 in May 2026), its employee rows copied to 999 more employees
+// (ids 101 + k * 100000, every key of a copied row moved by the same amount).
+#include "AlgDatabase.h"
+#include "FbScript.h"
+#include "Fields.h"
+#include "Handles.h"
+#include "Streams.h"
+#include "StringList.h"
+#include "UniKv.h"
+#include "kelDataSetReader.h"
+#include "kelDataSetSn.h"
+#include "kelDate.h"
+#include "kelExpression.h"
+#include "kelSets.h"
+#include "payrollCalculationLibrary.h"
+#include "rtlDbLibrary.h"
+#include "un_TaxEmployee.h"
+#include "un_TaxEmployeeReaders.h"
+#include "un_TreeBlob.h"
+#include "un_WagePeriod.h"
+
+#include "BenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>  // ibase.h needs struct tm
+#include <dlfcn.h>
+#include <ibase.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- statements caught
+
+namespace {
+
+// One statement as it was executed: its text and a copy of its parameters.
+struct TCaughtStatement {
+    std::string Sql;
+    struct TParam {
+        short Type, Scale, SubType, Length, Null;
+        std::vector<char> Data;
+    };
+    std::vector<TParam> Params;
+};
+
+bool gCatching = false;
+std::map<isc_stmt_handle, std::string> gPrepared;
+std::vector<TCaughtStatement> gCaught;
+
+template <class F>
+F Next(const char* Name)
+{
+    static_assert(sizeof(F) == sizeof(void*));
+    void* f = dlsym(RTLD_NEXT, Name);
+    if (!f)
+        std::abort();
+    F result;
+    std::memcpy(&result, &f, sizeof f);
+    return result;
+}
+
+size_t DataSize(const XSQLVAR& Var)
+{
+    return static_cast<size_t>(Var.sqllen) + ((Var.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+}
+
+void Catch(isc_stmt_handle* Statement, const XSQLDA* In)
+{
+    if (!gCatching)
+        return;
+    TCaughtStatement caught;
+    caught.Sql = gPrepared[*Statement];
+    for (int i = 0; In && i < In->sqld; ++i) {
+        const XSQLVAR& v = In->sqlvar[i];
+        TCaughtStatement::TParam p{v.sqltype, v.sqlscale, v.sqlsubtype, v.sqllen, v.sqlind ? *v.sqlind : short(0), {}};
+        if (v.sqldata)
+            p.Data.assign(v.sqldata, v.sqldata + DataSize(v));
+        caught.Params.push_back(std::move(p));
+    }
+    gCaught.push_back(std::move(caught));
+}
+
+}  // namespace
+
+extern "C" {
+
+ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS* Status, isc_tr_handle* Tr, isc_stmt_handle* Statement,
+                                       unsigned short Length, const ISC_SCHAR* Sql, unsigned short Dialect,
+                                       XSQLDA* Out)
+{
+    using F = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const ISC_SCHAR*,
+                             unsigned short, XSQLDA*);
+    static const F next = Next<F>("isc_dsql_prepare");
+    if (gCatching)
+        gPrepared[*Statement] = Length ? std::string(Sql, Length) : std::string(Sql);
+    return next(Status, Tr, Statement, Length, Sql, Dialect, Out);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* Status, isc_tr_handle* Tr, isc_stmt_handle* Statement,
+                                       unsigned short Version, const XSQLDA* In)
+{
+    using F = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
+    static const F next = Next<F>("isc_dsql_execute");
+    Catch(Statement, In);
+    return next(Status, Tr, Statement, Version, In);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS* Status, isc_tr_handle* Tr, isc_stmt_handle* Statement,
+                                        unsigned short Version, const XSQLDA* In, const XSQLDA* Out)
+{
+    using F =
+        ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*, const XSQLDA*);
+    static const F next = Next<F>("isc_dsql_execute2");
+    Catch(Statement, In);
+    return next(Status, Tr, Statement, Version, In, Out);
+}
+
+}  // extern "C"
+
+namespace {
+
+template <class T>
+using Owned = rtl::Owned<T>;
+
+constexpr int kMaxEmployees = 1000;
+constexpr int kIdStep = 100000;
+
+// The tables of employee 101's rows: the employee column first, then the
+// other columns moved with the employee (keys and references to copied rows).
+struct TCopiedTable {
+    const char* Table;
+    std::vector<const char*> Moved;
+};
+const TCopiedTable kCopied[] = {
+    {"TBL_RELATIONS", {"REL_ID", "REL_NAME_ID"}},
+    {"TBL_CONTACTS", {"CN_ID"}},
+    {"TBL_WERKNEMER_NAW", {"PE_REL_ID"}},
+    {"TBL_WERKNEMER_DIVERSEN", {"WE_REL_ID"}},
+    {"TBL_WERKNEMER_LOONTECHNISCH", {"WE_REL_ID", "WE_WERKNEMERNUMMER"}},
+    {"TBL_TAX_YEARS", {"TY_EMPLOYEE", "TY_ID"}},
+    {"TBL_TAX_PERIODS", {"TP_EMPLOYEE", "TP_ID", "TP_TAX_YEAR"}},
+    {"TBL_WAGE_HOURS", {"WH_EMPLOYEE", "WH_ID", "WH_EMPLOYEE_FUNCTION"}},
+    {"TBL_WERKNEMER_FUNCTIES", {"FC_REL_ID", "FC_ID"}},
+    {"TBL_WERKNEMER_VERGOEDINGEN", {"WV_REL_ID", "ID"}},
+    {"TBL_LOONRUN_VERGOEDINGEN", {"PV_REL_ID", "PV_ID"}},
+    {"TBL_LOONRUN_LENING", {"WL_REL_ID", "WL_ID"}},
+    {"TBL_LOONRUN_VOORSCHOT", {"WL_REL_ID", "WL_ID"}},
+    {"TBL_EMPLOYEE_CARS", {"EC_EMPLOYEE_ID", "EC_ID"}},
+    {"TBL_ARBEIDSOVEREENKOMST", {"AOT_REL_ID", "AOT_ID"}},
+    {"TBL_WERKNEMER_TOESLAGEN", {"WT_REL_ID", "ID"}},
+    {"TBL_LOONRUN_VT_AFREKENEN", {"LVA_REL_ID", "LVA_ID"}},
+    {"TBL_LOONRUN_WB_AFREKENEN", {"LWA_REL_ID", "LWA_ID"}},
+    {"TBL_WERKNEMER_LEVENSLOOP", {"WL_REL_ID"}},
+    {"TBL_ZIEKTEGEVAL", {"ZG_REL_ID", "ZG_ID"}},
+};
+
+std::string SourcePath(const std::string& RelativePath)
+{
+    return std::string(KEL_SOURCE_DIR) + "/" + RelativePath;
+}
+
+std::string FileText(const std::string& RelativePath)
+{
+    std::ifstream in(SourcePath(RelativePath), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Cannot read " + SourcePath(RelativePath));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The scratch payroll database of the run, registered under the default name.
+class Database {
+public:
+    static Database& Get()
+    {
+        static Database database;
+        return database;
+    }
+
+    TUniKvConnection* Connection() const { return FConnection.Get(); }
+
+    // "101,100101,..." for the first N employees.
+    static std::string Ids(int N)
+    {
+        std::string ids;
+        for (int k = 0; k < N; ++k)
+            ids += (k ? "," : "") + std::to_string(101 + k * kIdStep);
+        return ids;
+    }
+
+private:
+    Database()
+    {
+        char pattern[] = "/tmp/kel-bench-XXXXXX";
+        FFolder = mkdtemp(pattern);
+        FConnection.Reset(rtl::New<TUniKvConnection>());
+        FConnection->SetDatabase(FFolder + "/payroll.fdb");
+        FConnection->CreateDatabase(1, 8192, false);
+        FConnection->SetDatabaseName(DefaultDatabaseName);
+        std::string step;
+        try {
+            for (const char* script : {"examples/payroll/schema.sql",
+                                       "payroll/model/calculation/tests/data/tax-options.sql",
+                                       "payroll/model/calculation/tests/data/tax-employee.sql"}) {
+                step = script;
+                db::ExecuteSqlScript(FConnection.Get(), FileText(script));
+            }
+            step = "the seed's trees";
+            StoreSeedTrees();
+            step = "the copies of employee 101";
+            CopyEmployee();
+        } catch (const std::exception& e) {
+            throw std::runtime_error("The benchmark database failed at " + step + ": " + e.what());
+        }
+    }
+
+    ~Database()
+    {
+        FConnection.Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(FFolder, ignored);
+    }
+
+    static void StoreBlob(const std::string& Sql, TkelExpressionTree* Tree, const std::string& Name)
+    {
+        Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        TTreeBlob::Write(stream.Get(), Name, Tree, nullptr, false);
+        std::string bytes(static_cast<size_t>(stream->Size()), '\0');
+        stream->SetPosition(0);
+        stream->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
+        Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(Sql);
+        query->ParamByName("B")->SetAsBlob(bytes);
+        query->ExecSQL();
+    }
+
+    // The trees the seed leaves to its tests: the period type, the employee's
+    // options and the wage calculation's trees.
+    static void StoreSeedTrees()
+    {
+        Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
+        attributes->AddExpression("PeriodType", "4");
+        StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
+        Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
+        options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
+        options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "False");
+        StoreBlob("update TBL_WERKNEMER_LOONTECHNISCH set WE_OPTIONS = :B where WE_REL_ID = 101", options.Get(),
+                  "Options");
+        const char* const trees[][5] = {
+            {"Calculation", "WAGE_CALCULATION", "Wages", "Gross", "Hours.Normal.WageTotal"},
+            {"JournalData", "WAGE_JOURNALDATA", "Ledger", "Gross", "0"},
+            {"PaymentData", "WAGE_PAYMENTDATA", "NetWage", "Bank", "1.5"},
+            {"ReportData", "WAGE_REPORTDATA", "Report", "Title", "1"},
+            {"InitialPeriod", "WAGE_INITIALPERIOD", "Initial", "Value", "0"},
+        };
+        for (const auto& t : trees) {
+            Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>(t[0]));
+            tree->Add(t[2], nullptr);
+            tree->AddExpressionByLocation(std::string(t[0]) + "." + t[2], t[3], t[4]);
+            StoreBlob(std::string("update TBL_WAGECALCULATION set ") + t[1] + " = :B where WAGE_ID = 1", tree.Get(),
+                      t[0]);
+        }
+    }
+
+    // Employee 101's rows copied for employees 1 .. kMaxEmployees - 1.
+    void CopyEmployee()
+    {
+        std::string script = "create table BENCH_COPIES (K integer);";
+        db::ExecuteSqlScript(FConnection.Get(), script);
+        Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+        insert->SQL()->SetText("insert into BENCH_COPIES values (:K)");
+        for (int k = 1; k < kMaxEmployees; ++k) {
+            insert->ParamByName("K")->SetAsInteger(k);
+            insert->ExecSQL();
+        }
+        for (const TCopiedTable& table : kCopied) {
+            Owned<TUniKvQuery> columns(AlgCreateQuery(DefaultDatabaseName));
+            columns->SQL()->SetText(std::string("select trim(f.RDB$FIELD_NAME) from RDB$RELATION_FIELDS f "
+                                                "join RDB$FIELDS t on t.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE "
+                                                "where f.RDB$RELATION_NAME = '") +
+                                    table.Table + "' and t.RDB$COMPUTED_SOURCE is null order by f.RDB$FIELD_POSITION");
+            columns->Open();
+            std::string names, values;
+            for (; !columns->Eof(); columns->Next()) {
+                const std::string name = columns->Fields()->Fields(0)->AsString();
+                bool moved = false;
+                for (const char* m : table.Moved)
+                    moved = moved || name == m;
+                names += (names.empty() ? "" : ", ") + name;
+                values += (values.empty() ? "" : ", ") + (moved ? name + " + K * " + std::to_string(kIdStep) : name);
+            }
+            columns->Close();
+            db::ExecuteSqlScript(FConnection.Get(), std::string("insert into ") + table.Table + " (" + names +
+                                                        ") select " + values + " from " + table.Table +
+                                                        " cross join BENCH_COPIES where " + table.Moved[0] +
+                                                        " = 101;");
+        }
+    }
+
+    std::string FFolder;
+    Owned<TUniKvConnection> FConnection;
+};
+
+TWagePeriod* NewMay()
+{
+    auto* period = new TWagePeriod();
+    period->SetNr(5);
+    period->SetID(5);
+    period->SetLowerBound(rtl::New<TkelDate>(2026, 5, 1));
+    period->SetUpperBound(rtl::New<TkelDate>(2026, 5, 31));
+    return period;
+}
+
+// The run's input for the employees: read, united, and each tree built.
+// Answers the number of tree items (to check and to keep).
+int64_t ReadAndBuild(TWagePeriod* Period, const std::string& Ids, const std::vector<std::string>& Names)
+{
+    Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, Ids, false, false));
+    {
+        Owned<TkelNameOrderedSet> calculation(TTaxEmployeeDataReader::ReadCalculationData());
+        for (int32_t i = 0; i < calculation->GetSize(); ++i)
+            if (!sets->GetByName(rtl::As<TkelDataSetItem>(calculation->GetElement(i))->GetName()))
+                sets->Add(calculation->GetElement(i));
+    }
+    sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read(Ids));
+    Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+    int64_t built = 0;
+    for (const std::string& name : Names) {
+        Owned<TTaxEmployee> employee(rtl::As<TTaxEmployee>(reader->ReadObject(name)));
+        if (!employee)
+            throw std::runtime_error("no " + name);
+        Owned<TkelExpressionTree> tree(employee->CreateExpressionTree());
+        built += tree->GetSize();
+    }
+    return built;
+}
+
+std::vector<std::string> Names(int N)
+{
+    std::vector<std::string> names;
+    for (int k = 0; k < N; ++k)
+        names.push_back("TaxEmployee" + std::to_string(101 + k * kIdStep));
+    return names;
+}
+
+void BM_TaxEmployeeTree(benchmark::State& state)
+{
+    Database::Get();
+    const int n = static_cast<int>(state.range(0));
+    const std::string ids = Database::Ids(n);
+    const std::vector<std::string> names = Names(n);
+    rtl::ItemRef<TWagePeriod> period(NewMay());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndBuild(period.Get(), ids, names));
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TaxEmployeeTree)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs one caught statement and copies its rows into Rows.
+bool Replay(isc_db_handle* Db, isc_tr_handle* Tr, const TCaughtStatement& S, std::vector<char>& Rows)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_stmt_handle stmt = 0;
+    std::vector<char> outBytes(XSQLDA_LENGTH(100));
+    auto* out = reinterpret_cast<XSQLDA*>(outBytes.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 100;
+    if (isc_dsql_allocate_statement(status, Db, &stmt) ||
+        isc_dsql_prepare(status, Tr, &stmt, 0, S.Sql.c_str(), 1, out))
+        return false;
+    if (out->sqld > out->sqln) {
+        const short columns = out->sqld;
+        outBytes.assign(XSQLDA_LENGTH(columns), 0);
+        out = reinterpret_cast<XSQLDA*>(outBytes.data());
+        out->version = SQLDA_VERSION1;
+        out->sqln = columns;
+        isc_dsql_describe(status, &stmt, SQLDA_VERSION1, out);
+    }
+    std::vector<std::vector<char>> buffers(static_cast<size_t>(out->sqld));
+    std::vector<short> nulls(buffers.size());
+    for (int i = 0; i < out->sqld; ++i) {
+        buffers[size_t(i)].resize(DataSize(out->sqlvar[i]) + 1);
+        out->sqlvar[i].sqldata = buffers[size_t(i)].data();
+        out->sqlvar[i].sqlind = &nulls[size_t(i)];
+    }
+    std::vector<char> inBytes(XSQLDA_LENGTH(S.Params.size() + 1));
+    auto* in = reinterpret_cast<XSQLDA*>(inBytes.data());
+    in->version = SQLDA_VERSION1;
+    in->sqln = in->sqld = static_cast<short>(S.Params.size());
+    std::vector<std::vector<char>> inData(S.Params.size());
+    std::vector<short> inNulls(S.Params.size());
+    for (size_t i = 0; i < S.Params.size(); ++i) {
+        const auto& p = S.Params[i];
+        XSQLVAR& v = in->sqlvar[i];
+        v.sqltype = p.Type;
+        v.sqlscale = p.Scale;
+        v.sqlsubtype = p.SubType;
+        v.sqllen = p.Length;
+        inData[i] = p.Data;
+        inNulls[i] = p.Null;
+        v.sqldata = inData[i].data();
+        v.sqlind = &inNulls[i];
+    }
+    bool ok = isc_dsql_execute(status, Tr, &stmt, SQLDA_VERSION1, S.Params.empty() ? nullptr : in) == 0;
+    while (ok && out->sqld > 0 && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, out) == 0)
+        for (int i = 0; i < out->sqld; ++i) {
+            const auto& b = buffers[size_t(i)];
+            Rows.insert(Rows.end(), b.begin(), b.end());
+            Rows.push_back(static_cast<char>(nulls[size_t(i)]));
+        }
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    return ok;
+}
+
+void BM_TaxEmployeeTree_Floor(benchmark::State& state)
+{
+    Database& database = Database::Get();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<TCaughtStatement> statements;
+    {
+        rtl::ItemRef<TWagePeriod> period(NewMay());
+        gCaught.clear();
+        gPrepared.clear();
+        gCatching = true;
+        ReadAndBuild(period.Get(), Database::Ids(n), Names(n));
+        gCatching = false;
+        statements.swap(gCaught);
+    }
+    isc_db_handle db = database.Connection()->Handle();
+    for (auto _ : state) {
+        ISC_STATUS_ARRAY status{};
+        isc_tr_handle tr = 0;
+        std::vector<char> rows;
+        bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0;
+        for (const TCaughtStatement& s : statements)
+            ok = ok && Replay(&db, &tr, s, rows);
+        isc_commit_transaction(status, &tr);
+        benchmark::DoNotOptimize(rows.data());
+        if (!ok)
+            state.SkipWithError("a statement failed");
+        state.counters["statements"] = static_cast<double>(statements.size());
+        state.counters["bytes"] = static_cast<double>(rows.size());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TaxEmployeeTree_Floor)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    rtlDbInitialize();
+    payrollCalculationInitialize();
+    benchratios::RatioReporter reporter(
+        "the run's input against the floor of its statements, and per employee from 100 to 1000",
+        {{"BM_TaxEmployeeTree/100/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
+         {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree_Floor/1000/real_time"},
+         {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
+         {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("(the last two are 10x at a flat time per employee)\n");
+    benchmark::Shutdown();
+    payrollCalculationFinalize();
+    rtlDbFinalize();
+    return 0;
+}
