@@ -1980,8 +1980,8 @@ alter table TBL_WAGE_HOURS
   add WH_WAGEOVERTIMESURCHARGE double precision,
   add WH_WAGEDEDUCTION double precision;
 
-/* ---- Wage reports: the payslip's hour specification groups the hour items
- * by week, day and their percentages; an employee's hour-specification
+/* ---- Wage reports: the payslip's hour breakdown groups the hour items
+ * by week, day and their percentages; an employee's hour-breakdown
  * options (bits: 0x100 specify, 0x200 report -1, 0x400 per function, 0x800 per
  * wage total, 0x1000 per project, 0x2000 per period, 0x4000 per week, 0x8000
  * per day) and whether the payslip prints the save-as-you-earn hours. */
@@ -1998,7 +1998,7 @@ alter table TBL_WERKNEMER_LOONTECHNISCH
 /* ---- Wage reports: the employer's payslip options (bits of
  * KV_LNSTRK_OPTIES order the payslips: 0x20 by employee number, 0x40 by name,
  * 0x80000 by search name, 0x80 by zip code), the offsets of the address and
- * the employer's hour-specification and wage options. */
+ * the employer's hour-breakdown and wage options. */
 alter table TBL_KORVANE
   add KV_LNSTRK_OPTIES integer,
   add KV_LNSTRK_2_LINKS_X integer,

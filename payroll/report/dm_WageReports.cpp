@@ -86,7 +86,7 @@ RTL_IMPLEMENT_CLASS(TWageResultDataSetItem, TkelDataSetItem)
 
 TdmWageReports::TdmWageReports(rtl::TComponent* AOwner)
     : TDMKVReport(AOwner), FReport(rtl::New<report::TReport>(this)),
-      FHourSpecification(AlgCreateQuery(DefaultDatabaseName)),
+      FHourBreakdown(AlgCreateQuery(DefaultDatabaseName)),
       FFunctionsPerPeriod(AlgCreateQuery(DefaultDatabaseName)), FCourseOfLife(AlgCreateQuery(DefaultDatabaseName)),
       FSaveAsYouEarn(AlgCreateQuery(DefaultDatabaseName)), FBankAccounts(AlgCreateQuery(DefaultDatabaseName)),
       FWageHistory(AlgCreateQuery(DefaultDatabaseName)), FGroupedHours(AlgCreateQuery(DefaultDatabaseName)),
@@ -118,7 +118,7 @@ void TdmWageReports::BeforeDestruction()
         FReaderDataSets->Free();
     FReaderDataSets = nullptr;
     for (TUniKvQuery* query :
-         {FHourSpecification, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FWageHistory,
+         {FHourBreakdown, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FWageHistory,
           FGroupedHours})
         rtl::Destroy(query);
     TDMKVReport::BeforeDestruction();
@@ -490,7 +490,7 @@ void TdmWageReports::OpenWageHistory()
     OpenSideQuery(FWageHistory, WageHistorySql(Selection()), "WageHystoricData");
 }
 
-int32_t TdmWageReports::LoadWagehourSpecificationOneEmployee(int32_t Employee, int32_t Period)
+int32_t TdmWageReports::LoadWageHourBreakdownOneEmployee(int32_t Employee, int32_t Period)
 {
     HourOptions = 0;
     bool enabled = SampleMode;
@@ -500,7 +500,7 @@ int32_t TdmWageReports::LoadWagehourSpecificationOneEmployee(int32_t Employee, i
     }
     if (!enabled)
         return 0;
-    return LoadWagehourSpecification(FHourSpecification, Employee, Period, HourOptions);
+    return LoadWageHourBreakdown(FHourBreakdown, Employee, Period, HourOptions);
 }
 
 int32_t TdmWageReports::LoadEmployeeFunctionsAndSupplements(int32_t Employee, int32_t Period)
@@ -626,7 +626,7 @@ void TdmWageReports::Setup()
     const bool payslip = description == "Loonstrook" || description == "Loonstrook 2008";
     ClearReport();
     if (description == "Urenspecificatie per werknemer") {
-        // The hour specification reads no wage data.
+        // The hour breakdown reads no wage data.
         bool perPeriod = false;
         if (TReportItem* item = Item()) {
             const TReportValue onePage = item->GetParamValue(TranslateText("Per werknemer 1 pagina"));
@@ -668,7 +668,7 @@ void TdmWageReports::Setup()
         PublishReaderDataSets();
         if (IsCountry("NL")) {
             if (payslip) {
-                FReport->SetDataSet("EmployeeHourSpecification", FHourSpecification);
+                FReport->SetDataSet("EmployeeHourBreakdown", FHourBreakdown);
                 FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
                 FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);
             }

@@ -1,5 +1,5 @@
 // The report data module of the wage reports (payslips, wage journals, hour
-// specifications, payment lists): it turns a run's parameters into a
+// breakdowns, payment lists): it turns a run's parameters into a
 // wage-period and employee selection, reads the stored wage results of those
 // employees, evaluates their report trees into result datasets, adds the
 // payslip side datasets and hands every dataset to the report by name.
@@ -64,7 +64,7 @@ public:
     std::string GetReportDescription(int32_t Id);
 
     // ---- payslip side data (the report functions call these per employee)
-    int32_t LoadWagehourSpecificationOneEmployee(int32_t Employee, int32_t Period);
+    int32_t LoadWageHourBreakdownOneEmployee(int32_t Employee, int32_t Period);
     int32_t LoadEmployeeFunctionsAndSupplements(int32_t Employee, int32_t Period);
     int32_t LoadSaveYouEarnData(int32_t Employee, int32_t Period);
     void OpenPaymentDataSets();
@@ -73,7 +73,7 @@ public:
     db::TDataSet* DataSetNamed(const std::string& Name) const;
     TkelNameOrderedSet* ReaderDataSets() const { return FReaderDataSets; }
     report::TReport* frxReport() const { return FReport; }
-    TUniKvQuery* qryEmployeeHourSpecification() const { return FHourSpecification; }
+    TUniKvQuery* qryEmployeeHourBreakdown() const { return FHourBreakdown; }
     TUniKvQuery* qryEmployeeFunctionsPerPeriod() const { return FFunctionsPerPeriod; }
     db::TMemDataSet* kbmEmployeeSupplements() const { return FSupplements; }
     db::TMemDataSet* kbmSaveYouEarn() const { return FSaveYouEarn; }
@@ -105,7 +105,7 @@ private:
 
     report::TReport* FReport;
     TkelNameOrderedSet* FReaderDataSets = nullptr;
-    TUniKvQuery* FHourSpecification;
+    TUniKvQuery* FHourBreakdown;
     TUniKvQuery* FFunctionsPerPeriod;
     TUniKvQuery* FCourseOfLife;
     TUniKvQuery* FSaveAsYouEarn;

@@ -147,7 +147,7 @@ TEST_F(WageReportsModule, ListedAndSimpleGroupsOfTwoEmployees)
         if (report->DataSet(i))
             published.push_back(report->DataSetName(i));
     for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "Taxes_Horizontal_Aggregates", "Person_Horizontal",
-                             "EmployeeHourSpecification", "BankAccountsData", "WageHystoricData"})
+                             "EmployeeHourBreakdown", "BankAccountsData", "WageHystoricData"})
         EXPECT_NE(std::find(published.begin(), published.end(), name), published.end()) << name;
     module->Finish();
 }
