@@ -79,8 +79,10 @@ rtl::Owned<TKvkbmMemTable> NewMemoryTable(const std::string& Name, const std::ve
 class TCumulTreeEvaluator {
 public:
     explicit TCumulTreeEvaluator(db::TDataSet* Cumuls)
-        : FSource(rtl::New<TkelDataSetItem>(Cumuls)),
-          FItem(rtl::New<TkelClassReaderDataSetItem>(FSource.Get(), &TdmWageReports::StaticClass())),
+        // The reader item holds the plain item over the table; releasing it
+        // releases that one too.
+        : FItem(rtl::New<TkelClassReaderDataSetItem>(rtl::New<TkelDataSetItem>(Cumuls),
+                                                    &TdmWageReports::StaticClass())),
           FIterator(FItem.Get()), FEvaluator(rtl::New<TkelExpressionEvaluator>())
     {
         FEvaluator->SetDecimals(2);
@@ -105,7 +107,6 @@ public:
     }
 
 private:
-    rtl::Owned<TkelDataSetItem> FSource;
     rtl::Owned<TkelClassReaderDataSetItem> FItem;
     TEmployeeDataTreeIterator FIterator;
     rtl::Owned<TkelExpressionEvaluator> FEvaluator;
@@ -303,13 +304,15 @@ bool TdmWageReports::LoadCumulDataFr()
     TKvkbmMemTable* cumuls = table.Get();
     std::optional<TCumulTreeEvaluator> evaluator;
     const TCumulEvaluator evaluate = [&](db::TDataSet* Row, const std::string& Expression) {
-        if (!evaluator)
-            evaluator.emplace(cumuls);
-        return evaluator->Evaluate(Row, Expression);
+        return evaluator ? evaluator->Evaluate(Row, Expression) : std::nullopt;
     };
     TLoadDataWindow& window = LoadDataWindow();
     int32_t row = 0;
+    // Called before each row is edited: the iterator starts on the first row
+    // (it moves the cursor there), then reads the row the counters are on.
     const auto progress = [&]() {
+        if (!evaluator)
+            evaluator.emplace(cumuls);
         if (!window.Show)
             return true;
         ++row;

@@ -237,6 +237,21 @@ TEST_F(CotisationFixture, Order22090CountsItsBaseWithoutRates)
     EXPECT_EQ(rows[(std::tuple{22090, 0, 0})], (std::vector<double>{2000, 150, 0, 150, 1, 1, 0, 0}));
 }
 
+// The reader's personal data carry the contact as ID and the employee's
+// relation as RelId: the tax year's employee is found by RelId.
+TEST_F(CotisationFixture, PersonalDataAreFoundByTheEmployeesRelation)
+{
+    Persons = Table({{"ID", TFieldType::ftInteger}, {"RelId", TFieldType::ftInteger}, {"SEX", TFieldType::ftInteger}},
+                    {{2, 1, 2}, {1, 2, 1}});
+    auto taxes = Taxes({{"1001", "50", "1000", "0.75", "13.1", "7.5", "131"},
+                        {"1001", "51", "1000", "0.75", "13.1", "7.5", "131"},
+                        {"1001", "51", "1000", "0.75", "13.1", "7.5", "131"}});
+    TotalCotisations(taxes.Get(), Sources(), Cotisations.Get());
+    ASSERT_TRUE(Cotisations->Locate("COT_ID", 1001));
+    EXPECT_EQ(Cotisations->FieldByName("COT_MALE")->AsInteger(), 1);
+    EXPECT_EQ(Cotisations->FieldByName("COT_FEMALE")->AsInteger(), 2);
+}
+
 TEST_F(CotisationFixture, RubricWithoutProjectOrDescriptionIsLeftOut)
 {
     auto taxes = Taxes({{"1002", "50", "100", "1", "1", "1", "1"}, {"9999", "50", "100", "1", "1", "1", "1"}});
