@@ -231,8 +231,12 @@ int32_t TdmWageReports::TotalCotisations(db::TDataSet* Rows)
     TKvkbmMemTable* table = FFrench ? FFrench->Cotisations.Get() : nullptr;
     if (!table)
         return 0;
+    const bool severalPeriods = PeriodUntil - PeriodFrom >= 1;
+    // One period without rows: nothing to sum; the table stays as it is.
+    if (!Rows && !severalPeriods)
+        return 0;
     table->Close();
-    if (PeriodUntil - PeriodFrom >= 1) {
+    if (severalPeriods) {
         // Several periods: the stored contributions of those periods, summed.
         table->SQL()->SetText(CotisationsSummarySql(PeriodFrom, PeriodUntil));
         table->Open();
@@ -270,8 +274,12 @@ int32_t TdmWageReports::SaveCotisations()
 void TdmWageReports::PrepareFrenchResultRows(TReportGroupDataSets& Group)
 {
     if (Group.Name == "Taxes" && PeriodNumbers.find(',') == std::string::npos) {
+        // The period the rows were read for: the run's period number, else
+        // the one selected period; none merges the allowances of every period.
         std::optional<int32_t> period;
-        if (!PeriodNumbers.empty())
+        if (PeriodNumber != 0)
+            period = PeriodNumber;
+        else if (!PeriodNumbers.empty())
             period = rtl::StrToInt(rtl::Trim(PeriodNumbers));
         std::vector<rtl::Owned<TUniKvQuery>> queries;
         std::vector<db::TDataSet*> data;

@@ -257,6 +257,17 @@ TEST_F(FrenchWageReports, PayslipPdfShowsTheContributionsPerInstitutionCodeAndRa
     EXPECT_EQ(text.find("Ligne 61 401"), std::string::npos) << text;
 }
 
+// The run of period 3 merges the allowance of period 3 only, before the
+// first row of its year whose order is not smaller.
+TEST_F(FrenchWageReports, TheRunsPeriodsAllowancesMergeIntoTaxes)
+{
+    auto module = Run(80, 60);
+    EXPECT_EQ(Rows(module->DataSetNamed("Taxes_Horizontal"), {"_TaxYear", "_OrderId", "EnPLus"}),
+              (std::vector<std::string>{"60:100:0", "60:401:20", "60:1001:0", "60:2001:0", "60:22090:0", "61:100:0",
+                                        "61:1001:0", "61:2001:0", "61:22090:0"}));
+    module->Finish();
+}
+
 // The contributions of one period are stored for that period; a selection of
 // several periods shows the stored ones summed.
 TEST_F(FrenchWageReports, ContributionsAreStoredAndSummedOverPeriods)
@@ -269,6 +280,9 @@ TEST_F(FrenchWageReports, ContributionsAreStoredAndSummedOverPeriods)
     module->SaveCotisations();
     EXPECT_EQ(Column("select count(*) from TBL_COTISATION where COT_PERIODE = 3"), std::vector<std::string>{"3"});
 
+    // Without rows one period has nothing to sum: the table stays.
+    module->TotalCotisations(nullptr);
+    EXPECT_EQ(module->Cotisations()->RecordCount(), 3);
     module->PeriodFrom = 2;
     module->TotalCotisations(nullptr);
     EXPECT_EQ(Rows(module->Cotisations(), {"COT_CODETYPES", "COT_BASE"}),

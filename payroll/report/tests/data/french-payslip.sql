@@ -2,10 +2,10 @@
  * period 3): employees 201 (number 31, Dupont, female) and 202 (number 32,
  * Martin, male) with evaluated tax periods (the tests write their report and
  * data trees), the social institutions URSSAF (number 7) and ASSEDIC (8), the
- * contribution descriptions that name them, a meal allowance of employee 201,
- * and one illness case of employee 201 from 10 March 2025 with three
- * reference months and regularisations in 2024 and 2025. The employees'
- * contacts have ids of their own (301, 302). */
+ * contribution descriptions that name them, meal allowances of employee 201
+ * in March and April, and one illness case of employee 201 from 10 March 2025
+ * with its reference months and regularisations in 2024 and 2025. The
+ * employees' contacts have ids of their own (301, 302). */
 
 insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM, WG_KODE_LAND) values (1, 'Nettoyage SARL', 'FR');
 insert into TBL_KORVANE (KV_ID, KV_LNSTRK_OPTIES) values (1, 32);
@@ -55,6 +55,8 @@ insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VER
   VG_KODE_BEREKENING) values (1, 'Prime de panier', 1, 1);
 insert into TBL_HULP_VERGOEDINGEN (ID, PV_REL_ID, PV_PERIODENUMMER, PV_KODE_VERGOEDING, PV_BEDRAG)
   values (601, 201, 3, 1, 20);
+insert into TBL_HULP_VERGOEDINGEN (ID, PV_REL_ID, PV_PERIODENUMMER, PV_KODE_VERGOEDING, PV_BEDRAG)
+  values (602, 201, 4, 1, 99);
 
 insert into TBL_WAGE_PERIODS (WP_ID, WP_NR, WP_DESCRIPTION, WP_LOWER_BOUND, WP_UPPER_BOUND)
   values (3, 3, 'Mars', '03/01/2025', '03/31/2025');
