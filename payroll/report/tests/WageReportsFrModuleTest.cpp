@@ -17,6 +17,7 @@
 #include "UniKv.h"
 #include "kelExpression.h"
 #include "un_TreeBlob.h"
+#include "WageReportTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/PdfText.h"
 
@@ -56,15 +57,6 @@ struct TTestWindow {
     ~TTestWindow() { TdmWageReports::LoadDataWindow() = {}; }
     TTestWindow(const TTestWindow&) = delete;
     TTestWindow& operator=(const TTestWindow&) = delete;
-};
-
-// English separators for the life of a test, the previous ones afterwards.
-struct TEnglishSeparators {
-    rtl::TFormatSettings Saved = rtl::FormatSettings;
-    TEnglishSeparators() { AlgSetEnglishSeparators(); }
-    ~TEnglishSeparators() { rtl::FormatSettings = Saved; }
-    TEnglishSeparators(const TEnglishSeparators&) = delete;
-    TEnglishSeparators& operator=(const TEnglishSeparators&) = delete;
 };
 
 // A "Taxes" row of a report tree: name, order, description code, amount,
@@ -180,6 +172,17 @@ protected:
         module->ReportItem = Item;
         module->Setup();
         return module;
+    }
+
+    // An illness attestation's item of Form with the cases Cases selected.
+    static TReportItem& IllnessItem(TReportOverview& Form, const std::string& Cases)
+    {
+        Form.FilterPanels["ILLCASES"].Values = Cases;
+        auto& list = *Form.ReportLists().emplace_back(std::make_unique<TReportList>());
+        list.Form = &Form;
+        auto entry = std::make_unique<TReportItem>();
+        entry->Filters = std::make_unique<TNameValueLines>("ILLCASES=ZG_ID");
+        return list.Add(std::move(entry));
     }
 
     static std::vector<std::string> Rows(db::TDataSet* Data, const std::vector<const char*>& Fields)
@@ -335,13 +338,7 @@ TEST_F(FrenchWageReports, EscapeStopsTheCountersWithoutPublishingThem)
 TEST_F(FrenchWageReports, IllnessAttestationPublishesItsData)
 {
     TReportOverview form;
-    form.FilterPanels["ILLCASES"].Values = "80";
-    auto& list = *form.ReportLists().emplace_back(std::make_unique<TReportList>());
-    list.Form = &form;
-    auto entry = std::make_unique<TReportItem>();
-    entry->Filters = std::make_unique<TNameValueLines>("ILLCASES=ZG_ID");
-    TReportItem& item = list.Add(std::move(entry));
-    auto module = Run(81, 62, &item);
+    auto module = Run(81, 62, &IllnessItem(form, "80"));
     report::TReport* report = module->frxReport();
     ASSERT_EQ(module->IllnessCases, (std::vector<std::string>{"80"}));
     EXPECT_EQ(Rows(report->FindDataSet("IllDetailsData"), {"ILLNESSCASEID", "EMPLOYEEID", "SITUATION_DATE_ARRET"}),
@@ -372,13 +369,7 @@ TEST_F(FrenchWageReports, IllnessAttestationPublishesItsData)
 TEST_F(FrenchWageReports, IllnessAttestationOfAnEmptySelection)
 {
     TReportOverview form;
-    form.FilterPanels["ILLCASES"].Values = "81";
-    auto& list = *form.ReportLists().emplace_back(std::make_unique<TReportList>());
-    list.Form = &form;
-    auto entry = std::make_unique<TReportItem>();
-    entry->Filters = std::make_unique<TNameValueLines>("ILLCASES=ZG_ID");
-    TReportItem& item = list.Add(std::move(entry));
-    auto module = Run(81, 62, &item);
+    auto module = Run(81, 62, &IllnessItem(form, "81"));
     EXPECT_TRUE(module->frxReport()->FindDataSet("IllDetailsData")->Eof());
     EXPECT_EQ(module->IllFinancialDetails()->RecordCount(), 0);
 }

@@ -13,6 +13,7 @@
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "WageReportTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ rtl::Owned<db::TMemDataSet> MemoryTable(const std::vector<TFrMemField>& Fields, 
     BuildFrMemoryTable(data.Get(), Fields, Index);
     return data;
 }
-
-// English separators for the life of a test (amount texts and the database's
-// number texts), the previous ones afterwards.
-struct TEnglishSeparators {
-    rtl::TFormatSettings Saved = rtl::FormatSettings;
-    TEnglishSeparators() { AlgSetEnglishSeparators(); }
-    ~TEnglishSeparators() { rtl::FormatSettings = Saved; }
-    TEnglishSeparators(const TEnglishSeparators&) = delete;
-    TEnglishSeparators& operator=(const TEnglishSeparators&) = delete;
-};
 
 db::Variant Date(int Y, int M, int D)
 {
