@@ -174,14 +174,15 @@ protected:
         return module;
     }
 
-    // An illness attestation's item of Form with the cases Cases selected.
-    static TReportItem& IllnessItem(TReportOverview& Form, const std::string& Cases)
+    // An item of Form whose filter Filter (on Column) has Values selected.
+    static TReportItem& SelectingItem(TReportOverview& Form, const std::string& Filter, const std::string& Column,
+                                      const std::string& Values)
     {
-        Form.FilterPanels["ILLCASES"].Values = Cases;
+        Form.FilterPanels[Filter].Values = Values;
         auto& list = *Form.ReportLists().emplace_back(std::make_unique<TReportList>());
         list.Form = &Form;
         auto entry = std::make_unique<TReportItem>();
-        entry->Filters = std::make_unique<TNameValueLines>("ILLCASES=ZG_ID");
+        entry->Filters = std::make_unique<TNameValueLines>(Filter + "=" + Column);
         return list.Add(std::move(entry));
     }
 
@@ -331,6 +332,26 @@ TEST_F(FrenchWageReports, EscapeStopsTheCountersWithoutPublishingThem)
     EXPECT_EQ(module->frxReport()->FindDataSet("CumulsDataSetFR"), nullptr);
 }
 
+// The leaving employees the overview selected: their notice; Finish closes
+// the leaving-employee data and forgets the selection.
+TEST_F(FrenchWageReports, LeavingEmployeeDataOfTheSelection)
+{
+    TReportOverview form;
+    for (const char* selected : {"32", "31"}) {
+        auto module = Run(80, 60, &SelectingItem(form, "OUTOFSERV", "EMPLOYEENBR", selected));
+        db::TDataSet* notice = module->frxReport()->FindDataSet("PreavisData");
+        EXPECT_EQ(Rows(notice, {"EMPLOYEENBR", "FRP_AMOUNT"}),
+                  std::string(selected) == "32" ? std::vector<std::string>{"32:3000"} : std::vector<std::string>{})
+            << selected;
+        EXPECT_NE(module->frxReport()->FindDataSet("The13MonthData"), nullptr);
+        EXPECT_NE(module->frxReport()->FindDataSet("Last12MonthsData"), nullptr);
+        EXPECT_EQ(module->OutOfServiceEmployees, std::vector<std::string>{selected});
+        module->Finish();
+        EXPECT_FALSE(notice->Active());
+        EXPECT_FALSE(module->OutOfServiceEmployees);
+    }
+}
+
 // The illness attestation of the case the overview selected: the case, the
 // three reference months before March (padded to 12 rows), the
 // regularisations of 2025 (P1) and 2024 (P2) in one row (padded to 12), and
@@ -338,7 +359,7 @@ TEST_F(FrenchWageReports, EscapeStopsTheCountersWithoutPublishingThem)
 TEST_F(FrenchWageReports, IllnessAttestationPublishesItsData)
 {
     TReportOverview form;
-    auto module = Run(81, 62, &IllnessItem(form, "80"));
+    auto module = Run(81, 62, &SelectingItem(form, "ILLCASES", "ZG_ID", "80"));
     report::TReport* report = module->frxReport();
     ASSERT_EQ(module->IllnessCases, (std::vector<std::string>{"80"}));
     EXPECT_EQ(Rows(report->FindDataSet("IllDetailsData"), {"ILLNESSCASEID", "EMPLOYEEID", "SITUATION_DATE_ARRET"}),
@@ -369,7 +390,7 @@ TEST_F(FrenchWageReports, IllnessAttestationPublishesItsData)
 TEST_F(FrenchWageReports, IllnessAttestationOfAnEmptySelection)
 {
     TReportOverview form;
-    auto module = Run(81, 62, &IllnessItem(form, "81"));
+    auto module = Run(81, 62, &SelectingItem(form, "ILLCASES", "ZG_ID", "81"));
     EXPECT_TRUE(module->frxReport()->FindDataSet("IllDetailsData")->Eof());
     EXPECT_EQ(module->IllFinancialDetails()->RecordCount(), 0);
 }

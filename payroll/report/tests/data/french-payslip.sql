@@ -1,6 +1,6 @@
 /* A French employer's payslip and illness attestation of March 2025 (wage
  * period 3): employees 201 (number 31, Dupont, female) and 202 (number 32,
- * Martin, male) with evaluated tax periods (the tests write their report and
+ * Martin, male, leaving on 31 March with his notice) with evaluated tax periods (the tests write their report and
  * data trees), the social institutions URSSAF (number 7) and ASSEDIC (8), the
  * contribution descriptions that name them, meal allowances of employee 201
  * in March and April, and one illness case of employee 201 from 10 March 2025
@@ -18,8 +18,10 @@ insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_GESLAC
 insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_GESLACHT) values (202, 32, 'Martin', 2);
 insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_SOORT_LONER, WE_WAGE_CALCULATION)
   values (201, 31, 1, 1);
-insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_SOORT_LONER, WE_WAGE_CALCULATION)
-  values (202, 32, 1, 1);
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_SOORT_LONER, WE_WAGE_CALCULATION,
+  WE_DATUM_UIT_DIENST) values (202, 32, 1, 1, '2025-03-31');
+insert into TBL_FR_PREAVIS (FRP_ID, FRP_REL_ID, FRP_DATE_FROM, FRP_DATE_TO, FRP_PAID, FRP_AMOUNT)
+  values (701, 202, '2025-03-01', '2025-03-31', 'T', 3000);
 insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (401, 'Rue Haute 1', '75001', 'Paris');
 insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (402, 'Quai Bas 2', '69001', 'Lyon');
 insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (403, 'Rue Neuve 3', '13001', 'Marseille');
