@@ -318,6 +318,9 @@ bool TdmWageReports::LoadCumulDataFr()
     int32_t row = 0;
     // Called before each row is edited: the iterator starts on the first row
     // (it moves the cursor there), then reads the row the counters are on.
+    rtl::Owned<TUniKvQuery> employee = NewQuery();
+    SetQuerySql(employee.Get(), {"select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW",
+                                 "where PE_REL_ID = :Employee"});
     const auto progress = [&]() {
         if (!evaluator)
             evaluator.emplace(cumuls);
@@ -325,9 +328,14 @@ bool TdmWageReports::LoadCumulDataFr()
             return true;
         ++row;
         const int32_t count = std::max(1, cumuls->RecordCount());
+        employee->Close();
+        employee->ParamByName("Employee")->SetAsInteger(cumuls->FieldByName("ID")->AsInteger());
+        employee->Open();
+        const std::string who = employee->Eof() ? cumuls->FieldByName("ID")->AsString()
+                                                : employee->Fields()->Fields(0)->AsString() + " " +
+                                                      employee->Fields()->Fields(1)->AsString();
         const std::string text = rtl::Format(TranslateTextEN("Processing report data %d%%.. for %s"),
-                                             {static_cast<int32_t>(std::lround(row * 100.0 / count)),
-                                              cumuls->FieldByName("ID")->AsString()});
+                                             {static_cast<int32_t>(std::lround(row * 100.0 / count)), who});
         return !window.Show(TranslateTextEN("Loading report data - press ESC to cancel"), text);
     };
     bool done = false;

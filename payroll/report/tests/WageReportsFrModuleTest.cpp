@@ -311,7 +311,8 @@ TEST_F(FrenchWageReports, CumulativeCountersComeFromTheDataTrees)
         loaded = module->LoadCumulDataFr();
     }
     ASSERT_TRUE(loaded);
-    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Processing report data 50%.. for 31 Dupont",
+                                               "Processing report data 100%.. for 32 Martin"}));
     EXPECT_EQ(module->frxReport()->FindDataSet("CumulsDataSetFR"), module->kbmCumulsFR());
     EXPECT_EQ(Rows(module->kbmCumulsFR(), {"ID", "PERIOD", "BASEVACATIONALLOWANCE", "TOTALVFT", "TOTALSAVINGHOURS",
                                            "TOTALREDEMPTIONOFLOAN", "DIFF", "HOURSCDD"}),
