@@ -23,6 +23,9 @@
 #include <vector>
 
 class TReportList;
+namespace rtl {
+class TStream;
+}
 class TReportOverview;
 class TReportParamList;
 
@@ -394,6 +397,9 @@ public:
     virtual bool Run(int32_t OutputKind);
     // Asks where a PDF goes; false: cancelled. Tests answer it.
     std::function<bool(std::string& FileName)> PdfFileName;
+    // Where output 3 (PDF without dialog) writes; not owned. Nil: the
+    // export's file.
+    rtl::TStream* PdfStream = nullptr;
     // Opens a written PDF.
     std::function<void(const std::string& FileName)> OpenDocument;
     // Runs a print data module's report (a class deriving from TDMReporting);

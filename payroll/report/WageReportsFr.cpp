@@ -171,7 +171,10 @@ public:
                 if (FSources.TaxPeriods)
                     FSources.TaxPeriods->Locate("TAXYEAR", year);
                 const db::Variant employee = FSources.TaxYears->FieldByName("EMPLOYEE")->AsInteger();
-                if (FSources.Persons && FSources.Persons->Locate("ID", employee))
+                // The personal data's ID is the contact's; the tax year names
+                // the employee's relation, which RelId holds.
+                const char* key = FSources.Persons && FSources.Persons->FindField("RelId") ? "RelId" : "ID";
+                if (FSources.Persons && FSources.Persons->Locate(key, employee))
                     FSex = FSources.Persons->FieldByName("SEX")->AsInteger();
             }
         }

@@ -62,7 +62,7 @@ struct TCotisationSources {
     // Institutions: id, name.
     db::TDataSet* Institutions = nullptr;
     // Tax years (ID, EMPLOYEE), tax periods (TAXYEAR; may be none) and persons
-    // (ID, SEX: 1 female, 2 male).
+    // (RelId, or ID without it: the tax year's EMPLOYEE; SEX: 1 female, 2 male).
     db::TDataSet* TaxYears = nullptr;
     db::TDataSet* TaxPeriods = nullptr;
     db::TDataSet* Persons = nullptr;

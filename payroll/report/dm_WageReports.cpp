@@ -113,6 +113,7 @@ TdmWageReports::TdmWageReports(rtl::TComponent* AOwner)
 void TdmWageReports::BeforeDestruction()
 {
     ClearReport();
+    FreeFrench();
     ReleaseWagePeriod();
     if (FReaderDataSets)
         FReaderDataSets->Free();
@@ -370,9 +371,8 @@ void TdmWageReports::CreateResultDataSets(std::vector<TReportGroupDataSets>& Gro
     for (size_t i = 0; i < Groups.size(); ++i) {
         TReportGroupDataSets& group = Groups[i];
         if (france)
-            throw rtl::Exception("The French payslip steps (allowance merge into \"Taxes\", ordering of \"Taxes\" "
-                                 "and \"Conges\") are not available");
-        if (group.IsToBeOrdered)
+            PrepareFrenchResultRows(group);
+        else if (group.IsToBeOrdered)
             OrderDataSet(group.Rows);
         db::TMemDataSet* rows = group.Rows;
         db::TMemDataSet* aggregates = group.Aggregates;
@@ -617,9 +617,6 @@ void TdmWageReports::Setup()
     }
     if (ToValue != 0)
         return;
-    if (IsCountry("FR"))
-        throw rtl::Exception("The French wage-report steps (code tables, contributions, cumulative counters, "
-                             "attestation data) are not available");
     if (!WagePeriod)
         ReadPeriodSelection();
     BuildEmployeeSelection();
@@ -637,13 +634,12 @@ void TdmWageReports::Setup()
         OpenSideQuery(FGroupedHours, GroupedWageHoursSql(Selection(), perPeriod), "GroupedWageHours");
         ReleaseWagePeriod();
         CachedReport = LoadReportDefinition(ReportId);
+        if (IsCountry("FR"))
+            SetupFrenchCodeTables();
         FReport->SetDataSet("GroupedWageHours", FGroupedHours);
         FReport->SetVariable("PerPeriod", perPeriod ? "True" : "False");
         return;
     }
-    if (Kind == 62)
-        throw rtl::Exception("The illness report data (illness cases, financial details, regularisations) are "
-                             "not available");
 
     if (FReaderDataSets)
         FReaderDataSets->Free();
@@ -674,8 +670,19 @@ void TdmWageReports::Setup()
             }
             FReport->SetDataSet("SaveYouEarnHours", FSaveYouEarn);
         }
+        if (IsCountry("FR")) {
+            CreateCotisations();
+            GetAssedicReportData();
+        }
         OpenPaymentDataSets();
     }
+    if (Kind == 62) {
+        ReadIllnessCases();
+        PublishReaderDataSets();
+        LoadIllnessReportData();
+    }
+    if (IsCountry("FR"))
+        SetupFrenchCodeTables();
     OpenWageHistory();
     if (description == "Loonstrook 2008") {
         FReport->SetVariable("SelectedRelId", "'" + (EmployeeIds ? CommaText(*EmployeeIds) : std::string()) + "'");
@@ -686,6 +693,7 @@ void TdmWageReports::Setup()
 void TdmWageReports::Finish()
 {
     TDMKVReport::Finish();
+    FinishFrench();
     for (TUniKvQuery* query : {FWageHistory, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FGroupedHours})
         query->Close();
     EmployeeNumbers.reset();

@@ -95,6 +95,35 @@ public:
     bool PeriodFlag = false;       // the form's period flag
     bool HasOverviewForm = false;  // the two above come from a form
 
+    // ---- France (dm_WageReportsFr.cpp)
+    // The code tables GrilleData, NiveauData, QualificationData.
+    void SetupFrenchCodeTables();
+    // A new, empty contribution table, published as "TdsCotisations".
+    void CreateCotisations();
+    // TotalCotisations over the report dataset DataSetName; false when the
+    // report has none of that name.
+    bool InitTotalCotisations(const std::string& DataSetName);
+    // One period: the "Taxes" Rows (none: nothing) summed per institution,
+    // code, rubric and rates; several periods: the stored contributions.
+    int32_t TotalCotisations(db::TDataSet* Rows);
+    // Stores the contribution table for its period.
+    int32_t SaveCotisations();
+    // The institutions and the leaving employees' notice, premiums and salaries.
+    void GetAssedicReportData();
+    // The illness cases the report item selects for the illness kind FromValue.
+    void ReadIllnessCases();
+    // The illness attestation: institutions, cases, reference months, regularisations.
+    void LoadIllnessReportData();
+    // The cumulative counters of every tax period into CumulsDataSetFR; false
+    // for another country or when the user cancelled.
+    bool LoadCumulDataFr();
+    db::TMemDataSet* Cotisations() const;
+    db::TMemDataSet* IllFinancialDetails() const;
+    db::TMemDataSet* IllRegularisation() const;
+    db::TMemDataSet* kbmCumulsFR() const;
+    std::optional<std::vector<std::string>> OutOfServiceEmployees;
+    std::optional<std::vector<std::string>> IllnessCases;
+
 private:
     TReportItem* Item() const;
     void ReleaseWagePeriod();
@@ -102,6 +131,15 @@ private:
     void CreateResultDataSets(std::vector<TReportGroupDataSets>& Groups);
     bool IsCountry(const char* Code);
     void OpenSideQuery(TUniKvQuery* Query, const TWageReportSql& Sql, const std::string& Name);
+
+    // ---- France (dm_WageReportsFr.cpp)
+    struct TFrenchData;
+    TFrenchData& French();
+    void FinishFrench();
+    void FreeFrench();
+    void PrepareFrenchResultRows(TReportGroupDataSets& Group);
+    void OpenInstitutions();
+    TFrenchData* FFrench = nullptr;
 
     report::TReport* FReport;
     TkelNameOrderedSet* FReaderDataSets = nullptr;

@@ -13,6 +13,7 @@
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "WageReportTestSupport.h"
 #include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ rtl::Owned<db::TMemDataSet> MemoryTable(const std::vector<TFrMemField>& Fields, 
     BuildFrMemoryTable(data.Get(), Fields, Index);
     return data;
 }
-
-// English separators for the life of a test (amount texts and the database's
-// number texts), the previous ones afterwards.
-struct TEnglishSeparators {
-    rtl::TFormatSettings Saved = rtl::FormatSettings;
-    TEnglishSeparators() { AlgSetEnglishSeparators(); }
-    ~TEnglishSeparators() { rtl::FormatSettings = Saved; }
-    TEnglishSeparators(const TEnglishSeparators&) = delete;
-    TEnglishSeparators& operator=(const TEnglishSeparators&) = delete;
-};
 
 db::Variant Date(int Y, int M, int D)
 {
@@ -235,6 +226,21 @@ TEST_F(CotisationFixture, Order22090CountsItsBaseWithoutRates)
     auto rows = Summary();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[(std::tuple{22090, 0, 0})], (std::vector<double>{2000, 150, 0, 150, 1, 1, 0, 0}));
+}
+
+// The reader's personal data carry the contact as ID and the employee's
+// relation as RelId: the tax year's employee is found by RelId.
+TEST_F(CotisationFixture, PersonalDataAreFoundByTheEmployeesRelation)
+{
+    Persons = Table({{"ID", TFieldType::ftInteger}, {"RelId", TFieldType::ftInteger}, {"SEX", TFieldType::ftInteger}},
+                    {{2, 1, 2}, {1, 2, 1}});
+    auto taxes = Taxes({{"1001", "50", "1000", "0.75", "13.1", "7.5", "131"},
+                        {"1001", "51", "1000", "0.75", "13.1", "7.5", "131"},
+                        {"1001", "51", "1000", "0.75", "13.1", "7.5", "131"}});
+    TotalCotisations(taxes.Get(), Sources(), Cotisations.Get());
+    ASSERT_TRUE(Cotisations->Locate("COT_ID", 1001));
+    EXPECT_EQ(Cotisations->FieldByName("COT_MALE")->AsInteger(), 1);
+    EXPECT_EQ(Cotisations->FieldByName("COT_FEMALE")->AsInteger(), 2);
 }
 
 TEST_F(CotisationFixture, RubricWithoutProjectOrDescriptionIsLeftOut)

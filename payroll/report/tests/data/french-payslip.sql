@@ -1,0 +1,95 @@
+/* A French employer's payslip and illness attestation of March 2025 (wage
+ * period 3): employees 201 (number 31, Dupont, female) and 202 (number 32,
+ * Martin, male, leaving on 31 March with his notice) with evaluated tax periods (the tests write their report and
+ * data trees), the social institutions URSSAF (number 7) and ASSEDIC (8), the
+ * contribution descriptions that name them, meal allowances of employee 201
+ * in March and April, and one illness case of employee 201 from 10 March 2025
+ * with its reference months and regularisations in 2024 and 2025. The
+ * employees' contacts have ids of their own (301, 302). */
+
+insert into TBL_WERKGEVER_NAW (WG_ID, WG_NAAM, WG_KODE_LAND) values (1, 'Nettoyage SARL', 'FR');
+insert into TBL_KORVANE (KV_ID, KV_LNSTRK_OPTIES) values (1, 32);
+
+insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_FIRSTNAME, CN_MORE_ID) values (301, 'Dupont', 'Anne', 31);
+insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_FIRSTNAME, CN_MORE_ID) values (302, 'Martin', 'Luc', 32);
+insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (201, 13, 'Dupont', 301);
+insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (202, 13, 'Martin', 302);
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_GESLACHT) values (201, 31, 'Dupont', 1);
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_GESLACHT) values (202, 32, 'Martin', 2);
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_SOORT_LONER, WE_WAGE_CALCULATION)
+  values (201, 31, 1, 1);
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_KODE_SOORT_LONER, WE_WAGE_CALCULATION,
+  WE_DATUM_UIT_DIENST) values (202, 32, 1, 1, '2025-03-31');
+insert into TBL_FR_PREAVIS (FRP_ID, FRP_REL_ID, FRP_DATE_FROM, FRP_DATE_TO, FRP_PAID, FRP_AMOUNT)
+  values (701, 202, '2025-03-01', '2025-03-31', 'T', 3000);
+insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (401, 'Rue Haute 1', '75001', 'Paris');
+insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (402, 'Quai Bas 2', '69001', 'Lyon');
+insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_ZIPCODE, AW_CITY) values (403, 'Rue Neuve 3', '13001', 'Marseille');
+insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (401, 403, 201, 1);
+insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (402, 403, 202, 1);
+
+insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_MORE_ID) values (311, 'Urssaf', 7);
+insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_MORE_ID) values (312, 'Assedic', 8);
+insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (211, 19, 'Urssaf', 311);
+insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (212, 19, 'Assedic', 312);
+insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID) values (411, 401, 211);
+insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID) values (412, 402, 212);
+insert into TBL_COMMUNICATIE (COM_ID, COM_KIND_ID, COM_NUMBER) values (501, 50, '117 000 001');
+insert into TBL_COMMUNICATIE (COM_ID, COM_KIND_ID, COM_NUMBER) values (502, 50, 'A-69-42');
+insert into TBL_COMM_RELATIE (RC_ID, RC_NAME_ID, RC_COM_ID) values (501, 211, 501);
+insert into TBL_COMM_RELATIE (RC_ID, RC_NAME_ID, RC_COM_ID) values (502, 212, 502);
+
+/* Rubrics: the salary (no institution), sickness and unemployment insurance,
+ * and the CSG (counted without rates). */
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT, DS_PROJ_ID, DS_SHORTDESCRIPTION)
+  values (9101, 'RDD', 100, 'Salaire de base', null, 0, null);
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT, DS_PROJ_ID, DS_SHORTDESCRIPTION)
+  values (9102, 'RDD', 1001, 'Maladie', 7, 1, 'MAL');
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT, DS_PROJ_ID, DS_SHORTDESCRIPTION)
+  values (9103, 'RDD', 2001, 'Chomage', 8, 1, 'CHO');
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT, DS_PROJ_ID, DS_SHORTDESCRIPTION)
+  values (9104, 'RDD', 22090, 'CSG', 7, 1, 'CSG');
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (9105, 'SBI', 1, 'En activite');
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (9106, 'NIV', 2, 'Niveau II');
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (9107, 'CLASS', 3, 'Ouvrier');
+
+insert into TBL_BAO_VERGOEDINGEN (VG_KODE_VERGOEDING, VG_OMSCHRIJVING, VG_IS_VERGOEDING_OF_INHOUDING,
+  VG_KODE_BEREKENING) values (1, 'Prime de panier', 1, 1);
+insert into TBL_HULP_VERGOEDINGEN (ID, PV_REL_ID, PV_PERIODENUMMER, PV_KODE_VERGOEDING, PV_BEDRAG)
+  values (601, 201, 3, 1, 20);
+insert into TBL_HULP_VERGOEDINGEN (ID, PV_REL_ID, PV_PERIODENUMMER, PV_KODE_VERGOEDING, PV_BEDRAG)
+  values (602, 201, 4, 1, 99);
+
+insert into TBL_WAGE_PERIODS (WP_ID, WP_NR, WP_DESCRIPTION, WP_LOWER_BOUND, WP_UPPER_BOUND)
+  values (3, 3, 'Mars', '03/01/2025', '03/31/2025');
+insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (60, 201, 2025);
+insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (61, 202, 2025);
+insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED)
+  values (601, 60, 3, 201, 'T');
+insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED)
+  values (611, 61, 3, 202, 'T');
+
+insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS)
+  values (80, 'Bulletin de paie', 60, 'TdmWageReports');
+insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS)
+  values (81, 'Attestation de salaire maladie', 62, 'TdmWageReports');
+
+insert into TBL_ZIEKTEGEVAL (ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT) values (80, 201, '2025-03-10', '2025-03-20');
+insert into TBL_FR_ILL_DETAILS (FID_ID, FID_ZG_ID, FID_LAST_WORKED_DAY, FID_STATE_BEFORE_ILL, FID_GENERAL_CASE,
+  FID_GC_MONTANT, FID_FIRST_WORK_DAY) values (81, 80, '2025-03-09', 1, 'T', 6150, '2025-03-21');
+insert into TBL_ILL_FINANCIAL_DETAILS (IFD_ID, IFD_REL_ID, IFD_ILLNESCASE, IFD_PERIOD, IFD_DATE_FROM, IFD_DATE_TO,
+  IFD_BASE_INSURANCE, IFD_WORKED_HOURS, IFD_CONTRACT_HOURS, IFD_WAGE_VALUE)
+  values (81, 201, 80, 12, '2024-12-01', '2024-12-31', 2050, 151.67, 151.67, 2050);
+insert into TBL_ILL_FINANCIAL_DETAILS (IFD_ID, IFD_REL_ID, IFD_ILLNESCASE, IFD_PERIOD, IFD_DATE_FROM, IFD_DATE_TO,
+  IFD_BASE_INSURANCE, IFD_WORKED_HOURS, IFD_CONTRACT_HOURS, IFD_WAGE_VALUE)
+  values (82, 201, 80, 1, '2025-01-01', '2025-01-31', 2000, 151.67, 151.67, 2000);
+insert into TBL_ILL_FINANCIAL_DETAILS (IFD_ID, IFD_REL_ID, IFD_ILLNESCASE, IFD_PERIOD, IFD_DATE_FROM, IFD_DATE_TO,
+  IFD_BASE_INSURANCE, IFD_WORKED_HOURS, IFD_CONTRACT_HOURS, IFD_WAGE_VALUE)
+  values (83, 201, 80, 2, '2025-02-01', '2025-02-28', 2100, 140, 151.67, 2100);
+insert into TBL_ILL_FINANCIAL_DETAILS (IFD_ID, IFD_REL_ID, IFD_ILLNESCASE, IFD_PERIOD, IFD_DATE_FROM, IFD_DATE_TO,
+  IFD_BASE_INSURANCE, IFD_WORKED_HOURS, IFD_CONTRACT_HOURS, IFD_WAGE_VALUE)
+  values (84, 201, 80, 3, '2025-03-01', '2025-03-31', 1200, 60, 151.67, 2100);
+insert into TBL_ILL_REGULARISATION (IR_ID, IR_REL_ID, IR_ILLNESCASE, IR_DATE_FROM, IR_DATE_TO, IR_REG_AMOUNT)
+  values (81, 201, 80, '2024-12-01', '2024-12-31', 45);
+insert into TBL_ILL_REGULARISATION (IR_ID, IR_REL_ID, IR_ILLNESCASE, IR_DATE_FROM, IR_DATE_TO, IR_REG_AMOUNT)
+  values (82, 201, 80, '2025-02-01', '2025-02-28', 65);
