@@ -7,13 +7,21 @@
 //                            building) ran for those N employees, with their
 //                            parameters, replayed on the client library's C API
 //                            and every row copied into memory.
+//   TaxEmployeeTree_Batches/N: the first benchmark's work in batches of 100
+//                            employees.
 // The statements are caught on their way to the client library: this program
 // defines isc_dsql_prepare, isc_dsql_execute and isc_dsql_execute2 itself and
 // passes each call on to the library's own.
 //
 // The database is the payroll schema with the seed of the tax employee tests
-// (employee 101 in May 2026), its employee rows copied to 999 more employees
-// (ids 101 + k * 100000, every key of a copied row moved by the same amount).
+// (employee 101 in May 2012), its employee rows copied to 999 more employees
+// (ids 101 + k * 200, every key of a copied row moved by the same amount; the
+// seed's keys stay below 200, and employee ids below 214748 keep the
+// reservation ids, employee id times 10000 plus ledger heading, in range).
+//
+// With KEL_BENCH_STATEMENT_TIMES set in the environment the floor also prints,
+// per statement text (numbers masked), how often it ran and how long it took,
+// the slowest first: the way to see which statements grow with the employees.
 #include "AlgDatabase.h"
 #include "FbScript.h"
 #include "Fields.h"
@@ -41,6 +49,9 @@
 #include <dlfcn.h>
 #include <ibase.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +77,10 @@ struct TCaughtStatement {
 };
 
 bool gCatching = false;
+// Calls of ours into the client library that are under way: the library's
+// isc_dsql_execute runs its own isc_dsql_execute2, which lands here too and
+// must not catch the statement a second time.
+thread_local int gInside = 0;
 std::map<isc_stmt_handle, std::string> gPrepared;
 std::vector<TCaughtStatement> gCaught;
 
@@ -88,7 +103,7 @@ size_t DataSize(const XSQLVAR& Var)
 
 void Catch(isc_stmt_handle* Statement, const XSQLDA* In)
 {
-    if (!gCatching)
+    if (!gCatching || gInside > 0)
         return;
     TCaughtStatement caught;
     caught.Sql = gPrepared[*Statement];
@@ -124,7 +139,10 @@ ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS* Status, isc_tr_handle* Tr, is
     using F = ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*);
     static const F next = Next<F>("isc_dsql_execute");
     Catch(Statement, In);
-    return next(Status, Tr, Statement, Version, In);
+    ++gInside;
+    const ISC_STATUS result = next(Status, Tr, Statement, Version, In);
+    --gInside;
+    return result;
 }
 
 ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS* Status, isc_tr_handle* Tr, isc_stmt_handle* Statement,
@@ -134,7 +152,10 @@ ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS* Status, isc_tr_handle* Tr, i
         ISC_STATUS (*)(ISC_STATUS*, isc_tr_handle*, isc_stmt_handle*, unsigned short, const XSQLDA*, const XSQLDA*);
     static const F next = Next<F>("isc_dsql_execute2");
     Catch(Statement, In);
-    return next(Status, Tr, Statement, Version, In, Out);
+    ++gInside;
+    const ISC_STATUS result = next(Status, Tr, Statement, Version, In, Out);
+    --gInside;
+    return result;
 }
 
 }  // extern "C"
@@ -145,7 +166,7 @@ template <class T>
 using Owned = rtl::Owned<T>;
 
 constexpr int kMaxEmployees = 1000;
-constexpr int kIdStep = 100000;
+constexpr int kIdStep = 200;
 
 // The tables of employee 101's rows: the employee column first, then the
 // other columns moved with the employee (keys and references to copied rows).
@@ -174,6 +195,9 @@ const TCopiedTable kCopied[] = {
     {"TBL_LOONRUN_WB_AFREKENEN", {"LWA_REL_ID", "LWA_ID"}},
     {"TBL_WERKNEMER_LEVENSLOOP", {"WL_REL_ID"}},
     {"TBL_ZIEKTEGEVAL", {"ZG_REL_ID", "ZG_ID"}},
+    {"TBL_VERLOFREGISTRATIE", {"VRE_REL_ID", "VRE_ID"}},
+    {"TBL_JOURNAALDATA", {"JD_EMPLOYEEID", "JD_ID"}},
+    {"TBL_JOURNAALDATA_VS", {"JD_EMPLOYEEID", "JD_ID"}},
 };
 
 std::string SourcePath(const std::string& RelativePath)
@@ -202,12 +226,15 @@ public:
 
     TUniKvConnection* Connection() const { return FConnection.Get(); }
 
-    // "101,100101,..." for the first N employees.
-    static std::string Ids(int N)
+    // "101,301,..." for N employees from the First.
+    static std::string Ids(int N, int First = 0)
     {
         std::string ids;
-        for (int k = 0; k < N; ++k)
-            ids += (k ? "," : "") + std::to_string(101 + k * kIdStep);
+        for (int k = First; k < First + N; ++k) {
+            if (k > First)
+                ids += ',';
+            ids += std::to_string(101 + k * kIdStep);
+        }
         return ids;
     }
 
@@ -232,6 +259,8 @@ private:
             StoreSeedTrees();
             step = "the copies of employee 101";
             CopyEmployee();
+            step = "the index statistics";
+            RefreshIndexStatistics();
         } catch (const std::exception& e) {
             throw std::runtime_error("The benchmark database failed at " + step + ": " + e.what());
         }
@@ -320,6 +349,22 @@ private:
         }
     }
 
+    // The engine keeps each index's selectivity from when it was last
+    // computed: for the schema's indexes that is the empty table, which
+    // makes the optimizer pass over them. A database in use has them
+    // computed again (by a restore or by SET STATISTICS); so does this one.
+    void RefreshIndexStatistics()
+    {
+        Owned<TUniKvQuery> indexes(AlgCreateQuery(DefaultDatabaseName));
+        indexes->SQL()->SetText("select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+        indexes->Open();
+        std::string script;
+        for (; !indexes->Eof(); indexes->Next())
+            script += "set statistics index " + indexes->Fields()->Fields(0)->AsString() + ";\n";
+        indexes->Close();
+        db::ExecuteSqlScript(FConnection.Get(), script);
+    }
+
     std::string FFolder;
     Owned<TUniKvConnection> FConnection;
 };
@@ -329,8 +374,8 @@ TWagePeriod* NewMay()
     auto* period = new TWagePeriod();
     period->SetNr(5);
     period->SetID(5);
-    period->SetLowerBound(rtl::New<TkelDate>(2026, 5, 1));
-    period->SetUpperBound(rtl::New<TkelDate>(2026, 5, 31));
+    period->SetLowerBound(rtl::New<TkelDate>(2012, 5, 1));
+    period->SetUpperBound(rtl::New<TkelDate>(2012, 5, 31));
     return period;
 }
 
@@ -358,10 +403,10 @@ int64_t ReadAndBuild(TWagePeriod* Period, const std::string& Ids, const std::vec
     return built;
 }
 
-std::vector<std::string> Names(int N)
+std::vector<std::string> Names(int N, int First = 0)
 {
     std::vector<std::string> names;
-    for (int k = 0; k < N; ++k)
+    for (int k = First; k < First + N; ++k)
         names.push_back("TaxEmployee" + std::to_string(101 + k * kIdStep));
     return names;
 }
@@ -378,6 +423,25 @@ void BM_TaxEmployeeTree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TaxEmployeeTree)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same employees read and built in batches of 100: each reader's list of
+// ids stays short. The engine tests every row a reader selects against the
+// whole list of ids, so one list of N ids costs rows times N.
+void BM_TaxEmployeeTree_Batches(benchmark::State& state)
+{
+    constexpr int kBatch = 100;
+    Database::Get();
+    const int n = static_cast<int>(state.range(0));
+    rtl::ItemRef<TWagePeriod> period(NewMay());
+    for (auto _ : state)
+        for (int first = 0; first < n; first += kBatch) {
+            const int count = std::min(kBatch, n - first);
+            benchmark::DoNotOptimize(
+                ReadAndBuild(period.Get(), Database::Ids(count, first), Names(count, first)));
+        }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TaxEmployeeTree_Batches)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs one caught statement and copies its rows into Rows.
 bool Replay(isc_db_handle* Db, isc_tr_handle* Tr, const TCaughtStatement& S, std::vector<char>& Rows)
@@ -435,6 +499,47 @@ bool Replay(isc_db_handle* Db, isc_tr_handle* Tr, const TCaughtStatement& S, std
     return ok;
 }
 
+// Time and count per statement text, digits masked so that one statement
+// for every employee adds up under one text.
+class TStatementTimes {
+public:
+    static bool Wanted() { return std::getenv("KEL_BENCH_STATEMENT_TIMES") != nullptr; }
+
+    void Add(const std::string& Sql, std::chrono::steady_clock::duration Time)
+    {
+        std::string text;
+        for (char c : Sql) {
+            const bool digit = c >= '0' && c <= '9';
+            if (!digit)
+                text += c == '\n' ? ' ' : c;
+            else if (text.empty() || text.back() != '#')
+                text += '#';
+        }
+        TEntry& entry = FEntries[text];
+        ++entry.Count;
+        entry.Time += Time;
+    }
+
+    void Print(int N) const
+    {
+        std::vector<std::pair<std::string, TEntry>> sorted(FEntries.begin(), FEntries.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& A, const auto& B) { return A.second.Time > B.second.Time; });
+        std::fprintf(stderr, "statements of the floor for %d employees, slowest first:\n", N);
+        for (size_t i = 0; i < sorted.size() && i < 30; ++i)
+            std::fprintf(stderr, "%9.1f ms %6d x  %.160s\n",
+                         std::chrono::duration<double, std::milli>(sorted[i].second.Time).count(),
+                         sorted[i].second.Count, sorted[i].first.c_str());
+    }
+
+private:
+    struct TEntry {
+        int Count = 0;
+        std::chrono::steady_clock::duration Time{};
+    };
+    std::map<std::string, TEntry> FEntries;
+};
+
 void BM_TaxEmployeeTree_Floor(benchmark::State& state)
 {
     Database& database = Database::Get();
@@ -455,8 +560,18 @@ void BM_TaxEmployeeTree_Floor(benchmark::State& state)
         isc_tr_handle tr = 0;
         std::vector<char> rows;
         bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0;
-        for (const TCaughtStatement& s : statements)
-            ok = ok && Replay(&db, &tr, s, rows);
+        if (TStatementTimes::Wanted()) {
+            TStatementTimes times;
+            for (const TCaughtStatement& s : statements) {
+                const auto start = std::chrono::steady_clock::now();
+                ok = ok && Replay(&db, &tr, s, rows);
+                times.Add(s.Sql, std::chrono::steady_clock::now() - start);
+            }
+            times.Print(n);
+        } else {
+            for (const TCaughtStatement& s : statements)
+                ok = ok && Replay(&db, &tr, s, rows);
+        }
         isc_commit_transaction(status, &tr);
         benchmark::DoNotOptimize(rows.data());
         if (!ok)
@@ -482,9 +597,10 @@ int main(int argc, char** argv)
         {{"BM_TaxEmployeeTree/100/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree_Floor/1000/real_time"},
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
-         {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"}});
+         {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
+         {"BM_TaxEmployeeTree_Batches/1000/real_time", "BM_TaxEmployeeTree_Batches/100/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("(the last two are 10x at a flat time per employee)\n");
+    std::printf("(the last three are 10x at a flat time per employee)\n");
     benchmark::Shutdown();
     payrollCalculationFinalize();
     rtlDbFinalize();

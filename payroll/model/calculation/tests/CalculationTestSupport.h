@@ -101,15 +101,15 @@ inline std::string DateText(const TkelCustomDateTime* Date)
 }
 
 // Month Nr of 2026 as wage period ID 100 + Nr.
-inline TWagePeriod* NewMonth(int32_t Nr)
+inline TWagePeriod* NewMonth(int32_t Nr, int32_t Year = 2026)
 {
-    auto* upper = NewDate(2026, Nr, 1);
+    auto* upper = NewDate(Year, Nr, 1);
     upper->AddMonths(1);
     upper->SubDays(1);
     auto* period = new TWagePeriod();
     period->SetNr(Nr);
     period->SetID(100 + Nr);
-    period->SetLowerBound(NewDate(2026, Nr, 1));
+    period->SetLowerBound(NewDate(Year, Nr, 1));
     period->SetUpperBound(upper);
     return period;
 }

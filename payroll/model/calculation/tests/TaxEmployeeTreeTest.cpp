@@ -82,17 +82,18 @@ protected:
         return Owned<TTaxEmployee>(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee101")));
     }
 
-    // Two days of 8 normal hours in May at the seed's function.
+    // Two days of 8 normal hours in May (Monday 7 and Tuesday 8) at the seed's
+    // function.
     TkelOrderedSet* Hours()
     {
         auto* set = new TkelOrderedSet();
-        for (int32_t day : {4, 5}) {
+        for (int32_t day : {7, 8}) {
             auto* item = new THourItem();
             item->SetEmployee(101);
             item->SetKind(FNormal.Get());
             item->SetEmployeeFunction(FFunction.Get());
             item->SetPayablePercentage(100);
-            item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 5, day, 8), NewDateTime(2026, 5, day, 16)));
+            item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2012, 5, day, 8), NewDateTime(2012, 5, day, 16)));
             set->Add(item);
         }
         return set;
@@ -100,14 +101,16 @@ protected:
 
     TPayrollTestDatabase FDatabase{{TPayrollTestDatabase::Schema, "payroll/model/calculation/tests/data/tax-options.sql",
                                     "payroll/model/calculation/tests/data/tax-employee.sql"}};
-    rtl::ItemRef<TWagePeriod> FPeriod{NewMonth(5)};
+    rtl::ItemRef<TWagePeriod> FPeriod{NewMonth(5, 2012)};
     rtl::ItemRef<THourKind> FNormal{NewHourKind(1, "Normal")};
     rtl::ItemRef<TEmployeeFunction> FFunction{NewFunction(41, 15.5)};
 };
 
 // The tree of the fixture employee equals the golden list, once with the
 // processed hours and once with the totals of the hour run (activity 29370);
-// a second build gives the same tree.
+// a second build gives the same tree. Tax year 2012, all evaluated, is the
+// active year (May with April before it) though 2013 has May open; the
+// ledger, the reservations and the leave of the seed reach the tree.
 TEST_F(TaxEmployeeTree, TheDataTreeOfTheFixtureEmployee)
 {
     struct TCase {
@@ -180,11 +183,11 @@ TEST_F(TaxEmployeeTree, TheTemplatesInForce)
         const char* TemplateId;  // nullptr: none
     };
     const TCase cases[] = {
-        {"a covering link, then an open one", {{{2026, 1, 1}, std::array{2026, 12, 31}, 8}, {{2026, 3, 1}, std::nullopt, 9}}, "8"},
-        {"an open link first", {{{2025, 1, 1}, std::nullopt, 9}, {{2026, 1, 1}, std::array{2026, 12, 31}, 8}}, "9"},
-        {"ending in the period, starting after its start", {{{2026, 1, 1}, std::array{2026, 5, 15}, 8}, {{2026, 5, 2}, std::nullopt, 9}}, nullptr},
-        {"the null date as open end", {{{2026, 5, 1}, std::array{1, 1, 1}, 7}}, "7"},
-        {"a link without template", {{{2026, 5, 1}, std::array{2026, 5, 31}, 0}}, "-1"},
+        {"a covering link, then an open one", {{{2012, 1, 1}, std::array{2012, 12, 31}, 8}, {{2012, 3, 1}, std::nullopt, 9}}, "8"},
+        {"an open link first", {{{2011, 1, 1}, std::nullopt, 9}, {{2012, 1, 1}, std::array{2012, 12, 31}, 8}}, "9"},
+        {"ending in the period, starting after its start", {{{2012, 1, 1}, std::array{2012, 5, 15}, 8}, {{2012, 5, 2}, std::nullopt, 9}}, nullptr},
+        {"the null date as open end", {{{2012, 5, 1}, std::array{1, 1, 1}, 7}}, "7"},
+        {"a link without template", {{{2012, 5, 1}, std::array{2012, 5, 31}, 0}}, "-1"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
