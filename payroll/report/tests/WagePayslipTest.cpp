@@ -3,19 +3,15 @@
 // stream; and the payslip's side data read for one employee.
 #include "WagePayslipDatabase.h"
 
-#include "ReportOverview.h"
 #include "dm_WageReports.h"
 
 #include "Fields.h"
 #include "MemDataSet.h"
 #include "MessageSeam.h"
 #include "Report.h"
-#include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -23,38 +19,6 @@ namespace {
 
 class WagePayslip : public ::testing::Test {
 protected:
-    // Runs the catalogue's "Loonstrook" through the overview with the ticked
-    // Periods and the employee numbers Employees; the PDF's text.
-    std::string RunPayslip(const std::vector<int32_t>& Periods, const std::string& Employees)
-    {
-        TReportOverview form;
-        form.SetReportGroup(60);
-        TReportItem* payslip = nullptr;
-        for (auto& list : form.ReportLists())
-            for (const auto& [key, item] : list->Items())
-                if (item->Description == "Loonstrook") {
-                    payslip = item.get();
-                    form.CurrentList = list.get();
-                }
-        if (!payslip)
-            throw std::runtime_error("no payslip in the catalogue");
-        form.ItemClick(*payslip, true);
-        payslip->Checked = true;
-        for (TPeriodRow& row : form.Periods)
-            row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
-        form.FilterPanels["WNM"].Values = Employees;
-        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-        form.PdfStream = stream.Get();
-        if (!form.Run(3))
-            throw std::runtime_error("the overview refused the run");
-        std::string pdf(static_cast<size_t>(stream->Size()), '\0');
-        stream->SetPosition(0);
-        stream->ReadBuffer(pdf.data(), stream->Size());
-        if (pdf.substr(0, 5) != "%PDF-")
-            throw std::runtime_error("no PDF was written");
-        return PdfText(pdf);
-    }
-
     // The positions of Texts in Text (npos when missing).
     static std::vector<size_t> Positions(const std::string& Text, const std::vector<std::string>& Texts)
     {
@@ -87,7 +51,7 @@ TEST_F(WagePayslip, PeriodOneOfBothEmployeesAsPdf)
     if (!PdfTextAvailable())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = 32");  // by employee number
-    const std::string text = RunPayslip({1}, "1001,1002");
+    const std::string text = RunPayslipPdf({1}, "1001,1002");
     size_t from = 0;
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"Zwart", "Brutoloon"}, {"Zwart", "Loonbelasting"}, {"Aalders-Ærø", "Brutoloon"}, {"Aalders-Ærø", "Loonbelasting"}};
@@ -120,7 +84,7 @@ TEST_F(WagePayslip, TheOrderOptionsOrderThePdf)
     };
     for (const auto& [options, first] : cases) {
         database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = " + std::to_string(options));
-        const std::string text = RunPayslip({1}, "1001,1002");
+        const std::string text = RunPayslipPdf({1}, "1001,1002");
         const std::vector<size_t> at = Positions(text, {"Regel Zwart", "Regel Aalders-Ærø"});
         ASSERT_NE(at[0], std::string::npos) << text;
         ASSERT_NE(at[1], std::string::npos) << text;
@@ -133,7 +97,7 @@ TEST_F(WagePayslip, OneSelectedEmployee)
 {
     if (!PdfTextAvailable())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const std::string text = RunPayslip({1}, "1002");
+    const std::string text = RunPayslipPdf({1}, "1002");
     EXPECT_NE(text.find("Regel Aalders-Ærø"), std::string::npos) << text;
     EXPECT_EQ(text.find("Regel Zwart"), std::string::npos) << text;
     EXPECT_NE(Line(text, "Totaal").find("1400"), std::string::npos) << text;
