@@ -738,7 +738,7 @@ void TdmWageReports::CreatePayslipTables()
 
     FWageslipOptions = CreateMemoryTable("kbmGeneralWageslipOptions");
     for (const char* field : {"CommonOptions", "MoveAdresLeftHorizontalBy", "MoveAdresLeftVerticalBy",
-                              "MoveAdresRightHorizontalBy", "MoveAdresRightVerticalBy", "SpecificationHourOptions",
+                              "MoveAdresRightHorizontalBy", "MoveAdresRightVerticalBy", "HourBreakdownOptions",
                               "WgOptions"})
         FWageslipOptions->FieldDefs()->Add(field, db::TFieldType::ftInteger, 0, false);
     FWageslipOptions->FieldDefs()->Add("DisplayBoardData", db::TFieldType::ftString, 1, false);
@@ -748,7 +748,7 @@ void TdmWageReports::CreatePayslipTables()
          {"Select ", "  KV_LNSTRK_OPTIES as CommonOptions,", "  KV_LNSTRK_2_LINKS_X as MoveAdresLeftHorizontalBy,",
           "  KV_LNSTRK_2_LINKS_Y as MoveAdresLeftVerticalBy,", "  KV_LNSTRK_2_LINKS_X as MoveAdresRightHorizontalBy,",
           "  KV_LNSTRK_2_LINKS_Y as MoveAdresRightVerticalBy,",
-          "  KV_SPECIFICATIE_UREN_OPTIES as SpecificationHourOptions,", "  KV_WG_OPTIES_1 as WgOptions,",
+          "  KV_SPECIFICATIE_UREN_OPTIES as HourBreakdownOptions,", "  KV_WG_OPTIES_1 as WgOptions,",
           "  \"F\" as DisplayBoardData,", "  \"F\" as DisplayListNameEmployee", "From ", "  TBL_KORVANE"})
         FWageslipOptions->SQL()->Add(line);
 
@@ -898,13 +898,7 @@ bool TdmWageReports::frxDesignerSaveReport(const std::string& Definition, bool /
     }
     query->ParamByName("ID")->SetAsInteger(SavedReportId);
     query->ParamByName("REPORT")->SetAsBlob(Definition);
-    db::TParam* titleParam = query->ParamByName("TITLE");
-    if (title.empty()) {
-        titleParam->SetDataType(db::TFieldType::ftString);
-        titleParam->Clear();
-    } else {
-        titleParam->SetAsString(title);
-    }
+    SetTextOrNull(query->ParamByName("TITLE"), title);
     query->ExecSQL();
     ReportSaved = true;
     return true;

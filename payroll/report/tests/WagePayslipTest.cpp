@@ -270,7 +270,7 @@ TEST_F(WageReportsModuleParts, SampleDataOfTheLatestPeriod)
     EXPECT_EQ(options->FieldByName("MoveAdresLeftHorizontalBy")->AsInteger(), 12);
     EXPECT_EQ(options->FieldByName("MoveAdresRightHorizontalBy")->AsInteger(), 12);  // the left offsets
     EXPECT_EQ(options->FieldByName("MoveAdresRightVerticalBy")->AsInteger(), 7);
-    EXPECT_EQ(options->FieldByName("SpecificationHourOptions")->AsInteger(), 256);
+    EXPECT_EQ(options->FieldByName("HourBreakdownOptions")->AsInteger(), 256);
     EXPECT_EQ(options->FieldByName("WgOptions")->AsInteger(), 3);
     EXPECT_EQ(options->FieldByName("DisplayBoardData")->AsString(), "F");
     EXPECT_EQ(options->FieldByName("DisplayListNameEmployee")->AsString(), "T");
