@@ -664,6 +664,7 @@ void TdmWageReports::Setup()
         if (IsCountry("NL"))
             PublishDutchPayslipDataSets();
         OpenPaymentDataSets();
+        PublishPayslipOptions();
     }
     OpenWageHistory();
     if (description == "Loonstrook 2008") {
@@ -684,6 +685,7 @@ void TdmWageReports::Finish()
     TDMKVReport::Finish();
     for (TUniKvQuery* query : {FWageHistory, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FGroupedHours})
         query->Close();
+    FEmployerExtraData->Close();
     EmployeeNumbers.reset();
     EmployeeIds.reset();
     CachedReport = nullptr;
@@ -867,6 +869,7 @@ void TdmWageReports::PrepareSampleData()
         PublishDutchPayslipDataSets();
     OpenPaymentDataSets();
     OpenWageHistory();
+    PublishPayslipOptions();
     FReport->SetDataSet("EmployeeJournal", FWageJournal);
 }
 
@@ -926,4 +929,14 @@ void TdmWageReports::PublishDutchPayslipDataSets()
     FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
     FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);
     FReport->SetDataSet("SaveYouEarnHours", FSaveYouEarn);
+}
+
+void TdmWageReports::PublishPayslipOptions()
+{
+    if (!FWageslipOptions->Active())
+        FWageslipOptions->Open();
+    FEmployerExtraData->Close();
+    FEmployerExtraData->Open();
+    FReport->SetDataSet("GeneralWageSlipOptions", FWageslipOptions);
+    FReport->SetDataSet("EmployerExtraData", FEmployerExtraData);
 }

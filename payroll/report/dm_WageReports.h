@@ -147,6 +147,9 @@ private:
     // The Dutch payslip datasets: hour breakdown, functions, supplements,
     // save-as-you-earn hours.
     void PublishDutchPayslipDataSets();
+    // Opens the payslip options and the employer's extra data and hands them
+    // to the report ("GeneralWageSlipOptions", "EmployerExtraData").
+    void PublishPayslipOptions();
 
     report::TReport* FReport;
     TkelNameOrderedSet* FReaderDataSets = nullptr;

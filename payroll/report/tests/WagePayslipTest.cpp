@@ -262,7 +262,7 @@ TEST_F(WageReportsModuleParts, SampleDataOfTheLatestPeriod)
     report::TReport* report = module->frxReport();
     for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "EmployeeHourBreakdown", "SaveYouEarnHours",
                              "CourseOfLifeData", "SaveAsYoEarnData", "BankAccountsData", "WageHystoricData",
-                             "EmployeeJournal"})
+                             "EmployeeJournal", "GeneralWageSlipOptions", "EmployerExtraData"})
         EXPECT_NE(report->FindDataSet(name), nullptr) << name;
     db::TDataSet* options = module->kbmGeneralWageslipOptions();
     ASSERT_EQ(options->RecordCount(), 1);
@@ -371,4 +371,13 @@ TEST_F(WageReportsModuleParts, PeriodsAndRangeFromTheOverview)
     TdmWageReports::LoadDataWindow().Close = nullptr;
     EXPECT_EQ(form.NumbersFieldName, "CN_MORE_ID");
     EXPECT_TRUE(closed);
+    // The payslip options and the employer's extra data go to the report.
+    db::TDataSet* options = module->frxReport()->FindDataSet("GeneralWageSlipOptions");
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->FieldByName("MoveAdresLeftVerticalBy")->AsInteger(), 7);
+    db::TDataSet* extra = module->frxReport()->FindDataSet("EmployerExtraData");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(Column(extra, "USEEMPLOYEELISTNAME"), std::vector<std::string>{"T"});
+    module->Finish();
+    EXPECT_FALSE(extra->Active());
 }
