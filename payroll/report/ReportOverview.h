@@ -23,11 +23,11 @@
 #include <vector>
 
 class TReportList;
+class TReportOverview;
+class TReportParamList;
 namespace rtl {
 class TStream;
 }
-class TReportOverview;
-class TReportParamList;
 
 // Lines of "name=value"; names are looked up without regard to case, the
 // first match wins.
@@ -397,11 +397,15 @@ public:
     virtual bool Run(int32_t OutputKind);
     // Asks where a PDF goes; false: cancelled. Tests answer it.
     std::function<bool(std::string& FileName)> PdfFileName;
-    // Where output 3 (PDF without dialog) writes; not owned. Nil: the
-    // export's file.
-    rtl::TStream* PdfStream = nullptr;
     // Opens a written PDF.
     std::function<void(const std::string& FileName)> OpenDocument;
+    // Where output kind 3 (a PDF without dialog or progress) is written; not
+    // owned. A program without windows or a test takes the document here.
+    rtl::TStream* PdfStream = nullptr;
+    // The column the numbers range (NumbersText) selects by, when a report
+    // data module names one ("CN_MORE_ID": employee numbers); the form passes
+    // it to its range edit.
+    std::string NumbersFieldName;
     // Runs a print data module's report (a class deriving from TDMReporting);
     // without it such an item runs nothing.
     std::function<void(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind)> PrintModule;
