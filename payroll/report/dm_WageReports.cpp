@@ -609,6 +609,7 @@ int32_t TdmWageReports::LoadSaveYouEarnData(int32_t Employee, int32_t Period)
 void TdmWageReports::Setup()
 {
     TDMKVReport::Setup();
+    RegisterReportFunctions(FReport);
     SampleMode = false;
     const std::string description = GetReportDescription(ReportId);
     if (ToValue == 1) {
