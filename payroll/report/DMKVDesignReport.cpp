@@ -661,10 +661,9 @@ db::Variant TDMKVDesignReport::DataSetFunction(const std::string& Name, std::vec
                 return Bool(false);
             }
             const db::Variant value = Name == "LOOKUP" ? db::Variant(P.at(2).AsInt64()) : P.at(2);
-            const bool found = data->Locate(fields, value);
-            if ((Name == "LOOKUPCOMBINED" || Name == "LOOKUP") && moduleOwned)
-                return Bool(true);
-            return Bool(found);
+            // The module's own datasets answer True whatever the look-up found.
+            return Bool(reportfn::LookupRow(data, fields, value,
+                                            (Name == "LOOKUPCOMBINED" || Name == "LOOKUP") && moduleOwned));
         } catch (const std::exception&) {
             return Bool(false);
         }

@@ -115,10 +115,11 @@ db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t Mis
     }
 }
 
-bool LocateRow(db::TDataSet* Data, const std::string& Fields, const db::Variant& Value)
+bool LookupRow(db::TDataSet* Data, const std::string& Fields, const db::Variant& Value, bool AnswerTrue)
 {
     try {
-        return Data && Data->Locate(Fields, Value);
+        const bool found = Data && Data->Locate(Fields, Value);
+        return Data && (AnswerTrue || found);
     } catch (const std::exception&) {
         return false;
     }

@@ -45,8 +45,10 @@ db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, st
 // DatasetEOF.
 db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t MissingEof);
 
-// Locates Value in Fields of Data (no options); false on an error.
-bool LocateRow(db::TDataSet* Data, const std::string& Fields, const db::Variant& Value);
+// Locates Value in Fields of Data (no options): whether a row was found, or
+// true whatever it found when AnswerTrue; false on an error (a closed
+// dataset, an unknown field).
+bool LookupRow(db::TDataSet* Data, const std::string& Fields, const db::Variant& Value, bool AnswerTrue);
 // Gives Data the filter text and switches filtering on.
 void SetFilterText(db::TDataSet* Data, const std::string& Filter);
 

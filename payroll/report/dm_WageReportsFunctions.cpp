@@ -132,13 +132,11 @@ db::Variant TdmWageReports::AnswerDataSetFunction(const std::string& Name, std::
         const std::string fields = Text(P.at(1));
         const db::Variant value = Name == "LOOKUP" ? db::Variant(P.at(2).AsInt64()) : P.at(2);
         if (db::TDataSet* data = DataSetNamed(name))
-            return db::Variant(reportfn::LocateRow(data, fields, value));
+            return db::Variant(reportfn::LookupRow(data, fields, value, false));
+        // A query answers True whatever the look-up found.
         bool query = false;
         db::TDataSet* data = ComponentDataSet(name, query);
-        if (!data)
-            return db::Variant(false);
-        const bool found = reportfn::LocateRow(data, fields, value);
-        return db::Variant(query || found);
+        return db::Variant(reportfn::LookupRow(data, fields, value, query));
     }
     if (Name == "LOOKUPBDE") {
         const std::string name = Text(P.at(0));
@@ -147,7 +145,7 @@ db::Variant TdmWageReports::AnswerDataSetFunction(const std::string& Name, std::
         if (!data)
             return db::Variant(false);
         try {
-            return db::Variant(reportfn::LocateRow(data, Text(P.at(1)), db::Variant(P.at(2).AsInt64())));
+            return db::Variant(reportfn::LookupRow(data, Text(P.at(1)), db::Variant(P.at(2).AsInt64()), false));
         } catch (const std::exception&) {
             return db::Variant(false);
         }

@@ -14,6 +14,7 @@
 #include "DateUtils.h"
 #include "Fields.h"
 #include "Handles.h"
+#include "KvConfig.h"
 #include "KvSettings.h"
 #include "MemDataSet.h"
 #include "MessageSeam.h"
@@ -84,6 +85,8 @@ protected:
         listed->FieldByName("Code")->SetAsInteger(5);
         listed->Post();
         module->frxReport()->SetDataSet("Listed", listed);
+        module->qryEmployeeHourBreakdown()->SQL()->SetText("select 1 as X from RDB$DATABASE");
+        module->qryEmployeeHourBreakdown()->Open();
         module->frxReport()->SetDataSet("EmployeeHourBreakdown", module->qryEmployeeHourBreakdown());
     }
     ~WageReportFunctionsModule() override { AlgSetEnglishSeparators(); }
@@ -144,7 +147,8 @@ TEST_F(WageReportFunctionsModule, AnswersEachKindOfFunction)
         {"combined lookup", "LOOKUPCOMBINED", {"Taxes_Horizontal", "Amount", 200}, "True"},
         {"lookup in a listed dataset", "LOOKUP", {"Listed", "Code", 5}, "True"},
         {"lookup in a listed dataset, no row", "LOOKUP", {"Listed", "Code", 6}, "False"},
-        {"lookup on the module's query: always", "LOOKUP", {"EmployeeHourBreakdown", "X", 1}, "True"},
+        {"lookup on the module's query: True without a match", "LOOKUP", {"EmployeeHourBreakdown", "X", 2}, "True"},
+        {"lookup on the module's query: an error is False", "LOOKUP", {"EmployeeHourBreakdown", "Y", 1}, "False"},
         {"lookup of nothing", "LOOKUP", {"Nothing", "X", 1}, "False"},
         {"query lookup without a query", "LOOKUPBDE", {"", "X", 1}, "False"},
         {"query lookup", "LOOKUPBDE", {"Listed", "Code", "5"}, "True"},
@@ -311,4 +315,25 @@ TEST_F(WageReportFunctionsModule, SharedNamesKeepEachModulesAnswer)
     }
     // Only the wage report's failure shows a message.
     EXPECT_EQ(shown.Lines, (std::vector<std::string>{"Wage reporting: Problem with function  PERIODFROM"}));
+}
+
+// One previous-year connection at a time: a second open answers 0; after
+// closing it opens again; the module frees it.
+TEST_F(WageReportFunctionsModule, PreviousYearOpensOnceUntilClosed)
+{
+    rtl::Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
+    settings->SetSetting("DatabaseNamePreviousYear", "payroll.fdb", 0, 0);
+    const TLocalConfiguration saved = LocalConfig();
+    LocalConfig().DatabaseLocation = database.Folder();
+    LocalConfig().UseLogonFile = false;
+    EXPECT_EQ(Call("GETDATABASENAMEPREVIOUSYEAR"), "payroll.fdb");
+    EXPECT_NE(Call("OPENDATABASEPREVIOUSYEAR"), "0");
+    ASSERT_NE(module->PreviousYearConnection(), nullptr);
+    EXPECT_TRUE(module->PreviousYearConnection()->Connected());
+    EXPECT_EQ(Call("OPENDATABASEPREVIOUSYEAR"), "0");
+    EXPECT_EQ(Call("CLOSEDATABASEPREVIOUSYEAR"), "<null>");
+    EXPECT_EQ(module->PreviousYearConnection(), nullptr);
+    EXPECT_NE(Call("OPENDATABASEPREVIOUSYEAR"), "0");
+    module.Reset();
+    LocalConfig() = saved;
 }
