@@ -1100,7 +1100,8 @@ set term ; ^
  * reservations and their accruals; an employee's supplements per period and
  * function (TBL_HULP_TOESLAGEN, WT_FUNCTIE -1: every function) with their
  * descriptions (TBL_BAO_TOESLAGEN); the projects (VW_PROJECTEN: number
- * CN_MORE_ID, name CN_LASTNAME). */
+ * CN_MORE_ID, name CN_LASTNAME; the number again as REL_ID, which hours and
+ * supplements name a project by, and the name as CN_SEARCHNAME). */
 
 alter table TBL_KOP_GROOTBOEK_JOURNAAL add KGJ_COSTCREDIT integer;
 alter table TBL_WERKNEMER_LOONTECHNISCH add WE_WAGE_CALCULATION integer;
@@ -1139,8 +1140,8 @@ create table TBL_PROJECTEN (
   PR_NAAM varchar(100),
   constraint PRM_TBL_PROJECTEN primary key (PR_NUMMER));
 
-create view VW_PROJECTEN (CN_MORE_ID, CN_LASTNAME) as
-  select PR_NUMMER, PR_NAAM from TBL_PROJECTEN;
+create view VW_PROJECTEN (CN_MORE_ID, CN_LASTNAME, REL_ID, CN_SEARCHNAME) as
+  select PR_NUMMER, PR_NAAM, PR_NUMMER, PR_NAAM from TBL_PROJECTEN;
 
 /* ---- Hours, allowances and leave of the wage engine.
  * Hour kinds carry a name (which the hour processor reads), a description
@@ -2037,6 +2038,16 @@ create table TBL_WAGE_EMPLOYEE_DATA (
   WED_EMPLOYEE_ID integer,
   WED_PERIOD_NUMBER integer,
   constraint PRM_TBL_WAGE_EMPLOYEE_DATA primary key (WED_ID));
+
+/* ---- Wage reports: the hourly wage of an employee's function
+ * (TBL_WERKNEMER_FUNCTIES.FC_ID) in a wage period, which the payslip prints
+ * beside the function and its supplements. */
+create table TBL_WAGE_FUNCTIONS (
+  WF_ID integer not null,
+  WF_FUNCTION integer,
+  WF_PERIOD integer,
+  WF_HOURLY_WAGE double precision,
+  constraint PRM_TBL_WAGE_FUNCTIONS primary key (WF_ID));
 
 /* ---- Work orders of the planning: the columns a printed work-order report
  * marks (started, print date and time, state). */

@@ -1356,6 +1356,8 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
         written = FileName;
         return true;
     };
+    if (OutputKind == 3 && PdfStream)
+        module->frxPDFExport1()->SetStream(PdfStream);
     module->Setup();
     module->DropUnassignedDataSets();
     if (module->Aborted)

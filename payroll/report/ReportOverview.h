@@ -25,6 +25,9 @@
 class TReportList;
 class TReportOverview;
 class TReportParamList;
+namespace rtl {
+class TStream;
+}
 
 // Lines of "name=value"; names are looked up without regard to case, the
 // first match wins.
@@ -396,6 +399,9 @@ public:
     std::function<bool(std::string& FileName)> PdfFileName;
     // Opens a written PDF.
     std::function<void(const std::string& FileName)> OpenDocument;
+    // Where output kind 3 (a PDF without dialog or progress) is written; not
+    // owned. A program without windows or a test takes the document here.
+    rtl::TStream* PdfStream = nullptr;
     // Runs a print data module's report (a class deriving from TDMReporting);
     // without it such an item runs nothing.
     std::function<void(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind)> PrintModule;

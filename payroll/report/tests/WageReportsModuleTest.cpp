@@ -2,6 +2,7 @@
 // two employees with evaluated tax periods of wage period 5 whose report trees
 // hold a listed group "Taxes" and a simple group "Person".
 #include "dm_WageReports.h"
+#include "WagePayslipDatabase.h"
 
 #include "AlgDatabase.h"
 #include "FbDataSet.h"
@@ -9,21 +10,16 @@
 #include "Handles.h"
 #include "MemDataSet.h"
 #include "Report.h"
-#include "Streams.h"
 #include "UniKv.h"
 #include "kelExpression.h"
 #include "kelSets.h"
-#include "un_TreeBlob.h"
 #include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
-
-const std::string Horizontal = "ReportData.Horizontal";
 
 class WageReportsModule : public ::testing::Test {
 protected:
@@ -53,41 +49,8 @@ protected:
             "insert into TBL_ADR_CITY (AW_ID, AW_ZIPCODE) values (602, '1000');"
             "insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (701, 601, 101, 1);"
             "insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (702, 602, 102, 1);");
-        StoreReportTree(1, "1000", "-300", 1001);
-        StoreReportTree(2, "2000", "-600", 1002);
-    }
-
-    void StoreReportTree(int32_t TaxPeriod, const char* Gross, const char* Tax, int32_t Number)
-    {
-        rtl::Owned<TkelExpressionTree> tree(rtl::New<TkelExpressionTree>("ReportData"));
-        tree->Add("Horizontal", nullptr);
-        tree->AddByLocation(Horizontal, "Taxes", nullptr);
-        const std::string taxes = Horizontal + ".Taxes";
-        const std::tuple<const char*, const char*, const char*, const char*, const char*> rows[] = {
-            {"Gross", Gross, "10", "5", "true"}, {"Tax", Tax, "20", "6", "true"}, {"Nil", "0", "30", "6", "false"}};
-        for (const auto& [name, amount, order, description, visible] : rows) {
-            tree->AddByLocation(taxes, name, nullptr);
-            const std::string row = taxes + "." + name;
-            tree->AddExpressionByLocation(row, "Amount", amount);
-            tree->AddExpressionByLocation(row, "_OrderId", order);
-            tree->AddExpressionByLocation(row, "_DescriptionId", description);
-            tree->AddExpressionByLocation(row, "_IsVisible", visible);
-        }
-        tree->AddExpressionByLocation(taxes, "_Sum_Amount", "0");
-        tree->AddExpressionByLocation(taxes, "_IsToBeOrdered", "true");
-        tree->AddByLocation(Horizontal, "Person", nullptr);
-        tree->AddExpressionByLocation(Horizontal + ".Person", "Number", std::to_string(Number));
-
-        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-        TTreeBlob::Write(stream.Get(), "ReportTree", tree.Get(), nullptr, true);
-        std::string bytes(static_cast<size_t>(stream->Size()), '\0');
-        stream->SetPosition(0);
-        stream->Read(bytes.data(), static_cast<int32_t>(bytes.size()));
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-        query->SQL()->SetText("update TBL_TAX_PERIODS set TP_REPORT_TREE = :B where TP_ID = " +
-                              std::to_string(TaxPeriod));
-        query->ParamByName("B")->SetAsBlob(bytes);
-        query->ExecSQL();
+        StoreReportTree(1, PayslipReportTree("1000", "-300", 1001).Get());
+        StoreReportTree(2, PayslipReportTree("2000", "-600", 1002).Get());
     }
 
     static rtl::Owned<TdmWageReports> Module(int32_t ToValue)

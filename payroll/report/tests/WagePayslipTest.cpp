@@ -1,0 +1,220 @@
+// The payslip of the seeded database (tests/data/wage-payslip.sql) run the way
+// the report overview runs it: wage period 1, both employees, a PDF into a
+// stream; and the payslip's side data read for one employee.
+#include "WagePayslipDatabase.h"
+
+#include "ReportOverview.h"
+#include "dm_WageReports.h"
+
+#include "Fields.h"
+#include "MemDataSet.h"
+#include "MessageSeam.h"
+#include "Report.h"
+#include "tests/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class WagePayslip : public ::testing::Test {
+protected:
+    // Runs the catalogue's "Loonstrook" through the overview with the ticked
+    // Periods and the employee numbers Employees; the PDF's text.
+    std::string RunPayslip(const std::vector<int32_t>& Periods, const std::string& Employees)
+    {
+        TReportOverview form;
+        form.SetReportGroup(60);
+        TReportItem* payslip = nullptr;
+        for (auto& list : form.ReportLists())
+            for (const auto& [key, item] : list->Items())
+                if (item->Description == "Loonstrook") {
+                    payslip = item.get();
+                    form.CurrentList = list.get();
+                }
+        if (!payslip)
+            throw std::runtime_error("no payslip in the catalogue");
+        form.ItemClick(*payslip, true);
+        payslip->Checked = true;
+        for (TPeriodRow& row : form.Periods)
+            row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
+        form.FilterPanels["WNM"].Values = Employees;
+        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        form.PdfStream = stream.Get();
+        if (!form.Run(3))
+            throw std::runtime_error("the overview refused the run");
+        std::string pdf(static_cast<size_t>(stream->Size()), '\0');
+        stream->SetPosition(0);
+        stream->ReadBuffer(pdf.data(), stream->Size());
+        if (pdf.substr(0, 5) != "%PDF-")
+            throw std::runtime_error("no PDF was written");
+        return PdfText(pdf);
+    }
+
+    // The positions of Texts in Text (npos when missing).
+    static std::vector<size_t> Positions(const std::string& Text, const std::vector<std::string>& Texts)
+    {
+        std::vector<size_t> positions;
+        for (const std::string& text : Texts)
+            positions.push_back(Text.find(text));
+        return positions;
+    }
+
+    static std::string Line(const std::string& Text, const std::string& Start)
+    {
+        const size_t at = Text.find(Start);
+        if (at == std::string::npos)
+            return "";
+        return Text.substr(at, Text.find('\n', at) - at);
+    }
+
+    TWagePayslipDatabase database;
+    // What the run would have shown the user (a run shows nothing here).
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope shown{[this](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); }};
+};
+
+}  // namespace
+
+// Names, texts in place of the codes and amounts in row order; the invisible
+// row and the other period are left out; the sum and the transfers follow.
+TEST_F(WagePayslip, PeriodOneOfBothEmployeesAsPdf)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = 32");  // by employee number
+    const std::string text = RunPayslip({1}, "1001,1002");
+    size_t from = 0;
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"Zwart", "Brutoloon"}, {"Zwart", "Loonbelasting"}, {"Aalders-Ærø", "Brutoloon"}, {"Aalders-Ærø", "Loonbelasting"}};
+    const std::vector<std::string> amounts = {"1000", "-300", "2000", "-600"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t at = text.find("Regel " + rows[i].first, from);
+        ASSERT_NE(at, std::string::npos) << i << "\n" << text;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find(rows[i].second), std::string::npos) << line;
+        EXPECT_NE(line.find(amounts[i]), std::string::npos) << line;
+        from = at + 1;
+    }
+    EXPECT_EQ(text.find("Regel", from), std::string::npos) << "the invisible row is printed:\n" << text;
+    EXPECT_EQ(text.find("1050"), std::string::npos) << "period 2 is printed:\n" << text;
+    EXPECT_NE(Line(text, "Totaal").find("2100"), std::string::npos) << text;
+    EXPECT_NE(Line(text, "Overboeking NL01RABO0123456789").find("Rabobank"), std::string::npos) << text;
+    EXPECT_NE(text.find("Overboeking NL02RABO0987654321"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Loon februari"), std::string::npos) << text;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The employer's payslip options order the employees: by number, by name,
+// by search name or by zip code; the first option set wins.
+TEST_F(WagePayslip, TheOrderOptionsOrderThePdf)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::pair<int32_t, const char*> cases[] = {
+        {0x20, "Zwart"}, {0x40, "Aalders-Ærø"}, {0x80000, "Aalders-Ærø"}, {0x80, "Aalders-Ærø"}, {0x20 | 0x40, "Zwart"},
+    };
+    for (const auto& [options, first] : cases) {
+        database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = " + std::to_string(options));
+        const std::string text = RunPayslip({1}, "1001,1002");
+        const std::vector<size_t> at = Positions(text, {"Regel Zwart", "Regel Aalders-Ærø"});
+        ASSERT_NE(at[0], std::string::npos) << text;
+        ASSERT_NE(at[1], std::string::npos) << text;
+        EXPECT_EQ(at[0] < at[1], std::string(first) == "Zwart") << "options " << options << "\n" << text;
+    }
+}
+
+// One employee selected: only that employee's rows, sum and transfer.
+TEST_F(WagePayslip, OneSelectedEmployee)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = RunPayslip({1}, "1002");
+    EXPECT_NE(text.find("Regel Aalders-Ærø"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Regel Zwart"), std::string::npos) << text;
+    EXPECT_NE(Line(text, "Totaal").find("1400"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NL01RABO0123456789"), std::string::npos) << text;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+namespace {
+
+class WagePayslipSideData : public ::testing::Test {
+protected:
+    WagePayslipSideData()
+    {
+        module->SampleMode = true;  // the hour breakdown without an overview option
+    }
+
+    TWagePayslipDatabase database{false};
+    rtl::Owned<TdmWageReports> module{rtl::New<TdmWageReports>()};
+};
+
+}  // namespace
+
+// The seeded hours: kind 1 summed, kind 12 negative, kind 18 left out.
+TEST_F(WagePayslipSideData, HourBreakdownOfThePeriod)
+{
+    ASSERT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    std::vector<std::pair<int32_t, double>> hours;
+    db::TDataSet* query = module->qryEmployeeHourBreakdown();
+    for (query->First(); !query->Eof(); query->Next())
+        hours.emplace_back(query->FieldByName("WH_KIND")->AsInteger(), query->FieldByName("AANTALUUR")->AsFloat());
+    ASSERT_EQ(hours.size(), 2u);
+    EXPECT_EQ(hours[0].first, 1);
+    EXPECT_NEAR(hours[0].second, 10, 1e-6);
+    EXPECT_EQ(hours[1].first, 12);
+    EXPECT_NEAR(hours[1].second, -3, 1e-6);
+    EXPECT_EQ(module->HourOptions, 0x100);
+    EXPECT_EQ(module->LoadWageHourBreakdownOneEmployee(102, 1), 0);  // no breakdown option
+}
+
+// The function of the period with its hourly wage and one line per
+// supplement (two supplements and one function: not grouped), those of every
+// function (-1) first.
+TEST_F(WagePayslipSideData, FunctionsAndSupplements)
+{
+    ASSERT_EQ(module->LoadEmployeeFunctionsAndSupplements(101, 1), 1);
+    db::TDataSet* functions = module->qryEmployeeFunctionsPerPeriod();
+    EXPECT_EQ(functions->FieldByName("FUNCTIONDESCRIPTION")->AsString(), "Schoonmaker");
+    EXPECT_NEAR(functions->FieldByName("HOURWAGE")->AsFloat(), 15.5, 1e-9);
+    std::vector<std::tuple<std::string, double, double>> lines;
+    db::TMemDataSet* supplements = module->kbmEmployeeSupplements();
+    for (supplements->First(); !supplements->Eof(); supplements->Next())
+        lines.emplace_back(supplements->FieldByName("DESCRIPTION")->AsString(),
+                           supplements->FieldByName("SUPPLEMENTVALUE")->AsFloat(),
+                           supplements->FieldByName("HOURWAGE")->AsFloat());
+    EXPECT_EQ(lines, (std::vector<std::tuple<std::string, double, double>>{{"Ploegen", 3, 15.5},
+                                                                           {"Ervaringsjaren", 1.5, 15.5}}));
+    EXPECT_EQ(module->LoadEmployeeFunctionsAndSupplements(101, 2), 1);
+    EXPECT_EQ(module->kbmEmployeeSupplements()->RecordCount(), 0);
+}
+
+// Save-as-you-earn hours: earlier periods make the start, the period's own
+// rows the plus and the minus; rows on a project are not counted.
+TEST_F(WagePayslipSideData, SaveYouEarnHours)
+{
+    const struct {
+        int32_t Employee, Period, Printed;
+        double Start, Plus, Min, End;
+    } cases[] = {
+        {101, 1, 1, 0, 6, -2, 4},
+        {101, 2, 1, 4, 4, 0, 8},
+        {102, 1, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(module->LoadSaveYouEarnData(c.Employee, c.Period), c.Printed) << c.Employee << "/" << c.Period;
+        db::TMemDataSet* hours = module->kbmSaveYouEarn();
+        ASSERT_EQ(hours->RecordCount(), 1);
+        hours->First();
+        EXPECT_EQ(hours->FieldByName("EMPLOYEE")->AsInteger(), c.Employee);
+        EXPECT_DOUBLE_EQ(hours->FieldByName("SaveYouEarnStart")->AsFloat(), c.Start) << c.Period;
+        EXPECT_DOUBLE_EQ(hours->FieldByName("SaveYouEarnPlus")->AsFloat(), c.Plus) << c.Period;
+        EXPECT_DOUBLE_EQ(hours->FieldByName("SaveYouEarnMin")->AsFloat(), c.Min) << c.Period;
+        EXPECT_DOUBLE_EQ(hours->FieldByName("SaveYouEarnEnd")->AsFloat(), c.End) << c.Period;
+    }
+}
