@@ -669,6 +669,7 @@ void TdmWageReports::Setup()
         PublishReaderDataSets();
         if (IsCountry("NL")) {
             if (payslip) {
+                OpenPayslipQueries();
                 FReport->SetDataSet("EmployeeHourBreakdown", FHourBreakdown);
                 FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
                 FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);

@@ -127,6 +127,10 @@ private:
     void ReportFunctionFailed(const std::string& Name, const std::string& Error);
     std::string ReportDataFilterText(const std::string& FilterName);
     db::TDataSet* ComponentDataSet(const std::string& Name, bool& Query) const;
+    // Opens the payslip's hour breakdown and functions on their statements
+    // for no employee: the report opens its datasets before its bands load
+    // an employee's rows.
+    void OpenPayslipQueries();
     reportfn::TPreviousYearDatabase* PreviousYear();
     reportfn::TPreviousYearDatabase* FPreviousYear = nullptr;
 

@@ -5,7 +5,9 @@
 #include "DMKVDesignReport.h"
 #include "DesignReportInterfaces.h"
 #include "ReportFunctionHelpers.h"
+#include "WageReportData.h"
 #include "WageReportFunctions.h"
+#include "WageReportSql.h"
 
 #include "AlgFunc.h"
 #include "DataSet.h"
@@ -75,6 +77,17 @@ void TdmWageReports::ReportFunctionFailed(const std::string& Name, const std::st
 db::Variant TdmWageReports::FrenchReportFunction(const std::string& MethodName, std::vector<db::Variant>&)
 {
     throw rtl::Exception("The French report data are not wired into the wage report module (" + MethodName + ")");
+}
+
+void TdmWageReports::OpenPayslipQueries()
+{
+    SetQuerySql(FHourBreakdown, EmployeeHourBreakdownSql(0, false));
+    SetQuerySql(FFunctionsPerPeriod, EmployeeFunctionsPerPeriodSql(false));
+    for (TUniKvQuery* query : {FHourBreakdown, FFunctionsPerPeriod}) {
+        query->ParamByName("EMPLOYEE")->SetAsInteger(0);
+        query->ParamByName("PERIOD")->SetAsInteger(0);
+        query->Open();
+    }
 }
 
 reportfn::TPreviousYearDatabase* TdmWageReports::PreviousYear()
@@ -257,7 +270,7 @@ db::Variant TdmWageReports::AnswerReportFunction(const std::string& Name, std::v
     if (db::Variant result = AnswerFormFunction(Name, P, Handled); Handled)
         return result;
     Handled = true;
-    if (Name == "LOADWAGEHOURBREAKDOWNONEMPLOYEE")
+    if (Name == "LOADWAGEHOURBREAKDOWNONEEMPLOYEE")
         return LoadWageHourBreakdownOneEmployee(Int(P.at(0)), Int(P.at(1)));
     if (Name == "GETHOURBREAKDOWNOPTIONS")
         return HourOptions;

@@ -128,6 +128,24 @@ TEST_F(WageReportFunctionsModule, RegistersEveryRowInOrderWithItsCategory)
     EXPECT_EQ(other->frxReport()->Functions().size(), 55u);
 }
 
+// Every dispatched row is answered (its result set, or its failure shown);
+// the two rows that are registered only answer nothing.
+TEST_F(WageReportFunctionsModule, EveryDispatchedRowIsAnswered)
+{
+    for (const TWageReportFunction& function : WageReportFunctions()) {
+        const report::TReportFunction parsed = report::ParseFunctionDeclaration(function.Declaration);
+        // These two make the process-wide application settings, which live
+        // until the process ends.
+        if (rtl::SameText(parsed.Name, "GetAppInfo") || rtl::SameText(parsed.Name, "GetProductName"))
+            continue;
+        TShownMessages shown;
+        const std::string result = Call(rtl::UpperCase(parsed.Name), std::vector<db::Variant>(parsed.Params.size()));
+        const bool answered = result != "<unchanged>" || !shown.Lines.empty();
+        EXPECT_EQ(answered, function.Dispatched) << parsed.Name;
+        EXPECT_LE(shown.Lines.size(), 1u) << parsed.Name;
+    }
+}
+
 // One case per kind of row, called as the report engine calls them.
 TEST_F(WageReportFunctionsModule, AnswersEachKindOfFunction)
 {
