@@ -22,6 +22,7 @@
 #include "kelUserMessaging.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using reportfn::Int;
 using reportfn::Text;
@@ -41,13 +42,16 @@ void TdmWageReports::frxReportUserFunction(const std::string& MethodName, std::v
                                            db::Variant& Result)
 {
     const std::string name = rtl::UpperCase(MethodName);
-    // The first row of that name decides; a row that is registered but not
-    // dispatched answers nothing.
-    const auto& functions = WageReportFunctions();
-    const auto row = std::find_if(functions.begin(), functions.end(), [&name](const TWageReportFunction& F) {
-        return rtl::UpperCase(WageReportFunctionName(F)) == name;
-    });
-    if (row == functions.end() || !row->Dispatched)
+    // A row that is registered but not dispatched answers nothing.
+    // The rows by upper-cased name (the first row of a name).
+    static const std::unordered_map<std::string, const TWageReportFunction*> rows = [] {
+        std::unordered_map<std::string, const TWageReportFunction*> byName;
+        for (const TWageReportFunction& function : WageReportFunctions())
+            byName.emplace(rtl::UpperCase(WageReportFunctionName(function)), &function);
+        return byName;
+    }();
+    const auto row = rows.find(name);
+    if (row == rows.end() || !row->second->Dispatched)
         return;
     try {
         bool handled = false;
