@@ -49,6 +49,16 @@ TReportSettings& ReportSettings()
     return settings;
 }
 
+void SetTextOrNull(db::TParam* Param, const std::string& Value)
+{
+    if (!Value.empty()) {
+        Param->SetAsString(Value);
+        return;
+    }
+    Param->SetDataType(db::TFieldType::ftString);
+    Param->Clear();
+}
+
 void AppendReportLog(const std::string& FileName, const std::string& Line)
 {
     if (FileName.empty())
@@ -297,13 +307,7 @@ void TDMKVReport::SaveCatalogueEntry(int32_t Id, int32_t TabId, int32_t ReportOr
     query->ParamByName("FILTER")->SetAsMemo(Filter);
     query->ParamByName("SORTORDER")->SetAsMemo(SortOrder);
     query->ParamByName("PARAMS")->SetAsMemo(Params);
-    db::TParam* owner = query->ParamByName("OWNER");
-    if (!Owner.empty()) {
-        owner->SetAsString(Owner);
-    } else {
-        owner->SetDataType(db::TFieldType::ftString);
-        owner->Clear();
-    }
+    SetTextOrNull(query->ParamByName("OWNER"), Owner);
     query->ExecSQL();
 }
 

@@ -32,6 +32,9 @@ class TStream;
 namespace report {
 class TReport;
 }
+namespace db {
+class TParam;
+}
 
 // The three texts of the program's version that the general data shows; empty
 // until the program fills them.
@@ -59,6 +62,10 @@ std::string UserDataHome();
 // is made when missing). A log that cannot be written is passed by: the log
 // never stops a report.
 void AppendReportLog(const std::string& FileName, const std::string& Line);
+
+// Binds Value to a text parameter, or NULL (typed as a string) when it is
+// empty: catalogue texts that are not given are stored as NULL.
+void SetTextOrNull(db::TParam* Param, const std::string& Value);
 
 // An export of prepared pages to a file format. The settings are kept for the
 // caller; formats other than PDF have no writer in this program and raise

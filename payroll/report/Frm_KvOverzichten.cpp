@@ -890,5 +890,7 @@ void TFrmKvOverzichten::Run(int32_t OutputKind)
     ReadGrids();
     if (FOverview->Run(OutputKind) && FSelectionShown)
         SelectionPanelRequest(true, FOverview->CurrentFilterName);
+    if (!FOverview->NumbersFieldName.empty())
+        edtNummers->SetSqlFieldName(FOverview->NumbersFieldName);
     SyncPanels();
 }

@@ -402,6 +402,10 @@ public:
     // Where output kind 3 (a PDF without dialog or progress) is written; not
     // owned. A program without windows or a test takes the document here.
     rtl::TStream* PdfStream = nullptr;
+    // The column the numbers range (NumbersText) selects by, when a report
+    // data module names one ("CN_MORE_ID": employee numbers); the form passes
+    // it to its range edit.
+    std::string NumbersFieldName;
     // Runs a print data module's report (a class deriving from TDMReporting);
     // without it such an item runs nothing.
     std::function<void(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind)> PrintModule;

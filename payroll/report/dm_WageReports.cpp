@@ -108,6 +108,7 @@ TdmWageReports::TdmWageReports(rtl::TComponent* AOwner)
                                    {"SaveYouEarnEnd", db::TFieldType::ftFloat}}))
 {
     FReport->SetName("frxReport");
+    CreatePayslipTables();
 }
 
 void TdmWageReports::BeforeDestruction()
@@ -119,7 +120,7 @@ void TdmWageReports::BeforeDestruction()
     FReaderDataSets = nullptr;
     for (TUniKvQuery* query :
          {FHourBreakdown, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FWageHistory,
-          FGroupedHours})
+          FGroupedHours, FReports, FEmployerExtraData})
         rtl::Destroy(query);
     TDMKVReport::BeforeDestruction();
 }
@@ -171,6 +172,12 @@ std::string TdmWageReports::ReadPeriodSelection()
     if (TReportItem* item = Item())
         PeriodNumbers = CheckedPeriodNumbers(item->GetFilterCondition("Periodes"));
     SinglePeriod = PeriodNumbers.find(',') == std::string::npos;
+    if (auto* form = dynamic_cast<TReportOverview*>(OverviewForm)) {
+        // The overview's ticked periods and whether it shows a period grid.
+        PeriodText = form->TickedPeriods();
+        PeriodFlag = form->HasPeriodsPanel;
+        HasOverviewForm = true;
+    }
     if (HasOverviewForm)
         SinglePeriod = PeriodText.find(',') == std::string::npos && PeriodFlag;
     if (!SinglePeriod)
@@ -624,7 +631,6 @@ void TdmWageReports::Setup()
     if (!WagePeriod)
         ReadPeriodSelection();
     BuildEmployeeSelection();
-    const bool payslip = description == "Loonstrook" || description == "Loonstrook 2008";
     ClearReport();
     if (description == "Urenspecificatie per werknemer") {
         // The hour breakdown reads no wage data.
@@ -646,6 +652,262 @@ void TdmWageReports::Setup()
         throw rtl::Exception("The illness report data (illness cases, financial details, regularisations) are "
                              "not available");
 
+    ReadWageData();
+
+    // Escape cancels the run, also with a single period: no output.
+    if (Kind == 60 && ProcessWageData() != 0) {
+        Aborted = true;
+        return;
+    }
+    CachedReport = LoadReportDefinition(ReportId);
+    if (Kind == 60) {
+        PublishReaderDataSets();
+        if (IsCountry("NL"))
+            PublishDutchPayslipDataSets();
+        OpenPaymentDataSets();
+    }
+    OpenWageHistory();
+    if (description == "Loonstrook 2008") {
+        FReport->SetVariable("SelectedRelId", "'" + (EmployeeIds ? CommaText(*EmployeeIds) : std::string()) + "'");
+        FReport->SetVariable("SelectedPeriod", "'" + PeriodNumbers + "'");
+    }
+    if (auto* form = dynamic_cast<TReportOverview*>(OverviewForm)) {
+        // The overview's numbers range selects employees by number.
+        if (form->PrintRange == TPrintRange::Numbers)
+            form->NumbersFieldName = "CN_MORE_ID";
+        if (LoadDataWindow().Close)
+            LoadDataWindow().Close();
+    }
+}
+
+void TdmWageReports::Finish()
+{
+    TDMKVReport::Finish();
+    for (TUniKvQuery* query : {FWageHistory, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FGroupedHours})
+        query->Close();
+    EmployeeNumbers.reset();
+    EmployeeIds.reset();
+    CachedReport = nullptr;
+}
+
+// ---------------------------------------------------------------- catalogue, sample data, designer
+
+namespace {
+
+// Makes Query's fields itself at each opening (its statement may change in
+// between) and adds the float field CalcAantalUur: AantalUur negated for
+// hour kind 12.
+void AddHourCountField(db::TDataSet* Query)
+{
+    Query->BeforeOpen = [](db::TDataSet* Opening) {
+        Opening->Fields()->Clear();
+        Opening->InitFieldDefs();
+        for (int32_t i = 0; i < Opening->FieldDefs()->Count(); ++i)
+            Opening->FieldDefs()->Items(i)->CreateField(Opening, Opening);
+        auto* field = rtl::New<db::TFloatField>(Opening);
+        field->SetFieldName("CalcAantalUur");
+        field->SetFieldKind(db::TFieldKind::fkCalculated);
+        field->SetDataSet(Opening);
+    };
+    Query->OnCalcFields = [](db::TDataSet* Row) {
+        db::TField* kind = Row->FindField("WH_KIND");
+        db::TField* hours = Row->FindField("AantalUur");
+        if (!kind || !hours)
+            return;
+        Row->FieldByName("CalcAantalUur")
+            ->SetAsFloat(TdmWageReports::CalcAantalUur(kind->AsInteger(), hours->AsFloat()));
+    };
+}
+
+}  // namespace
+
+void TdmWageReports::CreatePayslipTables()
+{
+    FReports = AlgCreateQuery(DefaultDatabaseName);
+    FReports->SetName("qryReports");
+    SetQuerySql(FReports,
+                {"select ", "  WFD_ID as ID,", "  WFD_DESCRIPTION as Description,", "  WFD_REPORTORDER as ReportOrder,",
+                 "  tab.DS_DESCRIPTION as Tab,", "  subtab.DS_DESCRIPTION as SUBTAB,", "  tab.DS_VALUE as TabID,",
+                 "  DOCUMENTCLASS as DOCUMENTCLASS,", "  WFD_FILTER as RFILTER,", "  WFD_ORDER as SORTORDER,",
+                 "  WFD_PARAMS as PARAMS,", "  WFD_DATE_INSERTED,", "  WFD_DATE_MODIFIED", "from ",
+                 "  TBL_WORKFLOW_DESC", "  left join ", "    TBL_DESCRIPTIONS tab on ",
+                 "      (WFD_GROUP = tab.DS_VALUE and tab.DS_GROUP = \"RPTAB\")", "  left join ",
+                 "    TBL_DESCRIPTIONS subtab on ",
+                 "      (WFD_SUBCODE = subtab.DS_VALUE and subtab.DS_GROUP = \"RPSUB\")", "where ",
+                 "  WFD_KIND = :REPORTGROUP", "order by wfd_id"});
+    FReports->SetReadOnly(true);
+
+    FWageslipOptions = CreateMemoryTable("kbmGeneralWageslipOptions");
+    for (const char* field : {"CommonOptions", "MoveAdresLeftHorizontalBy", "MoveAdresLeftVerticalBy",
+                              "MoveAdresRightHorizontalBy", "MoveAdresRightVerticalBy", "HourBreakdownOptions",
+                              "WgOptions"})
+        FWageslipOptions->FieldDefs()->Add(field, db::TFieldType::ftInteger, 0, false);
+    FWageslipOptions->FieldDefs()->Add("DisplayBoardData", db::TFieldType::ftString, 1, false);
+    FWageslipOptions->FieldDefs()->Add("DisplayListNameEmployee", db::TFieldType::ftString, 1, false);
+    // The right address takes the left address's offsets.
+    for (const char* line :
+         {"Select ", "  KV_LNSTRK_OPTIES as CommonOptions,", "  KV_LNSTRK_2_LINKS_X as MoveAdresLeftHorizontalBy,",
+          "  KV_LNSTRK_2_LINKS_Y as MoveAdresLeftVerticalBy,", "  KV_LNSTRK_2_LINKS_X as MoveAdresRightHorizontalBy,",
+          "  KV_LNSTRK_2_LINKS_Y as MoveAdresRightVerticalBy,",
+          "  KV_SPECIFICATIE_UREN_OPTIES as HourBreakdownOptions,", "  KV_WG_OPTIES_1 as WgOptions,",
+          "  \"F\" as DisplayBoardData,", "  \"F\" as DisplayListNameEmployee", "From ", "  TBL_KORVANE"})
+        FWageslipOptions->SQL()->Add(line);
+
+    FEmployerExtraData = AlgCreateQuery(DefaultDatabaseName);
+    FEmployerExtraData->SetName("QryEmployerExtraData");
+    SetQuerySql(FEmployerExtraData,
+                {"  select ", "    DISPLAY_NAAM as UseEmployeeListName", "  from ", "    TBL_WERKGEVER_BEREKENING"});
+
+    FWageJournal = NewMemoryTable(this, "kbmEmployeeWageJournal",
+                                  {{"PageNbr", db::TFieldType::ftInteger},
+                                   {"Rownbr", db::TFieldType::ftInteger},
+                                   {"ID", db::TFieldType::ftInteger}});
+    FWageJournal->FieldDefs()->Add("Name", db::TFieldType::ftString, 50, false);
+    FWageJournalHeader = NewMemoryTable(this, "kbmEmployeeWageJournalHeader", {{"PageNbr", db::TFieldType::ftInteger}});
+    FWageJournalHeader->FieldDefs()->Add("Col1", db::TFieldType::ftString, 100, false);
+    for (int32_t i = 1; i <= 14; ++i) {
+        const std::string n = std::to_string(i);
+        FWageJournal->FieldDefs()->Add("Col" + n, db::TFieldType::ftFloat, 0, false);
+        if (i > 1)
+            FWageJournalHeader->FieldDefs()->Add("Col" + n, db::TFieldType::ftString, 40, false);
+    }
+    for (int32_t i = 1; i <= 14; ++i)
+        FWageJournalHeader->FieldDefs()->Add("Nbr" + std::to_string(i), db::TFieldType::ftInteger, 0, false);
+    for (int32_t i = 1; i <= 14; ++i)
+        FWageJournalHeader->FieldDefs()->Add("per" + std::to_string(i), db::TFieldType::ftString, 40, false);
+    FWageJournal->SetIndexFieldNames("PageNbr;Rownbr");
+    FWageJournalHeader->SetIndexFieldNames("PageNbr");
+    FWageJournal->AfterScroll = [this](db::TDataSet*) { kbmEmployeeWageJournalAfterScroll(); };
+
+    AddHourCountField(FHourBreakdown);
+    AddHourCountField(FGroupedHours);
+}
+
+void TdmWageReports::kbmEmployeeWageJournalAfterScroll()
+{
+    if (FWageJournal->Active() && FWageJournalHeader->Active() && !FWageJournal->IsEmpty())
+        FWageJournalHeader->Locate("PageNbr", FWageJournal->FieldByName("PageNbr")->AsVariant());
+}
+
+TKvkbmMemTable* TdmWageReports::CreateMemoryTable(const std::string& Name)
+{
+    auto* table = rtl::New<TKvkbmMemTable>(this);
+    table->SetName(Name);
+    table->Databasename = DefaultDatabaseName;
+    return table;
+}
+
+void TdmWageReports::PublishMemoryTable(db::TDataSet* Table)
+{
+    FReport->SetDataSet("Tds" + Table->Name(), Table);
+}
+
+void TdmWageReports::OpenReportList(int32_t AKind)
+{
+    SetKind(AKind);
+    FReports->Close();
+    FReports->ParamByName("REPORTGROUP")->SetAsInteger(AKind);
+    FReports->Open();
+}
+
+void TdmWageReports::UpdatePayslipOptions()
+{
+    FWageslipOptions->Close();
+    FWageslipOptions->Open();
+    if (FWageslipOptions->IsEmpty())
+        return;
+    FWageslipOptions->First();
+    FWageslipOptions->Edit();
+    if (TKVSession* session = CurrentSession(); session && session->HasActivity(RestrictedEmployeeList))
+        FWageslipOptions->FieldByName("DisplayBoardData")
+            ->SetAsString(session->HasUserRight(RestrictedEmployeeList) ? "T" : "F");
+    const std::vector<std::string> listName = Column({"Select DISPLAY_NAAM from TBL_WERKGEVER_BEREKENING"});
+    FWageslipOptions->FieldByName("DisplayListNameEmployee")
+        ->SetAsString(listName.empty() || listName.front().empty() ? "F" : listName.front().substr(0, 1));
+    FWageslipOptions->Post();
+}
+
+void TdmWageReports::PrepareSampleData()
+{
+    RegisterReportFunctions(FReport);
+    ReleaseWagePeriod();
+    WagePeriod = rtl::New<TWagePeriod>();
+    SampleMode = true;
+    const std::vector<std::string> latest =
+        Column({"SELECT", "  MAX(periods.TP_WAGE_PERIOD) as MaxPeriod", "FROM",
+                "  TBL_TAX_PERIODS periods INNER JOIN TBL_TAX_YEARS years", "    ON (periods.TP_TAX_YEAR = years.TY_ID)",
+                "WHERE", "  (periods.TP_IS_EVALUATED = \"T\")"});
+    int32_t period = 1;
+    if (!latest.empty() && !rtl::TryStrToInt(rtl::Trim(latest.front()), period))
+        period = 1;
+    period = std::max(period, 1);
+    rtl::Owned<TUniKvQuery> bounds(AlgCreateQuery(DefaultDatabaseName));
+    SetQuerySql(bounds.Get(), {"SELECT", "  WP_LOWER_BOUND as LowerBound,", "  WP_UPPER_BOUND as UpperBound", "FROM",
+                               "  TBL_WAGE_PERIODS", "WHERE", "  WP_NR = " + std::to_string(period)});
+    bounds->Open();
+    if (!bounds->Eof()) {
+        WagePeriod->SetLowerBound(rtl::New<TkelDate>(bounds->Fields()->Fields(0)->AsFloat()));
+        WagePeriod->SetUpperBound(rtl::New<TkelDate>(bounds->Fields()->Fields(1)->AsFloat()));
+    }
+    UpdatePayslipOptions();
+    EmployeeNumbers.reset();
+    EmployeeIds.reset();
+    WagePeriod->SetID(period);
+    if (IsCountry("FR"))
+        throw rtl::Exception("The French wage-report steps (code tables, contributions, cumulative counters, "
+                             "attestation data) are not available");
+    if (Kind == 62)
+        throw rtl::Exception("The illness report data (illness cases, financial details, regularisations) are "
+                             "not available");
+    ClearReport();
+    ReadWageData();
+    if (Kind != 60)
+        return;
+    ProcessWageData();
+    PublishReaderDataSets();
+    if (IsCountry("NL"))
+        PublishDutchPayslipDataSets();
+    OpenPaymentDataSets();
+    OpenWageHistory();
+    FReport->SetDataSet("EmployeeJournal", FWageJournal);
+}
+
+bool TdmWageReports::frxDesignerSaveReport(const std::string& Definition, bool /*SaveAs*/)
+{
+    std::string title;
+    {
+        rtl::Owned<report::TReport> check(rtl::New<report::TReport>());
+        check->LoadFromText(Definition);
+        title = check->ReportName();
+    }
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    if (ReportSaved) {
+        SetQuerySql(query.Get(), {"update TBL_WORKFLOW_DESC ", "set WFD_REPORT = :REPORT,", "WFD_DESCRIPTION = :TITLE,",
+                                  "WFD_DATE_MODIFIED = cast (\"now\" as date)", "where ", "  WFD_ID = :ID"});
+    } else {
+        SetQuerySql(query.Get(), {"insert into TBL_WORKFLOW_DESC ", "  (WFD_ID, WFD_DESCRIPTION, WFD_KIND, WFD_REPORT, ",
+                                  "   DOCUMENTCLASS, WFD_PARAMS, WFD_FILTER, WFD_ORDER, WFD_DATE_INSERTED)", "values ",
+                                  "  (:ID, :TITLE, :KIND, :REPORT, :DOCUMENTCLASS, :PARAMS, ",
+                                  "   :FILTER, :ORDER, cast (\"now\" as date))"});
+        SavedReportId = AlgGeneratorValue(0, "KORVANE", "GN_WORKFLOW_DESC", 1);
+        query->ParamByName("DOCUMENTCLASS")->SetAsString("TdmWageReports");
+        query->ParamByName("KIND")->SetAsInteger(60);
+        query->ParamByName("PARAMS")->SetAsMemo(TranslateText("Inclusief uit dienst") + "=TkvRpCheckBox;");
+        query->ParamByName("FILTER")->SetAsMemo("WGKND=TBL_WERKNEMER_LOONTECHNISCH.WE_KODE_SOORT_LONER");
+        query->ParamByName("ORDER")->SetAsMemo(rtl::Format("%s=CN_MORE_ID", {TranslateText("Werknemernummer")}) +
+                                               "\r\n" +
+                                               rtl::Format("%s=CN_LASTNAME", {TranslateText("Werknemernaam")}));
+    }
+    query->ParamByName("ID")->SetAsInteger(SavedReportId);
+    query->ParamByName("REPORT")->SetAsBlob(Definition);
+    SetTextOrNull(query->ParamByName("TITLE"), title);
+    query->ExecSQL();
+    ReportSaved = true;
+    return true;
+}
+
+void TdmWageReports::ReadWageData()
+{
     if (FReaderDataSets)
         FReaderDataSets->Free();
     FReaderDataSets = TTaxEmployeeDataReader::ReadCalculationData();
@@ -658,39 +920,13 @@ void TdmWageReports::Setup()
         employees->Free();
     }
     ReleaseWagePeriod();
-
-    // Escape cancels the run, also with a single period: no output.
-    if (Kind == 60 && ProcessWageData() != 0) {
-        Aborted = true;
-        return;
-    }
-    CachedReport = LoadReportDefinition(ReportId);
-    if (Kind == 60) {
-        PublishReaderDataSets();
-        if (IsCountry("NL")) {
-            if (payslip) {
-                OpenPayslipQueries();
-                FReport->SetDataSet("EmployeeHourBreakdown", FHourBreakdown);
-                FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
-                FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);
-            }
-            FReport->SetDataSet("SaveYouEarnHours", FSaveYouEarn);
-        }
-        OpenPaymentDataSets();
-    }
-    OpenWageHistory();
-    if (description == "Loonstrook 2008") {
-        FReport->SetVariable("SelectedRelId", "'" + (EmployeeIds ? CommaText(*EmployeeIds) : std::string()) + "'");
-        FReport->SetVariable("SelectedPeriod", "'" + PeriodNumbers + "'");
-    }
 }
 
-void TdmWageReports::Finish()
+void TdmWageReports::PublishDutchPayslipDataSets()
 {
-    TDMKVReport::Finish();
-    for (TUniKvQuery* query : {FWageHistory, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FGroupedHours})
-        query->Close();
-    EmployeeNumbers.reset();
-    EmployeeIds.reset();
-    CachedReport = nullptr;
+    OpenPayslipQueries();
+    FReport->SetDataSet("EmployeeHourBreakdown", FHourBreakdown);
+    FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
+    FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);
+    FReport->SetDataSet("SaveYouEarnHours", FSaveYouEarn);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class TKvkbmMemTable;
 class TkelNameOrderedSet;
 struct TReportGroupDataSets;
 class TReportItem;
@@ -75,6 +76,40 @@ public:
     void OpenPaymentDataSets();
     void OpenWageHistory();
 
+    // ---- catalogue, sample data, designer, payslip tables
+    // SetKind(Kind), then opens qryReports on the catalogue rows of Kind.
+    virtual void OpenReportList(int32_t Kind);
+    // Prepares the data of the latest evaluated wage period for the designer:
+    // all employees are read, the first one's report tree is evaluated
+    // (SampleMode), and the payslip datasets are handed to the report.
+    virtual void PrepareSampleData();
+    // The designer's save of Definition (a report definition text, checked by
+    // loading it; its name is the title): the first save of a run inserts a
+    // new catalogue row of kind 60 (also when the run loaded an existing
+    // report), later saves update that row. Answers true.
+    bool frxDesignerSaveReport(const std::string& Definition, bool SaveAs);
+    // Reads the payslip options (kbmGeneralWageslipOptions) and sets what the
+    // session may see: board data and the employees' list names.
+    void UpdatePayslipOptions();
+    // A memory table owned by the module, on the default database.
+    TKvkbmMemTable* CreateMemoryTable(const std::string& Name);
+    // Hands Table to the report as "Tds" followed by its name.
+    void PublishMemoryTable(db::TDataSet* Table);
+    // What the hour queries' calculated field CalcAantalUur holds: the hours
+    // negated for hour kind 12.
+    static double CalcAantalUur(int32_t HourKind, double Hours) { return HourKind == 12 ? -Hours : Hours; }
+    // Moves the journal header to the page of the journal's current row.
+    void kbmEmployeeWageJournalAfterScroll();
+
+    TUniKvQuery* qryReports() const { return FReports; }
+    TKvkbmMemTable* kbmGeneralWageslipOptions() const { return FWageslipOptions; }
+    TUniKvQuery* QryEmployerExtraData() const { return FEmployerExtraData; }
+    db::TMemDataSet* kbmEmployeeWageJournal() const { return FWageJournal; }
+    db::TMemDataSet* kbmEmployeeWageJournalHeader() const { return FWageJournalHeader; }
+    TUniKvQuery* qryGroupedWageHours() const { return FGroupedHours; }
+    bool ReportSaved = false;
+    int32_t SavedReportId = 0;
+
     db::TDataSet* DataSetNamed(const std::string& Name) const;
     TkelNameOrderedSet* ReaderDataSets() const { return FReaderDataSets; }
     report::TReport* frxReport() const { return FReport; }
@@ -96,6 +131,9 @@ public:
     std::string PeriodDescription;
     // The report overview's choices that the selection reads (the overview
     // sets them when it runs the module).
+    // Read from the overview (TReportOverview) when it runs the module: its
+    // ticked periods and whether it shows a period grid; a caller without an
+    // overview may set them.
     std::string PeriodText;        // the form's period text
     bool PeriodFlag = false;       // the form's period flag
     bool HasOverviewForm = false;  // the two above come from a form
@@ -140,6 +178,13 @@ private:
     void CreateResultDataSets(std::vector<TReportGroupDataSets>& Groups);
     bool IsCountry(const char* Code);
     void OpenSideQuery(TUniKvQuery* Query, const TWageReportSql& Sql, const std::string& Name);
+    void CreatePayslipTables();
+    // Reads the calculation data and the employee data of WagePeriod for
+    // EmployeeIds into ReaderDataSets; releases WagePeriod.
+    void ReadWageData();
+    // The Dutch payslip datasets: hour breakdown, functions, supplements,
+    // save-as-you-earn hours.
+    void PublishDutchPayslipDataSets();
 
     report::TReport* FReport;
     TkelNameOrderedSet* FReaderDataSets = nullptr;
@@ -152,4 +197,9 @@ private:
     TUniKvQuery* FGroupedHours;
     db::TMemDataSet* FSupplements;
     db::TMemDataSet* FSaveYouEarn;
+    TUniKvQuery* FReports = nullptr;
+    TKvkbmMemTable* FWageslipOptions = nullptr;
+    TUniKvQuery* FEmployerExtraData = nullptr;
+    db::TMemDataSet* FWageJournal = nullptr;
+    db::TMemDataSet* FWageJournalHeader = nullptr;
 };

@@ -13,18 +13,24 @@
 //   auto tree = PayslipReportTree("1000", "-300", 1001);
 //   tree->AddExpressionByLocation("ReportData.Horizontal.Taxes.Gross", "Hours", "38");
 //   StoreReportTree(1, tree.Get());
+//   std::string text = RunPayslipPdf({1}, "1001,1002");   // the payslip's PDF text
 #pragma once
 
 #include "AlgDatabase.h"
 #include "Handles.h"
+#include "ReportOverview.h"
 #include "Streams.h"
 #include "UniKv.h"
 #include "kelExpression.h"
 #include "un_TreeBlob.h"
 #include "tests/PayrollTestDatabase.h"
+#include "tests/PdfText.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 inline rtl::Owned<TkelExpressionTree> PayslipReportTree(const std::string& Gross, const std::string& Tax,
                                                         int32_t Number)
@@ -84,3 +90,37 @@ public:
         StoreReportTree(4, PayslipReportTree("2050", "-650", 1002).Get(), name);
     }
 };
+
+// Runs the catalogue's "Loonstrook" the way the report overview runs it:
+// the wage periods Periods ticked, the employee numbers Employees ("1001,1002")
+// selected, output 3 into a stream. Answers the PDF's text (pdftotext -layout;
+// check PdfTextAvailable first).
+inline std::string RunPayslipPdf(const std::vector<int32_t>& Periods, const std::string& Employees)
+{
+    TReportOverview form;
+    form.SetReportGroup(60);
+    TReportItem* payslip = nullptr;
+    for (auto& list : form.ReportLists())
+        for (const auto& [key, item] : list->Items())
+            if (item->Description == "Loonstrook") {
+                payslip = item.get();
+                form.CurrentList = list.get();
+            }
+    if (!payslip)
+        throw std::runtime_error("no payslip in the catalogue");
+    form.ItemClick(*payslip, true);
+    payslip->Checked = true;
+    for (TPeriodRow& row : form.Periods)
+        row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
+    form.FilterPanels["WNM"].Values = Employees;
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    form.PdfStream = stream.Get();
+    if (!form.Run(3))
+        throw std::runtime_error("the overview refused the run");
+    std::string pdf(static_cast<size_t>(stream->Size()), '\0');
+    stream->SetPosition(0);
+    stream->ReadBuffer(pdf.data(), stream->Size());
+    if (pdf.substr(0, 5) != "%PDF-")
+        throw std::runtime_error("no PDF was written");
+    return PdfText(pdf);
+}

@@ -5,19 +5,16 @@
 
 #include "AlgFunc.h"
 
-#include "ReportOverview.h"
 #include "dm_WageReports.h"
 
 #include "Fields.h"
 #include "MemDataSet.h"
+#include "KvMemTable.h"
 #include "MessageSeam.h"
 #include "Report.h"
-#include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -25,38 +22,6 @@ namespace {
 
 class WagePayslip : public ::testing::Test {
 protected:
-    // Runs the catalogue's "Loonstrook" through the overview with the ticked
-    // Periods and the employee numbers Employees; the PDF's text.
-    std::string RunPayslip(const std::vector<int32_t>& Periods, const std::string& Employees)
-    {
-        TReportOverview form;
-        form.SetReportGroup(60);
-        TReportItem* payslip = nullptr;
-        for (auto& list : form.ReportLists())
-            for (const auto& [key, item] : list->Items())
-                if (item->Description == "Loonstrook") {
-                    payslip = item.get();
-                    form.CurrentList = list.get();
-                }
-        if (!payslip)
-            throw std::runtime_error("no payslip in the catalogue");
-        form.ItemClick(*payslip, true);
-        payslip->Checked = true;
-        for (TPeriodRow& row : form.Periods)
-            row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
-        form.FilterPanels["WNM"].Values = Employees;
-        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-        form.PdfStream = stream.Get();
-        if (!form.Run(3))
-            throw std::runtime_error("the overview refused the run");
-        std::string pdf(static_cast<size_t>(stream->Size()), '\0');
-        stream->SetPosition(0);
-        stream->ReadBuffer(pdf.data(), stream->Size());
-        if (pdf.substr(0, 5) != "%PDF-")
-            throw std::runtime_error("no PDF was written");
-        return PdfText(pdf);
-    }
-
     // The positions of Texts in Text (npos when missing).
     static std::vector<size_t> Positions(const std::string& Text, const std::vector<std::string>& Texts)
     {
@@ -89,7 +54,7 @@ TEST_F(WagePayslip, PeriodOneOfBothEmployeesAsPdf)
     if (!PdfTextAvailable())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = 32");  // by employee number
-    const std::string text = RunPayslip({1}, "1001,1002");
+    const std::string text = RunPayslipPdf({1}, "1001,1002");
     size_t from = 0;
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"Zwart", "Brutoloon"}, {"Zwart", "Loonbelasting"}, {"Aalders-Ærø", "Brutoloon"}, {"Aalders-Ærø", "Loonbelasting"}};
@@ -122,7 +87,7 @@ TEST_F(WagePayslip, TheOrderOptionsOrderThePdf)
     };
     for (const auto& [options, first] : cases) {
         database.RunSql("update TBL_KORVANE set KV_LNSTRK_OPTIES = " + std::to_string(options));
-        const std::string text = RunPayslip({1}, "1001,1002");
+        const std::string text = RunPayslipPdf({1}, "1001,1002");
         const std::vector<size_t> at = Positions(text, {"Regel Zwart", "Regel Aalders-Ærø"});
         ASSERT_NE(at[0], std::string::npos) << text;
         ASSERT_NE(at[1], std::string::npos) << text;
@@ -135,7 +100,7 @@ TEST_F(WagePayslip, OneSelectedEmployee)
 {
     if (!PdfTextAvailable())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const std::string text = RunPayslip({1}, "1002");
+    const std::string text = RunPayslipPdf({1}, "1002");
     EXPECT_NE(text.find("Regel Aalders-Ærø"), std::string::npos) << text;
     EXPECT_EQ(text.find("Regel Zwart"), std::string::npos) << text;
     EXPECT_NE(Line(text, "Totaal").find("1400"), std::string::npos) << text;
@@ -266,7 +231,7 @@ TEST_F(WagePayslip, BandsLoadEachEmployeesSideDataThroughTheFunctions)
     update->ParamByName("P")->SetAsMemo("Urenspecificatie afdrukken=TKvRPCheckBox;CHECKED=TRUE");
     update->ExecSQL();
 
-    const std::string text = RunPayslip({1}, "1001,1002");
+    const std::string text = RunPayslipPdf({1}, "1001,1002");
     // In print order: each employee's line, then its hours, supplements and
     // savings (a group of lines in any order among themselves).
     const std::vector<std::vector<std::string>> expected = {
@@ -291,4 +256,194 @@ TEST_F(WagePayslip, BandsLoadEachEmployeesSideDataThroughTheFunctions)
         from = end;
     }
     EXPECT_EQ(text.find("Uren 102"), std::string::npos) << text;
+}
+
+namespace {
+
+// The data module on the seeded database, without an overview.
+class WageReportsModuleParts : public ::testing::Test {
+protected:
+    std::vector<std::string> Column(db::TDataSet* Set, const std::string& Field)
+    {
+        std::vector<std::string> values;
+        for (Set->First(); !Set->Eof(); Set->Next())
+            values.push_back(Set->FieldByName(Field)->AsString());
+        return values;
+    }
+
+    TWagePayslipDatabase database;
+    rtl::Owned<TdmWageReports> module{rtl::New<TdmWageReports>()};
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope shown{[this](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); }};
+};
+
+}  // namespace
+
+TEST_F(WageReportsModuleParts, ReportListOfAKind)
+{
+    module->OpenReportList(60);
+    EXPECT_EQ(module->Kind, 60);
+    EXPECT_EQ(Column(module->qryReports(), "ID"), std::vector<std::string>{"70"});
+    EXPECT_EQ(Column(module->qryReports(), "DESCRIPTION"), std::vector<std::string>{"Loonstrook"});
+    EXPECT_EQ(Column(module->qryReports(), "DOCUMENTCLASS"), std::vector<std::string>{"TdmWageReports"});
+    EXPECT_EQ(Column(module->qryReports(), "RFILTER"), std::vector<std::string>{"WNM=CN_MORE_ID"});
+    module->OpenReportList(62);
+    EXPECT_TRUE(module->qryReports()->IsEmpty());
+}
+
+// The first save of a run inserts a new catalogue row, also after an existing
+// report was loaded; later saves update that row.
+TEST_F(WageReportsModuleParts, DesignerSaveInsertsOnceThenUpdates)
+{
+    module->LoadReportDefinition(70);
+    const std::string first = "<report format=\"1\" name=\"Loonstrook kopie\"><page/></report>";
+    ASSERT_TRUE(module->frxDesignerSaveReport(first, false));
+    EXPECT_TRUE(module->ReportSaved);
+    const std::string id = std::to_string(module->SavedReportId);
+    EXPECT_NE(id, "70");
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_PARAMS, WFD_FILTER, WFD_ORDER, "
+                            "WFD_REPORT from TBL_WORKFLOW_DESC where WFD_ID = " + id),
+              std::vector<std::string>{"Loonstrook kopie|60|TdmWageReports|Inclusief uit dienst=TkvRpCheckBox;|"
+                                       "WGKND=TBL_WERKNEMER_LOONTECHNISCH.WE_KODE_SOORT_LONER|"
+                                       "Werknemernummer=CN_MORE_ID\r\nWerknemernaam=CN_LASTNAME|" + first});
+    const std::string second = "<report format=\"1\"><page/></report>";  // no name: no title
+    ASSERT_TRUE(module->frxDesignerSaveReport(second, true));
+    EXPECT_EQ(std::to_string(module->SavedReportId), id);
+    EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"2"});
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION, WFD_REPORT from TBL_WORKFLOW_DESC where WFD_ID = " + id),
+              std::vector<std::string>{"|" + second});
+    EXPECT_EQ(database.Rows("select WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = 70"),
+              std::vector<std::string>{"Loonstrook"});
+    // A text that is no definition is not stored.
+    EXPECT_ANY_THROW(module->frxDesignerSaveReport("<report>", true));
+    EXPECT_EQ(database.Rows("select WFD_REPORT from TBL_WORKFLOW_DESC where WFD_ID = " + id),
+              std::vector<std::string>{second});
+}
+
+// The sample: the latest evaluated period (2), all employees read, the first
+// employee's tree evaluated; the payslip options and datasets for the
+// designer.
+TEST_F(WageReportsModuleParts, SampleDataOfTheLatestPeriod)
+{
+    module->SetKind(60);
+    module->PrepareSampleData();
+    EXPECT_TRUE(module->SampleMode);
+    EXPECT_EQ(module->frxReport()->Functions().size(), 55u);  // the report functions, for the designer
+    EXPECT_EQ(module->WagePeriod, nullptr);  // released after reading
+    db::TDataSet* taxes = module->DataSetNamed("Taxes_Horizontal");
+    ASSERT_NE(taxes, nullptr);
+    EXPECT_EQ(Column(taxes, "Amount"), (std::vector<std::string>{"1050", "-350"}));
+    EXPECT_EQ(Column(taxes, "_DescriptionId"), (std::vector<std::string>{"Brutoloon", "Loonbelasting"}));
+    report::TReport* report = module->frxReport();
+    for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "EmployeeHourBreakdown", "SaveYouEarnHours",
+                             "CourseOfLifeData", "SaveAsYoEarnData", "BankAccountsData", "WageHystoricData",
+                             "EmployeeJournal"})
+        EXPECT_NE(report->FindDataSet(name), nullptr) << name;
+    db::TDataSet* options = module->kbmGeneralWageslipOptions();
+    ASSERT_EQ(options->RecordCount(), 1);
+    EXPECT_EQ(options->FieldByName("CommonOptions")->AsInteger(), 0);
+    EXPECT_EQ(options->FieldByName("MoveAdresLeftHorizontalBy")->AsInteger(), 12);
+    EXPECT_EQ(options->FieldByName("MoveAdresRightHorizontalBy")->AsInteger(), 12);  // the left offsets
+    EXPECT_EQ(options->FieldByName("MoveAdresRightVerticalBy")->AsInteger(), 7);
+    EXPECT_EQ(options->FieldByName("HourBreakdownOptions")->AsInteger(), 256);
+    EXPECT_EQ(options->FieldByName("WgOptions")->AsInteger(), 3);
+    EXPECT_EQ(options->FieldByName("DisplayBoardData")->AsString(), "F");
+    EXPECT_EQ(options->FieldByName("DisplayListNameEmployee")->AsString(), "T");
+    // In the sample the hour breakdown needs no overview option.
+    EXPECT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// CalcAantalUur negates the hours of kind 12, in the query and as a rule.
+TEST_F(WageReportsModuleParts, CalculatedHourCount)
+{
+    EXPECT_EQ(TdmWageReports::CalcAantalUur(12, 3), -3);
+    EXPECT_EQ(TdmWageReports::CalcAantalUur(1, 3), 3);
+    module->SampleMode = true;
+    ASSERT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    db::TDataSet* hours = module->qryEmployeeHourBreakdown();
+    std::vector<std::pair<double, double>> values;
+    for (hours->First(); !hours->Eof(); hours->Next())
+        values.emplace_back(hours->FieldByName("AantalUur")->AsFloat(), hours->FieldByName("CalcAantalUur")->AsFloat());
+    // The breakdown's statement counts kind 12 negatively already.
+    EXPECT_EQ(values, (std::vector<std::pair<double, double>>{{10, 10}, {-3, 3}}));
+    // A second employee's statement (other options) opens with the same fields.
+    database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_SPECIFICATIE_UREN_OPTIES = 256 + 8192 "
+                    "where WE_REL_ID = 101");
+    EXPECT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    EXPECT_NE(hours->FindField("CalcAantalUur"), nullptr);
+}
+
+// The journal's header follows the journal's page; module tables are handed
+// to the report as "Tds" and their name.
+TEST_F(WageReportsModuleParts, JournalHeaderFollowsThePageAndMemoryTables)
+{
+    db::TMemDataSet* header = module->kbmEmployeeWageJournalHeader();
+    db::TMemDataSet* journal = module->kbmEmployeeWageJournal();
+    header->Open();
+    for (int32_t page : {1, 2}) {
+        header->Append();
+        header->FieldByName("PageNbr")->SetAsInteger(page);
+        header->FieldByName("Col1")->SetAsString("Pagina " + std::to_string(page));
+        header->Post();
+    }
+    journal->Open();
+    for (const auto& [page, row] : {std::pair{2, 1}, std::pair{1, 1}, std::pair{1, 2}}) {
+        journal->Append();
+        journal->FieldByName("PageNbr")->SetAsInteger(page);
+        journal->FieldByName("Rownbr")->SetAsInteger(row);
+        journal->Post();
+    }
+    journal->First();  // index PageNbr;Rownbr: page 1 first
+    EXPECT_EQ(journal->FieldByName("PageNbr")->AsInteger(), 1);
+    EXPECT_EQ(header->FieldByName("Col1")->AsString(), "Pagina 1");
+    journal->Last();
+    EXPECT_EQ(header->FieldByName("Col1")->AsString(), "Pagina 2");
+
+    TKvkbmMemTable* table = module->CreateMemoryTable("Totals");
+    EXPECT_EQ(table->Owner(), module.Get());
+    EXPECT_EQ(table->Databasename, DefaultDatabaseName);
+    module->PublishMemoryTable(table);
+    EXPECT_EQ(module->frxReport()->FindDataSet("TdsTotals"), static_cast<db::TDataSet*>(table));
+}
+
+// The overview's ticked periods decide the single-period run; its numbers
+// range selects by employee number.
+TEST_F(WageReportsModuleParts, PeriodsAndRangeFromTheOverview)
+{
+    TReportOverview form;
+    form.SetReportGroup(60);
+    TReportItem* payslip = nullptr;
+    for (auto& list : form.ReportLists())
+        for (const auto& [key, item] : list->Items())
+            payslip = item.get();
+    ASSERT_NE(payslip, nullptr);
+    module->OverviewForm = &form;
+    module->ReportItem = payslip;
+    const struct {
+        std::vector<int32_t> Ticked;
+        bool Single;
+        const char* Description;
+        int32_t From, Until;
+    } cases[] = {{{1}, true, "Januari", 1, 1}, {{1, 2}, false, "Periode 1,2", 1, 2}, {{2}, true, "Februari", 2, 2}};
+    for (const auto& c : cases) {
+        for (TPeriodRow& row : form.Periods)
+            row.Checked = std::find(c.Ticked.begin(), c.Ticked.end(), row.Number) != c.Ticked.end();
+        module->PeriodDescription.clear();
+        module->ReadPeriodSelection();
+        EXPECT_EQ(module->SinglePeriod, c.Single) << c.Description;
+        EXPECT_EQ(module->PeriodDescription, c.Description);
+        EXPECT_EQ(module->PeriodFrom, c.From) << c.Description;
+        EXPECT_EQ(module->PeriodUntil, c.Until) << c.Description;
+    }
+    form.PrintRange = TPrintRange::Numbers;
+    form.NumbersText = "1001";
+    bool closed = false;
+    TdmWageReports::LoadDataWindow().Close = [&closed] { closed = true; };
+    module->ReportId = 70;
+    module->SetKind(60);
+    module->Setup();
+    TdmWageReports::LoadDataWindow().Close = nullptr;
+    EXPECT_EQ(form.NumbersFieldName, "CN_MORE_ID");
+    EXPECT_TRUE(closed);
 }
