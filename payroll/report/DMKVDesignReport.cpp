@@ -1,5 +1,6 @@
 #include "DMKVDesignReport.h"
 
+#include "ReportFunctionHelpers.h"
 #include "WageReportFunctions.h"
 
 #include "AlgDatabase.h"
@@ -41,9 +42,10 @@ namespace {
 
 constexpr int32_t kMaxTimingLines = 100000;
 
-std::string Text(const db::Variant& V) { return V.IsNull() ? std::string() : V.AsString(); }
-int32_t Int(const db::Variant& V) { return V.IsNull() ? 0 : static_cast<int32_t>(V.AsInt64()); }
-double Date(const db::Variant& V) { return V.IsNull() ? 0.0 : V.AsDateTime(); }
+using reportfn::Date;
+using reportfn::Int;
+using reportfn::JoinComma;
+using reportfn::Text;
 db::Variant Bool(bool Value) { return db::Variant(Value); }
 db::Variant DateValue(double Value) { return db::Variant::FromDateTime(Value); }
 
@@ -72,14 +74,6 @@ std::string FirstCharacters(const std::string& Text, size_t Count)
         if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80 && chars++ == Count)
             break;
     return Text.substr(0, i);
-}
-
-std::string JoinComma(const std::vector<std::string>& Values)
-{
-    rtl::TStringList list;
-    for (const std::string& v : Values)
-        list.Add(v);
-    return list.CommaText();
 }
 
 void AddMonths(int& Year, int& Month, int32_t Months)
@@ -199,7 +193,8 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
     : TDMKVReport(AOwner),
       FReport(rtl::New<report::TReport>(this)),
       FqryReports(rtl::New<TUniKvQuery>(this)),
-      FkbmReports(rtl::New<TKvkbmMemTable>(this))
+      FkbmReports(rtl::New<TKvkbmMemTable>(this)),
+      FPreviousYear(rtl::New<reportfn::TPreviousYearDatabase>(this))
 {
     FReport->SetName("frxReport");
     FqryReports->SetName("qryReports");
@@ -258,16 +253,12 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
 
 TDMKVDesignReport::~TDMKVDesignReport()
 {
+    // The previous year's connection closes with its holder, a component of
+    // the module.
     RestoreSeparators();
-    CloseDataBasePreviousYear();
 }
 
-void TDMKVDesignReport::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
-{
-    TDMKVReport::Notification(AComponent, Operation);
-    if (Operation == rtl::opRemove && AComponent == FPreviousYearConnection)
-        FPreviousYearConnection = nullptr;
-}
+TUniKvConnection* TDMKVDesignReport::PreviousYearConnection() const { return FPreviousYear->Connection(); }
 
 IDesignReportItem* TDMKVDesignReport::Item() const { return dynamic_cast<IDesignReportItem*>(ReportItem); }
 
@@ -409,78 +400,20 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
     if (values)
         return *values;
     if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
-        return AllowedEmployeeNumbers();
+        return reportfn::AllowedEmployeeNumbers(Session());
     return {};
-}
-
-std::vector<std::string> TDMKVDesignReport::AllowedEmployeeNumbers()
-{
-    bool function2 = false, districts = false;
-    std::string rayons;
-    if (TKVSession* session = Session()) {
-        function2 = !session->HasUserRight(21480) && session->HasActivity(21480);
-        districts = !session->HasUserRight(21482) && session->HasActivity(21481);
-        if (districts) {
-            rtl::TStringList* list = session->GetUserRayons();
-            std::vector<std::string> ids;
-            for (int32_t i = 0; i < list->Count(); ++i)
-                ids.push_back(report::SqlValue(list->Strings(i)));
-            rayons = ids.empty() ? "null" : JoinComma(ids);
-        }
-    }
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    std::string sql = "Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH";
-    std::vector<std::string> conditions;
-    if (districts) {
-        sql += " left join tbl_werknemer_rayon on (WR_REL_ID = WE_REL_ID)";
-        conditions.push_back("(WR_RAYON in (" + rayons + "))");
-    }
-    if (function2)
-        conditions.push_back("(WE_KODE_FUNCTIE = 2)");
-    for (size_t i = 0; i < conditions.size(); ++i)
-        sql += (i == 0 ? " where " : " and ") + conditions[i];
-    query->SQL()->SetText(sql);
-    query->Open();
-    std::vector<std::string> numbers;
-    for (; !query->Eof(); query->Next())
-        numbers.push_back(query->Fields()->Fields(0)->AsString());
-    return numbers;
 }
 
 // ---- previous year
 
 std::string TDMKVDesignReport::GetDatabaseNamePreviousYear()
 {
-    rtl::Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
-    return settings->GetSetting("DatabaseNamePreviousYear", "", 0, 0);
+    return reportfn::TPreviousYearDatabase::DatabaseName();
 }
 
-TUniKvConnection* TDMKVDesignReport::OpenDatabasePreviousYear()
-{
-    if (FPreviousYearConnection)
-        return nullptr;
-    const std::string name = GetDatabaseNamePreviousYear();
-    if (name.empty())
-        return nullptr;  // no previous year configured
-    const TLocalConfiguration& config = LocalConfig();
-    const std::string location = config.DatabaseLocation.empty() ? config.LocalHost : config.DatabaseLocation;
-    FPreviousYearConnection = AlgOpenConnection(name, location, config.TypeServer,
-                                                config.UseLogonFile, config.DataFolder + "/kvlogon.ini");
-    if (FPreviousYearConnection)
-        FPreviousYearConnection->FreeNotification(this);
-    return FPreviousYearConnection;
-}
+TUniKvConnection* TDMKVDesignReport::OpenDatabasePreviousYear() { return FPreviousYear->Open(); }
 
-void TDMKVDesignReport::CloseDataBasePreviousYear()
-{
-    TUniKvConnection* connection = FPreviousYearConnection;
-    if (!connection)
-        return;
-    FPreviousYearConnection = nullptr;
-    connection->RemoveFreeNotification(this);
-    connection->Disconnect();
-    rtl::Destroy(connection);
-}
+void TDMKVDesignReport::CloseDataBasePreviousYear() { FPreviousYear->Close(); }
 
 // ---- separators
 
@@ -553,21 +486,11 @@ db::Variant TDMKVDesignReport::SqlFunction(const std::string& Name, std::vector<
 db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, std::vector<db::Variant>& P,
                                                      bool& Handled)
 {
+    if (db::Variant result = reportfn::CommonReportFunction(*this, Name, P, Handled); Handled)
+        return result;
     Handled = true;
     TKVSession* session = Session();
     IDesignReportOverview* form = Overview();
-    if (Name == "USEORGANIZATION")
-        return Bool(UseOrganizationUnits());
-    if (Name == "USERCODE")
-        return session ? session->UserCode : 0;
-    if (Name == "ORGINZATIONRELATIONTYPES")
-        return GetOrganizationRelationTypes();
-    if (Name == "ORGUNITRELATIONNAME")
-        return GetOrgUnitRelationName(Int(P.at(0)));
-    if (Name == "ORGUNITCOMNBR")
-        return GetOrgUnitComNbr(Int(P.at(0)), Int(P.at(1)));
-    if (Name == "ORGUNITADDRESS")
-        return GetOrgUnitAddress(Int(P.at(0)), Int(P.at(1)));
     if (Name == "OPTIONAVAILABLE")
         return Bool(session && session->HasActivity(Int(P.at(0))));
     if (Name == "OPTIONISALLOWED")
@@ -575,10 +498,6 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
     if (db::Variant result = DataSetFunction(Name, P, Handled); Handled)
         return result;
     Handled = true;
-    if (Name == "GETAPPINFO")
-        return ApplicationSettings()->VersionInfo()->Version;
-    if (Name == "GETPRODUCTNAME")
-        return ApplicationSettings()->VersionInfo()->ProductName;
     if (Name == "GETCOPYRIGHT")
         return "\xC2\xA9 Korvane";
     if (Name == "REPORTDATAFILTER") {
@@ -607,22 +526,6 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
     Handled = true;
     if (Name == "PERIODESELECTIONSTR")
         return PeriodeSelectionText(Text(P.at(0)), Text(P.at(1)), Text(P.at(2)), Text(P.at(3)));
-    if (Name == "TRANSLATESTR")
-        return TranslateText(Text(P.at(0)));
-    if (Name == "TRANSLATEENSTR")
-        return TranslateTextEN(Text(P.at(0)));
-    if (Name == "TRANSLATEFRSTR")
-        return TranslateTextFR(Text(P.at(0)));
-    if (Name == "GETUSERNAME")
-        return session ? session->Username : std::string();
-    if (Name == "STRINGREPLACE") {
-        rtl::TReplaceFlags flags = 0;
-        if (!P.at(3).IsNull() && P.at(3).AsBoolean())
-            flags |= rtl::rfReplaceAll;
-        if (!P.at(4).IsNull() && P.at(4).AsBoolean())
-            flags |= rtl::rfIgnoreCase;
-        return rtl::StringReplace(Text(P.at(0)), Text(P.at(1)), Text(P.at(2)), flags);
-    }
     if (Name == "MODULESCREENSELECTION") {
         int32_t type = 0;
         std::string text;
@@ -643,13 +546,6 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
             return name;
         return 0;
     }
-    if (Name == "USEEMPLOYEELISTNAME")
-    {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-        query->SQL()->SetText("select display_naam from tbl_werkgever_berekening");
-        query->Open();
-        return Bool(!query->Eof() && rtl::Trim(query->Fields()->Fields(0)->AsString()) == "T");
-    }
     if (Name == "FLOATUS" || Name == "FLOATEU") {
         if (!FSeparatorsChanged) {
             FSavedThousand = rtl::FormatSettings.ThousandSeparator;
@@ -665,14 +561,8 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
     if (db::Variant result = DebugFunction(Name, P, Handled); Handled)
         return result;
     Handled = true;
-    if (Name == "ROUNDWITHDECIMALS")
-        return AlgRound(P.at(0).AsFloat(), Int(P.at(1)));
     if (Name == "REPORTRUNMODE")
         return ReportRunMode;
-    if (Name == "CURRENCYTOTEXT")
-        return CurrencyToText(P.at(0).AsCurrency(), Text(P.at(1)));
-    if (Name == "CURRENCYLEFTALIGNEDWITHASTERIKS")
-        return CurrencyLeftAlignedWithAsteriks(P.at(0).AsFloat(), Int(P.at(1)), Int(P.at(2)), Int(P.at(3)));
     if (Name == "FILEEXIST")
         return Bool(AlgFileExists(Text(P.at(0))));
     if (Name == "GETDATABASENAMEPREVIOUSYEAR")
@@ -685,8 +575,6 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
         CloseDataBasePreviousYear();
         return {};
     }
-    if (Name == "SPLITIDSINSMALLERCHUNCKS")
-        return AlgInListCondition(Int(P.at(0)), Text(P.at(1)), Text(P.at(2)), false, false);
     if (Name == "DATASETTOCLIPBOARD") {
         if (db::TDataSet* data = NamedDataSet(Text(P.at(0))))
             AlgCopyDataSetToClipboard(data, Int(P.at(1)), Int(P.at(2)), true);
@@ -743,24 +631,13 @@ db::Variant TDMKVDesignReport::DataSetFunction(const std::string& Name, std::vec
     bool moduleOwned = false;
     if (Name == "DATASETOPEN" || Name == "DATASETFIRST" || Name == "DATASETNEXT" || Name == "DATASETEOF" ||
         Name == "ISDATASETOPEN") {
+        db::TDataSet* data = nullptr;
         try {
-            db::TDataSet* data = NamedDataSet(Text(P.at(0)));
-            if (!data)
-                return Name == "ISDATASETOPEN" ? Bool(false) : db::Variant(0);
-            if (Name == "DATASETOPEN")
-                data->Open();
-            else if (Name == "DATASETFIRST")
-                data->First();
-            else if (Name == "DATASETNEXT")
-                data->Next();
-            else if (Name == "DATASETEOF")
-                return data->Eof() ? 1 : 0;
-            else
-                return Bool(data->Active());
-            return 1;
+            data = NamedDataSet(Text(P.at(0)));
         } catch (const std::exception&) {
-            return Name == "ISDATASETOPEN" ? Bool(false) : db::Variant(0);
         }
+        // A name without a dataset is not at its end here.
+        return reportfn::DataSetStep(Name, data, 0);
     }
     if (Name == "GETFRXDBDATASET" || Name == "GETFRXMEMTABLE") {
         const std::string name = Text(P.at(0));
@@ -784,10 +661,9 @@ db::Variant TDMKVDesignReport::DataSetFunction(const std::string& Name, std::vec
                 return Bool(false);
             }
             const db::Variant value = Name == "LOOKUP" ? db::Variant(P.at(2).AsInt64()) : P.at(2);
-            const bool found = data->Locate(fields, value);
-            if ((Name == "LOOKUPCOMBINED" || Name == "LOOKUP") && moduleOwned)
-                return Bool(true);
-            return Bool(found);
+            // The module's own datasets answer True whatever the look-up found.
+            return Bool(reportfn::LookupRow(data, fields, value,
+                                            (Name == "LOOKUPCOMBINED" || Name == "LOOKUP") && moduleOwned));
         } catch (const std::exception&) {
             return Bool(false);
         }
@@ -796,8 +672,7 @@ db::Variant TDMKVDesignReport::DataSetFunction(const std::string& Name, std::vec
         db::TDataSet* data = NamedDataSet(Text(P.at(0)));
         if (!data)
             return Bool(false);
-        data->SetFilter(Text(P.at(1)));
-        data->SetFiltered(true);
+        reportfn::SetFilterText(data, Text(P.at(1)));
         return Bool(true);
     }
     Handled = false;
@@ -828,14 +703,12 @@ db::Variant TDMKVDesignReport::DateFunction(const std::string& Name, std::vector
             DateFrom = form->DateFrom();
             DateUntil = form->DateUntil();
         }
-        return rtl::FormatDateTime(" dd-mm-yyyy", DateFrom) + " " + TranslateText("t/m") + " " +
-               rtl::FormatDateTime("dd-mm-yyyy ", DateUntil);
+        return reportfn::DateFromUntilText(DateFrom, DateUntil);
     }
     if (Name == "PERIODFROMUNTIL") {
         const int32_t from = form ? form->GetPeriodFrom() : PeriodFrom;
         const int32_t until = form ? form->GetPeriodUntil() : PeriodUntil;
-        return TranslateText("Periode") + " " + std::to_string(from) + " " + TranslateText("t/m") + " " +
-               std::to_string(until);
+        return reportfn::PeriodFromUntilText(from, until);
     }
     if (Name == "INCDATE")
         return DateValue(IncDate(Date(P.at(0)), Int(P.at(1)), Int(P.at(2)), Int(P.at(3))));

@@ -23,6 +23,9 @@
 
 class TKvkbmMemTable;
 class TUniKvConnection;
+namespace reportfn {
+class TPreviousYearDatabase;
+}
 class TUniKvQuery;
 namespace db {
 class TDataSet;
@@ -71,7 +74,7 @@ public:
     std::string NewTitle;
     std::string NewFilter, NewSortOrder, NewParams;
     int32_t ReportRunMode = 0;
-    TUniKvConnection* PreviousYearConnection() const { return FPreviousYearConnection; }
+    TUniKvConnection* PreviousYearConnection() const;
     bool ReportLoaded() const { return FReportLoaded; }
 
     // Asks the catalogue properties of the report being designed (Existing:
@@ -140,7 +143,6 @@ protected:
     // The dataset of that name: a data-set component of the module, or of the
     // report's list; nil when none. ModuleOwned tells which.
     db::TDataSet* NamedDataSet(const std::string& Name, bool* ModuleOwned = nullptr) const;
-    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
 
 private:
     void EnsureReportLoaded();
@@ -149,13 +151,12 @@ private:
     db::Variant DataSetFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     db::Variant DateFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     db::Variant DebugFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
-    std::vector<std::string> AllowedEmployeeNumbers();
     void RestoreSeparators();
 
     report::TReport* FReport;
     TUniKvQuery* FqryReports;
     TKvkbmMemTable* FkbmReports;
-    TUniKvConnection* FPreviousYearConnection = nullptr;
+    reportfn::TPreviousYearDatabase* FPreviousYear;
     bool FReportLoaded = false;
     std::vector<std::string> FTimingLog;
     std::string FProgressCaption;

@@ -3,6 +3,7 @@
 
 #include "DataSet.h"
 #include "Fields.h"
+#include "KvMessages.h"
 #include "SysUtils.h"
 #include "kelNumberFormat.h"
 
@@ -156,5 +157,5 @@ void SetEmployeePeriodFilter(db::TDataSet* Data, const std::string& EmployeeFiel
 
 TWageReportFailure WageReportFailure(const std::string& UpperName)
 {
-    return {"Wage reporting", "Problem with function  " + UpperName};
+    return {TranslateText("Wage reporting"), TranslateText("Problem with function  ") + UpperName};
 }

@@ -41,8 +41,8 @@ void SetEmployeePeriodFilter(db::TDataSet* Data, const std::string& EmployeeFiel
                              int32_t Employee, int32_t Period);
 
 // The information message of a function that failed: title "Wage reporting"
-// and text "Problem with function  " + the upper-case name (both translated
-// by the caller).
+// and text "Problem with function  " + the upper-case name (the texts
+// translated by the default translator).
 struct TWageReportFailure {
     std::string Title;
     std::string Text;

@@ -616,6 +616,7 @@ int32_t TdmWageReports::LoadSaveYouEarnData(int32_t Employee, int32_t Period)
 void TdmWageReports::Setup()
 {
     TDMKVReport::Setup();
+    RegisterReportFunctions(FReport);
     SampleMode = false;
     const std::string description = GetReportDescription(ReportId);
     if (ToValue == 1) {
@@ -838,6 +839,7 @@ void TdmWageReports::UpdatePayslipOptions()
 
 void TdmWageReports::PrepareSampleData()
 {
+    RegisterReportFunctions(FReport);
     ReleaseWagePeriod();
     WagePeriod = rtl::New<TWagePeriod>();
     SampleMode = true;
@@ -938,6 +940,7 @@ void TdmWageReports::ReadWageData()
 
 void TdmWageReports::PublishDutchPayslipDataSets()
 {
+    OpenPayslipQueries();
     FReport->SetDataSet("EmployeeHourBreakdown", FHourBreakdown);
     FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
     FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);

@@ -21,10 +21,15 @@ class TkelNameOrderedSet;
 struct TReportGroupDataSets;
 class TReportItem;
 class TWagePeriod;
+class TUniKvConnection;
 namespace db {
 class TDataSet;
 class TMemDataSet;
+class Variant;
 }  // namespace db
+namespace reportfn {
+class TPreviousYearDatabase;
+}
 
 class TdmWageReports : public TDMKVReport {
     RTL_DECLARE_CLASS(TdmWageReports)
@@ -161,8 +166,40 @@ public:
     db::TMemDataSet* kbmCumulsFR() const;
     std::optional<std::vector<std::string>> OutOfServiceEmployees;
     std::optional<std::vector<std::string>> IllnessCases;
+    // ---- report functions (dm_WageReportsFunctions.cpp)
+    // Registers the functions of WageReportFunctions() with Report, in order.
+    virtual void RegisterReportFunctions(report::TReport* Report);
+    // Answers a call of a registered function (MethodName upper-cased, the
+    // arguments in order). A name without an answer leaves Result as it was.
+    // A function that fails shows one information message ("Wage reporting",
+    // "Problem with function  " + MethodName; on the PDF export's road, ToValue
+    // 1, it goes to the report log instead) and leaves Result as it was.
+    void frxReportUserFunction(const std::string& MethodName, std::vector<db::Variant>& Params,
+                               db::Variant& Result);
+    // The French functions (InitTotalCotisations, TotalCotisations,
+    // SaveCotisations, GetAssedicReportData, LoadCumulDataFr): answered by the
+    // French wiring of the module; until then they fail.
+    virtual db::Variant FrenchReportFunction(const std::string& MethodName, std::vector<db::Variant>& Params);
+    // The values of the record filters the functions set.
+    int32_t TaxYearFilter = 0;
+    int32_t FilterEmployee = 0;
+    std::string FilterEmployeeField, FilterPeriodField;
+    TUniKvConnection* PreviousYearConnection() const;
 
 private:
+    db::Variant AnswerReportFunction(const std::string& Name, std::vector<db::Variant>& P, bool& Handled);
+    db::Variant AnswerFormFunction(const std::string& Name, std::vector<db::Variant>& P, bool& Handled);
+    db::Variant AnswerDataSetFunction(const std::string& Name, std::vector<db::Variant>& P, bool& Handled);
+    void ReportFunctionFailed(const std::string& Name, const std::string& Error);
+    std::string ReportDataFilterText(const std::string& FilterName);
+    db::TDataSet* ComponentDataSet(const std::string& Name, bool& Query) const;
+    // Opens the payslip's hour breakdown and functions on their statements
+    // for no employee: the report opens its datasets before its bands load
+    // an employee's rows.
+    void OpenPayslipQueries();
+    reportfn::TPreviousYearDatabase* PreviousYear();
+    reportfn::TPreviousYearDatabase* FPreviousYear = nullptr;
+
     TReportItem* Item() const;
     void ReleaseWagePeriod();
     void ClearReport();

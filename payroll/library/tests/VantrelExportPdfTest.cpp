@@ -132,6 +132,27 @@ TEST_F(ExportPdf, JsonParametersSelectTheEmployeesOfADesignReport)
     }
 }
 
+// A wage report on the export road: its functions answer, and one that
+// fails (the periods need the report overview) writes its message to the
+// report log; the document is made all the same.
+TEST_F(ExportPdf, AFailingWageReportFunctionIsLoggedNotShown)
+{
+    Catalogue(8, "Loonfuncties", "TdmWageReports",
+              "<report format=\"1\" name=\"Loonfuncties\"><page><band kind=\"title\" height=\"20\">"
+              "<text x=\"0\" y=\"0\" width=\"150\" height=\"5\">Einde [DatasetEOF(''Taxes_Horizontal'')]</text>"
+              "<text x=\"0\" y=\"6\" width=\"150\" height=\"5\">Periode [periodfrom()]</text>"
+              "</band></page></report>");
+    const std::optional<std::string> pdf = VantrelExportPdf("Loonfuncties", "{}");
+    ASSERT_TRUE(pdf.has_value()) << Log();
+    EXPECT_TRUE(fixture.Messages.empty());
+    EXPECT_NE(Log().find("Wage reporting: Problem with function  PERIODFROM"), std::string::npos) << Log();
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfText(*pdf);
+    EXPECT_NE(text.find("Einde 1"), std::string::npos) << text;  // nothing was read
+    EXPECT_NE(text.find("Periode"), std::string::npos) << text;
+}
+
 TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
 {
     Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values (2, 'Zonder klasse', 1)");

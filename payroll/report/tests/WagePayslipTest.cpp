@@ -3,6 +3,8 @@
 // stream; and the payslip's side data read for one employee.
 #include "WagePayslipDatabase.h"
 
+#include "AlgFunc.h"
+
 #include "dm_WageReports.h"
 
 #include "Fields.h"
@@ -184,6 +186,78 @@ TEST_F(WagePayslipSideData, SaveYouEarnHours)
     }
 }
 
+// A payslip whose bands load each employee's side data through the report
+// functions: per tax period the hour breakdown, the functions with their
+// supplements and the save-as-you-earn hours, printed by detail bands. 102
+// gets a general supplement and one on a project, so its supplements are
+// grouped ("Incl. toeslagen", then the project).
+TEST_F(WagePayslip, BandsLoadEachEmployeesSideDataThroughTheFunctions)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TSeparatorScope separators;
+    AlgSetEnglishSeparators();
+    database.RunSql(
+        "insert into TBL_PROJECTEN (PR_NUMMER, PR_NAAM) values (900, 'Brug Zuid');"
+        "insert into TBL_HULP_TOESLAGEN (ID, WT_REL_ID, WT_PERIODENUMMER, WT_FUNCTIE, WT_KODE_TOESLAG, WT_BEDRAG, "
+        "  WT_GEBOUWNUMMER) values (3, 102, 1, 42, 2, 1, 0);"
+        "insert into TBL_HULP_TOESLAGEN (ID, WT_REL_ID, WT_PERIODENUMMER, WT_FUNCTIE, WT_KODE_TOESLAG, WT_BEDRAG, "
+        "  WT_GEBOUWNUMMER) values (4, 102, 1, 42, 4, 2.25, 900);");
+    const std::string definition =
+        "<report format=\"1\" name=\"Loonstrook\"><datasets><dataset name=\"TTaxPeriod\"/>"
+        "<dataset name=\"EmployeeHourBreakdown\"/><dataset name=\"EmployeeSupplementsPerPeriod\"/>"
+        "<dataset name=\"SaveYouEarnHours\"/></datasets><page>"
+        "<band kind=\"masterdata\" dataset=\"TTaxPeriod\" height=\"6\"><text x=\"0\" y=\"0\" width=\"190\" "
+        "height=\"5\">Werknemer [TTaxPeriod.Employee] uren [LoadWageHourBreakdownOneEmployee(TTaxPeriod.Employee, "
+        "TTaxPeriod.Period)] functies [LoadEmployeeFunctionsAndSupplements(TTaxPeriod.Employee, TTaxPeriod.Period)] "
+        "sparen [LoadSaveYouEarnData(TTaxPeriod.Employee, TTaxPeriod.Period)]</text></band>"
+        // An employee without a breakdown leaves the previous one's rows: the filter keeps them out.
+        "<band kind=\"detaildata\" dataset=\"EmployeeHourBreakdown\" height=\"6\" "
+        "filter=\"EmployeeHourBreakdown.WH_EMPLOYEE = TTaxPeriod.Employee\"><text x=\"0\" y=\"0\" width=\"190\" "
+        "height=\"5\">Uren [TTaxPeriod.Employee] [EmployeeHourBreakdown.HOURDESCRIPTION] "
+        "[FormatFloat('0.00', EmployeeHourBreakdown.AANTALUUR)]</text></band>"
+        "<band kind=\"detaildata\" dataset=\"EmployeeSupplementsPerPeriod\" height=\"6\"><text x=\"0\" y=\"0\" "
+        "width=\"190\" height=\"5\">Toeslag [EmployeeSupplementsPerPeriod.EMPLOYEE] "
+        "[EmployeeSupplementsPerPeriod.DESCRIPTION] uurloon [FormatFloat('0.00', EmployeeSupplementsPerPeriod.HOURWAGE)] bedrag "
+        "[FormatFloat('0.00', EmployeeSupplementsPerPeriod.SUPPLEMENTVALUE)]</text></band>"
+        "<band kind=\"detaildata\" dataset=\"SaveYouEarnHours\" height=\"6\"><text x=\"0\" y=\"0\" width=\"190\" "
+        "height=\"5\">Spaaruren [SaveYouEarnHours.EMPLOYEE] begin [FormatFloat('0.00', SaveYouEarnHours.SaveYouEarnStart)] "
+        "plus [FormatFloat('0.00', SaveYouEarnHours.SaveYouEarnPlus)] min [FormatFloat('0.00', SaveYouEarnHours.SaveYouEarnMin)] eind "
+        "[FormatFloat('0.00', SaveYouEarnHours.SaveYouEarnEnd)]</text></band>"
+        "</page></report>";
+    rtl::Owned<TUniKvQuery> update(AlgCreateQuery(DefaultDatabaseName));
+    update->SQL()->SetText("update TBL_WORKFLOW_DESC set WFD_REPORT = :R, WFD_PARAMS = :P where WFD_ID = 70");
+    update->ParamByName("R")->SetAsBlob(definition);
+    update->ParamByName("P")->SetAsMemo("Urenspecificatie afdrukken=TKvRPCheckBox;CHECKED=TRUE");
+    update->ExecSQL();
+
+    const std::string text = RunPayslipPdf({1}, "1001,1002");
+    // In print order: each employee's line, then its hours, supplements and
+    // savings (a group of lines in any order among themselves).
+    const std::vector<std::vector<std::string>> expected = {
+        {"Werknemer 101 uren 2 functies 1 sparen 1"},
+        {"Uren 101 Gewerkt 10.00"},
+        {"Uren 101 Opgenomen -3.00"},
+        {"Toeslag 101 Ervaringsjaren uurloon 15.50 bedrag 1.50", "Toeslag 101 Ploegen uurloon 15.50 bedrag 3.00"},
+        {"Spaaruren 101 begin 0.00 plus 6.00 min -2.00 eind 4.00"},
+        {"Werknemer 102 uren 0 functies 1 sparen 0"},
+        {"Toeslag 102 Incl. toeslagen uurloon 15.00 bedrag 1.00"},
+        {"Toeslag 102 Brug Zuid uurloon 17.25 bedrag 2.25"},
+        {"Spaaruren 102 begin 0.00 plus 0.00 min 0.00 eind 0.00"},
+    };
+    size_t from = 0;
+    for (const std::vector<std::string>& group : expected) {
+        size_t end = from;
+        for (const std::string& line : group) {
+            const size_t at = text.find(line, from);
+            ASSERT_NE(at, std::string::npos) << line << " after " << from << " in\n" << text;
+            end = std::max(end, at + line.size());
+        }
+        from = end;
+    }
+    EXPECT_EQ(text.find("Uren 102"), std::string::npos) << text;
+}
+
 namespace {
 
 // The data module on the seeded database, without an overview.
@@ -254,6 +328,7 @@ TEST_F(WageReportsModuleParts, SampleDataOfTheLatestPeriod)
     module->SetKind(60);
     module->PrepareSampleData();
     EXPECT_TRUE(module->SampleMode);
+    EXPECT_EQ(module->frxReport()->Functions().size(), 55u);  // the report functions, for the designer
     EXPECT_EQ(module->WagePeriod, nullptr);  // released after reading
     db::TDataSet* taxes = module->DataSetNamed("Taxes_Horizontal");
     ASSERT_NE(taxes, nullptr);

@@ -26,26 +26,6 @@
 #include <functional>
 #include <tuple>
 
-// The payslip's data module with the one report function its definition
-// calls registered the way the module's report functions reach the report.
-class TFrenchPayslipTestModule : public TdmWageReports {
-    RTL_DECLARE_CLASS(TFrenchPayslipTestModule)
-public:
-    explicit TFrenchPayslipTestModule(rtl::TComponent* AOwner = nullptr) : TdmWageReports(AOwner) {}
-
-    void Setup() override
-    {
-        TdmWageReports::Setup();
-        frxReport()->AddFunction("function InitTotalCotisations(DataSetName: String): Boolean", "Korvane methods",
-                                 "Fill total cotisations",
-                                 [this](const std::string&, std::vector<db::Variant>& Args) {
-                                     return db::Variant(InitTotalCotisations(Args[0].AsString()));
-                                 });
-    }
-};
-
-RTL_IMPLEMENT_CLASS(TFrenchPayslipTestModule, TdmWageReports)
-
 namespace {
 
 // The progress window of a test, taken away again at its end.
@@ -85,12 +65,6 @@ const char* const PayslipDefinition =
 
 class FrenchWageReports : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!rtl::GetClass("TFrenchPayslipTestModule"))
-            rtl::RegisterClass(TFrenchPayslipTestModule::StaticClass());
-    }
-
     FrenchWageReports()
     {
         // Dupont (female) earns 2000, Martin (male) 3000; the same rates.
@@ -230,7 +204,7 @@ TEST_F(FrenchWageReports, PayslipPdfShowsTheContributionsPerInstitutionCodeAndRa
     list.Form = &form;
     list.Kind = 60;
     auto entry = std::make_unique<TReportItem>();
-    entry->DocumentClass = "TFrenchPayslipTestModule";
+    entry->DocumentClass = "TdmWageReports";
     entry->Description = "Bulletin de paie";
     entry->ReportId = 80;
     TReportItem& item = list.Add(std::move(entry));

@@ -1,0 +1,232 @@
+#include "ReportFunctionHelpers.h"
+
+#include "DMKVDesignReport.h"
+#include "WageReportFunctions.h"
+
+#include "AlgDatabase.h"
+#include "AlgFunc.h"
+#include "ClassBuilder.h"
+#include "DataSet.h"
+#include "Handles.h"
+#include "KvConfig.h"
+#include "KvMessages.h"
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "ReportSql.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+
+RTL_IMPLEMENT_CLASS(reportfn::TPreviousYearDatabase, rtl::TComponent)
+
+namespace reportfn {
+
+std::string Text(const db::Variant& V) { return V.IsNull() ? std::string() : V.AsString(); }
+int32_t Int(const db::Variant& V) { return V.IsNull() ? 0 : static_cast<int32_t>(V.AsInt64()); }
+double Date(const db::Variant& V) { return V.IsNull() ? 0.0 : V.AsDateTime(); }
+
+namespace {
+
+bool Flag(const std::vector<db::Variant>& P, size_t Index)
+{
+    return P.size() > Index && !P[Index].IsNull() && P[Index].AsBoolean();
+}
+
+}  // namespace
+
+db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, std::vector<db::Variant>& P,
+                                 bool& Handled)
+{
+    Handled = true;
+    TKVSession* session = Module.Session();
+    if (Name == "USEORGANIZATION")
+        return db::Variant(Module.UseOrganizationUnits());
+    if (Name == "USERCODE")
+        return session ? session->UserCode : 0;
+    if (Name == "ORGINZATIONRELATIONTYPES")
+        return Module.GetOrganizationRelationTypes();
+    if (Name == "ORGUNITRELATIONNAME")
+        return Module.GetOrgUnitRelationName(Int(P.at(0)));
+    if (Name == "ORGUNITCOMNBR")
+        return Module.GetOrgUnitComNbr(Int(P.at(0)), Int(P.at(1)));
+    if (Name == "ORGUNITADDRESS")
+        return Module.GetOrgUnitAddress(Int(P.at(0)), Int(P.at(1)));
+    if (Name == "GETAPPINFO")
+        return ApplicationSettings()->VersionInfo()->Version;
+    if (Name == "GETPRODUCTNAME")
+        return ApplicationSettings()->VersionInfo()->ProductName;
+    if (Name == "TRANSLATESTR")
+        return TranslateText(Text(P.at(0)));
+    if (Name == "TRANSLATEENSTR")
+        return TranslateTextEN(Text(P.at(0)));
+    if (Name == "TRANSLATEFRSTR")
+        return TranslateTextFR(Text(P.at(0)));
+    if (Name == "GETUSERNAME")
+        return session ? session->Username : std::string();
+    if (Name == "STRINGREPLACE") {
+        rtl::TReplaceFlags flags = 0;
+        if (Flag(P, 3))
+            flags |= rtl::rfReplaceAll;
+        if (Flag(P, 4))
+            flags |= rtl::rfIgnoreCase;
+        return rtl::StringReplace(Text(P.at(0)), Text(P.at(1)), Text(P.at(2)), flags);
+    }
+    if (Name == "USEEMPLOYEELISTNAME") {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select display_naam from tbl_werkgever_berekening");
+        query->Open();
+        return db::Variant(!query->Eof() && rtl::Trim(query->Fields()->Fields(0)->AsString()) == "T");
+    }
+    if (Name == "ROUNDWITHDECIMALS")
+        return AlgRound(P.at(0).AsFloat(), Int(P.at(1)));
+    if (Name == "CURRENCYTOTEXT")
+        return CurrencyToText(P.at(0).AsCurrency(), Text(P.at(1)));
+    if (Name == "CURRENCYLEFTALIGNEDWITHASTERIKS")
+        return CurrencyLeftAlignedWithAsteriks(P.at(0).AsFloat(), Int(P.at(1)), Int(P.at(2)), Int(P.at(3)));
+    if (Name == "SPLITIDSINSMALLERCHUNCKS")
+        return AlgInListCondition(Int(P.at(0)), Text(P.at(1)), Text(P.at(2)), Flag(P, 3), Flag(P, 4));
+    Handled = false;
+    return {};
+}
+
+db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t MissingEof)
+{
+    const db::Variant failure = Name == "ISDATASETOPEN" ? db::Variant(false)
+                                : Name == "DATASETEOF"  ? db::Variant(MissingEof)
+                                                        : db::Variant(0);
+    if (!Data)
+        return failure;
+    try {
+        if (Name == "DATASETOPEN")
+            Data->Open();
+        else if (Name == "DATASETFIRST")
+            Data->First();
+        else if (Name == "DATASETNEXT")
+            Data->Next();
+        else if (Name == "DATASETEOF")
+            return Data->Eof() ? 1 : 0;
+        else if (Name == "ISDATASETOPEN")
+            return db::Variant(Data->Active());
+        else
+            return failure;
+        return 1;
+    } catch (const std::exception&) {
+        return failure;
+    }
+}
+
+bool LookupRow(db::TDataSet* Data, const std::string& Fields, const db::Variant& Value, bool AnswerTrue)
+{
+    try {
+        const bool found = Data && Data->Locate(Fields, Value);
+        return Data && (AnswerTrue || found);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void SetFilterText(db::TDataSet* Data, const std::string& Filter)
+{
+    Data->SetFilter(Filter);
+    Data->SetFiltered(true);
+}
+
+std::string DateFromUntilText(double From, double Until)
+{
+    return rtl::FormatDateTime(" dd-mm-yyyy", From) + " " + TranslateText("t/m") + " " +
+           rtl::FormatDateTime("dd-mm-yyyy ", Until);
+}
+
+std::string PeriodFromUntilText(int32_t From, int32_t Until)
+{
+    return TranslateText("Periode") + " " + std::to_string(From) + " " + TranslateText("t/m") + " " +
+           std::to_string(Until);
+}
+
+std::string JoinComma(const std::vector<std::string>& Values)
+{
+    rtl::TStringList list;
+    for (const std::string& v : Values)
+        list.Add(v);
+    return list.CommaText();
+}
+
+std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session)
+{
+    bool function2 = false, districts = false;
+    std::string rayons;
+    if (Session) {
+        function2 = !Session->HasUserRight(21480) && Session->HasActivity(21480);
+        districts = !Session->HasUserRight(21482) && Session->HasActivity(21481);
+        if (districts) {
+            rtl::TStringList* list = Session->GetUserRayons();
+            std::vector<std::string> ids;
+            for (int32_t i = 0; i < list->Count(); ++i)
+                ids.push_back(report::SqlValue(list->Strings(i)));
+            rayons = ids.empty() ? "null" : JoinComma(ids);
+        }
+    }
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    std::string sql = "Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH";
+    std::vector<std::string> conditions;
+    if (districts) {
+        sql += " left join tbl_werknemer_rayon on (WR_REL_ID = WE_REL_ID)";
+        conditions.push_back("(WR_RAYON in (" + rayons + "))");
+    }
+    if (function2)
+        conditions.push_back("(WE_KODE_FUNCTIE = 2)");
+    for (size_t i = 0; i < conditions.size(); ++i)
+        sql += (i == 0 ? " where " : " and ") + conditions[i];
+    query->SQL()->SetText(sql);
+    query->Open();
+    std::vector<std::string> numbers;
+    for (; !query->Eof(); query->Next())
+        numbers.push_back(query->Fields()->Fields(0)->AsString());
+    return numbers;
+}
+
+// ---- previous year
+
+TPreviousYearDatabase::~TPreviousYearDatabase() { Close(); }
+
+std::string TPreviousYearDatabase::DatabaseName()
+{
+    rtl::Owned<TDmInstellingen> settings(rtl::New<TDmInstellingen>());
+    return settings->GetSetting("DatabaseNamePreviousYear", "", 0, 0);
+}
+
+TUniKvConnection* TPreviousYearDatabase::Open()
+{
+    if (FConnection)
+        return nullptr;
+    const std::string name = DatabaseName();
+    if (name.empty())
+        return nullptr;  // no previous year configured
+    const TLocalConfiguration& config = LocalConfig();
+    const std::string location = config.DatabaseLocation.empty() ? config.LocalHost : config.DatabaseLocation;
+    FConnection = AlgOpenConnection(name, location, config.TypeServer, config.UseLogonFile,
+                                    config.DataFolder + "/kvlogon.ini");
+    if (FConnection)
+        FConnection->FreeNotification(this);
+    return FConnection;
+}
+
+void TPreviousYearDatabase::Close()
+{
+    TUniKvConnection* connection = FConnection;
+    if (!connection)
+        return;
+    FConnection = nullptr;
+    connection->RemoveFreeNotification(this);
+    connection->Disconnect();
+    rtl::Destroy(connection);
+}
+
+void TPreviousYearDatabase::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
+{
+    rtl::TComponent::Notification(AComponent, Operation);
+    if (Operation == rtl::opRemove && AComponent == FConnection)
+        FConnection = nullptr;
+}
+
+}  // namespace reportfn

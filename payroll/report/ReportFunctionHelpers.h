@@ -1,0 +1,91 @@
+// What the report functions of the design reports (TDMKVDesignReport) and of
+// the wage reports (TdmWageReports) answer alike: the functions of the same
+// name and the same behaviour, the dataset moves and look-ups (each module
+// finds its datasets its own way and says what a missing one answers), the
+// period texts, the employees a user may see and the previous year's
+// database.
+#pragma once
+
+#include "Component.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TDMKorVane;
+class TKVSession;
+class TUniKvConnection;
+namespace db {
+class TDataSet;
+class Variant;
+}  // namespace db
+
+namespace reportfn {
+
+// An argument as text (Null: empty), as a whole number (Null: 0), as a date
+// (Null: 0).
+std::string Text(const db::Variant& V);
+int32_t Int(const db::Variant& V);
+double Date(const db::Variant& V);
+
+// Answers the functions that mean the same in every report module: the
+// organisation units (UseOrganization, OrginzationRelationTypes,
+// OrgUnitRelationName, OrgUnitComNbr, OrgUnitAddress), the user (UserCode,
+// GetUserName), the application (GetAppInfo, GetProductName), the
+// translations, StringReplace, UseEmployeeListName, RoundWithDecimals,
+// CurrencyToText, CurrencyLeftAlignedWithAsteriks and
+// SplitIdsInSmallerChuncks (negated and quoted when its fourth and fifth
+// arguments say so). Handled is false for any other name.
+db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, std::vector<db::Variant>& P,
+                                 bool& Handled);
+
+// DatasetOpen, DatasetFirst, DatasetNext (1 when done), DatasetEOF (1 at the
+// end, else 0) and IsDatasetOpen on Data. A missing dataset or an error
+// answers the failure value: 0, False for IsDatasetOpen, and MissingEof for
+// DatasetEOF.
+db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t MissingEof);
+
+// Locates Value in Fields of Data (no options): whether a row was found, or
+// true whatever it found when AnswerTrue; false on an error (a closed
+// dataset, an unknown field).
+bool LookupRow(db::TDataSet* Data, const std::string& Fields, const db::Variant& Value, bool AnswerTrue);
+// Gives Data the filter text and switches filtering on.
+void SetFilterText(db::TDataSet* Data, const std::string& Filter);
+
+// " dd-mm-yyyy t/m dd-mm-yyyy " and "Periode From t/m Until" (the words
+// translated).
+std::string DateFromUntilText(double From, double Until);
+std::string PeriodFromUntilText(int32_t From, int32_t Until);
+
+// Every employee number, restricted for a user who lacks right 21482 but has
+// activity 21481 to the user's districts, and for one who lacks right 21480
+// but has activity 21480 to function code 2.
+std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session);
+// The values as comma text.
+std::string JoinComma(const std::vector<std::string>& Values);
+
+// The previous year's database: its name is the setting
+// "DatabaseNamePreviousYear"; one connection at a time, freed with its owner.
+class TPreviousYearDatabase : public rtl::TComponent {
+    RTL_DECLARE_CLASS(TPreviousYearDatabase)
+public:
+    explicit TPreviousYearDatabase(rtl::TComponent* AOwner = nullptr) : rtl::TComponent(AOwner) {}
+    ~TPreviousYearDatabase() override;
+
+    static std::string DatabaseName();
+    // Opens the connection at the configured database location with the
+    // logon file "kvlogon.ini"; nil when one is open already or no previous
+    // year is configured.
+    TUniKvConnection* Open();
+    // Disconnects and frees the connection.
+    void Close();
+    TUniKvConnection* Connection() const { return FConnection; }
+
+protected:
+    void Notification(rtl::TComponent* AComponent, rtl::TOperation Operation) override;
+
+private:
+    TUniKvConnection* FConnection = nullptr;
+};
+
+}  // namespace reportfn
