@@ -562,34 +562,53 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
         FRoot->Reset();
         DropFlat();
     }
-    // Kept between calls (a walk never starts another one), so that the
-    // common change, a value read by a few expressions, allocates nothing.
-    // A dependant that has no dependants of its own is done with when its
-    // references are reset: only the others go on the work list.
+    FInvalidating = true;
+    // The direct dependants first; most have no dependants of their own (a
+    // value read by a few expressions), and then the walk ends here.
+    bool further = false;
+    for (TkelExpressionReferenceItem* link : FDependants.Items) {
+        TkelExpressionState* dependant = link->GetState();
+        dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+        dependant->FDirty = true;
+        further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
+    }
+    if (further)
+        InvalidateFurther(pass);
+    FInvalidating = false;
+}
+
+// The dependants of the direct dependants and onwards, with a work list
+// instead of recursion; every reference beyond the first step resets types.
+void TkelExpressionState::InvalidateFurther(uint32_t Pass)
+{
+    // Kept between calls (a walk never starts another one), so that a change
+    // allocates nothing. A dependant that has no dependants of its own is done
+    // with when its references are reset: only the others go on the work list.
     thread_local std::vector<TkelExpressionState*> pending;
     thread_local std::vector<TkelExpressionState*> met;
     pending.clear();
     met.clear();
-    FInvalidating = true;
-    for (TkelExpressionState* state = this;;) {
-        // Only the references to this state itself may keep their types.
-        const uint32_t keep = state == this ? keepTypesPass : 0;
-        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
+    auto schedule = [](TkelExpressionState* Of) {
+        for (TkelExpressionReferenceItem* link : Of->FDependants.Items) {
             TkelExpressionState* dependant = link->GetState();
-            dependant->ForgetReferences(link->References(), pass, keep);
-            dependant->FDirty = true;
             if (dependant->FInvalidating || dependant->FDependants.Items.empty())
                 continue;
             dependant->FInvalidating = true;
             pending.push_back(dependant);
         }
-        if (pending.empty())
-            break;
-        state = pending.back();
+    };
+    schedule(this);
+    while (!pending.empty()) {
+        TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
+        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
+            TkelExpressionState* dependant = link->GetState();
+            dependant->ForgetReferences(link->References(), Pass, 0);
+            dependant->FDirty = true;
+        }
+        schedule(state);
     }
-    FInvalidating = false;
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
 }

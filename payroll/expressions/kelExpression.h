@@ -305,6 +305,8 @@ private:
     }
     // KeepType: this state's type cannot have changed (a number took a number).
     void InvalidateValues(bool KeepType);
+    // The walk beyond the direct dependants of this state (InvalidateValues).
+    void InvalidateFurther(uint32_t Pass);
     // Evaluation would compute (or parse) rather than answer the cache.
     bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const
     {

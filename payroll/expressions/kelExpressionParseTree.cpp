@@ -4,8 +4,10 @@
 #include "SysUtils.h"
 #include "kelList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 RTL_IMPLEMENT_CLASS(EDivisionByZero, EkelExpressionException)
@@ -297,6 +299,26 @@ void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
     }
 }
 
+TExpressionNode* TExpressionChildren::at(size_t Index) const
+{
+    if (Index >= FSize)
+        throw std::out_of_range("TExpressionChildren::at");
+    return FData[Index];
+}
+
+void TExpressionChildren::Grow()
+{
+    if (FSize < FCapacity)
+        return;
+    const uint32_t capacity = FCapacity * 2;
+    auto* data = new TExpressionNode*[capacity];
+    std::copy(FData, FData + FSize, data);
+    if (FData != FInline)
+        delete[] FData;
+    FData = data;
+    FCapacity = capacity;
+}
+
 TExpressionNode* TExpressionNode::Child(int32_t Index) const
 {
     return FChildren.at(static_cast<size_t>(Index));
@@ -304,11 +326,9 @@ TExpressionNode* TExpressionNode::Child(int32_t Index) const
 
 void TExpressionNode::AddChild(TExpressionNode* Node)
 {
-    if (FChildren.empty())
-        FChildren.reserve(2);  // most nodes have one or two operands
-    FChildren.push_back(nullptr);  // may allocate: before the reference is taken
+    FChildren.Grow();  // may allocate: before the reference is taken
     Node->_ItemAddRef();
-    FChildren.back() = Node;
+    FChildren.Append(Node);
     Node->FParent = this;
 }
 
@@ -393,23 +413,25 @@ void TConditionalNode::Add(TExpressionNode* Guard, TExpressionNode* Value)
 {
     AddChild(Guard);
     AddChild(Value);
-    FGuards.push_back(Guard);
-    FValues.push_back(Value);
 }
 
 int32_t TConditionalNode::PairCount() const
 {
-    return static_cast<int32_t>(FGuards.size());
+    return static_cast<int32_t>(FChildren.size() / 2);
 }
 
 TExpressionNode* TConditionalNode::Guard(int32_t Index) const
 {
-    return FGuards.at(static_cast<size_t>(Index));
+    if (Index < 0 || Index >= PairCount())
+        throw std::out_of_range("TConditionalNode::Guard");
+    return FChildren[2 * static_cast<size_t>(Index)];
 }
 
 TExpressionNode* TConditionalNode::Value(int32_t Index) const
 {
-    return FValues.at(static_cast<size_t>(Index));
+    if (Index < 0 || Index >= PairCount())
+        throw std::out_of_range("TConditionalNode::Value");
+    return FChildren[2 * static_cast<size_t>(Index) + 1];
 }
 
 // The type of the value of the first Boolean guard that holds (a guard that
