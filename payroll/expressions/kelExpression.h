@@ -155,6 +155,11 @@ public:
     // Where the link stands in its state's list of links.
     size_t Slot() const { return FSlot; }
     void SetSlot(size_t Value) { FSlot = Value; }
+    // Links are made in pairs (a dependency and the dependant link back): where
+    // the partner stands in the other state's list, or NoMirror.
+    static constexpr size_t NoMirror = SIZE_MAX;
+    size_t Mirror() const { return FMirror; }
+    void SetMirror(size_t Value) { FMirror = Value; }
 
 private:
     TkelExpression* FExpression = nullptr;
@@ -162,6 +167,7 @@ private:
     TkelExpressionState* FState = nullptr;
     std::vector<TExpressionNode*> FReferences;
     size_t FSlot = 0;
+    size_t FMirror = NoMirror;
 };
 
 class TkelExpression : public TkelNameOrderedItem,
@@ -343,21 +349,41 @@ private:
     // and knowing its slot. A state with many links (a value many expressions
     // use has many dependants) also has an index by state, so that linking and
     // unlinking do not scan them; the ordered set is made only when asked for.
+    //
+    // The dependant link of a pair is found from its dependency link (its
+    // mirror), so that a value with many dependants needs no index of them:
+    // only dependency lists are indexed.
     struct TLinks {
-        TLinks() = default;
+        TLinks(TkelExpressionState* Owner, bool Dependants) : Owner(Owner), Dependants(Dependants) {}
         TLinks(const TLinks&) = delete;
         TLinks& operator=(const TLinks&) = delete;
         ~TLinks();
 
+        TkelExpressionState* const Owner;  // the state this list is a member of
+        const bool Dependants;
         std::vector<TkelExpressionReferenceItem*> Items;
         std::unique_ptr<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>> ByState;
         TkelNameOrderedSet* View = nullptr;
+        size_t Lone = 0;  // links without a partner
 
         TkelExpressionReferenceItem* Find(const TkelExpressionState* State) const;
         bool Has(const TkelExpressionState* State) const { return Find(State) != nullptr; }
         // The ordered set goes (it no longer shows the links).
         void Changed();
     };
+    // The list of the state at Link's other end that holds Link's partner.
+    static TLinks& OtherSide(const TLinks& Links, const TkelExpressionReferenceItem* Link);
+    // Link's partner, or nil.
+    static TkelExpressionReferenceItem* Partner(const TLinks& Links, const TkelExpressionReferenceItem* Link);
+    // A new link to State at the end of Links, without a partner.
+    static TkelExpressionReferenceItem* Append(TLinks& Links, TkelExpressionState* State);
+    static void Pair(TLinks& A, TkelExpressionReferenceItem* InA, TLinks& B, TkelExpressionReferenceItem* InB);
+    // The link at Slot goes; its partner stays without one.
+    static void RemoveAt(TLinks& Links, size_t Slot);
+    // The partner of Link (a link of Links) goes from the other state's list.
+    static void DropPartner(TLinks& Links, TkelExpressionReferenceItem* Link);
+    // The state at Link's other end has the link back.
+    static bool HasPartner(const TLinks& Links, const TkelExpressionReferenceItem* Link);
     static void Clear(TLinks& Links);
     static TkelNameOrderedSet* OrderedView(TLinks& Links);
     // The link to State, made when there is none.
