@@ -7,10 +7,12 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 RTL_IMPLEMENT_CLASS(ECircularReference, EkelExpressionException)
@@ -35,6 +37,28 @@ std::string ExpressionTypeName(TExpressionType Type)
     case TNil: return "nil";
     }
     return "unkown";
+}
+
+// ---------------------------------------------------------------- TExpressionNodeList
+
+TExpressionNode* TExpressionNodeList::at(size_t Index) const
+{
+    if (Index >= FSize)
+        throw std::out_of_range("TExpressionNodeList::at");
+    return FData[Index];
+}
+
+void TExpressionNodeList::Grow()
+{
+    if (FSize < FCapacity)
+        return;
+    const uint32_t capacity = FCapacity * 2;
+    auto* data = new TExpressionNode*[capacity];
+    std::copy(FData, FData + FSize, data);
+    if (FData != FInline)
+        delete[] FData;
+    FData = data;
+    FCapacity = capacity;
 }
 
 // ---------------------------------------------------------------- TkelExpressionEvaluator
@@ -693,7 +717,7 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         state->FInvalidating = false;
 }
 
-void TkelExpressionState::ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass,
+void TkelExpressionState::ForgetReferences(const TExpressionNodeList& References, uint32_t Pass,
                                            uint32_t KeepTypesPass)
 {
     // A state whose calculation stands (its tree calculated and checked) and
@@ -775,7 +799,9 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     FParseEvaluator = Evaluator;
     FNeedsParse = false;
 
-    for (TkelExpressionState* state : StatesOf(FDependencies)) {
+    // (Neither call changes the links.)
+    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
+        TkelExpressionState* state = link->GetState();
         state->GetExpression()->SetTree(FTree);
         state->SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
     }

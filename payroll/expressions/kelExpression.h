@@ -50,6 +50,45 @@ RTL_DECLARE_EXCEPTION(ECircularReference, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
 
+// Parse tree nodes in a list that holds up to two in itself (a node's operands,
+// the reference nodes that read one state: mostly one or two) and more in an
+// array of its own.
+class TExpressionNodeList {
+public:
+    TExpressionNodeList() = default;
+    TExpressionNodeList(const TExpressionNodeList&) = delete;
+    TExpressionNodeList& operator=(const TExpressionNodeList&) = delete;
+    ~TExpressionNodeList()
+    {
+        if (FData != FInline)
+            delete[] FData;
+    }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    TExpressionNode* const* begin() const { return FData; }
+    TExpressionNode* const* end() const { return FData + FSize; }
+    TExpressionNode* operator[](size_t Index) const { return FData[Index]; }
+    // std::out_of_range beyond the last node.
+    TExpressionNode* at(size_t Index) const;
+    // Room for one more node; may allocate (and raise) but changes nothing then.
+    void Grow();
+    // Appends after Grow made room.
+    void Append(TExpressionNode* Node) { FData[FSize++] = Node; }
+    void push_back(TExpressionNode* Node)
+    {
+        Grow();
+        Append(Node);
+    }
+    void clear() { FSize = 0; }
+
+private:
+    TExpressionNode* FInline[2] = {nullptr, nullptr};
+    TExpressionNode** FData = FInline;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = 2;
+};
+
 // What a node is to the flat form (TFlatForm): the kinds it calculates itself.
 enum class TFlatOp : uint8_t {
     None,  // a kind only the tree calculates (conditionals, and/or, Exists, paths)
@@ -151,7 +190,7 @@ public:
     TkelExpressionState* GetState() const { return FState; }
     // On a dependant link: the reference nodes of the referring state's parse
     // tree that point at this state, so that a change resets just their paths.
-    std::vector<TExpressionNode*>& References() { return FReferences; }
+    TExpressionNodeList& References() { return FReferences; }
     // Where the link stands in its state's list of links.
     size_t Slot() const { return FSlot; }
     void SetSlot(size_t Value) { FSlot = Value; }
@@ -165,7 +204,7 @@ private:
     TkelExpression* FExpression = nullptr;
     std::string FName;
     TkelExpressionState* FState = nullptr;
-    std::vector<TExpressionNode*> FReferences;
+    TExpressionNodeList FReferences;
     size_t FSlot = 0;
     size_t FMirror = NoMirror;
 };
@@ -344,7 +383,7 @@ private:
     // The reference nodes References read a state that changed: with a flat
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
-    void ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass, uint32_t KeepTypesPass);
+    void ForgetReferences(const TExpressionNodeList& References, uint32_t Pass, uint32_t KeepTypesPass);
     // The links of one direction, in no order, each holding one item reference
     // and knowing its slot. A state with many links (a value many expressions
     // use has many dependants) also has an index by state, so that linking and

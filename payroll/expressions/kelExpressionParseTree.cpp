@@ -4,7 +4,6 @@
 #include "SysUtils.h"
 #include "kelList.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -297,26 +296,6 @@ void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
         if (types)
             node->FTypeCalculated = false;
     }
-}
-
-TExpressionNode* TExpressionChildren::at(size_t Index) const
-{
-    if (Index >= FSize)
-        throw std::out_of_range("TExpressionChildren::at");
-    return FData[Index];
-}
-
-void TExpressionChildren::Grow()
-{
-    if (FSize < FCapacity)
-        return;
-    const uint32_t capacity = FCapacity * 2;
-    auto* data = new TExpressionNode*[capacity];
-    std::copy(FData, FData + FSize, data);
-    if (FData != FInline)
-        delete[] FData;
-    FData = data;
-    FCapacity = capacity;
 }
 
 TExpressionNode* TExpressionNode::Child(int32_t Index) const

@@ -90,38 +90,6 @@ double ApplyRounding(int32_t Decimals, uint8_t Mode, double X);
 
 // ---------------------------------------------------------------- nodes
 
-// The operands of a node: up to two held in the node itself (most nodes have
-// one or two), more in an array of their own.
-class TExpressionChildren {
-public:
-    TExpressionChildren() = default;
-    TExpressionChildren(const TExpressionChildren&) = delete;
-    TExpressionChildren& operator=(const TExpressionChildren&) = delete;
-    ~TExpressionChildren()
-    {
-        if (FData != FInline)
-            delete[] FData;
-    }
-
-    size_t size() const { return FSize; }
-    bool empty() const { return FSize == 0; }
-    TExpressionNode* const* begin() const { return FData; }
-    TExpressionNode* const* end() const { return FData + FSize; }
-    TExpressionNode* operator[](size_t Index) const { return FData[Index]; }
-    // std::out_of_range beyond the last operand.
-    TExpressionNode* at(size_t Index) const;
-    // Room for one more operand; may allocate (and raise) but changes nothing then.
-    void Grow();
-    // Appends after Grow made room.
-    void Append(TExpressionNode* Node) { FData[FSize++] = Node; }
-
-private:
-    TExpressionNode* FInline[2] = {nullptr, nullptr};
-    TExpressionNode** FData = FInline;
-    uint32_t FSize = 0;
-    uint32_t FCapacity = 2;
-};
-
 class TExpressionNode : public TkelItem {
     RTL_DECLARE_CLASS(TExpressionNode)
 public:
@@ -190,7 +158,7 @@ protected:
     TExpressionType FType = TUnknown;
     double FValue = 0;
     TkelExpressionEvaluator* FEvaluator;
-    TExpressionChildren FChildren;
+    TExpressionNodeList FChildren;
     TExpressionNode* FParent = nullptr;
     TBinaryOperatorNode* FBinary = nullptr;
     bool FVisiting = false;
