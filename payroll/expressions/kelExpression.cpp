@@ -1043,6 +1043,12 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
 {
     if (TEvaluationSession::Current())
         return EvaluateHere(Evaluator);
+    // A flat form runs without the work list: it nests no calculation of its
+    // own, and a reference it asks starts the outermost evaluation there, as
+    // this one would have (the events are the same; only the stack the work
+    // list measures starts a few frames further in).
+    if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
+        return EvaluateHere(Evaluator);
     return Drive(Evaluator, false);
 }
 

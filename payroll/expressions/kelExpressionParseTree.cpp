@@ -1039,8 +1039,12 @@ double TFlatForm::Run(TExpressionNode* Root) const
 {
     double stack[MaxFlatStack];
     int32_t top = 0;
-    for (size_t i = 0; i < FSteps.size(); ++i) {
-        const TStep& step = FSteps[i];
+    // The bounds in locals: a value stored in a node cannot move the steps.
+    const TStep* const first = FSteps.data();
+    const TStep* const last = first + FSteps.size();
+    for (const TStep* at = first; at != last; ++at) {
+        const TStep& step = *at;
+        const size_t i = static_cast<size_t>(at - first);
         TExpressionNode* node = step.Node;
         double value;
         switch (step.Op) {
