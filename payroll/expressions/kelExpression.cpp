@@ -672,7 +672,13 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     bool further = false;
     for (TkelExpressionReferenceItem* link : FDependants.Items) {
         TkelExpressionState* dependant = link->GetState();
-        dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+        if (keepTypesPass && !dependant->FFlat.Empty()) {
+            // What ForgetReferences does for a reader with a flat form.
+            for (TExpressionNode* node : link->References())
+                node->ForgetValue();
+        } else {
+            dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+        }
         dependant->FDirty = true;
         further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
     }
@@ -1044,9 +1050,9 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     if (TEvaluationSession::Current())
         return EvaluateHere(Evaluator);
     // A flat form runs without the work list: it nests no calculation of its
-    // own, and a reference it asks starts the outermost evaluation there, as
-    // this one would have (the events are the same; only the stack the work
-    // list measures starts a few frames further in).
+    // own, and a reference it asks starts the work list there
+    // (EvaluateReferenced), as this evaluation would have: the events are the
+    // same; only the stack the work list measures starts a few frames in.
     if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
         return EvaluateHere(Evaluator);
     return Drive(Evaluator, false);
@@ -1082,7 +1088,9 @@ double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluato
         return value;
     if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};
-    return Evaluate(Evaluator);
+    // A reference asked by a flat form that runs without the work list starts
+    // it here, so that a chain of references is measured from this point on.
+    return session ? EvaluateHere(Evaluator) : Drive(Evaluator, false);
 }
 
 TExpressionType TkelExpressionState::ReferencedType(bool Deep)
