@@ -7,12 +7,10 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
-#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 RTL_IMPLEMENT_CLASS(ECircularReference, EkelExpressionException)
@@ -37,28 +35,6 @@ std::string ExpressionTypeName(TExpressionType Type)
     case TNil: return "nil";
     }
     return "unkown";
-}
-
-// ---------------------------------------------------------------- TExpressionNodeList
-
-TExpressionNode* TExpressionNodeList::at(size_t Index) const
-{
-    if (Index >= FSize)
-        throw std::out_of_range("TExpressionNodeList::at");
-    return FData[Index];
-}
-
-void TExpressionNodeList::Grow()
-{
-    if (FSize < FCapacity)
-        return;
-    const uint32_t capacity = FCapacity * 2;
-    auto* data = new TExpressionNode*[capacity];
-    std::copy(FData, FData + FSize, data);
-    if (FData != FInline)
-        delete[] FData;
-    FData = data;
-    FCapacity = capacity;
 }
 
 // ---------------------------------------------------------------- TkelExpressionEvaluator

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,15 +51,15 @@ RTL_DECLARE_EXCEPTION(ECircularReference, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
 
-// Parse tree nodes in a list that holds up to two in itself (a node's operands,
-// the reference nodes that read one state: mostly one or two) and more in an
-// array of its own.
-class TExpressionNodeList {
+// Parse tree nodes in a list that holds up to Inline of them in itself and
+// more in an array of its own.
+template <uint32_t Inline>
+class TExpressionNodes {
 public:
-    TExpressionNodeList() = default;
-    TExpressionNodeList(const TExpressionNodeList&) = delete;
-    TExpressionNodeList& operator=(const TExpressionNodeList&) = delete;
-    ~TExpressionNodeList()
+    TExpressionNodes() = default;
+    TExpressionNodes(const TExpressionNodes&) = delete;
+    TExpressionNodes& operator=(const TExpressionNodes&) = delete;
+    ~TExpressionNodes()
     {
         if (FData != FInline)
             delete[] FData;
@@ -69,10 +70,27 @@ public:
     TExpressionNode* const* begin() const { return FData; }
     TExpressionNode* const* end() const { return FData + FSize; }
     TExpressionNode* operator[](size_t Index) const { return FData[Index]; }
+    TExpressionNode* back() const { return FData[FSize - 1]; }
     // std::out_of_range beyond the last node.
-    TExpressionNode* at(size_t Index) const;
+    TExpressionNode* at(size_t Index) const
+    {
+        if (Index >= FSize)
+            throw std::out_of_range("TExpressionNodes::at");
+        return FData[Index];
+    }
     // Room for one more node; may allocate (and raise) but changes nothing then.
-    void Grow();
+    void Grow()
+    {
+        if (FSize < FCapacity)
+            return;
+        auto* data = new TExpressionNode*[2 * size_t(FCapacity)];
+        for (uint32_t i = 0; i < FSize; ++i)
+            data[i] = FData[i];
+        if (FData != FInline)
+            delete[] FData;
+        FData = data;
+        FCapacity *= 2;
+    }
     // Appends after Grow made room.
     void Append(TExpressionNode* Node) { FData[FSize++] = Node; }
     void push_back(TExpressionNode* Node)
@@ -80,14 +98,18 @@ public:
         Grow();
         Append(Node);
     }
+    void pop_back() { --FSize; }
     void clear() { FSize = 0; }
 
 private:
-    TExpressionNode* FInline[2] = {nullptr, nullptr};
+    TExpressionNode* FInline[Inline] = {};
     TExpressionNode** FData = FInline;
     uint32_t FSize = 0;
-    uint32_t FCapacity = 2;
+    uint32_t FCapacity = Inline;
 };
+
+// A node's operands, the reference nodes that read one state: mostly one or two.
+using TExpressionNodeList = TExpressionNodes<2>;
 
 // What a node is to the flat form (TFlatForm): the kinds it calculates itself.
 enum class TFlatOp : uint8_t {

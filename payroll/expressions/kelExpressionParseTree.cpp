@@ -166,7 +166,7 @@ namespace {
 
 // The nodes whose last reference a destructor further out will drop: freeing
 // a long chain is a loop instead of a recursion.
-thread_local std::vector<TExpressionNode*>* releasing = nullptr;
+thread_local TExpressionNodes<16>* releasing = nullptr;
 
 // The nodes still to visit of a reset, shared by the nested walks.
 thread_local std::vector<TExpressionNode*> resetStack;
@@ -177,7 +177,7 @@ TExpressionNode::TExpressionNode(TkelExpressionEvaluator* Evaluator) : FEvaluato
 
 TExpressionNode::~TExpressionNode()
 {
-    std::vector<TExpressionNode*> pending;
+    TExpressionNodes<16> pending;  // a parse tree of typical size allocates nothing here
     const bool outermost = !releasing;
     if (outermost)
         releasing = &pending;
