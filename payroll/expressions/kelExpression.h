@@ -407,13 +407,11 @@ private:
     // the rest anew), else their paths up to the root are reset.
     void ForgetReferences(const TExpressionNodeList& References, uint32_t Pass, uint32_t KeepTypesPass);
     // The links of one direction, in no order, each holding one item reference
-    // and knowing its slot. A state with many links (a value many expressions
-    // use has many dependants) also has an index by state, so that linking and
-    // unlinking do not scan them; the ordered set is made only when asked for.
-    //
-    // The dependant link of a pair is found from its dependency link (its
-    // mirror), so that a value with many dependants needs no index of them:
-    // only dependency lists are indexed.
+    // and knowing its slot; the ordered set is made only when asked for. Links
+    // are made in pairs, and the dependant link of a pair is found from its
+    // dependency link (its mirror), so that a value many expressions use needs
+    // no index of its dependants. A dependency list with many links has an
+    // index by state, so that linking does not scan it.
     struct TLinks {
         TLinks(TkelExpressionState* Owner, bool Dependants) : Owner(Owner), Dependants(Dependants) {}
         TLinks(const TLinks&) = delete;
