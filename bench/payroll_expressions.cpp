@@ -175,9 +175,12 @@ void BM_ChangeOne(benchmark::State& state)
     double check = 0;
     for (TkelExpression* reader : readers)
         check += evaluator->Evaluate(reader);
+    // The texts made once: building a string in the loop would be the
+    // benchmark's own cost, which muparser's assignment of a double does not pay.
+    const std::string texts[] = {kValueTexts[0], kValueTexts[1]};
     size_t step = 0;
     for (auto _ : state) {
-        v->SetExpressionText(kValueTexts[++step & 1]);
+        v->SetExpressionText(texts[++step & 1]);
         check += evaluator->Evaluate(readers[0]);
     }
     benchmark::DoNotOptimize(check);

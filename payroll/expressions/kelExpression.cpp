@@ -321,7 +321,7 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
-      FDependants(), FDependencies()
+      FDependants(this, true), FDependencies(this, false)
 {
 }
 
@@ -335,27 +335,31 @@ void TkelExpressionState::BeforeDestruction()
 {
     TkelItem::BeforeDestruction();
     FreeRoot();
-    // Links are taken out before anyone is told, so that no call below finds
-    // this state again.
-    std::vector<TkelExpressionState*> dependencies = StatesOf(FDependencies);
-    std::vector<TkelExpressionState*> dependants = StatesOf(FDependants);
+    // The links back to this state in the states it depends on go before
+    // anyone is told, so that no call below finds this state again. (Taking
+    // out a partner moves links of other states only: this state's lists stay
+    // as they are until they are cleared.)
+    for (TkelExpressionReferenceItem* link : FDependencies.Items)
+        if (link->GetState() != this)
+            DropPartner(FDependencies, link);
+    for (TkelExpressionReferenceItem* link : FDependants.Items) {
+        TkelExpressionState* state = link->GetState();
+        if (state == this || !HasPartner(FDependants, link))
+            continue;
+        state->FreeRoot();  // its reference nodes point at this state's expression
+        DropPartner(FDependants, link);
+        if (!state->FDropping)
+            state->Invalidate();
+    }
     Clear(FDependencies);
     Clear(FDependants);
-    for (TkelExpressionState* state : dependencies)
-        if (state != this)
-            Unlink(state->FDependants, this);
-    for (TkelExpressionState* state : dependants) {
-        if (state == this || !state->FDependencies.Has(this))
-            continue;
-        if (state->FDropping) {
-            state->FreeRoot();  // its reference nodes point at this state's expression
-            Unlink(state->FDependencies, this);
-            continue;
-        }
-        state->FreeRoot();
-        Unlink(state->FDependencies, this);
-        state->Invalidate();
-    }
+}
+
+bool TkelExpressionState::HasPartner(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+{
+    if (Partner(Links, Link))
+        return true;
+    return OtherSide(Links, Link).Has(Links.Owner);
 }
 
 bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
@@ -372,9 +376,13 @@ void TkelExpressionState::FreeRoot()
     FRoot = nullptr;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        if (TkelExpressionReferenceItem* back = link->GetState()->FDependants.Find(this))
+    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
+        TkelExpressionReferenceItem* back = Partner(FDependencies, link);
+        if (!back)
+            back = link->GetState()->FDependants.Find(this);
+        if (back)
             back->References().clear();
+    }
     root->Free();
 }
 
@@ -414,17 +422,18 @@ void TkelExpressionState::TLinks::Changed()
     }
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+TkelExpressionReferenceItem* TkelExpressionState::Append(TLinks& Links, TkelExpressionState* State)
 {
-    if (TkelExpressionReferenceItem* found = Links.Find(State))
-        return found;
     auto* link = rtl::New<TkelExpressionReferenceItem>(State);
     link->_ItemAddRef();
     link->SetSlot(Links.Items.size());
     Links.Items.push_back(link);
+    ++Links.Lone;
+    // Dependency lists are searched by state; dependant lists are reached
+    // through the partners.
     if (Links.ByState) {
         Links.ByState->emplace(State, link);
-    } else if (Links.Items.size() >= kLinksIndexedFrom) {
+    } else if (!Links.Dependants && Links.Items.size() >= kLinksIndexedFrom) {
         Links.ByState = std::make_unique<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>>();
         for (TkelExpressionReferenceItem* item : Links.Items)
             Links.ByState->emplace(item->GetState(), item);
@@ -433,34 +442,95 @@ TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpres
     return link;
 }
 
+TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+{
+    if (TkelExpressionReferenceItem* found = Links.Find(State))
+        return found;
+    return Append(Links, State);
+}
+
+TkelExpressionState::TLinks& TkelExpressionState::OtherSide(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+{
+    TkelExpressionState* state = Link->GetState();
+    return Links.Dependants ? state->FDependencies : state->FDependants;
+}
+
+TkelExpressionReferenceItem* TkelExpressionState::Partner(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+{
+    const size_t mirror = Link->Mirror();
+    if (mirror == TkelExpressionReferenceItem::NoMirror)
+        return nullptr;
+    const TLinks& other = OtherSide(Links, Link);
+    if (mirror >= other.Items.size())
+        return nullptr;
+    TkelExpressionReferenceItem* partner = other.Items[mirror];
+    return partner->GetState() == Links.Owner && partner->Mirror() == Link->Slot() ? partner : nullptr;
+}
+
+void TkelExpressionState::Pair(TLinks& A, TkelExpressionReferenceItem* InA, TLinks& B, TkelExpressionReferenceItem* InB)
+{
+    if (InA->Mirror() == TkelExpressionReferenceItem::NoMirror)
+        --A.Lone;
+    if (InB->Mirror() == TkelExpressionReferenceItem::NoMirror)
+        --B.Lone;
+    InA->SetMirror(InB->Slot());
+    InB->SetMirror(InA->Slot());
+}
+
+void TkelExpressionState::RemoveAt(TLinks& Links, size_t Slot)
+{
+    TkelExpressionReferenceItem* link = Links.Items[Slot];
+    if (Links.ByState)
+        Links.ByState->erase(link->GetState());
+    if (TkelExpressionReferenceItem* partner = Partner(Links, link)) {
+        partner->SetMirror(TkelExpressionReferenceItem::NoMirror);
+        ++OtherSide(Links, link).Lone;
+    } else if (link->Mirror() == TkelExpressionReferenceItem::NoMirror) {
+        --Links.Lone;
+    }
+    TkelExpressionReferenceItem* last = Links.Items.back();
+    if (last != link) {
+        // The last link moves into the slot: its partner follows it.
+        TkelExpressionReferenceItem* partner = Partner(Links, last);
+        Links.Items[Slot] = last;
+        last->SetSlot(Slot);
+        if (partner)
+            partner->SetMirror(Slot);
+    }
+    Links.Items.pop_back();
+    Links.Changed();
+    link->_ItemRelease();
+}
+
+void TkelExpressionState::DropPartner(TLinks& Links, TkelExpressionReferenceItem* Link)
+{
+    TLinks& other = OtherSide(Links, Link);
+    if (TkelExpressionReferenceItem* partner = Partner(Links, Link))
+        RemoveAt(other, partner->Slot());
+    else
+        Unlink(other, Links.Owner);  // a link made alone: searched
+}
+
 void TkelExpressionState::Clear(TLinks& Links)
 {
     Links.Changed();
     std::vector<TkelExpressionReferenceItem*> items;
     items.swap(Links.Items);
     Links.ByState.reset();
+    Links.Lone = 0;
     for (TkelExpressionReferenceItem* link : items)
         link->_ItemRelease();
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
 {
-    TkelExpressionReferenceItem* link = Links.Find(State);
-    if (!link)
-        return;
-    if (Links.ByState)
-        Links.ByState->erase(State);
-    TkelExpressionReferenceItem* last = Links.Items.back();
-    Links.Items[link->Slot()] = last;
-    last->SetSlot(link->Slot());
-    Links.Items.pop_back();
-    Links.Changed();
-    link->_ItemRelease();
+    if (TkelExpressionReferenceItem* link = Links.Find(State))
+        RemoveAt(Links, link->Slot());
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
 {
-    Unlink(Links, Link->GetState());
+    RemoveAt(Links, Link->Slot());
 }
 
 TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
@@ -512,8 +582,18 @@ void TkelExpressionState::AddDependant(TkelExpressionState* State)
 
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
-    TkelExpressionReferenceItem* back = Link(Target->FDependants, this);
-    AddDependency(Target);
+    TkelExpressionReferenceItem* forward = FDependencies.Find(Target);
+    TkelExpressionReferenceItem* back = forward ? Partner(FDependencies, forward) : nullptr;
+    if (!back) {
+        // Without a link made alone among Target's dependants, a missing
+        // dependency means a missing dependant link too: no search among them.
+        back = !forward && Target->FDependants.Lone == 0 ? Append(Target->FDependants, this)
+                                                         : Link(Target->FDependants, this);
+        if (!forward)
+            forward = Append(FDependencies, Target);
+        if (!Partner(Target->FDependants, back))
+            Pair(Target->FDependants, back, FDependencies, forward);
+    }
     back->References().push_back(Node);
 }
 
@@ -562,39 +642,64 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
         FRoot->Reset();
         DropFlat();
     }
-    // Kept between calls (a walk never starts another one), so that the
-    // common change, a value read by a few expressions, allocates nothing.
-    // A dependant that has no dependants of its own is done with when its
-    // references are reset: only the others go on the work list.
+    FInvalidating = true;
+    // The direct dependants first; most have no dependants of their own (a
+    // value read by a few expressions), and then the walk ends here.
+    bool further = false;
+    for (TkelExpressionReferenceItem* link : FDependants.Items) {
+        TkelExpressionState* dependant = link->GetState();
+        if (keepTypesPass && !dependant->FFlat.Empty()) {
+            // What ForgetReferences does for a reader with a flat form.
+            for (TExpressionNode* node : link->References())
+                node->ForgetValue();
+        } else {
+            dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+        }
+        dependant->FDirty = true;
+        further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
+    }
+    if (further)
+        InvalidateFurther(pass);
+    FInvalidating = false;
+}
+
+// The dependants of the direct dependants and onwards, with a work list
+// instead of recursion; every reference beyond the first step resets types.
+void TkelExpressionState::InvalidateFurther(uint32_t Pass)
+{
+    // Kept between calls (a walk never starts another one), so that a change
+    // allocates nothing. A dependant that has no dependants of its own is done
+    // with when its references are reset: only the others go on the work list.
     thread_local std::vector<TkelExpressionState*> pending;
     thread_local std::vector<TkelExpressionState*> met;
     pending.clear();
     met.clear();
-    FInvalidating = true;
-    for (TkelExpressionState* state = this;;) {
-        // Only the references to this state itself may keep their types.
-        const uint32_t keep = state == this ? keepTypesPass : 0;
-        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
+    auto schedule = [](TkelExpressionState* Of) {
+        for (TkelExpressionReferenceItem* link : Of->FDependants.Items) {
             TkelExpressionState* dependant = link->GetState();
-            dependant->ForgetReferences(link->References(), pass, keep);
-            dependant->FDirty = true;
             if (dependant->FInvalidating || dependant->FDependants.Items.empty())
                 continue;
             dependant->FInvalidating = true;
             pending.push_back(dependant);
         }
-        if (pending.empty())
-            break;
-        state = pending.back();
+    };
+    schedule(this);
+    while (!pending.empty()) {
+        TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
+        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
+            TkelExpressionState* dependant = link->GetState();
+            dependant->ForgetReferences(link->References(), Pass, 0);
+            dependant->FDirty = true;
+        }
+        schedule(state);
     }
-    FInvalidating = false;
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
 }
 
-void TkelExpressionState::ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass,
+void TkelExpressionState::ForgetReferences(const TExpressionNodeList& References, uint32_t Pass,
                                            uint32_t KeepTypesPass)
 {
     // A state whose calculation stands (its tree calculated and checked) and
@@ -618,14 +723,15 @@ void TkelExpressionState::ForgetReferences(const std::vector<TExpressionNode*>& 
 void TkelExpressionState::Detach()
 {
     FreeRoot();
-    for (TkelExpressionState* state : StatesOf(FDependencies))
-        if (!state->FDropping && state != this)
-            Unlink(state->FDependants, this);
-    for (TkelExpressionState* state : StatesOf(FDependants)) {
-        if (state->FDropping || state == this || !state->FDependencies.Has(this))
+    for (TkelExpressionReferenceItem* link : FDependencies.Items)
+        if (!link->GetState()->FDropping && link->GetState() != this)
+            DropPartner(FDependencies, link);
+    for (TkelExpressionReferenceItem* link : FDependants.Items) {
+        TkelExpressionState* state = link->GetState();
+        if (state->FDropping || state == this || !HasPartner(FDependants, link))
             continue;
         state->FreeRoot();
-        Unlink(state->FDependencies, this);
+        DropPartner(FDependants, link);
         state->Invalidate();
     }
     Clear(FDependencies);
@@ -659,8 +765,8 @@ void TkelExpressionState::SetSettingsUsed(uint8_t Rounding, int32_t Decimals)
 void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
 {
     FreeRoot();
-    for (TkelExpressionState* state : StatesOf(FDependencies))
-        Unlink(state->FDependants, this);
+    for (TkelExpressionReferenceItem* link : FDependencies.Items)
+        DropPartner(FDependencies, link);
     Clear(FDependencies);
 
     char separator = rtl::FormatSettings.DecimalSeparator;
@@ -675,7 +781,9 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     FParseEvaluator = Evaluator;
     FNeedsParse = false;
 
-    for (TkelExpressionState* state : StatesOf(FDependencies)) {
+    // (Neither call changes the links.)
+    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
+        TkelExpressionState* state = link->GetState();
         state->GetExpression()->SetTree(FTree);
         state->SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
     }
@@ -917,6 +1025,12 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
 {
     if (TEvaluationSession::Current())
         return EvaluateHere(Evaluator);
+    // A flat form runs without the work list: it nests no calculation of its
+    // own, and a reference it asks starts the work list there
+    // (EvaluateReferenced), as this evaluation would have: the events are the
+    // same; only the stack the work list measures starts a few frames in.
+    if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
+        return EvaluateHere(Evaluator);
     return Drive(Evaluator, false);
 }
 
@@ -950,7 +1064,9 @@ double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluato
         return value;
     if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};
-    return Evaluate(Evaluator);
+    // A reference asked by a flat form that runs without the work list starts
+    // it here, so that a chain of references is measured from this point on.
+    return session ? EvaluateHere(Evaluator) : Drive(Evaluator, false);
 }
 
 TExpressionType TkelExpressionState::ReferencedType(bool Deep)

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,66 @@ std::string ExpressionTypeName(TExpressionType Type);
 RTL_DECLARE_EXCEPTION(ECircularReference, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
+
+// Parse tree nodes in a list that holds up to Inline of them in itself and
+// more in an array of its own.
+template <uint32_t Inline>
+class TExpressionNodes {
+public:
+    TExpressionNodes() = default;
+    TExpressionNodes(const TExpressionNodes&) = delete;
+    TExpressionNodes& operator=(const TExpressionNodes&) = delete;
+    ~TExpressionNodes()
+    {
+        if (FData != FInline)
+            delete[] FData;
+    }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    TExpressionNode* const* begin() const { return FData; }
+    TExpressionNode* const* end() const { return FData + FSize; }
+    TExpressionNode* operator[](size_t Index) const { return FData[Index]; }
+    TExpressionNode* back() const { return FData[FSize - 1]; }
+    // std::out_of_range beyond the last node.
+    TExpressionNode* at(size_t Index) const
+    {
+        if (Index >= FSize)
+            throw std::out_of_range("TExpressionNodes::at");
+        return FData[Index];
+    }
+    // Room for one more node; may allocate (and raise) but changes nothing then.
+    void Grow()
+    {
+        if (FSize < FCapacity)
+            return;
+        auto* data = new TExpressionNode*[2 * size_t(FCapacity)];
+        for (uint32_t i = 0; i < FSize; ++i)
+            data[i] = FData[i];
+        if (FData != FInline)
+            delete[] FData;
+        FData = data;
+        FCapacity *= 2;
+    }
+    // Appends after Grow made room.
+    void Append(TExpressionNode* Node) { FData[FSize++] = Node; }
+    void push_back(TExpressionNode* Node)
+    {
+        Grow();
+        Append(Node);
+    }
+    void pop_back() { --FSize; }
+    void clear() { FSize = 0; }
+
+private:
+    TExpressionNode* FInline[Inline] = {};
+    TExpressionNode** FData = FInline;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = Inline;
+};
+
+// A node's operands, the reference nodes that read one state: mostly one or two.
+using TExpressionNodeList = TExpressionNodes<2>;
 
 // What a node is to the flat form (TFlatForm): the kinds it calculates itself.
 enum class TFlatOp : uint8_t {
@@ -151,17 +212,23 @@ public:
     TkelExpressionState* GetState() const { return FState; }
     // On a dependant link: the reference nodes of the referring state's parse
     // tree that point at this state, so that a change resets just their paths.
-    std::vector<TExpressionNode*>& References() { return FReferences; }
+    TExpressionNodeList& References() { return FReferences; }
     // Where the link stands in its state's list of links.
     size_t Slot() const { return FSlot; }
     void SetSlot(size_t Value) { FSlot = Value; }
+    // Links are made in pairs (a dependency and the dependant link back): where
+    // the partner stands in the other state's list, or NoMirror.
+    static constexpr size_t NoMirror = SIZE_MAX;
+    size_t Mirror() const { return FMirror; }
+    void SetMirror(size_t Value) { FMirror = Value; }
 
 private:
     TkelExpression* FExpression = nullptr;
     std::string FName;
     TkelExpressionState* FState = nullptr;
-    std::vector<TExpressionNode*> FReferences;
+    TExpressionNodeList FReferences;
     size_t FSlot = 0;
+    size_t FMirror = NoMirror;
 };
 
 class TkelExpression : public TkelNameOrderedItem,
@@ -305,6 +372,8 @@ private:
     }
     // KeepType: this state's type cannot have changed (a number took a number).
     void InvalidateValues(bool KeepType);
+    // The walk beyond the direct dependants of this state (InvalidateValues).
+    void InvalidateFurther(uint32_t Pass);
     // Evaluation would compute (or parse) rather than answer the cache.
     bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const
     {
@@ -336,26 +405,44 @@ private:
     // The reference nodes References read a state that changed: with a flat
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
-    void ForgetReferences(const std::vector<TExpressionNode*>& References, uint32_t Pass, uint32_t KeepTypesPass);
+    void ForgetReferences(const TExpressionNodeList& References, uint32_t Pass, uint32_t KeepTypesPass);
     // The links of one direction, in no order, each holding one item reference
-    // and knowing its slot. A state with many links (a value many expressions
-    // use has many dependants) also has an index by state, so that linking and
-    // unlinking do not scan them; the ordered set is made only when asked for.
+    // and knowing its slot; the ordered set is made only when asked for. Links
+    // are made in pairs, and the dependant link of a pair is found from its
+    // dependency link (its mirror), so that a value many expressions use needs
+    // no index of its dependants. A dependency list with many links has an
+    // index by state, so that linking does not scan it.
     struct TLinks {
-        TLinks() = default;
+        TLinks(TkelExpressionState* Owner, bool Dependants) : Owner(Owner), Dependants(Dependants) {}
         TLinks(const TLinks&) = delete;
         TLinks& operator=(const TLinks&) = delete;
         ~TLinks();
 
+        TkelExpressionState* const Owner;  // the state this list is a member of
+        const bool Dependants;
         std::vector<TkelExpressionReferenceItem*> Items;
         std::unique_ptr<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>> ByState;
         TkelNameOrderedSet* View = nullptr;
+        size_t Lone = 0;  // links without a partner
 
         TkelExpressionReferenceItem* Find(const TkelExpressionState* State) const;
         bool Has(const TkelExpressionState* State) const { return Find(State) != nullptr; }
         // The ordered set goes (it no longer shows the links).
         void Changed();
     };
+    // The list of the state at Link's other end that holds Link's partner.
+    static TLinks& OtherSide(const TLinks& Links, const TkelExpressionReferenceItem* Link);
+    // Link's partner, or nil.
+    static TkelExpressionReferenceItem* Partner(const TLinks& Links, const TkelExpressionReferenceItem* Link);
+    // A new link to State at the end of Links, without a partner.
+    static TkelExpressionReferenceItem* Append(TLinks& Links, TkelExpressionState* State);
+    static void Pair(TLinks& A, TkelExpressionReferenceItem* InA, TLinks& B, TkelExpressionReferenceItem* InB);
+    // The link at Slot goes; its partner stays without one.
+    static void RemoveAt(TLinks& Links, size_t Slot);
+    // The partner of Link (a link of Links) goes from the other state's list.
+    static void DropPartner(TLinks& Links, TkelExpressionReferenceItem* Link);
+    // The state at Link's other end has the link back.
+    static bool HasPartner(const TLinks& Links, const TkelExpressionReferenceItem* Link);
     static void Clear(TLinks& Links);
     static TkelNameOrderedSet* OrderedView(TLinks& Links);
     // The link to State, made when there is none.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 RTL_IMPLEMENT_CLASS(EDivisionByZero, EkelExpressionException)
@@ -165,7 +166,7 @@ namespace {
 
 // The nodes whose last reference a destructor further out will drop: freeing
 // a long chain is a loop instead of a recursion.
-thread_local std::vector<TExpressionNode*>* releasing = nullptr;
+thread_local TExpressionNodes<16>* releasing = nullptr;
 
 // The nodes still to visit of a reset, shared by the nested walks.
 thread_local std::vector<TExpressionNode*> resetStack;
@@ -176,7 +177,7 @@ TExpressionNode::TExpressionNode(TkelExpressionEvaluator* Evaluator) : FEvaluato
 
 TExpressionNode::~TExpressionNode()
 {
-    std::vector<TExpressionNode*> pending;
+    TExpressionNodes<16> pending;  // a parse tree of typical size allocates nothing here
     const bool outermost = !releasing;
     if (outermost)
         releasing = &pending;
@@ -304,11 +305,9 @@ TExpressionNode* TExpressionNode::Child(int32_t Index) const
 
 void TExpressionNode::AddChild(TExpressionNode* Node)
 {
-    if (FChildren.empty())
-        FChildren.reserve(2);  // most nodes have one or two operands
-    FChildren.push_back(nullptr);  // may allocate: before the reference is taken
+    FChildren.Grow();  // may allocate: before the reference is taken
     Node->_ItemAddRef();
-    FChildren.back() = Node;
+    FChildren.Append(Node);
     Node->FParent = this;
 }
 
@@ -393,23 +392,25 @@ void TConditionalNode::Add(TExpressionNode* Guard, TExpressionNode* Value)
 {
     AddChild(Guard);
     AddChild(Value);
-    FGuards.push_back(Guard);
-    FValues.push_back(Value);
 }
 
 int32_t TConditionalNode::PairCount() const
 {
-    return static_cast<int32_t>(FGuards.size());
+    return static_cast<int32_t>(FChildren.size() / 2);
 }
 
 TExpressionNode* TConditionalNode::Guard(int32_t Index) const
 {
-    return FGuards.at(static_cast<size_t>(Index));
+    if (Index < 0 || Index >= PairCount())
+        throw std::out_of_range("TConditionalNode::Guard");
+    return FChildren[2 * static_cast<size_t>(Index)];
 }
 
 TExpressionNode* TConditionalNode::Value(int32_t Index) const
 {
-    return FValues.at(static_cast<size_t>(Index));
+    if (Index < 0 || Index >= PairCount())
+        throw std::out_of_range("TConditionalNode::Value");
+    return FChildren[2 * static_cast<size_t>(Index) + 1];
 }
 
 // The type of the value of the first Boolean guard that holds (a guard that
@@ -1038,8 +1039,12 @@ double TFlatForm::Run(TExpressionNode* Root) const
 {
     double stack[MaxFlatStack];
     int32_t top = 0;
-    for (size_t i = 0; i < FSteps.size(); ++i) {
-        const TStep& step = FSteps[i];
+    // The bounds in locals: a value stored in a node cannot move the steps.
+    const TStep* const first = FSteps.data();
+    const TStep* const last = first + FSteps.size();
+    for (const TStep* at = first; at != last; ++at) {
+        const TStep& step = *at;
+        const size_t i = static_cast<size_t>(at - first);
         TExpressionNode* node = step.Node;
         double value;
         switch (step.Op) {

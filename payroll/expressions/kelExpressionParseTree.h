@@ -158,7 +158,7 @@ protected:
     TExpressionType FType = TUnknown;
     double FValue = 0;
     TkelExpressionEvaluator* FEvaluator;
-    std::vector<TExpressionNode*> FChildren;
+    TExpressionNodeList FChildren;
     TExpressionNode* FParent = nullptr;
     TBinaryOperatorNode* FBinary = nullptr;
     bool FVisiting = false;
@@ -270,10 +270,8 @@ protected:
     void CalculateValue() override;
 
 private:
+    // The children are the guards and values in pairs: guard, value, guard, ...
     TExpressionNode* FSelectedValue = nullptr;
-    // Both also among the children, which hold the references.
-    std::vector<TExpressionNode*> FValues;
-    std::vector<TExpressionNode*> FGuards;
 };
 
 // A dotted path as written, with what it found when it was resolved.

@@ -332,11 +332,14 @@ TExpressionPathNode* TkelExpressionParser::ParsePath()
 {
     TkelExpressionState* state = FExpression->CurrentState();
     TkelTreeItem* tree = state ? state->GetTree() : nullptr;
-    TkelTreeItem* own = tree && state ? tree->GetItemByLocation(state->Location()) : nullptr;
+    // The expression's own node, looked up only for a path that starts there
+    // (its parent may have many children).
+    auto own = [&]() { return tree && state ? tree->GetItemByLocation(state->Location()) : nullptr; };
     std::string location;
     std::string written;
     if (Current() == tk::Parent) {
-        TkelTreeItem* base = own ? own->GetParent() : nullptr;
+        TkelTreeItem* self = own();
+        TkelTreeItem* base = self ? self->GetParent() : nullptr;
         Term(tk::Parent);
         Term(tk::Dot);
         written = "Parent.";
@@ -353,8 +356,8 @@ TExpressionPathNode* TkelExpressionParser::ParsePath()
         Term(tk::Self);
         Term(tk::Dot);
         written = "Self.";
-        if (own)
-            location = own->GetLocation() + ".";
+        if (TkelTreeItem* self = own())
+            location = self->GetLocation() + ".";
     }
     for (;;) {
         if (Current() != tk::Identifier)

@@ -556,3 +556,86 @@ TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
     EXPECT_EQ(b->CurrentState(), nullptr);
     b->Free();
 }
+
+// A value read by many expressions (more than a handful: the links of such a
+// value are reached through their partners, not searched), edited in every
+// way that makes or drops links: after each edit the value changes, every
+// reader answers as in a tree built afresh, and the value's dependants and
+// each reader's dependencies are the fresh tree's.
+TEST(ExpressionTreeLinks, ManyReadersStayLinkedThroughEdits)
+{
+    const int readers = 40;
+    std::vector<std::string> texts;  // "" for a reader that was removed
+    for (int i = 0; i < readers; ++i)
+        texts.push_back("Tree.V + " + std::to_string(i));
+    auto name = [](int I) { return "R" + std::to_string(I); };
+    const struct Edit {
+        int reader;
+        const char* text;  // nullptr: the reader is removed
+    } edits[] = {
+        {0, "7"},                                   // the first link goes: the last one moves into its slot
+        {39, "Tree.V * Tree.V"},                    // two references to the value, one link
+        {5, nullptr},                               // removed from the tree
+        {20, "Tree.R21 + Tree.V"},                  // reads the value and another reader
+        {21, "Tree.R21 + 1"},                       // reads itself
+        {0, "Tree.V - 1"},                          // a link made again
+        {38, nullptr},
+        {12, "if Tree.V > 2 then Tree.V else 0 fi"},
+        {21, "Tree.V"},
+        {39, "3"},
+        {13, nullptr},
+        {14, "Tree.R13 + 1"},                       // an unresolved reference
+    };
+    auto build = [&](TkelExpressionTree* Tree, const std::string& Value) {
+        Tree->AddExpression("V", Value);
+        for (int i = 0; i < readers; ++i)
+            if (!texts[static_cast<size_t>(i)].empty())
+                Tree->AddExpression(name(i), texts[static_cast<size_t>(i)]);
+    };
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    build(live, "1");
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    auto stateOf = [](TkelExpressionTree* Tree, const std::string& Name) {
+        return rtl::As<TkelExpression>(Tree->GetByPath(Name))->GetState(Tree);
+    };
+    auto evaluateAll = [&](TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator) {
+        std::string all;
+        for (int i = 0; i < readers; ++i)
+            if (!texts[static_cast<size_t>(i)].empty())
+                all += name(i) + "=" + Outcome(Evaluator, rtl::As<TkelExpression>(Tree->GetByPath(name(i)))) + " ";
+        return all;
+    };
+    evaluateAll(live, evaluator.Get());
+    int step = 0;
+    for (const Edit& edit : edits) {
+        const std::string value = std::to_string(++step % 4);
+        SCOPED_TRACE("edit " + std::to_string(step));
+        if (edit.text) {
+            texts[static_cast<size_t>(edit.reader)] = edit.text;
+            rtl::As<TkelExpression>(live->GetByPath(name(edit.reader)))->SetExpressionText(edit.text);
+        } else {
+            texts[static_cast<size_t>(edit.reader)].clear();
+            ASSERT_TRUE(live->RemoveByPath(name(edit.reader)));
+        }
+        rtl::As<TkelExpression>(live->GetByPath("V"))->SetExpressionText(value);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        build(fresh, value);
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        EXPECT_EQ(evaluateAll(live, evaluator.Get()), evaluateAll(fresh, freshEvaluator.Get()));
+        EXPECT_EQ(stateOf(live, "V")->Dependants()->ToString(), stateOf(fresh, "V")->Dependants()->ToString());
+        for (int i = 0; i < readers; ++i) {
+            if (texts[static_cast<size_t>(i)].empty())
+                continue;
+            EXPECT_EQ(stateOf(live, name(i))->Dependencies()->ToString(),
+                      stateOf(fresh, name(i))->Dependencies()->ToString())
+                << name(i);
+            EXPECT_EQ(stateOf(live, name(i))->Dependants()->ToString(),
+                      stateOf(fresh, name(i))->Dependants()->ToString())
+                << name(i);
+        }
+        fresh->Free();
+    }
+    live->Free();
+}
