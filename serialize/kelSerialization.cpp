@@ -609,12 +609,12 @@ void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, 
     FReadPath.pop_back();
 }
 
-rtl::TObject* TkelUniformSerializationReader::CreateEntryObject(const std::string& ClassName)
+rtl::TObject* TkelUniformSerializationReader::CreateEntryObject(std::string_view ClassName)
 {
     for (const auto& [name, known] : FClassesMet)
         if (name == ClassName)
             return known->CreateBare();
-    rtl::TObject* obj = CreateObject(ClassName);
+    rtl::TObject* obj = CreateObject(std::string(ClassName));
     if (obj && FClassesMet.size() < kClassesRemembered)
         FClassesMet.emplace_back(ClassName, &obj->ClassType());
     return obj;

@@ -421,7 +421,7 @@ protected:
     // CreateObject for an object entry: a class met before in the same
     // top-level read is not looked up again (the registry is not changed
     // while an object graph is read).
-    rtl::TObject* CreateEntryObject(const std::string& ClassName);
+    rtl::TObject* CreateEntryObject(std::string_view ClassName);
 
     // Marks and fresh objects: an object read since Mark is fresh when it was
     // made by that read (not found by reference); nobody else holds it yet.

@@ -40,6 +40,11 @@ constexpr const char* kType = "type";
 constexpr const char* kId = "id";
 constexpr const char* kValue = "value";
 constexpr const char* kNil = "nil";
+constexpr std::string_view kTypeName = kType;
+constexpr std::string_view kValueName = kValue;
+constexpr std::string_view kIdName = kId;
+constexpr std::string_view kNilName = kNil;
+constexpr std::string_view kReferenceName = kReference;
 
 // Whitespace-only text between elements is dropped, except the text that is an
 // element's only content (a value of blanks in the typed format). Line ends in
@@ -142,29 +147,44 @@ bool LegacyLargestReal(std::string_view Text, double& Value)
     return true;
 }
 
-// The whole file in one read of its size (a file that grows meanwhile is read
-// to its end); false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& FileName, std::string& Text)
+// The whole file in one read of its size into a buffer that is not cleared
+// first (a file that grows meanwhile is read to its end); false when it cannot
+// be opened or read.
+bool ReadWholeFile(const std::string& FileName, std::unique_ptr<char[]>& Text, size_t& Size)
 {
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
         return false;
-    Text.clear();
+    Text.reset();
+    Size = 0;
     in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
+    const std::streamoff expected = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        Text.resize(static_cast<size_t>(size));
-        in.read(Text.data(), static_cast<std::streamsize>(Text.size()));
-        Text.resize(static_cast<size_t>(in.gcount()));
+    if (expected > 0 && in) {
+        Text = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(expected));
+        in.read(Text.get(), static_cast<std::streamsize>(expected));
+        Size = static_cast<size_t>(in.gcount());
     }
     if (in.bad())
         return false;
     in.clear();
+    std::string rest;
     char more[4096];
     while (in.read(more, sizeof more) || in.gcount() > 0)
-        Text.append(more, static_cast<size_t>(in.gcount()));
-    return !in.bad();
+        rest.append(more, static_cast<size_t>(in.gcount()));
+    if (in.bad())
+        return false;
+    if (!rest.empty()) {
+        auto grown = std::make_unique_for_overwrite<char[]>(Size + rest.size());
+        if (Size > 0)
+            std::memcpy(grown.get(), Text.get(), Size);
+        std::memcpy(grown.get() + Size, rest.data(), rest.size());
+        Text = std::move(grown);
+        Size += rest.size();
+    }
+    if (!Text)
+        Text = std::make_unique<char[]>(1);  // an empty text, which still has an address
+    return true;
 }
 
 // Whether C ends an element name: anything that cannot be part of one.
@@ -186,13 +206,32 @@ StartTags CountStartTags(std::string_view Text)
 {
     StartTags tags;
     tags.All = static_cast<int64_t>(Text.size() / 4);
-    static const std::string tag = std::string("<") + kRoot;
-    for (size_t at = Text.find(tag); at != std::string_view::npos; at = Text.find(tag, at + 1)) {
-        const size_t next = at + tag.size();
-        if (next < Text.size() && IsNameEnd(Text[next]))
+    // Every '<' is found with memchr and the rest of the tag compared in line:
+    // most tags differ at their first letter.
+    constexpr std::string_view name = "root";
+    static_assert(name == std::string_view(kRoot));
+    const char* const begin = Text.data();
+    const char* const end = begin + Text.size();
+    for (const char* at = begin; at < end;) {
+        at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+        if (!at)
+            break;
+        ++at;
+        if (static_cast<size_t>(end - at) > name.size() && at[0] == name[0] &&
+            std::string_view(at, name.size()) == name && IsNameEnd(at[name.size()]))
             ++tags.Roots;
     }
     return tags;
+}
+
+// Whether the attribute or element name Name (NUL-terminated) is Expected;
+// compared in line, without a call.
+inline bool IsName(const char* Name, std::string_view Expected)
+{
+    for (char c : Expected)
+        if (*Name++ != c)
+            return false;
+    return *Name == '\0';
 }
 
 // The text of Node's first attribute Name, or "" when it has none (one call,
@@ -250,8 +289,13 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, boo
         FNamedCollected = true;
         FNamedByElement = ElementNameWhenUnnamed;
     }
+    // Names of one object mostly differ in length or first letter: those
+    // are told apart without a call.
+    auto same = [](std::string_view A, std::string_view B) {
+        return A.size() == B.size() && (A.empty() || (A[0] == B[0] && std::memcmp(A.data(), B.data(), A.size()) == 0));
+    };
     for (const auto& [name, node] : FNamed)
-        if (name == Name)
+        if (same(name, Name))
             return node;
     // The children not looked at yet, in document order: each is collected on
     // the way, so that a look-up of a later property starts where this ends.
@@ -262,7 +306,7 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, boo
         if (!*name && ElementNameWhenUnnamed)
             name = child.name();
         FNamed.emplace_back(name, child.internal_object());
-        if (FNamed.back().first == Name)
+        if (same(FNamed.back().first, Name))
             return child.internal_object();
     }
     return nullptr;
@@ -595,16 +639,17 @@ bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& Doc
 
     // The document is parsed in place: the text lives as long as the document.
     FDocument->reset();
-    std::string& text = FText;
-    if (!ReadWholeFile(FileName, text)) {
+    if (!ReadWholeFile(FileName, FText, FTextSize)) {
         LogMsg(4300, "LoadFile", {FileName, "IXMLDomDocument was unable to load " + FileName + "."});
         return false;
     }
-    const StartTags tags = CountStartTags(text);
-    const pugi::xml_parse_result result = FDocument->load_buffer_inplace(text.data(), text.size(), kParseOptions);
+    const StartTags tags = CountStartTags(std::string_view(FText.get(), FTextSize));
+    const pugi::xml_parse_result result = FDocument->load_buffer_inplace(FText.get(), FTextSize, kParseOptions);
     if (!result) {
-        std::string original;  // parsing in place changed the text
-        ReadWholeFile(FileName, original);
+        // Parsing in place changed the text: the line shown is read again.
+        std::unique_ptr<char[]> again;
+        size_t size = 0;
+        const std::string original = ReadWholeFile(FileName, again, size) ? std::string(again.get(), size) : std::string();
         const std::string reason = "Reason: " + std::string(result.description()) + " ," + "URL: " + FileName + " ," +
                                    "SrcText: " + SourceLine(original, result.offset);
         LogMsg(4300, "LoadFile", {FileName, reason});
@@ -689,34 +734,57 @@ pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
     return top ? top->ChildNamed(Name, false) : nullptr;
 }
 
-TkelXMLReader::ObjectNodeKind TkelXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
+// Each walks the element's attributes once (a search per attribute would
+// compare names from the first attribute on every time); the first attribute
+// of each name counts, as in a search.
+
+TkelXMLReader::ObjectEntry TkelXMLReader::ObjectEntryOf(pugi::xml_node_struct* Node)
 {
-    if (std::strcmp(AttributeText(NodeOf(Node), kValue), kNil) == 0)
-        return ObjectNodeKind::Nil;
-    if (std::strcmp(NodeOf(Node).name(), kReference) == 0)
-        return ObjectNodeKind::Reference;
-    return ObjectNodeKind::Full;
+    const char* value = nullptr;
+    const char* type = nullptr;
+    const char* id = nullptr;
+    for (pugi::xml_attribute attribute = NodeOf(Node).first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (!value && IsName(name, kValueName))
+            value = attribute.value();
+        else if (!type && IsName(name, kTypeName))
+            type = attribute.value();
+        else if (!id && IsName(name, kIdName))
+            id = attribute.value();
+    }
+    ObjectEntry entry{ObjectNodeKind::Full, type ? type : "", id ? id : ""};
+    if (value && IsName(value, kNilName))
+        entry.Kind = ObjectNodeKind::Nil;
+    else if (IsName(NodeOf(Node).name(), kReferenceName))
+        entry.Kind = ObjectNodeKind::Reference;
+    return entry;
 }
 
-std::string TkelXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
+TkelXMLReader::TypedValue TkelXMLReader::TypedValueOf(pugi::xml_node_struct* Node)
 {
-    return GetAttributeValue(Node, kType);
-}
-
-std::string_view TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
-{
-    return AttributeText(NodeOf(Node), kType);
-}
-
-std::string_view TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
-{
-    return AttributeText(NodeOf(Node), kValue);
+    const char* type = nullptr;
+    const char* value = nullptr;
+    for (pugi::xml_attribute attribute = NodeOf(Node).first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (!type && IsName(name, kTypeName))
+            type = attribute.value();
+        else if (!value && IsName(name, kValueName))
+            value = attribute.value();
+        else
+            continue;
+        if (type && value)
+            break;
+    }
+    return {type ? type : "", value ? value : ""};
 }
 
 rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml_node_struct* Node)
 {
     const std::string_view operation = "ReadObjectByNode";
-    switch (ObjectNodeKindOf(Node)) {
+    const ObjectEntry entry = ObjectEntryOf(Node);
+    switch (entry.Kind) {
     case ObjectNodeKind::Nil: LogMsg(3106, operation, {Name}); return nullptr;
     case ObjectNodeKind::Reference: {
         if (!ObjectReferencing()) {
@@ -724,10 +792,9 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
             return nullptr;
         }
         LogMsg(3107, operation, {Name});
-        const std::string_view idText = AttributeText(NodeOf(Node), kId);
         int32_t id = 0;
-        if (!rtl::TryStrToInt(idText, id)) {
-            ReportDamage(operation, idText, "serialization id");
+        if (!rtl::TryStrToInt(entry.IdText, id)) {
+            ReportDamage(operation, entry.IdText, "serialization id");
             return nullptr;
         }
         return ResolveReference(operation, id);
@@ -741,14 +808,13 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
         TkelXMLReader* self;
         ~PopGuard() { self->PopNode(); }
     } popGuard{this};
-    rtl::TObject* obj = CreateEntryObject(ObjectClassName(Node));  // 3522 and nil when not registered
+    rtl::TObject* obj = CreateEntryObject(entry.ClassName);  // 3522 and nil when not registered
     if (!obj)
         return nullptr;
     int32_t id = -1;
     if (ObjectReferencing()) {
-        const std::string_view idText = AttributeText(NodeOf(Node), kId);
-        if (!rtl::TryStrToInt(idText, id) || id < 0) {
-            ReportDamage(operation, idText, "serialization id");
+        if (!rtl::TryStrToInt(entry.IdText, id) || id < 0) {
+            ReportDamage(operation, entry.IdText, "serialization id");
             id = -1;
         }
     }
@@ -802,11 +868,11 @@ std::optional<std::string_view> TkelXMLReader::ReadProperty(const std::string& N
     LogMsg(3119, "ReadProperty", {Name, TypeName});
     std::optional<std::string_view> value;
     if (pugi::xml_node_struct* node = GetNodeByName(Name)) {
-        const std::string_view found = ValueTypeName(node);
-        if (found == TypeName)
-            value = ValueText(node);
+        const TypedValue found = TypedValueOf(node);
+        if (found.Type == TypeName)
+            value = found.Text;
         else
-            LogMsg(3528, "ReadProperty", {found, Name, TypeName});
+            LogMsg(3528, "ReadProperty", {found.Type, Name, TypeName});
     } else {
         LogMsg(3524, "ReadProperty", {Name});
     }
@@ -823,11 +889,11 @@ std::optional<std::string_view> TkelXMLReader::ReadElement(std::string_view Type
     std::optional<std::string_view> value;
     TkelXMLDOMNodeItem* top = TopItem();
     if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr) {
-        const std::string_view found = ValueTypeName(child);
-        if (found == TypeName)
-            value = ValueText(child);
+        const TypedValue found = TypedValueOf(child);
+        if (found.Type == TypeName)
+            value = found.Text;
         else
-            LogMsg(3533, "ReadElement", {found, elementName, TypeName});
+            LogMsg(3533, "ReadElement", {found.Type, elementName, TypeName});
     } else {
         LogMsg(3531, "ReadElement", {elementName});
     }
