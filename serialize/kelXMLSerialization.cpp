@@ -61,10 +61,17 @@ pugi::xml_node NodeOf(pugi::xml_node_struct* Node)
     return pugi::xml_node(Node);
 }
 
+// The type of a null node is node_null: one call tells both.
+bool IsElementOrNull(pugi::xml_node Node)
+{
+    const pugi::xml_node_type type = Node.type();
+    return type == pugi::node_element || type == pugi::node_null;
+}
+
 pugi::xml_node FirstChildElement(pugi::xml_node Node)
 {
     pugi::xml_node child = Node.first_child();
-    while (child && child.type() != pugi::node_element)
+    while (!IsElementOrNull(child))
         child = child.next_sibling();
     return child;
 }
@@ -72,7 +79,7 @@ pugi::xml_node FirstChildElement(pugi::xml_node Node)
 pugi::xml_node NextSiblingElement(pugi::xml_node Node)
 {
     pugi::xml_node next = Node.next_sibling();
-    while (next && next.type() != pugi::node_element)
+    while (!IsElementOrNull(next))
         next = next.next_sibling();
     return next;
 }
@@ -225,12 +232,15 @@ StartTags CountStartTags(std::string_view Text)
 }
 
 // Whether the attribute or element name Name (NUL-terminated) is Expected;
-// compared in line, without a call.
+// compared in line, without a call. (Expected never matches at a NUL of its
+// own: no name holds one.)
 inline bool IsName(const char* Name, std::string_view Expected)
 {
-    for (char c : Expected)
-        if (*Name++ != c)
+    for (char c : Expected) {
+        if (*Name != c || c == '\0')
             return false;
+        ++Name;
+    }
     return *Name == '\0';
 }
 
@@ -289,25 +299,22 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, boo
         FNamedCollected = true;
         FNamedByElement = ElementNameWhenUnnamed;
     }
-    // Names of one object mostly differ in length or first letter: those
-    // are told apart without a call.
-    auto same = [](std::string_view A, std::string_view B) {
-        return A.size() == B.size() && (A.empty() || (A[0] == B[0] && std::memcmp(A.data(), B.data(), A.size()) == 0));
-    };
+    // The names are compared in line: those of one object mostly differ in
+    // their first letters.
     for (const auto& [name, node] : FNamed)
-        if (same(name, Name))
+        if (IsName(name, Name))
             return node;
     // The children not looked at yet, in document order: each is collected on
     // the way, so that a look-up of a later property starts where this ends.
-    while (FNamedNext) {
-        pugi::xml_node child = NodeOf(FNamedNext);
+    while (pugi::xml_node_struct* node = FNamedNext) {
+        const pugi::xml_node child = NodeOf(node);
         FNamedNext = NextSiblingElement(child).internal_object();
         const char* name = AttributeText(child, kName);
         if (!*name && ElementNameWhenUnnamed)
             name = child.name();
-        FNamed.emplace_back(name, child.internal_object());
-        if (same(FNamed.back().first, Name))
-            return child.internal_object();
+        FNamed.emplace_back(name, node);
+        if (IsName(name, Name))
+            return node;
     }
     return nullptr;
 }

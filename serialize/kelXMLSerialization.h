@@ -86,7 +86,7 @@ private:
     pugi::xml_node_struct* FNode;
     pugi::xml_node_struct* FNext;
     mutable int32_t FChildCount = -1;
-    std::vector<std::pair<std::string_view, pugi::xml_node_struct*>> FNamed;  // the first children, by name
+    std::vector<std::pair<const char*, pugi::xml_node_struct*>> FNamed;  // the first children, by name
     pugi::xml_node_struct* FNamedNext = nullptr;  // the first child not in FNamed
     bool FNamedCollected = false;
     bool FNamedByElement = false;
