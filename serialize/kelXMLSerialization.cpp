@@ -154,10 +154,53 @@ bool LegacyLargestReal(std::string_view Text, double& Value)
     return true;
 }
 
-// The whole file in one read of its size into a buffer that is not cleared
-// first (a file that grows meanwhile is read to its end); false when it cannot
-// be opened or read.
-bool ReadWholeFile(const std::string& FileName, std::unique_ptr<char[]>& Text, size_t& Size)
+// Whether C ends an element name: anything that cannot be part of one.
+bool IsNameEnd(char C)
+{
+    const auto u = static_cast<unsigned char>(C);
+    return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
+}
+
+// Counts the start tags that open an element named root, in a text that
+// arrives piece by piece: each piece is looked at while it is fresh in the
+// cache, instead of in a pass of its own over the whole text.
+class RootTagCounter {
+public:
+    // Text[0, Size) has arrived; Complete: and nothing more will. A tag is
+    // counted once the byte after its name has arrived (a tag cut off by the
+    // end of a complete text is none).
+    void Arrived(const char* Text, size_t Size, bool Complete)
+    {
+        constexpr std::string_view name = "root";
+        static_assert(name == std::string_view(kRoot));
+        const size_t limit = Complete ? Size : std::max(FCounted, Size > name.size() + 1 ? Size - name.size() - 1 : 0);
+        // Every '<' is found with memchr and the rest of the tag compared in
+        // line: most tags differ at their first letter.
+        const char* const end = Text + Size;
+        const char* const stop = Text + limit;
+        for (const char* at = Text + FCounted; at < stop;) {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(stop - at)));
+            if (!at)
+                break;
+            ++at;
+            if (static_cast<size_t>(end - at) > name.size() && at[0] == name[0] &&
+                std::string_view(at, name.size()) == name && IsNameEnd(at[name.size()]))
+                ++FRoots;
+        }
+        FCounted = limit;
+    }
+    int64_t Roots() const { return FRoots; }
+
+private:
+    size_t FCounted = 0;  // every '<' before this offset is counted
+    int64_t FRoots = 0;
+};
+
+// The whole file, read in pieces of its size known at the start into a buffer
+// that is not cleared first (a file that grows meanwhile is read to its end);
+// false when it cannot be opened or read. Counter, when given, sees each piece.
+bool ReadWholeFile(const std::string& FileName, std::unique_ptr<char[]>& Text, size_t& Size,
+                   RootTagCounter* Counter = nullptr)
 {
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
@@ -168,9 +211,17 @@ bool ReadWholeFile(const std::string& FileName, std::unique_ptr<char[]>& Text, s
     const std::streamoff expected = in.tellg();
     in.seekg(0, std::ios::beg);
     if (expected > 0 && in) {
-        Text = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(expected));
-        in.read(Text.get(), static_cast<std::streamsize>(expected));
-        Size = static_cast<size_t>(in.gcount());
+        const auto total = static_cast<size_t>(expected);
+        constexpr size_t kPiece = size_t(1) << 20;
+        Text = std::make_unique_for_overwrite<char[]>(total);
+        while (Size < total) {
+            in.read(Text.get() + Size, static_cast<std::streamsize>(std::min(kPiece, total - Size)));
+            Size += static_cast<size_t>(in.gcount());
+            if (Counter)
+                Counter->Arrived(Text.get(), Size, false);
+            if (!in)
+                break;  // the file is shorter than it was
+        }
     }
     if (in.bad())
         return false;
@@ -191,44 +242,9 @@ bool ReadWholeFile(const std::string& FileName, std::unique_ptr<char[]>& Text, s
     }
     if (!Text)
         Text = std::make_unique<char[]>(1);  // an empty text, which still has an address
+    if (Counter)
+        Counter->Arrived(Text.get(), Size, true);
     return true;
-}
-
-// Whether C ends an element name: anything that cannot be part of one.
-bool IsNameEnd(char C)
-{
-    const auto u = static_cast<unsigned char>(C);
-    return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
-}
-
-// What the text tells before it is parsed: a bound of its elements (each
-// takes at least four bytes, as "<a/>" does) and how many start tags open an
-// element named root.
-struct StartTags {
-    int64_t All = 0;
-    int64_t Roots = 0;
-};
-
-StartTags CountStartTags(std::string_view Text)
-{
-    StartTags tags;
-    tags.All = static_cast<int64_t>(Text.size() / 4);
-    // Every '<' is found with memchr and the rest of the tag compared in line:
-    // most tags differ at their first letter.
-    constexpr std::string_view name = "root";
-    static_assert(name == std::string_view(kRoot));
-    const char* const begin = Text.data();
-    const char* const end = begin + Text.size();
-    for (const char* at = begin; at < end;) {
-        at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
-        if (!at)
-            break;
-        ++at;
-        if (static_cast<size_t>(end - at) > name.size() && at[0] == name[0] &&
-            std::string_view(at, name.size()) == name && IsNameEnd(at[name.size()]))
-            ++tags.Roots;
-    }
-    return tags;
 }
 
 // Whether the attribute or element name Name (NUL-terminated) is Expected;
@@ -646,11 +662,13 @@ bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& Doc
 
     // The document is parsed in place: the text lives as long as the document.
     FDocument->reset();
-    if (!ReadWholeFile(FileName, FText, FTextSize)) {
+    // Before it is parsed, the text tells how many start tags open an
+    // element named root.
+    RootTagCounter rootTags;
+    if (!ReadWholeFile(FileName, FText, FTextSize, &rootTags)) {
         LogMsg(4300, "LoadFile", {FileName, "IXMLDomDocument was unable to load " + FileName + "."});
         return false;
     }
-    const StartTags tags = CountStartTags(std::string_view(FText.get(), FTextSize));
     const pugi::xml_parse_result result = FDocument->load_buffer_inplace(FText.get(), FTextSize, kParseOptions);
     if (!result) {
         // Parsing in place changed the text: the line shown is read again.
@@ -663,13 +681,14 @@ bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& Doc
         FDocument->reset();
         return false;
     }
-    FElementCount = tags.All;
+    // A bound of the elements: each takes at least four bytes, as "<a/>" does.
+    FElementCount = static_cast<int64_t>(FTextSize / 4);
 
     // Every element named root, anywhere: one start tag of that name in the
     // text is the document element alone; otherwise the elements are walked.
     pugi::xml_node found;
     int64_t roots = 0;
-    if (tags.Roots == 1) {
+    if (rootTags.Roots() == 1) {
         found = FirstChildElement(*FDocument);
         roots = found && std::strcmp(found.name(), kRoot) == 0 ? 1 : 0;
     } else {
