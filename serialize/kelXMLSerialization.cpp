@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -258,6 +259,29 @@ inline bool IsName(const char* Name, std::string_view Expected)
         ++Name;
     }
     return *Name == '\0';
+}
+
+// The texts of Node's first attributes named Names[i] (nil where there is
+// none), in one walk over its attributes that ends once all are found: a
+// search per attribute would compare names from the first attribute on each
+// time, and every pugixml accessor is a call.
+template <size_t N>
+std::array<const char*, N> AttributeTexts(pugi::xml_node Node, const std::array<std::string_view, N>& Names)
+{
+    std::array<const char*, N> texts{};
+    size_t missing = N;
+    for (pugi::xml_attribute attribute = Node.first_attribute(); attribute && missing > 0;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        for (size_t i = 0; i < N; ++i) {
+            if (!texts[i] && IsName(name, Names[i])) {
+                texts[i] = attribute.value();
+                --missing;
+                break;
+            }
+        }
+    }
+    return texts;
 }
 
 // The text of Node's first attribute Name, or "" when it has none (one call,
@@ -760,25 +784,9 @@ pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
     return top ? top->ChildNamed(Name, false) : nullptr;
 }
 
-// Each walks the element's attributes once (a search per attribute would
-// compare names from the first attribute on every time); the first attribute
-// of each name counts, as in a search.
-
 TkelXMLReader::ObjectEntry TkelXMLReader::ObjectEntryOf(pugi::xml_node_struct* Node)
 {
-    const char* value = nullptr;
-    const char* type = nullptr;
-    const char* id = nullptr;
-    for (pugi::xml_attribute attribute = NodeOf(Node).first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        if (!value && IsName(name, kValueName))
-            value = attribute.value();
-        else if (!type && IsName(name, kTypeName))
-            type = attribute.value();
-        else if (!id && IsName(name, kIdName))
-            id = attribute.value();
-    }
+    const auto [value, type, id] = AttributeTexts(NodeOf(Node), std::array{kValueName, kTypeName, kIdName});
     ObjectEntry entry{ObjectNodeKind::Full, type ? type : "", id ? id : ""};
     if (value && IsName(value, kNilName))
         entry.Kind = ObjectNodeKind::Nil;
@@ -789,20 +797,7 @@ TkelXMLReader::ObjectEntry TkelXMLReader::ObjectEntryOf(pugi::xml_node_struct* N
 
 TkelXMLReader::TypedValue TkelXMLReader::TypedValueOf(pugi::xml_node_struct* Node)
 {
-    const char* type = nullptr;
-    const char* value = nullptr;
-    for (pugi::xml_attribute attribute = NodeOf(Node).first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        if (!type && IsName(name, kTypeName))
-            type = attribute.value();
-        else if (!value && IsName(name, kValueName))
-            value = attribute.value();
-        else
-            continue;
-        if (type && value)
-            break;
-    }
+    const auto [type, value] = AttributeTexts(NodeOf(Node), std::array{kTypeName, kValueName});
     return {type ? type : "", value ? value : ""};
 }
 
