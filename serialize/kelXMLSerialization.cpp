@@ -13,7 +13,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -261,27 +260,16 @@ inline bool IsName(const char* Name, std::string_view Expected)
     return *Name == '\0';
 }
 
-// The texts of Node's first attributes named Names[i] (nil where there is
-// none), in one walk over its attributes that ends once all are found: a
-// search per attribute would compare names from the first attribute on each
-// time, and every pugixml accessor is a call.
-template <size_t N>
-std::array<const char*, N> AttributeTexts(pugi::xml_node Node, const std::array<std::string_view, N>& Names)
+// Walks Node's attributes in document order until Take(name, attribute)
+// answers true. One walk that takes several attributes instead of a search
+// per attribute, which compares names from the first attribute on each time:
+// every pugixml accessor is a call.
+template <class TakeFn>
+void WalkAttributes(pugi::xml_node Node, TakeFn&& Take)
 {
-    std::array<const char*, N> texts{};
-    size_t missing = N;
-    for (pugi::xml_attribute attribute = Node.first_attribute(); attribute && missing > 0;
-         attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        for (size_t i = 0; i < N; ++i) {
-            if (!texts[i] && IsName(name, Names[i])) {
-                texts[i] = attribute.value();
-                --missing;
-                break;
-            }
-        }
-    }
-    return texts;
+    for (pugi::xml_attribute attribute = Node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (Take(attribute.name(), attribute))
+            return;
 }
 
 // The text of Node's first attribute Name, or "" when it has none (one call,
@@ -786,7 +774,19 @@ pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
 
 TkelXMLReader::ObjectEntry TkelXMLReader::ObjectEntryOf(pugi::xml_node_struct* Node)
 {
-    const auto [value, type, id] = AttributeTexts(NodeOf(Node), std::array{kValueName, kTypeName, kIdName});
+    // The first attribute of each name counts, as in a search.
+    const char* value = nullptr;
+    const char* type = nullptr;
+    const char* id = nullptr;
+    WalkAttributes(NodeOf(Node), [&](const char* Name, pugi::xml_attribute Attribute) {
+        if (!value && IsName(Name, kValueName))
+            value = Attribute.value();
+        else if (!type && IsName(Name, kTypeName))
+            type = Attribute.value();
+        else if (!id && IsName(Name, kIdName))
+            id = Attribute.value();
+        return value && type && id;
+    });
     ObjectEntry entry{ObjectNodeKind::Full, type ? type : "", id ? id : ""};
     if (value && IsName(value, kNilName))
         entry.Kind = ObjectNodeKind::Nil;
@@ -797,7 +797,15 @@ TkelXMLReader::ObjectEntry TkelXMLReader::ObjectEntryOf(pugi::xml_node_struct* N
 
 TkelXMLReader::TypedValue TkelXMLReader::TypedValueOf(pugi::xml_node_struct* Node)
 {
-    const auto [type, value] = AttributeTexts(NodeOf(Node), std::array{kTypeName, kValueName});
+    const char* type = nullptr;
+    const char* value = nullptr;
+    WalkAttributes(NodeOf(Node), [&](const char* Name, pugi::xml_attribute Attribute) {
+        if (!type && IsName(Name, kTypeName))
+            type = Attribute.value();
+        else if (!value && IsName(Name, kValueName))
+            value = Attribute.value();
+        return type && value;
+    });
     return {type ? type : "", value ? value : ""};
 }
 
