@@ -89,6 +89,8 @@ public:
     bool ContainsReference(int32_t Id) { return GetByReference(Id) != nullptr; }
 
     int32_t NextId() const { return FNextId; }
+    // For a table made from ids kept elsewhere until then.
+    void SetNextId(int32_t Value) { FNextId = Value; }
 
 protected:
     // Adds Ref (made for Obj with id Id or, for Id -1, the next free id); answers

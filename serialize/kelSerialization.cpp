@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 RTL_IMPLEMENT_CLASS(ESerializationCycle, rtl::Exception)
 RTL_IMPLEMENT_CLASS(TkelSerializationWriter, rtl::TObject)
@@ -503,21 +504,126 @@ rtl::TObject* TkelSerializationReader::CreateObject(const std::string& ClassName
 
 // ---------------------------------------------------------------- TkelUniformSerializationReader
 
-TkelUniformSerializationReader::TkelUniformSerializationReader(TkelLog* Log)
-    : TkelSerializationReader(Log), FReferenceTable(rtl::New<TkelReaderObjectReferenceTable>()), FCounterStack(nullptr)
-{
-    try {
-        FCounterStack = rtl::New<TkelCounterStack>();
-    } catch (...) {
-        rtl::Free(FReferenceTable);
-        throw;
+// The reader's ids before its reference table is asked for. Ids from 0 up to
+// about twice the number of entries are slots of a plain array, any other id
+// (damaged input, or a stream numbered otherwise) goes to a hash index: no id
+// makes the array larger than the entries justify. An id is in one of the two.
+struct TkelUniformSerializationReader::IdIndex {
+    std::vector<rtl::TObject*> Dense;  // nil where there is no entry
+    std::unordered_map<int32_t, rtl::TObject*> Sparse;
+    size_t Count = 0;
+    int32_t NextId = 0;  // as the table's next free id
+
+    rtl::TObject* Find(int32_t Id) const
+    {
+        if (Id >= 0 && static_cast<size_t>(Id) < Dense.size() && Dense[static_cast<size_t>(Id)])
+            return Dense[static_cast<size_t>(Id)];
+        if (Sparse.empty())
+            return nullptr;
+        const auto it = Sparse.find(Id);
+        return it == Sparse.end() ? nullptr : it->second;
     }
+    bool Add(int32_t Id, rtl::TObject* Obj)
+    {
+        if (Find(Id))
+            return false;
+        if (Id >= 0 && static_cast<size_t>(Id) < 2 * Count + 1024) {
+            if (static_cast<size_t>(Id) >= Dense.size())
+                Dense.resize(static_cast<size_t>(Id) + 1);
+            Dense[static_cast<size_t>(Id)] = Obj;
+        } else {
+            Sparse.emplace(Id, Obj);
+        }
+        ++Count;
+        return true;
+    }
+    void Remove(int32_t Id, const rtl::TObject* Obj)
+    {
+        if (Id >= 0 && static_cast<size_t>(Id) < Dense.size() && Dense[static_cast<size_t>(Id)] == Obj && Obj) {
+            Dense[static_cast<size_t>(Id)] = nullptr;
+            --Count;
+            return;
+        }
+        const auto it = Sparse.find(Id);
+        if (it != Sparse.end() && it->second == Obj) {
+            Sparse.erase(it);
+            --Count;
+        }
+    }
+};
+
+TkelUniformSerializationReader::TkelUniformSerializationReader(TkelLog* Log)
+    : TkelSerializationReader(Log), FIds(std::make_unique<IdIndex>()), FCounterStack(rtl::New<TkelCounterStack>())
+{
 }
 
 TkelUniformSerializationReader::~TkelUniformSerializationReader()
 {
     rtl::Free(FCounterStack);
     rtl::Free(FReferenceTable);
+}
+
+TkelReaderObjectReferenceTable* TkelUniformSerializationReader::ReferenceTable() const
+{
+    if (FReferenceTable)
+        return FReferenceTable;
+    auto* table = rtl::New<TkelReaderObjectReferenceTable>();
+    try {
+        for (size_t id = 0; id < FIds->Dense.size(); ++id)
+            if (rtl::TObject* obj = FIds->Dense[id])
+                table->AddObjectReference(obj, static_cast<int32_t>(id));
+        for (const auto& [id, obj] : FIds->Sparse)
+            table->AddObjectReference(obj, id);
+        table->SetNextId(FIds->NextId);
+    } catch (...) {
+        rtl::Free(table);
+        throw;
+    }
+    FReferenceTable = table;
+    FIds.reset();
+    return FReferenceTable;
+}
+
+bool TkelUniformSerializationReader::EnterId(rtl::TObject* Obj, int32_t Id, int32_t& Entered)
+{
+    if (FReferenceTable) {
+        TkelObjectReference* ref = FReferenceTable->AddObjectReference(Obj, Id);
+        if (ref)
+            Entered = ref->SerializationId();
+        return ref != nullptr;
+    }
+    // As the table enters an entry: an id is taken only once the entry is in.
+    const bool takeId = Id == -1;
+    if (takeId) {
+        if (FIds->NextId == std::numeric_limits<int32_t>::max())
+            return false;
+        Id = FIds->NextId;
+    }
+    if (!FIds->Add(Id, Obj))
+        return false;
+    if (takeId)
+        ++FIds->NextId;
+    Entered = Id;
+    return true;
+}
+
+rtl::TObject* TkelUniformSerializationReader::ObjectOfId(int32_t Id) const
+{
+    if (!FReferenceTable)
+        return FIds->Find(Id);
+    TkelObjectReference* ref = FReferenceTable->GetByReference(Id);
+    return ref ? ref->ReferencedObject() : nullptr;
+}
+
+void TkelUniformSerializationReader::ForgetId(int32_t Id, const rtl::TObject* Obj)
+{
+    if (!FReferenceTable) {
+        FIds->Remove(Id, Obj);
+        return;
+    }
+    TkelObjectReference* ref = FReferenceTable->GetByReference(Id);
+    if (ref && ref->ReferencedObject() == Obj)
+        FReferenceTable->Remove(ref);
 }
 
 int64_t TkelUniformSerializationReader::MaxListSize()
@@ -549,11 +655,8 @@ void TkelUniformSerializationReader::DiscardFresh(size_t Mark)
     // What was made for the object belongs to it and dies with it: no id may
     // lead to any of it any more.
     for (size_t i = Mark; i < FCreated.size(); ++i) {
-        if (!FCreated[i].Entered)
-            continue;
-        TkelObjectReference* ref = FReferenceTable->GetByReference(FCreated[i].Id);
-        if (ref && ref->ReferencedObject() == FCreated[i].Obj)
-            FReferenceTable->Remove(ref);
+        if (FCreated[i].Entered)
+            ForgetId(FCreated[i].Id, FCreated[i].Obj);
     }
     rtl::TObject* obj = FCreated[Mark].Obj;
     FCreated.resize(Mark);
@@ -570,12 +673,11 @@ bool TkelUniformSerializationReader::CanNestObject(std::string_view Operation)
 
 rtl::TObject* TkelUniformSerializationReader::ResolveReference(std::string_view Operation, int32_t Id)
 {
-    TkelObjectReference* ref = FReferenceTable->GetByReference(Id);
-    if (!ref) {
+    rtl::TObject* obj = ObjectOfId(Id);
+    if (!obj) {
         ReportDamage(Operation, std::to_string(Id), "serialization id");
         return nullptr;
     }
-    rtl::TObject* obj = ref->ReferencedObject();
     // A root that is an object inside an earlier root goes to the caller,
     // who frees every root: it comes with a reference of the caller's own.
     auto* item = FReadPath.empty() ? dynamic_cast<TkelItem*>(obj) : nullptr;
@@ -591,8 +693,7 @@ void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, 
     if (FObjectReferencing) {
         // Entered before its body is read, so that references inside the body
         // resolve to it.
-        if (TkelObjectReference* ref = FReferenceTable->AddObjectReference(Obj, Id)) {
-            FCreated[mark].Id = ref->SerializationId();
+        if (EnterId(Obj, Id, FCreated[mark].Id)) {
             FCreated[mark].Entered = true;
         } else {
             ReportDamage("ReadObject", std::to_string(Id), "serialization id");  // an id used twice
@@ -609,12 +710,12 @@ void TkelUniformSerializationReader::ReadCreatedObject(const std::string& Name, 
     FReadPath.pop_back();
 }
 
-rtl::TObject* TkelUniformSerializationReader::CreateEntryObject(const std::string& ClassName)
+rtl::TObject* TkelUniformSerializationReader::CreateEntryObject(std::string_view ClassName)
 {
     for (const auto& [name, known] : FClassesMet)
         if (name == ClassName)
             return known->CreateBare();
-    rtl::TObject* obj = CreateObject(ClassName);
+    rtl::TObject* obj = CreateObject(std::string(ClassName));
     if (obj && FClassesMet.size() < kClassesRemembered)
         FClassesMet.emplace_back(ClassName, &obj->ClassType());
     return obj;

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -385,7 +386,10 @@ public:
     void BeginReadNestedList();
     bool EndReadNestedList();
 
-    TkelReaderObjectReferenceTable* ReferenceTable() const { return FReferenceTable; }
+    // The ids read so far and their objects. The table is made when it is
+    // first asked for: until then the reader keeps its ids in a plain index
+    // (no entry object per id), from then on in the table.
+    TkelReaderObjectReferenceTable* ReferenceTable() const;
     bool ObjectReferencing() const { return FObjectReferencing; }
     TkelCounterStack* CounterStack() const { return FCounterStack; }
 
@@ -421,7 +425,7 @@ protected:
     // CreateObject for an object entry: a class met before in the same
     // top-level read is not looked up again (the registry is not changed
     // while an object graph is read).
-    rtl::TObject* CreateEntryObject(const std::string& ClassName);
+    rtl::TObject* CreateEntryObject(std::string_view ClassName);
 
     // Marks and fresh objects: an object read since Mark is fresh when it was
     // made by that read (not found by reference); nobody else holds it yet.
@@ -472,7 +476,17 @@ private:
         bool Entered;
     };
 
-    TkelReaderObjectReferenceTable* FReferenceTable;
+    // Enters Obj under Id (the next free id for -1) as the reference table
+    // does; false when the id is taken or no id is left. Entered: the id used.
+    bool EnterId(rtl::TObject* Obj, int32_t Id, int32_t& Entered);
+    // The object entered under Id, or nil.
+    rtl::TObject* ObjectOfId(int32_t Id) const;
+    // Forgets Id when it leads to Obj.
+    void ForgetId(int32_t Id, const rtl::TObject* Obj);
+
+    struct IdIndex;
+    mutable std::unique_ptr<IdIndex> FIds;  // until the table is asked for
+    mutable TkelReaderObjectReferenceTable* FReferenceTable = nullptr;
     bool FObjectReferencing = false;
     TkelCounterStack* FCounterStack;
     std::vector<const rtl::TObject*> FReadPath;  // objects whose bodies are being read

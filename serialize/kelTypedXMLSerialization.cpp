@@ -97,29 +97,20 @@ pugi::xml_node_struct* TkelTypedXMLReader::GetNodeByName(const std::string& Name
     return top ? top->ChildNamed(Name, true) : nullptr;
 }
 
-TkelTypedXMLReader::ObjectNodeKind TkelTypedXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
+TkelTypedXMLReader::ObjectEntry TkelTypedXMLReader::ObjectEntryOf(pugi::xml_node_struct* Node)
 {
     pugi::xml_node node(Node);
+    ObjectEntry entry{ObjectNodeKind::Full, node.name(), node.attribute(kId).value()};
     if (std::strcmp(node.name(), kNil) == 0)
-        return ObjectNodeKind::Nil;
-    if (std::strcmp(node.attribute(kReference).value(), kTrue) == 0)
-        return ObjectNodeKind::Reference;
-    return ObjectNodeKind::Full;
+        entry.Kind = ObjectNodeKind::Nil;
+    else if (std::strcmp(node.attribute(kReference).value(), kTrue) == 0)
+        entry.Kind = ObjectNodeKind::Reference;
+    return entry;
 }
 
-std::string TkelTypedXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
-{
-    return pugi::xml_node(Node).name();
-}
-
-std::string_view TkelTypedXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
+TkelTypedXMLReader::TypedValue TkelTypedXMLReader::TypedValueOf(pugi::xml_node_struct* Node)
 {
     pugi::xml_node node(Node);
     const char* type = node.attribute(kType).value();
-    return *type ? type : node.name();
-}
-
-std::string_view TkelTypedXMLReader::ValueText(pugi::xml_node_struct* Node)
-{
-    return pugi::xml_node(Node).text().get();
+    return {*type ? type : node.name(), node.text().get()};
 }

@@ -43,10 +43,10 @@ public:
     pugi::xml_node_struct* GetNodeByName(const std::string& Name) override;
 
 protected:
-    ObjectNodeKind ObjectNodeKindOf(pugi::xml_node_struct* Node) override;
-    std::string ObjectClassName(pugi::xml_node_struct* Node) override;
-    // The type attribute, or the element's name when it has none.
-    std::string_view ValueTypeName(pugi::xml_node_struct* Node) override;
-    // The element's text content.
-    std::string_view ValueText(pugi::xml_node_struct* Node) override;
+    // Marked by its element name (nil) or its reference attribute; the
+    // class name is the element name.
+    ObjectEntry ObjectEntryOf(pugi::xml_node_struct* Node) override;
+    // The type attribute, or the element's name when it has none; the text is
+    // the element's text content.
+    TypedValue TypedValueOf(pugi::xml_node_struct* Node) override;
 };

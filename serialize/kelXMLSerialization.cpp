@@ -40,6 +40,11 @@ constexpr const char* kType = "type";
 constexpr const char* kId = "id";
 constexpr const char* kValue = "value";
 constexpr const char* kNil = "nil";
+constexpr std::string_view kTypeName = kType;
+constexpr std::string_view kValueName = kValue;
+constexpr std::string_view kIdName = kId;
+constexpr std::string_view kNilName = kNil;
+constexpr std::string_view kReferenceName = kReference;
 
 // Whitespace-only text between elements is dropped, except the text that is an
 // element's only content (a value of blanks in the typed format). Line ends in
@@ -56,10 +61,17 @@ pugi::xml_node NodeOf(pugi::xml_node_struct* Node)
     return pugi::xml_node(Node);
 }
 
+// The type of a null node is node_null: one call tells both.
+bool IsElementOrNull(pugi::xml_node Node)
+{
+    const pugi::xml_node_type type = Node.type();
+    return type == pugi::node_element || type == pugi::node_null;
+}
+
 pugi::xml_node FirstChildElement(pugi::xml_node Node)
 {
     pugi::xml_node child = Node.first_child();
-    while (child && child.type() != pugi::node_element)
+    while (!IsElementOrNull(child))
         child = child.next_sibling();
     return child;
 }
@@ -67,7 +79,7 @@ pugi::xml_node FirstChildElement(pugi::xml_node Node)
 pugi::xml_node NextSiblingElement(pugi::xml_node Node)
 {
     pugi::xml_node next = Node.next_sibling();
-    while (next && next.type() != pugi::node_element)
+    while (!IsElementOrNull(next))
         next = next.next_sibling();
     return next;
 }
@@ -142,31 +154,6 @@ bool LegacyLargestReal(std::string_view Text, double& Value)
     return true;
 }
 
-// The whole file in one read of its size (a file that grows meanwhile is read
-// to its end); false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& FileName, std::string& Text)
-{
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in)
-        return false;
-    Text.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        Text.resize(static_cast<size_t>(size));
-        in.read(Text.data(), static_cast<std::streamsize>(Text.size()));
-        Text.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return false;
-    in.clear();
-    char more[4096];
-    while (in.read(more, sizeof more) || in.gcount() > 0)
-        Text.append(more, static_cast<size_t>(in.gcount()));
-    return !in.bad();
-}
-
 // Whether C ends an element name: anything that cannot be part of one.
 bool IsNameEnd(char C)
 {
@@ -174,25 +161,115 @@ bool IsNameEnd(char C)
     return !(std::isalnum(u) || C == '_' || C == '-' || C == '.' || C == ':' || u >= 0x80);
 }
 
-// What the text tells before it is parsed: a bound of its elements (each
-// takes at least four bytes, as "<a/>" does) and how many start tags open an
-// element named root.
-struct StartTags {
-    int64_t All = 0;
-    int64_t Roots = 0;
+// Counts the start tags that open an element named root, in a text that
+// arrives piece by piece: each piece is looked at while it is fresh in the
+// cache, instead of in a pass of its own over the whole text.
+class RootTagCounter {
+public:
+    // Text[0, Size) has arrived; Complete: and nothing more will. A tag is
+    // counted once the byte after its name has arrived (a tag cut off by the
+    // end of a complete text is none).
+    void Arrived(const char* Text, size_t Size, bool Complete)
+    {
+        constexpr std::string_view name = "root";
+        static_assert(name == std::string_view(kRoot));
+        const size_t limit = Complete ? Size : std::max(FCounted, Size > name.size() + 1 ? Size - name.size() - 1 : 0);
+        // Every '<' is found with memchr and the rest of the tag compared in
+        // line: most tags differ at their first letter.
+        const char* const end = Text + Size;
+        const char* const stop = Text + limit;
+        for (const char* at = Text + FCounted; at < stop;) {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(stop - at)));
+            if (!at)
+                break;
+            ++at;
+            if (static_cast<size_t>(end - at) > name.size() && at[0] == name[0] &&
+                std::string_view(at, name.size()) == name && IsNameEnd(at[name.size()]))
+                ++FRoots;
+        }
+        FCounted = limit;
+    }
+    int64_t Roots() const { return FRoots; }
+
+private:
+    size_t FCounted = 0;  // every '<' before this offset is counted
+    int64_t FRoots = 0;
 };
 
-StartTags CountStartTags(std::string_view Text)
+// The whole file, read in pieces of its size known at the start into a buffer
+// that is not cleared first (a file that grows meanwhile is read to its end);
+// false when it cannot be opened or read. Counter, when given, sees each piece.
+bool ReadWholeFile(const std::string& FileName, std::unique_ptr<char[]>& Text, size_t& Size,
+                   RootTagCounter* Counter = nullptr)
 {
-    StartTags tags;
-    tags.All = static_cast<int64_t>(Text.size() / 4);
-    static const std::string tag = std::string("<") + kRoot;
-    for (size_t at = Text.find(tag); at != std::string_view::npos; at = Text.find(tag, at + 1)) {
-        const size_t next = at + tag.size();
-        if (next < Text.size() && IsNameEnd(Text[next]))
-            ++tags.Roots;
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in)
+        return false;
+    Text.reset();
+    Size = 0;
+    in.seekg(0, std::ios::end);
+    const std::streamoff expected = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (expected > 0 && in) {
+        const auto total = static_cast<size_t>(expected);
+        constexpr size_t kPiece = size_t(1) << 20;
+        Text = std::make_unique_for_overwrite<char[]>(total);
+        while (Size < total) {
+            in.read(Text.get() + Size, static_cast<std::streamsize>(std::min(kPiece, total - Size)));
+            Size += static_cast<size_t>(in.gcount());
+            if (Counter)
+                Counter->Arrived(Text.get(), Size, false);
+            if (!in)
+                break;  // the file is shorter than it was
+        }
     }
-    return tags;
+    if (in.bad())
+        return false;
+    in.clear();
+    std::string rest;
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0)
+        rest.append(more, static_cast<size_t>(in.gcount()));
+    if (in.bad())
+        return false;
+    if (!rest.empty()) {
+        auto grown = std::make_unique_for_overwrite<char[]>(Size + rest.size());
+        if (Size > 0)
+            std::memcpy(grown.get(), Text.get(), Size);
+        std::memcpy(grown.get() + Size, rest.data(), rest.size());
+        Text = std::move(grown);
+        Size += rest.size();
+    }
+    if (!Text)
+        Text = std::make_unique<char[]>(1);  // an empty text, which still has an address
+    if (Counter)
+        Counter->Arrived(Text.get(), Size, true);
+    return true;
+}
+
+// Whether the attribute or element name Name (NUL-terminated) is Expected;
+// compared in line, without a call. (Expected never matches at a NUL of its
+// own: no name holds one.)
+inline bool IsName(const char* Name, std::string_view Expected)
+{
+    for (char c : Expected) {
+        if (*Name != c || c == '\0')
+            return false;
+        ++Name;
+    }
+    return *Name == '\0';
+}
+
+// Walks Node's attributes in document order until Take(name, attribute)
+// answers true. One walk that takes several attributes instead of a search
+// per attribute, which compares names from the first attribute on each time:
+// every pugixml accessor is a call.
+template <class TakeFn>
+void WalkAttributes(pugi::xml_node Node, TakeFn&& Take)
+{
+    for (pugi::xml_attribute attribute = Node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (Take(attribute.name(), attribute))
+            return;
 }
 
 // The text of Node's first attribute Name, or "" when it has none (one call,
@@ -250,20 +327,22 @@ pugi::xml_node_struct* TkelXMLDOMNodeItem::ChildNamed(std::string_view Name, boo
         FNamedCollected = true;
         FNamedByElement = ElementNameWhenUnnamed;
     }
+    // The names are compared in line: those of one object mostly differ in
+    // their first letters.
     for (const auto& [name, node] : FNamed)
-        if (name == Name)
+        if (IsName(name, Name))
             return node;
     // The children not looked at yet, in document order: each is collected on
     // the way, so that a look-up of a later property starts where this ends.
-    while (FNamedNext) {
-        pugi::xml_node child = NodeOf(FNamedNext);
+    while (pugi::xml_node_struct* node = FNamedNext) {
+        const pugi::xml_node child = NodeOf(node);
         FNamedNext = NextSiblingElement(child).internal_object();
         const char* name = AttributeText(child, kName);
         if (!*name && ElementNameWhenUnnamed)
             name = child.name();
-        FNamed.emplace_back(name, child.internal_object());
-        if (FNamed.back().first == Name)
-            return child.internal_object();
+        FNamed.emplace_back(name, node);
+        if (IsName(name, Name))
+            return node;
     }
     return nullptr;
 }
@@ -595,29 +674,33 @@ bool TkelXMLReader::LoadFile(const std::string& FileName, const std::string& Doc
 
     // The document is parsed in place: the text lives as long as the document.
     FDocument->reset();
-    std::string& text = FText;
-    if (!ReadWholeFile(FileName, text)) {
+    // Before it is parsed, the text tells how many start tags open an
+    // element named root.
+    RootTagCounter rootTags;
+    if (!ReadWholeFile(FileName, FText, FTextSize, &rootTags)) {
         LogMsg(4300, "LoadFile", {FileName, "IXMLDomDocument was unable to load " + FileName + "."});
         return false;
     }
-    const StartTags tags = CountStartTags(text);
-    const pugi::xml_parse_result result = FDocument->load_buffer_inplace(text.data(), text.size(), kParseOptions);
+    const pugi::xml_parse_result result = FDocument->load_buffer_inplace(FText.get(), FTextSize, kParseOptions);
     if (!result) {
-        std::string original;  // parsing in place changed the text
-        ReadWholeFile(FileName, original);
+        // Parsing in place changed the text: the line shown is read again.
+        std::unique_ptr<char[]> again;
+        size_t size = 0;
+        const std::string original = ReadWholeFile(FileName, again, size) ? std::string(again.get(), size) : std::string();
         const std::string reason = "Reason: " + std::string(result.description()) + " ," + "URL: " + FileName + " ," +
                                    "SrcText: " + SourceLine(original, result.offset);
         LogMsg(4300, "LoadFile", {FileName, reason});
         FDocument->reset();
         return false;
     }
-    FElementCount = tags.All;
+    // A bound of the elements: each takes at least four bytes, as "<a/>" does.
+    FElementCount = static_cast<int64_t>(FTextSize / 4);
 
     // Every element named root, anywhere: one start tag of that name in the
     // text is the document element alone; otherwise the elements are walked.
     pugi::xml_node found;
     int64_t roots = 0;
-    if (tags.Roots == 1) {
+    if (rootTags.Roots() == 1) {
         found = FirstChildElement(*FDocument);
         roots = found && std::strcmp(found.name(), kRoot) == 0 ? 1 : 0;
     } else {
@@ -689,34 +772,48 @@ pugi::xml_node_struct* TkelXMLReader::GetNodeByName(const std::string& Name)
     return top ? top->ChildNamed(Name, false) : nullptr;
 }
 
-TkelXMLReader::ObjectNodeKind TkelXMLReader::ObjectNodeKindOf(pugi::xml_node_struct* Node)
+TkelXMLReader::ObjectEntry TkelXMLReader::ObjectEntryOf(pugi::xml_node_struct* Node)
 {
-    if (std::strcmp(AttributeText(NodeOf(Node), kValue), kNil) == 0)
-        return ObjectNodeKind::Nil;
-    if (std::strcmp(NodeOf(Node).name(), kReference) == 0)
-        return ObjectNodeKind::Reference;
-    return ObjectNodeKind::Full;
+    // The first attribute of each name counts, as in a search.
+    const char* value = nullptr;
+    const char* type = nullptr;
+    const char* id = nullptr;
+    WalkAttributes(NodeOf(Node), [&](const char* Name, pugi::xml_attribute Attribute) {
+        if (!value && IsName(Name, kValueName))
+            value = Attribute.value();
+        else if (!type && IsName(Name, kTypeName))
+            type = Attribute.value();
+        else if (!id && IsName(Name, kIdName))
+            id = Attribute.value();
+        return value && type && id;
+    });
+    ObjectEntry entry{ObjectNodeKind::Full, type ? type : "", id ? id : ""};
+    if (value && IsName(value, kNilName))
+        entry.Kind = ObjectNodeKind::Nil;
+    else if (IsName(NodeOf(Node).name(), kReferenceName))
+        entry.Kind = ObjectNodeKind::Reference;
+    return entry;
 }
 
-std::string TkelXMLReader::ObjectClassName(pugi::xml_node_struct* Node)
+TkelXMLReader::TypedValue TkelXMLReader::TypedValueOf(pugi::xml_node_struct* Node)
 {
-    return GetAttributeValue(Node, kType);
-}
-
-std::string_view TkelXMLReader::ValueTypeName(pugi::xml_node_struct* Node)
-{
-    return AttributeText(NodeOf(Node), kType);
-}
-
-std::string_view TkelXMLReader::ValueText(pugi::xml_node_struct* Node)
-{
-    return AttributeText(NodeOf(Node), kValue);
+    const char* type = nullptr;
+    const char* value = nullptr;
+    WalkAttributes(NodeOf(Node), [&](const char* Name, pugi::xml_attribute Attribute) {
+        if (!type && IsName(Name, kTypeName))
+            type = Attribute.value();
+        else if (!value && IsName(Name, kValueName))
+            value = Attribute.value();
+        return type && value;
+    });
+    return {type ? type : "", value ? value : ""};
 }
 
 rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml_node_struct* Node)
 {
     const std::string_view operation = "ReadObjectByNode";
-    switch (ObjectNodeKindOf(Node)) {
+    const ObjectEntry entry = ObjectEntryOf(Node);
+    switch (entry.Kind) {
     case ObjectNodeKind::Nil: LogMsg(3106, operation, {Name}); return nullptr;
     case ObjectNodeKind::Reference: {
         if (!ObjectReferencing()) {
@@ -724,10 +821,9 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
             return nullptr;
         }
         LogMsg(3107, operation, {Name});
-        const std::string_view idText = AttributeText(NodeOf(Node), kId);
         int32_t id = 0;
-        if (!rtl::TryStrToInt(idText, id)) {
-            ReportDamage(operation, idText, "serialization id");
+        if (!rtl::TryStrToInt(entry.IdText, id)) {
+            ReportDamage(operation, entry.IdText, "serialization id");
             return nullptr;
         }
         return ResolveReference(operation, id);
@@ -741,14 +837,13 @@ rtl::TObject* TkelXMLReader::ReadObjectByNode(const std::string& Name, pugi::xml
         TkelXMLReader* self;
         ~PopGuard() { self->PopNode(); }
     } popGuard{this};
-    rtl::TObject* obj = CreateEntryObject(ObjectClassName(Node));  // 3522 and nil when not registered
+    rtl::TObject* obj = CreateEntryObject(entry.ClassName);  // 3522 and nil when not registered
     if (!obj)
         return nullptr;
     int32_t id = -1;
     if (ObjectReferencing()) {
-        const std::string_view idText = AttributeText(NodeOf(Node), kId);
-        if (!rtl::TryStrToInt(idText, id) || id < 0) {
-            ReportDamage(operation, idText, "serialization id");
+        if (!rtl::TryStrToInt(entry.IdText, id) || id < 0) {
+            ReportDamage(operation, entry.IdText, "serialization id");
             id = -1;
         }
     }
@@ -802,11 +897,11 @@ std::optional<std::string_view> TkelXMLReader::ReadProperty(const std::string& N
     LogMsg(3119, "ReadProperty", {Name, TypeName});
     std::optional<std::string_view> value;
     if (pugi::xml_node_struct* node = GetNodeByName(Name)) {
-        const std::string_view found = ValueTypeName(node);
-        if (found == TypeName)
-            value = ValueText(node);
+        const TypedValue found = TypedValueOf(node);
+        if (found.Type == TypeName)
+            value = found.Text;
         else
-            LogMsg(3528, "ReadProperty", {found, Name, TypeName});
+            LogMsg(3528, "ReadProperty", {found.Type, Name, TypeName});
     } else {
         LogMsg(3524, "ReadProperty", {Name});
     }
@@ -823,11 +918,11 @@ std::optional<std::string_view> TkelXMLReader::ReadElement(std::string_view Type
     std::optional<std::string_view> value;
     TkelXMLDOMNodeItem* top = TopItem();
     if (pugi::xml_node_struct* child = top ? top->NextChild() : nullptr) {
-        const std::string_view found = ValueTypeName(child);
-        if (found == TypeName)
-            value = ValueText(child);
+        const TypedValue found = TypedValueOf(child);
+        if (found.Type == TypeName)
+            value = found.Text;
         else
-            LogMsg(3533, "ReadElement", {found, elementName, TypeName});
+            LogMsg(3533, "ReadElement", {found.Type, elementName, TypeName});
     } else {
         LogMsg(3531, "ReadElement", {elementName});
     }

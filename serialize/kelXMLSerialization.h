@@ -86,7 +86,7 @@ private:
     pugi::xml_node_struct* FNode;
     pugi::xml_node_struct* FNext;
     mutable int32_t FChildCount = -1;
-    std::vector<std::pair<std::string_view, pugi::xml_node_struct*>> FNamed;  // the first children, by name
+    std::vector<std::pair<const char*, pugi::xml_node_struct*>> FNamed;  // the first children, by name
     pugi::xml_node_struct* FNamedNext = nullptr;  // the first child not in FNamed
     bool FNamedCollected = false;
     bool FNamedByElement = false;
@@ -246,13 +246,21 @@ public:
 protected:
     enum class ObjectNodeKind { Nil, Reference, Full };
 
-    // How an object entry's element is marked, and its class name.
-    virtual ObjectNodeKind ObjectNodeKindOf(pugi::xml_node_struct* Node);
-    virtual std::string ObjectClassName(pugi::xml_node_struct* Node);
-    // The type and value text of a property or list element.
-    // (Both point into the document.)
-    virtual std::string_view ValueTypeName(pugi::xml_node_struct* Node);
-    virtual std::string_view ValueText(pugi::xml_node_struct* Node);
+    // An object entry's element: how it is marked, its class name and its id
+    // text (empty when it has none). The texts point into the document.
+    struct ObjectEntry {
+        ObjectNodeKind Kind;
+        std::string_view ClassName;
+        std::string_view IdText;
+    };
+    virtual ObjectEntry ObjectEntryOf(pugi::xml_node_struct* Node);
+    // The type and value text of a property or list element (pointing into
+    // the document).
+    struct TypedValue {
+        std::string_view Type;
+        std::string_view Text;
+    };
+    virtual TypedValue TypedValueOf(pugi::xml_node_struct* Node);
 
     int64_t MaxListSize() override;
 
@@ -274,7 +282,9 @@ private:
     std::string FRequestedFile;
     std::string FDocumentName;
     std::string FFileName;
-    std::string FText;  // the file's text, parsed in place: the document's strings point into it
+    // The file's text, parsed in place: the document's strings point into it.
+    std::unique_ptr<char[]> FText;
+    size_t FTextSize = 0;
     std::unique_ptr<pugi::xml_document> FDocument;
     bool FLoaded = false;
     int64_t FElementCount = 0;

@@ -836,6 +836,21 @@ namespace {
 // digits, and nothing after. The magnitude may use the whole uint64 range.
 bool ParseInteger(std::string_view s, bool& negative, bool& hex, uint64_t& magnitude)
 {
+    // The common text, at most 19 decimal digits after an optional '-' (no
+    // overflow possible), is read directly; anything else takes the general way.
+    if (!s.empty() && s.size() <= 20) {
+        const size_t first = s[0] == '-' ? 1 : 0;
+        size_t j = first;
+        uint64_t value = 0;
+        for (; j < s.size() && static_cast<unsigned>(s[j] - '0') <= 9; ++j)
+            value = value * 10 + static_cast<unsigned>(s[j] - '0');
+        if (j == s.size() && j > first && j - first <= 19) {
+            negative = first == 1;
+            hex = false;
+            magnitude = value;
+            return true;
+        }
+    }
     size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -1043,6 +1058,30 @@ bool SplitDecimal(std::string_view s, char decimalSep, DecimalText& t)
     return i == s.size();
 }
 
+// A number without exponent whose digits, read as a whole number, stay within
+// 2^53 and that has at most 22 decimals: the whole number and the power of ten
+// are both exact doubles, so their quotient is the correctly rounded value,
+// the one from_chars answers. False for every other number.
+bool PlainDecimal(const DecimalText& t, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const size_t decimals = t.fracDigits.size();
+    if (t.hasExponent || t.intDigits.size() + decimals > 19 || decimals >= std::size(kPowersOfTen))
+        return false;
+    uint64_t whole = 0;
+    for (char c : t.intDigits)
+        whole = whole * 10 + static_cast<unsigned>(c - '0');
+    for (char c : t.fracDigits)
+        whole = whole * 10 + static_cast<unsigned>(c - '0');
+    if (whole > uint64_t(1) << 53)
+        return false;
+    const double result = static_cast<double>(whole) / kPowersOfTen[decimals];
+    value = t.negative ? -result : result;
+    return true;
+}
+
 }  // namespace
 
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& settings)
@@ -1059,21 +1098,34 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& set
     DecimalText t;
     if (!SplitDecimal(s, settings.DecimalSeparator, t))
         return false;
+    if (PlainDecimal(t, value))
+        return true;
 
     // from_chars wants '.', no '+' and reads the rest of the grammar as we do.
-    std::string text;
-    text.reserve(s.size());
-    text.append(t.intDigits);
+    // The text is never longer than s plus a decimal point.
+    char shortText[64];
+    std::string longText;
+    char* text = shortText;
+    if (s.size() + 1 > sizeof shortText) {
+        longText.resize(s.size() + 1);
+        text = longText.data();
+    }
+    char* end = text;
+    auto append = [&end](std::string_view part) {
+        std::memcpy(end, part.data(), part.size());
+        end += part.size();
+    };
+    append(t.intDigits);
     if (!t.fracDigits.empty()) {
-        text += '.';
-        text.append(t.fracDigits);
+        *end++ = '.';
+        append(t.fracDigits);
     }
     if (t.hasExponent) {
-        text += t.negativeExponent ? "e-" : "e";
-        text.append(t.expDigits);
+        append(t.negativeExponent ? "e-" : "e");
+        append(t.expDigits);
     }
     double result = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
+    auto [ptr, ec] = std::from_chars(text, end, result);
     if (ec == std::errc::result_out_of_range) {
         // Overflow fails; underflow reads as zero. The magnitude decides which.
         size_t firstNonZero = t.intDigits.find_first_not_of('0');
@@ -1091,7 +1143,7 @@ bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& set
         if (magnitude > 0)
             return false;
         result = 0;
-    } else if (ec != std::errc() || ptr != text.data() + text.size()) {
+    } else if (ec != std::errc() || ptr != end) {
         return false;
     }
     value = t.negative ? -result : result;

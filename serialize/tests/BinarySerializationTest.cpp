@@ -4,6 +4,7 @@
 #include "Streams.h"
 #include "kelBinarySerialization.h"
 #include "kelList.h"
+#include "kelObjectReference.h"
 #include "kelSerializationHeader.h"
 #include "kelSets.h"
 #include "kelTreeSet.h"
@@ -624,6 +625,74 @@ TEST_F(BinarySerialization, PropertyReferringToAnObjectReadBeforeIsAnOrdinaryRef
     Owned<TSample> again(rtl::As<TSample>(reader->ReadObject("H")));
     EXPECT_FALSE(reader->HasErrors());
     EXPECT_EQ(again->GetPeer(), again->GetChild());
+}
+
+// The reader keeps its ids in an index of its own until its reference table is
+// asked for, then in the table. Either way the same ids resolve to the same
+// objects and the same ids are refused: ids handed out for -1, ids far beyond
+// the number of objects, negative ids, and ids used twice.
+TEST_F(BinarySerialization, IdsResolveAlikeWhetherOrNotTheReferenceTableWasAskedFor)
+{
+    struct Entry {
+        bool Object;  // an object entry with this id, or a reference to it
+        int32_t Id;
+        int Expected;  // a reference: the object entry it leads to, or -1 for nil
+    };
+    struct Case {
+        const char* What;
+        std::vector<Entry> Entries;
+        bool Damaged;
+    };
+    const Case cases[] = {
+        {"ids handed out for -1", {{true, -1, 0}, {true, -1, 0}, {false, 0, 0}, {false, 1, 1}}, false},
+        {"far and negative ids", {{true, 7000000, 0}, {true, -5, 0}, {false, 7000000, 0}, {false, -5, 1}}, false},
+        {"an id used twice", {{true, 3, 0}, {true, 3, 0}, {false, 3, 0}}, true},
+        {"-1 meets a taken id", {{true, 0, 0}, {true, -1, 0}, {false, 0, 0}, {false, 1, -1}}, true},
+        {"an id never entered", {{true, 2, 0}, {false, 1, -1}}, true},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes;
+        bytes.StreamHeader(true);
+        for (size_t i = 0; i < c.Entries.size(); ++i) {
+            const std::string name = "E" + std::to_string(i);
+            if (c.Entries[i].Object) {
+                bytes.Block(0x00, name).Int32(c.Entries[i].Id).Str("TLink");
+                bytes.Block(0x21, "Target").Block(0x27, "Number").Int32(static_cast<int32_t>(i));
+                bytes.Block(0x27, "Shade").Int32(0);
+            } else {
+                bytes.Block(0x02, name).Int32(c.Entries[i].Id);
+            }
+        }
+        for (bool tableFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.What) + (tableFirst ? ", table asked for first" : ", table asked for last"));
+            Owned<TkelBinaryReader> reader = Reader(bytes.Data());
+            if (tableFirst) {
+                ASSERT_NE(reader->ReferenceTable(), nullptr);
+            }
+            std::vector<Owned<TLink>> objects;
+            for (size_t i = 0; i < c.Entries.size(); ++i) {
+                rtl::TObject* obj = reader->ReadObject("E" + std::to_string(i));
+                if (c.Entries[i].Object) {
+                    ASSERT_NE(obj, nullptr);
+                    objects.emplace_back(rtl::As<TLink>(obj));
+                } else {
+                    const int expected = c.Entries[i].Expected;
+                    EXPECT_EQ(obj, expected < 0 ? nullptr : objects[static_cast<size_t>(expected)].Get()) << i;
+                }
+            }
+            EXPECT_EQ(reader->HasErrors(), c.Damaged);
+            // The table holds what the references resolved to.
+            TkelReaderObjectReferenceTable* table = reader->ReferenceTable();
+            for (size_t i = 0; i < c.Entries.size(); ++i) {
+                const Entry& e = c.Entries[i];
+                if (e.Object || e.Expected < 0)
+                    continue;
+                TkelObjectReference* ref = table->GetByReference(e.Id);
+                ASSERT_NE(ref, nullptr) << i;
+                EXPECT_EQ(ref->ReferencedObject(), objects[static_cast<size_t>(e.Expected)].Get()) << i;
+            }
+        }
+    }
 }
 
 // A root that is an object inside an earlier root reaches the caller with a

@@ -597,6 +597,27 @@ TEST_F(XMLFormats, TwoRootElementsAreReported)
     EXPECT_EQ(Errors(log), (std::vector<int32_t>{4310}));
 }
 
+// The file is read in pieces of 1 MiB and its root tags counted piece by
+// piece: a second root element whose tag straddles the end of a piece is found
+// all the same.
+TEST_F(XMLFormats, SecondRootElementIsFoundWhereverItsTagFallsInTheFile)
+{
+    constexpr size_t kPiece = size_t(1) << 20;
+    const std::string head = "<root name=\"Doc\"><!--";
+    const std::string inner = "--><x>";
+    for (size_t before = 0; before <= 7; ++before) {
+        SCOPED_TRACE(before);
+        // The nested tag's '<' lands `before` bytes before the end of the first piece.
+        const size_t padding = kPiece - before - head.size() - inner.size();
+        const std::string text = head + std::string(padding, 'p') + inner + "<root name=\"Doc\"/></x></root>";
+        ASSERT_EQ(text.find("<root", 1), kPiece - before);
+        TRecordingLog log;
+        Owned<TkelXMLReader> reader = ReaderOf(false, text, &log);
+        EXPECT_FALSE(reader->Loaded());
+        EXPECT_EQ(Errors(log), (std::vector<int32_t>{4310}));
+    }
+}
+
 TEST_F(XMLFormats, FilesThatCannotBeLoadedAreReportedWithTheReason)
 {
     TRecordingLog log;

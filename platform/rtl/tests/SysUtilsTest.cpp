@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -1317,6 +1318,40 @@ TEST_F(SysUtilsTest, StrToFloatAcceptsTheOriginalsSyntax)
     EXPECT_EQ(StrToFloat("1,5"), 1.5);
     EXPECT_FALSE(TryStrToFloat("1.5", value));
     EXPECT_EQ(StrToFloat("1.5", TFormatSettings()), 1.5);
+}
+
+// Plain decimals (no exponent, up to 19 digits) take a short way; every one
+// reads as the correctly rounded value from_chars gives, also at the edges of
+// that way (2^53, 22 decimals, leading zeros, -0).
+TEST_F(SysUtilsTest, PlainDecimalsReadAsFromCharsDoes)
+{
+    std::vector<std::string> texts = {"0",       "-0",          "0.0",   "-0.000", "9007199254740992",
+                                      "9007199254740993",       "0.1",   "0.3",    "12.25",
+                                      "1234567890123456789",    "9999999999999999999",
+                                      "0.0000000000000000000001", "0.00000000000000000000001",
+                                      "00000000000000000012.5", "4503599627370497.5"};
+    std::mt19937_64 rng(53);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(rng() % 19);
+        const int decimals = static_cast<int>(rng() % (digits + 1));
+        std::string text = rng() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == digits - decimals)
+                text += d == 0 ? "0." : ".";
+            text += static_cast<char>('0' + rng() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        const char* first = text.data() + (text[0] == '-');
+        ASSERT_EQ(std::from_chars(first, text.data() + text.size(), expected).ec, std::errc()) << text;
+        if (text[0] == '-')
+            expected = -expected;
+        double value = -99;
+        ASSERT_TRUE(TryStrToFloat(text, value)) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected)) << text;
+    }
 }
 
 TEST_F(SysUtilsTest, SeventeenDigitsRoundTrip)
