@@ -63,6 +63,71 @@ TEST(AlgInListCondition, ValuesNeverChangeTheStatement)
     EXPECT_EQ(AlgInListCondition(1499, "X", "a,\"b,c\",\"d'e\"", false, true), "(X in ('a','b,c','d''e'))");
 }
 
+// Sets the id trees' leaf size for one test and puts the old one back.
+class IdTreeLeafSize {
+public:
+    explicit IdTreeLeafSize(int32_t Size) : FOld(AlgIdTreeLeafSize()) { AlgSetIdTreeLeafSize(Size); }
+    ~IdTreeLeafSize() { AlgSetIdTreeLeafSize(FOld); }
+
+private:
+    int32_t FOld;
+};
+
+// Up to the leaf size the condition is the plain in-list, text for text; a
+// longer list is a search tree over the sorted distinct ids whose leaves are
+// in-lists of at most the leaf size.
+TEST(AlgIdListCondition, PlainUpToTheLeafSizeATreeAbove)
+{
+    IdTreeLeafSize leaf(2);
+    struct Case {
+        std::string ids;
+        bool longList;
+        std::string expected;
+    } const cases[] = {
+        {"", false, " 1 = 1 "},
+        {"7", false, "(X in (7))"},
+        {"9, 3", false, "(X in (9,3))"},
+        {"5,1,3,3", true, "((X <= 1 and (X in (1))) or (X > 1 and (X in (3,5))))"},
+        {"3,3,3", true, "(X in (3))"},
+        {"8,6,4,2,-1", true,
+         "((X <= 2 and (X in (-1,2))) or (X > 2 and ((X <= 4 and (X in (4))) or (X > 4 and (X in (6,8))))))"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlgIdListCondition("X", c.ids), c.expected) << c.ids;
+        EXPECT_EQ(AlgIdListIsTree(c.ids), c.longList) << c.ids;
+    }
+    EXPECT_EQ(AlgIdTreeLeafSize(), 2);
+}
+
+// The default leaf keeps the lists of 32 ids as they were; a thousand ids
+// split into leaves of 32 and 31, each id in exactly one leaf.
+TEST(AlgIdListCondition, TheDefaultLeafSize)
+{
+    EXPECT_EQ(AlgIdListCondition("rel.REL_ID", Numbers(1, 32)),
+              AlgInListCondition(1499, "rel.REL_ID", Numbers(1, 32), false, false));
+    const std::string tree = AlgIdListCondition("rel.REL_ID", Numbers(1, 1000));
+    size_t leaves = 0;
+    std::string listed;
+    for (size_t at = tree.find(" in ("); at != std::string::npos; at = tree.find(" in (", at + 1)) {
+        ++leaves;
+        const size_t start = at + 5;
+        listed += (listed.empty() ? "" : ",") + tree.substr(start, tree.find(')', start) - start);
+    }
+    EXPECT_EQ(leaves, 32u);
+    EXPECT_EQ(listed, Numbers(1, 1000));
+    EXPECT_EQ(tree.substr(0, 23), "((rel.REL_ID <= 500 and");
+}
+
+TEST(AlgIdListCondition, IdsAndColumnsNeverChangeTheStatement)
+{
+    IdTreeLeafSize leaf(1);
+    EXPECT_THROW(AlgIdListCondition("X", "1,2) or (1=1"), rtl::EConvertError);
+    EXPECT_THROW(AlgIdListCondition("X", "1,abc"), rtl::EConvertError);
+    EXPECT_THROW(AlgIdListCondition("X) or (1", "1,2"), rtl::Exception);
+    EXPECT_THROW(AlgSetIdTreeLeafSize(0), rtl::Exception);
+    EXPECT_EQ(AlgIdTreeLeafSize(), 1);
+}
+
 TEST(AlgSplitIntoChunks, Boundaries)
 {
     struct Case {
