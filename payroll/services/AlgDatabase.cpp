@@ -258,7 +258,7 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
 
 namespace {
 
-int32_t IdTreeLeafSize = 128;
+int32_t IdTreeLeafSize = 32;
 
 std::vector<int64_t> ParsedIds(const std::string& Ids)
 {

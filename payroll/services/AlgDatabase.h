@@ -78,7 +78,7 @@ std::string AlgIdListCondition(const std::string& FieldName, const std::string& 
 // Whether Ids holds more than the leaf size of ids: AlgIdListCondition then
 // writes the sorted distinct ids, as a tree when more than the leaf size remain.
 bool AlgIdListIsTree(const std::string& Ids);
-// The leaf size of the id trees (128); tests widen it to compare a tree's read
+// The leaf size of the id trees (32); tests widen it to compare a tree's read
 // with the plain list's. A size below 1 raises rtl::Exception.
 int32_t AlgIdTreeLeafSize();
 void AlgSetIdTreeLeafSize(int32_t Size);

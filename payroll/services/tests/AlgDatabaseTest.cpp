@@ -99,12 +99,12 @@ TEST(AlgIdListCondition, PlainUpToTheLeafSizeATreeAbove)
     EXPECT_EQ(AlgIdTreeLeafSize(), 2);
 }
 
-// The default leaf keeps the lists of 128 ids as they were; a thousand ids
-// split into eight leaves of 125, each id in exactly one leaf.
+// The default leaf keeps the lists of 32 ids as they were; a thousand ids
+// split into leaves of 32 and 31, each id in exactly one leaf.
 TEST(AlgIdListCondition, TheDefaultLeafSize)
 {
-    EXPECT_EQ(AlgIdListCondition("rel.REL_ID", Numbers(1, 128)),
-              AlgInListCondition(1499, "rel.REL_ID", Numbers(1, 128), false, false));
+    EXPECT_EQ(AlgIdListCondition("rel.REL_ID", Numbers(1, 32)),
+              AlgInListCondition(1499, "rel.REL_ID", Numbers(1, 32), false, false));
     const std::string tree = AlgIdListCondition("rel.REL_ID", Numbers(1, 1000));
     size_t leaves = 0;
     std::string listed;
@@ -113,7 +113,7 @@ TEST(AlgIdListCondition, TheDefaultLeafSize)
         const size_t start = at + 5;
         listed += (listed.empty() ? "" : ",") + tree.substr(start, tree.find(')', start) - start);
     }
-    EXPECT_EQ(leaves, 8u);
+    EXPECT_EQ(leaves, 32u);
     EXPECT_EQ(listed, Numbers(1, 1000));
     EXPECT_EQ(tree.substr(0, 23), "((rel.REL_ID <= 500 and");
 }
