@@ -42,7 +42,6 @@
 #include "un_WagePeriod.h"
 
 #include "BenchRatios.h"
-#include "../payroll/model/calculation/tests/EmployeeCopies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -169,6 +168,38 @@ using Owned = rtl::Owned<T>;
 constexpr int kMaxEmployees = 1000;
 constexpr int kIdStep = 200;
 
+// The tables of employee 101's rows: the employee column first, then the
+// other columns moved with the employee (keys and references to copied rows).
+struct TCopiedTable {
+    const char* Table;
+    std::vector<const char*> Moved;
+};
+const TCopiedTable kCopied[] = {
+    {"TBL_RELATIONS", {"REL_ID", "REL_NAME_ID"}},
+    {"TBL_CONTACTS", {"CN_ID"}},
+    {"TBL_WERKNEMER_NAW", {"PE_REL_ID"}},
+    {"TBL_WERKNEMER_DIVERSEN", {"WE_REL_ID"}},
+    {"TBL_WERKNEMER_LOONTECHNISCH", {"WE_REL_ID", "WE_WERKNEMERNUMMER"}},
+    {"TBL_TAX_YEARS", {"TY_EMPLOYEE", "TY_ID"}},
+    {"TBL_TAX_PERIODS", {"TP_EMPLOYEE", "TP_ID", "TP_TAX_YEAR"}},
+    {"TBL_WAGE_HOURS", {"WH_EMPLOYEE", "WH_ID", "WH_EMPLOYEE_FUNCTION"}},
+    {"TBL_WERKNEMER_FUNCTIES", {"FC_REL_ID", "FC_ID"}},
+    {"TBL_WERKNEMER_VERGOEDINGEN", {"WV_REL_ID", "ID"}},
+    {"TBL_LOONRUN_VERGOEDINGEN", {"PV_REL_ID", "PV_ID"}},
+    {"TBL_LOONRUN_LENING", {"WL_REL_ID", "WL_ID"}},
+    {"TBL_LOONRUN_VOORSCHOT", {"WL_REL_ID", "WL_ID"}},
+    {"TBL_EMPLOYEE_CARS", {"EC_EMPLOYEE_ID", "EC_ID"}},
+    {"TBL_ARBEIDSOVEREENKOMST", {"AOT_REL_ID", "AOT_ID"}},
+    {"TBL_WERKNEMER_TOESLAGEN", {"WT_REL_ID", "ID"}},
+    {"TBL_LOONRUN_VT_AFREKENEN", {"LVA_REL_ID", "LVA_ID"}},
+    {"TBL_LOONRUN_WB_AFREKENEN", {"LWA_REL_ID", "LWA_ID"}},
+    {"TBL_WERKNEMER_LEVENSLOOP", {"WL_REL_ID"}},
+    {"TBL_ZIEKTEGEVAL", {"ZG_REL_ID", "ZG_ID"}},
+    {"TBL_VERLOFREGISTRATIE", {"VRE_REL_ID", "VRE_ID"}},
+    {"TBL_JOURNAALDATA", {"JD_EMPLOYEEID", "JD_ID"}},
+    {"TBL_JOURNAALDATA_VS", {"JD_EMPLOYEEID", "JD_ID"}},
+};
+
 std::string SourcePath(const std::string& RelativePath)
 {
     return std::string(KEL_SOURCE_DIR) + "/" + RelativePath;
@@ -227,7 +258,7 @@ private:
             step = "the seed's trees";
             StoreSeedTrees();
             step = "the copies of employee 101";
-            calculationtest::CopyEmployee101(FConnection.Get(), kMaxEmployees - 1, kIdStep, false);
+            CopyEmployee();
             step = "the index statistics";
             RefreshIndexStatistics();
         } catch (const std::exception& e) {
@@ -280,6 +311,41 @@ private:
             tree->AddExpressionByLocation(std::string(t[0]) + "." + t[2], t[3], t[4]);
             StoreBlob(std::string("update TBL_WAGECALCULATION set ") + t[1] + " = :B where WAGE_ID = 1", tree.Get(),
                       t[0]);
+        }
+    }
+
+    // Employee 101's rows copied for employees 1 .. kMaxEmployees - 1.
+    void CopyEmployee()
+    {
+        std::string script = "create table BENCH_COPIES (K integer);";
+        db::ExecuteSqlScript(FConnection.Get(), script);
+        Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+        insert->SQL()->SetText("insert into BENCH_COPIES values (:K)");
+        for (int k = 1; k < kMaxEmployees; ++k) {
+            insert->ParamByName("K")->SetAsInteger(k);
+            insert->ExecSQL();
+        }
+        for (const TCopiedTable& table : kCopied) {
+            Owned<TUniKvQuery> columns(AlgCreateQuery(DefaultDatabaseName));
+            columns->SQL()->SetText(std::string("select trim(f.RDB$FIELD_NAME) from RDB$RELATION_FIELDS f "
+                                                "join RDB$FIELDS t on t.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE "
+                                                "where f.RDB$RELATION_NAME = '") +
+                                    table.Table + "' and t.RDB$COMPUTED_SOURCE is null order by f.RDB$FIELD_POSITION");
+            columns->Open();
+            std::string names, values;
+            for (; !columns->Eof(); columns->Next()) {
+                const std::string name = columns->Fields()->Fields(0)->AsString();
+                bool moved = false;
+                for (const char* m : table.Moved)
+                    moved = moved || name == m;
+                names += (names.empty() ? "" : ", ") + name;
+                values += (values.empty() ? "" : ", ") + (moved ? name + " + K * " + std::to_string(kIdStep) : name);
+            }
+            columns->Close();
+            db::ExecuteSqlScript(FConnection.Get(), std::string("insert into ") + table.Table + " (" + names +
+                                                        ") select " + values + " from " + table.Table +
+                                                        " cross join BENCH_COPIES where " + table.Moved[0] +
+                                                        " = 101;");
         }
     }
 
@@ -358,20 +424,9 @@ void BM_TaxEmployeeTree(benchmark::State& state)
 }
 BENCHMARK(BM_TaxEmployeeTree)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same read with every id list written as one plain in-list (the id
-// trees' leaf size out of the way): the engine tests every row a reader
-// selects against the whole list, so one list of N ids costs rows times N.
-void BM_TaxEmployeeTree_PlainLists(benchmark::State& state)
-{
-    const int32_t leafSize = AlgIdTreeLeafSize();
-    AlgSetIdTreeLeafSize(1 << 30);
-    BM_TaxEmployeeTree(state);
-    AlgSetIdTreeLeafSize(leafSize);
-}
-BENCHMARK(BM_TaxEmployeeTree_PlainLists)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The same employees read and built in batches of 100: each reader's list of
-// ids stays short.
+// ids stays short. The engine tests every row a reader selects against the
+// whole list of ids, so one list of N ids costs rows times N.
 void BM_TaxEmployeeTree_Batches(benchmark::State& state)
 {
     constexpr int kBatch = 100;
@@ -543,10 +598,9 @@ int main(int argc, char** argv)
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree_Floor/1000/real_time"},
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
          {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
-         {"BM_TaxEmployeeTree_PlainLists/1000/real_time", "BM_TaxEmployeeTree_PlainLists/100/real_time"},
          {"BM_TaxEmployeeTree_Batches/1000/real_time", "BM_TaxEmployeeTree_Batches/100/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("(the last four are 10x at a flat time per employee)\n");
+    std::printf("(the last three are 10x at a flat time per employee)\n");
     benchmark::Shutdown();
     payrollCalculationFinalize();
     rtlDbFinalize();

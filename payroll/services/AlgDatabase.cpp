@@ -13,10 +13,6 @@
 #include "Handles.h"
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <vector>
-
 std::string DefaultDatabaseName = "KorVane";
 
 namespace {
@@ -254,72 +250,6 @@ std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, 
             result += Negate ? " and " : " or ";
     }
     return result + ")";
-}
-
-namespace {
-
-int32_t IdTreeLeafSize = 32;
-
-std::vector<int64_t> ParsedIds(const std::string& Ids)
-{
-    std::vector<int64_t> ids;
-    size_t start = 0;
-    while (start <= Ids.size()) {
-        size_t comma = Ids.find(',', start);
-        if (comma == std::string::npos)
-            comma = Ids.size();
-        ids.push_back(rtl::StrToInt64(rtl::Trim(Ids.substr(start, comma - start))));
-        start = comma + 1;
-    }
-    return ids;
-}
-
-// The tree over the sorted distinct ids [First, Last): a leaf in-list when
-// they fit, else the split after the lower half's largest id. The depth is
-// log2 of the count.
-std::string IdTree(const std::string& FieldName, const int64_t* First, const int64_t* Last)
-{
-    const ptrdiff_t count = Last - First;
-    if (count <= IdTreeLeafSize) {
-        std::string list;
-        for (const int64_t* id = First; id != Last; ++id)
-            list += (list.empty() ? "" : ",") + std::to_string(*id);
-        return AlgInListCondition(1499, FieldName, list, false, false);
-    }
-    const int64_t* middle = First + count / 2;
-    const std::string split = std::to_string(*(middle - 1));
-    return "((" + FieldName + " <= " + split + " and " + IdTree(FieldName, First, middle) + ") or (" + FieldName +
-           " > " + split + " and " + IdTree(FieldName, middle, Last) + "))";
-}
-
-}  // namespace
-
-std::string AlgIdListCondition(const std::string& FieldName, const std::string& Ids)
-{
-    if (!AlgIdListIsTree(Ids))
-        return AlgInListCondition(1499, FieldName, Ids, false, false);
-    AlgCheckColumnName(FieldName);
-    std::vector<int64_t> ids = ParsedIds(Ids);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return IdTree(FieldName, ids.data(), ids.data() + ids.size());
-}
-
-bool AlgIdListIsTree(const std::string& Ids)
-{
-    return !Ids.empty() && std::count(Ids.begin(), Ids.end(), ',') >= IdTreeLeafSize;
-}
-
-int32_t AlgIdTreeLeafSize()
-{
-    return IdTreeLeafSize;
-}
-
-void AlgSetIdTreeLeafSize(int32_t Size)
-{
-    if (Size < 1)
-        throw rtl::Exception("The id tree's leaf size must be at least 1");
-    IdTreeLeafSize = Size;
 }
 
 std::string AlgDatabaseLocation()

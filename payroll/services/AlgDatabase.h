@@ -66,22 +66,6 @@ bool AlgIndexExists(const std::string& IndexName);
 // An empty list gives " 1 = 1 ".
 std::string AlgInListCondition(int32_t ChunkSize, const std::string& FieldName, const std::string& ValueList,
                                bool Negate, bool QuoteValues);
-// The condition that FieldName holds one of the comma-separated integer Ids.
-// Up to AlgIdTreeLeafSize() ids it is AlgInListCondition(1499, FieldName, Ids,
-// false, false), text for text. A longer list becomes a binary search tree
-// over the sorted distinct ids, "((F <= m and LEFT) or (F > m and RIGHT))",
-// whose leaves are in-lists of at most AlgIdTreeLeafSize() ids: the engine
-// tests an in-list as a chain of comparisons for every row it reads, so one
-// list of N ids costs rows x N, while the tree costs rows x (log N + leaf).
-// It selects the same rows: a null never matches, as in the list.
-std::string AlgIdListCondition(const std::string& FieldName, const std::string& Ids);
-// Whether Ids holds more than the leaf size of ids: AlgIdListCondition then
-// writes the sorted distinct ids, as a tree when more than the leaf size remain.
-bool AlgIdListIsTree(const std::string& Ids);
-// The leaf size of the id trees (32); tests widen it to compare a tree's read
-// with the plain list's. A size below 1 raises rtl::Exception.
-int32_t AlgIdTreeLeafSize();
-void AlgSetIdTreeLeafSize(int32_t Size);
 // Column names go into statement text only as plain identifiers, optionally
 // qualified ("rel.REL_ID"); anything else raises EDatabaseError "Invalid column
 // name 'X'".

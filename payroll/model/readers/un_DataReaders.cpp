@@ -33,7 +33,7 @@ void AddEmployeeFilterLines(TSqlLines& Lines, const std::string& Prefix, const s
     if (EmployeeIds.empty())
         return;
     Lines.push_back(Prefix);
-    Lines.push_back(AlgIdListCondition(Column, EmployeeIds));
+    Lines.push_back(AlgInListCondition(1499, Column, EmployeeIds, false, false));
 }
 
 namespace {

@@ -54,10 +54,8 @@ std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const 
 // The lines of a reader's SQL text, made apart from running them.
 using TSqlLines = std::vector<std::string>;
 
-// Appends Prefix and AlgIdListCondition(Column, EmployeeIds) when EmployeeIds
-// is not empty: the in-list of AlgInListCondition for a short list, a search
-// tree of in-lists for a long one (a run's thousand employees), which the
-// engine tests per row in log time instead of along the whole list.
+// Appends Prefix and AlgInListCondition(1499, Column, EmployeeIds) (1499 ids
+// per "in" list, lists joined by "or") when EmployeeIds is not empty.
 void AddEmployeeFilterLines(TSqlLines& Lines, const std::string& Prefix, const std::string& Column,
                             const std::string& EmployeeIds);
 
@@ -85,8 +83,8 @@ public:
 
     void Add(const std::string& Line);
     void AddLines(const TSqlLines& Lines);
-    // Adds Prefix and the employee condition (AddEmployeeFilterLines) when
-    // EmployeeIds is not empty.
+    // Adds Prefix and the employee condition (AlgInListCondition, 1499 ids per
+    // "in" list, lists joined by "or") when EmployeeIds is not empty.
     void AddEmployeeFilter(const std::string& Prefix, const std::string& Column, const std::string& EmployeeIds);
     // Adds Format (one %s) filled with the checked ids when Ids is not empty.
     void AddIdFilter(const std::string& Format, const std::string& Ids);
@@ -133,7 +131,7 @@ public:
     virtual TkelClassReaderDataSetItem* Read(const std::string& Ids) const = 0;
 };
 
-// Reads per employee (relation ids, AlgIdListCondition).
+// Reads per employee (relation ids, 1499 per "in" list).
 class TEmployeeDataDataReader {
 public:
     virtual ~TEmployeeDataDataReader() = default;

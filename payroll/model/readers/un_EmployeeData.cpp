@@ -86,10 +86,7 @@ TkelClassReaderDataSetItem* ReadFunctions(const std::string& EmployeeIds, const 
     if (!Reference) {
         if (!EmployeeIds.empty()) {
             run.Add("where");
-            if (AlgIdListIsTree(EmployeeIds))
-                run.Add("  " + AlgIdListCondition("FC_REL_ID", EmployeeIds));
-            else
-                run.AddIdFilter("  (FC_REL_ID in (%s))", EmployeeIds);
+            run.AddIdFilter("  (FC_REL_ID in (%s))", EmployeeIds);
         }
     } else {
         run.AddEmployeeFilter("where", "FC_REL_ID", EmployeeIds);
