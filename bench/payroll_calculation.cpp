@@ -424,6 +424,23 @@ void BM_TaxEmployeeTree(benchmark::State& state)
 }
 BENCHMARK(BM_TaxEmployeeTree)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The readers alone: the employee data of the period and the tax employees
+// for N employees, read into memory datasets (no objects, no trees).
+void BM_EmployeeDataRead(benchmark::State& state)
+{
+    Database::Get();
+    const int n = static_cast<int>(state.range(0));
+    const std::string ids = Database::Ids(n);
+    rtl::ItemRef<TWagePeriod> period(NewMay());
+    for (auto _ : state) {
+        Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(period.Get(), ids, false, false));
+        sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read(ids));
+        benchmark::DoNotOptimize(sets->GetSize());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_EmployeeDataRead)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same employees read and built in batches of 100: each reader's list of
 // ids stays short. The engine tests every row a reader selects against the
 // whole list of ids, so one list of N ids costs rows times N.
@@ -598,9 +615,10 @@ int main(int argc, char** argv)
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree_Floor/1000/real_time"},
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
          {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
+         {"BM_EmployeeDataRead/1000/real_time", "BM_EmployeeDataRead/100/real_time"},
          {"BM_TaxEmployeeTree_Batches/1000/real_time", "BM_TaxEmployeeTree_Batches/100/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("(the last three are 10x at a flat time per employee)\n");
+    std::printf("(the last four are 10x at a flat time per employee)\n");
     benchmark::Shutdown();
     payrollCalculationFinalize();
     rtlDbFinalize();
