@@ -518,11 +518,11 @@ TEST_F(TreeTest, BareNodesCanBeFilledFieldByField)
     children->Add(child);
     child->SetParent(set);
     child->SetTree(set);
-    set->SetChildren(children);  // the empty set made for the bare node is freed
+    set->SetChildren(children);  // the bare node had no set yet
     EXPECT_EQ(set->GetItemByLocation("Read.child"), child);
     EXPECT_TRUE(set->Add("more", nullptr));
     EXPECT_EQ(set->GetSize(), 3);
-    set->SetChildren(nullptr);  // an empty set again
+    set->SetChildren(nullptr);  // no set again: reads as empty
     EXPECT_EQ(set->GetNumChildren(), 0);
     EXPECT_EQ(gAlive, 4);  // the child's object went with it; the fixture's remain
     set->Free();
