@@ -89,12 +89,11 @@ TkelTreeItem::TkelTreeItem(const std::string& name, rtl::TObject* obj)
 {
     CheckName(name);
     FName = name;
-    FChildren = rtl::New<TkelNameOrderedSet>();
     FObject = obj;
     TObjectItemAddRef(obj);
 }
 
-TkelTreeItem::TkelTreeItem(rtl::BareTag) : FChildren(rtl::New<TkelNameOrderedSet>()) {}
+TkelTreeItem::TkelTreeItem(rtl::BareTag) {}
 
 void TkelTreeItem::BeforeDestruction()
 {
@@ -125,8 +124,6 @@ void TkelTreeItem::SetName(const std::string& name)
 
 void TkelTreeItem::SetChildren(TkelNameOrderedSet* children)
 {
-    if (!children)
-        children = rtl::New<TkelNameOrderedSet>();
     TkelNameOrderedSet* old = std::exchange(FChildren, children);
     if (old != children)
         rtl::Free(old);
@@ -149,14 +146,26 @@ void TkelTreeSet::AfterConstruction()
 
 // ---------------------------------------------------------------- reading
 
+TkelNameOrderedSet* TkelTreeItem::MakeChildren() const
+{
+    if (!FChildren)
+        FChildren = rtl::New<TkelNameOrderedSet>();
+    return FChildren;
+}
+
+TkelNameOrderedSet* TkelTreeItem::GetChildren() const
+{
+    return MakeChildren();
+}
+
 int32_t TkelTreeItem::GetNumChildren() const
 {
-    return FChildren->GetSize();
+    return FChildren ? FChildren->GetSize() : 0;
 }
 
 TkelTreeItem* TkelTreeItem::GetChild(int32_t index) const
 {
-    return rtl::As<TkelTreeItem>(FChildren->GetElement(index));
+    return FChildren ? rtl::As<TkelTreeItem>(FChildren->GetElement(index)) : nullptr;
 }
 
 std::vector<TkelTreeItem*> TkelTreeItem::ChildList() const
@@ -169,12 +178,12 @@ std::vector<TkelTreeItem*> TkelTreeItem::ChildList() const
 
 TkelTreeItem* TkelTreeItem::ChildNamed(const std::string& name) const
 {
-    return rtl::As<TkelTreeItem>(FChildren->GetByName(name));
+    return FChildren ? rtl::As<TkelTreeItem>(FChildren->GetByName(name)) : nullptr;
 }
 
 TkelIterator* TkelTreeItem::ChildIterator() const
 {
-    return FChildren->Iterator();
+    return MakeChildren()->Iterator();
 }
 
 std::string TkelTreeItem::GetLocation() const
@@ -226,7 +235,7 @@ bool TkelTreeItem::AddItem(TkelTreeItem* item)
     TkelTreeItem* oldParent = std::exchange(item->FParent, this);
     bool added = false;
     try {
-        added = FChildren->Add(item);
+        added = MakeChildren()->Add(item);
     } catch (...) {
         item->FTree = oldTree;
         item->FParent = oldParent;

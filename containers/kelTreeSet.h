@@ -51,7 +51,7 @@ class TkelTreeItem : public TkelNameOrderedItem {
 public:
     // EInvalidTreeItem "Invalid item name" for an empty name or one with ".".
     explicit TkelTreeItem(const std::string& name, rtl::TObject* obj = nullptr);
-    // Zero state for readers: no name, no object, an empty children set.
+    // Zero state for readers: no name, no object, no children.
     explicit TkelTreeItem(rtl::BareTag);
 
     std::string GetName() override { return FName; }
@@ -62,7 +62,9 @@ public:
     void SetObject(rtl::TObject* obj);
     TkelTreeSet* GetTree() const { return FTree; }
     TkelTreeItem* GetParent() const { return FParent; }
-    TkelNameOrderedSet* GetChildren() const { return FChildren; }
+    // The children set, made empty here when the node has had none yet (a
+    // leaf keeps no set of its own until its first child).
+    TkelNameOrderedSet* GetChildren() const;
     int32_t GetNumChildren() const;
     // The Index-th child in name order; nil outside 0..children-1.
     TkelTreeItem* GetChild(int32_t index) const;
@@ -131,7 +133,7 @@ public:
     void SetName(const std::string& name);  // EInvalidTreeItem as the constructor
     void SetTree(TkelTreeSet* tree) { FTree = tree; }
     void SetParent(TkelTreeItem* parent) { FParent = parent; }
-    // Takes ownership of Children (nil: an empty set); the old set is freed.
+    // Takes ownership of Children (nil: no children); the old set is freed.
     void SetChildren(TkelNameOrderedSet* children);
 
     // Drops the object's reference and frees the children.
@@ -143,10 +145,14 @@ protected:
     std::vector<TkelTreeItem*> ChildList() const;
 
 private:
+    TkelNameOrderedSet* MakeChildren() const;
+
     rtl::TObject* FObject = nullptr;
     TkelTreeSet* FTree = nullptr;
     TkelTreeItem* FParent = nullptr;
-    TkelNameOrderedSet* FChildren = nullptr;
+    // Made on the first child (or when GetChildren asks): most nodes of a
+    // large tree are leaves.
+    mutable TkelNameOrderedSet* FChildren = nullptr;
     std::string FName;
 };
 

@@ -291,6 +291,55 @@ TEST_F(TreeTest, RemoveAllEmptiesTheSubtree)
     a->Free();
 }
 
+// A leaf keeps no children set until it gets a child; every read of a leaf,
+// of a node emptied again and of a bare node answers as for an empty set.
+TEST_F(TreeTest, LeavesAnswerEveryReadWithoutAChildrenSet)
+{
+    ASSERT_TRUE(root->RemoveByPath("a.d"));
+    ASSERT_TRUE(root->RemoveByPath("a.c"));  // a had children and has none now
+    TkelTreeItem* bare = rtl::As<TkelTreeItem>(TkelTreeItem::StaticClass().CreateBare());
+    bare->SetName("bare");
+    bare->_ItemAddRef();
+    for (TkelTreeItem* leaf : {Node("Root.b"), Node("Root.a"), bare}) {
+        const std::string name = leaf->GetName();
+        EXPECT_EQ(leaf->GetNumChildren(), 0) << name;
+        EXPECT_EQ(leaf->GetChild(0), nullptr) << name;
+        EXPECT_EQ(leaf->GetItemByPath("x"), nullptr) << name;
+        EXPECT_EQ(leaf->GetItemByPath("x.y"), nullptr) << name;
+        EXPECT_EQ(leaf->GetByPath("x"), nullptr) << name;
+        EXPECT_FALSE(leaf->Remove("x")) << name;
+        EXPECT_FALSE(leaf->RemoveByPath("x.y")) << name;
+        EXPECT_FALSE(leaf->AddByPath("x", "y", nullptr)) << name;
+        leaf->RemoveAll();
+        EXPECT_EQ(leaf->GetSize(), 1) << name;
+        EXPECT_EQ(leaf->GetDepth(), 1) << name;
+        EXPECT_EQ(leaf->FindItem("x", tsBreadthFirst), nullptr) << name;
+        EXPECT_EQ(leaf->FindItem(name, tsDepthFirst), leaf) << name;
+        EXPECT_EQ(Drain(leaf->ChildIterator()), Strings{}) << name;
+        EXPECT_EQ(Drain(leaf->ItemIterator(tiBreadthFirst)), Strings{name}) << name;
+        TkelTreeSet* copy = leaf->CloneAsTreeSet();
+        EXPECT_EQ(copy->GetSize(), 1) << name;
+        EXPECT_TRUE(copy->Insert(leaf, false, false)) << name;  // no children to copy
+        EXPECT_EQ(copy->GetSize(), 1) << name;
+        copy->Free();
+    }
+    // Asked for, a leaf's set is empty, stays the same set and takes the first child.
+    TkelTreeItem* b = Node("Root.b");
+    TkelNameOrderedSet* children = b->GetChildren();
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->GetSize(), 0);
+    EXPECT_EQ(b->GetChildren(), children);
+    ASSERT_TRUE(b->Add("e", Carried("e")));
+    EXPECT_EQ(b->GetChildren(), children);
+    EXPECT_EQ(children->GetSize(), 1);
+    EXPECT_EQ(NameOf(b->GetByPath("e")), "o_e");
+    // The bare node's first child makes its set.
+    ASSERT_TRUE(bare->Add("f", nullptr));
+    EXPECT_EQ(bare->GetNumChildren(), 1);
+    EXPECT_EQ(bare->GetItemByPath("f")->GetParent(), bare);
+    bare->Free();
+}
+
 // ---------------------------------------------------------------- walking
 
 TEST_F(TreeTest, IterationOrders)
@@ -469,11 +518,11 @@ TEST_F(TreeTest, BareNodesCanBeFilledFieldByField)
     children->Add(child);
     child->SetParent(set);
     child->SetTree(set);
-    set->SetChildren(children);  // the empty set made for the bare node is freed
+    set->SetChildren(children);  // the bare node had no set yet
     EXPECT_EQ(set->GetItemByLocation("Read.child"), child);
     EXPECT_TRUE(set->Add("more", nullptr));
     EXPECT_EQ(set->GetSize(), 3);
-    set->SetChildren(nullptr);  // an empty set again
+    set->SetChildren(nullptr);  // no set again: reads as empty
     EXPECT_EQ(set->GetNumChildren(), 0);
     EXPECT_EQ(gAlive, 4);  // the child's object went with it; the fixture's remain
     set->Free();
