@@ -809,19 +809,60 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         FRoundingUsed = Evaluator->GetRoundingMode();
         FDecimalsUsed = Evaluator->GetDecimals();
         const bool flat = !FFlat.Empty();
-        try {
-            FValue = flat ? FFlat.Run(FRoot) : FRoot->GetValue();
-        } catch (const EInvalidExpressionReference&) {
-            InvalidateParse();
-            throw;
-        }
-        FDirty = false;
+        CalculateRoot(flat);
         if (!flat && FFlatStage < 2 && ++FFlatStage == 2)
             FFlat.Build(FRoot);
     } catch (const EInvalidOperandType& e) {
         ReportOperandType(Evaluator, e);
         throw;
     }
+}
+
+void TkelExpressionState::CalculateRoot(bool Flat)
+{
+    try {
+        FValue = Flat ? FFlat.Run(FRoot) : FRoot->GetValue();
+    } catch (const EInvalidExpressionReference&) {
+        InvalidateParse();
+        throw;
+    }
+    FDirty = false;
+}
+
+// What EvaluateHere and ComputeValue do for a state Evaluate found ready for its
+// flat form (parsed with this evaluator, the same settings): the parse and
+// settings checks are left out.
+double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
+{
+    if (FEvaluating || FValuePending)
+        RaiseCircular(Evaluator);
+    FEvaluating = true;
+    struct Clear {
+        bool& Flag;
+        ~Clear() { Flag = false; }
+    } clear{FEvaluating};
+    int32_t code = 2;
+    if (FDirty) {
+        try {
+            CalculateRoot(true);
+        } catch (const EInvalidOperandType& e) {
+            ReportOperandType(Evaluator, e);
+            throw;
+        }
+        code = 1;
+    }
+    return Answer(Evaluator, code);
+}
+
+// The value held, rounded as the evaluator asks, and the answer logged.
+double TkelExpressionState::Answer(TkelExpressionEvaluator* Evaluator, int32_t Code)
+{
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    // The text of codes 1 and 2 serves only the log.
+    if (Evaluator->GetLog())
+        LogAnswer(Evaluator, Code, result);
+    return result;
 }
 
 void TkelExpressionState::ReportOperandType(TkelExpressionEvaluator* Evaluator, const EInvalidOperandType& Error)
@@ -865,12 +906,7 @@ double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
         ComputeValue(Evaluator);
     else
         code = 2;
-    const uint8_t mode = Evaluator->GetRoundingMode();
-    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
-    // The text of codes 1 and 2 serves only the log.
-    if (Evaluator->GetLog())
-        LogAnswer(Evaluator, code, result);
-    return result;
+    return Answer(Evaluator, code);
 }
 
 // ---------------------------------------------------------------- the work list
@@ -1030,7 +1066,7 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     // (EvaluateReferenced), as this evaluation would have: the events are the
     // same; only the stack the work list measures starts a few frames in.
     if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
-        return EvaluateHere(Evaluator);
+        return EvaluateFlat(Evaluator);
     return Drive(Evaluator, false);
 }
 
