@@ -815,6 +815,24 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
     }
 }
 
+// Marks a state as being evaluated for the guard's life; a state met again
+// while it is (or while it waits on the work list) is a circular reference.
+class TkelExpressionState::TEvaluating {
+public:
+    TEvaluating(TkelExpressionState* State, TkelExpressionEvaluator* Evaluator) : FState(State)
+    {
+        if (State->FEvaluating || State->FValuePending)
+            State->RaiseCircular(Evaluator);
+        State->FEvaluating = true;
+    }
+    ~TEvaluating() { FState->FEvaluating = false; }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
+
+private:
+    TkelExpressionState* FState;
+};
+
 void TkelExpressionState::CalculateRoot(bool Flat)
 {
     try {
@@ -831,13 +849,7 @@ void TkelExpressionState::CalculateRoot(bool Flat)
 // settings checks are left out.
 double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating || FValuePending)
-        RaiseCircular(Evaluator);
-    FEvaluating = true;
-    struct Clear {
-        bool& Flag;
-        ~Clear() { Flag = false; }
-    } clear{FEvaluating};
+    TEvaluating evaluating(this, Evaluator);
     int32_t code = 2;
     if (FDirty) {
         try {
@@ -888,13 +900,7 @@ void TkelExpressionState::LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t 
 
 double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating || FValuePending)
-        RaiseCircular(Evaluator);
-    FEvaluating = true;
-    struct Clear {
-        bool& Flag;
-        ~Clear() { Flag = false; }
-    } clear{FEvaluating};
+    TEvaluating evaluating(this, Evaluator);
 
     int32_t code = 1;
     if (SettingsDiffer(Evaluator))

@@ -385,6 +385,7 @@ private:
     void CalculateRoot(bool Flat);
     double EvaluateHere(TkelExpressionEvaluator* Evaluator);
     double EvaluateFlat(TkelExpressionEvaluator* Evaluator);
+    class TEvaluating;
     double Answer(TkelExpressionEvaluator* Evaluator, int32_t Code);
     // The answer of EvaluateHere where it can be told without calculating
     // (no log; a value held, or a parse tree that is one number); false else.
