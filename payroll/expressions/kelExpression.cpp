@@ -154,10 +154,10 @@ namespace {
 // The number a text that is one plain number ("12", " 162.50 ") writes, as the
 // parser would read it, and where its token lies (blanks around it left out);
 // false for anything else (signs, exponents, several points, other characters)
-// and for a number the conversion refuses. Digits whose whole number stays below
-// 2^53 with the point at most 22 places from the end are converted here: the
-// whole number and the power of ten are exact doubles, so one division gives
-// the correctly rounded value, the one the conversion reads.
+// and for a number the conversion refuses. Up to 15 digits are converted here:
+// the whole number (below 10^15 < 2^53) and the power of ten are exact doubles,
+// so one division gives the correctly rounded value, the one the conversion
+// reads.
 bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -171,22 +171,19 @@ bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Va
         ++begin;
     while (end > begin && blank(text[end - 1]))
         --end;
+    // Up to 15 digits the whole number stays below 10^15 < 2^53; longer ones
+    // (whose value may wrap here) are left to the conversion.
     uint64_t whole = 0;
-    bool exact = true;
     size_t i = begin;
-    for (; i < end && digit(text[i]); ++i) {
-        exact = exact && whole < (uint64_t(1) << 53) / 10;
+    for (; i < end && digit(text[i]); ++i)
         whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-    }
     if (i == begin)
         return false;
     size_t places = 0;
     if (i < end && text[i] == '.') {
         size_t fraction = ++i;
-        for (; i < end && digit(text[i]); ++i) {
-            exact = exact && whole < (uint64_t(1) << 53) / 10;
+        for (; i < end && digit(text[i]); ++i)
             whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-        }
         if (i == fraction)
             return false;
         places = i - fraction;
@@ -195,7 +192,7 @@ bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Va
         return false;
     Begin = begin;
     End = end;
-    if (exact && places <= 22) {
+    if (end - begin - (places > 0 ? 1 : 0) <= 15) {  // the digits (and the point, if any)
         Value = static_cast<double>(whole) / powers[places];
         return true;
     }
@@ -809,19 +806,72 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         FRoundingUsed = Evaluator->GetRoundingMode();
         FDecimalsUsed = Evaluator->GetDecimals();
         const bool flat = !FFlat.Empty();
-        try {
-            FValue = flat ? FFlat.Run(FRoot) : FRoot->GetValue();
-        } catch (const EInvalidExpressionReference&) {
-            InvalidateParse();
-            throw;
-        }
-        FDirty = false;
+        CalculateRoot(flat);
         if (!flat && FFlatStage < 2 && ++FFlatStage == 2)
             FFlat.Build(FRoot);
     } catch (const EInvalidOperandType& e) {
         ReportOperandType(Evaluator, e);
         throw;
     }
+}
+
+// Marks a state as being evaluated for the guard's life; a state met again
+// while it is (or while it waits on the work list) is a circular reference.
+class TkelExpressionState::TEvaluating {
+public:
+    TEvaluating(TkelExpressionState* State, TkelExpressionEvaluator* Evaluator) : FState(State)
+    {
+        if (State->FEvaluating || State->FValuePending)
+            State->RaiseCircular(Evaluator);
+        State->FEvaluating = true;
+    }
+    ~TEvaluating() { FState->FEvaluating = false; }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
+
+private:
+    TkelExpressionState* FState;
+};
+
+void TkelExpressionState::CalculateRoot(bool Flat)
+{
+    try {
+        FValue = Flat ? FFlat.Run(FRoot) : FRoot->GetValue();
+    } catch (const EInvalidExpressionReference&) {
+        InvalidateParse();
+        throw;
+    }
+    FDirty = false;
+}
+
+// What EvaluateHere and ComputeValue do for a state Evaluate found ready for its
+// flat form (parsed with this evaluator, the same settings): the parse and
+// settings checks are left out.
+double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
+{
+    TEvaluating evaluating(this, Evaluator);
+    int32_t code = 2;
+    if (FDirty) {
+        try {
+            CalculateRoot(true);
+        } catch (const EInvalidOperandType& e) {
+            ReportOperandType(Evaluator, e);
+            throw;
+        }
+        code = 1;
+    }
+    return Answer(Evaluator, code);
+}
+
+// The value held, rounded as the evaluator asks, and the answer logged.
+double TkelExpressionState::Answer(TkelExpressionEvaluator* Evaluator, int32_t Code)
+{
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    // The text of codes 1 and 2 serves only the log.
+    if (Evaluator->GetLog())
+        LogAnswer(Evaluator, Code, result);
+    return result;
 }
 
 void TkelExpressionState::ReportOperandType(TkelExpressionEvaluator* Evaluator, const EInvalidOperandType& Error)
@@ -850,13 +900,7 @@ void TkelExpressionState::LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t 
 
 double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
-    if (FEvaluating || FValuePending)
-        RaiseCircular(Evaluator);
-    FEvaluating = true;
-    struct Clear {
-        bool& Flag;
-        ~Clear() { Flag = false; }
-    } clear{FEvaluating};
+    TEvaluating evaluating(this, Evaluator);
 
     int32_t code = 1;
     if (SettingsDiffer(Evaluator))
@@ -865,12 +909,7 @@ double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
         ComputeValue(Evaluator);
     else
         code = 2;
-    const uint8_t mode = Evaluator->GetRoundingMode();
-    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
-    // The text of codes 1 and 2 serves only the log.
-    if (Evaluator->GetLog())
-        LogAnswer(Evaluator, code, result);
-    return result;
+    return Answer(Evaluator, code);
 }
 
 // ---------------------------------------------------------------- the work list
@@ -1030,14 +1069,17 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     // (EvaluateReferenced), as this evaluation would have: the events are the
     // same; only the stack the work list measures starts a few frames in.
     if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
-        return EvaluateHere(Evaluator);
+        return EvaluateFlat(Evaluator);
     return Drive(Evaluator, false);
 }
 
 // Without a log nothing but the answer shows what an evaluation did, so a state
 // that holds its value, or whose parse tree is one number, answers here what
 // EvaluateHere would, without its guards: it reads no other state.
-bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value)
+// (Inlined into its one caller, EvaluateReferenced: the path of every reference
+// a flat form asks.)
+[[gnu::always_inline]] inline bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator,
+                                                                   double& Value)
 {
     if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
         SettingsDiffer(Evaluator))

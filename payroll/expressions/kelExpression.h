@@ -380,7 +380,13 @@ private:
         return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
     }
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
+    // The root's value into FValue (by the flat form when Flat); a reference
+    // that no longer resolves makes the state parse again.
+    void CalculateRoot(bool Flat);
     double EvaluateHere(TkelExpressionEvaluator* Evaluator);
+    double EvaluateFlat(TkelExpressionEvaluator* Evaluator);
+    class TEvaluating;
+    double Answer(TkelExpressionEvaluator* Evaluator, int32_t Code);
     // The answer of EvaluateHere where it can be told without calculating
     // (no log; a value held, or a parse tree that is one number); false else.
     bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);

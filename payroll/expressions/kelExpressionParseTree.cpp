@@ -1038,63 +1038,57 @@ double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
 double TFlatForm::Run(TExpressionNode* Root) const
 {
     double stack[MaxFlatStack];
-    int32_t top = 0;
+    double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
     const TStep* const first = FSteps.data();
     const TStep* const last = first + FSteps.size();
     for (const TStep* at = first; at != last; ++at) {
-        const TStep& step = *at;
-        const size_t i = static_cast<size_t>(at - first);
-        TExpressionNode* node = step.Node;
+        TExpressionNode* node = at->Node;
         double value;
-        switch (step.Op) {
-        case TFlatOp::Constant: value = step.Constant; break;
+        // One switch over every kind; a binary operator takes its operands
+        // from the top of the stack: left-first kinds pushed the left operand
+        // first, right-first ones the right.
+        switch (at->Op) {
+        case TFlatOp::Constant: value = at->Constant; break;
         case TFlatOp::Number: value = static_cast<const TNumberNode*>(node)->Number(); break;
         case TFlatOp::Reference: value = static_cast<TExpressionReferenceNode*>(node)->FlatValue(); break;
-        case TFlatOp::Negate: value = -stack[top - 1]; --top; break;
-        case TFlatOp::Identity: value = stack[top - 1]; --top; break;
-        case TFlatOp::Not: value = stack[top - 1] == 0 ? 1.0 : 0.0; --top; break;
+        case TFlatOp::Negate: value = -*--top; break;
+        case TFlatOp::Identity: value = *--top; break;
+        case TFlatOp::Not: value = *--top == 0 ? 1.0 : 0.0; break;
         case TFlatOp::Round:
         case TFlatOp::RoundDown:
         case TFlatOp::RoundUp: {
-            double x = stack[top - (step.Given ? 2 : 1)];
-            int32_t decimals = static_cast<const TRoundFunctionNode*>(node)->Decimals(stack[top - 1]);
-            top -= step.Given ? 2 : 1;
-            value = step.Op == TFlatOp::Round       ? RoundValue(x, decimals)
-                    : step.Op == TFlatOp::RoundDown ? RoundDownValue(x, decimals)
-                                                    : RoundUpValue(x, decimals);
+            double x = top[at->Given ? -2 : -1];
+            int32_t decimals = static_cast<const TRoundFunctionNode*>(node)->Decimals(top[-1]);
+            top -= at->Given ? 2 : 1;
+            value = at->Op == TFlatOp::Round       ? RoundValue(x, decimals)
+                    : at->Op == TFlatOp::RoundDown ? RoundDownValue(x, decimals)
+                                                   : RoundUpValue(x, decimals);
             break;
         }
-        default: {
-            // Left-first kinds pushed the left operand first, right-first ones
-            // the right.
-            double first = stack[top - 2];
-            double second = stack[top - 1];
+        case TFlatOp::Add: top -= 2; value = top[0] + top[1]; break;
+        case TFlatOp::Subtract: top -= 2; value = top[0] - top[1]; break;
+        case TFlatOp::Multiply: top -= 2; value = top[0] * top[1]; break;
+        case TFlatOp::Divide:
             top -= 2;
-            switch (step.Op) {
-            case TFlatOp::Add: value = first + second; break;
-            case TFlatOp::Subtract: value = first - second; break;
-            case TFlatOp::Multiply: value = first * second; break;
-            case TFlatOp::Divide:
-                if (first == 0)
-                    return Finish(Root, i);  // the tree raises the division by zero
-                value = second / first;
-                break;
-            case TFlatOp::Percentage: value = first * 0.01 * second; break;
-            case TFlatOp::Less: value = first < second ? 1.0 : 0.0; break;
-            case TFlatOp::Greater: value = first > second ? 1.0 : 0.0; break;
-            case TFlatOp::LessOrEqual: value = first <= second ? 1.0 : 0.0; break;
-            case TFlatOp::GreaterOrEqual: value = first >= second ? 1.0 : 0.0; break;
-            case TFlatOp::Equal: value = first == second ? 1.0 : 0.0; break;
-            default: value = first != second ? 1.0 : 0.0; break;
-            }
-        }
+            if (top[0] == 0)
+                return Finish(Root, static_cast<size_t>(at - first));  // the tree raises the division by zero
+            value = top[1] / top[0];
+            break;
+        case TFlatOp::Percentage: top -= 2; value = top[0] * 0.01 * top[1]; break;
+        case TFlatOp::Less: top -= 2; value = top[0] < top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::Greater: top -= 2; value = top[0] > top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::LessOrEqual: top -= 2; value = top[0] <= top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::GreaterOrEqual: top -= 2; value = top[0] >= top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::Equal: top -= 2; value = top[0] == top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::NotEqual: top -= 2; value = top[0] != top[1] ? 1.0 : 0.0; break;
+        default: value = 0; break;  // None: never a step
         }
         if (std::isnan(value))
-            return Finish(Root, i);  // the tree raises for the node that is not a number
+            return Finish(Root, static_cast<size_t>(at - first));  // the tree raises for the node that is not a number
         node->FValue = value;
         node->FValueCalculated = true;
-        stack[top++] = value;
+        *top++ = value;
     }
     return stack[0];
 }

@@ -229,7 +229,10 @@ public:
     // to the caller.
     void SetNumber(const std::string& Text, size_t Begin, size_t End, double Number)
     {
-        FText.assign(Text, Begin, End - Begin);
+        // Cleared and appended: a short text stays in the string's own
+        // buffer, and append skips the overlap checks a replace makes.
+        FText.clear();
+        FText.append(Text.data() + Begin, End - Begin);
         FNumber = Number;
     }
     // GetValue of this leaf: it has no operands and no type checks, and its

@@ -478,7 +478,11 @@ void WriteNumbersOverNumbers(bool Logged)
         "Tree.A * Tree.B - Tree.B * Tree.A", "Tree.E15 + 1", "Tree.E8 = true", "Tree.E1 % 50"};
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "3"}, {"2", "0"}, {"4.5", "1"}, {"0", "0"}, {huge, huge}, {"1", "2"}, {"7.25", "7.25"}, {huge, "2"},
-        {"2", "3"}};
+        {"2", "3"},
+        // Around the digits a written number is converted with by itself
+        // (15) and the whole numbers a double holds exactly (2^53 + 1).
+        {"123456789012345", "1234567890123456"}, {"9007199254740993", "12345678.9012345"},
+        {"1234567.89012345678", "0.000000000000001"}, {"0000000000000000162.5", " 99999999999999.9 "}, {"47577104.656341483", "2"}};
     auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
         Tree->AddExpression("A", AB.first);
         Tree->AddExpression("B", AB.second);
