@@ -656,17 +656,8 @@ void TdmWageReports::Setup()
         return;
     }
     CachedReport = LoadReportDefinition(ReportId);
-    if (Kind == 60) {
-        PublishReaderDataSets();
-        if (IsCountry("NL"))
-            PublishDutchPayslipDataSets();
-        if (IsCountry("FR")) {
-            CreateCotisations();
-            GetAssedicReportData();
-        }
-        OpenPaymentDataSets();
-        PublishPayslipOptions();
-    }
+    if (Kind == 60)
+        PublishPayslipDataSets();
     if (Kind == 62) {
         ReadIllnessCases();
         PublishReaderDataSets();
@@ -869,16 +860,8 @@ void TdmWageReports::PrepareSampleData()
     ReadWageData();
     if (Kind == 60) {
         ProcessWageData();
-        PublishReaderDataSets();
-        if (IsCountry("NL"))
-            PublishDutchPayslipDataSets();
-        if (IsCountry("FR")) {
-            CreateCotisations();
-            GetAssedicReportData();
-        }
-        OpenPaymentDataSets();
+        PublishPayslipDataSets();
         OpenWageHistory();
-        PublishPayslipOptions();
         FReport->SetDataSet("EmployeeJournal", FWageJournal);
     } else if (Kind == 62) {
         PublishReaderDataSets();
@@ -936,6 +919,19 @@ void TdmWageReports::ReadWageData()
         employees->Free();
     }
     ReleaseWagePeriod();
+}
+
+void TdmWageReports::PublishPayslipDataSets()
+{
+    PublishReaderDataSets();
+    if (IsCountry("NL"))
+        PublishDutchPayslipDataSets();
+    if (IsCountry("FR")) {
+        CreateCotisations();
+        GetAssedicReportData();
+    }
+    OpenPaymentDataSets();
+    PublishPayslipOptions();
 }
 
 void TdmWageReports::PublishDutchPayslipDataSets()

@@ -210,6 +210,11 @@ private:
     // Reads the calculation data and the employee data of WagePeriod for
     // EmployeeIds into ReaderDataSets; releases WagePeriod.
     void ReadWageData();
+    // A payslip run's datasets beside the evaluated results (a normal run and
+    // the sample alike): the reader sets, the country's side data (Dutch
+    // payslip datasets; French contributions, institutions and leaving
+    // employees), the payments and the payslip options.
+    void PublishPayslipDataSets();
     // The Dutch payslip datasets: hour breakdown, functions, supplements,
     // save-as-you-earn hours.
     void PublishDutchPayslipDataSets();

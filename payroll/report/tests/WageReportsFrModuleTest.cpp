@@ -369,3 +369,22 @@ TEST_F(FrenchWageReports, IllnessAttestationOfAnEmptySelection)
     EXPECT_TRUE(module->frxReport()->FindDataSet("IllDetailsData")->Eof());
     EXPECT_EQ(module->IllFinancialDetails()->RecordCount(), 0);
 }
+
+// The designer's sample of a French payslip has the French data of a run:
+// the contribution table, the institutions and the code tables; preparing it
+// again replaces the contribution table the report shows.
+TEST_F(FrenchWageReports, SampleDataHasTheFrenchPayslipData)
+{
+    rtl::Owned<TdmWageReports> module(rtl::New<TdmWageReports>());
+    module->ReportId = 80;
+    module->SetKind(60);
+    module->PrepareSampleData();
+    report::TReport* report = module->frxReport();
+    ASSERT_NE(module->Cotisations(), nullptr);
+    EXPECT_EQ(report->FindDataSet("TdsCotisations"), module->Cotisations());
+    for (const char* name : {"Taxes_Horizontal", "UrssafData", "GrilleData", "NiveauData", "QualificationData"})
+        EXPECT_NE(report->FindDataSet(name), nullptr) << name;
+    EXPECT_EQ(Rows(report->FindDataSet("UrssafData"), {"NUMBER"}), (std::vector<std::string>{"117 000 001"}));
+    module->PrepareSampleData();
+    EXPECT_EQ(report->FindDataSet("TdsCotisations"), module->Cotisations());
+}
