@@ -148,6 +148,11 @@ bool IsLongIdList(const std::string& Ids)
     return !Ids.empty() && std::count(Ids.begin(), Ids.end(), ',') >= LiteralLimit;
 }
 
+int32_t IdListsWritten()
+{
+    return LastIdList;
+}
+
 TIdListScope::TIdListScope()
 {
     ++IdLists.Depth;

@@ -81,6 +81,8 @@ int32_t IdListLiteralLimit();
 void SetIdListLiteralLimit(int32_t Value);
 // Whether Ids (comma-separated) holds more than IdListLiteralLimit() ids.
 bool IsLongIdList(const std::string& Ids);
+// How many lists the process has written into the table so far.
+int32_t IdListsWritten();
 
 class TIdListScope {
 public:
