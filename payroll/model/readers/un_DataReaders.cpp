@@ -50,7 +50,7 @@ struct TIdListState {
 thread_local TIdListState IdLists;
 
 std::atomic<int32_t> LastIdList{0};
-std::atomic<int32_t> LiteralLimit{100};
+std::atomic<int32_t> LiteralLimit{50};
 
 // A statement on the default database in a transaction of its own, committed
 // when Run returns and rolled back when it raises.

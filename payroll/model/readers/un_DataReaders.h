@@ -75,8 +75,11 @@ using TSqlLines = std::vector<std::string>;
 // reads never mix. Without a scope, or on a database without the table, the
 // condition is the literal text.
 //
-// The longest list that stays literal: 100 ids (a statement with 100 literal
-// ids is still quick to prepare); a test may set another.
+// The longest list that stays literal: 50 ids. Measured on a database of
+// 1,000 employees, the readers of 10 and 30 employees are quicker with
+// literals (the engine looks each id up in the employee column's index), those
+// of 60 and more through the table (whose condition tests each row of the
+// table once). A test may set another limit.
 int32_t IdListLiteralLimit();
 void SetIdListLiteralLimit(int32_t Value);
 // Whether Ids (comma-separated) holds more than IdListLiteralLimit() ids.

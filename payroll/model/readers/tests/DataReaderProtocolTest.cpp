@@ -258,10 +258,10 @@ TEST_F(DataReaders, OnlyLongListsInAReadGoIntoTheTable)
         bool scoped;
         bool table;
     } const cases[] = {
-        {1, true, false},     {100, true, false}, {101, true, true},
-        {101, false, false},  {3000, false, false}, {3000, true, true},
+        {1, true, false},    {50, true, false},    {51, true, true},
+        {51, false, false},  {3000, false, false}, {3000, true, true},
     };
-    EXPECT_EQ(IdListLiteralLimit(), 100);
+    EXPECT_EQ(IdListLiteralLimit(), 50);
     for (const Case& c : cases) {
         const std::string ids = IdText(1, c.count);
         std::optional<TIdListScope> scope;
