@@ -4,6 +4,7 @@
 
 #include "ClassBuilder.h"
 #include "DataSet.h"
+#include "Fields.h"
 #include "SysUtils.h"
 #include "kelObjectReference.h"
 #include "kelSets.h"
@@ -34,6 +35,25 @@ void TkelDataSetItem::BeforeDestruction()
     TkelNameOrderedItem::BeforeDestruction();
     if (FOwnsDataSet && FDataSet)
         rtl::Destroy(std::exchange(FDataSet, nullptr));
+}
+
+const std::vector<int32_t>& TkelDataSetItem::RecordsWithKey(db::TField* Key, int32_t Value)
+{
+    static const std::vector<int32_t> none;
+    db::TDataSet* data = FDataSet;
+    if (!data || !data->Active())
+        return none;
+    TKeyIndex& index = FKeyIndexes[Key->FieldName()];
+    if (index.RecordCount != data->RecordCount()) {
+        index.Records.clear();
+        index.RecordCount = data->RecordCount();
+        int32_t recNo = 1;
+        for (data->First(); !data->Eof(); data->Next(), ++recNo)
+            if (!Key->IsNull())
+                index.Records[Key->AsInteger()].push_back(recNo);
+    }
+    auto found = index.Records.find(Value);
+    return found == index.Records.end() ? none : found->second;
 }
 
 std::string TkelDataSetItem::GetName()

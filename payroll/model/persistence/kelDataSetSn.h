@@ -24,11 +24,14 @@
 #include "kelSerialization.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
 class TDataSet;
+class TField;
 }
 class TkelNameOrderedSet;
 class TkelStack;
@@ -87,13 +90,27 @@ public:
     void SetDefined(bool Value) { FDefined = Value; }
     bool OwnsDataSet() const { return FOwnsDataSet; }
 
+    // The record numbers (ascending) whose Key (an Integer field of the
+    // dataset) holds Value; a null key matches nothing. The reader finds the
+    // elements of an owner's relations by them: an index of Key, made when it
+    // is first asked for and made again when the record count has changed
+    // since, so that finding all owners' elements costs the records once,
+    // not once per owner. Moves the cursor while it makes the index.
+    const std::vector<int32_t>& RecordsWithKey(db::TField* Key, int32_t Value);
+
 protected:
     void SetOwnsDataSet(bool Value) { FOwnsDataSet = Value; }
 
 private:
+    struct TKeyIndex {
+        int32_t RecordCount = -1;
+        std::unordered_map<int32_t, std::vector<int32_t>> Records;
+    };
+
     db::TDataSet* FDataSet;
     bool FDefined = true;
     bool FOwnsDataSet = false;
+    std::map<std::string, TKeyIndex> FKeyIndexes;  // by key field name
 };
 
 // The link dataset of a many-to-many relation; named source class name, "_",

@@ -365,6 +365,42 @@ TEST(DataSetReaderLayout, KeysAsDataReadersWriteThem)
     root->Free();
 }
 
+// The elements of each owner, whose records lie between those of other owners,
+// come in record order; records appended to the dataset after a read count in
+// the next read.
+TEST(DataSetReaderLayout, ElementsOfInterleavedOwnersAndOfRecordsAddedLater)
+{
+    TRegisteredGraphClasses classes;
+    rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
+    TkelClassReaderDataSetItem* roots = HandMadeItem(TRoot::StaticClass(), {"Partner", "Children", "Count"});
+    sets->Add(roots);
+    sets->Add(HandMadeItem(TLeaf::StaticClass(), {}));
+    db::TDataSet* r = roots->DataSet();
+    const db::Variant none;
+    r->AppendRecord({10, std::string("Root"), none, none, 0});
+    r->AppendRecord({40, std::string("Other"), none, none, 0});
+    const int children[][2] = {{21, 40}, {22, 10}, {23, -1}, {24, 40}, {25, 10}, {26, 40}};
+    for (const auto& child : children)
+        r->AppendRecord({child[0], std::string("Root_Children"), none, child[1] < 0 ? none : db::Variant(child[1]),
+                         child[0]});
+    auto counts = [&sets](const std::string& Name) {
+        rtl::Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+        auto* root = rtl::As<TRoot>(reader->ReadObject(Name));
+        std::vector<int32_t> found;
+        if (root) {
+            for (const auto& child : root->Children)
+                found.push_back(child->Count);
+            root->Free();
+        }
+        return found;
+    };
+    EXPECT_EQ(counts("Root"), (std::vector<int32_t>{22, 25}));
+    EXPECT_EQ(counts("Other"), (std::vector<int32_t>{21, 24, 26}));
+    r->AppendRecord({27, std::string("Root_Children"), none, 10, 27});
+    EXPECT_EQ(counts("Root"), (std::vector<int32_t>{22, 25, 27}));
+    EXPECT_EQ(counts("Other"), (std::vector<int32_t>{21, 24, 26}));
+}
+
 // Objects that are no items are the reader's only while one read runs: their
 // owners may free them at once, before the reader and its items go, and two
 // reads never hand out one such object to two owners.
