@@ -24,11 +24,18 @@ int32_t RecordId(db::TDataSet* DataSet)
     return DataSet->FieldByName(kelDataSetFields::Id)->AsInteger();
 }
 
-// Positions DataSet on the record of that id; a closed dataset (a class never
-// written) has none.
-bool LocateId(db::TDataSet* DataSet, int32_t Id)
+// Positions Item's dataset on the first record of that id; a closed dataset
+// (a class never written) has none.
+bool LocateId(TkelDataSetItem* Item, int32_t Id)
 {
-    return DataSet->Active() && DataSet->Locate(kelDataSetFields::Id, Id);
+    db::TDataSet* dataSet = Item->DataSet();
+    if (!dataSet->Active())
+        return false;
+    const std::vector<int32_t>& records = Item->RecordsWithKey(dataSet->FieldByName(kelDataSetFields::Id), Id);
+    if (records.empty())
+        return false;
+    DataSetGoToRecord(dataSet, records.front());
+    return true;
 }
 
 void MoveBack(db::TDataSet* DataSet, int32_t RecNo)
@@ -117,9 +124,13 @@ TkelClassReaderDataSetItem* TkelDataSetReader::FindRootItem(const std::string& N
     for (int32_t i = 0; i < FDataSets->GetSize(); ++i) {
         auto* item = dynamic_cast<TkelClassReaderDataSetItem*>(FDataSets->GetElement(i));
         db::TDataSet* dataSet = item ? item->DataSet() : nullptr;
-        if (dataSet && dataSet->Active() && dataSet->FindField(kelDataSetFields::Name) &&
-            dataSet->Locate(kelDataSetFields::Name, Name))
+        db::TField* name = dataSet && dataSet->Active() ? dataSet->FindField(kelDataSetFields::Name) : nullptr;
+        if (!name)
+            continue;
+        if (const int32_t recNo = item->FirstRecordWithText(name, Name)) {
+            DataSetGoToRecord(dataSet, recNo);
             return item;
+        }
     }
     return nullptr;
 }
@@ -203,7 +214,7 @@ rtl::TObject* TkelDataSetReader::ReadObjectWithId(int32_t Id, const std::string&
     db::TDataSet* dataSet = item->DataSet();
     int32_t back = dataSet->RecNo();
     rtl::TObject* result = nullptr;
-    if (LocateId(dataSet, Id))
+    if (LocateId(item, Id))
         result = ReadObjectAtCurrentRecord();
     else
         LogMsg(3558, "ReadRelation", {item->GetName(), RelationName, Id});

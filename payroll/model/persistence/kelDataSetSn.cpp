@@ -1,6 +1,7 @@
 #include "kelDataSetSn.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ClassBuilder.h"
 #include "DataSet.h"
@@ -37,6 +38,22 @@ void TkelDataSetItem::BeforeDestruction()
         rtl::Destroy(std::exchange(FDataSet, nullptr));
 }
 
+namespace {
+
+// Calls Visit with the number of each record of DataSet, positioned on it,
+// and puts the cursor back where it was.
+void EachRecord(db::TDataSet* DataSet, const std::function<void(int32_t)>& Visit)
+{
+    const int32_t back = DataSet->RecNo();
+    int32_t recNo = 1;
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next(), ++recNo)
+        Visit(recNo);
+    if (back > 0)
+        DataSetGoToRecord(DataSet, back);
+}
+
+}  // namespace
+
 const std::vector<int32_t>& TkelDataSetItem::RecordsWithKey(db::TField* Key, int32_t Value)
 {
     static const std::vector<int32_t> none;
@@ -47,13 +64,31 @@ const std::vector<int32_t>& TkelDataSetItem::RecordsWithKey(db::TField* Key, int
     if (index.RecordCount != data->RecordCount()) {
         index.Records.clear();
         index.RecordCount = data->RecordCount();
-        int32_t recNo = 1;
-        for (data->First(); !data->Eof(); data->Next(), ++recNo)
+        EachRecord(data, [&](int32_t RecNo) {
             if (!Key->IsNull())
-                index.Records[Key->AsInteger()].push_back(recNo);
+                index.Records[Key->AsInteger()].push_back(RecNo);
+        });
     }
     auto found = index.Records.find(Value);
     return found == index.Records.end() ? none : found->second;
+}
+
+int32_t TkelDataSetItem::FirstRecordWithText(db::TField* Key, const std::string& Value)
+{
+    db::TDataSet* data = FDataSet;
+    if (!data || !data->Active())
+        return 0;
+    TTextIndex& index = FTextIndexes[Key->FieldName()];
+    if (index.RecordCount != data->RecordCount()) {
+        index.First.clear();
+        index.RecordCount = data->RecordCount();
+        EachRecord(data, [&](int32_t RecNo) {
+            if (!Key->IsNull())
+                index.First.emplace(Key->AsString(), RecNo);  // the first record of a text stays
+        });
+    }
+    auto found = index.First.find(Value);
+    return found == index.First.end() ? 0 : found->second;
 }
 
 std::string TkelDataSetItem::GetName()

@@ -95,8 +95,11 @@ public:
     // elements of an owner's relations by them: an index of Key, made when it
     // is first asked for and made again when the record count has changed
     // since, so that finding all owners' elements costs the records once,
-    // not once per owner. Moves the cursor while it makes the index.
+    // not once per owner. The cursor stays where it is.
     const std::vector<int32_t>& RecordsWithKey(db::TField* Key, int32_t Value);
+    // The first record whose text field Key holds exactly Value (the bytes, as
+    // Locate compares them); 0 when none. An index like RecordsWithKey's.
+    int32_t FirstRecordWithText(db::TField* Key, const std::string& Value);
 
 protected:
     void SetOwnsDataSet(bool Value) { FOwnsDataSet = Value; }
@@ -110,7 +113,13 @@ private:
     db::TDataSet* FDataSet;
     bool FDefined = true;
     bool FOwnsDataSet = false;
-    std::map<std::string, TKeyIndex> FKeyIndexes;  // by key field name
+    struct TTextIndex {
+        int32_t RecordCount = -1;
+        std::unordered_map<std::string, int32_t> First;
+    };
+
+    std::map<std::string, TKeyIndex> FKeyIndexes;    // by key field name
+    std::map<std::string, TTextIndex> FTextIndexes;  // by key field name
 };
 
 // The link dataset of a many-to-many relation; named source class name, "_",
