@@ -40,14 +40,21 @@ void TkelDataSetItem::BeforeDestruction()
 
 namespace {
 
-// Calls Visit with the number of each record of DataSet, positioned on it,
-// and puts the cursor back where it was.
-void EachRecord(db::TDataSet* DataSet, const std::function<void(int32_t)>& Visit)
+// Makes Index again when DataSet's record count is no longer the one it was
+// made at: Add enters the current record (its number given) for every record
+// of a key that is not null. The cursor is put back where it was.
+template <class Index>
+void Refresh(Index& Made, db::TDataSet* DataSet, db::TField* Key, const std::function<void(int32_t)>& Add)
 {
+    if (Made.RecordCount == DataSet->RecordCount())
+        return;
+    Made.Map.clear();
+    Made.RecordCount = DataSet->RecordCount();
     const int32_t back = DataSet->RecNo();
     int32_t recNo = 1;
     for (DataSet->First(); !DataSet->Eof(); DataSet->Next(), ++recNo)
-        Visit(recNo);
+        if (!Key->IsNull())
+            Add(recNo);
     if (back > 0)
         DataSetGoToRecord(DataSet, back);
 }
@@ -57,38 +64,23 @@ void EachRecord(db::TDataSet* DataSet, const std::function<void(int32_t)>& Visit
 const std::vector<int32_t>& TkelDataSetItem::RecordsWithKey(db::TField* Key, int32_t Value)
 {
     static const std::vector<int32_t> none;
-    db::TDataSet* data = FDataSet;
-    if (!data || !data->Active())
+    if (!FDataSet || !FDataSet->Active())
         return none;
-    TKeyIndex& index = FKeyIndexes[Key->FieldName()];
-    if (index.RecordCount != data->RecordCount()) {
-        index.Records.clear();
-        index.RecordCount = data->RecordCount();
-        EachRecord(data, [&](int32_t RecNo) {
-            if (!Key->IsNull())
-                index.Records[Key->AsInteger()].push_back(RecNo);
-        });
-    }
-    auto found = index.Records.find(Value);
-    return found == index.Records.end() ? none : found->second;
+    auto& index = FKeyIndexes[Key->FieldName()];
+    Refresh(index, FDataSet, Key, [&](int32_t RecNo) { index.Map[Key->AsInteger()].push_back(RecNo); });
+    auto found = index.Map.find(Value);
+    return found == index.Map.end() ? none : found->second;
 }
 
 int32_t TkelDataSetItem::FirstRecordWithText(db::TField* Key, const std::string& Value)
 {
-    db::TDataSet* data = FDataSet;
-    if (!data || !data->Active())
+    if (!FDataSet || !FDataSet->Active())
         return 0;
-    TTextIndex& index = FTextIndexes[Key->FieldName()];
-    if (index.RecordCount != data->RecordCount()) {
-        index.First.clear();
-        index.RecordCount = data->RecordCount();
-        EachRecord(data, [&](int32_t RecNo) {
-            if (!Key->IsNull())
-                index.First.emplace(Key->AsString(), RecNo);  // the first record of a text stays
-        });
-    }
-    auto found = index.First.find(Value);
-    return found == index.First.end() ? 0 : found->second;
+    auto& index = FTextIndexes[Key->FieldName()];
+    // emplace keeps the first record of a text
+    Refresh(index, FDataSet, Key, [&](int32_t RecNo) { index.Map.emplace(Key->AsString(), RecNo); });
+    auto found = index.Map.find(Value);
+    return found == index.Map.end() ? 0 : found->second;
 }
 
 std::string TkelDataSetItem::GetName()

@@ -105,21 +105,19 @@ protected:
     void SetOwnsDataSet(bool Value) { FOwnsDataSet = Value; }
 
 private:
-    struct TKeyIndex {
+    // Record numbers by key value, for the record count it was made at.
+    template <class Key, class Entry>
+    struct TRecordIndex {
         int32_t RecordCount = -1;
-        std::unordered_map<int32_t, std::vector<int32_t>> Records;
+        std::unordered_map<Key, Entry> Map;
     };
 
     db::TDataSet* FDataSet;
     bool FDefined = true;
     bool FOwnsDataSet = false;
-    struct TTextIndex {
-        int32_t RecordCount = -1;
-        std::unordered_map<std::string, int32_t> First;
-    };
-
-    std::map<std::string, TKeyIndex> FKeyIndexes;    // by key field name
-    std::map<std::string, TTextIndex> FTextIndexes;  // by key field name
+    // By key field name: all records of an integer key, the first of a text.
+    std::map<std::string, TRecordIndex<int32_t, std::vector<int32_t>>> FKeyIndexes;
+    std::map<std::string, TRecordIndex<std::string, int32_t>> FTextIndexes;
 };
 
 // The link dataset of a many-to-many relation; named source class name, "_",
