@@ -9,6 +9,13 @@
 //                            and every row copied into memory.
 //   TaxEmployeeTree_Batches/N: the first benchmark's work in batches of 100
 //                            employees.
+//   EmployeeDataRead/N:      the readers alone.
+//   ..._Literal/N:           the first and the last with the id lists as
+//                            literals (the readers before the table of id
+//                            lists), the "before" in the same run.
+// The readers write a long id list into the table of id lists with one
+// prepared insert run for every id; the floor replays such a run of inserts
+// the same way (prepared once), and every other statement prepared afresh.
 // The statements are caught on their way to the client library: this program
 // defines isc_dsql_prepare, isc_dsql_execute and isc_dsql_execute2 itself and
 // passes each call on to the library's own.
@@ -28,6 +35,7 @@
 #include "Handles.h"
 #include "Streams.h"
 #include "StringList.h"
+#include "SysUtils.h"
 #include "UniKv.h"
 #include "kelDataSetReader.h"
 #include "kelDataSetSn.h"
@@ -36,12 +44,14 @@
 #include "kelSets.h"
 #include "payrollCalculationLibrary.h"
 #include "rtlDbLibrary.h"
+#include "un_DataReaders.h"
 #include "un_TaxEmployee.h"
 #include "un_TaxEmployeeReaders.h"
 #include "un_TreeBlob.h"
 #include "un_WagePeriod.h"
 
 #include "BenchRatios.h"
+#include "../payroll/model/calculation/tests/EmployeeCopies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +67,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -168,38 +179,6 @@ using Owned = rtl::Owned<T>;
 constexpr int kMaxEmployees = 1000;
 constexpr int kIdStep = 200;
 
-// The tables of employee 101's rows: the employee column first, then the
-// other columns moved with the employee (keys and references to copied rows).
-struct TCopiedTable {
-    const char* Table;
-    std::vector<const char*> Moved;
-};
-const TCopiedTable kCopied[] = {
-    {"TBL_RELATIONS", {"REL_ID", "REL_NAME_ID"}},
-    {"TBL_CONTACTS", {"CN_ID"}},
-    {"TBL_WERKNEMER_NAW", {"PE_REL_ID"}},
-    {"TBL_WERKNEMER_DIVERSEN", {"WE_REL_ID"}},
-    {"TBL_WERKNEMER_LOONTECHNISCH", {"WE_REL_ID", "WE_WERKNEMERNUMMER"}},
-    {"TBL_TAX_YEARS", {"TY_EMPLOYEE", "TY_ID"}},
-    {"TBL_TAX_PERIODS", {"TP_EMPLOYEE", "TP_ID", "TP_TAX_YEAR"}},
-    {"TBL_WAGE_HOURS", {"WH_EMPLOYEE", "WH_ID", "WH_EMPLOYEE_FUNCTION"}},
-    {"TBL_WERKNEMER_FUNCTIES", {"FC_REL_ID", "FC_ID"}},
-    {"TBL_WERKNEMER_VERGOEDINGEN", {"WV_REL_ID", "ID"}},
-    {"TBL_LOONRUN_VERGOEDINGEN", {"PV_REL_ID", "PV_ID"}},
-    {"TBL_LOONRUN_LENING", {"WL_REL_ID", "WL_ID"}},
-    {"TBL_LOONRUN_VOORSCHOT", {"WL_REL_ID", "WL_ID"}},
-    {"TBL_EMPLOYEE_CARS", {"EC_EMPLOYEE_ID", "EC_ID"}},
-    {"TBL_ARBEIDSOVEREENKOMST", {"AOT_REL_ID", "AOT_ID"}},
-    {"TBL_WERKNEMER_TOESLAGEN", {"WT_REL_ID", "ID"}},
-    {"TBL_LOONRUN_VT_AFREKENEN", {"LVA_REL_ID", "LVA_ID"}},
-    {"TBL_LOONRUN_WB_AFREKENEN", {"LWA_REL_ID", "LWA_ID"}},
-    {"TBL_WERKNEMER_LEVENSLOOP", {"WL_REL_ID"}},
-    {"TBL_ZIEKTEGEVAL", {"ZG_REL_ID", "ZG_ID"}},
-    {"TBL_VERLOFREGISTRATIE", {"VRE_REL_ID", "VRE_ID"}},
-    {"TBL_JOURNAALDATA", {"JD_EMPLOYEEID", "JD_ID"}},
-    {"TBL_JOURNAALDATA_VS", {"JD_EMPLOYEEID", "JD_ID"}},
-};
-
 std::string SourcePath(const std::string& RelativePath)
 {
     return std::string(KEL_SOURCE_DIR) + "/" + RelativePath;
@@ -258,7 +237,7 @@ private:
             step = "the seed's trees";
             StoreSeedTrees();
             step = "the copies of employee 101";
-            CopyEmployee();
+            calculationtest::CopyEmployee101(FConnection.Get(), kMaxEmployees - 1, kIdStep, false);
             step = "the index statistics";
             RefreshIndexStatistics();
         } catch (const std::exception& e) {
@@ -311,41 +290,6 @@ private:
             tree->AddExpressionByLocation(std::string(t[0]) + "." + t[2], t[3], t[4]);
             StoreBlob(std::string("update TBL_WAGECALCULATION set ") + t[1] + " = :B where WAGE_ID = 1", tree.Get(),
                       t[0]);
-        }
-    }
-
-    // Employee 101's rows copied for employees 1 .. kMaxEmployees - 1.
-    void CopyEmployee()
-    {
-        std::string script = "create table BENCH_COPIES (K integer);";
-        db::ExecuteSqlScript(FConnection.Get(), script);
-        Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-        insert->SQL()->SetText("insert into BENCH_COPIES values (:K)");
-        for (int k = 1; k < kMaxEmployees; ++k) {
-            insert->ParamByName("K")->SetAsInteger(k);
-            insert->ExecSQL();
-        }
-        for (const TCopiedTable& table : kCopied) {
-            Owned<TUniKvQuery> columns(AlgCreateQuery(DefaultDatabaseName));
-            columns->SQL()->SetText(std::string("select trim(f.RDB$FIELD_NAME) from RDB$RELATION_FIELDS f "
-                                                "join RDB$FIELDS t on t.RDB$FIELD_NAME = f.RDB$FIELD_SOURCE "
-                                                "where f.RDB$RELATION_NAME = '") +
-                                    table.Table + "' and t.RDB$COMPUTED_SOURCE is null order by f.RDB$FIELD_POSITION");
-            columns->Open();
-            std::string names, values;
-            for (; !columns->Eof(); columns->Next()) {
-                const std::string name = columns->Fields()->Fields(0)->AsString();
-                bool moved = false;
-                for (const char* m : table.Moved)
-                    moved = moved || name == m;
-                names += (names.empty() ? "" : ", ") + name;
-                values += (values.empty() ? "" : ", ") + (moved ? name + " + K * " + std::to_string(kIdStep) : name);
-            }
-            columns->Close();
-            db::ExecuteSqlScript(FConnection.Get(), std::string("insert into ") + table.Table + " (" + names +
-                                                        ") select " + values + " from " + table.Table +
-                                                        " cross join BENCH_COPIES where " + table.Moved[0] +
-                                                        " = 101;");
         }
     }
 
@@ -441,6 +385,35 @@ void BM_EmployeeDataRead(benchmark::State& state)
 }
 BENCHMARK(BM_EmployeeDataRead)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first two benchmarks with every id list written as literals, as the
+// readers wrote them before the table of id lists: the engine prepares such a
+// statement ever more slowly the longer the list, and tests every row it
+// selects against the whole list (rows times ids).
+class TLiteralIdLists {
+public:
+    TLiteralIdLists() { SetIdListLiteralLimit(1 << 30); }
+    ~TLiteralIdLists() { SetIdListLiteralLimit(FLimit); }
+    TLiteralIdLists(const TLiteralIdLists&) = delete;
+    TLiteralIdLists& operator=(const TLiteralIdLists&) = delete;
+
+private:
+    const int32_t FLimit = IdListLiteralLimit();
+};
+
+void BM_TaxEmployeeTree_Literal(benchmark::State& state)
+{
+    const TLiteralIdLists literal;
+    BM_TaxEmployeeTree(state);
+}
+BENCHMARK(BM_TaxEmployeeTree_Literal)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmployeeDataRead_Literal(benchmark::State& state)
+{
+    const TLiteralIdLists literal;
+    BM_EmployeeDataRead(state);
+}
+BENCHMARK(BM_EmployeeDataRead_Literal)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same employees read and built in batches of 100: each reader's list of
 // ids stays short. The engine tests every row a reader selects against the
 // whole list of ids, so one list of N ids costs rows times N.
@@ -460,9 +433,13 @@ void BM_TaxEmployeeTree_Batches(benchmark::State& state)
 }
 BENCHMARK(BM_TaxEmployeeTree_Batches)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs one caught statement and copies its rows into Rows.
-bool Replay(isc_db_handle* Db, isc_tr_handle* Tr, const TCaughtStatement& S, std::vector<char>& Rows)
+// Runs the caught statements First .. First + Count - 1, which share one text
+// (Count > 1 only for writes: the readers prepare the insert of an id list
+// once and run it for every id), and copies their rows into Rows.
+bool Replay(isc_db_handle* Db, isc_tr_handle* Tr, const TCaughtStatement* First, size_t Count,
+            std::vector<char>& Rows)
 {
+    const TCaughtStatement& S = *First;
     ISC_STATUS_ARRAY status{};
     isc_stmt_handle stmt = 0;
     std::vector<char> outBytes(XSQLDA_LENGTH(100));
@@ -487,33 +464,49 @@ bool Replay(isc_db_handle* Db, isc_tr_handle* Tr, const TCaughtStatement& S, std
         out->sqlvar[i].sqldata = buffers[size_t(i)].data();
         out->sqlvar[i].sqlind = &nulls[size_t(i)];
     }
-    std::vector<char> inBytes(XSQLDA_LENGTH(S.Params.size() + 1));
-    auto* in = reinterpret_cast<XSQLDA*>(inBytes.data());
-    in->version = SQLDA_VERSION1;
-    in->sqln = in->sqld = static_cast<short>(S.Params.size());
-    std::vector<std::vector<char>> inData(S.Params.size());
-    std::vector<short> inNulls(S.Params.size());
-    for (size_t i = 0; i < S.Params.size(); ++i) {
-        const auto& p = S.Params[i];
-        XSQLVAR& v = in->sqlvar[i];
-        v.sqltype = p.Type;
-        v.sqlscale = p.Scale;
-        v.sqlsubtype = p.SubType;
-        v.sqllen = p.Length;
-        inData[i] = p.Data;
-        inNulls[i] = p.Null;
-        v.sqldata = inData[i].data();
-        v.sqlind = &inNulls[i];
-    }
-    bool ok = isc_dsql_execute(status, Tr, &stmt, SQLDA_VERSION1, S.Params.empty() ? nullptr : in) == 0;
-    while (ok && out->sqld > 0 && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, out) == 0)
-        for (int i = 0; i < out->sqld; ++i) {
-            const auto& b = buffers[size_t(i)];
-            Rows.insert(Rows.end(), b.begin(), b.end());
-            Rows.push_back(static_cast<char>(nulls[size_t(i)]));
+    bool ok = true;
+    for (const TCaughtStatement* run = First; ok && run < First + Count; ++run) {
+        std::vector<char> inBytes(XSQLDA_LENGTH(run->Params.size() + 1));
+        auto* in = reinterpret_cast<XSQLDA*>(inBytes.data());
+        in->version = SQLDA_VERSION1;
+        in->sqln = in->sqld = static_cast<short>(run->Params.size());
+        std::vector<std::vector<char>> inData(run->Params.size());
+        std::vector<short> inNulls(run->Params.size());
+        for (size_t i = 0; i < run->Params.size(); ++i) {
+            const auto& p = run->Params[i];
+            XSQLVAR& v = in->sqlvar[i];
+            v.sqltype = p.Type;
+            v.sqlscale = p.Scale;
+            v.sqlsubtype = p.SubType;
+            v.sqllen = p.Length;
+            inData[i] = p.Data;
+            inNulls[i] = p.Null;
+            v.sqldata = inData[i].data();
+            v.sqlind = &inNulls[i];
         }
+        ok = isc_dsql_execute(status, Tr, &stmt, SQLDA_VERSION1, run->Params.empty() ? nullptr : in) == 0;
+        while (ok && out->sqld > 0 && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, out) == 0)
+            for (int i = 0; i < out->sqld; ++i) {
+                const auto& b = buffers[size_t(i)];
+                Rows.insert(Rows.end(), b.begin(), b.end());
+                Rows.push_back(static_cast<char>(nulls[size_t(i)]));
+            }
+    }
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
     return ok;
+}
+
+// How many statements from First on (at most Left) the floor runs as one
+// prepared statement: a run of writes of the same text, else one.
+size_t SameWrites(const TCaughtStatement* First, size_t Left)
+{
+    const std::string head = First->Sql.substr(0, 7);
+    if (!rtl::SameText(head, "insert ") && !rtl::SameText(head, "delete "))
+        return 1;
+    size_t count = 1;
+    while (count < Left && First[count].Sql == First->Sql)
+        ++count;
+    return count;
 }
 
 // Time and count per statement text, digits masked so that one statement
@@ -577,18 +570,19 @@ void BM_TaxEmployeeTree_Floor(benchmark::State& state)
         isc_tr_handle tr = 0;
         std::vector<char> rows;
         bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0;
-        if (TStatementTimes::Wanted()) {
-            TStatementTimes times;
-            for (const TCaughtStatement& s : statements) {
-                const auto start = std::chrono::steady_clock::now();
-                ok = ok && Replay(&db, &tr, s, rows);
-                times.Add(s.Sql, std::chrono::steady_clock::now() - start);
-            }
-            times.Print(n);
-        } else {
-            for (const TCaughtStatement& s : statements)
-                ok = ok && Replay(&db, &tr, s, rows);
+        std::optional<TStatementTimes> times;
+        if (TStatementTimes::Wanted())
+            times.emplace();
+        for (size_t i = 0; ok && i < statements.size();) {
+            const size_t count = SameWrites(&statements[i], statements.size() - i);
+            const auto start = std::chrono::steady_clock::now();
+            ok = Replay(&db, &tr, &statements[i], count, rows);
+            if (times)
+                times->Add(statements[i].Sql, std::chrono::steady_clock::now() - start);
+            i += count;
         }
+        if (times)
+            times->Print(n);
         isc_commit_transaction(status, &tr);
         benchmark::DoNotOptimize(rows.data());
         if (!ok)
@@ -616,9 +610,11 @@ int main(int argc, char** argv)
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
          {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
          {"BM_EmployeeDataRead/1000/real_time", "BM_EmployeeDataRead/100/real_time"},
+         {"BM_TaxEmployeeTree_Literal/1000/real_time", "BM_TaxEmployeeTree_Literal/100/real_time"},
+         {"BM_EmployeeDataRead_Literal/1000/real_time", "BM_EmployeeDataRead_Literal/100/real_time"},
          {"BM_TaxEmployeeTree_Batches/1000/real_time", "BM_TaxEmployeeTree_Batches/100/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("(the last four are 10x at a flat time per employee)\n");
+    std::printf("(the last six are 10x at a flat time per employee)\n");
     benchmark::Shutdown();
     payrollCalculationFinalize();
     rtlDbFinalize();

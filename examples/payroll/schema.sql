@@ -2107,3 +2107,16 @@ create index IDX_VFT_RES_ACCRUE_RESERVATION on TBL_VFT_RESERVATION_ACCRUE (VFTRA
 create index IDX_BANKNUMMERS_REL on TBL_BANKNUMMERS (BN_REL_ID);
 create index IDX_RELATIONS_NAME on TBL_RELATIONS (REL_NAME_ID);
 create index IDX_WERKNEMER_WAGE_CALCULATION on TBL_WERKNEMER_LOONTECHNISCH (WE_WAGE_CALCULATION);
+
+/* ---- Lists of ids for the readers' statements: a reader puts a long list of
+ * employee ids here (one LIST_ID per list) and selects
+ * "col in (select ID from TMP_ID_LISTS where LIST_ID = n)" in place of a
+ * statement with the ids as literals, which the engine prepares and runs
+ * ever more slowly the longer the list. The rows belong to the connection
+ * (no other connection sees them) and stay over its transactions until the
+ * reader deletes them. */
+create global temporary table TMP_ID_LISTS (
+  LIST_ID integer not null,
+  ID integer not null,
+  constraint PK_TMP_ID_LISTS primary key (LIST_ID, ID))
+  on commit preserve rows;

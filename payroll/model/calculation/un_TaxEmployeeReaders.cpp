@@ -137,6 +137,7 @@ TkelNameOrderedSet* TTaxEmployeeDataReader::ReadCalculationData()
 TkelNameOrderedSet* TTaxEmployeeDataReader::ReadEmployeeData(TWagePeriod* Period, const std::string& EmployeeIds,
                                                             bool EvaluatedPeriodOnly, bool RecalculatePeriod)
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     const std::string& ids = EmployeeIds;
     rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     auto add = [&sets](TkelClassReaderDataSetItem* Item) { sets->Add(Item); };
@@ -185,12 +186,14 @@ TkelNameOrderedSet* TTaxEmployeeDataReader::ReadEmployeeData(TWagePeriod* Period
 
 TkelClassReaderDataSetItem* TTaxYearDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(TTaxYear::StaticClass(), TaxYearSql(EmployeeIds), nullptr);
 }
 
 TkelNameOrderedSet* TTaxYearDataReader::ReadTaxPeriods(const std::string& EmployeeIds, int32_t PeriodId, int32_t Kind,
                                                        bool EvaluatedOnly)
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     if (PeriodId == -1)
         sets->Add(TTaxPeriodDataReader::ReadPeriods(EmployeeIds, -1, TTaxPeriodKind::WithPredecessor, false));

@@ -40,7 +40,7 @@ TSqlLines TaxPeriodsSql(const std::string& EmployeeIds, int32_t PeriodId, TTaxPe
     const std::string before = std::to_string(int64_t{PeriodId} - 1);
     std::vector<std::string> conditions;
     if (!EmployeeIds.empty())
-        conditions.push_back(AlgInListCondition(1499, "years.TY_EMPLOYEE", EmployeeIds, false, false));
+        conditions.push_back(IdListCondition("years.TY_EMPLOYEE", EmployeeIds));
     bool byPeriod = false;
     switch (Kind) {
     case TTaxPeriodKind::WithPredecessor:

@@ -12,6 +12,9 @@
 #include "kelStack.h"
 #include "kelTime.h"
 
+#include <algorithm>
+#include <vector>
+
 RTL_IMPLEMENT_CLASS(TkelDataSetReader, TkelRelationalSerializationReader)
 
 namespace {
@@ -21,11 +24,18 @@ int32_t RecordId(db::TDataSet* DataSet)
     return DataSet->FieldByName(kelDataSetFields::Id)->AsInteger();
 }
 
-// Positions DataSet on the record of that id; a closed dataset (a class never
-// written) has none.
-bool LocateId(db::TDataSet* DataSet, int32_t Id)
+// Positions Item's dataset on the first record of that id; a closed dataset
+// (a class never written) has none.
+bool LocateId(TkelDataSetItem* Item, int32_t Id)
 {
-    return DataSet->Active() && DataSet->Locate(kelDataSetFields::Id, Id);
+    db::TDataSet* dataSet = Item->DataSet();
+    if (!dataSet->Active())
+        return false;
+    const std::vector<int32_t>& records = Item->RecordsWithKey(dataSet->FieldByName(kelDataSetFields::Id), Id);
+    if (records.empty())
+        return false;
+    DataSetGoToRecord(dataSet, records.front());
+    return true;
 }
 
 void MoveBack(db::TDataSet* DataSet, int32_t RecNo)
@@ -34,25 +44,25 @@ void MoveBack(db::TDataSet* DataSet, int32_t RecNo)
         DataSetGoToRecord(DataSet, RecNo);
 }
 
-// The first record from From on whose Key holds Value (a null key never
-// matches); 0 when none. The cursor is left where the scan ended.
-int32_t ScanForKey(db::TDataSet* DataSet, db::TField* Key, int32_t From, int32_t Value)
+// The first record of Item's dataset from From on whose Key holds Value (a
+// null key never matches); 0 when none. The cursor is left where a scan from
+// From would have ended: on that record, else on the last one (unmoved when
+// From lies past the end).
+int32_t ScanForKey(TkelDataSetItem* Item, db::TField* Key, int32_t From, int32_t Value)
 {
-    if (!DataSet->Active())
+    db::TDataSet* dataSet = Item->DataSet();
+    if (!dataSet->Active())
         return 0;
-    int32_t count = DataSet->RecordCount();
+    int32_t count = dataSet->RecordCount();
     if (From < 1)
         From = 1;
     if (From > count)
         return 0;
-    DataSetGoToRecord(DataSet, From);
-    for (;;) {
-        if (!Key->IsNull() && Key->AsInteger() == Value)
-            return DataSet->RecNo();
-        if (DataSet->RecNo() >= count)
-            return 0;
-        DataSet->Next();
-    }
+    const std::vector<int32_t>& records = Item->RecordsWithKey(Key, Value);
+    auto next = std::lower_bound(records.begin(), records.end(), From);
+    const int32_t found = next == records.end() ? 0 : *next;
+    DataSetGoToRecord(dataSet, found > 0 ? found : count);
+    return found;
 }
 
 // Frees an object that nobody holds.
@@ -114,9 +124,13 @@ TkelClassReaderDataSetItem* TkelDataSetReader::FindRootItem(const std::string& N
     for (int32_t i = 0; i < FDataSets->GetSize(); ++i) {
         auto* item = dynamic_cast<TkelClassReaderDataSetItem*>(FDataSets->GetElement(i));
         db::TDataSet* dataSet = item ? item->DataSet() : nullptr;
-        if (dataSet && dataSet->Active() && dataSet->FindField(kelDataSetFields::Name) &&
-            dataSet->Locate(kelDataSetFields::Name, Name))
+        db::TField* name = dataSet && dataSet->Active() ? dataSet->FindField(kelDataSetFields::Name) : nullptr;
+        if (!name)
+            continue;
+        if (const int32_t recNo = item->FirstRecordWithText(name, Name)) {
+            DataSetGoToRecord(dataSet, recNo);
             return item;
+        }
     }
     return nullptr;
 }
@@ -200,7 +214,7 @@ rtl::TObject* TkelDataSetReader::ReadObjectWithId(int32_t Id, const std::string&
     db::TDataSet* dataSet = item->DataSet();
     int32_t back = dataSet->RecNo();
     rtl::TObject* result = nullptr;
-    if (LocateId(dataSet, Id))
+    if (LocateId(item, Id))
         result = ReadObjectAtCurrentRecord();
     else
         LogMsg(3558, "ReadRelation", {item->GetName(), RelationName, Id});
@@ -284,7 +298,7 @@ bool TkelDataSetReader::EndReadOneToManyRelation()
     int32_t found = 0;
     if (db::TField* key = dataSet->FindField(name)) {
         int32_t back = dataSet->RecNo();
-        found = ScanForKey(dataSet, key, current->Position() + 1, current->OwnerId());
+        found = ScanForKey(item, key, current->Position() + 1, current->OwnerId());
         if (found > 0)
             current->SetPosition(found);
         MoveBack(dataSet, back);
@@ -344,7 +358,7 @@ bool TkelDataSetReader::EndReadManyToManyRelation()
     db::TDataSet* link = current->LinkItem()->DataSet();
     int32_t found = 0;
     if (db::TField* key = link->FindField(TkelManyToManyRelationDataSetItem::SourceKeyField(relation->SourceClass())))
-        found = ScanForKey(link, key, current->Position() + 1, current->OwnerId());
+        found = ScanForKey(current->LinkItem(), key, current->Position() + 1, current->OwnerId());
     if (found > 0)
         current->SetPosition(found);
     else

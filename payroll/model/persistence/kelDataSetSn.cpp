@@ -1,9 +1,11 @@
 #include "kelDataSetSn.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ClassBuilder.h"
 #include "DataSet.h"
+#include "Fields.h"
 #include "SysUtils.h"
 #include "kelObjectReference.h"
 #include "kelSets.h"
@@ -34,6 +36,51 @@ void TkelDataSetItem::BeforeDestruction()
     TkelNameOrderedItem::BeforeDestruction();
     if (FOwnsDataSet && FDataSet)
         rtl::Destroy(std::exchange(FDataSet, nullptr));
+}
+
+namespace {
+
+// Makes Index again when DataSet's record count is no longer the one it was
+// made at: Add enters the current record (its number given) for every record
+// of a key that is not null. The cursor is put back where it was.
+template <class Index>
+void Refresh(Index& Made, db::TDataSet* DataSet, db::TField* Key, const std::function<void(int32_t)>& Add)
+{
+    if (Made.RecordCount == DataSet->RecordCount())
+        return;
+    Made.Map.clear();
+    Made.RecordCount = DataSet->RecordCount();
+    const int32_t back = DataSet->RecNo();
+    int32_t recNo = 1;
+    for (DataSet->First(); !DataSet->Eof(); DataSet->Next(), ++recNo)
+        if (!Key->IsNull())
+            Add(recNo);
+    if (back > 0)
+        DataSetGoToRecord(DataSet, back);
+}
+
+}  // namespace
+
+const std::vector<int32_t>& TkelDataSetItem::RecordsWithKey(db::TField* Key, int32_t Value)
+{
+    static const std::vector<int32_t> none;
+    if (!FDataSet || !FDataSet->Active())
+        return none;
+    auto& index = FKeyIndexes[Key->FieldName()];
+    Refresh(index, FDataSet, Key, [&](int32_t RecNo) { index.Map[Key->AsInteger()].push_back(RecNo); });
+    auto found = index.Map.find(Value);
+    return found == index.Map.end() ? none : found->second;
+}
+
+int32_t TkelDataSetItem::FirstRecordWithText(db::TField* Key, const std::string& Value)
+{
+    if (!FDataSet || !FDataSet->Active())
+        return 0;
+    auto& index = FTextIndexes[Key->FieldName()];
+    // emplace keeps the first record of a text
+    Refresh(index, FDataSet, Key, [&](int32_t RecNo) { index.Map.emplace(Key->AsString(), RecNo); });
+    auto found = index.Map.find(Value);
+    return found == index.Map.end() ? 0 : found->second;
 }
 
 std::string TkelDataSetItem::GetName()

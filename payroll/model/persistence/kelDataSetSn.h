@@ -24,11 +24,14 @@
 #include "kelSerialization.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
 class TDataSet;
+class TField;
 }
 class TkelNameOrderedSet;
 class TkelStack;
@@ -87,13 +90,34 @@ public:
     void SetDefined(bool Value) { FDefined = Value; }
     bool OwnsDataSet() const { return FOwnsDataSet; }
 
+    // The record numbers (ascending) whose Key (an Integer field of the
+    // dataset) holds Value; a null key matches nothing. The reader finds the
+    // elements of an owner's relations by them: an index of Key, made when it
+    // is first asked for and made again when the record count has changed
+    // since, so that finding all owners' elements costs the records once,
+    // not once per owner. The cursor stays where it is.
+    const std::vector<int32_t>& RecordsWithKey(db::TField* Key, int32_t Value);
+    // The first record whose text field Key holds exactly Value (the bytes, as
+    // Locate compares them); 0 when none. An index like RecordsWithKey's.
+    int32_t FirstRecordWithText(db::TField* Key, const std::string& Value);
+
 protected:
     void SetOwnsDataSet(bool Value) { FOwnsDataSet = Value; }
 
 private:
+    // Record numbers by key value, for the record count it was made at.
+    template <class Key, class Entry>
+    struct TRecordIndex {
+        int32_t RecordCount = -1;
+        std::unordered_map<Key, Entry> Map;
+    };
+
     db::TDataSet* FDataSet;
     bool FDefined = true;
     bool FOwnsDataSet = false;
+    // By key field name: all records of an integer key, the first of a text.
+    std::map<std::string, TRecordIndex<int32_t, std::vector<int32_t>>> FKeyIndexes;
+    std::map<std::string, TRecordIndex<std::string, int32_t>> FTextIndexes;
 };
 
 // The link dataset of a many-to-many relation; named source class name, "_",

@@ -54,8 +54,56 @@ std::string PeriodOverlapConditionByDates(const std::string& StartColumn, const 
 // The lines of a reader's SQL text, made apart from running them.
 using TSqlLines = std::vector<std::string>;
 
-// Appends Prefix and AlgInListCondition(1499, Column, EmployeeIds) (1499 ids
-// per "in" list, lists joined by "or") when EmployeeIds is not empty.
+// ---- id lists
+//
+// A statement with a long list of literal ids is slow in the engine: preparing
+// and freeing it grows with the list, and "col in (v1, ..., vn)" tests every
+// row against the whole list (rows times ids). So a list longer than
+// IdListLiteralLimit() goes into the global temporary table TMP_ID_LISTS
+// (LIST_ID, ID; ON COMMIT PRESERVE ROWS: its rows belong to the attachment and
+// outlive the transaction that wrote them, so that the readers' statements,
+// each in a transaction of its own, see them) and the condition selects from
+// it. Shorter lists keep the literal text.
+//
+// A list goes into the table only while a TIdListScope is alive on the
+// thread; scopes nest, and the lists made inside them are kept, one per id
+// text, until the outermost ends, which deletes their rows. The ids are
+// written in a transaction of their own on the default database's connection
+// (committed at once: a transaction of the caller that is rolled back later
+// cannot take them away from statements still to come). Each list gets a
+// number never used before in the process, so lists of nested or interleaved
+// reads never mix. Without a scope, or on a database without the table, the
+// condition is the literal text.
+//
+// The longest list that stays literal: 50 ids. Measured on a database of
+// 1,000 employees, the readers of 10 and 30 employees are quicker with
+// literals (the engine looks each id up in the employee column's index), those
+// of 60 and more through the table (whose condition tests each row of the
+// table once). A test may set another limit.
+int32_t IdListLiteralLimit();
+void SetIdListLiteralLimit(int32_t Value);
+// Whether Ids (comma-separated) holds more than IdListLiteralLimit() ids.
+bool IsLongIdList(const std::string& Ids);
+// How many lists the process has written into the table so far.
+int32_t IdListsWritten();
+
+class TIdListScope {
+public:
+    TIdListScope();
+    ~TIdListScope();
+    TIdListScope(const TIdListScope&) = delete;
+    TIdListScope& operator=(const TIdListScope&) = delete;
+};
+
+// The condition that Column holds one of Ids (comma-separated integers; an
+// empty list gives " 1 = 1 "): AlgInListCondition(1499, Column, Ids) up to
+// IdListLiteralLimit() ids or without a scope, else
+// "(Column in (select ID from TMP_ID_LISTS where LIST_ID = n))". Column must be
+// a column name and every id an integer (as AlgInListCondition requires).
+std::string IdListCondition(const std::string& Column, const std::string& Ids);
+
+// Appends Prefix and IdListCondition(Column, EmployeeIds) when EmployeeIds is
+// not empty.
 void AddEmployeeFilterLines(TSqlLines& Lines, const std::string& Prefix, const std::string& Column,
                             const std::string& EmployeeIds);
 
@@ -69,7 +117,8 @@ struct TReaderPeriod {
 };
 TReaderPeriod ReaderPeriodOf(const TWagePeriod& Period);
 
-// One read: the memory dataset, the query and the steps of the protocol.
+// One read: the memory dataset, the query and the steps of the protocol. A run
+// is an id list scope of its own.
 class TReaderRun {
 public:
     // The memory dataset (named after ItemClass) and the query.
@@ -83,8 +132,8 @@ public:
 
     void Add(const std::string& Line);
     void AddLines(const TSqlLines& Lines);
-    // Adds Prefix and the employee condition (AlgInListCondition, 1499 ids per
-    // "in" list, lists joined by "or") when EmployeeIds is not empty.
+    // Adds Prefix and the employee condition (IdListCondition) when EmployeeIds
+    // is not empty.
     void AddEmployeeFilter(const std::string& Prefix, const std::string& Column, const std::string& EmployeeIds);
     // Adds Format (one %s) filled with the checked ids when Ids is not empty.
     void AddIdFilter(const std::string& Format, const std::string& Ids);
@@ -108,6 +157,7 @@ public:
     TkelClassReaderDataSetItem* Finish();
 
 private:
+    TIdListScope FIdLists;  // the run's long id lists live as long as the run
     const rtl::ClassInfo& FItemClass;
     db::TMemDataSet* FDataSet;
     rtl::Owned<TUniKvQuery> FQuery;
@@ -131,7 +181,7 @@ public:
     virtual TkelClassReaderDataSetItem* Read(const std::string& Ids) const = 0;
 };
 
-// Reads per employee (relation ids, 1499 per "in" list).
+// Reads per employee (relation ids; IdListCondition).
 class TEmployeeDataDataReader {
 public:
     virtual ~TEmployeeDataDataReader() = default;

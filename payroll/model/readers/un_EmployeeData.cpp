@@ -86,7 +86,10 @@ TkelClassReaderDataSetItem* ReadFunctions(const std::string& EmployeeIds, const 
     if (!Reference) {
         if (!EmployeeIds.empty()) {
             run.Add("where");
-            run.AddIdFilter("  (FC_REL_ID in (%s))", EmployeeIds);
+            if (IsLongIdList(EmployeeIds))
+                run.Add("  " + IdListCondition("FC_REL_ID", EmployeeIds));
+            else
+                run.AddIdFilter("  (FC_REL_ID in (%s))", EmployeeIds);
         }
     } else {
         run.AddEmployeeFilter("where", "FC_REL_ID", EmployeeIds);
@@ -162,6 +165,7 @@ void AddItem(TkelNameOrderedSet* Set, TkelClassReaderDataSetItem* Item)
 
 TkelNameOrderedSet* TEmployeeDataReader::ReadCodeTables(const std::string& EmployeeIds)
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     rtl::Owned<TkelNameOrderedSet> set(rtl::New<TkelNameOrderedSet>());
     const TBankDataReader banks;
     const TCivilStatusDataReader civilStates;
@@ -185,6 +189,7 @@ TkelNameOrderedSet* TEmployeeDataReader::ReadCodeTables(const std::string& Emplo
 
 TkelNameOrderedSet* TEmployeeDataReader::ReadRelationData(const std::string& EmployeeIds, TkelDate* ReferenceDate)
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     rtl::Owned<TkelNameOrderedSet> set(rtl::New<TkelNameOrderedSet>());
     AddItem(set.Get(), TAccountDataReader().Read(EmployeeIds));
     AddItem(set.Get(), TAddressDataReader().Read(EmployeeIds));

@@ -119,7 +119,7 @@ TSqlLines FixedAllowanceSql(const TReaderPeriod& Period, const std::string& Empl
     if (ProjectDistribution)
         lines.push_back(filtered ? "(bv.VG_KODE_VERMENIGVULDIG <> 3) and " : "(bv.VG_KODE_VERMENIGVULDIG <> 3)");
     if (filtered)
-        lines.push_back(AlgInListCondition(1499, "WV_REL_ID", EmployeeIds, false, false));
+        lines.push_back(IdListCondition("WV_REL_ID", EmployeeIds));
     AddLines(lines, {"order by", "  1"});
     return lines;
 }

@@ -260,6 +260,7 @@ TSqlLines LeaveItemSql(const std::string& EmployeeIds)
 TkelClassReaderDataSetItem* TServedPeriodEmployeeDataReader::Read(TWagePeriod* Period,
                                                                   const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     if (!Period)
         throw rtl::EInvalidPointer("A per-period reader needs a wage period.");
     return ReadPeriod(ReaderPeriodOf(*Period), EmployeeIds);

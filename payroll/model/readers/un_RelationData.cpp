@@ -67,7 +67,7 @@ void AddFromWhereOrder(TReaderRun& Run, std::initializer_list<const char*> From,
 void AddWhereInList(TReaderRun& Run, const std::string& Column, const std::string& Ids)
 {
     if (!Ids.empty())
-        Run.Add("where " + AlgInListCondition(1499, Column, Ids, false, false));
+        Run.Add("where " + IdListCondition(Column, Ids));
 }
 
 TkelClassReaderDataSetItem* Finish(TReaderRun& Run)
@@ -233,7 +233,7 @@ bool TaxAppliesTo(int32_t TaxId, const std::string& EmployeeIds)
         return true;
     return CountOf("select count(*) from tbl_rowfilter \n inner join tbl_orgunit_units on (rf_ou_id = ou_id)\n"
                    " inner join  TBL_INCOME_TAX_ORGUNIT on (ITO_ORGUNIT_ID = ou_id)\n where (" +
-                   AlgInListCondition(1499, "rf_row_id", EmployeeIds, false, false) +
+                   IdListCondition("rf_row_id", EmployeeIds) +
                    ") and (rf_rd_id = 13)\n and (ITO_TAX_ID = " + tax + ")") > 0;
 }
 
@@ -335,7 +335,7 @@ void AddFrenchSelect(TReaderRun& Run, const char* Bank, const char* LeavingJoin,
     Run.Add("left join tbl_werknemer_loontechnisch wl on wl.we_rel_id = b.bn_rel_id");
     Run.Add("where ");
     if (!Ids.empty()) {
-        Run.Add(AlgInListCondition(1499, "bn_rel_id", Ids, false, false));
+        Run.Add(IdListCondition("bn_rel_id", Ids));
         Run.Add("and");
     }
     Run.Add("bn_kind_id = 1 and bn_standaard=\"T\"");
@@ -375,7 +375,7 @@ TkelClassReaderDataSetItem* TAccountDataReader::Read(const std::string& Ids) con
         run.Add("  TBL_BANKNUMMERS");
         if (!Ids.empty()) {
             run.Add("where ");
-            run.Add(AlgInListCondition(1499, "bn_rel_id", Ids, false, false));
+            run.Add(IdListCondition("bn_rel_id", Ids));
         }
         run.Add("order by");
         run.Add("  BN_ID");

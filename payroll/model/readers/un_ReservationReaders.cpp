@@ -148,11 +148,13 @@ TkelClassReaderDataSetItem* ReadWithReservationIds(const rtl::ClassInfo& Served,
 
 TkelClassReaderDataSetItem* TVFTReservationsDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(FVFTReservation, VFTReservationsSql(EmployeeIds), nullptr);
 }
 
 TkelClassReaderDataSetItem* TVFTReservationsDataReader::ReadByKind(const std::string& EmployeeIds, int32_t Kind) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     const TSqlLines lines = ReservationsByKindSql(EmployeeIds, Kind);
     return ReadWithReservationIds(Kind == VFTReservationKind ? FVFTReservation : FSYEReservation, lines,
                                   [](db::TDataSet* Row) {
@@ -164,12 +166,14 @@ TkelClassReaderDataSetItem* TVFTReservationsDataReader::ReadByKind(const std::st
 
 TkelClassReaderDataSetItem* TVFTReservationAccrueDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(FServed, VFTReservationAccrueSql(EmployeeIds), nullptr);
 }
 
 TkelClassReaderDataSetItem* TVFTReservationAccrueDataReader::ReadByKind(const std::string& EmployeeIds,
                                                                         int32_t Kind) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadWithReservationIds(FServed, ReservationAccrueByKindSql(EmployeeIds, Kind), [](db::TDataSet* Row) {
         return rtl::Format("The accrual of ledger heading %d in period %d (journal line %d) has no reservation id",
                            {Row->FieldByName("Reservation")->AsInteger(), Row->FieldByName("Period")->AsInteger(),

@@ -394,16 +394,19 @@ TkelClassReaderDataSetItem* TWagePeriodDataReader::Read(const std::string& Ids) 
 
 TkelClassReaderDataSetItem* TTaxHourSettingsDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(Served(), TaxHourSettingsSql(EmployeeIds), nullptr);
 }
 
 TkelClassReaderDataSetItem* TTaxIllnessSettingsDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(Served(), TaxIllnessSettingsSql(EmployeeIds), nullptr);
 }
 
 TkelClassReaderDataSetItem* TTaxVFTSettingsDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(Served(), TaxVFTSettingsSql(EmployeeIds), nullptr);
 }
 
@@ -418,6 +421,7 @@ TkelClassReaderDataSetItem* TTaxSettingsHourKindDataReader::Read(const std::stri
 
 TkelClassReaderDataSetItem* TSupplementKindDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(Served(), SupplementsSql(FKind, EmployeeIds), nullptr);
 }
 
@@ -434,6 +438,7 @@ TkelClassReaderDataSetItem* TTaxVFTReservationSettingsDataReader::Read(const std
 
 TkelClassReaderDataSetItem* TTaxOptionsDataReader::Read(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     return ReadSingleSelect(Served(), TaxOptionsSql(EmployeeIds), nullptr);
 }
 
@@ -451,6 +456,7 @@ void AddSettingsItem(TkelNameOrderedSet* Set, TkelClassReaderDataSetItem* Item)
 
 TkelNameOrderedSet* TTaxOptionsDataReader::ReadSettings(const std::string& EmployeeIds) const
 {
+    const TIdListScope idLists;  // long id lists live until the read is done
     const TTaxHourSettingsDataReader hours(FSettings.HourSettings);
     const TTaxIllnessSettingsDataReader illness(FSettings.IllnessSettings);
     const TExperienceYearsSupplementsDataReader experience(FSettings.ExperienceYearsSupplement);

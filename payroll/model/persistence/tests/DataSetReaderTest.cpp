@@ -365,6 +365,79 @@ TEST(DataSetReaderLayout, KeysAsDataReadersWriteThem)
     root->Free();
 }
 
+// The elements of each owner, whose records lie between those of other owners,
+// come in record order; records appended to the dataset after a read count in
+// the next read.
+TEST(DataSetReaderLayout, ElementsOfInterleavedOwnersAndOfRecordsAddedLater)
+{
+    TRegisteredGraphClasses classes;
+    rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
+    TkelClassReaderDataSetItem* roots = HandMadeItem(TRoot::StaticClass(), {"Partner", "Children", "Count"});
+    sets->Add(roots);
+    sets->Add(HandMadeItem(TLeaf::StaticClass(), {}));
+    db::TDataSet* r = roots->DataSet();
+    const db::Variant none;
+    r->AppendRecord({10, std::string("Root"), none, none, 0});
+    r->AppendRecord({40, std::string("Other"), none, none, 0});
+    const int children[][2] = {{21, 40}, {22, 10}, {23, -1}, {24, 40}, {25, 10}, {26, 40}};
+    for (const auto& child : children)
+        r->AppendRecord({child[0], std::string("Root_Children"), none, child[1] < 0 ? none : db::Variant(child[1]),
+                         child[0]});
+    auto counts = [&sets](const std::string& Name) {
+        rtl::Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+        auto* root = rtl::As<TRoot>(reader->ReadObject(Name));
+        std::vector<int32_t> found;
+        if (root) {
+            for (const auto& child : root->Children)
+                found.push_back(child->Count);
+            root->Free();
+        }
+        return found;
+    };
+    EXPECT_EQ(counts("Root"), (std::vector<int32_t>{22, 25}));
+    EXPECT_EQ(counts("Other"), (std::vector<int32_t>{21, 24, 26}));
+    r->AppendRecord({27, std::string("Root_Children"), none, 10, 27});
+    EXPECT_EQ(counts("Root"), (std::vector<int32_t>{22, 25, 27}));
+    EXPECT_EQ(counts("Other"), (std::vector<int32_t>{21, 24, 26}));
+}
+
+// A root is the first record of its name, also among records appended after
+// an earlier read; its partner is the first leaf of the partner's id.
+TEST(DataSetReaderLayout, RootsByNameAndPartnersByIdAlsoInRecordsAddedLater)
+{
+    TRegisteredGraphClasses classes;
+    rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
+    TkelClassReaderDataSetItem* roots = HandMadeItem(TRoot::StaticClass(), {"Partner", "Count"});
+    TkelClassReaderDataSetItem* leaves = HandMadeItem(TLeaf::StaticClass(), {});
+    sets->Add(roots);
+    sets->Add(leaves);
+    db::TDataSet* r = roots->DataSet();
+    r->AppendRecord({1, std::string("A"), 7, 1});
+    r->AppendRecord({2, std::string("B"), 8, 2});
+    r->AppendRecord({3, std::string("A"), 7, 3});
+    leaves->DataSet()->AppendRecord({7, std::string("Leaf")});
+    struct Case {
+        const char* name;
+        int32_t count;  // -1: no root
+        bool partner;
+    };
+    auto check = [&sets](const Case& C) {
+        rtl::Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+        auto* root = rtl::As<TRoot>(reader->ReadObject(C.name));
+        EXPECT_EQ(root ? root->Count : -1, C.count) << C.name;
+        if (root) {
+            EXPECT_EQ(root->Partner.Get() != nullptr, C.partner) << C.name;
+            root->Free();
+        }
+    };
+    for (const Case& c : {Case{"A", 1, true}, Case{"B", 2, false}, Case{"C", -1, false}, Case{"a", -1, false}})
+        check(c);
+    r->AppendRecord({4, std::string("C"), 8, 4});
+    leaves->DataSet()->AppendRecord({8, std::string("Leaf")});
+    for (const Case& c : {Case{"A", 1, true}, Case{"B", 2, true}, Case{"C", 4, true}})
+        check(c);
+}
+
 // Objects that are no items are the reader's only while one read runs: their
 // owners may free them at once, before the reader and its items go, and two
 // reads never hand out one such object to two owners.

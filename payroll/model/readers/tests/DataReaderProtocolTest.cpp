@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,22 +204,154 @@ TEST_F(DataReaders, EmployeeReaderAppendsLaterSelectsAndRenumbers)
     EXPECT_EQ(everyone->DataSet()->RecordCount(), 4);
 }
 
-TEST_F(DataReaders, ThreeThousandEmployeesGoInThreeLists)
+std::string IdText(int First, int Last)
 {
     std::string ids;
-    for (int i = 1; i <= 3000; ++i)
-        ids += (i > 1 ? "," : "") + std::to_string(i);
-    TReaderRun run(TReaderTestItem::StaticClass());
-    run.Add("select WPT_ID as SerializationId from TBL_WERKNEMER_PREMIE_TEMPLATE");
-    run.AddEmployeeFilter("where", "WPT_REL_ID", ids);
-    std::string text = run.Query()->SQL()->Text();
+    for (int i = First; i <= Last; ++i)
+        ids += (i > First ? "," : "") + std::to_string(i);
+    return ids;
+}
+
+// The list number of a condition that selects from the table of id lists;
+// -1 for any other condition.
+int ListNumber(const std::string& Condition)
+{
+    const std::string head = " in (select ID from TMP_ID_LISTS where LIST_ID = ";
+    const size_t at = Condition.find(head);
+    return at == std::string::npos ? -1 : std::stoi(Condition.substr(at + head.size()));
+}
+
+// A run of 3,000 employees keeps a short statement: the ids go into the
+// table of id lists, and the rows are those of the ids.
+TEST_F(DataReaders, ThreeThousandEmployeesGoInOneListOfTheTable)
+{
+    const std::string ids = IdText(1, 3000);
+    {
+        TReaderRun run(TReaderTestItem::StaticClass());
+        run.Add("select WPT_ID as SerializationId from TBL_WERKNEMER_PREMIE_TEMPLATE");
+        run.AddEmployeeFilter("where", "WPT_REL_ID", ids);
+        std::string text = run.Query()->SQL()->Text();
+        EXPECT_LT(text.size(), 200u) << text;
+        EXPECT_NE(text.find("(WPT_REL_ID in (select ID from TMP_ID_LISTS where LIST_ID = "), std::string::npos)
+            << text;
+        EXPECT_EQ(FDatabase.Rows("select count(*) from TMP_ID_LISTS"), std::vector<std::string>{"3000"});
+        run.Select();  // the database takes it
+        Owned<TkelClassReaderDataSetItem> item(run.Finish());
+        EXPECT_EQ(item->DataSet()->RecordCount(), 3);
+    }
+    EXPECT_EQ(FDatabase.Rows("select count(*) from TMP_ID_LISTS"), std::vector<std::string>{"0"});
+    // Outside a read the ids stay literal, 1499 per "in" list.
+    std::string text = IdListCondition("WPT_REL_ID", ids);
     size_t lists = 0;
     for (size_t at = text.find("WPT_REL_ID in ("); at != std::string::npos; at = text.find("WPT_REL_ID in (", at + 1))
         ++lists;
     EXPECT_EQ(lists, 3u);
     EXPECT_NE(text.find(",1499) or WPT_REL_ID in (1500,"), std::string::npos);
     EXPECT_NE(text.find(",2998) or WPT_REL_ID in (2999,3000))"), std::string::npos);
-    run.Select();  // the database takes it
+}
+
+// Which lists go into the table: more ids than the limit, inside a scope.
+TEST_F(DataReaders, OnlyLongListsInAReadGoIntoTheTable)
+{
+    struct Case {
+        int count;
+        bool scoped;
+        bool table;
+    } const cases[] = {
+        {1, true, false},    {50, true, false},    {51, true, true},
+        {51, false, false},  {3000, false, false}, {3000, true, true},
+    };
+    EXPECT_EQ(IdListLiteralLimit(), 50);
+    for (const Case& c : cases) {
+        const std::string ids = IdText(1, c.count);
+        std::optional<TIdListScope> scope;
+        if (c.scoped)
+            scope.emplace();
+        const std::string condition = IdListCondition("rel.REL_ID", ids);
+        if (c.table)
+            EXPECT_EQ(condition, "(rel.REL_ID in (select ID from TMP_ID_LISTS where LIST_ID = " +
+                                     std::to_string(ListNumber(condition)) + "))")
+                << c.count;
+        else
+            EXPECT_EQ(condition, AlgInListCondition(1499, "rel.REL_ID", ids, false, false)) << c.count;
+    }
+    EXPECT_EQ(IdListCondition("rel.REL_ID", ""), " 1 = 1 ");
+    const TIdListScope scope;
+    EXPECT_THROW(IdListCondition("rel.REL_ID", IdText(1, 200) + ",x"), rtl::EConvertError);
+    EXPECT_THROW(IdListCondition("rel.REL_ID) or (1=1", IdText(1, 200)), db::EDatabaseError);
+    EXPECT_EQ(FDatabase.Rows("select count(*) from TMP_ID_LISTS"), std::vector<std::string>{"0"});
+}
+
+// Lists of one read: each id text once, each list its own number, a nested
+// scope's end keeps the outer lists, and the outermost end leaves no rows.
+TEST_F(DataReaders, ListsOfOneReadKeepApartAndGoAtItsEnd)
+{
+    const std::string first = IdText(1, 150);
+    const std::string second = IdText(1001, 1200) + ",1001,1002";  // ids twice are written once
+    auto rowsOf = [this](int List) {
+        return FDatabase.Rows("select count(*), min(ID), max(ID) from TMP_ID_LISTS where LIST_ID = " +
+                              std::to_string(List))[0];
+    };
+    {
+        const TIdListScope read;
+        const int a = ListNumber(IdListCondition("A", first));
+        int b = -1;
+        {
+            const TIdListScope nested;
+            b = ListNumber(IdListCondition("B", second));
+            EXPECT_EQ(ListNumber(IdListCondition("C", first)), a);  // the same ids: the same list
+        }
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(rowsOf(a), "150|1|150");
+        EXPECT_EQ(rowsOf(b), "200|1001|1200");
+        EXPECT_EQ(ListNumber(IdListCondition("B", second)), b);  // still there after the nested scope
+        // The rows of the statements that use them.
+        FDatabase.RunSql("insert into TBL_WERKNEMER_PREMIE_TEMPLATE values (23, 1100, 1, '03/01/2013', null);");
+        EXPECT_EQ(FDatabase.Rows("select WPT_ID from TBL_WERKNEMER_PREMIE_TEMPLATE where " +
+                                 IdListCondition("WPT_REL_ID", first) + " order by 1"),
+                  (std::vector<std::string>{"20", "21", "22"}));
+        EXPECT_EQ(FDatabase.Rows("select WPT_ID from TBL_WERKNEMER_PREMIE_TEMPLATE where " +
+                                 IdListCondition("WPT_REL_ID", second) + " order by 1"),
+                  std::vector<std::string>{"23"});
+    }
+    EXPECT_EQ(FDatabase.Rows("select count(*) from TMP_ID_LISTS"), std::vector<std::string>{"0"});
+    // A new read writes its lists again, under new numbers.
+    const TIdListScope again;
+    const int c = ListNumber(IdListCondition("A", first));
+    EXPECT_GT(c, 0);
+    EXPECT_EQ(rowsOf(c), "150|1|150");
+}
+
+// Another connection to the same database sees none of the lists.
+TEST_F(DataReaders, AnotherConnectionSeesNoneOfTheLists)
+{
+    const TIdListScope read;
+    IdListCondition("A", IdText(1, 300));
+    Owned<TUniKvConnection> other(rtl::New<TUniKvConnection>());
+    other->SetDatabase(FDatabase.Location());
+    other->SetDatabaseName("OTHER_READER_DATABASE");
+    other->Connect();
+    Owned<TUniKvQuery> query(AlgCreateQuery("OTHER_READER_DATABASE"));
+    query->SQL()->SetText("select count(*) from TMP_ID_LISTS");
+    query->Open();
+    EXPECT_EQ(query->Fields()->Fields(0)->AsInteger(), 0);
+    query->Close();
+    EXPECT_EQ(FDatabase.Rows("select count(*) from TMP_ID_LISTS"), std::vector<std::string>{"300"});
+}
+
+// A database without the table (not updated yet) reads with literal lists.
+TEST_F(DataReaders, WithoutTheTableListsStayLiteral)
+{
+    FDatabase.RunSql("drop table TMP_ID_LISTS;");
+    const std::string ids = IdText(1, 300);
+    const TIdListScope read;
+    EXPECT_EQ(IdListCondition("WPT_REL_ID", ids), AlgInListCondition(1499, "WPT_REL_ID", ids, false, false));
+    TReaderRun run(TReaderTestItem::StaticClass());
+    run.Add("select WPT_ID as SerializationId from TBL_WERKNEMER_PREMIE_TEMPLATE");
+    run.AddEmployeeFilter("where", "WPT_REL_ID", ids);
+    run.Select();
     Owned<TkelClassReaderDataSetItem> item(run.Finish());
     EXPECT_EQ(item->DataSet()->RecordCount(), 3);
 }
