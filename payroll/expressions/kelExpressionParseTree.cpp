@@ -212,6 +212,7 @@ double TExpressionNode::GetValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
+        FPathReset = false;
         CheckStack(FEvaluator);
         CheckTypes();
         CalculateValue();
@@ -258,12 +259,8 @@ void TExpressionNode::ClearBelow(Flag Clear)
     }
 }
 
-void TExpressionNode::ResetValues()
+void TExpressionNode::ResetValuesBelow()
 {
-    if (FChildren.empty()) {
-        FValueCalculated = false;
-        return;
-    }
     ClearBelow([](TExpressionNode* Node) { Node->FValueCalculated = false; });
 }
 
@@ -281,7 +278,11 @@ void TExpressionNode::Reset()
     });
 }
 
-void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
+// (InvalidatePath has left out a walk that keeps types from a node whose value
+// nobody asked for since its path was reset: whatever calculated above since
+// did without its value, so it does not depend on it. Types that follow values
+// are calculated from the guards' values, which ask it as well.)
+void TExpressionNode::ResetPath(uint32_t Pass, uint32_t KeepTypesPass)
 {
     // A walk that keeps types stops where any walk of this invalidation passed;
     // one that clears types only where another such walk passed.
@@ -296,6 +297,7 @@ void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
         if (types)
             node->FTypeCalculated = false;
     }
+    FPathReset = true;
 }
 
 TExpressionNode* TExpressionNode::Child(int32_t Index) const
@@ -594,6 +596,7 @@ double TExpressionReferenceNode::FlatValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
+        FPathReset = false;
         const size_t used = StackUsed();
         if (used > MaxEvaluationStack)
             CheckStack(FEvaluator);  // raises

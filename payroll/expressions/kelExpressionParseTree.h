@@ -109,15 +109,27 @@ public:
     std::string Text(bool Multiline = false);
 
     // Clear the flags of this node and of every node below it that holds one.
-    void ResetValues();
+    void ResetValues()
+    {
+        if (FChildren.empty())
+            FValueCalculated = false;
+        else
+            ResetValuesBelow();
+    }
     void ResetTypes();
     void Reset();
     // The value of an operand this node reached changed: this node and every
     // node above it whose calculation reached it forget their value and type.
     // Pass marks the nodes met, so that one invalidation walks each path once.
     // With a KeepTypesPass (the operand's type cannot have changed) types are
-    // kept below the first node whose type follows values (a conditional).
-    void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0);
+    // kept below the first node whose type follows values (a conditional), and
+    // a node whose value nobody asked for since its path was last reset is
+    // left as it is: every node above that calculated since did not read it.
+    void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0)
+    {
+        if (KeepTypesPass == 0 || !FPathReset)
+            ResetPath(Pass, KeepTypesPass);
+    }
     // This node alone forgets its value (a reference node under a flat form).
     void ForgetValue() { FValueCalculated = false; }
     // The type depends on operand values, not only on their types.
@@ -154,6 +166,9 @@ protected:
     void CheckNumber();
     template <class Flag>
     void ClearBelow(Flag Clear);
+    void ResetValuesBelow();
+    // InvalidatePath's walk.
+    void ResetPath(uint32_t Pass, uint32_t KeepTypesPass);
 
     TExpressionType FType = TUnknown;
     double FValue = 0;
@@ -170,6 +185,9 @@ protected:
     bool FTouched = false;
     uint32_t FPass = 0;
     bool FTypeFollowsValues = false;  // a conditional: the type of the value its guards pick
+    // InvalidatePath reset the path above this node and no calculation has
+    // asked this node's value since (an attempt that raised counts as asked).
+    bool FPathReset = false;
 };
 
 class TBooleanExpressionNode : public TExpressionNode {
