@@ -151,26 +151,36 @@ void TkelExpression::SetName(const std::string& Value)
 
 namespace {
 
-// The number a text that is one plain number ("12", " 162.50 ") writes, as the
-// parser would read it, and where its token lies (blanks around it left out);
-// false for anything else (signs, exponents, several points, other characters)
+// The number a text that is one plain number ("12", " 162.50 ", blanks around
+// it left out) writes, as the parser would read it; false for anything else (signs, exponents, several points, other characters)
 // and for a number the conversion refuses. Up to 15 digits are converted here:
 // the whole number (below 10^15 < 2^53) and the power of ten are exact doubles,
 // so one division gives the correctly rounded value, the one the conversion
 // reads.
-bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Value)
+// Where Text lies without the blanks around it.
+void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
+{
+    const char* text = Text.data();
+    size_t begin = 0;
+    size_t end = Text.size();
+    auto blank = [](char c) { return c >= 1 && c <= 32; };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    Begin = begin;
+    End = end;
+}
+
+bool PlainNumber(const std::string& Text, double& Value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* text = Text.data();
     size_t begin = 0;
-    size_t end = Text.size();
-    auto blank = [](char c) { return c >= 1 && c <= 32; };
+    size_t end = 0;
+    Unblanked(Text, begin, end);
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
     // Up to 15 digits the whole number stays below 10^15 < 2^53; longer ones
     // (whose value may wrap here) are left to the conversion.
     uint64_t whole = 0;
@@ -190,8 +200,6 @@ bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Va
     }
     if (i != end)
         return false;
-    Begin = begin;
-    End = end;
     if (end - begin - (places > 0 ? 1 : 0) <= 15) {  // the digits (and the point, if any)
         Value = static_cast<double>(whole) / powers[places];
         return true;
@@ -217,19 +225,17 @@ void TkelExpression::SetExpressionText(const std::string& Value)
     if (Value == FExpressionText)
         return;
     FExpressionText = Value;
-    size_t begin = 0;
-    size_t end = 0;
     double number = 0;
-    if (!FStates || !PlainNumber(Value, begin, end, number)) {
+    if (!FStates || !PlainNumber(Value, number)) {
         InvalidateStates();
         return;
     }
     if (FStates->GetSize() == 1 && FCurrentState) {
-        FCurrentState->TakeNumber(FExpressionText, begin, end, number);
+        FCurrentState->TakeNumber(number);
         return;
     }
     for (int32_t i = 0; i < FStates->GetSize(); ++i)
-        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(FExpressionText, begin, end, number);
+        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(number);
 }
 
 void TkelExpression::InvalidateStates()
@@ -371,6 +377,7 @@ void TkelExpressionState::FreeRoot()
     if (!root)
         return;
     FRoot = nullptr;
+    FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
     for (TkelExpressionReferenceItem* link : FDependencies.Items) {
@@ -642,18 +649,21 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     FInvalidating = true;
     // The direct dependants first; most have no dependants of their own (a
     // value read by a few expressions), and then the walk ends here.
+    // (A dependant that is being invalidated already is left out by the walk
+    // further on, so it is not looked at here.)
     bool further = false;
     for (TkelExpressionReferenceItem* link : FDependants.Items) {
         TkelExpressionState* dependant = link->GetState();
+        const TExpressionNodeList& references = link->References();
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
-            for (TExpressionNode* node : link->References())
+            for (TExpressionNode* node : references)
                 node->ForgetValue();
         } else {
-            dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+            dependant->ForgetReferences(references, pass, keepTypesPass);
         }
         dependant->FDirty = true;
-        further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
+        further |= !dependant->FDependants.Items.empty();
     }
     if (further)
         InvalidateFurther(pass);
@@ -735,15 +745,28 @@ void TkelExpressionState::Detach()
     Clear(FDependants);
 }
 
-void TkelExpressionState::TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number)
+void TkelExpressionState::TakeNumber(double Number)
 {
     auto* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
     if (!node || node->Parenthesised()) {
         Invalidate();
         return;
     }
-    node->SetNumber(Text, Begin, End, Number);
+    node->SetNumber(Number);
+    FNumberTextDue = true;
     InvalidateValues(true);  // a number stays a double
+}
+
+void TkelExpressionState::WriteNumberText() const
+{
+    FNumberTextDue = false;
+    if (TNumberNode* node = FRoot ? FRoot->AsNumber() : nullptr) {
+        const std::string& text = FExpression->ExpressionText();
+        size_t begin = 0;
+        size_t end = 0;
+        Unblanked(text, begin, end);
+        node->SetWrittenText(text, begin, end);
+    }
 }
 
 void TkelExpressionState::Invalidate()

@@ -326,10 +326,11 @@ public:
     void RemoveDependant(const std::string& Location);
 
     void InvalidateParse();
-    // The expression's text became the plain number Number, written in Text
-    // from Begin to End: a parse tree that is one number takes it and
-    // invalidates only values; any other state is invalidated as for a new text.
-    void TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number);
+    // The expression's text became the plain number Number: a parse tree that
+    // is one number takes it and invalidates only values (the number node
+    // takes the new text when the tree is next shown, see Root); any other
+    // state is invalidated as for a new text.
+    void TakeNumber(double Number);
     // This state's parse tree forgets its values and types, and, transitively,
     // every state that refers to it becomes dirty with the paths of its parse
     // tree that read the changed state reset (the rest keeps its values).
@@ -351,7 +352,13 @@ public:
     TkelExpression* GetExpression() const { return FExpression; }
     const std::string& Location() const { return FLocation; }
     void SetLocation(const std::string& Value) { FLocation = Value; }
-    TExpressionNode* Root() const { return FRoot; }
+    // The parse tree; a number node that took a new number has its text.
+    TExpressionNode* Root() const
+    {
+        if (FNumberTextDue)
+            WriteNumberText();
+        return FRoot;
+    }
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
     bool Dirty() const { return FDirty; }
@@ -400,6 +407,10 @@ private:
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
     friend class TEvaluationSession;
     void FreeRoot();
+    // The root number node takes the expression's text (TakeNumber leaves it
+    // until the tree is shown: only the evaluation reads a number written over
+    // a number, again and again).
+    void WriteNumberText() const;
     // The flat form goes (a type may change); a later calculation makes it
     // anew. The values it leaves in the parse tree are forgotten: the tree
     // calculates them itself again.
@@ -469,6 +480,7 @@ private:
     bool FValuePending = false;  // suspended on the work list (value)
     bool FTypePending = false;   // suspended on the work list (root type)
     bool FDropping = false;
+    mutable bool FNumberTextDue = false;  // the root number node's text is older than its number
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
     TLinks FDependants;

@@ -356,6 +356,7 @@ void TFalseNode::GetText(bool, std::string& Text)
 TNumberNode::TNumberNode(TkelExpressionEvaluator* Evaluator, const std::string& Text)
     : TDoubleExpressionNode(Evaluator), FNumber(rtl::StrToFloat(Text)), FText(Text)
 {
+    FIsNumber = true;
 }
 
 void TNumberNode::Accept(IExpressionVisitor* Visitor)

@@ -144,7 +144,7 @@ public:
     // The node as a binary operator, or nil.
     TBinaryOperatorNode* Binary() const { return FBinary; }
     // The node as a number, or nil.
-    virtual TNumberNode* AsNumber() { return nullptr; }
+    TNumberNode* AsNumber();
     bool Parenthesised() const { return FParenthesised; }
     void SetParenthesised(bool Value) { FParenthesised = Value; }
     bool TypeCalculated() const { return FTypeCalculated; }
@@ -185,6 +185,7 @@ protected:
     bool FTouched = false;
     uint32_t FPass = 0;
     bool FTypeFollowsValues = false;  // a conditional: the type of the value its guards pick
+    bool FIsNumber = false;           // a TNumberNode
     // InvalidatePath reset the path above this node and no calculation has
     // asked this node's value since (an attempt that raised counts as asked).
     bool FPathReset = false;
@@ -241,17 +242,17 @@ public:
     void GetText(bool Multiline, std::string& Text) override;
     double Number() const { return FNumber; }
     const std::string& WrittenText() const { return FText; }
-    TNumberNode* AsNumber() override { return this; }
     TFlatOp FlatOp() const override { return TFlatOp::Number; }
-    // Another number, written in Text from Begin to End; the flags are left
+    // Another number; its text comes with SetWrittenText. The flags are left
     // to the caller.
-    void SetNumber(const std::string& Text, size_t Begin, size_t End, double Number)
+    void SetNumber(double Number) { FNumber = Number; }
+    // The text of the number, written in Text from Begin to End.
+    void SetWrittenText(const std::string& Text, size_t Begin, size_t End)
     {
         // Cleared and appended: a short text stays in the string's own
         // buffer, and append skips the overlap checks a replace makes.
         FText.clear();
         FText.append(Text.data() + Begin, End - Begin);
-        FNumber = Number;
     }
     // GetValue of this leaf: it has no operands and no type checks, and its
     // calculation uses no stack.
@@ -272,6 +273,11 @@ private:
     double FNumber;
     std::string FText;
 };
+
+inline TNumberNode* TExpressionNode::AsNumber()
+{
+    return FIsNumber ? static_cast<TNumberNode*>(this) : nullptr;
+}
 
 // Guards and values in pairs; the first true guard selects its value.
 class TConditionalNode : public TDoubleExpressionNode {

@@ -38,6 +38,43 @@ TEST_F(ExpressionTree, EvaluatesCachesAndRecomputesAfterAChange)
     EXPECT_EQ(Eval("B"), 20);
 }
 
+// A number written over a number keeps the parse tree; the tree shows the
+// number as written last (without the blanks around it), whether it is shown
+// after each write, after several, or after a calculation.
+TEST_F(ExpressionTree, ANumberWrittenOverANumberShowsItsNewText)
+{
+    Add("V", "162.5");
+    Add("R", "Tree.V * 2");
+    EXPECT_EQ(Eval("R"), 325);
+    const struct {
+        const char* text;
+        const char* shape;     // ShapeOf the root
+        const char* rendered;  // the root's Text
+        double r;
+        bool showFirst;  // shown before the evaluation
+    } writes[] = {
+        {"171.25", "171.25", "171.25", 342.5, true},
+        {" 7 ", "7", "7", 14, false},
+        {"\t0012.50\n", "0012.50", "0012.50", 25, true},
+        {"3", "3", "3", 6, false},
+        {"4", "4", "4", 8, false},
+        {"1234567890123456", "1234567890123456", "1234567890123456", 2469135780246912, true},
+        {"(5)", "5p", "( 5 )", 10, true},  // parsed again
+        {"6", "6", "6", 12, true},
+    };
+    for (const auto& write : writes) {
+        Get("V")->SetExpressionText(write.text);
+        TkelExpressionState* state = Get("V")->GetState(Tree);
+        if (write.showFirst && state->Root()) {
+            EXPECT_EQ(ShapeOf(state->Root()), write.shape) << write.text;
+        }
+        EXPECT_EQ(Eval("R"), write.r) << write.text;
+        ASSERT_NE(state->Root(), nullptr) << write.text;
+        EXPECT_EQ(ShapeOf(state->Root()), write.shape) << write.text;
+        EXPECT_EQ(state->Root()->Text(), write.rendered) << write.text;
+    }
+}
+
 TEST_F(ExpressionTree, ChangingOneValueRecomputesExactlyWhatDependsOnIt)
 {
     Add("Hours", "160");
