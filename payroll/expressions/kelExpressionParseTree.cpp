@@ -578,12 +578,7 @@ void TExpressionReferenceNode::RaiseUnresolved()
         Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
 }
 
-void TExpressionReferenceNode::CalculateValue()
-{
-    CalculateFrom(StackUsed() > CrossReferenceStack);
-}
-
-void TExpressionReferenceNode::CalculateFrom(bool Deep)
+[[gnu::always_inline]] inline void TExpressionReferenceNode::CalculateFrom(bool Deep)
 {
     if (!FPath->Found() || !FPath->Target())
         RaiseUnresolved();
@@ -592,13 +587,20 @@ void TExpressionReferenceNode::CalculateFrom(bool Deep)
     FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, Deep);
 }
 
+void TExpressionReferenceNode::CalculateValue()
+{
+    CalculateFrom(StackUsed() > CrossReferenceStack);
+}
+
 // What GetValue does for this kind (it has no type checks of its own).
 double TExpressionReferenceNode::FlatValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
         FPathReset = false;
-        const size_t used = StackUsed();
+        // Outside an evaluation's work list (a flat form run at the top) no
+        // stack is counted: StackUsed would answer 0.
+        const size_t used = stackBase ? StackUsed() : 0;
         if (used > MaxEvaluationStack)
             CheckStack(FEvaluator);  // raises
         CalculateFrom(used > CrossReferenceStack);
