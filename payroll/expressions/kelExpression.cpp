@@ -172,6 +172,8 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
     End = end;
 }
 
+[[gnu::noinline, gnu::cold]] bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value);
+
 bool PlainNumber(const std::string& Text, double& Value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -180,31 +182,36 @@ bool PlainNumber(const std::string& Text, double& Value)
     size_t begin = 0;
     size_t end = 0;
     Unblanked(Text, begin, end);
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    // Up to 15 digits the whole number stays below 10^15 < 2^53; longer ones
-    // (whose value may wrap here) are left to the conversion.
+    // Digits with at most one point that has digits on both sides. Up to 15
+    // digits the whole number stays below 10^15 < 2^53; longer ones (whose
+    // value may wrap here) are left to the conversion.
     uint64_t whole = 0;
-    size_t i = begin;
-    for (; i < end && digit(text[i]); ++i)
-        whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-    if (i == begin)
-        return false;
-    size_t places = 0;
-    if (i < end && text[i] == '.') {
-        size_t fraction = ++i;
-        for (; i < end && digit(text[i]); ++i)
-            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (i == fraction)
+    size_t point = end;
+    for (size_t i = begin; i < end; ++i) {
+        const auto digit = static_cast<unsigned char>(text[i] - '0');
+        if (digit < 10)
+            whole = whole * 10 + digit;
+        else if (text[i] == '.' && point == end)
+            point = i;
+        else
             return false;
-        places = i - fraction;
     }
-    if (i != end)
+    if (begin == end || point == begin || point + 1 == end)
         return false;
+    const size_t places = point == end ? 0 : end - point - 1;
     if (end - begin - (places > 0 ? 1 : 0) <= 15) {  // the digits (and the point, if any)
         Value = static_cast<double>(whole) / powers[places];
         return true;
     }
-    // Digits and one point: what the conversion reads with from_chars too.
+    return LongNumber(Text, begin, end, Value);
+}
+
+// Digits and one point, more than 15 digits: what the conversion reads.
+bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value)
+{
+    const char* text = Text.data();
+    const size_t begin = Begin;
+    const size_t end = End;
     auto [last, error] = std::from_chars(text + begin, text + end, Value);
     if (error == std::errc() && last == text + end)
         return true;
@@ -1122,16 +1129,27 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
 double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
 {
     TEvaluationSession* session = TEvaluationSession::Current();
+    if (session)
+        return EvaluateReferencedIn(session, Evaluator, Deep);
     double value = 0;
-    if (session && session->TakeValue(this, value))
+    if (QuickAnswer(Evaluator, value))
+        return value;
+    // A reference asked by a flat form that runs without the work list starts
+    // it here, so that a chain of references is measured from this point on.
+    return Drive(Evaluator, false);
+}
+
+double TkelExpressionState::EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
+                                                 bool Deep)
+{
+    double value = 0;
+    if (Session->TakeValue(this, value))
         return value;
     if (QuickAnswer(Evaluator, value))
         return value;
-    if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
+    if (Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};
-    // A reference asked by a flat form that runs without the work list starts
-    // it here, so that a chain of references is measured from this point on.
-    return session ? EvaluateHere(Evaluator) : Drive(Evaluator, false);
+    return EvaluateHere(Evaluator);
 }
 
 TExpressionType TkelExpressionState::ReferencedType(bool Deep)

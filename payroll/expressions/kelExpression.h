@@ -40,6 +40,7 @@ class TkelList;
 class TExpressionNode;
 class TkelExpression;
 class TkelExpressionState;
+class TEvaluationSession;
 class EInvalidOperandType;
 
 enum TExpressionType : uint8_t { TBoolean = 0, TDouble = 1, TReference = 2, TUnknown = 3, TNil = 4 };
@@ -119,6 +120,10 @@ enum class TFlatOp : uint8_t {
     Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
     Negate, Identity, Not,
     Round, RoundDown, RoundUp,
+    // Steps only, never a node's kind: a left-first operator whose right
+    // operand is a number or a constant, which the step holds.
+    AddFixed, SubtractFixed, MultiplyFixed,
+    LessFixed, GreaterFixed, LessOrEqualFixed, GreaterOrEqualFixed, EqualFixed, NotEqualFixed,
 };
 
 // A parse tree of numbers, constants, references, arithmetic and relational
@@ -151,7 +156,7 @@ public:
 private:
     struct TStep {
         TExpressionNode* Node;
-        double Constant;
+        double Constant;  // constants; the fixed right operand of the ...Fixed kinds
         TFlatOp Op;
         bool Given;  // Round functions: the decimals are an argument
     };
@@ -397,6 +402,10 @@ private:
     // The answer of EvaluateHere where it can be told without calculating
     // (no log; a value held, or a parse tree that is one number); false else.
     bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // EvaluateReferenced within an evaluation's work list (out of line: a flat
+    // form run at the top asks its references without one).
+    [[gnu::noinline]] double EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
+                                                  bool Deep);
     // Cold parts of EvaluateHere, kept out of its frame.
     [[noreturn, gnu::cold, gnu::noinline]] void RaiseCircular(TkelExpressionEvaluator* Evaluator);
     [[gnu::noinline]] void LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t Code, double Result);

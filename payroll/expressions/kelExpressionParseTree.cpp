@@ -956,6 +956,27 @@ constexpr int32_t MaxFlatStack = 32;
 
 }  // namespace
 
+namespace {
+
+// The step kind of a left-first operator with a fixed right operand, or None.
+TFlatOp FixedKind(TFlatOp Op)
+{
+    switch (Op) {
+    case TFlatOp::Add: return TFlatOp::AddFixed;
+    case TFlatOp::Subtract: return TFlatOp::SubtractFixed;
+    case TFlatOp::Multiply: return TFlatOp::MultiplyFixed;
+    case TFlatOp::Less: return TFlatOp::LessFixed;
+    case TFlatOp::Greater: return TFlatOp::GreaterFixed;
+    case TFlatOp::LessOrEqual: return TFlatOp::LessOrEqualFixed;
+    case TFlatOp::GreaterOrEqual: return TFlatOp::GreaterOrEqualFixed;
+    case TFlatOp::Equal: return TFlatOp::EqualFixed;
+    case TFlatOp::NotEqual: return TFlatOp::NotEqualFixed;
+    default: return TFlatOp::None;
+    }
+}
+
+}  // namespace
+
 bool TFlatForm::Build(TExpressionNode* Root)
 {
     FSteps.clear();
@@ -1006,6 +1027,21 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
     default: {
         auto* binary = static_cast<TBinaryOperatorNode*>(Node);
         const bool rightFirst = op == TFlatOp::Divide || op == TFlatOp::Percentage;
+        // A right operand that is a number or a constant keeps the value the
+        // calculation gave it (numbers below the root never change, and a
+        // node that is no step keeps its flag): the step holds it.
+        TExpressionNode* right = binary->Right();
+        const TFlatOp rightOp = right->FlatOp();
+        const TFlatOp fixed = FixedKind(op);
+        if (fixed != TFlatOp::None && (rightOp == TFlatOp::Number || rightOp == TFlatOp::Constant) &&
+            right->FValueCalculated && !std::isnan(right->FValue)) {
+            if (!Add(binary->Left(), Depth + 1, Stack, MaxStack))
+                return false;
+            step.Op = fixed;
+            step.Constant = right->FValue;
+            operands = 1;
+            break;
+        }
         if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack) ||
             !Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
             return false;
@@ -1088,6 +1124,15 @@ double TFlatForm::Run(TExpressionNode* Root) const
         case TFlatOp::GreaterOrEqual: top -= 2; value = top[0] >= top[1] ? 1.0 : 0.0; break;
         case TFlatOp::Equal: top -= 2; value = top[0] == top[1] ? 1.0 : 0.0; break;
         case TFlatOp::NotEqual: top -= 2; value = top[0] != top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::AddFixed: value = *--top + at->Constant; break;
+        case TFlatOp::SubtractFixed: value = *--top - at->Constant; break;
+        case TFlatOp::MultiplyFixed: value = *--top * at->Constant; break;
+        case TFlatOp::LessFixed: value = *--top < at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::GreaterFixed: value = *--top > at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::LessOrEqualFixed: value = *--top <= at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::GreaterOrEqualFixed: value = *--top >= at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::EqualFixed: value = *--top == at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::NotEqualFixed: value = *--top != at->Constant ? 1.0 : 0.0; break;
         default: value = 0; break;  // None: never a step
         }
         if (std::isnan(value))

@@ -512,7 +512,10 @@ void WriteNumbersOverNumbers(bool Logged)
         "Round(Tree.A / 3, Tree.B)", "RoundDown(Tree.A / 7, 1) + RoundUp(Tree.B / 7, 1)", "-Tree.A + +Tree.B",
         "not (Tree.A < Tree.B)", "Tree.A >= Tree.B", "Tree.A = Tree.B", "Tree.A <> 2", "(Tree.A - 1) / (Tree.B - 1)",
         "Tree.E0 * 2", "Tree.E12 + Tree.E1 / Tree.B", "if Tree.A > 1 then Tree.B else Tree.A fi",
-        "Tree.A * Tree.B - Tree.B * Tree.A", "Tree.E15 + 1", "Tree.E8 = true", "Tree.E1 % 50"};
+        "Tree.A * Tree.B - Tree.B * Tree.A", "Tree.E15 + 1", "Tree.E8 = true", "Tree.E1 % 50",
+        // Operators with a number or a constant on the right (held by their
+        // step), also where the step gives no number (a huge A: inf * 0).
+        "Tree.A * Tree.A * 0 + 1", "Tree.A - 2.5 >= 0.5", "(Tree.B < 3) <> false", "Tree.A / Tree.B * 100 - 7 <= 1"};
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "3"}, {"2", "0"}, {"4.5", "1"}, {"0", "0"}, {huge, huge}, {"1", "2"}, {"7.25", "7.25"}, {huge, "2"},
         {"2", "3"},
