@@ -634,16 +634,25 @@ void TkelExpressionState::InvalidateParse()
 // states already met (it also stops cycles). In each dependant only the paths
 // from the reference nodes that read a changed state up to the root are reset:
 // what the rest of its parse tree computed stays valid.
+namespace {
+
+// Invalidations so far: each marks the nodes its walks meet with its own pass.
+uint32_t passes = 0;
+
+}  // namespace
+
 void TkelExpressionState::InvalidateValues()
 {
-    InvalidateValues(false);
+    InvalidateValues<false>();
 }
 
-void TkelExpressionState::InvalidateValues(bool KeepType)
+// (One copy for a number written over a number, KeepType, which skips what
+// only the general case needs.)
+template <bool KeepType>
+void TkelExpressionState::InvalidateValues()
 {
     if (FInvalidating)
         return;
-    static uint32_t passes = 0;
     const uint32_t pass = ++passes;
     const uint32_t keepTypesPass = KeepType ? ++passes : 0;
     FDirty = true;
@@ -761,7 +770,7 @@ void TkelExpressionState::TakeNumber(double Number)
     }
     node->SetNumber(Number);
     FNumberTextDue = true;
-    InvalidateValues(true);  // a number stays a double
+    InvalidateValues<true>();  // a number stays a double
 }
 
 void TkelExpressionState::WriteNumberText() const

@@ -383,7 +383,8 @@ private:
         return FDecimalsUsed != Evaluator->GetDecimals() || FRoundingUsed != Evaluator->GetRoundingMode();
     }
     // KeepType: this state's type cannot have changed (a number took a number).
-    void InvalidateValues(bool KeepType);
+    template <bool KeepType>
+    void InvalidateValues();
     // The walk beyond the direct dependants of this state (InvalidateValues).
     void InvalidateFurther(uint32_t Pass);
     // Evaluation would compute (or parse) rather than answer the cache.
