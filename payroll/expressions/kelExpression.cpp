@@ -1112,40 +1112,10 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     return Drive(Evaluator, false);
 }
 
-// Without a log nothing but the answer shows what an evaluation did, so a state
-// that holds its value, or whose parse tree is one number, answers here what
-// EvaluateHere would, without its guards: it reads no other state.
-// (Inlined into its one caller, EvaluateReferenced: the path of every reference
-// a flat form asks.)
-[[gnu::always_inline]] inline bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator,
-                                                                   double& Value)
-{
-    if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
-        SettingsDiffer(Evaluator))
-        return false;
-    if (FDirty) {
-        TNumberNode* number = FRoot->AsNumber();
-        if (!number)
-            return false;
-        FValue = number->LeafValue();
-        FDirty = false;
-    }
-    const uint8_t mode = Evaluator->GetRoundingMode();
-    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
-    return true;
-}
-
 double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
 {
     TEvaluationSession* session = TEvaluationSession::Current();
-    if (session)
-        return EvaluateReferencedIn(session, Evaluator, Deep);
-    double value = 0;
-    if (QuickAnswer(Evaluator, value))
-        return value;
-    // A reference asked by a flat form that runs without the work list starts
-    // it here, so that a chain of references is measured from this point on.
-    return Drive(Evaluator, false);
+    return session ? EvaluateReferencedIn(session, Evaluator, Deep) : EvaluateReferencedAtTop(Evaluator);
 }
 
 double TkelExpressionState::EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,

@@ -317,6 +317,9 @@ public:
     // work not yet done is handed to the outermost evaluation's work list, so
     // that chains of references do not nest on the stack.
     double EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep);
+    // EvaluateReferenced outside an evaluation's work list (a flat form run at
+    // the top); inline in kelExpressionParseTree.h.
+    double EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator);
     TExpressionType ReferencedType(bool Deep);
     // The root's type is being calculated by a suspended evaluation further out.
     bool TypePending() const { return FTypePending; }
@@ -402,6 +405,7 @@ private:
     double Answer(TkelExpressionEvaluator* Evaluator, int32_t Code);
     // The answer of EvaluateHere where it can be told without calculating
     // (no log; a value held, or a parse tree that is one number); false else.
+    // Inline in kelExpressionParseTree.h (it reads the number node).
     bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
     // EvaluateReferenced within an evaluation's work list (out of line: a flat
     // form run at the top asks its references without one).

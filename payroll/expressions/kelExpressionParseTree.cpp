@@ -578,13 +578,18 @@ void TExpressionReferenceNode::RaiseUnresolved()
         Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
 }
 
-[[gnu::always_inline]] inline void TExpressionReferenceNode::CalculateFrom(bool Deep)
+[[gnu::always_inline]] inline TkelExpressionState* TExpressionReferenceNode::CurrentTarget()
 {
     if (!FPath->Found() || !FPath->Target())
         RaiseUnresolved();
     TkelExpression* target = FPath->Target();
     target->SetTree(FEvaluator->GetTree());
-    FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, Deep);
+    return target->CurrentState();
+}
+
+[[gnu::always_inline]] inline void TExpressionReferenceNode::CalculateFrom(bool Deep)
+{
+    FValue = CurrentTarget()->EvaluateReferenced(FEvaluator, Deep);
 }
 
 void TExpressionReferenceNode::CalculateValue()
@@ -598,12 +603,16 @@ double TExpressionReferenceNode::FlatValue()
     if (!FValueCalculated) {
         FTouched = true;
         FPathReset = false;
-        // Outside an evaluation's work list (a flat form run at the top) no
-        // stack is counted: StackUsed would answer 0.
-        const size_t used = stackBase ? StackUsed() : 0;
-        if (used > MaxEvaluationStack)
-            CheckStack(FEvaluator);  // raises
-        CalculateFrom(used > CrossReferenceStack);
+        if (!stackBase) {
+            // Outside an evaluation's work list (a flat form run at the top):
+            // no stack is counted (StackUsed would answer 0).
+            FValue = CurrentTarget()->EvaluateReferencedAtTop(FEvaluator);
+        } else {
+            const size_t used = StackUsed();
+            if (used > MaxEvaluationStack)
+                CheckStack(FEvaluator);  // raises
+            CalculateFrom(used > CrossReferenceStack);
+        }
         FValueCalculated = true;
     }
     if (std::isnan(FValue))
@@ -1093,7 +1102,13 @@ double TFlatForm::Run(TExpressionNode* Root) const
         switch (at->Op) {
         case TFlatOp::Constant: value = at->Constant; break;
         case TFlatOp::Number: value = static_cast<const TNumberNode*>(node)->Number(); break;
-        case TFlatOp::Reference: value = static_cast<TExpressionReferenceNode*>(node)->FlatValue(); break;
+        case TFlatOp::Reference:
+            // A reference that holds a number answers it here (else FlatValue
+            // calculates it, or raises for one that is not a number).
+            value = node->FValueCalculated && !std::isnan(node->FValue)
+                        ? node->FValue
+                        : static_cast<TExpressionReferenceNode*>(node)->FlatValue();
+            break;
         case TFlatOp::Negate: value = -*--top; break;
         case TFlatOp::Identity: value = *--top; break;
         case TFlatOp::Not: value = *--top == 0 ? 1.0 : 0.0; break;

@@ -279,6 +279,37 @@ inline TNumberNode* TExpressionNode::AsNumber()
     return FIsNumber ? static_cast<TNumberNode*>(this) : nullptr;
 }
 
+// Without a log nothing but the answer shows what an evaluation did, so a state
+// that holds its value, or whose parse tree is one number, answers here what
+// EvaluateHere would, without its guards: it reads no other state. (Here, not
+// in kelExpression.cpp: a flat form's references ask it from its run.)
+inline bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value)
+{
+    if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
+        SettingsDiffer(Evaluator))
+        return false;
+    if (FDirty) {
+        TNumberNode* number = FRoot->AsNumber();
+        if (!number)
+            return false;
+        FValue = number->LeafValue();
+        FDirty = false;
+    }
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    return true;
+}
+
+inline double TkelExpressionState::EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator)
+{
+    double value = 0;
+    if (QuickAnswer(Evaluator, value))
+        return value;
+    // A reference asked by a flat form that runs without the work list starts
+    // it here, so that a chain of references is measured from this point on.
+    return Drive(Evaluator, false);
+}
+
 // Guards and values in pairs; the first true guard selects its value.
 class TConditionalNode : public TDoubleExpressionNode {
     RTL_DECLARE_CLASS(TConditionalNode)
@@ -359,6 +390,9 @@ private:
     double FlatValue();
     // The target's value; Deep: reached with more than CrossReferenceStack used.
     void CalculateFrom(bool Deep);
+    // The referenced expression's state in the evaluator's tree, made current;
+    // raises when the path does not resolve.
+    TkelExpressionState* CurrentTarget();
     // The referenced expression's state in the evaluator's tree, parsed.
     TkelExpressionState* ParsedTargetState();
     [[noreturn]] void RaiseCircular();
