@@ -319,7 +319,7 @@ public:
     double EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep);
     // EvaluateReferenced outside an evaluation's work list (a flat form run at
     // the top); inline in kelExpressionParseTree.h.
-    double EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator);
+    inline double EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator);
     TExpressionType ReferencedType(bool Deep);
     // The root's type is being calculated by a suspended evaluation further out.
     bool TypePending() const { return FTypePending; }
@@ -406,7 +406,7 @@ private:
     // The answer of EvaluateHere where it can be told without calculating
     // (no log; a value held, or a parse tree that is one number); false else.
     // Inline in kelExpressionParseTree.h (it reads the number node).
-    bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    inline bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
     // EvaluateReferenced within an evaluation's work list (out of line: a flat
     // form run at the top asks its references without one).
     [[gnu::noinline]] double EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
