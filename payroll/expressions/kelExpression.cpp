@@ -151,52 +151,67 @@ void TkelExpression::SetName(const std::string& Value)
 
 namespace {
 
-// The number a text that is one plain number ("12", " 162.50 ") writes, as the
-// parser would read it, and where its token lies (blanks around it left out);
-// false for anything else (signs, exponents, several points, other characters)
+// The number a text that is one plain number ("12", " 162.50 ", blanks around
+// it left out) writes, as the parser would read it; false for anything else (signs, exponents, several points, other characters)
 // and for a number the conversion refuses. Up to 15 digits are converted here:
 // the whole number (below 10^15 < 2^53) and the power of ten are exact doubles,
 // so one division gives the correctly rounded value, the one the conversion
 // reads.
-bool PlainNumber(const std::string& Text, size_t& Begin, size_t& End, double& Value)
+// Where Text lies without the blanks around it.
+void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
+{
+    const char* text = Text.data();
+    size_t begin = 0;
+    size_t end = Text.size();
+    auto blank = [](char c) { return c >= 1 && c <= 32; };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    Begin = begin;
+    End = end;
+}
+
+[[gnu::noinline, gnu::cold]] bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value);
+
+bool PlainNumber(const std::string& Text, double& Value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* text = Text.data();
     size_t begin = 0;
-    size_t end = Text.size();
-    auto blank = [](char c) { return c >= 1 && c <= 32; };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    // Up to 15 digits the whole number stays below 10^15 < 2^53; longer ones
-    // (whose value may wrap here) are left to the conversion.
+    size_t end = 0;
+    Unblanked(Text, begin, end);
+    // Digits with at most one point that has digits on both sides. Up to 15
+    // digits the whole number stays below 10^15 < 2^53; longer ones (whose
+    // value may wrap here) are left to the conversion.
     uint64_t whole = 0;
-    size_t i = begin;
-    for (; i < end && digit(text[i]); ++i)
-        whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-    if (i == begin)
-        return false;
-    size_t places = 0;
-    if (i < end && text[i] == '.') {
-        size_t fraction = ++i;
-        for (; i < end && digit(text[i]); ++i)
-            whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (i == fraction)
+    size_t point = end;
+    for (size_t i = begin; i < end; ++i) {
+        const auto digit = static_cast<unsigned char>(text[i] - '0');
+        if (digit < 10)
+            whole = whole * 10 + digit;
+        else if (text[i] == '.' && point == end)
+            point = i;
+        else
             return false;
-        places = i - fraction;
     }
-    if (i != end)
+    if (begin == end || point == begin || point + 1 == end)
         return false;
-    Begin = begin;
-    End = end;
+    const size_t places = point == end ? 0 : end - point - 1;
     if (end - begin - (places > 0 ? 1 : 0) <= 15) {  // the digits (and the point, if any)
         Value = static_cast<double>(whole) / powers[places];
         return true;
     }
-    // Digits and one point: what the conversion reads with from_chars too.
+    return LongNumber(Text, begin, end, Value);
+}
+
+// Digits and one point, more than 15 digits: what the conversion reads.
+bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value)
+{
+    const char* text = Text.data();
+    const size_t begin = Begin;
+    const size_t end = End;
     auto [last, error] = std::from_chars(text + begin, text + end, Value);
     if (error == std::errc() && last == text + end)
         return true;
@@ -217,19 +232,17 @@ void TkelExpression::SetExpressionText(const std::string& Value)
     if (Value == FExpressionText)
         return;
     FExpressionText = Value;
-    size_t begin = 0;
-    size_t end = 0;
     double number = 0;
-    if (!FStates || !PlainNumber(Value, begin, end, number)) {
+    if (!FStates || !PlainNumber(Value, number)) {
         InvalidateStates();
         return;
     }
     if (FStates->GetSize() == 1 && FCurrentState) {
-        FCurrentState->TakeNumber(FExpressionText, begin, end, number);
+        FCurrentState->TakeNumber(number);
         return;
     }
     for (int32_t i = 0; i < FStates->GetSize(); ++i)
-        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(FExpressionText, begin, end, number);
+        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(number);
 }
 
 void TkelExpression::InvalidateStates()
@@ -371,6 +384,7 @@ void TkelExpressionState::FreeRoot()
     if (!root)
         return;
     FRoot = nullptr;
+    FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
     for (TkelExpressionReferenceItem* link : FDependencies.Items) {
@@ -620,16 +634,25 @@ void TkelExpressionState::InvalidateParse()
 // states already met (it also stops cycles). In each dependant only the paths
 // from the reference nodes that read a changed state up to the root are reset:
 // what the rest of its parse tree computed stays valid.
+namespace {
+
+// Invalidations so far: each marks the nodes its walks meet with its own pass.
+uint32_t passes = 0;
+
+}  // namespace
+
 void TkelExpressionState::InvalidateValues()
 {
-    InvalidateValues(false);
+    InvalidateValues<false>();
 }
 
-void TkelExpressionState::InvalidateValues(bool KeepType)
+// (One copy for a number written over a number, KeepType, which skips what
+// only the general case needs.)
+template <bool KeepType>
+void TkelExpressionState::InvalidateValues()
 {
     if (FInvalidating)
         return;
-    static uint32_t passes = 0;
     const uint32_t pass = ++passes;
     const uint32_t keepTypesPass = KeepType ? ++passes : 0;
     FDirty = true;
@@ -642,18 +665,21 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     FInvalidating = true;
     // The direct dependants first; most have no dependants of their own (a
     // value read by a few expressions), and then the walk ends here.
+    // (A dependant that is being invalidated already is left out by the walk
+    // further on, so it is not looked at here.)
     bool further = false;
     for (TkelExpressionReferenceItem* link : FDependants.Items) {
         TkelExpressionState* dependant = link->GetState();
+        const TExpressionNodeList& references = link->References();
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
-            for (TExpressionNode* node : link->References())
+            for (TExpressionNode* node : references)
                 node->ForgetValue();
         } else {
-            dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+            dependant->ForgetReferences(references, pass, keepTypesPass);
         }
         dependant->FDirty = true;
-        further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
+        further |= !dependant->FDependants.Items.empty();
     }
     if (further)
         InvalidateFurther(pass);
@@ -735,15 +761,28 @@ void TkelExpressionState::Detach()
     Clear(FDependants);
 }
 
-void TkelExpressionState::TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number)
+void TkelExpressionState::TakeNumber(double Number)
 {
     auto* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
     if (!node || node->Parenthesised()) {
         Invalidate();
         return;
     }
-    node->SetNumber(Text, Begin, End, Number);
-    InvalidateValues(true);  // a number stays a double
+    node->SetNumber(Number);
+    FNumberTextDue = true;
+    InvalidateValues<true>();  // a number stays a double
+}
+
+void TkelExpressionState::WriteNumberText() const
+{
+    FNumberTextDue = false;
+    if (TNumberNode* node = FRoot ? FRoot->AsNumber() : nullptr) {
+        const std::string& text = FExpression->ExpressionText();
+        size_t begin = 0;
+        size_t end = 0;
+        Unblanked(text, begin, end);
+        node->SetWrittenText(text, begin, end);
+    }
 }
 
 void TkelExpressionState::Invalidate()
@@ -1073,42 +1112,23 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     return Drive(Evaluator, false);
 }
 
-// Without a log nothing but the answer shows what an evaluation did, so a state
-// that holds its value, or whose parse tree is one number, answers here what
-// EvaluateHere would, without its guards: it reads no other state.
-// (Inlined into its one caller, EvaluateReferenced: the path of every reference
-// a flat form asks.)
-[[gnu::always_inline]] inline bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator,
-                                                                   double& Value)
-{
-    if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
-        SettingsDiffer(Evaluator))
-        return false;
-    if (FDirty) {
-        TNumberNode* number = FRoot->AsNumber();
-        if (!number)
-            return false;
-        FValue = number->LeafValue();
-        FDirty = false;
-    }
-    const uint8_t mode = Evaluator->GetRoundingMode();
-    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
-    return true;
-}
-
 double TkelExpressionState::EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep)
 {
     TEvaluationSession* session = TEvaluationSession::Current();
+    return session ? EvaluateReferencedIn(session, Evaluator, Deep) : EvaluateReferencedAtTop(Evaluator);
+}
+
+double TkelExpressionState::EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
+                                                 bool Deep)
+{
     double value = 0;
-    if (session && session->TakeValue(this, value))
+    if (Session->TakeValue(this, value))
         return value;
     if (QuickAnswer(Evaluator, value))
         return value;
-    if (session && Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
+    if (Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};
-    // A reference asked by a flat form that runs without the work list starts
-    // it here, so that a chain of references is measured from this point on.
-    return session ? EvaluateHere(Evaluator) : Drive(Evaluator, false);
+    return EvaluateHere(Evaluator);
 }
 
 TExpressionType TkelExpressionState::ReferencedType(bool Deep)

@@ -40,6 +40,7 @@ class TkelList;
 class TExpressionNode;
 class TkelExpression;
 class TkelExpressionState;
+class TEvaluationSession;
 class EInvalidOperandType;
 
 enum TExpressionType : uint8_t { TBoolean = 0, TDouble = 1, TReference = 2, TUnknown = 3, TNil = 4 };
@@ -119,6 +120,10 @@ enum class TFlatOp : uint8_t {
     Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
     Negate, Identity, Not,
     Round, RoundDown, RoundUp,
+    // Steps only, never a node's kind: a left-first operator whose right
+    // operand is a number or a constant, which the step holds.
+    AddFixed, SubtractFixed, MultiplyFixed,
+    LessFixed, GreaterFixed, LessOrEqualFixed, GreaterOrEqualFixed, EqualFixed, NotEqualFixed,
 };
 
 // A parse tree of numbers, constants, references, arithmetic and relational
@@ -151,7 +156,7 @@ public:
 private:
     struct TStep {
         TExpressionNode* Node;
-        double Constant;
+        double Constant;  // constants; the fixed right operand of the ...Fixed kinds
         TFlatOp Op;
         bool Given;  // Round functions: the decimals are an argument
     };
@@ -312,6 +317,9 @@ public:
     // work not yet done is handed to the outermost evaluation's work list, so
     // that chains of references do not nest on the stack.
     double EvaluateReferenced(TkelExpressionEvaluator* Evaluator, bool Deep);
+    // EvaluateReferenced outside an evaluation's work list (a flat form run at
+    // the top); inline in kelExpressionParseTree.h.
+    inline double EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator);
     TExpressionType ReferencedType(bool Deep);
     // The root's type is being calculated by a suspended evaluation further out.
     bool TypePending() const { return FTypePending; }
@@ -326,10 +334,11 @@ public:
     void RemoveDependant(const std::string& Location);
 
     void InvalidateParse();
-    // The expression's text became the plain number Number, written in Text
-    // from Begin to End: a parse tree that is one number takes it and
-    // invalidates only values; any other state is invalidated as for a new text.
-    void TakeNumber(const std::string& Text, size_t Begin, size_t End, double Number);
+    // The expression's text became the plain number Number: a parse tree that
+    // is one number takes it and invalidates only values (the number node
+    // takes the new text when the tree is next shown, see Root); any other
+    // state is invalidated as for a new text.
+    void TakeNumber(double Number);
     // This state's parse tree forgets its values and types, and, transitively,
     // every state that refers to it becomes dirty with the paths of its parse
     // tree that read the changed state reset (the rest keeps its values).
@@ -351,7 +360,13 @@ public:
     TkelExpression* GetExpression() const { return FExpression; }
     const std::string& Location() const { return FLocation; }
     void SetLocation(const std::string& Value) { FLocation = Value; }
-    TExpressionNode* Root() const { return FRoot; }
+    // The parse tree; a number node that took a new number has its text.
+    TExpressionNode* Root() const
+    {
+        if (FNumberTextDue)
+            WriteNumberText();
+        return FRoot;
+    }
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
     bool Dirty() const { return FDirty; }
@@ -371,7 +386,8 @@ private:
         return FDecimalsUsed != Evaluator->GetDecimals() || FRoundingUsed != Evaluator->GetRoundingMode();
     }
     // KeepType: this state's type cannot have changed (a number took a number).
-    void InvalidateValues(bool KeepType);
+    template <bool KeepType>
+    void InvalidateValues();
     // The walk beyond the direct dependants of this state (InvalidateValues).
     void InvalidateFurther(uint32_t Pass);
     // Evaluation would compute (or parse) rather than answer the cache.
@@ -389,7 +405,12 @@ private:
     double Answer(TkelExpressionEvaluator* Evaluator, int32_t Code);
     // The answer of EvaluateHere where it can be told without calculating
     // (no log; a value held, or a parse tree that is one number); false else.
-    bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // Inline in kelExpressionParseTree.h (it reads the number node).
+    inline bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // EvaluateReferenced within an evaluation's work list (out of line: a flat
+    // form run at the top asks its references without one).
+    [[gnu::noinline]] double EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
+                                                  bool Deep);
     // Cold parts of EvaluateHere, kept out of its frame.
     [[noreturn, gnu::cold, gnu::noinline]] void RaiseCircular(TkelExpressionEvaluator* Evaluator);
     [[gnu::noinline]] void LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t Code, double Result);
@@ -400,6 +421,10 @@ private:
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
     friend class TEvaluationSession;
     void FreeRoot();
+    // The root number node takes the expression's text (TakeNumber leaves it
+    // until the tree is shown: only the evaluation reads a number written over
+    // a number, again and again).
+    void WriteNumberText() const;
     // The flat form goes (a type may change); a later calculation makes it
     // anew. The values it leaves in the parse tree are forgotten: the tree
     // calculates them itself again.
@@ -469,6 +494,7 @@ private:
     bool FValuePending = false;  // suspended on the work list (value)
     bool FTypePending = false;   // suspended on the work list (root type)
     bool FDropping = false;
+    mutable bool FNumberTextDue = false;  // the root number node's text is older than its number
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
     TLinks FDependants;

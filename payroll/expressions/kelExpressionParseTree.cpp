@@ -212,6 +212,7 @@ double TExpressionNode::GetValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
+        FPathReset = false;
         CheckStack(FEvaluator);
         CheckTypes();
         CalculateValue();
@@ -258,12 +259,8 @@ void TExpressionNode::ClearBelow(Flag Clear)
     }
 }
 
-void TExpressionNode::ResetValues()
+void TExpressionNode::ResetValuesBelow()
 {
-    if (FChildren.empty()) {
-        FValueCalculated = false;
-        return;
-    }
     ClearBelow([](TExpressionNode* Node) { Node->FValueCalculated = false; });
 }
 
@@ -281,7 +278,11 @@ void TExpressionNode::Reset()
     });
 }
 
-void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
+// (InvalidatePath has left out a walk that keeps types from a node whose value
+// nobody asked for since its path was reset: whatever calculated above since
+// did without its value, so it does not depend on it. Types that follow values
+// are calculated from the guards' values, which ask it as well.)
+void TExpressionNode::ResetPath(uint32_t Pass, uint32_t KeepTypesPass)
 {
     // A walk that keeps types stops where any walk of this invalidation passed;
     // one that clears types only where another such walk passed.
@@ -296,6 +297,7 @@ void TExpressionNode::InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass)
         if (types)
             node->FTypeCalculated = false;
     }
+    FPathReset = true;
 }
 
 TExpressionNode* TExpressionNode::Child(int32_t Index) const
@@ -354,6 +356,7 @@ void TFalseNode::GetText(bool, std::string& Text)
 TNumberNode::TNumberNode(TkelExpressionEvaluator* Evaluator, const std::string& Text)
     : TDoubleExpressionNode(Evaluator), FNumber(rtl::StrToFloat(Text)), FText(Text)
 {
+    FIsNumber = true;
 }
 
 void TNumberNode::Accept(IExpressionVisitor* Visitor)
@@ -575,18 +578,23 @@ void TExpressionReferenceNode::RaiseUnresolved()
         Report(code, "TExpressionReferenceNode", "CalculateValue", {FPath->Location(), location}));
 }
 
-void TExpressionReferenceNode::CalculateValue()
-{
-    CalculateFrom(StackUsed() > CrossReferenceStack);
-}
-
-void TExpressionReferenceNode::CalculateFrom(bool Deep)
+[[gnu::always_inline]] inline TkelExpressionState* TExpressionReferenceNode::CurrentTarget()
 {
     if (!FPath->Found() || !FPath->Target())
         RaiseUnresolved();
     TkelExpression* target = FPath->Target();
     target->SetTree(FEvaluator->GetTree());
-    FValue = target->CurrentState()->EvaluateReferenced(FEvaluator, Deep);
+    return target->CurrentState();
+}
+
+[[gnu::always_inline]] inline void TExpressionReferenceNode::CalculateFrom(bool Deep)
+{
+    FValue = CurrentTarget()->EvaluateReferenced(FEvaluator, Deep);
+}
+
+void TExpressionReferenceNode::CalculateValue()
+{
+    CalculateFrom(StackUsed() > CrossReferenceStack);
 }
 
 // What GetValue does for this kind (it has no type checks of its own).
@@ -594,10 +602,17 @@ double TExpressionReferenceNode::FlatValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
-        const size_t used = StackUsed();
-        if (used > MaxEvaluationStack)
-            CheckStack(FEvaluator);  // raises
-        CalculateFrom(used > CrossReferenceStack);
+        FPathReset = false;
+        if (!stackBase) {
+            // Outside an evaluation's work list (a flat form run at the top):
+            // no stack is counted (StackUsed would answer 0).
+            FValue = CurrentTarget()->EvaluateReferencedAtTop(FEvaluator);
+        } else {
+            const size_t used = StackUsed();
+            if (used > MaxEvaluationStack)
+                CheckStack(FEvaluator);  // raises
+            CalculateFrom(used > CrossReferenceStack);
+        }
         FValueCalculated = true;
     }
     if (std::isnan(FValue))
@@ -950,6 +965,27 @@ constexpr int32_t MaxFlatStack = 32;
 
 }  // namespace
 
+namespace {
+
+// The step kind of a left-first operator with a fixed right operand, or None.
+TFlatOp FixedKind(TFlatOp Op)
+{
+    switch (Op) {
+    case TFlatOp::Add: return TFlatOp::AddFixed;
+    case TFlatOp::Subtract: return TFlatOp::SubtractFixed;
+    case TFlatOp::Multiply: return TFlatOp::MultiplyFixed;
+    case TFlatOp::Less: return TFlatOp::LessFixed;
+    case TFlatOp::Greater: return TFlatOp::GreaterFixed;
+    case TFlatOp::LessOrEqual: return TFlatOp::LessOrEqualFixed;
+    case TFlatOp::GreaterOrEqual: return TFlatOp::GreaterOrEqualFixed;
+    case TFlatOp::Equal: return TFlatOp::EqualFixed;
+    case TFlatOp::NotEqual: return TFlatOp::NotEqualFixed;
+    default: return TFlatOp::None;
+    }
+}
+
+}  // namespace
+
 bool TFlatForm::Build(TExpressionNode* Root)
 {
     FSteps.clear();
@@ -1000,6 +1036,21 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
     default: {
         auto* binary = static_cast<TBinaryOperatorNode*>(Node);
         const bool rightFirst = op == TFlatOp::Divide || op == TFlatOp::Percentage;
+        // A right operand that is a number or a constant keeps the value the
+        // calculation gave it (numbers below the root never change, and a
+        // node that is no step keeps its flag): the step holds it.
+        TExpressionNode* right = binary->Right();
+        const TFlatOp rightOp = right->FlatOp();
+        const TFlatOp fixed = FixedKind(op);
+        if (fixed != TFlatOp::None && (rightOp == TFlatOp::Number || rightOp == TFlatOp::Constant) &&
+            right->FValueCalculated && !std::isnan(right->FValue)) {
+            if (!Add(binary->Left(), Depth + 1, Stack, MaxStack))
+                return false;
+            step.Op = fixed;
+            step.Constant = right->FValue;
+            operands = 1;
+            break;
+        }
         if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack) ||
             !Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
             return false;
@@ -1051,7 +1102,13 @@ double TFlatForm::Run(TExpressionNode* Root) const
         switch (at->Op) {
         case TFlatOp::Constant: value = at->Constant; break;
         case TFlatOp::Number: value = static_cast<const TNumberNode*>(node)->Number(); break;
-        case TFlatOp::Reference: value = static_cast<TExpressionReferenceNode*>(node)->FlatValue(); break;
+        case TFlatOp::Reference:
+            // A reference that holds a number answers it here (else FlatValue
+            // calculates it, or raises for one that is not a number).
+            value = node->FValueCalculated && !std::isnan(node->FValue)
+                        ? node->FValue
+                        : static_cast<TExpressionReferenceNode*>(node)->FlatValue();
+            break;
         case TFlatOp::Negate: value = -*--top; break;
         case TFlatOp::Identity: value = *--top; break;
         case TFlatOp::Not: value = *--top == 0 ? 1.0 : 0.0; break;
@@ -1082,6 +1139,15 @@ double TFlatForm::Run(TExpressionNode* Root) const
         case TFlatOp::GreaterOrEqual: top -= 2; value = top[0] >= top[1] ? 1.0 : 0.0; break;
         case TFlatOp::Equal: top -= 2; value = top[0] == top[1] ? 1.0 : 0.0; break;
         case TFlatOp::NotEqual: top -= 2; value = top[0] != top[1] ? 1.0 : 0.0; break;
+        case TFlatOp::AddFixed: value = *--top + at->Constant; break;
+        case TFlatOp::SubtractFixed: value = *--top - at->Constant; break;
+        case TFlatOp::MultiplyFixed: value = *--top * at->Constant; break;
+        case TFlatOp::LessFixed: value = *--top < at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::GreaterFixed: value = *--top > at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::LessOrEqualFixed: value = *--top <= at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::GreaterOrEqualFixed: value = *--top >= at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::EqualFixed: value = *--top == at->Constant ? 1.0 : 0.0; break;
+        case TFlatOp::NotEqualFixed: value = *--top != at->Constant ? 1.0 : 0.0; break;
         default: value = 0; break;  // None: never a step
         }
         if (std::isnan(value))

@@ -109,15 +109,27 @@ public:
     std::string Text(bool Multiline = false);
 
     // Clear the flags of this node and of every node below it that holds one.
-    void ResetValues();
+    void ResetValues()
+    {
+        if (FChildren.empty())
+            FValueCalculated = false;
+        else
+            ResetValuesBelow();
+    }
     void ResetTypes();
     void Reset();
     // The value of an operand this node reached changed: this node and every
     // node above it whose calculation reached it forget their value and type.
     // Pass marks the nodes met, so that one invalidation walks each path once.
     // With a KeepTypesPass (the operand's type cannot have changed) types are
-    // kept below the first node whose type follows values (a conditional).
-    void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0);
+    // kept below the first node whose type follows values (a conditional), and
+    // a node whose value nobody asked for since its path was last reset is
+    // left as it is: every node above that calculated since did not read it.
+    void InvalidatePath(uint32_t Pass, uint32_t KeepTypesPass = 0)
+    {
+        if (KeepTypesPass == 0 || !FPathReset)
+            ResetPath(Pass, KeepTypesPass);
+    }
     // This node alone forgets its value (a reference node under a flat form).
     void ForgetValue() { FValueCalculated = false; }
     // The type depends on operand values, not only on their types.
@@ -132,7 +144,7 @@ public:
     // The node as a binary operator, or nil.
     TBinaryOperatorNode* Binary() const { return FBinary; }
     // The node as a number, or nil.
-    virtual TNumberNode* AsNumber() { return nullptr; }
+    TNumberNode* AsNumber();
     bool Parenthesised() const { return FParenthesised; }
     void SetParenthesised(bool Value) { FParenthesised = Value; }
     bool TypeCalculated() const { return FTypeCalculated; }
@@ -154,6 +166,9 @@ protected:
     void CheckNumber();
     template <class Flag>
     void ClearBelow(Flag Clear);
+    void ResetValuesBelow();
+    // InvalidatePath's walk.
+    void ResetPath(uint32_t Pass, uint32_t KeepTypesPass);
 
     TExpressionType FType = TUnknown;
     double FValue = 0;
@@ -170,6 +185,10 @@ protected:
     bool FTouched = false;
     uint32_t FPass = 0;
     bool FTypeFollowsValues = false;  // a conditional: the type of the value its guards pick
+    bool FIsNumber = false;           // a TNumberNode
+    // InvalidatePath reset the path above this node and no calculation has
+    // asked this node's value since (an attempt that raised counts as asked).
+    bool FPathReset = false;
 };
 
 class TBooleanExpressionNode : public TExpressionNode {
@@ -223,17 +242,17 @@ public:
     void GetText(bool Multiline, std::string& Text) override;
     double Number() const { return FNumber; }
     const std::string& WrittenText() const { return FText; }
-    TNumberNode* AsNumber() override { return this; }
     TFlatOp FlatOp() const override { return TFlatOp::Number; }
-    // Another number, written in Text from Begin to End; the flags are left
+    // Another number; its text comes with SetWrittenText. The flags are left
     // to the caller.
-    void SetNumber(const std::string& Text, size_t Begin, size_t End, double Number)
+    void SetNumber(double Number) { FNumber = Number; }
+    // The text of the number, written in Text from Begin to End.
+    void SetWrittenText(const std::string& Text, size_t Begin, size_t End)
     {
         // Cleared and appended: a short text stays in the string's own
         // buffer, and append skips the overlap checks a replace makes.
         FText.clear();
         FText.append(Text.data() + Begin, End - Begin);
-        FNumber = Number;
     }
     // GetValue of this leaf: it has no operands and no type checks, and its
     // calculation uses no stack.
@@ -254,6 +273,42 @@ private:
     double FNumber;
     std::string FText;
 };
+
+inline TNumberNode* TExpressionNode::AsNumber()
+{
+    return FIsNumber ? static_cast<TNumberNode*>(this) : nullptr;
+}
+
+// Without a log nothing but the answer shows what an evaluation did, so a state
+// that holds its value, or whose parse tree is one number, answers here what
+// EvaluateHere would, without its guards: it reads no other state. (Here, not
+// in kelExpression.cpp: a flat form's references ask it from its run.)
+inline bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value)
+{
+    if (Evaluator->GetLog() || FEvaluating || FValuePending || FNeedsParse || !FRoot || FParseEvaluator != Evaluator ||
+        SettingsDiffer(Evaluator))
+        return false;
+    if (FDirty) {
+        TNumberNode* number = FRoot->AsNumber();
+        if (!number)
+            return false;
+        FValue = number->LeafValue();
+        FDirty = false;
+    }
+    const uint8_t mode = Evaluator->GetRoundingMode();
+    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    return true;
+}
+
+inline double TkelExpressionState::EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator)
+{
+    double value = 0;
+    if (QuickAnswer(Evaluator, value))
+        return value;
+    // A reference asked by a flat form that runs without the work list starts
+    // it here, so that a chain of references is measured from this point on.
+    return Drive(Evaluator, false);
+}
 
 // Guards and values in pairs; the first true guard selects its value.
 class TConditionalNode : public TDoubleExpressionNode {
@@ -335,6 +390,9 @@ private:
     double FlatValue();
     // The target's value; Deep: reached with more than CrossReferenceStack used.
     void CalculateFrom(bool Deep);
+    // The referenced expression's state in the evaluator's tree, made current;
+    // raises when the path does not resolve.
+    TkelExpressionState* CurrentTarget();
     // The referenced expression's state in the evaluator's tree, parsed.
     TkelExpressionState* ParsedTargetState();
     [[noreturn]] void RaiseCircular();

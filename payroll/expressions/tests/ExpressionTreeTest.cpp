@@ -38,6 +38,43 @@ TEST_F(ExpressionTree, EvaluatesCachesAndRecomputesAfterAChange)
     EXPECT_EQ(Eval("B"), 20);
 }
 
+// A number written over a number keeps the parse tree; the tree shows the
+// number as written last (without the blanks around it), whether it is shown
+// after each write, after several, or after a calculation.
+TEST_F(ExpressionTree, ANumberWrittenOverANumberShowsItsNewText)
+{
+    Add("V", "162.5");
+    Add("R", "Tree.V * 2");
+    EXPECT_EQ(Eval("R"), 325);
+    const struct {
+        const char* text;
+        const char* shape;     // ShapeOf the root
+        const char* rendered;  // the root's Text
+        double r;
+        bool showFirst;  // shown before the evaluation
+    } writes[] = {
+        {"171.25", "171.25", "171.25", 342.5, true},
+        {" 7 ", "7", "7", 14, false},
+        {"\t0012.50\n", "0012.50", "0012.50", 25, true},
+        {"3", "3", "3", 6, false},
+        {"4", "4", "4", 8, false},
+        {"1234567890123456", "1234567890123456", "1234567890123456", 2469135780246912, true},
+        {"(5)", "5p", "( 5 )", 10, true},  // parsed again
+        {"6", "6", "6", 12, true},
+    };
+    for (const auto& write : writes) {
+        Get("V")->SetExpressionText(write.text);
+        TkelExpressionState* state = Get("V")->GetState(Tree);
+        if (write.showFirst && state->Root()) {
+            EXPECT_EQ(ShapeOf(state->Root()), write.shape) << write.text;
+        }
+        EXPECT_EQ(Eval("R"), write.r) << write.text;
+        ASSERT_NE(state->Root(), nullptr) << write.text;
+        EXPECT_EQ(ShapeOf(state->Root()), write.shape) << write.text;
+        EXPECT_EQ(state->Root()->Text(), write.rendered) << write.text;
+    }
+}
+
 TEST_F(ExpressionTree, ChangingOneValueRecomputesExactlyWhatDependsOnIt)
 {
     Add("Hours", "160");
@@ -475,7 +512,10 @@ void WriteNumbersOverNumbers(bool Logged)
         "Round(Tree.A / 3, Tree.B)", "RoundDown(Tree.A / 7, 1) + RoundUp(Tree.B / 7, 1)", "-Tree.A + +Tree.B",
         "not (Tree.A < Tree.B)", "Tree.A >= Tree.B", "Tree.A = Tree.B", "Tree.A <> 2", "(Tree.A - 1) / (Tree.B - 1)",
         "Tree.E0 * 2", "Tree.E12 + Tree.E1 / Tree.B", "if Tree.A > 1 then Tree.B else Tree.A fi",
-        "Tree.A * Tree.B - Tree.B * Tree.A", "Tree.E15 + 1", "Tree.E8 = true", "Tree.E1 % 50"};
+        "Tree.A * Tree.B - Tree.B * Tree.A", "Tree.E15 + 1", "Tree.E8 = true", "Tree.E1 % 50",
+        // Operators with a number or a constant on the right (held by their
+        // step), also where the step gives no number (a huge A: inf * 0).
+        "Tree.A * Tree.A * 0 + 1", "Tree.A - 2.5 >= 0.5", "(Tree.B < 3) <> false", "Tree.A / Tree.B * 100 - 7 <= 1"};
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "3"}, {"2", "0"}, {"4.5", "1"}, {"0", "0"}, {huge, huge}, {"1", "2"}, {"7.25", "7.25"}, {huge, "2"},
         {"2", "3"},
@@ -544,6 +584,85 @@ TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
 TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersReportAsAFreshTree)
 {
     WriteNumbersOverNumbers(true);
+}
+
+namespace {
+
+// The result type as a text, or the exception it raised.
+std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        return ExpressionTypeName(Evaluator->GetResultType(Expression));
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
+}
+
+}  // namespace
+
+// Numbers written over the numbers that conditionals, and/or and the operators
+// above them read, in guards, in branches and behind short-circuits: between
+// two writes each expression is asked its type, its value, both or nothing
+// (in turn), so that a change meets paths reset and never asked since, paths
+// asked only through a type, and paths calculated again. Every answer is a
+// fresh tree's: a change that leaves a path alone must find nothing above it
+// that read the changed value.
+TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
+{
+    const std::vector<std::string> texts = {
+        "if Tree.A > 1 then Tree.B > 0 else Tree.A fi",
+        "if Tree.B > 0 then Tree.A * 2 else true fi",
+        "if Tree.A > 1 then 1 elseif Tree.A < 0 then false fi",
+        "(if Tree.A > 1 then 1 else true fi) = true",
+        "(if Tree.A > 1 then 1 else true fi) + Tree.B",
+        "Tree.B > 0 and Tree.A > 1",
+        "Tree.B > 0 or Tree.A / Tree.B > 1",
+        "if Tree.B > 0 and Tree.A > 1 then Tree.A else Tree.B = 0 fi",
+        "if Tree.A / Tree.B > 1 then Tree.A else false fi",
+        "if Tree.A > 1 then (if Tree.B > 0 then Tree.A else true fi) else Tree.A fi",
+        "not (if Tree.A > 1 then Tree.A > 3 else Tree.B > 0 fi)",
+        "Tree.E0",
+        "if Tree.E5 then Tree.E1 else Tree.E2 fi",
+    };
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"2", "1"}, {"0", "1"}, {"2", "1"}, {"5", "0"}, {"0", "0"}, {"3", "2"}, {"1", "2"}, {"2", "2"}, {"7", "1"}};
+    auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
+        Tree->AddExpression("A", AB.first);
+        Tree->AddExpression("B", AB.second);
+        for (size_t i = 0; i < texts.size(); ++i)
+            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+    };
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    build(live, numbers[0]);
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    for (size_t round = 0; round < 4 * numbers.size(); ++round) {
+        const auto& ab = numbers[round % numbers.size()];
+        rtl::As<TkelExpression>(live->GetByPath("A"))->SetExpressionText(ab.first);
+        if (round % 3 == 0)
+            rtl::As<TkelExpression>(live->GetByPath("B"))->SetExpressionText(ab.second);
+        const std::string b = rtl::As<TkelExpression>(live->GetByPath("B"))->ExpressionText();
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        build(fresh, {ab.first, b});
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::string name = "E" + std::to_string(i);
+            auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
+            auto* twin = rtl::As<TkelExpression>(fresh->GetByPath(name));
+            const size_t ask = (round + i) % 4;  // 0 nothing, 1 type, 2 value, 3 type and value
+            if (ask & 1) {
+                EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
+                    << "type, round " << round << ": " << texts[i];
+            }
+            if (ask & 2) {
+                EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin))
+                    << "value, round " << round << ": " << texts[i];
+            }
+        }
+        fresh->Free();
+    }
+    live->Free();
 }
 
 TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
