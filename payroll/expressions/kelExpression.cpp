@@ -164,10 +164,13 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
     size_t begin = 0;
     size_t end = Text.size();
     auto blank = [](char c) { return c >= 1 && c <= 32; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
+    // (Most texts have no blanks around them: one test for each end.)
+    if (end > 0 && (blank(text[0]) || blank(text[end - 1]))) {
+        while (begin < end && blank(text[begin]))
+            ++begin;
+        while (end > begin && blank(text[end - 1]))
+            --end;
+    }
     Begin = begin;
     End = end;
 }
