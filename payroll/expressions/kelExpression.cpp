@@ -164,10 +164,13 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
     size_t begin = 0;
     size_t end = Text.size();
     auto blank = [](char c) { return c >= 1 && c <= 32; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
+    // (Most texts have no blanks around them: one test for each end.)
+    if (end > 0 && (blank(text[0]) || blank(text[end - 1]))) {
+        while (begin < end && blank(text[begin]))
+            ++begin;
+        while (end > begin && blank(text[end - 1]))
+            --end;
+    }
     Begin = begin;
     End = end;
 }
@@ -182,23 +185,36 @@ bool PlainNumber(const std::string& Text, double& Value)
     size_t begin = 0;
     size_t end = 0;
     Unblanked(Text, begin, end);
-    // Digits with at most one point that has digits on both sides. Up to 15
-    // digits the whole number stays below 10^15 < 2^53; longer ones (whose
-    // value may wrap here) are left to the conversion.
+    // Digits with at most one point that has digits on both sides: the whole
+    // part, then the places. Up to 15 digits the whole number stays below
+    // 10^15 < 2^53; longer ones (whose value may wrap here) are left to the
+    // conversion.
+    const char* at = text + begin;
+    const char* const last = text + end;
     uint64_t whole = 0;
-    size_t point = end;
-    for (size_t i = begin; i < end; ++i) {
-        const auto digit = static_cast<unsigned char>(text[i] - '0');
-        if (digit < 10)
-            whole = whole * 10 + digit;
-        else if (text[i] == '.' && point == end)
-            point = i;
-        else
-            return false;
+    for (; at != last; ++at) {
+        const unsigned digit = static_cast<unsigned char>(*at - '0');
+        if (digit >= 10)
+            break;
+        whole = whole * 10 + digit;
     }
-    if (begin == end || point == begin || point + 1 == end)
-        return false;
-    const size_t places = point == end ? 0 : end - point - 1;
+    if (at == text + begin)
+        return false;  // empty, or no digit before the point
+    size_t places = 0;
+    if (at != last) {
+        if (*at != '.')
+            return false;
+        const char* const first = ++at;
+        for (; at != last; ++at) {
+            const unsigned digit = static_cast<unsigned char>(*at - '0');
+            if (digit >= 10)
+                return false;
+            whole = whole * 10 + digit;
+        }
+        places = static_cast<size_t>(last - first);
+        if (places == 0)
+            return false;  // no digit after the point
+    }
     if (end - begin - (places > 0 ? 1 : 0) <= 15) {  // the digits (and the point, if any)
         Value = static_cast<double>(whole) / powers[places];
         return true;

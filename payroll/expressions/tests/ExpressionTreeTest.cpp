@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -584,6 +585,74 @@ TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersAnswerAsAFreshTree)
 TEST(ExpressionTreeDifferential, NumbersWrittenOverNumbersReportAsAFreshTree)
 {
     WriteNumbersOverNumbers(true);
+}
+
+// A number written over a number is converted where it is written; its value
+// (read by the expression itself and through a reference, without rounding)
+// is exactly what the standard conversion reads from the text without its
+// blanks. Texts that are no plain number (signs, exponents, a point without
+// digits on both sides) answer as a tree built afresh with that text.
+TEST(ExpressionTreeDifferential, WrittenNumbersAreReadExactly)
+{
+    std::vector<std::string> plain = {
+        "0", "7", "162.5", "171.25", "0.1", "0.3", "2.675", "1.005", "0.000000000000001", "0.123456789012345",
+        "999999999999999", "99999999999999.9", "123456789012345", "1234567890123456", "12345678901234567890",
+        "9007199254740993", "0.1234567890123456", "00000000000000000000162.5", " 162.50 ", "\t3.75\n",
+        "47577104.656341483", "1.7976931348623157", "4503599627370496.5", "0.30000000000000004"};
+    // Short decimals with every count of places up to 15, from a fixed walk.
+    uint64_t whole = 1;
+    for (int i = 0; i < 400; ++i) {
+        whole = (whole * 6364136223846793005ULL + 1442695040888963407ULL);
+        const int digits = 1 + i % 15;
+        const int places = i % (digits + 1);
+        std::string text = std::to_string(whole % 1000000000000000ULL);
+        text = std::string(15 - text.size(), '0') + text;
+        text = text.substr(15 - digits);
+        if (places > 0 && places < digits)
+            text.insert(text.size() - places, ".");
+        else if (places == digits)
+            text = "0." + text;
+        plain.push_back(text);
+    }
+    const std::vector<std::string> other = {"1.", ".5", "1.2.3", "1e5", "-3", "+3", "1,5", "(4.5)", "12 3"};
+    auto* tree = rtl::New<TkelExpressionTree>("Tree");
+    tree->AddExpression("V", "2.5");
+    tree->AddExpression("R", "Tree.V");
+    Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(tree);
+    auto* v = rtl::As<TkelExpression>(tree->GetByPath("V"));
+    auto* r = rtl::As<TkelExpression>(tree->GetByPath("R"));
+    for (const std::string& text : plain) {
+        v->SetExpressionText("2.5");  // a number written over a number each time
+        Outcome(evaluator.Get(), r);
+        v->SetExpressionText(text);
+        size_t begin = text.find_first_not_of(" \t\n");
+        size_t end = text.find_last_not_of(" \t\n") + 1;
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(text.data() + begin, text.data() + end, expected).ec, std::errc()) << text;
+        char expectedText[64];
+        std::snprintf(expectedText, sizeof expectedText, "%.17g", expected);
+        EXPECT_EQ(Outcome(evaluator.Get(), r), expectedText) << "through a reference: '" << text << "'";
+        EXPECT_EQ(Outcome(evaluator.Get(), v), expectedText) << "'" << text << "'";
+    }
+    for (const std::string& text : other) {
+        v->SetExpressionText("2.5");
+        Outcome(evaluator.Get(), r);
+        v->SetExpressionText(text);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        fresh->AddExpression("V", text);
+        fresh->AddExpression("R", "Tree.V");
+        Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        EXPECT_EQ(Outcome(evaluator.Get(), r),
+                  Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("R"))))
+            << "'" << text << "'";
+        EXPECT_EQ(Outcome(evaluator.Get(), v),
+                  Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("V"))))
+            << "'" << text << "'";
+        fresh->Free();
+    }
+    tree->Free();
 }
 
 namespace {
