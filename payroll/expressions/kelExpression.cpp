@@ -336,15 +336,15 @@ void TkelExpressionState::BeforeDestruction()
     // anyone is told, so that no call below finds this state again. (Taking
     // out a partner moves links of other states only: this state's lists stay
     // as they are until they are cleared.)
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        if (link->GetState() != this)
-            DropPartner(FDependencies, link);
-    for (TkelExpressionReferenceItem* link : FDependants.Items) {
-        TkelExpressionState* state = link->GetState();
-        if (state == this || !HasPartner(FDependants, link))
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (FDependencies.Items[i].State != this)
+            DropPartner(FDependencies, i);
+    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
+        TkelExpressionState* state = FDependants.Items[i].State;
+        if (state == this || !HasPartner(FDependants, i))
             continue;
         state->FreeRoot();  // its reference nodes point at this state's expression
-        DropPartner(FDependants, link);
+        DropPartner(FDependants, i);
         if (!state->FDropping)
             state->Invalidate();
     }
@@ -352,11 +352,11 @@ void TkelExpressionState::BeforeDestruction()
     Clear(FDependants);
 }
 
-bool TkelExpressionState::HasPartner(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+bool TkelExpressionState::HasPartner(const TLinks& Links, size_t Slot)
 {
-    if (Partner(Links, Link))
+    if (Partner(Links, Slot) != NoSlot)
         return true;
-    return OtherSide(Links, Link).Has(Links.Owner);
+    return OtherSide(Links, Slot).Has(Links.Owner);
 }
 
 bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
@@ -373,12 +373,13 @@ void TkelExpressionState::FreeRoot()
     FRoot = nullptr;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
-        TkelExpressionReferenceItem* back = Partner(FDependencies, link);
-        if (!back)
-            back = link->GetState()->FDependants.Find(this);
-        if (back)
-            back->References().clear();
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i) {
+        TLinks& other = FDependencies.Items[i].State->FDependants;
+        size_t back = Partner(FDependencies, i);
+        if (back == NoSlot)
+            back = other.Find(this);
+        if (back != NoSlot)
+            other.Items[back].References.clear();
     }
     root->Free();
 }
@@ -394,20 +395,18 @@ TkelExpressionState::TLinks::~TLinks()
 {
     if (View)
         View->Free();
-    for (TkelExpressionReferenceItem* link : Items)
-        link->_ItemRelease();
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
+size_t TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
 {
     if (ByState) {
         auto found = ByState->find(State);
-        return found == ByState->end() ? nullptr : found->second;
+        return found == ByState->end() ? NoSlot : found->second;
     }
-    for (TkelExpressionReferenceItem* link : Items)
-        if (link->GetState() == State)
-            return link;
-    return nullptr;
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i].State == State)
+            return i;
+    return NoSlot;
 }
 
 void TkelExpressionState::TLinks::Changed()
@@ -419,91 +418,98 @@ void TkelExpressionState::TLinks::Changed()
     }
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Append(TLinks& Links, TkelExpressionState* State)
+size_t TkelExpressionState::Append(TLinks& Links, TkelExpressionState* State)
 {
-    auto* link = rtl::New<TkelExpressionReferenceItem>(State);
-    link->_ItemAddRef();
-    link->SetSlot(Links.Items.size());
-    Links.Items.push_back(link);
-    ++Links.Lone;
+    const size_t slot = Links.Items.size();
     // Dependency lists are searched by state; dependant lists are reached
     // through the partners.
     if (Links.ByState) {
-        Links.ByState->emplace(State, link);
-    } else if (!Links.Dependants && Links.Items.size() >= kLinksIndexedFrom) {
-        Links.ByState = std::make_unique<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>>();
-        for (TkelExpressionReferenceItem* item : Links.Items)
-            Links.ByState->emplace(item->GetState(), item);
+        Links.ByState->emplace(State, slot);
+    } else if (!Links.Dependants && slot + 1 >= kLinksIndexedFrom) {
+        auto index = std::make_unique<std::unordered_map<const TkelExpressionState*, size_t>>();
+        for (size_t i = 0; i < slot; ++i)
+            index->emplace(Links.Items[i].State, i);
+        index->emplace(State, slot);
+        Links.ByState = std::move(index);
     }
+    try {
+        if (Links.Items.capacity() == 0)
+            Links.Items.reserve(2);  // most expressions read one or two others
+        Links.Items.emplace_back(State);
+    } catch (...) {
+        if (Links.ByState)
+            Links.ByState->erase(State);
+        throw;
+    }
+    ++Links.Lone;
     Links.Changed();
-    return link;
+    return slot;
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+size_t TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
 {
-    if (TkelExpressionReferenceItem* found = Links.Find(State))
-        return found;
-    return Append(Links, State);
+    const size_t found = Links.Find(State);
+    return found != NoSlot ? found : Append(Links, State);
 }
 
-TkelExpressionState::TLinks& TkelExpressionState::OtherSide(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+TkelExpressionState::TLinks& TkelExpressionState::OtherSide(const TLinks& Links, size_t Slot)
 {
-    TkelExpressionState* state = Link->GetState();
+    TkelExpressionState* state = Links.Items[Slot].State;
     return Links.Dependants ? state->FDependencies : state->FDependants;
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Partner(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+size_t TkelExpressionState::Partner(const TLinks& Links, size_t Slot)
 {
-    const size_t mirror = Link->Mirror();
-    if (mirror == TkelExpressionReferenceItem::NoMirror)
-        return nullptr;
-    const TLinks& other = OtherSide(Links, Link);
+    const size_t mirror = Links.Items[Slot].Mirror;
+    if (mirror == NoSlot)
+        return NoSlot;
+    const TLinks& other = OtherSide(Links, Slot);
     if (mirror >= other.Items.size())
-        return nullptr;
-    TkelExpressionReferenceItem* partner = other.Items[mirror];
-    return partner->GetState() == Links.Owner && partner->Mirror() == Link->Slot() ? partner : nullptr;
+        return NoSlot;
+    const TLink& partner = other.Items[mirror];
+    return partner.State == Links.Owner && partner.Mirror == Slot ? mirror : NoSlot;
 }
 
-void TkelExpressionState::Pair(TLinks& A, TkelExpressionReferenceItem* InA, TLinks& B, TkelExpressionReferenceItem* InB)
+void TkelExpressionState::Pair(TLinks& A, size_t InA, TLinks& B, size_t InB)
 {
-    if (InA->Mirror() == TkelExpressionReferenceItem::NoMirror)
+    if (A.Items[InA].Mirror == NoSlot)
         --A.Lone;
-    if (InB->Mirror() == TkelExpressionReferenceItem::NoMirror)
+    if (B.Items[InB].Mirror == NoSlot)
         --B.Lone;
-    InA->SetMirror(InB->Slot());
-    InB->SetMirror(InA->Slot());
+    A.Items[InA].Mirror = InB;
+    B.Items[InB].Mirror = InA;
 }
 
 void TkelExpressionState::RemoveAt(TLinks& Links, size_t Slot)
 {
-    TkelExpressionReferenceItem* link = Links.Items[Slot];
     if (Links.ByState)
-        Links.ByState->erase(link->GetState());
-    if (TkelExpressionReferenceItem* partner = Partner(Links, link)) {
-        partner->SetMirror(TkelExpressionReferenceItem::NoMirror);
-        ++OtherSide(Links, link).Lone;
-    } else if (link->Mirror() == TkelExpressionReferenceItem::NoMirror) {
+        Links.ByState->erase(Links.Items[Slot].State);
+    if (const size_t partner = Partner(Links, Slot); partner != NoSlot) {
+        TLinks& other = OtherSide(Links, Slot);
+        other.Items[partner].Mirror = NoSlot;
+        ++other.Lone;
+    } else if (Links.Items[Slot].Mirror == NoSlot) {
         --Links.Lone;
     }
-    TkelExpressionReferenceItem* last = Links.Items.back();
-    if (last != link) {
+    const size_t last = Links.Items.size() - 1;
+    if (last != Slot) {
         // The last link moves into the slot: its partner follows it.
-        TkelExpressionReferenceItem* partner = Partner(Links, last);
-        Links.Items[Slot] = last;
-        last->SetSlot(Slot);
-        if (partner)
-            partner->SetMirror(Slot);
+        const size_t partner = Partner(Links, last);
+        Links.Items[Slot] = std::move(Links.Items[last]);
+        if (Links.ByState)
+            (*Links.ByState)[Links.Items[Slot].State] = Slot;
+        if (partner != NoSlot)
+            OtherSide(Links, Slot).Items[partner].Mirror = Slot;
     }
     Links.Items.pop_back();
     Links.Changed();
-    link->_ItemRelease();
 }
 
-void TkelExpressionState::DropPartner(TLinks& Links, TkelExpressionReferenceItem* Link)
+void TkelExpressionState::DropPartner(TLinks& Links, size_t Slot)
 {
-    TLinks& other = OtherSide(Links, Link);
-    if (TkelExpressionReferenceItem* partner = Partner(Links, Link))
-        RemoveAt(other, partner->Slot());
+    TLinks& other = OtherSide(Links, Slot);
+    if (const size_t partner = Partner(Links, Slot); partner != NoSlot)
+        RemoveAt(other, partner);
     else
         Unlink(other, Links.Owner);  // a link made alone: searched
 }
@@ -511,23 +517,16 @@ void TkelExpressionState::DropPartner(TLinks& Links, TkelExpressionReferenceItem
 void TkelExpressionState::Clear(TLinks& Links)
 {
     Links.Changed();
-    std::vector<TkelExpressionReferenceItem*> items;
+    std::vector<TLink> items;
     items.swap(Links.Items);
     Links.ByState.reset();
     Links.Lone = 0;
-    for (TkelExpressionReferenceItem* link : items)
-        link->_ItemRelease();
 }
 
 void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
 {
-    if (TkelExpressionReferenceItem* link = Links.Find(State))
-        RemoveAt(Links, link->Slot());
-}
-
-void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
-{
-    RemoveAt(Links, Link->Slot());
+    if (const size_t slot = Links.Find(State); slot != NoSlot)
+        RemoveAt(Links, slot);
 }
 
 TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
@@ -535,8 +534,12 @@ TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
     if (!Links.View) {
         auto* view = rtl::New<TkelNameOrderedSet>(0, 4, true);
         try {
-            for (TkelExpressionReferenceItem* link : Links.Items)
-                view->Add(link);
+            for (const TLink& link : Links.Items) {
+                std::unique_ptr<TkelExpressionReferenceItem, void (*)(TkelExpressionReferenceItem*)> item(
+                    rtl::New<TkelExpressionReferenceItem>(link.State), [](TkelExpressionReferenceItem* Item) { Item->Free(); });
+                if (view->Add(item.get()))  // the set holds it from here
+                    item.release();
+            }
         } catch (...) {
             view->Free();
             throw;
@@ -548,13 +551,13 @@ TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
 
 // The first link at that location in the links' order (by state among links of
 // one location).
-TkelExpressionReferenceItem* TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
+size_t TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
 {
-    TkelExpressionReferenceItem* first = nullptr;
-    for (TkelExpressionReferenceItem* link : Links.Items)
-        if (link->GetName() == Location &&
-            (!first || std::less<const void*>()(link->GetState(), first->GetState())))
-            first = link;
+    size_t first = NoSlot;
+    for (size_t i = 0; i < Links.Items.size(); ++i)
+        if (Links.Items[i].State->Location() == Location &&
+            (first == NoSlot || std::less<const void*>()(Links.Items[i].State, Links.Items[first].State)))
+            first = i;
     return first;
 }
 
@@ -562,8 +565,8 @@ std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Li
 {
     std::vector<TkelExpressionState*> states;
     states.reserve(Links.Items.size());
-    for (TkelExpressionReferenceItem* link : Links.Items)
-        states.push_back(link->GetState());
+    for (const TLink& link : Links.Items)
+        states.push_back(link.State);
     return states;
 }
 
@@ -579,34 +582,34 @@ void TkelExpressionState::AddDependant(TkelExpressionState* State)
 
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
-    TkelExpressionReferenceItem* forward = FDependencies.Find(Target);
-    TkelExpressionReferenceItem* back = forward ? Partner(FDependencies, forward) : nullptr;
-    if (!back) {
+    size_t forward = FDependencies.Find(Target);
+    size_t back = forward != NoSlot ? Partner(FDependencies, forward) : NoSlot;
+    if (back == NoSlot) {
         // Without a link made alone among Target's dependants, a missing
         // dependency means a missing dependant link too: no search among them.
-        back = !forward && Target->FDependants.Lone == 0 ? Append(Target->FDependants, this)
-                                                         : Link(Target->FDependants, this);
-        if (!forward)
+        back = forward == NoSlot && Target->FDependants.Lone == 0 ? Append(Target->FDependants, this)
+                                                                  : Link(Target->FDependants, this);
+        if (forward == NoSlot)
             forward = Append(FDependencies, Target);
-        if (!Partner(Target->FDependants, back))
+        if (Partner(Target->FDependants, back) == NoSlot)
             Pair(Target->FDependants, back, FDependencies, forward);
     }
-    back->References().push_back(Node);
+    Target->FDependants.Items[back].References.push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
 {
-    TkelExpressionReferenceItem* link = LinkAt(FDependencies, Location);
-    if (!link)
+    const size_t slot = LinkAt(FDependencies, Location);
+    if (slot == NoSlot)
         return;
-    Unlink(FDependencies, link);
+    RemoveAt(FDependencies, slot);
     Invalidate();
 }
 
 void TkelExpressionState::RemoveDependant(const std::string& Location)
 {
-    if (TkelExpressionReferenceItem* link = LinkAt(FDependants, Location))
-        Unlink(FDependants, link);
+    if (const size_t slot = LinkAt(FDependants, Location); slot != NoSlot)
+        RemoveAt(FDependants, slot);
 }
 
 void TkelExpressionState::InvalidateParse()
@@ -643,14 +646,14 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     // The direct dependants first; most have no dependants of their own (a
     // value read by a few expressions), and then the walk ends here.
     bool further = false;
-    for (TkelExpressionReferenceItem* link : FDependants.Items) {
-        TkelExpressionState* dependant = link->GetState();
+    for (const TLink& link : FDependants.Items) {
+        TkelExpressionState* dependant = link.State;
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
-            for (TExpressionNode* node : link->References())
+            for (TExpressionNode* node : link.References)
                 node->ForgetValue();
         } else {
-            dependant->ForgetReferences(link->References(), pass, keepTypesPass);
+            dependant->ForgetReferences(link.References, pass, keepTypesPass);
         }
         dependant->FDirty = true;
         further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
@@ -672,8 +675,8 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
     pending.clear();
     met.clear();
     auto schedule = [](TkelExpressionState* Of) {
-        for (TkelExpressionReferenceItem* link : Of->FDependants.Items) {
-            TkelExpressionState* dependant = link->GetState();
+        for (const TLink& link : Of->FDependants.Items) {
+            TkelExpressionState* dependant = link.State;
             if (dependant->FInvalidating || dependant->FDependants.Items.empty())
                 continue;
             dependant->FInvalidating = true;
@@ -685,9 +688,9 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
-            TkelExpressionState* dependant = link->GetState();
-            dependant->ForgetReferences(link->References(), Pass, 0);
+        for (const TLink& link : state->FDependants.Items) {
+            TkelExpressionState* dependant = link.State;
+            dependant->ForgetReferences(link.References, Pass, 0);
             dependant->FDirty = true;
         }
         schedule(state);
@@ -720,15 +723,15 @@ void TkelExpressionState::ForgetReferences(const TExpressionNodeList& References
 void TkelExpressionState::Detach()
 {
     FreeRoot();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        if (!link->GetState()->FDropping && link->GetState() != this)
-            DropPartner(FDependencies, link);
-    for (TkelExpressionReferenceItem* link : FDependants.Items) {
-        TkelExpressionState* state = link->GetState();
-        if (state->FDropping || state == this || !HasPartner(FDependants, link))
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (!FDependencies.Items[i].State->FDropping && FDependencies.Items[i].State != this)
+            DropPartner(FDependencies, i);
+    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
+        TkelExpressionState* state = FDependants.Items[i].State;
+        if (state->FDropping || state == this || !HasPartner(FDependants, i))
             continue;
         state->FreeRoot();
-        DropPartner(FDependants, link);
+        DropPartner(FDependants, i);
         state->Invalidate();
     }
     Clear(FDependencies);
@@ -762,8 +765,8 @@ void TkelExpressionState::SetSettingsUsed(uint8_t Rounding, int32_t Decimals)
 void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
 {
     FreeRoot();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        DropPartner(FDependencies, link);
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        DropPartner(FDependencies, i);
     Clear(FDependencies);
 
     char separator = rtl::FormatSettings.DecimalSeparator;
@@ -779,8 +782,8 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     FNeedsParse = false;
 
     // (Neither call changes the links.)
-    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
-        TkelExpressionState* state = link->GetState();
+    for (const TLink& link : FDependencies.Items) {
+        TkelExpressionState* state = link.State;
         state->GetExpression()->SetTree(FTree);
         state->SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
     }
