@@ -31,6 +31,7 @@ class TkelExpressionEvaluator;
 class TExpressionNode;
 class TExpressionPathNode;
 class TFunctionNode;
+class TExpressionNodeArena;
 
 class TkelExpressionParser : public rtl::TObject {
     RTL_DECLARE_CLASS(TkelExpressionParser)
@@ -81,6 +82,7 @@ private:
     TkelExpressionScanner* FScanner;
     kelExpressionScanner::TToken* FCurrentToken = nullptr;
     int32_t FNesting = 0;  // ParseExpression calls open on the stack
+    TExpressionNodeArena* FArena = nullptr;  // where the tree being parsed is made
 };
 
 // The parser of the process: made on first use, freed when the library is finalised.
