@@ -45,6 +45,12 @@ private:
 
 TkelExpressionParser::TkelExpressionParser() : FScanner(ExpressionScanner()) {}
 
+TkelExpressionParser::~TkelExpressionParser()
+{
+    for (TkelList* list : FArgumentLists)
+        list->Free();
+}
+
 TTokenKind TkelExpressionParser::Current() const
 {
     return FCurrentToken->Kind;
@@ -98,9 +104,9 @@ TExpressionNode* TkelExpressionParser::Parse(TkelExpressionEvaluator* Evaluator,
         TExpressionNodeArena::Create(TExpressionNodeArena::BytesForText(Expression->ExpressionText().size())),
         [](TExpressionNodeArena* Arena) { Arena->Release(); });
     FArena = arena.get();
-    std::unique_ptr<TToken, void (*)(TToken*)> current(rtl::New<TToken>(),
-                                                       [](TToken* Token) { rtl::Destroy(Token); });
-    FCurrentToken = current.get();
+    FToken.Kind = tk::NullSymbol;
+    FToken.Text.clear();
+    FCurrentToken = &FToken;
     struct Forget {
         TToken*& Token;
         TExpressionNodeArena*& Arena;
@@ -311,11 +317,23 @@ TExpressionNode* TkelExpressionParser::ParseFunction()
     }
     auto* function = rtl::As<TFunctionNode>(hold.get());
     Advance();
-    auto* arguments = rtl::New<TkelList>(0, 2, true);
+    // The argument lists are kept between parses, one per level of functions
+    // inside functions' arguments, and left empty.
+    if (FArgumentLists.size() <= FFunctionDepth)
+        FArgumentLists.push_back(rtl::New<TkelList>(0, 2, true));
+    TkelList* arguments = FArgumentLists[FFunctionDepth];
+    ++FFunctionDepth;
     struct Release {
         TkelList* List;
-        ~Release() { List->Free(); }
-    } release{arguments};
+        size_t& Depth;
+        ~Release()
+        {
+            // From the last: the list keeps its array for the next function.
+            for (int32_t i = List->GetSize() - 1; i >= 0; --i)
+                List->RemoveElementAt(i);
+            --Depth;
+        }
+    } release{arguments, FFunctionDepth};
     auto parseArgument = [&](int32_t Index) {
         bool isPath = function->ArgumentTypes()[Index] == TReference;
         NodeHold argument(isPath ? ParsePath() : ParseExpression());
