@@ -178,6 +178,8 @@ constexpr size_t RoundUp(size_t Bytes)
 
 // The arena object at the start of its first block, the nodes after it.
 constexpr size_t kArenaHead = RoundUp(sizeof(TExpressionNodeArena));
+// Where the doubling of further blocks stops.
+constexpr size_t kLargestBlock = 1 << 20;
 
 void Poison([[maybe_unused]] void* Bytes, [[maybe_unused]] size_t Size)
 {
@@ -213,14 +215,16 @@ void* TExpressionNodeArena::Allocate(size_t Size)
 {
     const size_t need = kWord + RoundUp(Size);
     if (static_cast<size_t>(FEnd - FNext) < need) {
-        // Each further block at least as large as all before it together.
+        // A text a little larger than its estimate gets a small block; each
+        // further block is twice the one before (a long chain of operators
+        // takes few blocks).
         constexpr size_t head = RoundUp(sizeof(TBlock));
-        const size_t size = head + std::max(need, FTotal);
+        const size_t size = head + std::max(need, FNextBlock);
+        FNextBlock = std::min(2 * FNextBlock, kLargestBlock);
         auto* block = static_cast<TBlock*>(::operator new(size));
         block->Next = FBlocks;
         block->Size = size;
         FBlocks = block;
-        FTotal += size;
         FNext = reinterpret_cast<char*>(block) + head;
         FEnd = reinterpret_cast<char*>(block) + size;
     }

@@ -138,7 +138,7 @@ public:
 
 private:
     friend class TExpressionNode;
-    TExpressionNodeArena(char* Begin, char* End, size_t Size) : FNext(Begin), FEnd(End), FFirstSize(Size), FTotal(Size) {}
+    TExpressionNodeArena(char* Begin, char* End, size_t Size) : FNext(Begin), FEnd(End), FFirstSize(Size) {}
     ~TExpressionNodeArena() = default;
     // Storage for a node of Size bytes, after a word naming this arena.
     void* Allocate(size_t Size);
@@ -155,7 +155,7 @@ private:
     char* FNext;  // the free room of the last block
     char* FEnd;
     const size_t FFirstSize;    // the block that holds the arena
-    size_t FTotal;              // all blocks
+    size_t FNextBlock = 512;    // the room of the next further block
     TBlock* FBlocks = nullptr;  // the blocks after the first, the last first
 };
 
