@@ -570,17 +570,21 @@ std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Li
     return states;
 }
 
+// Links made through the public calls are pairs as well: a state that goes
+// then finds every link to it among its own and takes them out.
 void TkelExpressionState::AddDependency(TkelExpressionState* State)
 {
-    Link(FDependencies, State);
+    if (State)
+        LinkTo(State);
 }
 
 void TkelExpressionState::AddDependant(TkelExpressionState* State)
 {
-    Link(FDependants, State);
+    if (State)
+        State->LinkTo(this);
 }
 
-void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
+size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
 {
     size_t forward = FDependencies.Find(Target);
     size_t back = forward != NoSlot ? Partner(FDependencies, forward) : NoSlot;
@@ -594,6 +598,12 @@ void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionN
         if (Partner(Target->FDependants, back) == NoSlot)
             Pair(Target->FDependants, back, FDependencies, forward);
     }
+    return back;
+}
+
+void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
+{
+    const size_t back = LinkTo(Target);
     Target->FDependants.Items[back].References.push_back(Node);
 }
 
@@ -602,14 +612,22 @@ void TkelExpressionState::RemoveDependency(const std::string& Location)
     const size_t slot = LinkAt(FDependencies, Location);
     if (slot == NoSlot)
         return;
+    DropPartner(FDependencies, slot);  // moves links of the other state only
     RemoveAt(FDependencies, slot);
     Invalidate();
 }
 
 void TkelExpressionState::RemoveDependant(const std::string& Location)
 {
-    if (const size_t slot = LinkAt(FDependants, Location); slot != NoSlot)
-        RemoveAt(FDependants, slot);
+    const size_t slot = LinkAt(FDependants, Location);
+    if (slot == NoSlot)
+        return;
+    TkelExpressionState* dependant = FDependants.Items[slot].State;
+    DropPartner(FDependants, slot);
+    RemoveAt(FDependants, slot);
+    // Its parse tree may read this state: it parses again (and links again
+    // where its text still reads this one).
+    dependant->Invalidate();
 }
 
 void TkelExpressionState::InvalidateParse()

@@ -331,12 +331,14 @@ public:
     // The root's type is being calculated by a suspended evaluation further out.
     bool TypePending() const { return FTypePending; }
 
+    // Each links the two states both ways (nil: nothing).
     void AddDependency(TkelExpressionState* State);
     void AddDependant(TkelExpressionState* State);
     // Links this state and Target both ways and records Node (a reference node
     // of this state's parse tree) as one that reads Target.
     void AddReference(TkelExpressionState* Target, TExpressionNode* Node);
-    // The link with that location is dropped (and this state invalidated).
+    // The link with that location is dropped both ways, and the state that
+    // depended (this one, or the dependant) is invalidated: it parses again.
     void RemoveDependency(const std::string& Location);
     void RemoveDependant(const std::string& Location);
 
@@ -484,6 +486,9 @@ private:
     static TkelNameOrderedSet* OrderedView(TLinks& Links);
     // The slot of the link to State, made when there is none.
     static size_t Link(TLinks& Links, TkelExpressionState* State);
+    // This state depends on Target: the pair of links, made where missing;
+    // the slot of the link back in Target's dependants.
+    size_t LinkTo(TkelExpressionState* Target);
     static void Unlink(TLinks& Links, const TkelExpressionState* State);
     // The slot of the first link at that location, or NoSlot.
     static size_t LinkAt(const TLinks& Links, const std::string& Location);
