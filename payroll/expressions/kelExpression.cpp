@@ -318,7 +318,7 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
-      FDependants(this, true), FDependencies(this, false)
+      FDependants(this), FDependencies(this)
 {
 }
 
@@ -352,7 +352,8 @@ void TkelExpressionState::BeforeDestruction()
     Clear(FDependants);
 }
 
-bool TkelExpressionState::HasPartner(const TLinks& Links, size_t Slot)
+template <class Item>
+bool TkelExpressionState::HasPartner(const TLinks<Item>& Links, size_t Slot)
 {
     if (Partner(Links, Slot) != NoSlot)
         return true;
@@ -373,14 +374,8 @@ void TkelExpressionState::FreeRoot()
     FRoot = nullptr;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (size_t i = 0; i < FDependencies.Items.size(); ++i) {
-        TLinks& other = FDependencies.Items[i].State->FDependants;
-        size_t back = Partner(FDependencies, i);
-        if (back == NoSlot)
-            back = other.Find(this);
-        if (back != NoSlot)
-            other.Items[back].References.clear();
-    }
+    for (TDependencyLink& link : FDependencies.Items)
+        link.References.clear();
     root->Free();
 }
 
@@ -391,13 +386,15 @@ constexpr size_t kLinksIndexedFrom = 16;
 
 }  // namespace
 
-TkelExpressionState::TLinks::~TLinks()
+template <class Item>
+TkelExpressionState::TLinks<Item>::~TLinks()
 {
     if (View)
         View->Free();
 }
 
-size_t TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
+template <class Item>
+size_t TkelExpressionState::TLinks<Item>::Find(const TkelExpressionState* State) const
 {
     if (ByState) {
         auto found = ByState->find(State);
@@ -409,7 +406,8 @@ size_t TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
     return NoSlot;
 }
 
-void TkelExpressionState::TLinks::Changed()
+template <class Item>
+void TkelExpressionState::TLinks<Item>::Changed()
 {
     if (View) {
         TkelNameOrderedSet* view = View;
@@ -418,14 +416,15 @@ void TkelExpressionState::TLinks::Changed()
     }
 }
 
-size_t TkelExpressionState::Append(TLinks& Links, TkelExpressionState* State)
+template <class Item>
+size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* State)
 {
     const size_t slot = Links.Items.size();
     // Dependency lists are searched by state; dependant lists are reached
     // through the partners.
     if (Links.ByState) {
         Links.ByState->emplace(State, slot);
-    } else if (!Links.Dependants && slot + 1 >= kLinksIndexedFrom) {
+    } else if (Links.Dependencies && slot + 1 >= kLinksIndexedFrom) {
         auto index = std::make_unique<std::unordered_map<const TkelExpressionState*, size_t>>();
         for (size_t i = 0; i < slot; ++i)
             index->emplace(Links.Items[i].State, i);
@@ -446,31 +445,37 @@ size_t TkelExpressionState::Append(TLinks& Links, TkelExpressionState* State)
     return slot;
 }
 
-size_t TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+template <class Item>
+size_t TkelExpressionState::Link(TLinks<Item>& Links, TkelExpressionState* State)
 {
     const size_t found = Links.Find(State);
     return found != NoSlot ? found : Append(Links, State);
 }
 
-TkelExpressionState::TLinks& TkelExpressionState::OtherSide(const TLinks& Links, size_t Slot)
+TkelExpressionState::TDependencyLinks& TkelExpressionState::OtherSide(const TDependantLinks& Links, size_t Slot)
 {
-    TkelExpressionState* state = Links.Items[Slot].State;
-    return Links.Dependants ? state->FDependencies : state->FDependants;
+    return Links.Items[Slot].State->FDependencies;
 }
 
-size_t TkelExpressionState::Partner(const TLinks& Links, size_t Slot)
+TkelExpressionState::TDependantLinks& TkelExpressionState::OtherSide(const TDependencyLinks& Links, size_t Slot)
+{
+    return Links.Items[Slot].State->FDependants;
+}
+
+template <class Item>
+size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
 {
     const size_t mirror = Links.Items[Slot].Mirror;
     if (mirror == NoSlot)
         return NoSlot;
-    const TLinks& other = OtherSide(Links, Slot);
+    const auto& other = OtherSide(Links, Slot);
     if (mirror >= other.Items.size())
         return NoSlot;
     const TLink& partner = other.Items[mirror];
     return partner.State == Links.Owner && partner.Mirror == Slot ? mirror : NoSlot;
 }
 
-void TkelExpressionState::Pair(TLinks& A, size_t InA, TLinks& B, size_t InB)
+void TkelExpressionState::Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB)
 {
     if (A.Items[InA].Mirror == NoSlot)
         --A.Lone;
@@ -480,12 +485,13 @@ void TkelExpressionState::Pair(TLinks& A, size_t InA, TLinks& B, size_t InB)
     B.Items[InB].Mirror = InA;
 }
 
-void TkelExpressionState::RemoveAt(TLinks& Links, size_t Slot)
+template <class Item>
+void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
 {
     if (Links.ByState)
         Links.ByState->erase(Links.Items[Slot].State);
     if (const size_t partner = Partner(Links, Slot); partner != NoSlot) {
-        TLinks& other = OtherSide(Links, Slot);
+        auto& other = OtherSide(Links, Slot);
         other.Items[partner].Mirror = NoSlot;
         ++other.Lone;
     } else if (Links.Items[Slot].Mirror == NoSlot) {
@@ -505,38 +511,42 @@ void TkelExpressionState::RemoveAt(TLinks& Links, size_t Slot)
     Links.Changed();
 }
 
-void TkelExpressionState::DropPartner(TLinks& Links, size_t Slot)
+template <class Item>
+void TkelExpressionState::DropPartner(TLinks<Item>& Links, size_t Slot)
 {
-    TLinks& other = OtherSide(Links, Slot);
+    auto& other = OtherSide(Links, Slot);
     if (const size_t partner = Partner(Links, Slot); partner != NoSlot)
         RemoveAt(other, partner);
     else
         Unlink(other, Links.Owner);  // a link made alone: searched
 }
 
-void TkelExpressionState::Clear(TLinks& Links)
+template <class Item>
+void TkelExpressionState::Clear(TLinks<Item>& Links)
 {
     Links.Changed();
-    std::vector<TLink> items;
+    std::vector<Item> items;
     items.swap(Links.Items);
     Links.ByState.reset();
     Links.Lone = 0;
 }
 
-void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
+template <class Item>
+void TkelExpressionState::Unlink(TLinks<Item>& Links, const TkelExpressionState* State)
 {
     if (const size_t slot = Links.Find(State); slot != NoSlot)
         RemoveAt(Links, slot);
 }
 
-TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
+template <class Item>
+TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks<Item>& Links)
 {
     if (!Links.View) {
         auto* view = rtl::New<TkelNameOrderedSet>(0, 4, true);
         try {
             for (const TLink& link : Links.Items) {
                 std::unique_ptr<TkelExpressionReferenceItem, void (*)(TkelExpressionReferenceItem*)> item(
-                    rtl::New<TkelExpressionReferenceItem>(link.State), [](TkelExpressionReferenceItem* Item) { Item->Free(); });
+                    rtl::New<TkelExpressionReferenceItem>(link.State), [](TkelExpressionReferenceItem* Made) { Made->Free(); });
                 if (view->Add(item.get()))  // the set holds it from here
                     item.release();
             }
@@ -551,7 +561,8 @@ TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
 
 // The first link at that location in the links' order (by state among links of
 // one location).
-size_t TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
+template <class Item>
+size_t TkelExpressionState::LinkAt(const TLinks<Item>& Links, const std::string& Location)
 {
     size_t first = NoSlot;
     for (size_t i = 0; i < Links.Items.size(); ++i)
@@ -561,13 +572,41 @@ size_t TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Locat
     return first;
 }
 
-std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Links)
+template <class Item>
+std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks<Item>& Links)
 {
     std::vector<TkelExpressionState*> states;
     states.reserve(Links.Items.size());
     for (const TLink& link : Links.Items)
         states.push_back(link.State);
     return states;
+}
+
+TkelNameOrderedSet* TkelExpressionState::Dependants()
+{
+    return OrderedView(FDependants);
+}
+
+TkelNameOrderedSet* TkelExpressionState::Dependencies()
+{
+    return OrderedView(FDependencies);
+}
+
+std::vector<TkelExpressionState*> TkelExpressionState::DependantStates() const
+{
+    return StatesOf(FDependants);
+}
+
+namespace {
+
+const TExpressionNodeList kNoReaders;
+
+}  // namespace
+
+const TExpressionNodeList& TkelExpressionState::ReadersAt(size_t Slot) const
+{
+    const size_t partner = Partner(FDependants, Slot);
+    return partner == NoSlot ? kNoReaders : FDependants.Items[Slot].State->FDependencies.Items[partner].References;
 }
 
 // Links made through the public calls are pairs as well: a state that goes
@@ -598,13 +637,13 @@ size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
         if (Partner(Target->FDependants, back) == NoSlot)
             Pair(Target->FDependants, back, FDependencies, forward);
     }
-    return back;
+    return forward;
 }
 
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
-    const size_t back = LinkTo(Target);
-    Target->FDependants.Items[back].References.push_back(Node);
+    const size_t forward = LinkTo(Target);
+    FDependencies.Items[forward].References.push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -664,14 +703,15 @@ void TkelExpressionState::InvalidateValues(bool KeepType)
     // The direct dependants first; most have no dependants of their own (a
     // value read by a few expressions), and then the walk ends here.
     bool further = false;
-    for (const TLink& link : FDependants.Items) {
-        TkelExpressionState* dependant = link.State;
+    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
+        TkelExpressionState* dependant = FDependants.Items[i].State;
+        const TExpressionNodeList& readers = ReadersAt(i);
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
-            for (TExpressionNode* node : link.References)
+            for (TExpressionNode* node : readers)
                 node->ForgetValue();
         } else {
-            dependant->ForgetReferences(link.References, pass, keepTypesPass);
+            dependant->ForgetReferences(readers, pass, keepTypesPass);
         }
         dependant->FDirty = true;
         further = further || (!dependant->FInvalidating && !dependant->FDependants.Items.empty());
@@ -706,9 +746,9 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        for (const TLink& link : state->FDependants.Items) {
-            TkelExpressionState* dependant = link.State;
-            dependant->ForgetReferences(link.References, Pass, 0);
+        for (size_t i = 0; i < state->FDependants.Items.size(); ++i) {
+            TkelExpressionState* dependant = state->FDependants.Items[i].State;
+            dependant->ForgetReferences(state->ReadersAt(i), Pass, 0);
             dependant->FDirty = true;
         }
         schedule(state);

@@ -32,6 +32,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -374,10 +375,10 @@ public:
     bool Dirty() const { return FDirty; }
     // The links in order (by location, then by state): a set made when asked
     // for and kept until the links change.
-    TkelNameOrderedSet* Dependants() { return OrderedView(FDependants); }
-    TkelNameOrderedSet* Dependencies() { return OrderedView(FDependencies); }
+    TkelNameOrderedSet* Dependants();
+    TkelNameOrderedSet* Dependencies();
     // The states that refer to this one, in no order.
-    std::vector<TkelExpressionState*> DependantStates() const { return StatesOf(FDependants); }
+    std::vector<TkelExpressionState*> DependantStates() const;
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
@@ -429,12 +430,10 @@ private:
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
     void ForgetReferences(const TExpressionNodeList& References, uint32_t Pass, uint32_t KeepTypesPass);
-    // A link, held by value in its state's list: the state at the other end
-    // and, on a dependant link, the reference nodes of that state's parse tree
-    // that read this one (so that a change resets just their paths). A link
-    // knows its state by address under the same guarantee a parse tree's
-    // reference does: links are made in pairs, and a state that goes (or
-    // whose tree goes) takes its partners out of the other states' lists
+    // A link, held by value in its state's list: the state at the other end.
+    // A link knows its state by address under the same guarantee a parse
+    // tree's reference does: links are made in pairs, and a state that goes
+    // (or whose tree goes) takes its partners out of the other states' lists
     // first, so no list keeps a link to a state that is gone.
     static constexpr size_t NoSlot = SIZE_MAX;
     struct TLink {
@@ -443,6 +442,14 @@ private:
         // Links are made in pairs (a dependency and the dependant link back):
         // where the partner stands in the other state's list, or NoSlot.
         size_t Mirror = NoSlot;
+    };
+    // A dependency link also lists the reference nodes of this state's parse
+    // tree that read the state at the other end, so that a change there resets
+    // just their paths (reached from the dependant link through its partner).
+    // They are kept on this side, with the tree they belong to: the list of a
+    // value many expressions read stays small.
+    struct TDependencyLink : TLink {
+        using TLink::TLink;
         TExpressionNodeList References;
     };
     // The links of one direction, in no order, each found by its slot; the
@@ -450,15 +457,16 @@ private:
     // found from its dependency link (its mirror), so that a value many
     // expressions use needs no index of its dependants. A dependency list with
     // many links has an index by state, so that linking does not scan it.
+    template <class Item>
     struct TLinks {
-        TLinks(TkelExpressionState* Owner, bool Dependants) : Owner(Owner), Dependants(Dependants) {}
+        explicit TLinks(TkelExpressionState* Owner) : Owner(Owner) {}
         TLinks(const TLinks&) = delete;
         TLinks& operator=(const TLinks&) = delete;
         ~TLinks();
 
+        static constexpr bool Dependencies = std::is_same_v<Item, TDependencyLink>;
         TkelExpressionState* const Owner;  // the state this list is a member of
-        const bool Dependants;
-        std::vector<TLink> Items;
+        std::vector<Item> Items;
         std::unique_ptr<std::unordered_map<const TkelExpressionState*, size_t>> ByState;
         TkelNameOrderedSet* View = nullptr;
         size_t Lone = 0;  // links without a partner
@@ -469,31 +477,49 @@ private:
         // The ordered set goes (it no longer shows the links).
         void Changed();
     };
+    using TDependantLinks = TLinks<TLink>;
+    using TDependencyLinks = TLinks<TDependencyLink>;
     // The list of the state at the other end of Links' link at Slot that holds its partner.
-    static TLinks& OtherSide(const TLinks& Links, size_t Slot);
+    static TDependencyLinks& OtherSide(const TDependantLinks& Links, size_t Slot);
+    static TDependantLinks& OtherSide(const TDependencyLinks& Links, size_t Slot);
+    // (The operations below are defined and used in kelExpression.cpp only.)
     // The slot of the partner of Links' link at Slot in the other list, or NoSlot.
-    static size_t Partner(const TLinks& Links, size_t Slot);
+    template <class Item>
+    static size_t Partner(const TLinks<Item>& Links, size_t Slot);
     // A new link to State at the end of Links, without a partner: its slot.
-    static size_t Append(TLinks& Links, TkelExpressionState* State);
-    static void Pair(TLinks& A, size_t InA, TLinks& B, size_t InB);
+    template <class Item>
+    static size_t Append(TLinks<Item>& Links, TkelExpressionState* State);
+    static void Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB);
     // The link at Slot goes; its partner stays without one.
-    static void RemoveAt(TLinks& Links, size_t Slot);
+    template <class Item>
+    static void RemoveAt(TLinks<Item>& Links, size_t Slot);
     // The partner of Links' link at Slot goes from the other state's list.
-    static void DropPartner(TLinks& Links, size_t Slot);
+    template <class Item>
+    static void DropPartner(TLinks<Item>& Links, size_t Slot);
     // The state at the other end of Links' link at Slot has the link back.
-    static bool HasPartner(const TLinks& Links, size_t Slot);
-    static void Clear(TLinks& Links);
-    static TkelNameOrderedSet* OrderedView(TLinks& Links);
+    template <class Item>
+    static bool HasPartner(const TLinks<Item>& Links, size_t Slot);
+    template <class Item>
+    static void Clear(TLinks<Item>& Links);
+    template <class Item>
+    static TkelNameOrderedSet* OrderedView(TLinks<Item>& Links);
     // The slot of the link to State, made when there is none.
-    static size_t Link(TLinks& Links, TkelExpressionState* State);
+    template <class Item>
+    static size_t Link(TLinks<Item>& Links, TkelExpressionState* State);
     // This state depends on Target: the pair of links, made where missing;
-    // the slot of the link back in Target's dependants.
+    // the slot of the dependency link.
     size_t LinkTo(TkelExpressionState* Target);
-    static void Unlink(TLinks& Links, const TkelExpressionState* State);
+    template <class Item>
+    static void Unlink(TLinks<Item>& Links, const TkelExpressionState* State);
     // The slot of the first link at that location, or NoSlot.
-    static size_t LinkAt(const TLinks& Links, const std::string& Location);
+    template <class Item>
+    static size_t LinkAt(const TLinks<Item>& Links, const std::string& Location);
     // The states at the other end of the links.
-    static std::vector<TkelExpressionState*> StatesOf(const TLinks& Links);
+    template <class Item>
+    static std::vector<TkelExpressionState*> StatesOf(const TLinks<Item>& Links);
+    // The reference nodes of the dependant at Slot that read this state (its
+    // dependency link's), or an empty list.
+    const TExpressionNodeList& ReadersAt(size_t Slot) const;
 
     double FValue = 0;
     TkelTreeItem* FTree;
@@ -507,8 +533,8 @@ private:
     bool FDropping = false;
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
-    TLinks FDependants;
-    TLinks FDependencies;
+    TDependantLinks FDependants;
+    TDependencyLinks FDependencies;
     uint8_t FRoundingUsed = 0;
     int32_t FDecimalsUsed = 2;
     // The evaluator the parse tree was built with: its nodes keep it, so another
