@@ -605,8 +605,13 @@ const TExpressionNodeList kNoReaders;
 
 const TExpressionNodeList& TkelExpressionState::ReadersAt(size_t Slot) const
 {
-    const size_t partner = Partner(FDependants, Slot);
-    return partner == NoSlot ? kNoReaders : FDependants.Items[Slot].State->FDependencies.Items[partner].References;
+    // The partner as Partner finds it, with one check less: at rest every link
+    // has its partner (links are made and dropped in pairs), and a dependency
+    // link of the dependant that names this state is that partner.
+    const TLink& link = FDependants.Items[Slot];
+    const std::vector<TDependencyLink>& links = link.State->FDependencies.Items;
+    return link.Mirror < links.size() && links[link.Mirror].State == this ? links[link.Mirror].References
+                                                                          : kNoReaders;
 }
 
 // Links made through the public calls are pairs as well: a state that goes
