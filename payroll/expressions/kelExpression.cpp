@@ -347,7 +347,7 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
-      FDependants(this, true), FDependencies(this, false)
+      FDependants(this), FDependencies(this)
 {
 }
 
@@ -365,15 +365,15 @@ void TkelExpressionState::BeforeDestruction()
     // anyone is told, so that no call below finds this state again. (Taking
     // out a partner moves links of other states only: this state's lists stay
     // as they are until they are cleared.)
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        if (link->GetState() != this)
-            DropPartner(FDependencies, link);
-    for (TkelExpressionReferenceItem* link : FDependants.Items) {
-        TkelExpressionState* state = link->GetState();
-        if (state == this || !HasPartner(FDependants, link))
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (FDependencies.Items[i].State != this)
+            DropPartner(FDependencies, i);
+    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
+        TkelExpressionState* state = FDependants.Items[i].State;
+        if (state == this || !HasPartner(FDependants, i))
             continue;
         state->FreeRoot();  // its reference nodes point at this state's expression
-        DropPartner(FDependants, link);
+        DropPartner(FDependants, i);
         if (!state->FDropping)
             state->Invalidate();
     }
@@ -381,11 +381,12 @@ void TkelExpressionState::BeforeDestruction()
     Clear(FDependants);
 }
 
-bool TkelExpressionState::HasPartner(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+template <class Item>
+bool TkelExpressionState::HasPartner(const TLinks<Item>& Links, size_t Slot)
 {
-    if (Partner(Links, Link))
+    if (Partner(Links, Slot) != NoSlot)
         return true;
-    return OtherSide(Links, Link).Has(Links.Owner);
+    return OtherSide(Links, Slot).Has(Links.Owner);
 }
 
 bool TkelExpressionState::IsEqual(rtl::TObject* Obj)
@@ -403,13 +404,8 @@ void TkelExpressionState::FreeRoot()
     FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
-        TkelExpressionReferenceItem* back = Partner(FDependencies, link);
-        if (!back)
-            back = link->GetState()->FDependants.Find(this);
-        if (back)
-            back->References().clear();
-    }
+    for (TDependencyLink& link : FDependencies.Items)
+        link.References.clear();
     root->Free();
 }
 
@@ -420,27 +416,28 @@ constexpr size_t kLinksIndexedFrom = 16;
 
 }  // namespace
 
-TkelExpressionState::TLinks::~TLinks()
+template <class Item>
+TkelExpressionState::TLinks<Item>::~TLinks()
 {
     if (View)
         View->Free();
-    for (TkelExpressionReferenceItem* link : Items)
-        link->_ItemRelease();
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::TLinks::Find(const TkelExpressionState* State) const
+template <class Item>
+size_t TkelExpressionState::TLinks<Item>::Find(const TkelExpressionState* State) const
 {
     if (ByState) {
         auto found = ByState->find(State);
-        return found == ByState->end() ? nullptr : found->second;
+        return found == ByState->end() ? NoSlot : found->second;
     }
-    for (TkelExpressionReferenceItem* link : Items)
-        if (link->GetState() == State)
-            return link;
-    return nullptr;
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i].State == State)
+            return i;
+    return NoSlot;
 }
 
-void TkelExpressionState::TLinks::Changed()
+template <class Item>
+void TkelExpressionState::TLinks<Item>::Changed()
 {
     if (View) {
         TkelNameOrderedSet* view = View;
@@ -449,124 +446,140 @@ void TkelExpressionState::TLinks::Changed()
     }
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Append(TLinks& Links, TkelExpressionState* State)
+template <class Item>
+size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* State)
 {
-    auto* link = rtl::New<TkelExpressionReferenceItem>(State);
-    link->_ItemAddRef();
-    link->SetSlot(Links.Items.size());
-    Links.Items.push_back(link);
-    ++Links.Lone;
+    const size_t slot = Links.Items.size();
     // Dependency lists are searched by state; dependant lists are reached
     // through the partners.
     if (Links.ByState) {
-        Links.ByState->emplace(State, link);
-    } else if (!Links.Dependants && Links.Items.size() >= kLinksIndexedFrom) {
-        Links.ByState = std::make_unique<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>>();
-        for (TkelExpressionReferenceItem* item : Links.Items)
-            Links.ByState->emplace(item->GetState(), item);
+        Links.ByState->emplace(State, slot);
+    } else if (Links.Dependencies && slot + 1 >= kLinksIndexedFrom) {
+        auto index = std::make_unique<std::unordered_map<const TkelExpressionState*, size_t>>();
+        for (size_t i = 0; i < slot; ++i)
+            index->emplace(Links.Items[i].State, i);
+        index->emplace(State, slot);
+        Links.ByState = std::move(index);
     }
+    try {
+        if (Links.Items.capacity() == 0)
+            Links.Items.reserve(2);  // most expressions read one or two others
+        Links.Items.emplace_back(State);
+    } catch (...) {
+        if (Links.ByState)
+            Links.ByState->erase(State);
+        throw;
+    }
+    ++Links.Lone;
     Links.Changed();
-    return link;
+    return slot;
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Link(TLinks& Links, TkelExpressionState* State)
+template <class Item>
+size_t TkelExpressionState::Link(TLinks<Item>& Links, TkelExpressionState* State)
 {
-    if (TkelExpressionReferenceItem* found = Links.Find(State))
-        return found;
-    return Append(Links, State);
+    const size_t found = Links.Find(State);
+    return found != NoSlot ? found : Append(Links, State);
 }
 
-TkelExpressionState::TLinks& TkelExpressionState::OtherSide(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+TkelExpressionState::TDependencyLinks& TkelExpressionState::OtherSide(const TDependantLinks& Links, size_t Slot)
 {
-    TkelExpressionState* state = Link->GetState();
-    return Links.Dependants ? state->FDependencies : state->FDependants;
+    return Links.Items[Slot].State->FDependencies;
 }
 
-TkelExpressionReferenceItem* TkelExpressionState::Partner(const TLinks& Links, const TkelExpressionReferenceItem* Link)
+TkelExpressionState::TDependantLinks& TkelExpressionState::OtherSide(const TDependencyLinks& Links, size_t Slot)
 {
-    const size_t mirror = Link->Mirror();
-    if (mirror == TkelExpressionReferenceItem::NoMirror)
-        return nullptr;
-    const TLinks& other = OtherSide(Links, Link);
+    return Links.Items[Slot].State->FDependants;
+}
+
+template <class Item>
+size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
+{
+    const size_t mirror = Links.Items[Slot].Mirror;
+    if (mirror == NoSlot)
+        return NoSlot;
+    const auto& other = OtherSide(Links, Slot);
     if (mirror >= other.Items.size())
-        return nullptr;
-    TkelExpressionReferenceItem* partner = other.Items[mirror];
-    return partner->GetState() == Links.Owner && partner->Mirror() == Link->Slot() ? partner : nullptr;
+        return NoSlot;
+    const TLink& partner = other.Items[mirror];
+    return partner.State == Links.Owner && partner.Mirror == Slot ? mirror : NoSlot;
 }
 
-void TkelExpressionState::Pair(TLinks& A, TkelExpressionReferenceItem* InA, TLinks& B, TkelExpressionReferenceItem* InB)
+void TkelExpressionState::Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB)
 {
-    if (InA->Mirror() == TkelExpressionReferenceItem::NoMirror)
+    if (A.Items[InA].Mirror == NoSlot)
         --A.Lone;
-    if (InB->Mirror() == TkelExpressionReferenceItem::NoMirror)
+    if (B.Items[InB].Mirror == NoSlot)
         --B.Lone;
-    InA->SetMirror(InB->Slot());
-    InB->SetMirror(InA->Slot());
+    A.Items[InA].Mirror = InB;
+    B.Items[InB].Mirror = InA;
 }
 
-void TkelExpressionState::RemoveAt(TLinks& Links, size_t Slot)
+template <class Item>
+void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
 {
-    TkelExpressionReferenceItem* link = Links.Items[Slot];
     if (Links.ByState)
-        Links.ByState->erase(link->GetState());
-    if (TkelExpressionReferenceItem* partner = Partner(Links, link)) {
-        partner->SetMirror(TkelExpressionReferenceItem::NoMirror);
-        ++OtherSide(Links, link).Lone;
-    } else if (link->Mirror() == TkelExpressionReferenceItem::NoMirror) {
+        Links.ByState->erase(Links.Items[Slot].State);
+    if (const size_t partner = Partner(Links, Slot); partner != NoSlot) {
+        auto& other = OtherSide(Links, Slot);
+        other.Items[partner].Mirror = NoSlot;
+        ++other.Lone;
+    } else if (Links.Items[Slot].Mirror == NoSlot) {
         --Links.Lone;
     }
-    TkelExpressionReferenceItem* last = Links.Items.back();
-    if (last != link) {
+    const size_t last = Links.Items.size() - 1;
+    if (last != Slot) {
         // The last link moves into the slot: its partner follows it.
-        TkelExpressionReferenceItem* partner = Partner(Links, last);
-        Links.Items[Slot] = last;
-        last->SetSlot(Slot);
-        if (partner)
-            partner->SetMirror(Slot);
+        const size_t partner = Partner(Links, last);
+        Links.Items[Slot] = std::move(Links.Items[last]);
+        if (Links.ByState)
+            (*Links.ByState)[Links.Items[Slot].State] = Slot;
+        if (partner != NoSlot)
+            OtherSide(Links, Slot).Items[partner].Mirror = Slot;
     }
     Links.Items.pop_back();
     Links.Changed();
-    link->_ItemRelease();
 }
 
-void TkelExpressionState::DropPartner(TLinks& Links, TkelExpressionReferenceItem* Link)
+template <class Item>
+void TkelExpressionState::DropPartner(TLinks<Item>& Links, size_t Slot)
 {
-    TLinks& other = OtherSide(Links, Link);
-    if (TkelExpressionReferenceItem* partner = Partner(Links, Link))
-        RemoveAt(other, partner->Slot());
+    auto& other = OtherSide(Links, Slot);
+    if (const size_t partner = Partner(Links, Slot); partner != NoSlot)
+        RemoveAt(other, partner);
     else
         Unlink(other, Links.Owner);  // a link made alone: searched
 }
 
-void TkelExpressionState::Clear(TLinks& Links)
+template <class Item>
+void TkelExpressionState::Clear(TLinks<Item>& Links)
 {
     Links.Changed();
-    std::vector<TkelExpressionReferenceItem*> items;
+    std::vector<Item> items;
     items.swap(Links.Items);
     Links.ByState.reset();
     Links.Lone = 0;
-    for (TkelExpressionReferenceItem* link : items)
-        link->_ItemRelease();
 }
 
-void TkelExpressionState::Unlink(TLinks& Links, const TkelExpressionState* State)
+template <class Item>
+void TkelExpressionState::Unlink(TLinks<Item>& Links, const TkelExpressionState* State)
 {
-    if (TkelExpressionReferenceItem* link = Links.Find(State))
-        RemoveAt(Links, link->Slot());
+    if (const size_t slot = Links.Find(State); slot != NoSlot)
+        RemoveAt(Links, slot);
 }
 
-void TkelExpressionState::Unlink(TLinks& Links, TkelExpressionReferenceItem* Link)
-{
-    RemoveAt(Links, Link->Slot());
-}
-
-TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
+template <class Item>
+TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks<Item>& Links)
 {
     if (!Links.View) {
         auto* view = rtl::New<TkelNameOrderedSet>(0, 4, true);
         try {
-            for (TkelExpressionReferenceItem* link : Links.Items)
-                view->Add(link);
+            for (const TLink& link : Links.Items) {
+                std::unique_ptr<TkelExpressionReferenceItem, void (*)(TkelExpressionReferenceItem*)> item(
+                    rtl::New<TkelExpressionReferenceItem>(link.State), [](TkelExpressionReferenceItem* Made) { Made->Free(); });
+                if (view->Add(item.get()))  // the set holds it from here
+                    item.release();
+            }
         } catch (...) {
             view->Free();
             throw;
@@ -578,65 +591,117 @@ TkelNameOrderedSet* TkelExpressionState::OrderedView(TLinks& Links)
 
 // The first link at that location in the links' order (by state among links of
 // one location).
-TkelExpressionReferenceItem* TkelExpressionState::LinkAt(const TLinks& Links, const std::string& Location)
+template <class Item>
+size_t TkelExpressionState::LinkAt(const TLinks<Item>& Links, const std::string& Location)
 {
-    TkelExpressionReferenceItem* first = nullptr;
-    for (TkelExpressionReferenceItem* link : Links.Items)
-        if (link->GetName() == Location &&
-            (!first || std::less<const void*>()(link->GetState(), first->GetState())))
-            first = link;
+    size_t first = NoSlot;
+    for (size_t i = 0; i < Links.Items.size(); ++i)
+        if (Links.Items[i].State->Location() == Location &&
+            (first == NoSlot || std::less<const void*>()(Links.Items[i].State, Links.Items[first].State)))
+            first = i;
     return first;
 }
 
-std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks& Links)
+template <class Item>
+std::vector<TkelExpressionState*> TkelExpressionState::StatesOf(const TLinks<Item>& Links)
 {
     std::vector<TkelExpressionState*> states;
     states.reserve(Links.Items.size());
-    for (TkelExpressionReferenceItem* link : Links.Items)
-        states.push_back(link->GetState());
+    for (const TLink& link : Links.Items)
+        states.push_back(link.State);
     return states;
 }
 
+TkelNameOrderedSet* TkelExpressionState::Dependants()
+{
+    return OrderedView(FDependants);
+}
+
+TkelNameOrderedSet* TkelExpressionState::Dependencies()
+{
+    return OrderedView(FDependencies);
+}
+
+std::vector<TkelExpressionState*> TkelExpressionState::DependantStates() const
+{
+    return StatesOf(FDependants);
+}
+
+namespace {
+
+const TExpressionNodeList kNoReaders;
+
+}  // namespace
+
+const TExpressionNodeList& TkelExpressionState::ReadersAt(size_t Slot) const
+{
+    // The partner as Partner finds it, with one check less: at rest every link
+    // has its partner (links are made and dropped in pairs), and a dependency
+    // link of the dependant that names this state is that partner.
+    const TLink& link = FDependants.Items[Slot];
+    const std::vector<TDependencyLink>& links = link.State->FDependencies.Items;
+    return link.Mirror < links.size() && links[link.Mirror].State == this ? links[link.Mirror].References
+                                                                          : kNoReaders;
+}
+
+// Links made through the public calls are pairs as well: a state that goes
+// then finds every link to it among its own and takes them out.
 void TkelExpressionState::AddDependency(TkelExpressionState* State)
 {
-    Link(FDependencies, State);
+    if (State)
+        LinkTo(State);
 }
 
 void TkelExpressionState::AddDependant(TkelExpressionState* State)
 {
-    Link(FDependants, State);
+    if (State)
+        State->LinkTo(this);
+}
+
+size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
+{
+    size_t forward = FDependencies.Find(Target);
+    size_t back = forward != NoSlot ? Partner(FDependencies, forward) : NoSlot;
+    if (back == NoSlot) {
+        // Without a link made alone among Target's dependants, a missing
+        // dependency means a missing dependant link too: no search among them.
+        back = forward == NoSlot && Target->FDependants.Lone == 0 ? Append(Target->FDependants, this)
+                                                                  : Link(Target->FDependants, this);
+        if (forward == NoSlot)
+            forward = Append(FDependencies, Target);
+        if (Partner(Target->FDependants, back) == NoSlot)
+            Pair(Target->FDependants, back, FDependencies, forward);
+    }
+    return forward;
 }
 
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
-    TkelExpressionReferenceItem* forward = FDependencies.Find(Target);
-    TkelExpressionReferenceItem* back = forward ? Partner(FDependencies, forward) : nullptr;
-    if (!back) {
-        // Without a link made alone among Target's dependants, a missing
-        // dependency means a missing dependant link too: no search among them.
-        back = !forward && Target->FDependants.Lone == 0 ? Append(Target->FDependants, this)
-                                                         : Link(Target->FDependants, this);
-        if (!forward)
-            forward = Append(FDependencies, Target);
-        if (!Partner(Target->FDependants, back))
-            Pair(Target->FDependants, back, FDependencies, forward);
-    }
-    back->References().push_back(Node);
+    const size_t forward = LinkTo(Target);
+    FDependencies.Items[forward].References.push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
 {
-    TkelExpressionReferenceItem* link = LinkAt(FDependencies, Location);
-    if (!link)
+    const size_t slot = LinkAt(FDependencies, Location);
+    if (slot == NoSlot)
         return;
-    Unlink(FDependencies, link);
+    DropPartner(FDependencies, slot);  // moves links of the other state only
+    RemoveAt(FDependencies, slot);
     Invalidate();
 }
 
 void TkelExpressionState::RemoveDependant(const std::string& Location)
 {
-    if (TkelExpressionReferenceItem* link = LinkAt(FDependants, Location))
-        Unlink(FDependants, link);
+    const size_t slot = LinkAt(FDependants, Location);
+    if (slot == NoSlot)
+        return;
+    TkelExpressionState* dependant = FDependants.Items[slot].State;
+    DropPartner(FDependants, slot);
+    RemoveAt(FDependants, slot);
+    // Its parse tree may read this state: it parses again (and links again
+    // where its text still reads this one).
+    dependant->Invalidate();
 }
 
 void TkelExpressionState::InvalidateParse()
@@ -684,15 +749,15 @@ void TkelExpressionState::InvalidateValues()
     // (A dependant that is being invalidated already is left out by the walk
     // further on, so it is not looked at here.)
     bool further = false;
-    for (TkelExpressionReferenceItem* link : FDependants.Items) {
-        TkelExpressionState* dependant = link->GetState();
-        const TExpressionNodeList& references = link->References();
+    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
+        TkelExpressionState* dependant = FDependants.Items[i].State;
+        const TExpressionNodeList& readers = ReadersAt(i);
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
-            for (TExpressionNode* node : references)
+            for (TExpressionNode* node : readers)
                 node->ForgetValue();
         } else {
-            dependant->ForgetReferences(references, pass, keepTypesPass);
+            dependant->ForgetReferences(readers, pass, keepTypesPass);
         }
         dependant->FDirty = true;
         further |= !dependant->FDependants.Items.empty();
@@ -714,8 +779,8 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
     pending.clear();
     met.clear();
     auto schedule = [](TkelExpressionState* Of) {
-        for (TkelExpressionReferenceItem* link : Of->FDependants.Items) {
-            TkelExpressionState* dependant = link->GetState();
+        for (const TLink& link : Of->FDependants.Items) {
+            TkelExpressionState* dependant = link.State;
             if (dependant->FInvalidating || dependant->FDependants.Items.empty())
                 continue;
             dependant->FInvalidating = true;
@@ -727,9 +792,9 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        for (TkelExpressionReferenceItem* link : state->FDependants.Items) {
-            TkelExpressionState* dependant = link->GetState();
-            dependant->ForgetReferences(link->References(), Pass, 0);
+        for (size_t i = 0; i < state->FDependants.Items.size(); ++i) {
+            TkelExpressionState* dependant = state->FDependants.Items[i].State;
+            dependant->ForgetReferences(state->ReadersAt(i), Pass, 0);
             dependant->FDirty = true;
         }
         schedule(state);
@@ -762,15 +827,15 @@ void TkelExpressionState::ForgetReferences(const TExpressionNodeList& References
 void TkelExpressionState::Detach()
 {
     FreeRoot();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        if (!link->GetState()->FDropping && link->GetState() != this)
-            DropPartner(FDependencies, link);
-    for (TkelExpressionReferenceItem* link : FDependants.Items) {
-        TkelExpressionState* state = link->GetState();
-        if (state->FDropping || state == this || !HasPartner(FDependants, link))
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (!FDependencies.Items[i].State->FDropping && FDependencies.Items[i].State != this)
+            DropPartner(FDependencies, i);
+    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
+        TkelExpressionState* state = FDependants.Items[i].State;
+        if (state->FDropping || state == this || !HasPartner(FDependants, i))
             continue;
         state->FreeRoot();
-        DropPartner(FDependants, link);
+        DropPartner(FDependants, i);
         state->Invalidate();
     }
     Clear(FDependencies);
@@ -817,8 +882,8 @@ void TkelExpressionState::SetSettingsUsed(uint8_t Rounding, int32_t Decimals)
 void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
 {
     FreeRoot();
-    for (TkelExpressionReferenceItem* link : FDependencies.Items)
-        DropPartner(FDependencies, link);
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        DropPartner(FDependencies, i);
     Clear(FDependencies);
 
     char separator = rtl::FormatSettings.DecimalSeparator;
@@ -834,8 +899,8 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     FNeedsParse = false;
 
     // (Neither call changes the links.)
-    for (TkelExpressionReferenceItem* link : FDependencies.Items) {
-        TkelExpressionState* state = link->GetState();
+    for (const TLink& link : FDependencies.Items) {
+        TkelExpressionState* state = link.State;
         state->GetExpression()->SetTree(FTree);
         state->SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
     }

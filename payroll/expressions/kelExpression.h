@@ -32,6 +32,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -60,11 +61,17 @@ public:
     TExpressionNodes() = default;
     TExpressionNodes(const TExpressionNodes&) = delete;
     TExpressionNodes& operator=(const TExpressionNodes&) = delete;
-    ~TExpressionNodes()
+    // Moves leave the source empty (lists held by value in a growing array).
+    TExpressionNodes(TExpressionNodes&& Other) noexcept { Take(Other); }
+    TExpressionNodes& operator=(TExpressionNodes&& Other) noexcept
     {
-        if (FData != FInline)
-            delete[] FData;
+        if (this != &Other) {
+            Release();
+            Take(Other);
+        }
+        return *this;
     }
+    ~TExpressionNodes() { Release(); }
 
     size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
@@ -103,6 +110,27 @@ public:
     void clear() { FSize = 0; }
 
 private:
+    void Release()
+    {
+        if (FData != FInline)
+            delete[] FData;
+    }
+    void Take(TExpressionNodes& Other)
+    {
+        FSize = Other.FSize;
+        FCapacity = Other.FCapacity;
+        if (Other.FData == Other.FInline) {
+            FData = FInline;
+            for (uint32_t i = 0; i < FSize; ++i)
+                FInline[i] = Other.FInline[i];
+        } else {
+            FData = Other.FData;
+        }
+        Other.FData = Other.FInline;
+        Other.FSize = 0;
+        Other.FCapacity = Inline;
+    }
+
     TExpressionNode* FInline[Inline] = {};
     TExpressionNode** FData = FInline;
     uint32_t FSize = 0;
@@ -202,9 +230,11 @@ private:
     int32_t FDecimals = 2;
 };
 
-// A dependency link: the referenced (or referring) state, named by its location.
-// Links are ordered by location and, for two states at one location, by state,
-// so that every state a parse tree points into has a link that lets it go.
+// A dependency link as the ordered views (TkelExpressionState::Dependants,
+// Dependencies) show it: the referenced (or referring) state, named by its
+// location. The states keep their links as plain values; these items are made
+// only for a view. Items are ordered by location and, for two states at one
+// location, by state.
 class TkelExpressionReferenceItem : public TkelNameOrderedItem {
     RTL_DECLARE_CLASS(TkelExpressionReferenceItem)
 public:
@@ -215,25 +245,11 @@ public:
     TkelExpression* GetExpression() const { return FExpression; }
     void SetExpression(TkelExpression* Value) { FExpression = Value; }
     TkelExpressionState* GetState() const { return FState; }
-    // On a dependant link: the reference nodes of the referring state's parse
-    // tree that point at this state, so that a change resets just their paths.
-    TExpressionNodeList& References() { return FReferences; }
-    // Where the link stands in its state's list of links.
-    size_t Slot() const { return FSlot; }
-    void SetSlot(size_t Value) { FSlot = Value; }
-    // Links are made in pairs (a dependency and the dependant link back): where
-    // the partner stands in the other state's list, or NoMirror.
-    static constexpr size_t NoMirror = SIZE_MAX;
-    size_t Mirror() const { return FMirror; }
-    void SetMirror(size_t Value) { FMirror = Value; }
 
 private:
     TkelExpression* FExpression = nullptr;
     std::string FName;
     TkelExpressionState* FState = nullptr;
-    TExpressionNodeList FReferences;
-    size_t FSlot = 0;
-    size_t FMirror = NoMirror;
 };
 
 class TkelExpression : public TkelNameOrderedItem,
@@ -324,12 +340,14 @@ public:
     // The root's type is being calculated by a suspended evaluation further out.
     bool TypePending() const { return FTypePending; }
 
+    // Each links the two states both ways (nil: nothing).
     void AddDependency(TkelExpressionState* State);
     void AddDependant(TkelExpressionState* State);
     // Links this state and Target both ways and records Node (a reference node
     // of this state's parse tree) as one that reads Target.
     void AddReference(TkelExpressionState* Target, TExpressionNode* Node);
-    // The link with that location is dropped (and this state invalidated).
+    // The link with that location is dropped both ways, and the state that
+    // depended (this one, or the dependant) is invalidated: it parses again.
     void RemoveDependency(const std::string& Location);
     void RemoveDependant(const std::string& Location);
 
@@ -372,10 +390,10 @@ public:
     bool Dirty() const { return FDirty; }
     // The links in order (by location, then by state): a set made when asked
     // for and kept until the links change.
-    TkelNameOrderedSet* Dependants() { return OrderedView(FDependants); }
-    TkelNameOrderedSet* Dependencies() { return OrderedView(FDependencies); }
+    TkelNameOrderedSet* Dependants();
+    TkelNameOrderedSet* Dependencies();
     // The states that refer to this one, in no order.
-    std::vector<TkelExpressionState*> DependantStates() const { return StatesOf(FDependants); }
+    std::vector<TkelExpressionState*> DependantStates() const;
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
@@ -437,52 +455,96 @@ private:
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
     void ForgetReferences(const TExpressionNodeList& References, uint32_t Pass, uint32_t KeepTypesPass);
-    // The links of one direction, in no order, each holding one item reference
-    // and knowing its slot; the ordered set is made only when asked for. Links
-    // are made in pairs, and the dependant link of a pair is found from its
-    // dependency link (its mirror), so that a value many expressions use needs
-    // no index of its dependants. A dependency list with many links has an
-    // index by state, so that linking does not scan it.
+    // A link, held by value in its state's list: the state at the other end.
+    // A link knows its state by address under the same guarantee a parse
+    // tree's reference does: links are made in pairs, and a state that goes
+    // (or whose tree goes) takes its partners out of the other states' lists
+    // first, so no list keeps a link to a state that is gone.
+    static constexpr size_t NoSlot = SIZE_MAX;
+    struct TLink {
+        explicit TLink(TkelExpressionState* State) : State(State) {}
+        TkelExpressionState* State;
+        // Links are made in pairs (a dependency and the dependant link back):
+        // where the partner stands in the other state's list, or NoSlot.
+        size_t Mirror = NoSlot;
+    };
+    // A dependency link also lists the reference nodes of this state's parse
+    // tree that read the state at the other end, so that a change there resets
+    // just their paths (reached from the dependant link through its partner).
+    // They are kept on this side, with the tree they belong to: the list of a
+    // value many expressions read stays small.
+    struct TDependencyLink : TLink {
+        using TLink::TLink;
+        TExpressionNodeList References;
+    };
+    // The links of one direction, in no order, each found by its slot; the
+    // ordered set is made only when asked for. The dependant link of a pair is
+    // found from its dependency link (its mirror), so that a value many
+    // expressions use needs no index of its dependants. A dependency list with
+    // many links has an index by state, so that linking does not scan it.
+    template <class Item>
     struct TLinks {
-        TLinks(TkelExpressionState* Owner, bool Dependants) : Owner(Owner), Dependants(Dependants) {}
+        explicit TLinks(TkelExpressionState* Owner) : Owner(Owner) {}
         TLinks(const TLinks&) = delete;
         TLinks& operator=(const TLinks&) = delete;
         ~TLinks();
 
+        static constexpr bool Dependencies = std::is_same_v<Item, TDependencyLink>;
         TkelExpressionState* const Owner;  // the state this list is a member of
-        const bool Dependants;
-        std::vector<TkelExpressionReferenceItem*> Items;
-        std::unique_ptr<std::unordered_map<const TkelExpressionState*, TkelExpressionReferenceItem*>> ByState;
+        std::vector<Item> Items;
+        std::unique_ptr<std::unordered_map<const TkelExpressionState*, size_t>> ByState;
         TkelNameOrderedSet* View = nullptr;
         size_t Lone = 0;  // links without a partner
 
-        TkelExpressionReferenceItem* Find(const TkelExpressionState* State) const;
-        bool Has(const TkelExpressionState* State) const { return Find(State) != nullptr; }
+        // The slot of the link to State, or NoSlot.
+        size_t Find(const TkelExpressionState* State) const;
+        bool Has(const TkelExpressionState* State) const { return Find(State) != NoSlot; }
         // The ordered set goes (it no longer shows the links).
         void Changed();
     };
-    // The list of the state at Link's other end that holds Link's partner.
-    static TLinks& OtherSide(const TLinks& Links, const TkelExpressionReferenceItem* Link);
-    // Link's partner, or nil.
-    static TkelExpressionReferenceItem* Partner(const TLinks& Links, const TkelExpressionReferenceItem* Link);
-    // A new link to State at the end of Links, without a partner.
-    static TkelExpressionReferenceItem* Append(TLinks& Links, TkelExpressionState* State);
-    static void Pair(TLinks& A, TkelExpressionReferenceItem* InA, TLinks& B, TkelExpressionReferenceItem* InB);
+    using TDependantLinks = TLinks<TLink>;
+    using TDependencyLinks = TLinks<TDependencyLink>;
+    // The list of the state at the other end of Links' link at Slot that holds its partner.
+    static TDependencyLinks& OtherSide(const TDependantLinks& Links, size_t Slot);
+    static TDependantLinks& OtherSide(const TDependencyLinks& Links, size_t Slot);
+    // (The operations below are defined and used in kelExpression.cpp only.)
+    // The slot of the partner of Links' link at Slot in the other list, or NoSlot.
+    template <class Item>
+    static size_t Partner(const TLinks<Item>& Links, size_t Slot);
+    // A new link to State at the end of Links, without a partner: its slot.
+    template <class Item>
+    static size_t Append(TLinks<Item>& Links, TkelExpressionState* State);
+    static void Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB);
     // The link at Slot goes; its partner stays without one.
-    static void RemoveAt(TLinks& Links, size_t Slot);
-    // The partner of Link (a link of Links) goes from the other state's list.
-    static void DropPartner(TLinks& Links, TkelExpressionReferenceItem* Link);
-    // The state at Link's other end has the link back.
-    static bool HasPartner(const TLinks& Links, const TkelExpressionReferenceItem* Link);
-    static void Clear(TLinks& Links);
-    static TkelNameOrderedSet* OrderedView(TLinks& Links);
-    // The link to State, made when there is none.
-    static TkelExpressionReferenceItem* Link(TLinks& Links, TkelExpressionState* State);
-    static void Unlink(TLinks& Links, const TkelExpressionState* State);
-    static void Unlink(TLinks& Links, TkelExpressionReferenceItem* Link);
-    static TkelExpressionReferenceItem* LinkAt(const TLinks& Links, const std::string& Location);
+    template <class Item>
+    static void RemoveAt(TLinks<Item>& Links, size_t Slot);
+    // The partner of Links' link at Slot goes from the other state's list.
+    template <class Item>
+    static void DropPartner(TLinks<Item>& Links, size_t Slot);
+    // The state at the other end of Links' link at Slot has the link back.
+    template <class Item>
+    static bool HasPartner(const TLinks<Item>& Links, size_t Slot);
+    template <class Item>
+    static void Clear(TLinks<Item>& Links);
+    template <class Item>
+    static TkelNameOrderedSet* OrderedView(TLinks<Item>& Links);
+    // The slot of the link to State, made when there is none.
+    template <class Item>
+    static size_t Link(TLinks<Item>& Links, TkelExpressionState* State);
+    // This state depends on Target: the pair of links, made where missing;
+    // the slot of the dependency link.
+    size_t LinkTo(TkelExpressionState* Target);
+    template <class Item>
+    static void Unlink(TLinks<Item>& Links, const TkelExpressionState* State);
+    // The slot of the first link at that location, or NoSlot.
+    template <class Item>
+    static size_t LinkAt(const TLinks<Item>& Links, const std::string& Location);
     // The states at the other end of the links.
-    static std::vector<TkelExpressionState*> StatesOf(const TLinks& Links);
+    template <class Item>
+    static std::vector<TkelExpressionState*> StatesOf(const TLinks<Item>& Links);
+    // The reference nodes of the dependant at Slot that read this state (its
+    // dependency link's), or an empty list.
+    const TExpressionNodeList& ReadersAt(size_t Slot) const;
 
     double FValue = 0;
     TkelTreeItem* FTree;
@@ -497,8 +559,8 @@ private:
     mutable bool FNumberTextDue = false;  // the root number node's text is older than its number
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
-    TLinks FDependants;
-    TLinks FDependencies;
+    TDependantLinks FDependants;
+    TDependencyLinks FDependencies;
     uint8_t FRoundingUsed = 0;
     int32_t FDecimalsUsed = 2;
     // The evaluator the parse tree was built with: its nodes keep it, so another

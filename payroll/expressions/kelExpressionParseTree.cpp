@@ -4,6 +4,11 @@
 #include "SysUtils.h"
 #include "kelList.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -160,6 +165,110 @@ uintptr_t SetEvaluationStackBase(uintptr_t Base)
     return std::exchange(stackBase, Base);
 }
 
+// ---------------------------------------------------------------- TExpressionNodeArena
+
+namespace {
+
+constexpr size_t kWord = sizeof(void*);
+
+constexpr size_t RoundUp(size_t Bytes)
+{
+    return (Bytes + kWord - 1) / kWord * kWord;
+}
+
+// The arena object at the start of its first block, the nodes after it.
+constexpr size_t kArenaHead = RoundUp(sizeof(TExpressionNodeArena));
+// Where the doubling of further blocks stops.
+constexpr size_t kLargestBlock = 1 << 20;
+
+void Poison([[maybe_unused]] void* Bytes, [[maybe_unused]] size_t Size)
+{
+#ifdef __SANITIZE_ADDRESS__
+    ASAN_POISON_MEMORY_REGION(Bytes, Size);
+#endif
+}
+
+void Unpoison([[maybe_unused]] void* Bytes, [[maybe_unused]] size_t Size)
+{
+#ifdef __SANITIZE_ADDRESS__
+    ASAN_UNPOISON_MEMORY_REGION(Bytes, Size);
+#endif
+}
+
+}  // namespace
+
+size_t TExpressionNodeArena::BytesForText(size_t Length)
+{
+    // About what the typical texts take (a node of 120 to 200 bytes per four
+    // to six characters), bounded both ways; a denser text gets more blocks.
+    return std::clamp<size_t>(Length * 28 + 128, 256, 16384);
+}
+
+TExpressionNodeArena* TExpressionNodeArena::Create(size_t Bytes)
+{
+    const size_t size = kArenaHead + RoundUp(Bytes);
+    auto* block = static_cast<char*>(::operator new(size));
+    return ::new (block) TExpressionNodeArena(block + kArenaHead, block + size, size);
+}
+
+void* TExpressionNodeArena::Allocate(size_t Size)
+{
+    const size_t need = kWord + RoundUp(Size);
+    if (static_cast<size_t>(FEnd - FNext) < need) {
+        // A text a little larger than its estimate gets a small block; each
+        // further block is twice the one before (a long chain of operators
+        // takes few blocks).
+        constexpr size_t head = RoundUp(sizeof(TBlock));
+        const size_t size = head + std::max(need, FNextBlock);
+        FNextBlock = std::min(2 * FNextBlock, kLargestBlock);
+        auto* block = static_cast<TBlock*>(::operator new(size));
+        block->Next = FBlocks;
+        block->Size = size;
+        FBlocks = block;
+        FNext = reinterpret_cast<char*>(block) + head;
+        FEnd = reinterpret_cast<char*>(block) + size;
+    }
+    char* at = FNext;
+    FNext += need;
+    *reinterpret_cast<TExpressionNodeArena**>(at) = this;
+    return at + kWord;
+}
+
+void TExpressionNodeArena::Unused(void* Storage, size_t Size)
+{
+    Poison(Storage, Size);
+}
+
+TExpressionNodeArena* TExpressionNodeArena::Of(const TExpressionNode* Node)
+{
+    const auto* object = static_cast<const char*>(dynamic_cast<const void*>(Node));
+    return *reinterpret_cast<TExpressionNodeArena* const*>(object - kWord);
+}
+
+void TExpressionNodeArena::Dead(void* Node, size_t Size)
+{
+    TExpressionNodeArena* arena = *reinterpret_cast<TExpressionNodeArena**>(static_cast<char*>(Node) - kWord);
+    Poison(Node, Size);
+    arena->Release();
+}
+
+void TExpressionNodeArena::Release()
+{
+    if (--FHolds > 0)
+        return;
+    for (TBlock* block = FBlocks; block;) {
+        TBlock* next = block->Next;
+        Unpoison(block, block->Size);
+        ::operator delete(block);
+        block = next;
+    }
+    char* first = reinterpret_cast<char*>(this);
+    const size_t size = FFirstSize;
+    this->~TExpressionNodeArena();
+    Unpoison(first, size);
+    ::operator delete(first);
+}
+
 // ---------------------------------------------------------------- TExpressionNode
 
 namespace {
@@ -173,7 +282,7 @@ thread_local std::vector<TExpressionNode*> resetStack;
 
 }  // namespace
 
-TExpressionNode::TExpressionNode(TkelExpressionEvaluator* Evaluator) : FEvaluator(Evaluator) {}
+TExpressionNode::TExpressionNode(const TNodeSite& Site) : FEvaluator(Site.Evaluator) {}
 
 TExpressionNode::~TExpressionNode()
 {
@@ -353,8 +462,8 @@ void TFalseNode::GetText(bool, std::string& Text)
     Text = Wrap("False");
 }
 
-TNumberNode::TNumberNode(TkelExpressionEvaluator* Evaluator, const std::string& Text)
-    : TDoubleExpressionNode(Evaluator), FNumber(rtl::StrToFloat(Text)), FText(Text)
+TNumberNode::TNumberNode(const TNodeSite& Site, const std::string& Text)
+    : TDoubleExpressionNode(Site), FNumber(rtl::StrToFloat(Text)), FText(Text)
 {
     FIsNumber = true;
 }
@@ -381,7 +490,7 @@ void TNilNode::GetText(bool, std::string& Text)
 
 // ---------------------------------------------------------------- TConditionalNode
 
-TConditionalNode::TConditionalNode(TkelExpressionEvaluator* Evaluator) : TDoubleExpressionNode(Evaluator)
+TConditionalNode::TConditionalNode(const TNodeSite& Site) : TDoubleExpressionNode(Site)
 {
     FTypeFollowsValues = true;
 }
@@ -474,9 +583,9 @@ void TConditionalNode::GetText(bool Multiline, std::string& Text)
 
 // ---------------------------------------------------------------- paths and references
 
-TExpressionPathNode::TExpressionPathNode(TkelExpressionEvaluator* Evaluator, TkelExpression* Target, bool Found,
+TExpressionPathNode::TExpressionPathNode(const TNodeSite& Site, TkelExpression* Target, bool Found,
                                          const std::string& Text, const std::string& Location)
-    : TExpressionNode(Evaluator), FLocation(Location), FFound(Found), FText(Text), FTarget(Target)
+    : TExpressionNode(Site), FLocation(Location), FFound(Found), FText(Text), FTarget(Target)
 {
 }
 
@@ -490,8 +599,8 @@ void TExpressionPathNode::GetText(bool, std::string& Text)
     Text = FText;
 }
 
-TExpressionReferenceNode::TExpressionReferenceNode(TkelExpressionEvaluator* Evaluator, TExpressionPathNode* Path)
-    : TExpressionNode(Evaluator), FPath(Path)
+TExpressionReferenceNode::TExpressionReferenceNode(const TNodeSite& Site, TExpressionPathNode* Path)
+    : TExpressionNode(Site), FPath(Path)
 {
     AddChild(Path);
 }
@@ -622,10 +731,10 @@ double TExpressionReferenceNode::FlatValue()
 
 // ---------------------------------------------------------------- functions
 
-TFunctionNode::TFunctionNode(TkelExpressionEvaluator* Evaluator, std::string Name, int32_t Required,
-                             int32_t Optional, std::vector<TExpressionType> ArgumentTypes)
-    : TExpressionNode(Evaluator), FName(std::move(Name)), FOptional(Optional), FRequired(Required),
-      FArgumentTypes(std::move(ArgumentTypes))
+TFunctionNode::TFunctionNode(const TNodeSite& Site, std::string Name, int32_t Required,
+                             int32_t Optional, std::span<const TExpressionType> ArgumentTypes)
+    : TExpressionNode(Site), FName(std::move(Name)), FOptional(Optional), FRequired(Required),
+      FArgumentTypes(ArgumentTypes)
 {
 }
 
@@ -657,8 +766,15 @@ void TFunctionNode::CheckTypes()
     }
 }
 
-TRoundFunctionNode::TRoundFunctionNode(TkelExpressionEvaluator* Evaluator, const std::string& Name)
-    : TDoubleFunctionNode(Evaluator, Name, 1, 1, {TDouble, TDouble})
+namespace {
+
+constexpr TExpressionType kRoundArguments[] = {TDouble, TDouble};
+constexpr TExpressionType kExistsArguments[] = {TReference};
+
+}  // namespace
+
+TRoundFunctionNode::TRoundFunctionNode(const TNodeSite& Site, const std::string& Name)
+    : TDoubleFunctionNode(Site, Name, 1, 1, kRoundArguments)
 {
 }
 
@@ -671,7 +787,7 @@ void TRoundFunctionNode::SetArguments(TkelItemStructure* Arguments)
 {
     TFunctionNode::SetArguments(Arguments);
     if (FArgumentsGiven == 1)
-        AddChild(rtl::New<TNumberNode>(FEvaluator, "2"));
+        AddChild(TExpressionNodeArena::Of(this)->Make<TNumberNode>(FEvaluator, "2"));
 }
 
 int32_t TRoundFunctionNode::Decimals(double D) const
@@ -697,8 +813,8 @@ void TRoundUpFunctionNode::Accept(IExpressionVisitor* Visitor)
     Visitor->VisitRoundUp(this);
 }
 
-TExistsFunctionNode::TExistsFunctionNode(TkelExpressionEvaluator* Evaluator)
-    : TBooleanFunctionNode(Evaluator, "Exists", 1, 0, {TReference})
+TExistsFunctionNode::TExistsFunctionNode(const TNodeSite& Site)
+    : TBooleanFunctionNode(Site, "Exists", 1, 0, kExistsArguments)
 {
 }
 
@@ -715,8 +831,8 @@ void TExistsFunctionNode::CalculateValue()
 
 // ---------------------------------------------------------------- operators
 
-TOperatorNode::TOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText)
-    : TExpressionNode(Evaluator), FOperator(std::move(OperatorText))
+TOperatorNode::TOperatorNode(const TNodeSite& Site, std::string_view OperatorText)
+    : TExpressionNode(Site), FOperator(OperatorText)
 {
 }
 
@@ -728,13 +844,13 @@ void TUnaryOperatorNode::SetOperand(TExpressionNode* Operand)
 
 void TUnaryOperatorNode::GetText(bool Multiline, std::string& Text)
 {
-    Text = Wrap(FOperator + " " + FOperand->Text(Multiline));
+    Text = Wrap(OperatorText() + " " + FOperand->Text(Multiline));
 }
 
 void TUnaryOperatorNode::CheckTypes()
 {
     if (!IsCompatible(GetType(), FOperand->GetType()))
-        throw EInvalidOperandType(FOperand, GetType(), FOperator);
+        throw EInvalidOperandType(FOperand, GetType(), OperatorText());
 }
 
 void TNotNode::Accept(IExpressionVisitor* Visitor)
@@ -767,8 +883,8 @@ void TPlusNode::CalculateValue()
     FValue = FOperand->GetValue();
 }
 
-TBinaryOperatorNode::TBinaryOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText)
-    : TOperatorNode(Evaluator, std::move(OperatorText))
+TBinaryOperatorNode::TBinaryOperatorNode(const TNodeSite& Site, std::string_view OperatorText)
+    : TOperatorNode(Site, OperatorText)
 {
     FBinary = this;
 }
@@ -790,7 +906,7 @@ void TBinaryOperatorNode::GetText(bool Multiline, std::string& Text)
         bottom = left;
     bottom->FLeft->GetText(Multiline, Text);
     for (TBinaryOperatorNode* node = bottom;; node = node->FParent->Binary()) {
-        Text += " " + node->FOperator + " " + node->FRight->Text(Multiline);
+        Text += " " + node->OperatorText() + " " + node->FRight->Text(Multiline);
         if (node->FParenthesised)
             Text = "( " + Text + " )";
         if (node == this)
@@ -802,9 +918,9 @@ void TBinaryOperatorNode::CheckTypes()
 {
     TExpressionType type = GetType();
     if (!IsCompatible(type, FLeft->GetType()))
-        throw EInvalidOperandType(FLeft, type, FOperator);
+        throw EInvalidOperandType(FLeft, type, OperatorText());
     if (!IsCompatible(type, FRight->GetType()))
-        throw EInvalidOperandType(FRight, type, FOperator);
+        throw EInvalidOperandType(FRight, type, OperatorText());
 }
 
 template <class Calculated>
@@ -891,13 +1007,13 @@ void TRelationalOperatorNode::CheckTypes()
     if (FOperator == "=" || FOperator == "<>") {
         TExpressionType right = FRight->GetType();
         if (FOperator == "=" ? left != right : !IsCompatible(left, right))
-            throw EInvalidOperandType(FRight, left, FOperator);
+            throw EInvalidOperandType(FRight, left, OperatorText());
         return;
     }
     if (!IsCompatible(TDouble, left))
-        throw EInvalidOperandType(FLeft, TDouble, FOperator);
+        throw EInvalidOperandType(FLeft, TDouble, OperatorText());
     if (!IsCompatible(TDouble, FRight->GetType()))
-        throw EInvalidOperandType(FRight, TDouble, FOperator);
+        throw EInvalidOperandType(FRight, TDouble, OperatorText());
 }
 
 #define KEL_ACCEPT(Name, Visit)                              \

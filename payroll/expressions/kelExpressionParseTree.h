@@ -25,8 +25,14 @@
 #include "kelExpressionMessages.h"
 #include "kelItem.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TkelList;
@@ -88,12 +94,80 @@ double RoundUpValue(double X, int32_t Decimals);
 // Mode 1 RoundValue, 2 RoundUpValue, 3 RoundDownValue, else X.
 double ApplyRounding(int32_t Decimals, uint8_t Mode, double X);
 
+// ---------------------------------------------------------------- node storage
+
+class TExpressionNodeArena;
+
+// What every node is made with. Only an arena makes one, so that a node cannot
+// be made anywhere but in an arena (rtl::New of a node does not compile
+// without it).
+class TNodeSite {
+public:
+    TkelExpressionEvaluator* const Evaluator;
+
+private:
+    friend class TExpressionNodeArena;
+    explicit TNodeSite(TkelExpressionEvaluator* Evaluator) : Evaluator(Evaluator) {}
+};
+
+// The storage of the nodes of one parse tree: blocks the nodes are made in one
+// after another, so that a tree costs one or a few allocations instead of one
+// per node. The arena counts holds: its maker's (Release when done making)
+// and one per node alive. A node dies as any item does (its last item
+// reference goes); its bytes stay until the arena's last hold goes, and the
+// arena's blocks go with that hold. So a node kept beyond its tree keeps the
+// arena, and freeing a tree's root frees the arena. The holds are counted
+// like item references: one thread at a time. Under the address sanitizer the
+// bytes of a node that died are poisoned.
+class TExpressionNodeArena {
+public:
+    // A new arena with room for about Bytes of nodes, held once by the caller.
+    static TExpressionNodeArena* Create(size_t Bytes);
+    TExpressionNodeArena(const TExpressionNodeArena&) = delete;
+    TExpressionNodeArena& operator=(const TExpressionNodeArena&) = delete;
+
+    // A new node of kind T (an item with count 0, AfterConstruction called).
+    template <class T, class... Args>
+    T* Make(TkelExpressionEvaluator* Evaluator, Args&&... Arguments);
+    // Drops one hold; the last frees the arena.
+    void Release();
+    // The arena Node was made in.
+    static TExpressionNodeArena* Of(const TExpressionNode* Node);
+    // Room a text of Length characters is given in its arena's first block.
+    static size_t BytesForText(size_t Length);
+
+private:
+    friend class TExpressionNode;
+    TExpressionNodeArena(char* Begin, char* End, size_t Size) : FNext(Begin), FEnd(End), FFirstSize(Size) {}
+    ~TExpressionNodeArena() = default;
+    // Storage for a node of Size bytes, after a word naming this arena.
+    void* Allocate(size_t Size);
+    // Storage Allocate gave for a node that was not made.
+    static void Unused(void* Storage, size_t Size);
+    // Called by the nodes' operator delete: Node is dead.
+    static void Dead(void* Node, size_t Size);
+
+    struct TBlock {
+        TBlock* Next;
+        size_t Size;
+    };
+    size_t FHolds = 1;
+    char* FNext;  // the free room of the last block
+    char* FEnd;
+    const size_t FFirstSize;    // the block that holds the arena
+    size_t FNextBlock = 512;    // the room of the next further block
+    TBlock* FBlocks = nullptr;  // the blocks after the first, the last first
+};
+
 // ---------------------------------------------------------------- nodes
 
 class TExpressionNode : public TkelItem {
     RTL_DECLARE_CLASS(TExpressionNode)
 public:
-    explicit TExpressionNode(TkelExpressionEvaluator* Evaluator);
+    explicit TExpressionNode(const TNodeSite& Site);
+    // Nodes live in their arena (TExpressionNodeArena::Make): deleting one
+    // hands its bytes back to the arena.
+    static void operator delete(void* Node, std::size_t Size) { TExpressionNodeArena::Dead(Node, Size); }
     // Releases the operands; a long chain is released with a loop, not recursion.
     ~TExpressionNode() override;
 
@@ -237,7 +311,7 @@ protected:
 class TNumberNode : public TDoubleExpressionNode {
     RTL_DECLARE_CLASS(TNumberNode)
 public:
-    TNumberNode(TkelExpressionEvaluator* Evaluator, const std::string& Text);
+    TNumberNode(const TNodeSite& Site, const std::string& Text);
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
     double Number() const { return FNumber; }
@@ -314,7 +388,7 @@ inline double TkelExpressionState::EvaluateReferencedAtTop(TkelExpressionEvaluat
 class TConditionalNode : public TDoubleExpressionNode {
     RTL_DECLARE_CLASS(TConditionalNode)
 public:
-    explicit TConditionalNode(TkelExpressionEvaluator* Evaluator);
+    explicit TConditionalNode(const TNodeSite& Site);
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
     void Add(TExpressionNode* Guard, TExpressionNode* Value);
@@ -336,7 +410,7 @@ private:
 class TExpressionPathNode : public TExpressionNode {
     RTL_DECLARE_CLASS(TExpressionPathNode)
 public:
-    TExpressionPathNode(TkelExpressionEvaluator* Evaluator, TkelExpression* Target, bool Found,
+    TExpressionPathNode(const TNodeSite& Site, TkelExpression* Target, bool Found,
                         const std::string& Text, const std::string& Location);
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
@@ -373,7 +447,7 @@ protected:
 class TExpressionReferenceNode : public TExpressionNode {
     RTL_DECLARE_CLASS(TExpressionReferenceNode)
 public:
-    TExpressionReferenceNode(TkelExpressionEvaluator* Evaluator, TExpressionPathNode* Path);
+    TExpressionReferenceNode(const TNodeSite& Site, TExpressionPathNode* Path);
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
     TExpressionPathNode* Path() const { return FPath; }
@@ -405,8 +479,9 @@ private:
 class TFunctionNode : public TExpressionNode {
     RTL_DECLARE_CLASS(TFunctionNode)
 public:
-    TFunctionNode(TkelExpressionEvaluator* Evaluator, std::string Name, int32_t Required, int32_t Optional,
-                  std::vector<TExpressionType> ArgumentTypes);
+    // ArgumentTypes: a table that outlives the node (the kinds' static tables).
+    TFunctionNode(const TNodeSite& Site, std::string Name, int32_t Required, int32_t Optional,
+                  std::span<const TExpressionType> ArgumentTypes);
     void GetText(bool Multiline, std::string& Text) override;
     void CheckTypes() override;
     // Adds the arguments to the children in order.
@@ -416,14 +491,14 @@ public:
     int32_t ArgumentsGiven() const { return FArgumentsGiven; }
     int32_t OptionalArguments() const { return FOptional; }
     int32_t RequiredArguments() const { return FRequired; }
-    const std::vector<TExpressionType>& ArgumentTypes() const { return FArgumentTypes; }
+    std::span<const TExpressionType> ArgumentTypes() const { return FArgumentTypes; }
 
 protected:
     std::string FName;
     int32_t FArgumentsGiven = 0;
     int32_t FOptional;
     int32_t FRequired;
-    std::vector<TExpressionType> FArgumentTypes;
+    std::span<const TExpressionType> FArgumentTypes;
 };
 
 class TDoubleFunctionNode : public TFunctionNode {
@@ -439,7 +514,7 @@ protected:
 class TRoundFunctionNode : public TDoubleFunctionNode {
     RTL_DECLARE_CLASS(TRoundFunctionNode)
 public:
-    explicit TRoundFunctionNode(TkelExpressionEvaluator* Evaluator, const std::string& Name = "Round");
+    explicit TRoundFunctionNode(const TNodeSite& Site, const std::string& Name = "Round");
     void Accept(IExpressionVisitor* Visitor) override;
     // With one argument, a second "2" is added for the type check and the text.
     void SetArguments(TkelItemStructure* Arguments) override;
@@ -457,7 +532,7 @@ protected:
 class TRoundDownFunctionNode : public TRoundFunctionNode {
     RTL_DECLARE_CLASS(TRoundDownFunctionNode)
 public:
-    explicit TRoundDownFunctionNode(TkelExpressionEvaluator* Evaluator) : TRoundFunctionNode(Evaluator, "RoundDown") {}
+    explicit TRoundDownFunctionNode(const TNodeSite& Site) : TRoundFunctionNode(Site, "RoundDown") {}
     void Accept(IExpressionVisitor* Visitor) override;
     TFlatOp FlatOp() const override { return TFlatOp::RoundDown; }
 
@@ -468,7 +543,7 @@ protected:
 class TRoundUpFunctionNode : public TRoundFunctionNode {
     RTL_DECLARE_CLASS(TRoundUpFunctionNode)
 public:
-    explicit TRoundUpFunctionNode(TkelExpressionEvaluator* Evaluator) : TRoundFunctionNode(Evaluator, "RoundUp") {}
+    explicit TRoundUpFunctionNode(const TNodeSite& Site) : TRoundFunctionNode(Site, "RoundUp") {}
     void Accept(IExpressionVisitor* Visitor) override;
     TFlatOp FlatOp() const override { return TFlatOp::RoundUp; }
 
@@ -489,7 +564,7 @@ protected:
 class TExistsFunctionNode : public TBooleanFunctionNode {
     RTL_DECLARE_CLASS(TExistsFunctionNode)
 public:
-    explicit TExistsFunctionNode(TkelExpressionEvaluator* Evaluator);
+    explicit TExistsFunctionNode(const TNodeSite& Site);
     void Accept(IExpressionVisitor* Visitor) override;
 
 protected:
@@ -499,11 +574,12 @@ protected:
 class TOperatorNode : public TExpressionNode {
     RTL_DECLARE_CLASS(TOperatorNode)
 public:
-    TOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText);
-    const std::string& OperatorText() const { return FOperator; }
+    // OperatorText: a literal (it is kept, not copied).
+    TOperatorNode(const TNodeSite& Site, std::string_view OperatorText);
+    std::string OperatorText() const { return std::string(FOperator); }
 
 protected:
-    std::string FOperator;
+    std::string_view FOperator;
 };
 
 class TUnaryOperatorNode : public TOperatorNode {
@@ -531,7 +607,7 @@ protected:
 class TNotNode : public TBooleanUnaryOperatorNode {
     RTL_DECLARE_CLASS(TNotNode)
 public:
-    explicit TNotNode(TkelExpressionEvaluator* Evaluator) : TBooleanUnaryOperatorNode(Evaluator, "not") {}
+    explicit TNotNode(const TNodeSite& Site) : TBooleanUnaryOperatorNode(Site, "not") {}
     void Accept(IExpressionVisitor* Visitor) override;
     TFlatOp FlatOp() const override { return TFlatOp::Not; }
 
@@ -551,7 +627,7 @@ protected:
 class TMinusNode : public TDoubleUnaryOperatorNode {
     RTL_DECLARE_CLASS(TMinusNode)
 public:
-    explicit TMinusNode(TkelExpressionEvaluator* Evaluator) : TDoubleUnaryOperatorNode(Evaluator, "-") {}
+    explicit TMinusNode(const TNodeSite& Site) : TDoubleUnaryOperatorNode(Site, "-") {}
     void Accept(IExpressionVisitor* Visitor) override;
     TFlatOp FlatOp() const override { return TFlatOp::Negate; }
 
@@ -562,7 +638,7 @@ protected:
 class TPlusNode : public TDoubleUnaryOperatorNode {
     RTL_DECLARE_CLASS(TPlusNode)
 public:
-    explicit TPlusNode(TkelExpressionEvaluator* Evaluator) : TDoubleUnaryOperatorNode(Evaluator, "+") {}
+    explicit TPlusNode(const TNodeSite& Site) : TDoubleUnaryOperatorNode(Site, "+") {}
     void Accept(IExpressionVisitor* Visitor) override;
     TFlatOp FlatOp() const override { return TFlatOp::Identity; }
 
@@ -575,7 +651,7 @@ protected:
 class TBinaryOperatorNode : public TOperatorNode {
     RTL_DECLARE_CLASS(TBinaryOperatorNode)
 public:
-    TBinaryOperatorNode(TkelExpressionEvaluator* Evaluator, std::string OperatorText);
+    TBinaryOperatorNode(const TNodeSite& Site, std::string_view OperatorText);
     void GetText(bool Multiline, std::string& Text) override;
     void CheckTypes() override;
     TExpressionNode* Left() const { return FLeft; }
@@ -632,7 +708,7 @@ protected:
     class Name : public Base {                                                      \
         RTL_DECLARE_CLASS(Name)                                                     \
     public:                                                                         \
-        explicit Name(TkelExpressionEvaluator* Evaluator) : Base(Evaluator, Operator) {} \
+        explicit Name(const TNodeSite& Site) : Base(Site, Operator) {}    \
         void Accept(IExpressionVisitor* Visitor) override;                          \
         TFlatOp FlatOp() const override { return TFlatOp::Flat; }                  \
                                                                                     \
@@ -709,3 +785,26 @@ public:
     virtual void VisitMinus(TMinusNode* Node) = 0;
     virtual void VisitPlus(TPlusNode* Node) = 0;
 };
+
+template <class T, class... Args>
+T* TExpressionNodeArena::Make(TkelExpressionEvaluator* Evaluator, Args&&... Arguments)
+{
+    static_assert(std::is_base_of_v<TExpressionNode, T>, "an arena makes parse tree nodes");
+    static_assert(alignof(T) <= alignof(void*), "nodes are placed at pointer alignment");
+    void* storage = Allocate(sizeof(T));
+    T* node;
+    try {
+        node = ::new (storage) T(TNodeSite(Evaluator), std::forward<Args>(Arguments)...);
+    } catch (...) {
+        Unused(storage, sizeof(T));
+        throw;
+    }
+    ++FHolds;
+    try {
+        node->AfterConstruction();
+    } catch (...) {
+        delete node;  // as rtl::New does
+        throw;
+    }
+    return node;
+}

@@ -45,6 +45,12 @@ private:
 
 TkelExpressionParser::TkelExpressionParser() : FScanner(ExpressionScanner()) {}
 
+TkelExpressionParser::~TkelExpressionParser()
+{
+    for (TkelList* list : FArgumentLists)
+        list->Free();
+}
+
 TTokenKind TkelExpressionParser::Current() const
 {
     return FCurrentToken->Kind;
@@ -93,13 +99,23 @@ TExpressionNode* TkelExpressionParser::Parse(TkelExpressionEvaluator* Evaluator,
     FExpression = Expression;
     FNesting = 0;
     FScanner->SetText(Expression->ExpressionText());
-    std::unique_ptr<TToken, void (*)(TToken*)> current(rtl::New<TToken>(),
-                                                       [](TToken* Token) { rtl::Destroy(Token); });
-    FCurrentToken = current.get();
+    // The tree's nodes hold the arena; this hold goes when the parse ends.
+    std::unique_ptr<TExpressionNodeArena, void (*)(TExpressionNodeArena*)> arena(
+        TExpressionNodeArena::Create(TExpressionNodeArena::BytesForText(Expression->ExpressionText().size())),
+        [](TExpressionNodeArena* Arena) { Arena->Release(); });
+    FArena = arena.get();
+    FToken.Kind = tk::NullSymbol;
+    FToken.Text.clear();
+    FCurrentToken = &FToken;
     struct Forget {
         TToken*& Token;
-        ~Forget() { Token = nullptr; }
-    } forget{FCurrentToken};
+        TExpressionNodeArena*& Arena;
+        ~Forget()
+        {
+            Token = nullptr;
+            Arena = nullptr;
+        }
+    } forget{FCurrentToken, FArena};
     FLookahead = FScanner->NextToken();
     Advance();
     NodeHold root(ParseExpression());
@@ -139,7 +155,7 @@ TExpressionNode* TkelExpressionParser::ParseBooleanTerm()
 {
     NodeHold negation;
     if (Current() == tk::Not) {
-        negation.reset(rtl::New<TNotNode>(FEvaluator));
+        negation.reset(FArena->Make<TNotNode>(FEvaluator));
         Advance();
     }
     NodeHold chain(ParseChain(IsRelational, [this] { return ParseSum(); },
@@ -178,7 +194,7 @@ TExpressionNode* TkelExpressionParser::ParsePrimary()
 {
     switch (Current()) {
     case tk::Number: {
-        NodeHold number(rtl::New<TNumberNode>(FEvaluator, FCurrentToken->Text));
+        NodeHold number(FArena->Make<TNumberNode>(FEvaluator, FCurrentToken->Text));
         Advance();
         return number.release();
     }
@@ -197,9 +213,9 @@ TExpressionNode* TkelExpressionParser::ParsePrimary()
     case tk::False:
     case tk::Nil: {
         TTokenKind kind = Current();
-        NodeHold node(kind == tk::True    ? static_cast<TExpressionNode*>(rtl::New<TTrueNode>(FEvaluator))
-                      : kind == tk::False ? static_cast<TExpressionNode*>(rtl::New<TFalseNode>(FEvaluator))
-                                          : rtl::New<TNilNode>(FEvaluator));
+        NodeHold node(kind == tk::True    ? static_cast<TExpressionNode*>(FArena->Make<TTrueNode>(FEvaluator))
+                      : kind == tk::False ? static_cast<TExpressionNode*>(FArena->Make<TFalseNode>(FEvaluator))
+                                          : FArena->Make<TNilNode>(FEvaluator));
         Advance();
         return node.release();
     }
@@ -213,16 +229,16 @@ TExpressionNode* TkelExpressionParser::ParsePrimary()
 
 TExpressionNode* TkelExpressionParser::ParseSign()
 {
-    TExpressionNode* sign = Current() == tk::Minus ? static_cast<TExpressionNode*>(rtl::New<TMinusNode>(FEvaluator))
-                                                   : rtl::New<TPlusNode>(FEvaluator);
+    TExpressionNode* sign = Current() == tk::Minus ? static_cast<TExpressionNode*>(FArena->Make<TMinusNode>(FEvaluator))
+                                                   : FArena->Make<TPlusNode>(FEvaluator);
     Advance();
     return sign;
 }
 
 TExpressionNode* TkelExpressionParser::ParseAdditionOperator()
 {
-    TExpressionNode* node = Current() == tk::Plus ? static_cast<TExpressionNode*>(rtl::New<TAddNode>(FEvaluator))
-                                                  : rtl::New<TSubtractNode>(FEvaluator);
+    TExpressionNode* node = Current() == tk::Plus ? static_cast<TExpressionNode*>(FArena->Make<TAddNode>(FEvaluator))
+                                                  : FArena->Make<TSubtractNode>(FEvaluator);
     Advance();
     return node;
 }
@@ -231,9 +247,9 @@ TExpressionNode* TkelExpressionParser::ParseMultiplicationOperator()
 {
     TExpressionNode* node;
     switch (Current()) {
-    case tk::Multiply: node = rtl::New<TMultiplyNode>(FEvaluator); break;
-    case tk::Divide: node = rtl::New<TDivideNode>(FEvaluator); break;
-    default: node = rtl::New<TPercentageNode>(FEvaluator); break;
+    case tk::Multiply: node = FArena->Make<TMultiplyNode>(FEvaluator); break;
+    case tk::Divide: node = FArena->Make<TDivideNode>(FEvaluator); break;
+    default: node = FArena->Make<TPercentageNode>(FEvaluator); break;
     }
     Advance();
     return node;
@@ -243,12 +259,12 @@ TExpressionNode* TkelExpressionParser::ParseRelationalOperator()
 {
     TExpressionNode* node;
     switch (Current()) {
-    case tk::Equal: node = rtl::New<TEqualNode>(FEvaluator); break;
-    case tk::Less: node = rtl::New<TLessThanNode>(FEvaluator); break;
-    case tk::Greater: node = rtl::New<TGreaterThanNode>(FEvaluator); break;
-    case tk::NotEqual: node = rtl::New<TNotEqualNode>(FEvaluator); break;
-    case tk::LessOrEqual: node = rtl::New<TLessThanOrEqualNode>(FEvaluator); break;
-    default: node = rtl::New<TGreaterThanOrEqualNode>(FEvaluator); break;
+    case tk::Equal: node = FArena->Make<TEqualNode>(FEvaluator); break;
+    case tk::Less: node = FArena->Make<TLessThanNode>(FEvaluator); break;
+    case tk::Greater: node = FArena->Make<TGreaterThanNode>(FEvaluator); break;
+    case tk::NotEqual: node = FArena->Make<TNotEqualNode>(FEvaluator); break;
+    case tk::LessOrEqual: node = FArena->Make<TLessThanOrEqualNode>(FEvaluator); break;
+    default: node = FArena->Make<TGreaterThanOrEqualNode>(FEvaluator); break;
     }
     Advance();
     return node;
@@ -256,15 +272,15 @@ TExpressionNode* TkelExpressionParser::ParseRelationalOperator()
 
 TExpressionNode* TkelExpressionParser::ParseBooleanOperator()
 {
-    TExpressionNode* node = Current() == tk::And ? static_cast<TExpressionNode*>(rtl::New<TAndNode>(FEvaluator))
-                                                 : rtl::New<TOrNode>(FEvaluator);
+    TExpressionNode* node = Current() == tk::And ? static_cast<TExpressionNode*>(FArena->Make<TAndNode>(FEvaluator))
+                                                 : FArena->Make<TOrNode>(FEvaluator);
     Advance();
     return node;
 }
 
 TExpressionNode* TkelExpressionParser::ParseConditional()
 {
-    NodeHold hold(rtl::New<TConditionalNode>(FEvaluator));
+    NodeHold hold(FArena->Make<TConditionalNode>(FEvaluator));
     auto* node = rtl::As<TConditionalNode>(hold.get());
     auto addPair = [&] {
         NodeHold guard(ParseExpression());
@@ -280,7 +296,7 @@ TExpressionNode* TkelExpressionParser::ParseConditional()
     }
     if (Current() == tk::Else) {
         Advance();
-        NodeHold guard(rtl::New<TTrueNode>(FEvaluator));
+        NodeHold guard(FArena->Make<TTrueNode>(FEvaluator));
         NodeHold value(ParseExpression());
         node->Add(guard.release(), value.release());
     }
@@ -294,18 +310,30 @@ TExpressionNode* TkelExpressionParser::ParseFunction()
 {
     NodeHold hold;
     switch (Current()) {
-    case tk::Round: hold.reset(rtl::New<TRoundFunctionNode>(FEvaluator)); break;
-    case tk::RoundDown: hold.reset(rtl::New<TRoundDownFunctionNode>(FEvaluator)); break;
-    case tk::RoundUp: hold.reset(rtl::New<TRoundUpFunctionNode>(FEvaluator)); break;
-    default: hold.reset(rtl::New<TExistsFunctionNode>(FEvaluator)); break;
+    case tk::Round: hold.reset(FArena->Make<TRoundFunctionNode>(FEvaluator)); break;
+    case tk::RoundDown: hold.reset(FArena->Make<TRoundDownFunctionNode>(FEvaluator)); break;
+    case tk::RoundUp: hold.reset(FArena->Make<TRoundUpFunctionNode>(FEvaluator)); break;
+    default: hold.reset(FArena->Make<TExistsFunctionNode>(FEvaluator)); break;
     }
     auto* function = rtl::As<TFunctionNode>(hold.get());
     Advance();
-    auto* arguments = rtl::New<TkelList>(0, 2, true);
+    // The argument lists are kept between parses, one per level of functions
+    // inside functions' arguments, and left empty.
+    if (FArgumentLists.size() <= FFunctionDepth)
+        FArgumentLists.push_back(rtl::New<TkelList>(0, 2, true));
+    TkelList* arguments = FArgumentLists[FFunctionDepth];
+    ++FFunctionDepth;
     struct Release {
         TkelList* List;
-        ~Release() { List->Free(); }
-    } release{arguments};
+        size_t& Depth;
+        ~Release()
+        {
+            // From the last: the list keeps its array for the next function.
+            for (int32_t i = List->GetSize() - 1; i >= 0; --i)
+                List->RemoveElementAt(i);
+            --Depth;
+        }
+    } release{arguments, FFunctionDepth};
     auto parseArgument = [&](int32_t Index) {
         bool isPath = function->ArgumentTypes()[Index] == TReference;
         NodeHold argument(isPath ? ParsePath() : ParseExpression());
@@ -378,14 +406,14 @@ TExpressionPathNode* TkelExpressionParser::ParsePath()
         target->SetTree(tree);
         target->GetState(tree)->SetLocation(item->GetLocation());
     }
-    return rtl::New<TExpressionPathNode>(FEvaluator, target, item != nullptr, written, location);
+    return FArena->Make<TExpressionPathNode>(FEvaluator, target, item != nullptr, written, location);
 }
 
 TExpressionNode* TkelExpressionParser::ParseReference()
 {
     TExpressionPathNode* path = ParsePath();
     NodeHold hold(path);
-    TExpressionNode* reference = rtl::New<TExpressionReferenceNode>(FEvaluator, path);
+    TExpressionNode* reference = FArena->Make<TExpressionReferenceNode>(FEvaluator, path);
     hold.release();
     NodeHold held(reference);
     TkelExpressionState* state = FExpression->CurrentState();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TkelLog;
 class TkelExpression;
@@ -31,11 +32,14 @@ class TkelExpressionEvaluator;
 class TExpressionNode;
 class TExpressionPathNode;
 class TFunctionNode;
+class TExpressionNodeArena;
+class TkelList;
 
 class TkelExpressionParser : public rtl::TObject {
     RTL_DECLARE_CLASS(TkelExpressionParser)
 public:
     TkelExpressionParser();
+    ~TkelExpressionParser() override;
 
     // The root of Expression's parse tree, owned by the caller. Syntax errors
     // raise EInvalidExpression (992001), a text nested deeper than
@@ -81,6 +85,10 @@ private:
     TkelExpressionScanner* FScanner;
     kelExpressionScanner::TToken* FCurrentToken = nullptr;
     int32_t FNesting = 0;  // ParseExpression calls open on the stack
+    TExpressionNodeArena* FArena = nullptr;  // where the tree being parsed is made
+    kelExpressionScanner::TToken FToken;     // the current token's storage
+    std::vector<TkelList*> FArgumentLists;   // ParseFunction's, by FFunctionDepth
+    size_t FFunctionDepth = 0;
 };
 
 // The parser of the process: made on first use, freed when the library is finalised.

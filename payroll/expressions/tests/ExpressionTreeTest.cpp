@@ -831,3 +831,51 @@ TEST(ExpressionTreeLinks, ManyReadersStayLinkedThroughEdits)
     }
     live->Free();
 }
+
+// Links made with the public calls are pairs like the parser's: both states
+// show them, removing one takes both ways and makes the state that depended
+// parse again, and a state that goes takes every link to it along (the
+// sanitizers see a link left to a state that is gone). Two expressions of one
+// name at one location (equal states) keep their own links.
+TEST_F(ExpressionTree, LinksMadeThroughThePublicCallsArePairs)
+{
+    TkelExpression* a = Add("A", "1");
+    TkelExpression* b = Add("B", "2");
+    TkelExpression* c = Add("C", "Tree.A + 1");
+    EXPECT_EQ(Eval("C"), 2);
+    auto* other = rtl::New<TkelExpressionTree>("Tree");
+    auto* twin = rtl::New<TkelExpression>("A", "5");  // equal to A's state, not the same
+    other->AddExpressionItem(twin);
+    twin->SetTree(other);
+    TkelExpressionState* stateA = a->GetState(Tree);
+    b->SetTree(Tree);
+    TkelExpressionState* stateB = b->GetState(Tree);
+    stateB->AddDependency(stateA);
+    stateB->AddDependency(twin->GetState(other));
+    stateB->AddDependency(stateA);  // once only
+    stateB->AddDependency(nullptr);
+    EXPECT_EQ(stateA->Dependants()->ToString(), "Tree.B, Tree.C");
+    EXPECT_EQ(twin->GetState(other)->Dependants()->ToString(), "Tree.B");
+    EXPECT_EQ(stateB->Dependencies()->ToString(), "Tree.A, Tree.A");
+
+    stateB->RemoveDependency("Tree.A");  // one of the two (the first in the links' order), both ways
+    EXPECT_EQ(stateB->Dependencies()->ToString(), "Tree.A");
+    EXPECT_TRUE(stateB->NeedsParse());
+    const bool keptA = stateA->Dependants()->ToString() == "Tree.B, Tree.C";
+    EXPECT_EQ(twin->GetState(other)->Dependants()->ToString(), keptA ? "" : "Tree.B");
+    other->Free();  // the twin's state goes with its tree, and B's link to it
+    EXPECT_EQ(stateB->Dependencies()->ToString(), keptA ? "Tree.A" : "");
+
+    stateA->AddDependant(stateB);
+    EXPECT_EQ(stateB->Dependencies()->ToString(), "Tree.A");
+    EXPECT_EQ(Eval("C"), 2);
+    stateA->RemoveDependant("Tree.C");  // C reads A: it parses again and links again
+    EXPECT_EQ(stateA->Dependants()->ToString(), "Tree.B");
+    EXPECT_TRUE(c->GetState(Tree)->NeedsParse());
+    EXPECT_EQ(Eval("C"), 2);
+    EXPECT_EQ(stateA->Dependants()->ToString(), "Tree.B, Tree.C");
+
+    EXPECT_TRUE(Tree->RemoveByPath("A"));  // B's link goes with A's state
+    EXPECT_EQ(stateB->Dependencies()->ToString(), "");
+    EXPECT_THROW(Eval("C"), EInvalidExpressionReference);
+}

@@ -182,3 +182,36 @@ TEST_F(ExpressionParser, LongOperatorChainsAreNotNesting)
         EXPECT_EQ(e.OperandText, "True");
     }
 }
+
+// A parse tree's nodes share one arena. A node someone keeps (an item
+// reference of their own) outlives its tree and stays whole until they let it
+// go; the arena goes with the last node (the sanitizers see a node read after
+// its storage went, and an arena that never goes).
+TEST_F(ExpressionParser, ANodeKeptBeyondItsTreeStaysWhole)
+{
+    struct Case {
+        const char* text;
+        const char* kept;  // the shape of the kept node: the root's first operand
+    } cases[] = {
+        {"2 * (3 + 4)", "2"},
+        {"Round(1.5)", "1.5"},                  // the implicit second argument is made in the same arena
+        {"if 1 > 0 then 1 else 0 fi", "GreaterThan(1, 0)"},
+    };
+    for (const Case& c : cases) {
+        EvalText(c.text);
+        TExpressionNode* kept = Get("X")->CurrentState()->Root()->Child(0);
+        kept->_ItemAddRef();
+        EvalText("1 + 1");  // a new text: the old tree is freed
+        EXPECT_EQ(ShapeOf(kept), c.kept) << c.text;
+        EXPECT_FALSE(kept->Text().empty()) << c.text;
+        kept->Free();
+    }
+    // A text far larger than its arena's first block: the nodes take further
+    // blocks, and a syntax error at its end frees them all.
+    std::string text = "1";
+    for (int i = 0; i < 5000; ++i)
+        text += "+1";
+    EXPECT_EQ(EvalText(text), 5001);
+    EXPECT_THROW(EvalText(text + " +"), EInvalidExpression);
+    EXPECT_EQ(EvalText("(" + text + ") * 2"), 10002);
+}
