@@ -155,7 +155,7 @@ bool TkelOrderedSet::Add(rtl::TObject* obj)
 
 bool TkelOrderedSet::AddDeferred(rtl::TObject* obj)
 {
-    auto compare = [this, obj](int32_t i) { return TObjectToIkelOrderedItem(FElements[i])->CompareTo(obj); };
+    auto compare = [this, obj](int32_t i) { return CompareElements(FElements[i], obj); };
     const int32_t sorted = FTailStart >= 0 ? FTailStart : FSize;
     const SearchPosition main = SearchIn(0, sorted, compare);
     if (main.found)
@@ -193,9 +193,7 @@ void TkelOrderedSet::SettleOrder()
     thread_local std::vector<int32_t> places;
     tail.assign(FElements.begin() + FTailStart, FElements.begin() + FSize);
     places.resize(tail.size());
-    auto precedes = [](rtl::TObject* A, rtl::TObject* B) {
-        return TObjectToIkelOrderedItem(A)->CompareTo(B) == cmpSmaller;
-    };
+    auto precedes = [this](rtl::TObject* A, rtl::TObject* B) { return CompareElements(A, B) == cmpSmaller; };
     const auto begin = FElements.begin();
     auto from = begin;
     for (size_t i = 0; i < tail.size(); ++i) {
@@ -209,6 +207,26 @@ void TkelOrderedSet::SettleOrder()
         FElements[static_cast<size_t>(places[i]) + i] = tail[i];
     }
     FTailStart = -1;
+}
+
+TkelCompare TkelOrderedSet::CompareElements(rtl::TObject* Held, rtl::TObject* Obj)
+{
+    return TObjectToIkelOrderedItem(Held)->CompareTo(Obj);
+}
+
+// A name-ordered item's CompareTo is the byte order of the names (as the name
+// search relies on too), so the names are compared here without the copies
+// GetName makes.
+TkelCompare TkelNameOrderedSet::CompareElements(rtl::TObject* Held, rtl::TObject* Obj)
+{
+    TNameReader held(FNameAccess);
+    TNameReader other(FOtherAccess);
+    TkelCompare result = cmpEqual;
+    bool named = false;
+    held.With(Held, [&](std::string_view heldName) {
+        named = other.With(Obj, [&](std::string_view name) { result = CompareNames(heldName, name); });
+    });
+    return named ? result : TkelOrderedSet::CompareElements(Held, Obj);
 }
 
 std::string TkelNameOrderedSet::ToString()

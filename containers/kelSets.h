@@ -47,6 +47,10 @@ protected:
     virtual bool DefersInsertion() const { return false; }
     void SettleOrder() override;
     bool ReleasesInOrder() const override { return FTailStart >= 0; }
+    // The order of a held element and another object, as the held element's
+    // CompareTo answers it; what a deferred insertion and the merge of the
+    // tail compare with.
+    virtual TkelCompare CompareElements(rtl::TObject* Held, rtl::TObject* Obj);
     // The first element of the sorted tail, or -1 without one.
     int32_t TailStart() const { return FTailStart; }
 
@@ -83,6 +87,9 @@ protected:
     virtual bool NamesFixed() const { return false; }
     // Tree nodes add their children by name, in any order.
     bool DefersInsertion() const override { return true; }
+    // Name-ordered objects by their names, read without a copy where they
+    // offer IkelNameView; others by CompareTo.
+    TkelCompare CompareElements(rtl::TObject* Held, rtl::TObject* Obj) override;
 
 public:
     // Where the last element's class keeps its name interfaces (see TNameReader).
@@ -112,6 +119,7 @@ private:
     uint64_t FStaleChange = UINT64_MAX;    // the change the lookups below were counted from
     int32_t FStaleLookups = 0;
     TNameAccess FNameAccess;             // lookups since the index went out of date
+    TNameAccess FOtherAccess;            // the other object of CompareElements
 };
 
 // The container library's timing log, of the same shape as the logging

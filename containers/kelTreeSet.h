@@ -46,7 +46,7 @@ public:
     using Exception::Exception;
 };
 
-class TkelTreeItem : public TkelNameOrderedItem {
+class TkelTreeItem : public TkelNameOrderedItem, public virtual IkelNameView {
     RTL_DECLARE_CLASS(TkelTreeItem)
 public:
     // EInvalidTreeItem "Invalid item name" for an empty name or one with ".".
@@ -54,7 +54,8 @@ public:
     // Zero state for readers: no name, no object, no children.
     explicit TkelTreeItem(rtl::BareTag);
 
-    std::string GetName() override { return FName; }
+    std::string GetName() final { return FName; }
+    std::string_view NameView() override { return FName; }
 
     // ---- reading
     rtl::TObject* GetObject() const { return FObject; }
