@@ -327,6 +327,7 @@ TWagePeriod* NewMay()
 // Answers the number of tree items (to check and to keep).
 int64_t ReadAndBuild(TWagePeriod* Period, const std::string& Ids, const std::vector<std::string>& Names)
 {
+    TAlgStatementCache prepared(DefaultDatabaseName);
     Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, Ids, false, false));
     {
         Owned<TkelNameOrderedSet> calculation(TTaxEmployeeDataReader::ReadCalculationData());
