@@ -643,6 +643,7 @@ void TFbConnection::DropCachedStatements()
 {
     FCachedByText.clear();
     FCachedStatements.clear();
+    FStatementTextsSeen.clear();
 }
 
 std::unique_ptr<fb::Statement> TFbConnection::TakeCachedStatement(const std::string& Sql)
@@ -661,6 +662,10 @@ void TFbConnection::KeepStatement(std::unique_ptr<fb::Statement>& Statement)
     if (!Statement || FStatementCacheOpens == 0 || !Connected() || !Statement->HasCursor() ||
         Statement->CursorOpen() || FCachedByText.count(Statement->Sql()) > 0)
         return;
+    if (FStatementTextsSeen.size() >= StatementCacheLimit * 64)
+        FStatementTextsSeen.clear();
+    if (FStatementTextsSeen.insert(std::hash<std::string>()(Statement->Sql())).second)
+        return;  // the first time: kept when the text comes again
     const std::string sql = Statement->Sql();
     FCachedStatements.push_front(std::move(Statement));
     FCachedByText.emplace(sql, FCachedStatements.begin());

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rtl {
@@ -147,7 +148,9 @@ public:
     // dataset that prepares the same text takes the kept statement instead of
     // preparing it again. At most StatementCacheLimit statements are kept, the
     // least recently used go first; all go when the last open is closed and
-    // when the connection closes. A kept statement keeps its tables in use:
+    // when the connection closes. Only a text that was prepared before while
+    // the cache is open is kept: a statement that runs once (it names one
+    // employee, say) is let go at once, as without the cache. A kept statement keeps its tables in use:
     // change no table while the cache is open.
     void OpenStatementCache();
     void CloseStatementCache();
@@ -209,6 +212,9 @@ private:
     // The kept statements, the most recently kept first, and where each text is.
     std::list<std::unique_ptr<fb::Statement>> FCachedStatements;
     std::unordered_map<std::string, std::list<std::unique_ptr<fb::Statement>>::iterator> FCachedByText;
+    // The texts let go while the cache is open (their hashes; at most
+    // StatementCacheLimit * 64, then the record starts anew).
+    std::unordered_set<size_t> FStatementTextsSeen;
 };
 
 class TFbTransaction : public rtl::TComponent {

@@ -1221,21 +1221,26 @@ TEST_F(FbTest, KeptStatementsAreUsedAgainWhileTheCacheIsOpen)
     {
         TFbStatementCache cache(connection.get());
         const std::string text = "select NAME from PERSON where ID = :ID";
+        // The first time a text is let go it is not kept (most run once); the
+        // second time it is, and from then on it is used again.
         struct Case {
             int Id;
             const char* Name;
+            int64_t Prepared;  // by this open
+            size_t Kept;       // after it
         };
-        const int64_t prepared = connection->StatementsPrepared();
-        for (const Case& c : {Case{1, "Anna"}, Case{2, "Bram"}, Case{3, "Cees"}, Case{1, "Anna"}}) {
+        for (const Case& c : {Case{1, "Anna", 1, 0}, Case{2, "Bram", 1, 1}, Case{3, "Cees", 0, 1},
+                              Case{1, "Anna", 0, 1}}) {
+            const int64_t prepared = connection->StatementsPrepared();
             auto q = Query(text);
             q->ParamByName("ID")->SetAsInteger(c.Id);
             q->Open();
             ASSERT_FALSE(q->Eof());
             EXPECT_EQ(q->FieldByName("NAME")->AsString(), c.Name);
-            EXPECT_EQ(connection->CachedStatements(), 1u) << "all rows read: the statement is given back";
+            EXPECT_EQ(connection->StatementsPrepared() - prepared, c.Prepared) << c.Id;
+            EXPECT_EQ(connection->CachedStatements(), c.Kept) << "all rows read: the statement is let go";
             q->Close();
         }
-        EXPECT_EQ(connection->StatementsPrepared(), prepared + 1) << "prepared once, used four times";
         // A kept statement reads in the transaction that is active now.
         connection->StartTransaction();
         connection->ExecSQL("insert into PERSON (ID, NAME) values (4, 'Dirk')");
@@ -1279,11 +1284,13 @@ TEST_F(FbTest, KeptStatementsAreUsedAgainWhileTheCacheIsOpen)
         connection->Commit();
         EXPECT_EQ(connection->CachedStatements(), 1u);
         const int64_t again = connection->StatementsPrepared();
-        half->Open();  // prepared afresh, read to the end
-        EXPECT_EQ(connection->StatementsPrepared(), again + 1);
-        for (; !half->Eof(); half->Next()) {
+        for (int i = 0; i < 2; ++i) {
+            half->Open();  // prepared afresh, read to the end
+            for (; !half->Eof(); half->Next()) {
+            }
+            half->Close();
         }
-        half->Close();
+        EXPECT_EQ(connection->StatementsPrepared(), again + 2);
         EXPECT_EQ(connection->CachedStatements(), 2u);
         {
             TFbStatementCache nested(connection.get());
@@ -1300,9 +1307,11 @@ TEST_F(FbTest, TheStatementCacheKeepsTheMostRecentlyUsedUpToItsLimit)
 {
     TFbStatementCache cache(connection.get());
     const size_t texts = TFbConnection::StatementCacheLimit + 5;
-    for (size_t i = 0; i < texts; ++i)
-        EXPECT_EQ(Scalar("select " + std::to_string(i) + " from RDB$DATABASE").AsInt64(), int64_t(i));
-    EXPECT_EQ(connection->CachedStatements(), TFbConnection::StatementCacheLimit);
+    for (int pass = 0; pass < 2; ++pass) {  // kept the second time
+        for (size_t i = 0; i < texts; ++i)
+            EXPECT_EQ(Scalar("select " + std::to_string(i) + " from RDB$DATABASE").AsInt64(), int64_t(i));
+        EXPECT_EQ(connection->CachedStatements(), pass == 0 ? 0u : TFbConnection::StatementCacheLimit);
+    }
     // The newest is kept, the oldest went.
     const int64_t prepared = connection->StatementsPrepared();
     EXPECT_EQ(Scalar("select " + std::to_string(texts - 1) + " from RDB$DATABASE").AsInt64(), int64_t(texts - 1));
