@@ -92,6 +92,19 @@ TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName)
     return query;
 }
 
+TAlgStatementCache::TAlgStatementCache(const std::string& DatabaseName)
+    : FConnection(FindKvConnection(DatabaseName))
+{
+    if (FConnection)
+        FConnection->OpenStatementCache();
+}
+
+TAlgStatementCache::~TAlgStatementCache()
+{
+    if (FConnection)
+        FConnection->CloseStatementCache();
+}
+
 int32_t AlgGeneratorValue(int32_t Kind, const std::string& DatabaseName, const std::string& GeneratorName,
                           int32_t Increment)
 {

@@ -33,6 +33,22 @@ void SetDatabaseCredentials(const TDatabaseCredentials& Credentials);
 // A new query without owner bound to DatabaseName; the caller frees it.
 TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName);
 
+// Opens the statement cache of the connection registered as DatabaseName for
+// the scope's life: a run that reads the same selects for one employee after
+// the other keeps them prepared (see TFbConnection::OpenStatementCache). No
+// connection of that name: nothing is kept. The connection must outlive the
+// scope.
+class TAlgStatementCache {
+public:
+    explicit TAlgStatementCache(const std::string& DatabaseName);
+    ~TAlgStatementCache();
+    TAlgStatementCache(const TAlgStatementCache&) = delete;
+    TAlgStatementCache& operator=(const TAlgStatementCache&) = delete;
+
+private:
+    TUniKvConnection* FConnection;
+};
+
 // Kind 0: the generator's next value (GEN_ID with Increment) on DatabaseName; the
 // generator must be an identifier that the catalogue knows, else EDatabaseError
 // "Unknown generator 'X'". Kind 1 (a stored procedure of another database server)

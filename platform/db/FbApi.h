@@ -105,6 +105,7 @@ public:
     void Execute(isc_tr_handle* tr);
     bool Fetch();
     void CloseCursor();
+    bool CursorOpen() const { return cursorOpen_ || singleton_; }
     // Rows inserted, changed or deleted by the last execution.
     int64_t RowsAffected();
     // The warning of the last call ("" when none).

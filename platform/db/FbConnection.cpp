@@ -298,6 +298,7 @@ void TFbConnection::Disconnect()
     const std::vector<TFbCustomDataSet*> dataSets = FDataSets;
     for (TFbCustomDataSet* dataSet : dataSets)
         dataSet->ConnectionClosing();
+    DropCachedStatements();
     if (FOwnsHandle) {
         fb::Status st;
         if (isc_detach_database(&st, &FHandle) != 0 && !failure && !fb::ConnectionLost(st.v)) {
@@ -626,6 +627,63 @@ void TFbTransaction::CloseWithDefaultAction()
 }
 
 // ---------------------------------------------------------------- TFbStatementScope
+
+void TFbConnection::OpenStatementCache()
+{
+    ++FStatementCacheOpens;
+}
+
+void TFbConnection::CloseStatementCache()
+{
+    if (FStatementCacheOpens > 0 && --FStatementCacheOpens == 0)
+        DropCachedStatements();
+}
+
+void TFbConnection::DropCachedStatements()
+{
+    FCachedByText.clear();
+    FCachedStatements.clear();
+    FStatementTextsSeen.clear();
+}
+
+std::unique_ptr<fb::Statement> TFbConnection::TakeCachedStatement(const std::string& Sql)
+{
+    auto found = FCachedByText.find(Sql);
+    if (found == FCachedByText.end())
+        return nullptr;
+    std::unique_ptr<fb::Statement> statement = std::move(*found->second);
+    FCachedStatements.erase(found->second);
+    FCachedByText.erase(found);
+    return statement;
+}
+
+void TFbConnection::KeepStatement(std::unique_ptr<fb::Statement>& Statement)
+{
+    if (!Statement || FStatementCacheOpens == 0 || !Connected() || !Statement->HasCursor() ||
+        Statement->CursorOpen() || FCachedByText.count(Statement->Sql()) > 0)
+        return;
+    if (FStatementTextsSeen.size() >= StatementCacheLimit * 64)
+        FStatementTextsSeen.clear();
+    if (FStatementTextsSeen.insert(std::hash<std::string>()(Statement->Sql())).second)
+        return;  // the first time: kept when the text comes again
+    const std::string sql = Statement->Sql();
+    FCachedStatements.push_front(std::move(Statement));
+    FCachedByText.emplace(sql, FCachedStatements.begin());
+    if (FCachedStatements.size() > StatementCacheLimit) {
+        FCachedByText.erase(FCachedStatements.back()->Sql());
+        FCachedStatements.pop_back();
+    }
+}
+
+TFbStatementCache::TFbStatementCache(TFbConnection* Connection) : FConnection(Connection)
+{
+    FConnection->OpenStatementCache();
+}
+
+TFbStatementCache::~TFbStatementCache()
+{
+    FConnection->CloseStatementCache();
+}
 
 TFbStatementScope::TFbStatementScope(TFbConnection* Connection, TFbTransaction* Transaction)
     : FConnection(Connection), FTransaction(Connection->TransactionFor(Transaction))

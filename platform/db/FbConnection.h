@@ -22,8 +22,13 @@
 
 #include "Component.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rtl {
@@ -31,6 +36,10 @@ class TStrings;
 }
 
 namespace db {
+
+namespace fb {
+class Statement;
+}
 
 class TFbTransaction;
 class TFbCustomDataSet;
@@ -133,11 +142,39 @@ public:
     // The server's version text through the services API.
     std::string ServerVersion();
 
+    // The statement cache, for work that runs the same selects over and over
+    // (one employee after the other). While it is open (opens nest), a select
+    // that a dataset of this connection lets go is kept by its text, and a
+    // dataset that prepares the same text takes the kept statement instead of
+    // preparing it again. At most StatementCacheLimit statements are kept, the
+    // least recently used go first; all go when the last open is closed and
+    // when the connection closes. Only a text that was prepared before while
+    // the cache is open is kept: a statement that runs once (it names one
+    // employee, say) is let go at once, as without the cache. A kept statement keeps its tables in use:
+    // change no table while the cache is open.
+    void OpenStatementCache();
+    void CloseStatementCache();
+    bool StatementCacheOpen() const { return FStatementCacheOpens > 0; }
+    size_t CachedStatements() const { return FCachedStatements.size(); }
+    // How many statements datasets of this connection have prepared (a kept
+    // statement taken again is not prepared).
+    int64_t StatementsPrepared() const { return FStatementsPrepared; }
+    static constexpr size_t StatementCacheLimit = 128;
+
     rtl::TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
 private:
     friend class TFbTransaction;
     friend class TFbCustomDataSet;
+
+    // A kept statement with the text Sql, taken out of the cache (null when
+    // none is kept).
+    std::unique_ptr<fb::Statement> TakeCachedStatement(const std::string& Sql);
+    // Keeps a select without an open cursor while the cache is open; else, or
+    // when one of the same text is kept already, the statement stays with the
+    // caller (who drops it).
+    void KeepStatement(std::unique_ptr<fb::Statement>& Statement);
+    void DropCachedStatements();
     friend class TFbStatementScope;
 
     void CheckDisconnected() const;
@@ -170,6 +207,14 @@ private:
     TFbTransaction* FDefaultTransaction = nullptr;
     std::vector<TFbCustomDataSet*> FDataSets;
     std::vector<TFbTransaction*> FTransactions;
+    int32_t FStatementCacheOpens = 0;
+    int64_t FStatementsPrepared = 0;
+    // The kept statements, the most recently kept first, and where each text is.
+    std::list<std::unique_ptr<fb::Statement>> FCachedStatements;
+    std::unordered_map<std::string, std::list<std::unique_ptr<fb::Statement>>::iterator> FCachedByText;
+    // The texts let go while the cache is open (their hashes; at most
+    // StatementCacheLimit * 64, then the record starts anew).
+    std::unordered_set<size_t> FStatementTextsSeen;
 };
 
 class TFbTransaction : public rtl::TComponent {
@@ -243,6 +288,18 @@ private:
     TFbConnection* FConnection;
     TFbTransaction* FTransaction;
     bool FOwn = false;
+};
+
+// Opens the connection's statement cache for the scope's life.
+class TFbStatementCache {
+public:
+    explicit TFbStatementCache(TFbConnection* Connection);
+    ~TFbStatementCache();
+    TFbStatementCache(const TFbStatementCache&) = delete;
+    TFbStatementCache& operator=(const TFbStatementCache&) = delete;
+
+private:
+    TFbConnection* FConnection;
 };
 
 }  // namespace db

@@ -170,6 +170,7 @@ void TFbCustomDataSet::SetTransaction(TFbTransaction* Value)
 void TFbCustomDataSet::Notification(rtl::TComponent* AComponent, rtl::TOperation Operation)
 {
     if (Operation == rtl::opRemove && AComponent == FTransaction) {
+        FOpenScope.reset();
         FCursorScope.reset();
         FTransaction = nullptr;
     }
@@ -245,7 +246,10 @@ void TFbCustomDataSet::RethrowNamed() const
 
 void TFbCustomDataSet::DropStatement()
 {
+    FOpenScope.reset();
     FCursorScope.reset();
+    if (FConnection)
+        FConnection->KeepStatement(FStatement);  // while the connection's statement cache is open
     FStatement.reset();
     FPrepared = false;
 }
@@ -256,10 +260,18 @@ void TFbCustomDataSet::PrepareIn(TFbStatementScope& Scope)
         return;
     std::string text = SelectText();
     FParsed = FParamCheck ? ParseSqlParams(text) : TParsedSql{text, {}};
+    if (FConnection->StatementCacheOpen()) {
+        FStatement = FConnection->TakeCachedStatement(FParsed.Text);
+        if (FStatement) {
+            FWarning.clear();
+            return;
+        }
+    }
     auto statement = std::make_unique<fb::Statement>(Scope.DbHandle(),
                                                      static_cast<unsigned short>(FConnection->SQLDialect()));
     statement->Prepare(Scope.TrHandle(), FParsed.Text);
     FWarning = statement->Warning();
+    ++FConnection->FStatementsPrepared;
     FStatement = std::move(statement);
 }
 
@@ -324,9 +336,14 @@ void TFbCustomDataSet::InternalInitFieldDefs()
 try {
     CheckConnection();
     HookScope hooks;
-    TFbStatementScope scope(FConnection, FTransaction);
-    PrepareIn(scope);
-    scope.Done();
+    auto scope = std::make_unique<TFbStatementScope>(FConnection, FTransaction);
+    PrepareIn(*scope);
+    // An open goes on to read the rows: a transaction of the scope's own serves
+    // for both (one transaction per statement, not two).
+    if (scope->Own() && State() == TDataSetState::dsOpening)
+        FOpenScope = std::move(scope);
+    else
+        scope->Done();
     FieldDefs()->Clear();
     fb::Sqlda& out = FStatement->Out();
     for (int i = 0; i < out.Count(); ++i) {
@@ -398,7 +415,9 @@ void TFbCustomDataSet::InternalLoadRecords()
 try {
     CheckConnection();
     HookScope hooks;
-    auto scope = std::make_unique<TFbStatementScope>(FConnection, FTransaction);
+    std::unique_ptr<TFbStatementScope> scope = std::move(FOpenScope);
+    if (!scope)
+        scope = std::make_unique<TFbStatementScope>(FConnection, FTransaction);
     PrepareIn(*scope);
     BindParams(*scope);
     FStatement->Execute(scope->TrHandle());
@@ -464,6 +483,7 @@ void TFbCustomDataSet::FinishCursor()
 
 void TFbCustomDataSet::InternalClose()
 {
+    FOpenScope.reset();
     FCursorScope.reset();  // an unfinished cursor: its own transaction only read
     if (!FPrepared)
         DropStatement();

@@ -182,6 +182,9 @@ private:
     std::unique_ptr<fb::Statement> FStatement;
     // While a cursor is open: its transaction scope and where each column goes.
     std::unique_ptr<TFbStatementScope> FCursorScope;
+    // From the preparation of an open to the reading of its rows: the
+    // transaction of its own that both run in.
+    std::unique_ptr<TFbStatementScope> FOpenScope;
     std::vector<int> FColumnSlots;
     std::vector<const TField*> FColumnFields;
     TParsedSql FParsed;

@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 RTL_IMPLEMENT_CLASS(ETaxOptionsException, rtl::Exception)
 RTL_IMPLEMENT_CLASS(TTaxOptionsSettingsContext, TkelNonReferenceCountedInterfacedObject)
@@ -247,7 +248,20 @@ TTaxCarFigures TTaxOptions::CarFigures(TkelOrderedSet* Cars, int32_t PeriodType)
     return figures;
 }
 
-int32_t TTaxOptions::ReadPeriodTypeOfFirstWagePeriod()
+namespace {
+
+struct TKeptPeriodType {
+    int32_t Scopes = 0;
+    std::optional<int32_t> Value;
+};
+
+TKeptPeriodType& KeptPeriodType()
+{
+    thread_local TKeptPeriodType kept;
+    return kept;
+}
+
+int32_t ReadPeriodTypeOfWagePeriodOne()
 {
     rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     sets->Add(TWagePeriodDataReader().Read("1"));
@@ -257,6 +271,30 @@ int32_t TTaxOptions::ReadPeriodTypeOfFirstWagePeriod()
     auto* type = attributes ? dynamic_cast<TkelExpression*>(attributes->GetByLocation("Attributes.PeriodType"))
                             : nullptr;
     return type ? rtl::StrToInt(type->ExpressionText()) : 0;
+}
+
+}  // namespace
+
+int32_t TTaxOptions::ReadPeriodTypeOfFirstWagePeriod()
+{
+    TKeptPeriodType& kept = KeptPeriodType();
+    if (kept.Scopes == 0)
+        return ReadPeriodTypeOfWagePeriodOne();
+    if (!kept.Value)
+        kept.Value = ReadPeriodTypeOfWagePeriodOne();
+    return *kept.Value;
+}
+
+TTaxOptions::TPeriodTypeScope::TPeriodTypeScope()
+{
+    ++KeptPeriodType().Scopes;
+}
+
+TTaxOptions::TPeriodTypeScope::~TPeriodTypeScope()
+{
+    TKeptPeriodType& kept = KeptPeriodType();
+    if (--kept.Scopes == 0)
+        kept.Value.reset();
 }
 
 TkelExpressionTree* TTaxOptions::CreateSettingsTree()

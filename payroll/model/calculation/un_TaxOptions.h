@@ -214,6 +214,17 @@ public:
     // the wage period reader and the dataset reader; 0 when the period or the
     // attribute is missing; EConvertError for a type that is no integer.
     static int32_t ReadPeriodTypeOfFirstWagePeriod();
+    // While one is open on the thread (they nest), the period type of wage
+    // period 1 is read once, when it is first needed, and kept until the
+    // outermost closes: a run that builds the trees of many employees reads it
+    // once. A read that fails keeps nothing.
+    class TPeriodTypeScope {
+    public:
+        TPeriodTypeScope();
+        ~TPeriodTypeScope();
+        TPeriodTypeScope(const TPeriodTypeScope&) = delete;
+        TPeriodTypeScope& operator=(const TPeriodTypeScope&) = delete;
+    };
 
     void RelationalReadObject(TkelRelationalSerializationReader* Reader) override;
     void RelationalDefineObject(TkelRelationalSerializationWriter* Writer) override;

@@ -1183,3 +1183,145 @@ TEST_F(FbTest, UniDirectionalReadsRowsOnDemand)
     EXPECT_TRUE(connection->InTransaction());
     connection->Commit();
 }
+
+// ---------------------------------------------------------------- one transaction per open, kept statements
+
+TEST_F(FbTest, AnOpenWithoutTransactionRunsInOneTransactionOfItsOwn)
+{
+    // The statement reads the number of the transaction it runs in: with one
+    // transaction per open the numbers of two opens follow each other (a
+    // preparation in a transaction of its own would take a number between).
+    const int64_t first = Scalar("select CURRENT_TRANSACTION from RDB$DATABASE").AsInt64();
+    const int64_t second = Scalar("select CURRENT_TRANSACTION from RDB$DATABASE").AsInt64();
+    EXPECT_EQ(second - first, 1);
+    EXPECT_FALSE(connection->InTransaction());
+
+    // A statement that fails while its rows are read leaves no transaction.
+    auto failing = Query("select 1 / (ID - ID) from PERSON");
+    EXPECT_THROW(failing->Open(), EFbError);
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_FALSE(failing->Active());
+    // A parameter that the statement cannot take: nothing is read, nothing stays open.
+    auto unbound = Query("select NAME from PERSON where ID = :ID");
+    unbound->ParamByName("ID")->SetAsString("not a number");
+    EXPECT_ANY_THROW(unbound->Open());
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(Scalar("select count(*) from PERSON").AsInt64(), 3);
+
+    // Inside the caller's transaction an open joins it.
+    connection->StartTransaction();
+    const int64_t inside = Scalar("select CURRENT_TRANSACTION from RDB$DATABASE").AsInt64();
+    EXPECT_EQ(Scalar("select CURRENT_TRANSACTION from RDB$DATABASE").AsInt64(), inside);
+    connection->Commit();
+}
+
+TEST_F(FbTest, KeptStatementsAreUsedAgainWhileTheCacheIsOpen)
+{
+    EXPECT_FALSE(connection->StatementCacheOpen());
+    {
+        TFbStatementCache cache(connection.get());
+        const std::string text = "select NAME from PERSON where ID = :ID";
+        // The first time a text is let go it is not kept (most run once); the
+        // second time it is, and from then on it is used again.
+        struct Case {
+            int Id;
+            const char* Name;
+            int64_t Prepared;  // by this open
+            size_t Kept;       // after it
+        };
+        for (const Case& c : {Case{1, "Anna", 1, 0}, Case{2, "Bram", 1, 1}, Case{3, "Cees", 0, 1},
+                              Case{1, "Anna", 0, 1}}) {
+            const int64_t prepared = connection->StatementsPrepared();
+            auto q = Query(text);
+            q->ParamByName("ID")->SetAsInteger(c.Id);
+            q->Open();
+            ASSERT_FALSE(q->Eof());
+            EXPECT_EQ(q->FieldByName("NAME")->AsString(), c.Name);
+            EXPECT_EQ(connection->StatementsPrepared() - prepared, c.Prepared) << c.Id;
+            EXPECT_EQ(connection->CachedStatements(), c.Kept) << "all rows read: the statement is let go";
+            q->Close();
+        }
+        // A kept statement reads in the transaction that is active now.
+        connection->StartTransaction();
+        connection->ExecSQL("insert into PERSON (ID, NAME) values (4, 'Dirk')");
+        auto q = Query(text);
+        q->ParamByName("ID")->SetAsInteger(4);
+        q->Open();
+        EXPECT_EQ(q->FieldByName("NAME")->AsString(), "Dirk");
+        q->Close();
+        connection->Rollback();
+        q->Open();
+        EXPECT_TRUE(q->IsEmpty());
+        q->Close();
+
+        // Two queries of one text open at once: the second prepares its own.
+        auto a = Query(text);
+        auto b = Query(text);
+        a->ParamByName("ID")->SetAsInteger(1);
+        b->ParamByName("ID")->SetAsInteger(2);
+        a->SetUniDirectional(true);
+        b->SetUniDirectional(true);
+        const int64_t before = connection->StatementsPrepared();
+        connection->StartTransaction();
+        a->Open();
+        b->Open();
+        EXPECT_EQ(connection->StatementsPrepared(), before + 1);
+        EXPECT_EQ(a->FieldByName("NAME")->AsString(), "Anna");
+        EXPECT_EQ(b->FieldByName("NAME")->AsString(), "Bram");
+        a->Next();
+        b->Next();
+        EXPECT_TRUE(a->Eof() && b->Eof());
+        connection->Commit();
+        EXPECT_EQ(connection->CachedStatements(), 1u);
+
+        // Writes are not kept; a cursor left open is not kept either.
+        Query("update PERSON set CODE = 'X' where ID = 3")->ExecSQL();
+        auto half = Query("select ID from CHILD order by ID");
+        half->SetUniDirectional(true);
+        connection->StartTransaction();
+        half->Open();
+        half->Close();
+        connection->Commit();
+        EXPECT_EQ(connection->CachedStatements(), 1u);
+        const int64_t again = connection->StatementsPrepared();
+        for (int i = 0; i < 2; ++i) {
+            half->Open();  // prepared afresh, read to the end
+            for (; !half->Eof(); half->Next()) {
+            }
+            half->Close();
+        }
+        EXPECT_EQ(connection->StatementsPrepared(), again + 2);
+        EXPECT_EQ(connection->CachedStatements(), 2u);
+        {
+            TFbStatementCache nested(connection.get());
+        }
+        EXPECT_EQ(connection->CachedStatements(), 2u) << "only the last close lets the statements go";
+    }
+    EXPECT_FALSE(connection->StatementCacheOpen());
+    EXPECT_EQ(connection->CachedStatements(), 0u);
+    // A table that a kept statement read can be changed once the cache is closed.
+    connection->ExecuteDirect("drop table CHILD");
+}
+
+TEST_F(FbTest, TheStatementCacheKeepsTheMostRecentlyUsedUpToItsLimit)
+{
+    TFbStatementCache cache(connection.get());
+    const size_t texts = TFbConnection::StatementCacheLimit + 5;
+    for (int pass = 0; pass < 2; ++pass) {  // kept the second time
+        for (size_t i = 0; i < texts; ++i)
+            EXPECT_EQ(Scalar("select " + std::to_string(i) + " from RDB$DATABASE").AsInt64(), int64_t(i));
+        EXPECT_EQ(connection->CachedStatements(), pass == 0 ? 0u : TFbConnection::StatementCacheLimit);
+    }
+    // The newest is kept, the oldest went.
+    const int64_t prepared = connection->StatementsPrepared();
+    EXPECT_EQ(Scalar("select " + std::to_string(texts - 1) + " from RDB$DATABASE").AsInt64(), int64_t(texts - 1));
+    EXPECT_EQ(connection->StatementsPrepared(), prepared);
+    EXPECT_EQ(Scalar("select 0 from RDB$DATABASE").AsInt64(), 0);
+    EXPECT_EQ(connection->StatementsPrepared(), prepared + 1);
+    EXPECT_EQ(connection->CachedStatements(), TFbConnection::StatementCacheLimit);
+    // Closing the connection lets every kept statement go; a new attachment reads on.
+    connection->Disconnect();
+    EXPECT_EQ(connection->CachedStatements(), 0u);
+    connection->Connect();
+    EXPECT_EQ(Scalar("select NAME from PERSON where ID = 2").AsString(), "Bram");
+}

@@ -287,6 +287,31 @@ TEST_F(TaxOptionsDatabase, ThePeriodTypeOfWagePeriodOne)
     EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 0);
 }
 
+// Inside a scope the type is read once and kept; the outermost scope's end
+// lets it go, and a read that fails keeps nothing.
+TEST_F(TaxOptionsDatabase, ThePeriodTypeIsReadOncePerScope)
+{
+    Owned<TkelExpressionTree> attributes(rtl::New<TkelExpressionTree>("Attributes"));
+    attributes->AddExpression("PeriodType", "Month");
+    {
+        TTaxOptions::TPeriodTypeScope run;
+        EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 4);
+        StoreBlob("update TBL_WAGE_PERIODS set WP_ATTRIBUTES = :B where WP_ID = 1", attributes.Get(), "Attributes");
+        {
+            TTaxOptions::TPeriodTypeScope nested;
+            EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 4);
+        }
+        EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 4);
+    }
+    EXPECT_THROW(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), rtl::EConvertError);
+    {
+        TTaxOptions::TPeriodTypeScope run;
+        EXPECT_THROW(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), rtl::EConvertError);
+        FDatabase.RunSql("delete from TBL_WAGE_PERIODS where WP_ID = 1;");
+        EXPECT_EQ(TTaxOptions::ReadPeriodTypeOfFirstWagePeriod(), 0);
+    }
+}
+
 TEST_F(TaxOptionsDatabase, TheStoreCanLeaveTheTableSupplementsOut)
 {
     EXPECT_EQ(SupplementCodes(Read().Get()), (std::vector<int32_t>{-1, 2, 4}));
