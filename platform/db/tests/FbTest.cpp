@@ -81,6 +81,13 @@ protected:
         return q;
     }
 
+    Owned<TFbQuery> ForwardOnly(const std::string& sql)
+    {
+        auto q = Query(sql);
+        q->SetUniDirectional(true);
+        return q;
+    }
+
     Variant Scalar(const std::string& sql)
     {
         auto q = Query(sql);
@@ -1233,10 +1240,8 @@ TEST_F(FbTest, UniDirectionalCursorsOutsideATransactionEachKeepTheirOwn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.First) + " / " + c.Second);
-        auto first = Query(c.First);
-        auto second = Query(c.Second);
-        first->SetUniDirectional(true);
-        second->SetUniDirectional(true);
+        auto first = ForwardOnly(c.First);
+        auto second = ForwardOnly(c.Second);
         first->Open();
         second->Open();
         EXPECT_FALSE(connection->InTransaction());
@@ -1247,10 +1252,8 @@ TEST_F(FbTest, UniDirectionalCursorsOutsideATransactionEachKeepTheirOwn)
     }
 
     // The caller's transaction neither ends the cursors' nor is ended by them.
-    auto a = Query("select ID from PERSON order by ID");
-    auto b = Query("select ID from CHILD order by ID");
-    a->SetUniDirectional(true);
-    b->SetUniDirectional(true);
+    auto a = ForwardOnly("select ID from PERSON order by ID");
+    auto b = ForwardOnly("select ID from CHILD order by ID");
     a->Open();
     connection->StartTransaction();
     connection->ExecSQL("insert into CHILD values (13, 2, 'Bram 2nd')");
@@ -1278,10 +1281,8 @@ TEST_F(FbTest, UniDirectionalCursorsInTheCallersTransactionJoinIt)
 {
     connection->StartTransaction();
     connection->ExecSQL("insert into CHILD values (13, 2, 'Bram 2nd')");
-    auto a = Query("select ID from PERSON order by ID");
-    auto b = Query("select ID from CHILD order by ID");
-    a->SetUniDirectional(true);
-    b->SetUniDirectional(true);
+    auto a = ForwardOnly("select ID from PERSON order by ID");
+    auto b = ForwardOnly("select ID from CHILD order by ID");
     a->Open();
     b->Open();
     EXPECT_EQ(ReadInterleaved({a.get(), b.get()}),
@@ -1296,10 +1297,8 @@ TEST_F(FbTest, UniDirectionalCursorsInTheCallersTransactionJoinIt)
 TEST_F(FbTest, AFailingFetchClosesTheCursorAndRollsBackItsTransaction)
 {
     // The second row divides by zero.
-    auto failing = Query("select 1 / (ID - 2) from PERSON order by ID");
-    auto other = Query("select ID from CHILD order by ID");
-    failing->SetUniDirectional(true);
-    other->SetUniDirectional(true);
+    auto failing = ForwardOnly("select 1 / (ID - 2) from PERSON order by ID");
+    auto other = ForwardOnly("select ID from CHILD order by ID");
     other->Open();
     failing->Open();
     EXPECT_EQ(failing->Fields()->Fields(0)->AsInteger(), -1);
