@@ -1277,6 +1277,33 @@ TEST_F(FbTest, UniDirectionalCursorsOutsideATransactionEachKeepTheirOwn)
     EXPECT_EQ(OpenTransactions(), 0);
 }
 
+TEST_F(FbTest, APreparedCursorClosedHalfWayOpensAgain)
+{
+    // A prepared statement outlives its dataset's close; its cursor went with
+    // the transaction it read in, and the next open ran into "Attempt to
+    // reclose a closed cursor".
+    for (bool forwardOnly : {true, false}) {
+        SCOPED_TRACE(forwardOnly);
+        auto q = Query("select ID from CHILD order by ID");
+        q->SetUniDirectional(forwardOnly);
+        q->Prepare();
+        q->Open();
+        q->Close();
+        q->Open();
+        EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 10);
+        q->Next();
+        q->Close();
+        connection->StartTransaction();
+        q->Open();
+        q->Close();
+        connection->Commit();
+        q->Open();
+        EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 10);
+        q->Close();
+        EXPECT_EQ(OpenTransactions(), 0);
+    }
+}
+
 TEST_F(FbTest, UniDirectionalCursorsInTheCallersTransactionJoinIt)
 {
     connection->StartTransaction();
