@@ -489,24 +489,25 @@ bool Statement::Fetch()
     return true;
 }
 
-void Statement::CloseCursor()
+ISC_STATUS Statement::FreeCursor(Status& st)
 {
     singleton_ = false;
     if (!cursorOpen_)
-        return;
+        return 0;
     cursorOpen_ = false;
+    return isc_dsql_free_statement(&st, &handle_, DSQL_close);
+}
+
+void Statement::CloseCursor()
+{
     Status st;
-    Check(isc_dsql_free_statement(&st, &handle_, DSQL_close), st.v, sql_);
+    Check(FreeCursor(st), st.v, sql_);
 }
 
 void Statement::DropCursor()
 {
-    singleton_ = false;
-    if (!cursorOpen_)
-        return;
-    cursorOpen_ = false;
     Status st;
-    isc_dsql_free_statement(&st, &handle_, DSQL_close);
+    FreeCursor(st);  // refused: the cursor is gone already
 }
 
 int64_t Statement::RowsAffected()

@@ -116,6 +116,9 @@ public:
     const std::string& Warning() const { return warning_; }
 
 private:
+    // Closes an open cursor; answers the engine's result.
+    ISC_STATUS FreeCursor(Status& st);
+
     isc_db_handle* db_;
     isc_stmt_handle handle_ = 0;
     unsigned short dialect_;
