@@ -617,7 +617,7 @@ void TDataSet::CheckBiDirectional() const
 }
 
 bool TDataSet::FetchForward()
-{
+try {
     while (FetchNext()) {
         TRow* row = FRows.back().get();
         if (!Accepts(row)) {
@@ -630,6 +630,18 @@ bool TDataSet::FetchForward()
         return true;
     }
     return false;
+} catch (...) {
+    // A source that fails to give its next row cannot go on: the dataset closes
+    // (the source lets go of what it holds) and the failure is raised. An open
+    // that fails closes itself.
+    if (FState != TDataSetState::dsOpening) {
+        try {
+            Close();
+        } catch (...) {
+            // The failure of the fetch is the one to report.
+        }
+    }
+    throw;
 }
 
 void TDataSet::First()

@@ -17,6 +17,7 @@
 // store then keeps only the current record. Such a dataset moves forward only
 // (Next, MoveBy ahead, Last; First while still on the first record) and is not
 // edited; anything else raises "Operation not allowed on a unidirectional dataset".
+// A FetchNext that raises closes the dataset before the failure goes on.
 // The memory dataset is this class with nothing added but the creation calls.
 //
 // Records hold one Variant per field in the field's canonical kind: texts and

@@ -424,7 +424,7 @@ void Statement::Prepare(isc_tr_handle* tr, const std::string& sql)
     if (!handle_)
         Check(isc_dsql_allocate_statement(&st, db_, &handle_), st.v, sql);
     else
-        CloseCursor();
+        DropCursor();
     sql_ = sql;
     out_.Resize(20);
     Check(isc_dsql_prepare(&st, tr, &handle_, 0, sql.c_str(), dialect_, out_.Get()), st.v, sql);
@@ -457,7 +457,7 @@ void Statement::Prepare(isc_tr_handle* tr, const std::string& sql)
 void Statement::Execute(isc_tr_handle* tr)
 {
     Status st;
-    CloseCursor();
+    DropCursor();
     XSQLDA* in = in_.Count() > 0 ? in_.Get() : nullptr;
     if (type_ == isc_info_sql_stmt_exec_procedure && out_.Count() > 0) {
         Check(isc_dsql_execute2(&st, tr, &handle_, SQLDA_VERSION1, in, out_.Get()), st.v, sql_);
@@ -489,14 +489,25 @@ bool Statement::Fetch()
     return true;
 }
 
-void Statement::CloseCursor()
+ISC_STATUS Statement::FreeCursor(Status& st)
 {
     singleton_ = false;
     if (!cursorOpen_)
-        return;
+        return 0;
     cursorOpen_ = false;
+    return isc_dsql_free_statement(&st, &handle_, DSQL_close);
+}
+
+void Statement::CloseCursor()
+{
     Status st;
-    Check(isc_dsql_free_statement(&st, &handle_, DSQL_close), st.v, sql_);
+    Check(FreeCursor(st), st.v, sql_);
+}
+
+void Statement::DropCursor()
+{
+    Status st;
+    FreeCursor(st);  // refused: the cursor is gone already
 }
 
 int64_t Statement::RowsAffected()

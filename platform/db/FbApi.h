@@ -105,6 +105,10 @@ public:
     void Execute(isc_tr_handle* tr);
     bool Fetch();
     void CloseCursor();
+    // Before a statement runs again: a cursor left open whose transaction has
+    // ended since (a dataset closed half way, a failed fetch) was closed by the
+    // engine with it, so a refused close is no failure here.
+    void DropCursor();
     bool CursorOpen() const { return cursorOpen_ || singleton_; }
     // Rows inserted, changed or deleted by the last execution.
     int64_t RowsAffected();
@@ -112,6 +116,9 @@ public:
     const std::string& Warning() const { return warning_; }
 
 private:
+    // Closes an open cursor; answers the engine's result.
+    ISC_STATUS FreeCursor(Status& st);
+
     isc_db_handle* db_;
     isc_stmt_handle handle_ = 0;
     unsigned short dialect_;

@@ -541,6 +541,11 @@ void TFbTransaction::StartTransaction()
 {
     if (Active())
         DatabaseError("Transaction is active already", this);
+    Start(&FHandle);
+}
+
+void TFbTransaction::Start(TFbHandle* Handle)
+{
     if (!FConnection)
         DatabaseError("The transaction has no connection", this);
     FConnection->CheckConnected();
@@ -557,7 +562,7 @@ void TFbTransaction::StartTransaction()
         tpb += static_cast<char>(isc_tpb_nowait);
     }
     fb::Status st;
-    if (isc_start_transaction(&st, &FHandle, 1, FConnection->HandlePtr(), static_cast<unsigned short>(tpb.size()),
+    if (isc_start_transaction(&st, Handle, 1, FConnection->HandlePtr(), static_cast<unsigned short>(tpb.size()),
                               tpb.data()) != 0) {
         try {
             fb::Raise(st.v);
@@ -567,18 +572,18 @@ void TFbTransaction::StartTransaction()
     }
 }
 
-void TFbTransaction::End(intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback)
+void TFbTransaction::End(TFbHandle* Handle, intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback)
 {
-    if (!Active())
+    if (*Handle == 0)
         DatabaseError("Transaction is not active", this);
     fb::Status st;
-    if (Call(&st, &FHandle) == 0)
+    if (Call(&st, Handle) == 0)
         return;
     if (!fb::ConnectionLost(st.v))
         fb::Raise(st.v);
     // The transaction went with its connection: the server has undone it, and
     // the client keeps nothing that a later call could end.
-    FHandle = 0;
+    *Handle = 0;
     if (Rollback)
         return;
     try {
@@ -590,22 +595,22 @@ void TFbTransaction::End(intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback)
 
 void TFbTransaction::Commit()
 {
-    End(isc_commit_transaction, false);
+    End(&FHandle, isc_commit_transaction, false);
 }
 
 void TFbTransaction::Rollback()
 {
-    End(isc_rollback_transaction, true);
+    End(&FHandle, isc_rollback_transaction, true);
 }
 
 void TFbTransaction::CommitRetaining()
 {
-    End(isc_commit_retaining, false);
+    End(&FHandle, isc_commit_retaining, false);
 }
 
 void TFbTransaction::RollbackRetaining()
 {
-    End(isc_rollback_retaining, true);
+    End(&FHandle, isc_rollback_retaining, true);
 }
 
 void TFbTransaction::CloseWithDefaultAction()
@@ -692,18 +697,17 @@ TFbStatementScope::TFbStatementScope(TFbConnection* Connection, TFbTransaction* 
     if (FTransaction->Connection() != FConnection)
         DatabaseError("The transaction belongs to another connection", FConnection);
     if (!FTransaction->Active()) {
-        FTransaction->StartTransaction();
+        FTransaction->Start(&FOwnHandle);
         FOwn = true;
     }
 }
 
 TFbStatementScope::~TFbStatementScope()
 {
-    if (!FOwn)
+    if (!FOwn || FOwnHandle == 0)
         return;
     fb::Status st;
-    if (isc_rollback_transaction(&st, FTransaction->HandlePtr()) != 0)
-        *FTransaction->HandlePtr() = 0;
+    isc_rollback_transaction(&st, &FOwnHandle);
 }
 
 void TFbStatementScope::Done()
@@ -712,7 +716,7 @@ void TFbStatementScope::Done()
         return;
     // A commit that fails leaves the transaction to the destructor, which rolls
     // it back: nothing stays open behind the failure.
-    FTransaction->Commit();
+    FTransaction->End(&FOwnHandle, isc_commit_transaction, false);
     FOwn = false;
 }
 

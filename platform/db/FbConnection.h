@@ -254,9 +254,13 @@ private:
 
     // Ends the transaction with DefaultCloseAction (the connection is closing).
     void CloseWithDefaultAction();
-    // Commits or rolls back through Call. On a lost connection the transaction
-    // is gone: a rollback is done, a commit raises the named error.
-    void End(intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback);
+    // Starts a transaction with this one's settings into Handle (this
+    // transaction's own, or a statement scope's).
+    void Start(TFbHandle* Handle);
+    // Commits or rolls back the transaction in Handle through Call. On a lost
+    // connection the transaction is gone: a rollback is done, a commit raises
+    // the named error.
+    void End(TFbHandle* Handle, intptr_t (*Call)(intptr_t*, TFbHandle*), bool Rollback);
     TFbHandle* HandlePtr() { return &FHandle; }
 
     TFbConnection* FConnection = nullptr;
@@ -268,7 +272,10 @@ private:
 
 // Runs statements in the connection's active transaction, or in a transaction
 // of its own that Done commits (and that is rolled back when the scope ends
-// without Done).
+// without Done). That own transaction has the settings of the transaction
+// object the statements were given (or the default) but a handle of the
+// scope's: the object stays inactive, so an open cursor's transaction is never
+// joined, committed or rolled back by other statements or by the caller.
 class TFbStatementScope {
 public:
     TFbStatementScope(TFbConnection* Connection, TFbTransaction* Transaction);
@@ -277,7 +284,7 @@ public:
     TFbStatementScope& operator=(const TFbStatementScope&) = delete;
 
     TFbHandle* DbHandle() const { return FConnection->HandlePtr(); }
-    TFbHandle* TrHandle() const { return FTransaction->HandlePtr(); }
+    TFbHandle* TrHandle() const { return FOwn ? &FOwnHandle : FTransaction->HandlePtr(); }
     // The statements run in a transaction of the scope's own (none was active).
     bool Own() const { return FOwn; }
     // Commits the scope's own transaction; when the commit fails the transaction
@@ -288,6 +295,7 @@ private:
     TFbConnection* FConnection;
     TFbTransaction* FTransaction;
     bool FOwn = false;
+    mutable TFbHandle FOwnHandle = 0;
 };
 
 // Opens the connection's statement cache for the scope's life.

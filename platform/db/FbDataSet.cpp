@@ -469,6 +469,7 @@ try {
     ++FRowsAffected;
     return true;
 } catch (...) {
+    FCursorScope.reset();  // the cursor cannot go on: its own transaction is rolled back
     RethrowNamed();
 }
 

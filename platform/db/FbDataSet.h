@@ -3,8 +3,10 @@
 // dataset core then navigates, filters, sorts and searches them); the connection
 // can close afterwards without the rows going away. A UniDirectional dataset
 // reads on demand instead: it keeps its cursor (and, outside a transaction of the
-// caller, a transaction of its own) open and holds only the current row; the
-// cursor ends when the last row has been read or the dataset closes.
+// caller, a transaction of its own, which nothing else on the connection joins
+// or ends) open and holds only the current row; the cursor ends when the last
+// row has been read (commit) or the dataset closes (rollback). A fetch that
+// fails rolls back and closes the dataset.
 //
 // Editable: unless ReadOnly, a posted or deleted record is written back to the
 // table it came from (the first table of a query's FROM, or TableName) with a

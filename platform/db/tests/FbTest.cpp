@@ -81,11 +81,26 @@ protected:
         return q;
     }
 
+    Owned<TFbQuery> ForwardOnly(const std::string& sql)
+    {
+        auto q = Query(sql);
+        q->SetUniDirectional(true);
+        return q;
+    }
+
     Variant Scalar(const std::string& sql)
     {
         auto q = Query(sql);
         q->Open();
         return q->Fields()->Fields(0)->AsVariant();
+    }
+
+    // Transactions of the connection that are open, besides the one this count
+    // is read in (the caller's, when one is active).
+    int64_t OpenTransactions()
+    {
+        return Scalar("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = CURRENT_CONNECTION").AsInt64() -
+               1;
     }
 
     TempFolder folder;
@@ -1141,7 +1156,8 @@ TEST_F(FbTest, UniDirectionalReadsRowsOnDemand)
     q->SetUniDirectional(true);
     q->Open();
     EXPECT_THROW(q->SetUniDirectional(false), EDatabaseError);  // only while closed
-    EXPECT_TRUE(connection->InTransaction());                    // the cursor's own transaction
+    EXPECT_FALSE(connection->InTransaction()) << "the cursor's transaction is its own, not the connection's";
+    EXPECT_EQ(OpenTransactions(), 1);
     int expected = 100;
     for (; !q->Eof(); q->Next()) {
         ASSERT_EQ(q->FieldByName("ID")->AsInteger(), expected++);
@@ -1149,7 +1165,7 @@ TEST_F(FbTest, UniDirectionalReadsRowsOnDemand)
     }
     EXPECT_EQ(expected, 600);
     EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 599);  // the last row stays current at the end
-    EXPECT_FALSE(connection->InTransaction());          // read to the end: committed
+    EXPECT_EQ(OpenTransactions(), 0);  // read to the end: committed
     EXPECT_EQ(q->RowsAffected(), 500);
     EXPECT_THROW(q->Prior(), EDatabaseError);
     EXPECT_THROW(q->First(), EDatabaseError);
@@ -1182,6 +1198,151 @@ TEST_F(FbTest, UniDirectionalReadsRowsOnDemand)
     q->Close();
     EXPECT_TRUE(connection->InTransaction());
     connection->Commit();
+}
+
+namespace {
+
+// Reads forward-only queries in turn, one row of each at a time, until all are
+// at their end; answers the first column of every row read, per query.
+std::vector<std::vector<int>> ReadInterleaved(const std::vector<TFbQuery*>& Queries)
+{
+    std::vector<std::vector<int>> read(Queries.size());
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < Queries.size(); ++i) {
+            if (Queries[i]->Eof())
+                continue;
+            read[i].push_back(Queries[i]->Fields()->Fields(0)->AsInteger());
+            Queries[i]->Next();
+            more = true;
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
+TEST_F(FbTest, UniDirectionalCursorsOutsideATransactionEachKeepTheirOwn)
+{
+    // Before: the second cursor joined the first one's transaction, the first
+    // to reach its end committed it and the other failed with "Cursor is not
+    // open" at its next fetch.
+    struct Case {
+        const char* First;
+        const char* Second;
+        std::vector<int> FirstRows, SecondRows;
+    };
+    const Case cases[] = {
+        {"select ID from PERSON order by ID", "select ID from CHILD order by ID", {1, 2, 3}, {10, 11, 12}},
+        {"select ID from PERSON where ID < 2", "select ID from CHILD order by ID", {1}, {10, 11, 12}},
+        {"select ID from CHILD order by ID", "select ID from PERSON where ID < 2", {10, 11, 12}, {1}},
+        {"select ID from PERSON where ID > 9", "select ID from CHILD order by ID desc", {}, {12, 11, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.First) + " / " + c.Second);
+        auto first = ForwardOnly(c.First);
+        auto second = ForwardOnly(c.Second);
+        first->Open();
+        second->Open();
+        EXPECT_FALSE(connection->InTransaction());
+        EXPECT_EQ(ReadInterleaved({first.get(), second.get()}),
+                  (std::vector<std::vector<int>>{c.FirstRows, c.SecondRows}));
+        EXPECT_TRUE(first->Active() && second->Active());
+        EXPECT_EQ(OpenTransactions(), 0) << "each cursor committed its own at its end";
+    }
+
+    // The caller's transaction neither ends the cursors' nor is ended by them.
+    auto a = ForwardOnly("select ID from PERSON order by ID");
+    auto b = ForwardOnly("select ID from CHILD order by ID");
+    a->Open();
+    connection->StartTransaction();
+    connection->ExecSQL("insert into CHILD values (13, 2, 'Bram 2nd')");
+    connection->Commit();
+    b->Open();
+    connection->StartTransaction();
+    connection->ExecSQL("insert into PERSON (ID, NAME) values (4, 'Dirk')");
+    connection->Rollback();
+    EXPECT_EQ(ReadInterleaved({a.get(), b.get()}),
+              (std::vector<std::vector<int>>{{1, 2, 3}, {10, 11, 12, 13}}));
+    EXPECT_EQ(OpenTransactions(), 0);
+    a->Close();
+    b->Close();
+
+    // A cursor closed half way rolls back only its own transaction: the other
+    // reads on.
+    a->Open();
+    b->Open();
+    a->Close();
+    EXPECT_EQ(ReadInterleaved({b.get()}), (std::vector<std::vector<int>>{{10, 11, 12, 13}}));
+    EXPECT_EQ(OpenTransactions(), 0);
+}
+
+TEST_F(FbTest, APreparedCursorClosedHalfWayOpensAgain)
+{
+    // A prepared statement outlives its dataset's close; its cursor went with
+    // the transaction it read in, and the next open ran into "Attempt to
+    // reclose a closed cursor".
+    for (bool forwardOnly : {true, false}) {
+        SCOPED_TRACE(forwardOnly);
+        auto q = Query("select ID from CHILD order by ID");
+        q->SetUniDirectional(forwardOnly);
+        q->Prepare();
+        q->Open();
+        q->Close();
+        q->Open();
+        EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 10);
+        q->Next();
+        q->Close();
+        connection->StartTransaction();
+        q->Open();
+        q->Close();
+        connection->Commit();
+        q->Open();
+        EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 10);
+        q->Close();
+        EXPECT_EQ(OpenTransactions(), 0);
+    }
+}
+
+TEST_F(FbTest, UniDirectionalCursorsInTheCallersTransactionJoinIt)
+{
+    connection->StartTransaction();
+    connection->ExecSQL("insert into CHILD values (13, 2, 'Bram 2nd')");
+    auto a = ForwardOnly("select ID from PERSON order by ID");
+    auto b = ForwardOnly("select ID from CHILD order by ID");
+    a->Open();
+    b->Open();
+    EXPECT_EQ(ReadInterleaved({a.get(), b.get()}),
+              (std::vector<std::vector<int>>{{1, 2, 3}, {10, 11, 12, 13}}))
+        << "the cursors see the caller's uncommitted row";
+    EXPECT_TRUE(connection->InTransaction()) << "a cursor at its end leaves the caller's transaction open";
+    EXPECT_EQ(OpenTransactions(), 0) << "the cursors started no transaction of their own";
+    connection->Rollback();
+    EXPECT_EQ(Scalar("select count(*) from CHILD").AsInt64(), 3);
+}
+
+TEST_F(FbTest, AFailingFetchClosesTheCursorAndRollsBackItsTransaction)
+{
+    // The second row divides by zero.
+    auto failing = ForwardOnly("select 1 / (ID - 2) from PERSON order by ID");
+    auto other = ForwardOnly("select ID from CHILD order by ID");
+    other->Open();
+    failing->Open();
+    EXPECT_EQ(failing->Fields()->Fields(0)->AsInteger(), -1);
+    try {
+        failing->Next();
+        ADD_FAILURE() << "the second row did not fail";
+    } catch (const EFbError& e) {
+        EXPECT_NE(std::string(e.what()).find("divide"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(failing->Active());
+    EXPECT_EQ(OpenTransactions(), 1) << "only the other cursor's transaction is left";
+    EXPECT_EQ(ReadInterleaved({other.get()}), (std::vector<std::vector<int>>{{10, 11, 12}}));
+    EXPECT_EQ(OpenTransactions(), 0);
+    failing->Open();  // opens again afresh
+    EXPECT_EQ(failing->Fields()->Fields(0)->AsInteger(), -1);
+    failing->Close();
+    EXPECT_EQ(OpenTransactions(), 0);
 }
 
 // ---------------------------------------------------------------- one transaction per open, kept statements
