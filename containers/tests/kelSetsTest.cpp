@@ -356,3 +356,33 @@ TEST_F(NameLookupTest, OutOfOrderInsertionIntoALargeSetAnswersAsSortedInsertion)
     set->Free();
     EXPECT_EQ(TReleaseRecorded::released, expected);
 }
+
+// Out-of-order insertion into a large set whose elements read their names in
+// two ways (string items through their name view, the recorded items through
+// GetName), mixed from one element to the next: the order is the names' and a
+// name held by an element of the other kind is still a duplicate.
+TEST_F(NameLookupTest, MixedNameReadersInALargeSetKeepTheNamesOrder)
+{
+    const int count = 3000;
+    std::vector<std::string> expected;
+    auto* set = rtl::New<TkelNameOrderedSet>();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "N" + std::to_string((i * 7919) % count);
+        rtl::TObject* item = i % 2 ? static_cast<rtl::TObject*>(rtl::New<TkelStringItem>(name))
+                                   : static_cast<rtl::TObject*>(rtl::New<TReleaseRecorded>(name));
+        ASSERT_TRUE(set->Add(item)) << name;
+        expected.insert(std::lower_bound(expected.begin(), expected.end(), name), name);
+        if (i % 101 == 100) {
+            // The same name in the element kind it was not added as.
+            rtl::TObject* twin = i % 2 ? static_cast<rtl::TObject*>(rtl::New<TReleaseRecorded>(name))
+                                       : static_cast<rtl::TObject*>(rtl::New<TkelStringItem>(name));
+            EXPECT_FALSE(set->Add(twin)) << name;
+            twin->Free();
+        }
+    }
+    ASSERT_EQ(set->GetSize(), count);
+    for (int32_t k = 0; k < count; ++k)
+        ASSERT_EQ(rtl::Query<IkelNameOrderedItem>(set->GetElement(k))->GetName(), expected[static_cast<size_t>(k)]);
+    set->Free();
+    TReleaseRecorded::released.clear();
+}
