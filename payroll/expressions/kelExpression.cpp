@@ -151,12 +151,6 @@ void TkelExpression::SetName(const std::string& Value)
 
 namespace {
 
-// The number a text that is one plain number ("12", " 162.50 ", blanks around
-// it left out) writes, as the parser would read it; false for anything else (signs, exponents, several points, other characters)
-// and for a number the conversion refuses. Up to 15 digits are converted here:
-// the whole number (below 10^15 < 2^53) and the power of ten are exact doubles,
-// so one division gives the correctly rounded value, the one the conversion
-// reads.
 // Where Text lies without the blanks around it.
 void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 {
@@ -177,6 +171,12 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 
 [[gnu::noinline, gnu::cold]] bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value);
 
+// The number a text that is one plain number ("12", " 162.50 ", blanks around
+// it left out) writes, as the parser would read it; false for anything else
+// (signs, exponents, several points, other characters) and for a number the
+// conversion refuses. Up to 15 digits are converted here: the whole number
+// (below 10^15 < 2^53) and the power of ten are exact doubles, so one division
+// gives the correctly rounded value, the one the conversion reads.
 bool PlainNumber(const std::string& Text, double& Value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -404,8 +404,10 @@ void TkelExpressionState::FreeRoot()
     FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (TDependencyLink& link : FDependencies.Items)
-        link.References.clear();
+    // The lists of this tree's reference nodes, kept in the links back.
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+            OtherSide(FDependencies, i).Items[back].References.clear();
     root->Free();
 }
 
@@ -627,23 +629,6 @@ std::vector<TkelExpressionState*> TkelExpressionState::DependantStates() const
     return StatesOf(FDependants);
 }
 
-namespace {
-
-const TExpressionNodeList kNoReaders;
-
-}  // namespace
-
-const TExpressionNodeList& TkelExpressionState::ReadersAt(size_t Slot) const
-{
-    // The partner as Partner finds it, with one check less: at rest every link
-    // has its partner (links are made and dropped in pairs), and a dependency
-    // link of the dependant that names this state is that partner.
-    const TLink& link = FDependants.Items[Slot];
-    const std::vector<TDependencyLink>& links = link.State->FDependencies.Items;
-    return link.Mirror < links.size() && links[link.Mirror].State == this ? links[link.Mirror].References
-                                                                          : kNoReaders;
-}
-
 // Links made through the public calls are pairs as well: a state that goes
 // then finds every link to it among its own and takes them out.
 void TkelExpressionState::AddDependency(TkelExpressionState* State)
@@ -678,7 +663,8 @@ size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
     const size_t forward = LinkTo(Target);
-    FDependencies.Items[forward].References.push_back(Node);
+    // (LinkTo leaves the pair made: the mirror is the dependant link.)
+    Target->FDependants.Items[FDependencies.Items[forward].Mirror].References.push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -749,9 +735,9 @@ void TkelExpressionState::InvalidateValues()
     // (A dependant that is being invalidated already is left out by the walk
     // further on, so it is not looked at here.)
     bool further = false;
-    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
-        TkelExpressionState* dependant = FDependants.Items[i].State;
-        const TExpressionNodeList& readers = ReadersAt(i);
+    for (const TDependantLink& link : FDependants.Items) {
+        TkelExpressionState* dependant = link.State;
+        const TExpressionNodeList& readers = link.References;
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
             for (TExpressionNode* node : readers)
@@ -792,9 +778,9 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        for (size_t i = 0; i < state->FDependants.Items.size(); ++i) {
-            TkelExpressionState* dependant = state->FDependants.Items[i].State;
-            dependant->ForgetReferences(state->ReadersAt(i), Pass, 0);
+        for (const TDependantLink& link : state->FDependants.Items) {
+            TkelExpressionState* dependant = link.State;
+            dependant->ForgetReferences(link.References, Pass, 0);
             dependant->FDirty = true;
         }
         schedule(state);

@@ -468,12 +468,11 @@ private:
         // where the partner stands in the other state's list, or NoSlot.
         size_t Mirror = NoSlot;
     };
-    // A dependency link also lists the reference nodes of this state's parse
-    // tree that read the state at the other end, so that a change there resets
-    // just their paths (reached from the dependant link through its partner).
-    // They are kept on this side, with the tree they belong to: the list of a
-    // value many expressions read stays small.
-    struct TDependencyLink : TLink {
+    // A dependant link also lists the reference nodes of the dependant's parse
+    // tree that read this state, so that a change here resets just their paths
+    // without a look into the dependant's own links. The dependant clears them
+    // (through its dependency link's partner) when its parse tree goes.
+    struct TDependantLink : TLink {
         using TLink::TLink;
         TExpressionNodeList References;
     };
@@ -489,7 +488,7 @@ private:
         TLinks& operator=(const TLinks&) = delete;
         ~TLinks();
 
-        static constexpr bool Dependencies = std::is_same_v<Item, TDependencyLink>;
+        static constexpr bool Dependencies = std::is_same_v<Item, TLink>;
         TkelExpressionState* const Owner;  // the state this list is a member of
         std::vector<Item> Items;
         std::unique_ptr<std::unordered_map<const TkelExpressionState*, size_t>> ByState;
@@ -502,8 +501,8 @@ private:
         // The ordered set goes (it no longer shows the links).
         void Changed();
     };
-    using TDependantLinks = TLinks<TLink>;
-    using TDependencyLinks = TLinks<TDependencyLink>;
+    using TDependantLinks = TLinks<TDependantLink>;
+    using TDependencyLinks = TLinks<TLink>;
     // The list of the state at the other end of Links' link at Slot that holds its partner.
     static TDependencyLinks& OtherSide(const TDependantLinks& Links, size_t Slot);
     static TDependantLinks& OtherSide(const TDependencyLinks& Links, size_t Slot);
@@ -542,9 +541,6 @@ private:
     // The states at the other end of the links.
     template <class Item>
     static std::vector<TkelExpressionState*> StatesOf(const TLinks<Item>& Links);
-    // The reference nodes of the dependant at Slot that read this state (its
-    // dependency link's), or an empty list.
-    const TExpressionNodeList& ReadersAt(size_t Slot) const;
 
     double FValue = 0;
     TkelTreeItem* FTree;
