@@ -7,6 +7,7 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
+#include <cassert>
 #include <charconv>
 #include <exception>
 #include <functional>
@@ -474,6 +475,9 @@ size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* Sta
     }
     ++Links.Lone;
     Links.Changed();
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (slot == 0)
+            Links.Owner->PublishQuick();  // no longer without dependants
     return slot;
 }
 
@@ -515,6 +519,15 @@ void TkelExpressionState::Pair(TDependantLinks& A, size_t InA, TDependencyLinks&
         --B.Lone;
     A.Items[InA].Mirror = InB;
     B.Items[InB].Mirror = InA;
+    A.Items[InA].Quick = B.Owner->QuickReader();
+}
+
+void TkelExpressionState::PublishQuick()
+{
+    const bool quick = QuickReader();
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+            OtherSide(FDependencies, i).Items[back].Quick = quick;
 }
 
 template <class Item>
@@ -541,6 +554,9 @@ void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
     }
     Links.Items.pop_back();
     Links.Changed();
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (Links.Items.empty())
+            Links.Owner->PublishQuick();
 }
 
 template <class Item>
@@ -561,6 +577,9 @@ void TkelExpressionState::Clear(TLinks<Item>& Links)
     items.swap(Links.Items);
     Links.ByState.reset();
     Links.Lone = 0;
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (!items.empty())
+            Links.Owner->PublishQuick();
 }
 
 template <class Item>
@@ -738,10 +757,23 @@ void TkelExpressionState::InvalidateValues()
     for (const TDependantLink& link : FDependants.Items) {
         TkelExpressionState* dependant = link.State;
         const TExpressionNodeList& readers = link.References;
+        assert(link.Quick == dependant->QuickReader());
+        if (KeepType && link.Quick) {
+            // (The most frequent case, a value read by expressions nobody reads.)
+            for (TExpressionNode* node : readers)
+                node->ForgetValue();
+            dependant->FDirty = true;
+            continue;
+        }
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
             for (TExpressionNode* node : readers)
                 node->ForgetValue();
+        } else if (keepTypesPass && (dependant->FDirty || dependant->FFlatStage >= 2)) {
+            // What ForgetReferences does for a reader that makes no flat form
+            // now (one that is dirty, or that had its chance).
+            for (TExpressionNode* node : readers)
+                node->InvalidatePath(pass, keepTypesPass);
         } else {
             dependant->ForgetReferences(readers, pass, keepTypesPass);
         }
@@ -780,6 +812,7 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         met.push_back(state);
         for (const TDependantLink& link : state->FDependants.Items) {
             TkelExpressionState* dependant = link.State;
+            assert(link.Quick == dependant->QuickReader());
             dependant->ForgetReferences(link.References, Pass, 0);
             dependant->FDirty = true;
         }
@@ -797,7 +830,7 @@ void TkelExpressionState::ForgetReferences(const TExpressionNodeList& References
     // next calculation: it is read again with new numbers.
     if (KeepTypesPass && FFlat.Empty() && FFlatStage < 2 && !FDirty && FRoot && FRoot->ValueCalculated()) {
         FFlatStage = 2;
-        FFlat.Build(FRoot);
+        BuildFlat();
     }
     if (KeepTypesPass && !FFlat.Empty()) {
         for (TExpressionNode* node : References)
@@ -914,7 +947,7 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         const bool flat = !FFlat.Empty();
         CalculateRoot(flat);
         if (!flat && FFlatStage < 2 && ++FFlatStage == 2)
-            FFlat.Build(FRoot);
+            BuildFlat();
     } catch (const EInvalidOperandType& e) {
         ReportOperandType(Evaluator, e);
         throw;

@@ -448,9 +448,26 @@ private:
     // calculates them itself again.
     void DropFlat()
     {
+        const bool had = !FFlat.Empty();
         FFlat.Forget();
         FFlatStage = 0;
+        if (had)
+            PublishQuick();
     }
+    // The flat form is made from the calculated tree (see FFlat).
+    void BuildFlat()
+    {
+        if (FFlat.Build(FRoot))
+            PublishQuick();
+    }
+    // A number written over a number that this state reads needs of it no more
+    // than its reference nodes forgetting their values and the dirty mark: it
+    // has a flat form (which computes everything above them anew) and no
+    // dependants of its own.
+    bool QuickReader() const { return !FFlat.Empty() && FDependants.Items.empty(); }
+    // The dependant links that name this state take its QuickReader answer
+    // (called wherever the answer may change).
+    void PublishQuick();
     // The reference nodes References read a state that changed: with a flat
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
@@ -475,6 +492,7 @@ private:
     struct TDependantLink : TLink {
         using TLink::TLink;
         TExpressionNodeList References;
+        bool Quick = false;  // the dependant's QuickReader answer, which it keeps here
     };
     // The links of one direction, in no order, each found by its slot; the
     // ordered set is made only when asked for. The dependant link of a pair is

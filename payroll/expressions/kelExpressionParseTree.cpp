@@ -707,8 +707,10 @@ void TExpressionReferenceNode::CalculateValue()
     CalculateFrom(StackUsed() > CrossReferenceStack);
 }
 
-// What GetValue does for this kind (it has no type checks of its own).
-double TExpressionReferenceNode::FlatValue()
+// What GetValue does for this kind (it has no type checks of its own). Inline
+// in the flat form's run, its one caller, where most references read a target
+// that answers at once.
+[[gnu::always_inline]] inline double TExpressionReferenceNode::FlatValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
