@@ -405,10 +405,14 @@ void TkelExpressionState::FreeRoot()
     FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
-    // The lists of this tree's reference nodes, kept in the links back.
-    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
-        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
-            OtherSide(FDependencies, i).Items[back].References.clear();
+    // The lists of this tree's reference nodes, kept in the links back. (A
+    // state that goes with its tree leaves them: its links go right after, in
+    // Detach, with no walk in between; reading the links back of a value that
+    // many expressions read would only cost a cache miss each.)
+    if (!FDropping)
+        for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+            if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+                OtherSide(FDependencies, i).Items[back].References.clear();
     root->Free();
 }
 
