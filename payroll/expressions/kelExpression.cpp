@@ -976,7 +976,7 @@ private:
     TkelExpressionState* FState;
 };
 
-void TkelExpressionState::CalculateRoot(bool Flat)
+[[gnu::always_inline]] inline void TkelExpressionState::CalculateRoot(bool Flat)
 {
     try {
         FValue = Flat ? FFlat.Run(FRoot) : FRoot->GetValue();
