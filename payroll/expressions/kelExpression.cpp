@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 RTL_IMPLEMENT_CLASS(ECircularReference, EkelExpressionException)
@@ -457,6 +458,8 @@ template <class Item>
 size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* State)
 {
     const size_t slot = Links.Items.size();
+    if (slot >= NoMirror)
+        throw std::length_error("TkelExpressionState: too many links");  // a mirror holds 32 bits
     // Dependency lists are searched by state; dependant lists are reached
     // through the partners.
     if (Links.ByState) {
@@ -506,7 +509,7 @@ template <class Item>
 size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
 {
     const size_t mirror = Links.Items[Slot].Mirror;
-    if (mirror == NoSlot)
+    if (mirror == NoMirror)
         return NoSlot;
     const auto& other = OtherSide(Links, Slot);
     if (mirror >= other.Items.size())
@@ -517,12 +520,12 @@ size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
 
 void TkelExpressionState::Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB)
 {
-    if (A.Items[InA].Mirror == NoSlot)
+    if (A.Items[InA].Mirror == NoMirror)
         --A.Lone;
-    if (B.Items[InB].Mirror == NoSlot)
+    if (B.Items[InB].Mirror == NoMirror)
         --B.Lone;
-    A.Items[InA].Mirror = InB;
-    B.Items[InB].Mirror = InA;
+    A.Items[InA].Mirror = static_cast<uint32_t>(InB);
+    B.Items[InB].Mirror = static_cast<uint32_t>(InA);
     A.Items[InA].Quick = B.Owner->QuickReader();
 }
 
@@ -541,9 +544,9 @@ void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
         Links.ByState->erase(Links.Items[Slot].State);
     if (const size_t partner = Partner(Links, Slot); partner != NoSlot) {
         auto& other = OtherSide(Links, Slot);
-        other.Items[partner].Mirror = NoSlot;
+        other.Items[partner].Mirror = NoMirror;
         ++other.Lone;
-    } else if (Links.Items[Slot].Mirror == NoSlot) {
+    } else if (Links.Items[Slot].Mirror == NoMirror) {
         --Links.Lone;
     }
     const size_t last = Links.Items.size() - 1;
@@ -554,7 +557,7 @@ void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
         if (Links.ByState)
             (*Links.ByState)[Links.Items[Slot].State] = Slot;
         if (partner != NoSlot)
-            OtherSide(Links, Slot).Items[partner].Mirror = Slot;
+            OtherSide(Links, Slot).Items[partner].Mirror = static_cast<uint32_t>(Slot);
     }
     Links.Items.pop_back();
     Links.Changed();

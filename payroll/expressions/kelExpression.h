@@ -478,12 +478,16 @@ private:
     // (or whose tree goes) takes its partners out of the other states' lists
     // first, so no list keeps a link to a state that is gone.
     static constexpr size_t NoSlot = SIZE_MAX;
+    static constexpr uint32_t NoMirror = UINT32_MAX;
     struct TLink {
         explicit TLink(TkelExpressionState* State) : State(State) {}
         TkelExpressionState* State;
         // Links are made in pairs (a dependency and the dependant link back):
-        // where the partner stands in the other state's list, or NoSlot.
-        size_t Mirror = NoSlot;
+        // where the partner stands in the other state's list, or NoMirror.
+        uint32_t Mirror = NoMirror;
+        // (Dependant links) the dependant's QuickReader answer, which it keeps
+        // here; in the room the link has beside the mirror.
+        bool Quick = false;
     };
     // A dependant link also lists the reference nodes of the dependant's parse
     // tree that read this state, so that a change here resets just their paths
@@ -492,7 +496,6 @@ private:
     struct TDependantLink : TLink {
         using TLink::TLink;
         TExpressionNodeList References;
-        bool Quick = false;  // the dependant's QuickReader answer, which it keeps here
     };
     // The links of one direction, in no order, each found by its slot; the
     // ordered set is made only when asked for. The dependant link of a pair is
