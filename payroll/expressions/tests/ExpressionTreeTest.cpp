@@ -505,6 +505,16 @@ namespace {
 // would have). With Logged, both evaluators have a log, and each evaluation's
 // messages other than the answers (codes 1 and 2: the live tree answers from
 // its cache where the fresh one calculates) are the fresh tree's.
+// The numbers A and B (AB) and the expressions E0, E1, ... of Texts below the root.
+void AddNumbersAndExpressions(TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB,
+                              const std::vector<std::string>& Texts)
+{
+    Tree->AddExpression("A", AB.first);
+    Tree->AddExpression("B", AB.second);
+    for (size_t i = 0; i < Texts.size(); ++i)
+        Tree->AddExpression("E" + std::to_string(i), Texts[i]);
+}
+
 void WriteNumbersOverNumbers(bool Logged)
 {
     const std::string huge = "1" + std::string(300, '0');
@@ -525,10 +535,7 @@ void WriteNumbersOverNumbers(bool Logged)
         {"123456789012345", "1234567890123456"}, {"9007199254740993", "12345678.9012345"},
         {"1234567.89012345678", "0.000000000000001"}, {"0000000000000000162.5", " 99999999999999.9 "}, {"47577104.656341483", "2"}};
     auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
-        Tree->AddExpression("A", AB.first);
-        Tree->AddExpression("B", AB.second);
-        for (size_t i = 0; i < texts.size(); ++i)
-            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+        AddNumbersAndExpressions(Tree, AB, texts);
     };
     Owned<TRecordingLog> liveLog(rtl::New<TRecordingLog>());
     Owned<TRecordingLog> freshLog(rtl::New<TRecordingLog>());
@@ -696,10 +703,7 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "1"}, {"0", "1"}, {"2", "1"}, {"5", "0"}, {"0", "0"}, {"3", "2"}, {"1", "2"}, {"2", "2"}, {"7", "1"}};
     auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
-        Tree->AddExpression("A", AB.first);
-        Tree->AddExpression("B", AB.second);
-        for (size_t i = 0; i < texts.size(); ++i)
-            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+        AddNumbersAndExpressions(Tree, AB, texts);
     };
     auto* live = rtl::New<TkelExpressionTree>("Tree");
     build(live, numbers[0]);
@@ -749,10 +753,7 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "3"}, {"4.5", "1"}, {"0", "2"}, {"3.25", "0.5"}, {"1", "1"}, {"6", "7.75"}};
     auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
-        Tree->AddExpression("A", AB.first);
-        Tree->AddExpression("B", AB.second);
-        for (size_t i = 0; i < texts.size(); ++i)
-            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+        AddNumbersAndExpressions(Tree, AB, texts);
     };
     auto* live = rtl::New<TkelExpressionTree>("Tree");
     build(live, numbers[0]);
