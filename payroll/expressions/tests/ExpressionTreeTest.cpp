@@ -752,11 +752,8 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
                                                    {"Tree.E3 / 2", "5", "Tree.E0 - Tree.E3"}};
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "3"}, {"4.5", "1"}, {"0", "2"}, {"3.25", "0.5"}, {"1", "1"}, {"6", "7.75"}};
-    auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
-        AddNumbersAndExpressions(Tree, AB, texts);
-    };
     auto* live = rtl::New<TkelExpressionTree>("Tree");
-    build(live, numbers[0]);
+    AddNumbersAndExpressions(live, numbers[0], texts);
     rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
     evaluator->SetTree(live);
     const uint8_t modes[] = {rmNone, rmRound, rmRoundDown};
@@ -773,7 +770,7 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
         const uint8_t mode = modes[round / 5 % 3];
         evaluator->SetRoundingMode(mode);
         auto* fresh = rtl::New<TkelExpressionTree>("Tree");
-        build(fresh, ab);
+        AddNumbersAndExpressions(fresh, ab, texts);
         rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
         freshEvaluator->SetTree(fresh);
         freshEvaluator->SetRoundingMode(mode);
