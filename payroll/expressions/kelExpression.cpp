@@ -7,10 +7,12 @@
 #include "kelExpressionParser.h"
 #include "kelList.h"
 
+#include <cassert>
 #include <charconv>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 RTL_IMPLEMENT_CLASS(ECircularReference, EkelExpressionException)
@@ -151,12 +153,6 @@ void TkelExpression::SetName(const std::string& Value)
 
 namespace {
 
-// The number a text that is one plain number ("12", " 162.50 ", blanks around
-// it left out) writes, as the parser would read it; false for anything else (signs, exponents, several points, other characters)
-// and for a number the conversion refuses. Up to 15 digits are converted here:
-// the whole number (below 10^15 < 2^53) and the power of ten are exact doubles,
-// so one division gives the correctly rounded value, the one the conversion
-// reads.
 // Where Text lies without the blanks around it.
 void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 {
@@ -177,6 +173,12 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 
 [[gnu::noinline, gnu::cold]] bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value);
 
+// The number a text that is one plain number ("12", " 162.50 ", blanks around
+// it left out) writes, as the parser would read it; false for anything else
+// (signs, exponents, several points, other characters) and for a number the
+// conversion refuses. Up to 15 digits are converted here: the whole number
+// (below 10^15 < 2^53) and the power of ten are exact doubles, so one division
+// gives the correctly rounded value, the one the conversion reads.
 bool PlainNumber(const std::string& Text, double& Value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -404,8 +406,14 @@ void TkelExpressionState::FreeRoot()
     FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
-    for (TDependencyLink& link : FDependencies.Items)
-        link.References.clear();
+    // The lists of this tree's reference nodes, kept in the links back. (A
+    // state that goes with its tree leaves them: its links go right after, in
+    // Detach, with no walk in between; reading the links back of a value that
+    // many expressions read would only cost a cache miss each.)
+    if (!FDropping)
+        for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+            if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+                OtherSide(FDependencies, i).Items[back].References.clear();
     root->Free();
 }
 
@@ -450,6 +458,8 @@ template <class Item>
 size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* State)
 {
     const size_t slot = Links.Items.size();
+    if (slot >= NoMirror)
+        throw std::length_error("TkelExpressionState: too many links");  // a mirror holds 32 bits
     // Dependency lists are searched by state; dependant lists are reached
     // through the partners.
     if (Links.ByState) {
@@ -472,6 +482,9 @@ size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* Sta
     }
     ++Links.Lone;
     Links.Changed();
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (slot == 0)
+            Links.Owner->PublishQuick();  // no longer without dependants
     return slot;
 }
 
@@ -496,7 +509,7 @@ template <class Item>
 size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
 {
     const size_t mirror = Links.Items[Slot].Mirror;
-    if (mirror == NoSlot)
+    if (mirror == NoMirror)
         return NoSlot;
     const auto& other = OtherSide(Links, Slot);
     if (mirror >= other.Items.size())
@@ -507,12 +520,21 @@ size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
 
 void TkelExpressionState::Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB)
 {
-    if (A.Items[InA].Mirror == NoSlot)
+    if (A.Items[InA].Mirror == NoMirror)
         --A.Lone;
-    if (B.Items[InB].Mirror == NoSlot)
+    if (B.Items[InB].Mirror == NoMirror)
         --B.Lone;
-    A.Items[InA].Mirror = InB;
-    B.Items[InB].Mirror = InA;
+    A.Items[InA].Mirror = static_cast<uint32_t>(InB);
+    B.Items[InB].Mirror = static_cast<uint32_t>(InA);
+    A.Items[InA].Quick = B.Owner->QuickReader();
+}
+
+void TkelExpressionState::PublishQuick()
+{
+    const bool quick = QuickReader();
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+            OtherSide(FDependencies, i).Items[back].Quick = quick;
 }
 
 template <class Item>
@@ -522,9 +544,9 @@ void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
         Links.ByState->erase(Links.Items[Slot].State);
     if (const size_t partner = Partner(Links, Slot); partner != NoSlot) {
         auto& other = OtherSide(Links, Slot);
-        other.Items[partner].Mirror = NoSlot;
+        other.Items[partner].Mirror = NoMirror;
         ++other.Lone;
-    } else if (Links.Items[Slot].Mirror == NoSlot) {
+    } else if (Links.Items[Slot].Mirror == NoMirror) {
         --Links.Lone;
     }
     const size_t last = Links.Items.size() - 1;
@@ -535,10 +557,13 @@ void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
         if (Links.ByState)
             (*Links.ByState)[Links.Items[Slot].State] = Slot;
         if (partner != NoSlot)
-            OtherSide(Links, Slot).Items[partner].Mirror = Slot;
+            OtherSide(Links, Slot).Items[partner].Mirror = static_cast<uint32_t>(Slot);
     }
     Links.Items.pop_back();
     Links.Changed();
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (Links.Items.empty())
+            Links.Owner->PublishQuick();
 }
 
 template <class Item>
@@ -559,6 +584,9 @@ void TkelExpressionState::Clear(TLinks<Item>& Links)
     items.swap(Links.Items);
     Links.ByState.reset();
     Links.Lone = 0;
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (!items.empty())
+            Links.Owner->PublishQuick();
 }
 
 template <class Item>
@@ -627,23 +655,6 @@ std::vector<TkelExpressionState*> TkelExpressionState::DependantStates() const
     return StatesOf(FDependants);
 }
 
-namespace {
-
-const TExpressionNodeList kNoReaders;
-
-}  // namespace
-
-const TExpressionNodeList& TkelExpressionState::ReadersAt(size_t Slot) const
-{
-    // The partner as Partner finds it, with one check less: at rest every link
-    // has its partner (links are made and dropped in pairs), and a dependency
-    // link of the dependant that names this state is that partner.
-    const TLink& link = FDependants.Items[Slot];
-    const std::vector<TDependencyLink>& links = link.State->FDependencies.Items;
-    return link.Mirror < links.size() && links[link.Mirror].State == this ? links[link.Mirror].References
-                                                                          : kNoReaders;
-}
-
 // Links made through the public calls are pairs as well: a state that goes
 // then finds every link to it among its own and takes them out.
 void TkelExpressionState::AddDependency(TkelExpressionState* State)
@@ -678,7 +689,8 @@ size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
 void TkelExpressionState::AddReference(TkelExpressionState* Target, TExpressionNode* Node)
 {
     const size_t forward = LinkTo(Target);
-    FDependencies.Items[forward].References.push_back(Node);
+    // (LinkTo leaves the pair made: the mirror is the dependant link.)
+    Target->FDependants.Items[FDependencies.Items[forward].Mirror].References.push_back(Node);
 }
 
 void TkelExpressionState::RemoveDependency(const std::string& Location)
@@ -749,13 +761,26 @@ void TkelExpressionState::InvalidateValues()
     // (A dependant that is being invalidated already is left out by the walk
     // further on, so it is not looked at here.)
     bool further = false;
-    for (size_t i = 0; i < FDependants.Items.size(); ++i) {
-        TkelExpressionState* dependant = FDependants.Items[i].State;
-        const TExpressionNodeList& readers = ReadersAt(i);
+    for (const TDependantLink& link : FDependants.Items) {
+        TkelExpressionState* dependant = link.State;
+        const TExpressionNodeList& readers = link.References;
+        assert(link.Quick == dependant->QuickReader());
+        if (KeepType && link.Quick) {
+            // (The most frequent case, a value read by expressions nobody reads.)
+            for (TExpressionNode* node : readers)
+                node->ForgetValue();
+            dependant->FDirty = true;
+            continue;
+        }
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
             for (TExpressionNode* node : readers)
                 node->ForgetValue();
+        } else if (keepTypesPass && (dependant->FDirty || dependant->FFlatStage >= 2)) {
+            // What ForgetReferences does for a reader that makes no flat form
+            // now (one that is dirty, or that had its chance).
+            for (TExpressionNode* node : readers)
+                node->InvalidatePath(pass, keepTypesPass);
         } else {
             dependant->ForgetReferences(readers, pass, keepTypesPass);
         }
@@ -792,9 +817,10 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
-        for (size_t i = 0; i < state->FDependants.Items.size(); ++i) {
-            TkelExpressionState* dependant = state->FDependants.Items[i].State;
-            dependant->ForgetReferences(state->ReadersAt(i), Pass, 0);
+        for (const TDependantLink& link : state->FDependants.Items) {
+            TkelExpressionState* dependant = link.State;
+            assert(link.Quick == dependant->QuickReader());
+            dependant->ForgetReferences(link.References, Pass, 0);
             dependant->FDirty = true;
         }
         schedule(state);
@@ -811,7 +837,7 @@ void TkelExpressionState::ForgetReferences(const TExpressionNodeList& References
     // next calculation: it is read again with new numbers.
     if (KeepTypesPass && FFlat.Empty() && FFlatStage < 2 && !FDirty && FRoot && FRoot->ValueCalculated()) {
         FFlatStage = 2;
-        FFlat.Build(FRoot);
+        BuildFlat();
     }
     if (KeepTypesPass && !FFlat.Empty()) {
         for (TExpressionNode* node : References)
@@ -928,7 +954,7 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
         const bool flat = !FFlat.Empty();
         CalculateRoot(flat);
         if (!flat && FFlatStage < 2 && ++FFlatStage == 2)
-            FFlat.Build(FRoot);
+            BuildFlat();
     } catch (const EInvalidOperandType& e) {
         ReportOperandType(Evaluator, e);
         throw;
@@ -953,7 +979,7 @@ private:
     TkelExpressionState* FState;
 };
 
-void TkelExpressionState::CalculateRoot(bool Flat)
+[[gnu::always_inline]] inline void TkelExpressionState::CalculateRoot(bool Flat)
 {
     try {
         FValue = Flat ? FFlat.Run(FRoot) : FRoot->GetValue();

@@ -448,9 +448,26 @@ private:
     // calculates them itself again.
     void DropFlat()
     {
+        const bool had = !FFlat.Empty();
         FFlat.Forget();
         FFlatStage = 0;
+        if (had)
+            PublishQuick();
     }
+    // The flat form is made from the calculated tree (see FFlat).
+    void BuildFlat()
+    {
+        if (FFlat.Build(FRoot))
+            PublishQuick();
+    }
+    // A number written over a number that this state reads needs of it no more
+    // than its reference nodes forgetting their values and the dirty mark: it
+    // has a flat form (which computes everything above them anew) and no
+    // dependants of its own.
+    bool QuickReader() const { return !FFlat.Empty() && FDependants.Items.empty(); }
+    // The dependant links that name this state take its QuickReader answer
+    // (called wherever the answer may change).
+    void PublishQuick();
     // The reference nodes References read a state that changed: with a flat
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
@@ -461,19 +478,22 @@ private:
     // (or whose tree goes) takes its partners out of the other states' lists
     // first, so no list keeps a link to a state that is gone.
     static constexpr size_t NoSlot = SIZE_MAX;
+    static constexpr uint32_t NoMirror = UINT32_MAX;
     struct TLink {
         explicit TLink(TkelExpressionState* State) : State(State) {}
         TkelExpressionState* State;
         // Links are made in pairs (a dependency and the dependant link back):
-        // where the partner stands in the other state's list, or NoSlot.
-        size_t Mirror = NoSlot;
+        // where the partner stands in the other state's list, or NoMirror.
+        uint32_t Mirror = NoMirror;
+        // (Dependant links) the dependant's QuickReader answer, which it keeps
+        // here; in the room the link has beside the mirror.
+        bool Quick = false;
     };
-    // A dependency link also lists the reference nodes of this state's parse
-    // tree that read the state at the other end, so that a change there resets
-    // just their paths (reached from the dependant link through its partner).
-    // They are kept on this side, with the tree they belong to: the list of a
-    // value many expressions read stays small.
-    struct TDependencyLink : TLink {
+    // A dependant link also lists the reference nodes of the dependant's parse
+    // tree that read this state, so that a change here resets just their paths
+    // without a look into the dependant's own links. The dependant clears them
+    // (through its dependency link's partner) when its parse tree goes.
+    struct TDependantLink : TLink {
         using TLink::TLink;
         TExpressionNodeList References;
     };
@@ -489,7 +509,7 @@ private:
         TLinks& operator=(const TLinks&) = delete;
         ~TLinks();
 
-        static constexpr bool Dependencies = std::is_same_v<Item, TDependencyLink>;
+        static constexpr bool Dependencies = std::is_same_v<Item, TLink>;
         TkelExpressionState* const Owner;  // the state this list is a member of
         std::vector<Item> Items;
         std::unique_ptr<std::unordered_map<const TkelExpressionState*, size_t>> ByState;
@@ -502,8 +522,8 @@ private:
         // The ordered set goes (it no longer shows the links).
         void Changed();
     };
-    using TDependantLinks = TLinks<TLink>;
-    using TDependencyLinks = TLinks<TDependencyLink>;
+    using TDependantLinks = TLinks<TDependantLink>;
+    using TDependencyLinks = TLinks<TLink>;
     // The list of the state at the other end of Links' link at Slot that holds its partner.
     static TDependencyLinks& OtherSide(const TDependantLinks& Links, size_t Slot);
     static TDependantLinks& OtherSide(const TDependencyLinks& Links, size_t Slot);
@@ -542,9 +562,6 @@ private:
     // The states at the other end of the links.
     template <class Item>
     static std::vector<TkelExpressionState*> StatesOf(const TLinks<Item>& Links);
-    // The reference nodes of the dependant at Slot that read this state (its
-    // dependency link's), or an empty list.
-    const TExpressionNodeList& ReadersAt(size_t Slot) const;
 
     double FValue = 0;
     TkelTreeItem* FTree;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -706,8 +707,10 @@ void TExpressionReferenceNode::CalculateValue()
     CalculateFrom(StackUsed() > CrossReferenceStack);
 }
 
-// What GetValue does for this kind (it has no type checks of its own).
-double TExpressionReferenceNode::FlatValue()
+// What GetValue does for this kind (it has no type checks of its own). Inline
+// in the flat form's run, its one caller, where most references read a target
+// that answers at once.
+[[gnu::always_inline]] inline double TExpressionReferenceNode::FlatValue()
 {
     if (!FValueCalculated) {
         FTouched = true;
@@ -1204,73 +1207,149 @@ double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
 
 double TFlatForm::Run(TExpressionNode* Root) const
 {
+    // Each step jumps to the code of its kind through this table (one indirect
+    // jump per step, no range check); a binary operator takes its operands from
+    // the top of the stack: left-first kinds pushed the left operand first,
+    // right-first ones the right. A value that may not be a number goes through
+    // "checked", every value through "store", which keeps it in its node as the
+    // tree would, pushes it and goes on with the next step.
+    static const void* const kinds[] = {
+        &&none,     &&constant,    &&number,    &&reference, &&add,       &&subtract,   &&multiply,  &&divide,
+        &&percent,  &&less,        &&greater,   &&lessEqual, &&greaterEqual, &&equal,   &&notEqual,  &&negate,
+        &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&addFixed,   &&subtractFixed,
+        &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed, &&equalFixed,
+        &&notEqualFixed,
+    };
+    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::NotEqualFixed) + 1);
     double stack[MaxFlatStack];
     double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
     const TStep* const first = FSteps.data();
     const TStep* const last = first + FSteps.size();
-    for (const TStep* at = first; at != last; ++at) {
-        TExpressionNode* node = at->Node;
-        double value;
-        // One switch over every kind; a binary operator takes its operands
-        // from the top of the stack: left-first kinds pushed the left operand
-        // first, right-first ones the right.
-        switch (at->Op) {
-        case TFlatOp::Constant: value = at->Constant; break;
-        case TFlatOp::Number: value = static_cast<const TNumberNode*>(node)->Number(); break;
-        case TFlatOp::Reference:
-            // A reference that holds a number answers it here (else FlatValue
-            // calculates it, or raises for one that is not a number).
-            value = node->FValueCalculated && !std::isnan(node->FValue)
-                        ? node->FValue
-                        : static_cast<TExpressionReferenceNode*>(node)->FlatValue();
-            break;
-        case TFlatOp::Negate: value = -*--top; break;
-        case TFlatOp::Identity: value = *--top; break;
-        case TFlatOp::Not: value = *--top == 0 ? 1.0 : 0.0; break;
-        case TFlatOp::Round:
-        case TFlatOp::RoundDown:
-        case TFlatOp::RoundUp: {
-            double x = top[at->Given ? -2 : -1];
-            int32_t decimals = static_cast<const TRoundFunctionNode*>(node)->Decimals(top[-1]);
-            top -= at->Given ? 2 : 1;
-            value = at->Op == TFlatOp::Round       ? RoundValue(x, decimals)
-                    : at->Op == TFlatOp::RoundDown ? RoundDownValue(x, decimals)
-                                                   : RoundUpValue(x, decimals);
-            break;
-        }
-        case TFlatOp::Add: top -= 2; value = top[0] + top[1]; break;
-        case TFlatOp::Subtract: top -= 2; value = top[0] - top[1]; break;
-        case TFlatOp::Multiply: top -= 2; value = top[0] * top[1]; break;
-        case TFlatOp::Divide:
-            top -= 2;
-            if (top[0] == 0)
-                return Finish(Root, static_cast<size_t>(at - first));  // the tree raises the division by zero
-            value = top[1] / top[0];
-            break;
-        case TFlatOp::Percentage: top -= 2; value = top[0] * 0.01 * top[1]; break;
-        case TFlatOp::Less: top -= 2; value = top[0] < top[1] ? 1.0 : 0.0; break;
-        case TFlatOp::Greater: top -= 2; value = top[0] > top[1] ? 1.0 : 0.0; break;
-        case TFlatOp::LessOrEqual: top -= 2; value = top[0] <= top[1] ? 1.0 : 0.0; break;
-        case TFlatOp::GreaterOrEqual: top -= 2; value = top[0] >= top[1] ? 1.0 : 0.0; break;
-        case TFlatOp::Equal: top -= 2; value = top[0] == top[1] ? 1.0 : 0.0; break;
-        case TFlatOp::NotEqual: top -= 2; value = top[0] != top[1] ? 1.0 : 0.0; break;
-        case TFlatOp::AddFixed: value = *--top + at->Constant; break;
-        case TFlatOp::SubtractFixed: value = *--top - at->Constant; break;
-        case TFlatOp::MultiplyFixed: value = *--top * at->Constant; break;
-        case TFlatOp::LessFixed: value = *--top < at->Constant ? 1.0 : 0.0; break;
-        case TFlatOp::GreaterFixed: value = *--top > at->Constant ? 1.0 : 0.0; break;
-        case TFlatOp::LessOrEqualFixed: value = *--top <= at->Constant ? 1.0 : 0.0; break;
-        case TFlatOp::GreaterOrEqualFixed: value = *--top >= at->Constant ? 1.0 : 0.0; break;
-        case TFlatOp::EqualFixed: value = *--top == at->Constant ? 1.0 : 0.0; break;
-        case TFlatOp::NotEqualFixed: value = *--top != at->Constant ? 1.0 : 0.0; break;
-        default: value = 0; break;  // None: never a step
-        }
-        if (std::isnan(value))
-            return Finish(Root, static_cast<size_t>(at - first));  // the tree raises for the node that is not a number
-        node->FValue = value;
-        node->FValueCalculated = true;
-        *top++ = value;
-    }
-    return stack[0];
+    const TStep* at = first;
+    double value;
+    if (at == last)
+        return 0;  // (an empty form is never run)
+    goto* kinds[static_cast<size_t>(at->Op)];
+
+checked:
+    if (std::isnan(value))
+        return Finish(Root, static_cast<size_t>(at - first));  // the tree raises for the node that is not a number
+store:
+    at->Node->FValue = value;
+    at->Node->FValueCalculated = true;
+    *top++ = value;
+    if (++at == last)
+        return stack[0];
+    goto* kinds[static_cast<size_t>(at->Op)];
+
+none:
+    value = 0;  // never a step
+    goto store;
+constant:
+    value = at->Constant;
+    goto checked;
+number:
+    value = static_cast<const TNumberNode*>(at->Node)->Number();
+    goto checked;
+reference: {
+    // A reference that holds a number answers it here (else FlatValue
+    // calculates it, or raises for one that is not a number).
+    TExpressionNode* node = at->Node;
+    value = node->FValueCalculated && !std::isnan(node->FValue)
+                ? node->FValue
+                : static_cast<TExpressionReferenceNode*>(node)->FlatValue();
+    goto store;
+}
+negate:
+    value = -*--top;
+    goto checked;
+identity:
+    value = *--top;
+    goto checked;
+logicalNot:
+    value = *--top == 0 ? 1.0 : 0.0;
+    goto store;
+round: {
+    double x = top[at->Given ? -2 : -1];
+    int32_t decimals = static_cast<const TRoundFunctionNode*>(at->Node)->Decimals(top[-1]);
+    top -= at->Given ? 2 : 1;
+    value = at->Op == TFlatOp::Round       ? RoundValue(x, decimals)
+            : at->Op == TFlatOp::RoundDown ? RoundDownValue(x, decimals)
+                                           : RoundUpValue(x, decimals);
+    goto checked;
+}
+add:
+    top -= 2;
+    value = top[0] + top[1];
+    goto checked;
+subtract:
+    top -= 2;
+    value = top[0] - top[1];
+    goto checked;
+multiply:
+    top -= 2;
+    value = top[0] * top[1];
+    goto checked;
+divide:
+    top -= 2;
+    if (top[0] == 0)
+        return Finish(Root, static_cast<size_t>(at - first));  // the tree raises the division by zero
+    value = top[1] / top[0];
+    goto checked;
+percent:
+    top -= 2;
+    value = top[0] * 0.01 * top[1];
+    goto checked;
+less:
+    top -= 2;
+    value = top[0] < top[1] ? 1.0 : 0.0;
+    goto store;
+greater:
+    top -= 2;
+    value = top[0] > top[1] ? 1.0 : 0.0;
+    goto store;
+lessEqual:
+    top -= 2;
+    value = top[0] <= top[1] ? 1.0 : 0.0;
+    goto store;
+greaterEqual:
+    top -= 2;
+    value = top[0] >= top[1] ? 1.0 : 0.0;
+    goto store;
+equal:
+    top -= 2;
+    value = top[0] == top[1] ? 1.0 : 0.0;
+    goto store;
+notEqual:
+    top -= 2;
+    value = top[0] != top[1] ? 1.0 : 0.0;
+    goto store;
+addFixed:
+    value = *--top + at->Constant;
+    goto checked;
+subtractFixed:
+    value = *--top - at->Constant;
+    goto checked;
+multiplyFixed:
+    value = *--top * at->Constant;
+    goto checked;
+lessFixed:
+    value = *--top < at->Constant ? 1.0 : 0.0;
+    goto store;
+greaterFixed:
+    value = *--top > at->Constant ? 1.0 : 0.0;
+    goto store;
+lessEqualFixed:
+    value = *--top <= at->Constant ? 1.0 : 0.0;
+    goto store;
+greaterEqualFixed:
+    value = *--top >= at->Constant ? 1.0 : 0.0;
+    goto store;
+equalFixed:
+    value = *--top == at->Constant ? 1.0 : 0.0;
+    goto store;
+notEqualFixed:
+    value = *--top != at->Constant ? 1.0 : 0.0;
+    goto store;
 }

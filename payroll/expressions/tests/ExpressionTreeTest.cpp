@@ -505,6 +505,16 @@ namespace {
 // would have). With Logged, both evaluators have a log, and each evaluation's
 // messages other than the answers (codes 1 and 2: the live tree answers from
 // its cache where the fresh one calculates) are the fresh tree's.
+// The numbers A and B (AB) and the expressions E0, E1, ... of Texts below the root.
+void AddNumbersAndExpressions(TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB,
+                              const std::vector<std::string>& Texts)
+{
+    Tree->AddExpression("A", AB.first);
+    Tree->AddExpression("B", AB.second);
+    for (size_t i = 0; i < Texts.size(); ++i)
+        Tree->AddExpression("E" + std::to_string(i), Texts[i]);
+}
+
 void WriteNumbersOverNumbers(bool Logged)
 {
     const std::string huge = "1" + std::string(300, '0');
@@ -525,10 +535,7 @@ void WriteNumbersOverNumbers(bool Logged)
         {"123456789012345", "1234567890123456"}, {"9007199254740993", "12345678.9012345"},
         {"1234567.89012345678", "0.000000000000001"}, {"0000000000000000162.5", " 99999999999999.9 "}, {"47577104.656341483", "2"}};
     auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
-        Tree->AddExpression("A", AB.first);
-        Tree->AddExpression("B", AB.second);
-        for (size_t i = 0; i < texts.size(); ++i)
-            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+        AddNumbersAndExpressions(Tree, AB, texts);
     };
     Owned<TRecordingLog> liveLog(rtl::New<TRecordingLog>());
     Owned<TRecordingLog> freshLog(rtl::New<TRecordingLog>());
@@ -696,10 +703,7 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "1"}, {"0", "1"}, {"2", "1"}, {"5", "0"}, {"0", "0"}, {"3", "2"}, {"1", "2"}, {"2", "2"}, {"7", "1"}};
     auto build = [&](TkelExpressionTree* Tree, const std::pair<std::string, std::string>& AB) {
-        Tree->AddExpression("A", AB.first);
-        Tree->AddExpression("B", AB.second);
-        for (size_t i = 0; i < texts.size(); ++i)
-            Tree->AddExpression("E" + std::to_string(i), texts[i]);
+        AddNumbersAndExpressions(Tree, AB, texts);
     };
     auto* live = rtl::New<TkelExpressionTree>("Tree");
     build(live, numbers[0]);
@@ -727,6 +731,61 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
             if (ask & 2) {
                 EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin))
                     << "value, round " << round << ": " << texts[i];
+            }
+        }
+        fresh->Free();
+    }
+    live->Free();
+}
+
+// A reader of a number that nobody reads is told of a number written over that
+// number by its reference nodes and its dirty mark alone; these rounds make such
+// readers gain and lose readers of their own (a text that reads them and one
+// that does not) and lose their flat forms (other rounding), between numbers
+// written over numbers; some expressions are left out now and then, so that
+// readers stay dirty across writes. Every answer must be a fresh tree's.
+TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree)
+{
+    std::vector<std::string> texts = {"Tree.A * Tree.B + 3", "Tree.A - 1", "7", "Tree.E2 + Tree.A",
+                                      "if Tree.A > 2 then Tree.E1 else Tree.A fi"};
+    const std::vector<std::string> readerTexts[] = {{"7", "Tree.E0 * 2", "Tree.E0 + Tree.E1"},
+                                                   {"Tree.E3 / 2", "5", "Tree.E0 - Tree.E3"}};
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"2", "3"}, {"4.5", "1"}, {"0", "2"}, {"3.25", "0.5"}, {"1", "1"}, {"6", "7.75"}};
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    AddNumbersAndExpressions(live, numbers[0], texts);
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    const uint8_t modes[] = {rmNone, rmRound, rmRoundDown};
+    for (size_t round = 0; round < 8 * numbers.size(); ++round) {
+        const auto& ab = numbers[round % numbers.size()];
+        rtl::As<TkelExpression>(live->GetByPath("A"))->SetExpressionText(ab.first);
+        rtl::As<TkelExpression>(live->GetByPath("B"))->SetExpressionText(ab.second);
+        if (round % 3 == 2) {  // E2 and E4 read other readers, or stop reading them
+            texts[2] = readerTexts[0][round / 3 % 3];
+            texts[4] = readerTexts[1][round / 3 % 3];
+            rtl::As<TkelExpression>(live->GetByPath("E2"))->SetExpressionText(texts[2]);
+            rtl::As<TkelExpression>(live->GetByPath("E4"))->SetExpressionText(texts[4]);
+        }
+        const uint8_t mode = modes[round / 5 % 3];
+        evaluator->SetRoundingMode(mode);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        AddNumbersAndExpressions(fresh, ab, texts);
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        freshEvaluator->SetRoundingMode(mode);
+        for (size_t k = 0; k < texts.size(); ++k) {
+            // Every other round in reverse order.
+            const size_t i = round % 2 ? texts.size() - 1 - k : k;
+            const std::string name = "E" + std::to_string(i);
+            auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
+            if ((round + i) % 4 == 3)
+                continue;
+            const std::string outcome = Outcome(evaluator.Get(), expression);
+            EXPECT_EQ(outcome, Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name))))
+                << "round " << round << ": " << texts[i];
+            if (outcome[0] != 'E') {  // an answer, not an exception
+                EXPECT_FALSE(expression->GetState(live)->Dirty()) << "round " << round << ": " << texts[i];
             }
         }
         fresh->Free();
