@@ -315,9 +315,23 @@ private:
     bool CurrentIn(const TkelTreeItem* Tree) const;
     void MakeCurrent(TkelTreeItem* Tree);
     TkelExpressionState* FindState(TkelTreeItem* Tree) const;
+    // The state at Index, 0 to StateCount() - 1, in the order they were made.
+    TkelExpressionState* StateAt(int32_t Index) const
+    {
+        return Index == 0 ? FFirstState : FMoreStates[static_cast<size_t>(Index) - 1];
+    }
+    // State leaves the list (the others keep their order), then the list's
+    // reference on it goes.
+    void TakeOut(TkelExpressionState* State);
+    // Every state leaves the list, then each reference goes (all of them,
+    // should one destruction raise: the first exception is passed on).
+    void ReleaseStates();
 
     TkelExpressionState* FCurrentState = nullptr;
-    TkelList* FStates;
+    // The states, one per tree, each held with one item reference: the first
+    // in place (an expression mostly sits in one tree), the others after it.
+    TkelExpressionState* FFirstState = nullptr;
+    std::vector<TkelExpressionState*> FMoreStates;  // empty without a first
     std::string FExpressionText;
     std::string FName;
 };
