@@ -203,7 +203,7 @@ size_t TExpressionNodeArena::BytesForText(size_t Length)
     // About what the typical texts take (a node of 90 to 160 bytes per four
     // to six characters, a path's texts), bounded both ways; a denser text
     // gets more blocks.
-    return std::clamp<size_t>(Length * 25 + 64, 192, 16384);
+    return std::clamp<size_t>(Length * 24 + 64, 192, 16384);
 }
 
 TExpressionNodeArena* TExpressionNodeArena::Create(size_t Bytes)
@@ -602,7 +602,8 @@ void TConditionalNode::GetText(bool Multiline, std::string& Text)
 
 TExpressionPathNode::TExpressionPathNode(const TNodeSite& Site, TkelExpression* Target, bool Found,
                                          std::string_view Text, std::string_view Location)
-    : TExpressionNode(Site), FFound(Found), FLocation(Site.Keep(Location)), FText(Site.Keep(Text)), FTarget(Target)
+    : TExpressionNode(Site), FFound(Found), FText(Site.Keep(Text)),
+      FLocation(Location == Text ? FText : Site.Keep(Location)), FTarget(Target)
 {
 }
 

@@ -435,9 +435,10 @@ protected:
 
 private:
     bool FFound;
-    // Bytes in the node's arena, which lives as long as the node.
-    std::string_view FLocation;
+    // Bytes in the node's arena, which lives as long as the node; a location
+    // written out in full shares the text's.
     std::string_view FText;
+    std::string_view FLocation;
     TkelExpression* FTarget;
 };
 
