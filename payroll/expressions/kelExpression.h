@@ -136,8 +136,10 @@ private:
         Other.FCapacity = Inline;
     }
 
+    // Only the first FSize slots are ever read: the room is left as it is
+    // (a list made on every node's destruction is not cleared first).
     union {
-        TExpressionNode* FInline[Inline] = {};
+        TExpressionNode* FInline[Inline];
         TExpressionNode** FHeap;
     };
     uint32_t FSize = 0;
