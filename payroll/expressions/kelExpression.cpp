@@ -1349,21 +1349,37 @@ bool TkelExpressionTree::AddItemByLocation(const std::string& Location, const st
 void TkelExpressionTree::BeforeDestruction()
 {
     if (RefCount() == 0) {
+        // The nodes breadth-first, each met once: a node is looked at when its
+        // parent lists it (in the order a queue would hand it out), and only
+        // a node with children is queued. The states are kept beside their
+        // expressions, so that the walks below do not look them up again.
         std::vector<TkelExpression*> expressions;
-        TreeIteratorHold nodes = Hold(ItemIterator(tiBreadthFirst));
-        while (nodes->HasNext()) {
-            auto* node = static_cast<TkelTreeItem*>(nodes->Next());
-            if (auto* expression = dynamic_cast<TkelExpression*>(node->GetObject())) {
+        std::vector<TkelExpressionState*> states;
+        auto visit = [&](TkelTreeItem* Node) {
+            if (auto* expression = dynamic_cast<TkelExpression*>(Node->GetObject())) {
                 if (TkelExpressionState* state = expression->GetState(this)) {
                     state->SetDropping();
                     expressions.push_back(expression);
+                    states.push_back(state);
                 }
+            }
+        };
+        std::vector<TkelTreeItem*> parents{this};
+        visit(this);
+        for (size_t next = 0; next < parents.size(); ++next) {
+            TkelTreeItem* parent = parents[next];
+            const int32_t count = parent->GetNumChildren();
+            for (int32_t i = 0; i < count; ++i) {
+                TkelTreeItem* child = parent->GetChild(i);
+                visit(child);
+                if (child->GetNumChildren() > 0)
+                    parents.push_back(child);
             }
         }
         // Links between two states that both go are dropped wholesale, not
         // one by one (a value read by many expressions has many dependants).
-        for (TkelExpression* expression : expressions)
-            expression->GetState(this)->Detach();
+        for (TkelExpressionState* state : states)
+            state->Detach();
         for (TkelExpression* expression : expressions)
             expression->DropState(this);
     }
