@@ -836,6 +836,48 @@ TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
     b->Free();
 }
 
+// Freeing a tree drops the states it gave its expressions at every depth
+// (below nodes with and without expressions), also those of expressions that
+// outlive it.
+TEST(ExpressionTreeFree, KeptExpressionsAtEveryDepthKeepNoStateForIt)
+{
+    struct Case {
+        const char* location;  // where the kept expression sits
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Tree", "A"},
+        {"Tree.Group", "B"},
+        {"Tree.Group.Total", "C"},
+        {"Tree.Group.Total.C", "D"},
+        {"Tree.Other.Deep.Deeper", "E"},
+    };
+    auto* tree = rtl::New<TkelExpressionTree>("Tree");
+    tree->AddExpressionByLocation("Tree", "Group", "1");
+    tree->AddExpressionByLocation("Tree.Group", "Total", "Self.C + 1");
+    tree->Add("Other", nullptr);
+    tree->AddItemByLocation("Tree.Other", "Deep", nullptr);
+    tree->AddItemByLocation("Tree.Other.Deep", "Deeper", nullptr);
+    std::vector<TkelExpression*> kept;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tree->AddExpressionByLocation(c.location, c.name, "2")) << c.name;
+        kept.push_back(rtl::As<TkelExpression>(tree->GetByLocation(std::string(c.location) + "." + c.name)));
+        kept.back()->_ItemAddRef();  // ours
+    }
+    Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(tree);
+    for (TkelExpression* expression : kept)
+        EXPECT_EQ(evaluator->Evaluate(expression), 2) << expression->Name();
+    EXPECT_EQ(evaluator->Evaluate(rtl::As<TkelExpression>(tree->GetByPath("Group.Total"))), 3);
+    tree->Free();
+    for (TkelExpression* expression : kept) {
+        EXPECT_EQ(expression->StateCount(), 0) << expression->Name();
+        EXPECT_EQ(expression->CurrentState(), nullptr) << expression->Name();
+    }
+    for (TkelExpression* expression : kept)
+        expression->Free();
+}
+
 // A value read by many expressions (more than a handful: the links of such a
 // value are reached through their partners, not searched), edited in every
 // way that makes or drops links: after each edit the value changes, every
