@@ -245,7 +245,7 @@ char* TExpressionNodeArena::Room(size_t Size)
 std::string_view TNodeSite::Keep(std::string_view Text) const
 {
     if (Text.empty())
-        return {};
+        return std::string_view("", 0);  // empty, at an address that stays valid
     char* bytes = FArena->Room(Text.size());
     std::memcpy(bytes, Text.data(), Text.size());
     return {bytes, Text.size()};
