@@ -5,14 +5,15 @@
 #include "kelExpressionMessages.h"
 #include "kelExpressionParseTree.h"
 #include "kelExpressionParser.h"
-#include "kelList.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 RTL_IMPLEMENT_CLASS(ECircularReference, EkelExpressionException)
@@ -92,28 +93,63 @@ TkelCompare TkelExpressionReferenceItem::CompareTo(rtl::TObject* Obj)
 
 // ---------------------------------------------------------------- TkelExpression
 
-TkelExpression::TkelExpression(const std::string& Name, const std::string& Text)
-    : FStates(rtl::New<TkelList>(0, 2, true)), FExpressionText(Text), FName(Name)
+TkelExpression::TkelExpression(const std::string& Name, const std::string& Text) : FExpressionText(Text), FName(Name)
 {
 }
 
-TkelExpression::TkelExpression(rtl::BareTag) : FStates(rtl::New<TkelList>(0, 2, true)) {}
+TkelExpression::TkelExpression(rtl::BareTag) {}
 
 TkelExpression::~TkelExpression()
 {
-    // Normally BeforeDestruction has freed the states; an expression whose
-    // creation failed still frees its list.
-    if (FStates)
-        FStates->Free();
+    // Normally BeforeDestruction has let the states go; an expression
+    // destroyed without it (its creation failed) still does.
+    if (FFirstState)
+        ReleaseStates();
 }
 
 void TkelExpression::BeforeDestruction()
 {
     TkelNameOrderedItem::BeforeDestruction();
     FCurrentState = nullptr;
-    TkelList* states = FStates;
-    FStates = nullptr;
-    states->Free();
+    ReleaseStates();
+}
+
+void TkelExpression::ReleaseStates()
+{
+    // Out of the list first: a state's destruction may look for the states.
+    TkelExpressionState* first = std::exchange(FFirstState, nullptr);
+    std::vector<TkelExpressionState*> more = std::move(FMoreStates);
+    FMoreStates.clear();
+    std::exception_ptr failure;
+    auto release = [&failure](TkelExpressionState* State) {
+        try {
+            State->_ItemRelease();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    if (first)
+        release(first);
+    for (TkelExpressionState* state : more)
+        release(state);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TkelExpression::TakeOut(TkelExpressionState* State)
+{
+    if (State == FFirstState) {
+        if (FMoreStates.empty()) {
+            FFirstState = nullptr;
+        } else {
+            FFirstState = FMoreStates.front();
+            FMoreStates.erase(FMoreStates.begin());
+        }
+    } else {
+        FMoreStates.erase(std::find(FMoreStates.begin(), FMoreStates.end(), State));
+    }
+    State->_ItemRelease();
 }
 
 std::string TkelExpression::MakeValidName(const std::string& Text)
@@ -251,22 +287,22 @@ void TkelExpression::SetExpressionText(const std::string& Value)
         return;
     FExpressionText = Value;
     double number = 0;
-    if (!FStates || !PlainNumber(Value, number)) {
+    if (!PlainNumber(Value, number)) {
         InvalidateStates();
         return;
     }
-    if (FStates->GetSize() == 1 && FCurrentState) {
+    if (StateCount() == 1 && FCurrentState) {
         FCurrentState->TakeNumber(number);
         return;
     }
-    for (int32_t i = 0; i < FStates->GetSize(); ++i)
-        static_cast<TkelExpressionState*>(FStates->ElementAt(i))->TakeNumber(number);
+    for (int32_t i = 0; i < StateCount(); ++i)
+        StateAt(i)->TakeNumber(number);
 }
 
 void TkelExpression::InvalidateStates()
 {
-    for (int32_t i = 0; FStates && i < FStates->GetSize(); ++i)
-        rtl::As<TkelExpressionState>(FStates->ElementAt(i))->Invalidate();
+    for (int32_t i = 0; i < StateCount(); ++i)
+        StateAt(i)->Invalidate();
 }
 
 void TkelExpression::MakeCurrent(TkelTreeItem* Tree)
@@ -274,15 +310,21 @@ void TkelExpression::MakeCurrent(TkelTreeItem* Tree)
     FCurrentState = GetState(Tree);
     if (FCurrentState)
         return;
+    if (FFirstState)
+        FMoreStates.reserve(FMoreStates.size() + 1);  // may raise: before the state is made
     auto* state = rtl::New<TkelExpressionState>(Tree, this);
-    FStates->Add(state);
+    state->_ItemAddRef();
+    if (FFirstState)
+        FMoreStates.push_back(state);
+    else
+        FFirstState = state;
     FCurrentState = state;
 }
 
 TkelExpressionState* TkelExpression::FindState(TkelTreeItem* Tree) const
 {
-    for (int32_t i = 0; FStates && i < FStates->GetSize(); ++i) {
-        auto* state = rtl::As<TkelExpressionState>(FStates->ElementAt(i));
+    for (int32_t i = 0; i < StateCount(); ++i) {
+        TkelExpressionState* state = StateAt(i);
         if (state->GetTree() == Tree)
             return state;
     }
@@ -313,7 +355,7 @@ bool TkelExpression::RemoveState(TkelTreeItem* Tree)
             dependant->InvalidateValues();
     if (FCurrentState == state)
         FCurrentState = nullptr;
-    FStates->Remove(state);
+    TakeOut(state);
     return true;
 }
 
@@ -325,18 +367,16 @@ void TkelExpression::DropState(TkelTreeItem* Tree)
     state->SetDropping();
     if (FCurrentState == state)
         FCurrentState = nullptr;
-    FStates->Remove(state);
+    TakeOut(state);
 }
 
 int32_t TkelExpression::StateCount() const
 {
-    return FStates ? FStates->GetSize() : 0;
+    return FFirstState ? 1 + static_cast<int32_t>(FMoreStates.size()) : 0;
 }
 
 void TkelExpression::CustomReadObject(TkelUniformSerializationReader* Reader)
 {
-    if (!FStates)
-        FStates = rtl::New<TkelList>(0, 2, true);
     Reader->ReadPublishedProperties(this);
 }
 
@@ -1335,21 +1375,37 @@ bool TkelExpressionTree::AddItemByLocation(const std::string& Location, const st
 void TkelExpressionTree::BeforeDestruction()
 {
     if (RefCount() == 0) {
+        // The nodes breadth-first, each met once: a node is looked at when its
+        // parent lists it (in the order a queue would hand it out), and only
+        // a node with children is queued. The states are kept beside their
+        // expressions, so that the walks below do not look them up again.
         std::vector<TkelExpression*> expressions;
-        TreeIteratorHold nodes = Hold(ItemIterator(tiBreadthFirst));
-        while (nodes->HasNext()) {
-            auto* node = static_cast<TkelTreeItem*>(nodes->Next());
-            if (auto* expression = dynamic_cast<TkelExpression*>(node->GetObject())) {
+        std::vector<TkelExpressionState*> states;
+        auto visit = [&](TkelTreeItem* Node) {
+            if (auto* expression = dynamic_cast<TkelExpression*>(Node->GetObject())) {
                 if (TkelExpressionState* state = expression->GetState(this)) {
                     state->SetDropping();
                     expressions.push_back(expression);
+                    states.push_back(state);
                 }
+            }
+        };
+        std::vector<TkelTreeItem*> parents{this};
+        visit(this);
+        for (size_t next = 0; next < parents.size(); ++next) {
+            TkelTreeItem* parent = parents[next];
+            const int32_t count = parent->GetNumChildren();
+            for (int32_t i = 0; i < count; ++i) {
+                TkelTreeItem* child = parent->GetChild(i);
+                visit(child);
+                if (child->GetNumChildren() > 0)
+                    parents.push_back(child);
             }
         }
         // Links between two states that both go are dropped wholesale, not
         // one by one (a value read by many expressions has many dependants).
-        for (TkelExpression* expression : expressions)
-            expression->GetState(this)->Detach();
+        for (TkelExpressionState* state : states)
+            state->Detach();
         for (TkelExpression* expression : expressions)
             expression->DropState(this);
     }

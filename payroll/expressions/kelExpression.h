@@ -54,11 +54,14 @@ RTL_DECLARE_EXCEPTION(EInvalidExpression, EkelExpressionException)
 RTL_DECLARE_EXCEPTION(EInvalidExpressionReference, EkelExpressionException)
 
 // Parse tree nodes in a list that holds up to Inline of them in itself and
-// more in an array of its own.
+// more in an array of its own, which then takes the place of the inline ones
+// (a list is as small as its inline room and two counts).
 template <uint32_t Inline>
 class TExpressionNodes {
+    static_assert(Inline > 0, "a list holds at least one node in itself");
+
 public:
-    TExpressionNodes() = default;
+    TExpressionNodes() noexcept {}
     TExpressionNodes(const TExpressionNodes&) = delete;
     TExpressionNodes& operator=(const TExpressionNodes&) = delete;
     // Moves leave the source empty (lists held by value in a growing array).
@@ -75,16 +78,16 @@ public:
 
     size_t size() const { return FSize; }
     bool empty() const { return FSize == 0; }
-    TExpressionNode* const* begin() const { return FData; }
-    TExpressionNode* const* end() const { return FData + FSize; }
-    TExpressionNode* operator[](size_t Index) const { return FData[Index]; }
-    TExpressionNode* back() const { return FData[FSize - 1]; }
+    TExpressionNode* const* begin() const { return Data(); }
+    TExpressionNode* const* end() const { return Data() + FSize; }
+    TExpressionNode* operator[](size_t Index) const { return Data()[Index]; }
+    TExpressionNode* back() const { return Data()[FSize - 1]; }
     // std::out_of_range beyond the last node.
     TExpressionNode* at(size_t Index) const
     {
         if (Index >= FSize)
             throw std::out_of_range("TExpressionNodes::at");
-        return FData[Index];
+        return Data()[Index];
     }
     // Room for one more node; may allocate (and raise) but changes nothing then.
     void Grow()
@@ -92,15 +95,15 @@ public:
         if (FSize < FCapacity)
             return;
         auto* data = new TExpressionNode*[2 * size_t(FCapacity)];
+        TExpressionNode* const* old = Data();
         for (uint32_t i = 0; i < FSize; ++i)
-            data[i] = FData[i];
-        if (FData != FInline)
-            delete[] FData;
-        FData = data;
+            data[i] = old[i];
+        Release();
+        FHeap = data;
         FCapacity *= 2;
     }
     // Appends after Grow made room.
-    void Append(TExpressionNode* Node) { FData[FSize++] = Node; }
+    void Append(TExpressionNode* Node) { Data()[FSize++] = Node; }
     void push_back(TExpressionNode* Node)
     {
         Grow();
@@ -110,29 +113,35 @@ public:
     void clear() { FSize = 0; }
 
 private:
+    // The nodes are inline until the list outgrows them (the capacity tells).
+    bool Local() const { return FCapacity == Inline; }
+    TExpressionNode* const* Data() const { return Local() ? FInline : FHeap; }
+    TExpressionNode** Data() { return Local() ? FInline : FHeap; }
     void Release()
     {
-        if (FData != FInline)
-            delete[] FData;
+        if (!Local())
+            delete[] FHeap;
     }
     void Take(TExpressionNodes& Other)
     {
         FSize = Other.FSize;
         FCapacity = Other.FCapacity;
-        if (Other.FData == Other.FInline) {
-            FData = FInline;
+        if (Other.Local()) {
             for (uint32_t i = 0; i < FSize; ++i)
                 FInline[i] = Other.FInline[i];
         } else {
-            FData = Other.FData;
+            FHeap = Other.FHeap;
         }
-        Other.FData = Other.FInline;
         Other.FSize = 0;
         Other.FCapacity = Inline;
     }
 
-    TExpressionNode* FInline[Inline] = {};
-    TExpressionNode** FData = FInline;
+    // Only the first FSize slots are ever read: the room is left as it is
+    // (a list made on every node's destruction is not cleared first).
+    union {
+        TExpressionNode* FInline[Inline];
+        TExpressionNode** FHeap;
+    };
     uint32_t FSize = 0;
     uint32_t FCapacity = Inline;
 };
@@ -308,9 +317,23 @@ private:
     bool CurrentIn(const TkelTreeItem* Tree) const;
     void MakeCurrent(TkelTreeItem* Tree);
     TkelExpressionState* FindState(TkelTreeItem* Tree) const;
+    // The state at Index, 0 to StateCount() - 1, in the order they were made.
+    TkelExpressionState* StateAt(int32_t Index) const
+    {
+        return Index == 0 ? FFirstState : FMoreStates[static_cast<size_t>(Index) - 1];
+    }
+    // State leaves the list (the others keep their order), then the list's
+    // reference on it goes.
+    void TakeOut(TkelExpressionState* State);
+    // Every state leaves the list, then each reference goes (all of them,
+    // should one destruction raise: the first exception is passed on).
+    void ReleaseStates();
 
     TkelExpressionState* FCurrentState = nullptr;
-    TkelList* FStates;
+    // The states, one per tree, each held with one item reference: the first
+    // in place (an expression mostly sits in one tree), the others after it.
+    TkelExpressionState* FFirstState = nullptr;
+    std::vector<TkelExpressionState*> FMoreStates;  // empty without a first
     std::string FExpressionText;
     std::string FName;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -200,9 +201,10 @@ void Unpoison([[maybe_unused]] void* Bytes, [[maybe_unused]] size_t Size)
 
 size_t TExpressionNodeArena::BytesForText(size_t Length)
 {
-    // About what the typical texts take (a node of 120 to 200 bytes per four
-    // to six characters), bounded both ways; a denser text gets more blocks.
-    return std::clamp<size_t>(Length * 28 + 128, 256, 16384);
+    // About what the typical texts take (a node of 90 to 160 bytes per four
+    // to six characters, a path's texts), bounded both ways; a denser text
+    // gets more blocks.
+    return std::clamp<size_t>(Length * 24 + 64, 192, 16384);
 }
 
 TExpressionNodeArena* TExpressionNodeArena::Create(size_t Bytes)
@@ -214,7 +216,14 @@ TExpressionNodeArena* TExpressionNodeArena::Create(size_t Bytes)
 
 void* TExpressionNodeArena::Allocate(size_t Size)
 {
-    const size_t need = kWord + RoundUp(Size);
+    char* at = Room(kWord + Size);
+    *reinterpret_cast<TExpressionNodeArena**>(at) = this;
+    return at + kWord;
+}
+
+char* TExpressionNodeArena::Room(size_t Size)
+{
+    const size_t need = RoundUp(Size);
     if (static_cast<size_t>(FEnd - FNext) < need) {
         // A text a little larger than its estimate gets a small block; each
         // further block is twice the one before (a long chain of operators
@@ -231,8 +240,16 @@ void* TExpressionNodeArena::Allocate(size_t Size)
     }
     char* at = FNext;
     FNext += need;
-    *reinterpret_cast<TExpressionNodeArena**>(at) = this;
-    return at + kWord;
+    return at;
+}
+
+std::string_view TNodeSite::Keep(std::string_view Text) const
+{
+    if (Text.empty())
+        return std::string_view("", 0);  // empty, at an address that stays valid
+    char* bytes = FArena->Room(Text.size());
+    std::memcpy(bytes, Text.data(), Text.size());
+    return {bytes, Text.size()};
 }
 
 void TExpressionNodeArena::Unused(void* Storage, size_t Size)
@@ -585,8 +602,9 @@ void TConditionalNode::GetText(bool Multiline, std::string& Text)
 // ---------------------------------------------------------------- paths and references
 
 TExpressionPathNode::TExpressionPathNode(const TNodeSite& Site, TkelExpression* Target, bool Found,
-                                         const std::string& Text, const std::string& Location)
-    : TExpressionNode(Site), FLocation(Location), FFound(Found), FText(Text), FTarget(Target)
+                                         std::string_view Text, std::string_view Location)
+    : TExpressionNode(Site), FFound(Found), FText(Site.Keep(Text)),
+      FLocation(Location == Text ? FText : Site.Keep(Location)), FTarget(Target)
 {
 }
 
@@ -834,7 +852,7 @@ void TExistsFunctionNode::CalculateValue()
 
 // ---------------------------------------------------------------- operators
 
-TOperatorNode::TOperatorNode(const TNodeSite& Site, std::string_view OperatorText)
+TOperatorNode::TOperatorNode(const TNodeSite& Site, const char* OperatorText)
     : TExpressionNode(Site), FOperator(OperatorText)
 {
 }
@@ -842,18 +860,17 @@ TOperatorNode::TOperatorNode(const TNodeSite& Site, std::string_view OperatorTex
 void TUnaryOperatorNode::SetOperand(TExpressionNode* Operand)
 {
     AddChild(Operand);
-    FOperand = Operand;
 }
 
 void TUnaryOperatorNode::GetText(bool Multiline, std::string& Text)
 {
-    Text = Wrap(OperatorText() + " " + FOperand->Text(Multiline));
+    Text = Wrap(OperatorText() + " " + Operand()->Text(Multiline));
 }
 
 void TUnaryOperatorNode::CheckTypes()
 {
-    if (!IsCompatible(GetType(), FOperand->GetType()))
-        throw EInvalidOperandType(FOperand, GetType(), OperatorText());
+    if (!IsCompatible(GetType(), Operand()->GetType()))
+        throw EInvalidOperandType(Operand(), GetType(), OperatorText());
 }
 
 void TNotNode::Accept(IExpressionVisitor* Visitor)
@@ -863,7 +880,7 @@ void TNotNode::Accept(IExpressionVisitor* Visitor)
 
 void TNotNode::CalculateValue()
 {
-    FValue = FOperand->GetValue() == 0 ? 1.0 : 0.0;
+    FValue = Operand()->GetValue() == 0 ? 1.0 : 0.0;
 }
 
 void TMinusNode::Accept(IExpressionVisitor* Visitor)
@@ -873,7 +890,7 @@ void TMinusNode::Accept(IExpressionVisitor* Visitor)
 
 void TMinusNode::CalculateValue()
 {
-    FValue = -FOperand->GetValue();
+    FValue = -Operand()->GetValue();
 }
 
 void TPlusNode::Accept(IExpressionVisitor* Visitor)
@@ -883,21 +900,19 @@ void TPlusNode::Accept(IExpressionVisitor* Visitor)
 
 void TPlusNode::CalculateValue()
 {
-    FValue = FOperand->GetValue();
+    FValue = Operand()->GetValue();
 }
 
-TBinaryOperatorNode::TBinaryOperatorNode(const TNodeSite& Site, std::string_view OperatorText)
+TBinaryOperatorNode::TBinaryOperatorNode(const TNodeSite& Site, const char* OperatorText)
     : TOperatorNode(Site, OperatorText)
 {
-    FBinary = this;
+    FIsBinary = true;
 }
 
 void TBinaryOperatorNode::SetOperands(TExpressionNode* Left, TExpressionNode* Right)
 {
     AddChild(Left);
     AddChild(Right);
-    FLeft = Left;
-    FRight = Right;
 }
 
 // Left + " " + operator + " " + right, each level wrapped, built from the
@@ -905,11 +920,11 @@ void TBinaryOperatorNode::SetOperands(TExpressionNode* Left, TExpressionNode* Ri
 void TBinaryOperatorNode::GetText(bool Multiline, std::string& Text)
 {
     TBinaryOperatorNode* bottom = this;
-    while (TBinaryOperatorNode* left = bottom->FLeft->Binary())
+    while (TBinaryOperatorNode* left = bottom->LeftOperand()->Binary())
         bottom = left;
-    bottom->FLeft->GetText(Multiline, Text);
+    bottom->LeftOperand()->GetText(Multiline, Text);
     for (TBinaryOperatorNode* node = bottom;; node = node->FParent->Binary()) {
-        Text += " " + node->OperatorText() + " " + node->FRight->Text(Multiline);
+        Text += " " + node->OperatorText() + " " + node->RightOperand()->Text(Multiline);
         if (node->FParenthesised)
             Text = "( " + Text + " )";
         if (node == this)
@@ -920,16 +935,16 @@ void TBinaryOperatorNode::GetText(bool Multiline, std::string& Text)
 void TBinaryOperatorNode::CheckTypes()
 {
     TExpressionType type = GetType();
-    if (!IsCompatible(type, FLeft->GetType()))
-        throw EInvalidOperandType(FLeft, type, OperatorText());
-    if (!IsCompatible(type, FRight->GetType()))
-        throw EInvalidOperandType(FRight, type, OperatorText());
+    if (!IsCompatible(type, LeftOperand()->GetType()))
+        throw EInvalidOperandType(LeftOperand(), type, OperatorText());
+    if (!IsCompatible(type, RightOperand()->GetType()))
+        throw EInvalidOperandType(RightOperand(), type, OperatorText());
 }
 
 template <class Calculated>
 TBinaryOperatorNode* TBinaryOperatorNode::SpineChild(Calculated IsCalculated) const
 {
-    TBinaryOperatorNode* left = FLeft->Binary();
+    TBinaryOperatorNode* left = LeftOperand()->Binary();
     return left && !IsCalculated(left) ? left : nullptr;
 }
 
@@ -944,8 +959,8 @@ void TBinaryOperatorNode::CalculateType()
         node = left;
     for (;;) {
         node->FTouched = true;
-        TExpressionType left = node->FLeft->GetType();
-        TExpressionType right = node->FRight->GetType();
+        TExpressionType left = node->LeftOperand()->GetType();
+        TExpressionType right = node->RightOperand()->GetType();
         if (left == TUnknown || right == TUnknown)
             node->FType = TUnknown;
         else if (left == TNil || right == TNil)
@@ -973,7 +988,7 @@ void TBinaryOperatorNode::CalculateValue()
             node->CheckTypes();  // GetValue did it for this one
         }
         if (node->Order() == TOrder::RightFirst) {
-            node->FRightValue = node->FRight->GetValue();
+            node->FRightValue = node->RightOperand()->GetValue();
             node->CheckRight(node->FRightValue);
         }
         TBinaryOperatorNode* left = node->SpineChild(calculated);
@@ -993,12 +1008,12 @@ void TBinaryOperatorNode::CalculateValue()
 
 void TBinaryOperatorNode::FinishValue()
 {
-    double left = FLeft->GetValue();
+    double left = LeftOperand()->GetValue();
     switch (Order()) {
-    case TOrder::And: FValue = left != 0 && FRight->IsTrue() ? 1.0 : 0.0; break;
-    case TOrder::Or: FValue = left != 0 || FRight->IsTrue() ? 1.0 : 0.0; break;
+    case TOrder::And: FValue = left != 0 && RightOperand()->IsTrue() ? 1.0 : 0.0; break;
+    case TOrder::Or: FValue = left != 0 || RightOperand()->IsTrue() ? 1.0 : 0.0; break;
     case TOrder::RightFirst: FValue = Combine(left, FRightValue); break;
-    case TOrder::LeftFirst: FValue = Combine(left, FRight->GetValue()); break;
+    case TOrder::LeftFirst: FValue = Combine(left, RightOperand()->GetValue()); break;
     }
 }
 
@@ -1006,17 +1021,18 @@ void TBinaryOperatorNode::FinishValue()
 // is calculated: the first that fails raises.
 void TRelationalOperatorNode::CheckTypes()
 {
-    TExpressionType left = FLeft->GetType();
-    if (FOperator == "=" || FOperator == "<>") {
-        TExpressionType right = FRight->GetType();
-        if (FOperator == "=" ? left != right : !IsCompatible(left, right))
-            throw EInvalidOperandType(FRight, left, OperatorText());
+    TExpressionType left = LeftOperand()->GetType();
+    const std::string_view op = FOperator;
+    if (op == "=" || op == "<>") {
+        TExpressionType right = RightOperand()->GetType();
+        if (op == "=" ? left != right : !IsCompatible(left, right))
+            throw EInvalidOperandType(RightOperand(), left, OperatorText());
         return;
     }
     if (!IsCompatible(TDouble, left))
-        throw EInvalidOperandType(FLeft, TDouble, OperatorText());
-    if (!IsCompatible(TDouble, FRight->GetType()))
-        throw EInvalidOperandType(FRight, TDouble, OperatorText());
+        throw EInvalidOperandType(LeftOperand(), TDouble, OperatorText());
+    if (!IsCompatible(TDouble, RightOperand()->GetType()))
+        throw EInvalidOperandType(RightOperand(), TDouble, OperatorText());
 }
 
 #define KEL_ACCEPT(Name, Visit)                              \

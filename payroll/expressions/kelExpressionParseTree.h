@@ -104,10 +104,14 @@ class TExpressionNodeArena;
 class TNodeSite {
 public:
     TkelExpressionEvaluator* const Evaluator;
+    // A copy of Text in the node's arena, whose bytes stay as long as the node.
+    std::string_view Keep(std::string_view Text) const;
 
 private:
     friend class TExpressionNodeArena;
-    explicit TNodeSite(TkelExpressionEvaluator* Evaluator) : Evaluator(Evaluator) {}
+    TNodeSite(TkelExpressionEvaluator* Evaluator, TExpressionNodeArena* Arena) : Evaluator(Evaluator), FArena(Arena) {}
+
+    TExpressionNodeArena* const FArena;
 };
 
 // The storage of the nodes of one parse tree: blocks the nodes are made in one
@@ -142,6 +146,9 @@ private:
     ~TExpressionNodeArena() = default;
     // Storage for a node of Size bytes, after a word naming this arena.
     void* Allocate(size_t Size);
+    // Size bytes at pointer alignment, for the nodes' texts.
+    char* Room(size_t Size);
+    friend class TNodeSite;
     // Storage Allocate gave for a node that was not made.
     static void Unused(void* Storage, size_t Size);
     // Called by the nodes' operator delete: Node is dead.
@@ -216,7 +223,7 @@ public:
     void AddChild(TExpressionNode* Node);
     TExpressionNode* Parent() const { return FParent; }
     // The node as a binary operator, or nil.
-    TBinaryOperatorNode* Binary() const { return FBinary; }
+    inline TBinaryOperatorNode* Binary() const;
     // The node as a number, or nil.
     TNumberNode* AsNumber();
     bool Parenthesised() const { return FParenthesised; }
@@ -244,25 +251,27 @@ protected:
     // InvalidatePath's walk.
     void ResetPath(uint32_t Pass, uint32_t KeepTypesPass);
 
+    // (The type and the flags first, the flags in bits: they fill what the
+    // item's fields leave of their last word, so that a node is two words
+    // smaller.)
     TExpressionType FType = TUnknown;
+    bool FParenthesised : 1 = false;
+    bool FTypeCalculated : 1 = false;
+    bool FValueCalculated : 1 = false;
+    // A calculation started here since the last Reset: this node or a node
+    // below it may hold a flag. Failed calculations leave it set.
+    bool FTouched : 1 = false;
+    bool FTypeFollowsValues : 1 = false;  // a conditional: the type of the value its guards pick
+    bool FIsNumber : 1 = false;           // a TNumberNode
+    bool FIsBinary : 1 = false;           // a TBinaryOperatorNode
+    // InvalidatePath reset the path above this node and no calculation has
+    // asked this node's value since (an attempt that raised counts as asked).
+    bool FPathReset : 1 = false;
+    uint32_t FPass = 0;
     double FValue = 0;
     TkelExpressionEvaluator* FEvaluator;
     TExpressionNodeList FChildren;
     TExpressionNode* FParent = nullptr;
-    TBinaryOperatorNode* FBinary = nullptr;
-    bool FVisiting = false;
-    bool FParenthesised = false;
-    bool FTypeCalculated = false;
-    bool FValueCalculated = false;
-    // A calculation started here since the last Reset: this node or a node
-    // below it may hold a flag. Failed calculations leave it set.
-    bool FTouched = false;
-    uint32_t FPass = 0;
-    bool FTypeFollowsValues = false;  // a conditional: the type of the value its guards pick
-    bool FIsNumber = false;           // a TNumberNode
-    // InvalidatePath reset the path above this node and no calculation has
-    // asked this node's value since (an attempt that raised counts as asked).
-    bool FPathReset = false;
 };
 
 class TBooleanExpressionNode : public TExpressionNode {
@@ -410,23 +419,26 @@ private:
 class TExpressionPathNode : public TExpressionNode {
     RTL_DECLARE_CLASS(TExpressionPathNode)
 public:
-    TExpressionPathNode(const TNodeSite& Site, TkelExpression* Target, bool Found,
-                        const std::string& Text, const std::string& Location);
+    // The texts are kept in the node's arena.
+    TExpressionPathNode(const TNodeSite& Site, TkelExpression* Target, bool Found, std::string_view Text,
+                        std::string_view Location);
     void Accept(IExpressionVisitor* Visitor) override;
     void GetText(bool Multiline, std::string& Text) override;
-    const std::string& Location() const { return FLocation; }
+    std::string Location() const { return std::string(FLocation); }
     bool Found() const { return FFound; }
     TkelExpression* Target() const { return FTarget; }
-    const std::string& WrittenText() const { return FText; }
+    std::string WrittenText() const { return std::string(FText); }
 
 protected:
     void CalculateType() override { FType = TReference; }
     void CalculateValue() override { FValue = 0.0; }
 
 private:
-    std::string FLocation;
     bool FFound;
-    std::string FText;
+    // Bytes in the node's arena, which lives as long as the node; a location
+    // written out in full shares the text's.
+    std::string_view FText;
+    std::string_view FLocation;
     TkelExpression* FTarget;
 };
 
@@ -473,6 +485,7 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void RaiseUnresolved();
 
     bool FCalculating = false;
+    bool FVisiting = false;  // Accept passes a visitor on to the target
     TExpressionPathNode* FPath;
 };
 
@@ -575,11 +588,11 @@ class TOperatorNode : public TExpressionNode {
     RTL_DECLARE_CLASS(TOperatorNode)
 public:
     // OperatorText: a literal (it is kept, not copied).
-    TOperatorNode(const TNodeSite& Site, std::string_view OperatorText);
+    TOperatorNode(const TNodeSite& Site, const char* OperatorText);
     std::string OperatorText() const { return std::string(FOperator); }
 
 protected:
-    std::string_view FOperator;
+    const char* FOperator;
 };
 
 class TUnaryOperatorNode : public TOperatorNode {
@@ -588,11 +601,9 @@ public:
     using TOperatorNode::TOperatorNode;
     void GetText(bool Multiline, std::string& Text) override;
     void CheckTypes() override;
-    TExpressionNode* Operand() const { return FOperand; }
+    // The operand (the only child), or nil before SetOperand.
+    TExpressionNode* Operand() const { return FChildren.empty() ? nullptr : FChildren[0]; }
     void SetOperand(TExpressionNode* Operand);
-
-protected:
-    TExpressionNode* FOperand = nullptr;
 };
 
 class TBooleanUnaryOperatorNode : public TUnaryOperatorNode {
@@ -651,11 +662,12 @@ protected:
 class TBinaryOperatorNode : public TOperatorNode {
     RTL_DECLARE_CLASS(TBinaryOperatorNode)
 public:
-    TBinaryOperatorNode(const TNodeSite& Site, std::string_view OperatorText);
+    TBinaryOperatorNode(const TNodeSite& Site, const char* OperatorText);
     void GetText(bool Multiline, std::string& Text) override;
     void CheckTypes() override;
-    TExpressionNode* Left() const { return FLeft; }
-    TExpressionNode* Right() const { return FRight; }
+    // The operands (the children), or nil before SetOperands.
+    TExpressionNode* Left() const { return FChildren.size() == 2 ? FChildren[0] : nullptr; }
+    TExpressionNode* Right() const { return FChildren.size() == 2 ? FChildren[1] : nullptr; }
     // Left first, then right.
     void SetOperands(TExpressionNode* Left, TExpressionNode* Right);
 
@@ -671,9 +683,9 @@ protected:
 
     void CalculateType() final;
     void CalculateValue() final;
-
-    TExpressionNode* FLeft = nullptr;
-    TExpressionNode* FRight = nullptr;
+    // The operands once set (the children).
+    TExpressionNode* LeftOperand() const { return FChildren[0]; }
+    TExpressionNode* RightOperand() const { return FChildren[1]; }
 
 private:
     // The nearest binary node on the left spine below this one that Calculated
@@ -685,6 +697,11 @@ private:
 
     double FRightValue = 0;  // right-first kinds: the right value between the steps
 };
+
+inline TBinaryOperatorNode* TExpressionNode::Binary() const
+{
+    return FIsBinary ? static_cast<TBinaryOperatorNode*>(const_cast<TExpressionNode*>(this)) : nullptr;
+}
 
 class TBooleanBinaryOperatorNode : public TBinaryOperatorNode {
     RTL_DECLARE_CLASS(TBooleanBinaryOperatorNode)
@@ -794,7 +811,7 @@ T* TExpressionNodeArena::Make(TkelExpressionEvaluator* Evaluator, Args&&... Argu
     void* storage = Allocate(sizeof(T));
     T* node;
     try {
-        node = ::new (storage) T(TNodeSite(Evaluator), std::forward<Args>(Arguments)...);
+        node = ::new (storage) T(TNodeSite(Evaluator, this), std::forward<Args>(Arguments)...);
     } catch (...) {
         Unused(storage, sizeof(T));
         throw;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -232,6 +233,92 @@ TEST_F(ExpressionTree, RemoveStateClearsTheCurrentState)
     EXPECT_EQ(Eval("A"), 1);  // a new state for the tree
     EXPECT_TRUE(a->RemoveState(other));
     other->Free();
+}
+
+// An expression in three trees loses its states one by one, removed or
+// dropped, in every order, with the current state the one that goes or
+// another: the others stay as they were (the same states, still answering),
+// and the current state goes only with its own.
+TEST(ExpressionStates, RemovedAndDroppedInEveryOrder)
+{
+    std::vector<int> order = {0, 1, 2};
+    do {
+        for (int drops = 0; drops < 8; ++drops) {      // bit k: step k drops instead of removing
+            for (int others = 0; others < 2; ++others) {  // the current state is another one
+                SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2] << " drops " << drops
+                                                << " current " << (others ? "another" : "the one that goes"));
+                auto* expression = rtl::New<TkelExpression>("E", "2 * 3");
+                expression->_ItemAddRef();  // ours
+                Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+                std::vector<TkelExpressionTree*> trees;
+                std::vector<TkelExpressionState*> states;
+                for (int i = 0; i < 3; ++i) {
+                    trees.push_back(rtl::New<TkelExpressionTree>("T" + std::to_string(i)));
+                    evaluator->SetTree(trees.back());
+                    EXPECT_EQ(evaluator->Evaluate(expression), 6);
+                    states.push_back(expression->CurrentState());
+                }
+                EXPECT_EQ(expression->StateCount(), 3);
+                std::vector<bool> gone(3, false);
+                for (int step = 0; step < 3; ++step) {
+                    const int leaving = order[static_cast<size_t>(step)];
+                    int current = leaving;
+                    for (int i = 0; i < 3 && others && step < 2; ++i)
+                        if (i != leaving && !gone[static_cast<size_t>(i)])
+                            current = i;
+                    expression->SetTree(trees[static_cast<size_t>(current)]);
+                    ASSERT_EQ(expression->CurrentState(), states[static_cast<size_t>(current)]);
+                    if (drops & (1 << step)) {
+                        expression->DropState(trees[static_cast<size_t>(leaving)]);
+                    } else {
+                        EXPECT_TRUE(expression->RemoveState(trees[static_cast<size_t>(leaving)]));
+                        EXPECT_FALSE(expression->RemoveState(trees[static_cast<size_t>(leaving)]));
+                    }
+                    gone[static_cast<size_t>(leaving)] = true;
+                    EXPECT_EQ(expression->StateCount(), 2 - step);
+                    EXPECT_EQ(expression->CurrentState(),
+                              current == leaving ? nullptr : states[static_cast<size_t>(current)]);
+                    for (size_t i = 0; i < 3; ++i) {
+                        EXPECT_EQ(expression->GetState(trees[i]), gone[i] ? nullptr : states[i]) << "tree " << i;
+                        if (gone[i])
+                            continue;
+                        evaluator->SetTree(trees[i]);
+                        EXPECT_EQ(evaluator->Evaluate(expression), 6) << "tree " << i;
+                    }
+                }
+                // A state made again after all went.
+                evaluator->SetTree(trees[1]);
+                EXPECT_EQ(evaluator->Evaluate(expression), 6);
+                EXPECT_EQ(expression->StateCount(), 1);
+                EXPECT_TRUE(expression->RemoveState(trees[1]));
+                EXPECT_EQ(expression->StateCount(), 0);
+                expression->Free();
+                for (TkelExpressionTree* tree : trees)
+                    tree->Free();
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// An expression freed while it has states in several trees lets them all go
+// (the address sanitizer sees any that stays).
+TEST(ExpressionStates, FreedWithStatesInSeveralTrees)
+{
+    for (int count = 1; count <= 3; ++count) {
+        SCOPED_TRACE(count);
+        auto* expression = rtl::New<TkelExpression>("E", "1 + 1");
+        Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+        std::vector<TkelExpressionTree*> trees;
+        for (int i = 0; i < count; ++i) {
+            trees.push_back(rtl::New<TkelExpressionTree>("T" + std::to_string(i)));
+            evaluator->SetTree(trees.back());
+            EXPECT_EQ(evaluator->Evaluate(expression), 2);
+        }
+        EXPECT_EQ(expression->StateCount(), count);
+        expression->Free();
+        for (TkelExpressionTree* tree : trees)
+            tree->Free();
+    }
 }
 
 TEST_F(ExpressionTree, AnotherEvaluatorAfterTheFirstIsGone)
@@ -806,6 +893,48 @@ TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
     EXPECT_EQ(b->StateCount(), 0);
     EXPECT_EQ(b->CurrentState(), nullptr);
     b->Free();
+}
+
+// Freeing a tree drops the states it gave its expressions at every depth
+// (below nodes with and without expressions), also those of expressions that
+// outlive it.
+TEST(ExpressionTreeFree, KeptExpressionsAtEveryDepthKeepNoStateForIt)
+{
+    struct Case {
+        const char* location;  // where the kept expression sits
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Tree", "A"},
+        {"Tree.Group", "B"},
+        {"Tree.Group.Total", "C"},
+        {"Tree.Group.Total.C", "D"},
+        {"Tree.Other.Deep.Deeper", "E"},
+    };
+    auto* tree = rtl::New<TkelExpressionTree>("Tree");
+    tree->AddExpressionByLocation("Tree", "Group", "1");
+    tree->AddExpressionByLocation("Tree.Group", "Total", "Self.C + 1");
+    tree->Add("Other", nullptr);
+    tree->AddItemByLocation("Tree.Other", "Deep", nullptr);
+    tree->AddItemByLocation("Tree.Other.Deep", "Deeper", nullptr);
+    std::vector<TkelExpression*> kept;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tree->AddExpressionByLocation(c.location, c.name, "2")) << c.name;
+        kept.push_back(rtl::As<TkelExpression>(tree->GetByLocation(std::string(c.location) + "." + c.name)));
+        kept.back()->_ItemAddRef();  // ours
+    }
+    Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(tree);
+    for (TkelExpression* expression : kept)
+        EXPECT_EQ(evaluator->Evaluate(expression), 2) << expression->Name();
+    EXPECT_EQ(evaluator->Evaluate(rtl::As<TkelExpression>(tree->GetByPath("Group.Total"))), 3);
+    tree->Free();
+    for (TkelExpression* expression : kept) {
+        EXPECT_EQ(expression->StateCount(), 0) << expression->Name();
+        EXPECT_EQ(expression->CurrentState(), nullptr) << expression->Name();
+    }
+    for (TkelExpression* expression : kept)
+        expression->Free();
 }
 
 // A value read by many expressions (more than a handful: the links of such a
