@@ -5,6 +5,9 @@
 //   ParseEvaluate/N   N typical payroll expressions (sums, conditionals,
 //                     paths, rounding) parsed and evaluated; floor: the same
 //                     arithmetic written in C++.
+//   ParseEvaluate_Paired   rounds of 10^5 and of 10^3 expressions in turn,
+//                     each timed: the time per expression at 10^5 against
+//                     that at 10^3 (its "growth" counter, and the last line).
 //   PayslipFull/E     a payslip tree of 10 named expressions per employee
 //                     (E employees, 10*E expressions, every employee's tax
 //                     depending on one shared rate), all evaluated after every
@@ -33,6 +36,7 @@
 #include <muParser.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -74,19 +78,21 @@ std::string Typical(int i)
     return text;
 }
 
-void BM_ParseEvaluate(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    std::vector<std::string> texts;
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) {
-        texts.push_back(Typical(i));
-        // Names as a payroll makes them ("E42"): added in the order of their
-        // numbers, which is not the order of the names ("E10" < "E2").
-        names.push_back(Numbered("E", i));
+// N typical expressions added to a fresh tree and evaluated, then the tree freed.
+class TParseEvaluateRound {
+public:
+    explicit TParseEvaluateRound(int N) : FCount(N)
+    {
+        for (int i = 0; i < N; ++i) {
+            FTexts.push_back(Typical(i));
+            // Names as a payroll makes them ("E42"): added in the order of their
+            // numbers, which is not the order of the names ("E10" < "E2").
+            FNames.push_back(Numbered("E", i));
+        }
     }
-    double check = 0;
-    auto round = [&] {
+
+    void Run()
+    {
         auto* tree = rtl::New<TkelExpressionTree>("Tree");
         tree->Add("Base", nullptr);
         tree->AddExpressionByLocation("Tree.Base", "Hours", "162.5");
@@ -94,20 +100,73 @@ void BM_ParseEvaluate(benchmark::State& state)
         tree->Add("X", nullptr);
         rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
         evaluator->SetTree(tree);
-        for (int i = 0; i < n; ++i)
-            tree->AddExpressionByLocation("Tree.X", names[static_cast<size_t>(i)], texts[static_cast<size_t>(i)]);
+        for (size_t i = 0; i < FTexts.size(); ++i)
+            tree->AddExpressionByLocation("Tree.X", FNames[i], FTexts[i]);
         auto* x = tree->GetItemByPath("X");
         for (int i = 0; i < x->GetNumChildren(); ++i)
-            check += evaluator->Evaluate(rtl::As<TkelExpression>(x->GetChild(i)->GetObject()));
+            FCheck += evaluator->Evaluate(rtl::As<TkelExpression>(x->GetChild(i)->GetObject()));
         tree->Free();
-    };
+    }
+    int Count() const { return FCount; }
+    double Check() const { return FCheck; }
+
+private:
+    int FCount;
+    std::vector<std::string> FTexts;
+    std::vector<std::string> FNames;
+    double FCheck = 0;
+};
+
+void BM_ParseEvaluate(benchmark::State& state)
+{
+    TParseEvaluateRound round(static_cast<int>(state.range(0)));
     // One round before the timed ones: the first on a fresh heap pays for its
     // pages, which the steady state (what is compared) does not.
-    round();
+    round.Run();
     for (auto _ : state)
-        round();
-    benchmark::DoNotOptimize(check);
-    state.SetItemsProcessed(state.iterations() * n);
+        round.Run();
+    benchmark::DoNotOptimize(round.Check());
+    state.SetItemsProcessed(state.iterations() * round.Count());
+}
+
+// Time per expression at 10^5 against 10^3, measured in pairs: each iteration
+// times one round of 10^5 and 100 rounds of 10^3 (the same number of
+// expressions), so that a change of the machine's speed during the run weighs
+// on both sizes alike (two benchmarks run one after the other compare two
+// speeds as often as two sizes).
+double pairedGrowth = 0;
+
+void BM_ParseEvaluate_Paired(benchmark::State& state)
+{
+    TParseEvaluateRound small(1000);
+    TParseEvaluateRound large(100000);
+    small.Run();
+    large.Run();
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        // Each size first runs untimed once (as many expressions as the timed
+        // part), so that the heap the other size left is not what is timed.
+        large.Run();
+        const auto startLarge = Clock::now();
+        large.Run();
+        const auto endLarge = Clock::now();
+        for (int i = 0; i < 100; ++i)
+            small.Run();
+        const auto startSmall = Clock::now();
+        for (int i = 0; i < 100; ++i)
+            small.Run();
+        largeSeconds += std::chrono::duration<double>(endLarge - startLarge).count();
+        smallSeconds += std::chrono::duration<double>(Clock::now() - startSmall).count();
+    }
+    benchmark::DoNotOptimize(small.Check() + large.Check());
+    pairedGrowth = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+    state.counters["growth"] = pairedGrowth;
+    const double expressions = static_cast<double>(state.iterations()) * large.Count();
+    state.counters["ns_1000"] = expressions > 0 ? smallSeconds * 1e9 / expressions : 0;
+    state.counters["ns_100000"] = expressions > 0 ? largeSeconds * 1e9 / expressions : 0;
+    state.SetItemsProcessed(state.iterations() * 4 * large.Count());
 }
 
 // The typical texts in muparser's syntax.
@@ -336,6 +395,7 @@ const char* const kSteady = "/min_time:4.000";
 BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEvaluate_Paired)->MinTime(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -366,12 +426,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchratios::RatioReporter reporter("ratios (ours / peer or floor)", Ratios());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Time per expression at 10^5 against 10^3: how parsing and evaluating grow.
-    const double small = reporter.Time(std::string("BM_ParseEvaluate/1000") + kSteady);
-    const double large = reporter.Time(std::string("BM_ParseEvaluate/100000") + kSteady);
-    if (small > 0 && large > 0)
-        std::printf("  %-52s %6.2f x %s\n", "BM_ParseEvaluate/100000 per expression", large / 100 / small,
-                    "BM_ParseEvaluate/1000 per expression");
+    // Time per expression at 10^5 against 10^3 (measured in pairs): how
+    // parsing and evaluating grow.
+    if (pairedGrowth > 0)
+        std::printf("  %-52s %6.2f x %s\n", "BM_ParseEvaluate/100000 per expression", pairedGrowth,
+                    "BM_ParseEvaluate/1000 per expression (paired)");
     benchmark::Shutdown();
     payrollExpressionsFinalize();
     return 0;

@@ -257,17 +257,19 @@ protected:
     TExpressionType FType = TUnknown;
     bool FParenthesised : 1 = false;
     bool FTypeCalculated : 1 = false;
-    bool FValueCalculated : 1 = false;
-    // A calculation started here since the last Reset: this node or a node
-    // below it may hold a flag. Failed calculations leave it set.
-    bool FTouched : 1 = false;
     bool FTypeFollowsValues : 1 = false;  // a conditional: the type of the value its guards pick
     bool FIsNumber : 1 = false;           // a TNumberNode
     bool FIsBinary : 1 = false;           // a TBinaryOperatorNode
+    uint32_t FPass = 0;
+    // The flags every calculation and every change writes, in bytes of their
+    // own (a plain store each) in the room the pass leaves before the value.
+    bool FValueCalculated = false;
+    // A calculation started here since the last Reset: this node or a node
+    // below it may hold a flag. Failed calculations leave it set.
+    bool FTouched = false;
     // InvalidatePath reset the path above this node and no calculation has
     // asked this node's value since (an attempt that raised counts as asked).
-    bool FPathReset : 1 = false;
-    uint32_t FPass = 0;
+    bool FPathReset = false;
     double FValue = 0;
     TkelExpressionEvaluator* FEvaluator;
     TExpressionNodeList FChildren;
