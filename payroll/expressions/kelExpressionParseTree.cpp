@@ -1223,8 +1223,8 @@ double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
 
 double TFlatForm::Run(TExpressionNode* Root) const
 {
-    // Each step jumps to the code of its kind through this table (one indirect
-    // jump per step, no range check); a binary operator takes its operands from
+    // Each step jumps to the code of its kind through this table (in TFlatOp's
+    // order: one indirect jump per step, no range check); a binary operator takes its operands from
     // the top of the stack: left-first kinds pushed the left operand first,
     // right-first ones the right. A value that may not be a number goes through
     // "checked", every value through "store", which keeps it in its node as the
