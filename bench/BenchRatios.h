@@ -1,7 +1,9 @@
 // A console reporter that prints, after the usual table, chosen benchmarks'
 // times as multiples of other benchmarks' times measured in the same run. Without
 // a list of ratios, every benchmark "Name/args" is set against its floor
-// "Name_Floor/args".
+// "Name_Floor/args". A benchmark that times two pieces of work in turn itself
+// (so that a change of the machine's speed weighs on both alike) hands its
+// ratio to Paired; those ratios are printed after the others.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,29 @@ struct Ratio {
     std::string measured;  // full benchmark names, as the table shows them
     std::string floor;
 };
+
+struct PairedRatio {
+    std::string measured;
+    std::string floor;
+    double value;
+};
+
+// The ratios measured in pairs during this run, the last one of each name kept.
+inline std::vector<PairedRatio>& PairedRatios()
+{
+    static std::vector<PairedRatio> ratios;
+    return ratios;
+}
+
+inline void Paired(const std::string& Measured, const std::string& Floor, double Value)
+{
+    for (PairedRatio& ratio : PairedRatios())
+        if (ratio.measured == Measured && ratio.floor == Floor) {
+            ratio.value = Value;
+            return;
+        }
+    PairedRatios().push_back({Measured, Floor, Value});
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -60,6 +85,9 @@ public:
                 std::printf("  %-52s %6.2f x %s\n", ratio.measured.c_str(), m->second / f->second,
                             ratio.floor.c_str());
         }
+        for (const PairedRatio& ratio : PairedRatios())
+            if (ratio.value > 0)
+                std::printf("  %-52s %6.2f x %s\n", ratio.measured.c_str(), ratio.value, ratio.floor.c_str());
     }
 
 private:

@@ -25,7 +25,8 @@
 //   ChangeOne         one variable (an expression holding a number) changes,
 //                     one of the four expressions that read it is evaluated
 //                     again; ChangeOne_Muparser assigns the variable and
-//                     evaluates that expression's parser.
+//                     evaluates that expression's parser; ChangeOne_Paired
+//                     times blocks of both in turn (the ratio line).
 #include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
@@ -134,8 +135,6 @@ void BM_ParseEvaluate(benchmark::State& state)
 // expressions), so that a change of the machine's speed during the run weighs
 // on both sizes alike (two benchmarks run one after the other compare two
 // speeds as often as two sizes).
-double pairedGrowth = 0;
-
 void BM_ParseEvaluate_Paired(benchmark::State& state)
 {
     TParseEvaluateRound small(1000);
@@ -161,8 +160,11 @@ void BM_ParseEvaluate_Paired(benchmark::State& state)
         smallSeconds += std::chrono::duration<double>(Clock::now() - startSmall).count();
     }
     benchmark::DoNotOptimize(small.Check() + large.Check());
-    pairedGrowth = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
-    state.counters["growth"] = pairedGrowth;
+    const double growth = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+    // How parsing and evaluating grow: the time per expression at 10^5 against 10^3.
+    benchratios::Paired("BM_ParseEvaluate/100000 per expression", "BM_ParseEvaluate/1000 per expression (paired)",
+                        growth);
+    state.counters["growth"] = growth;
     const double expressions = static_cast<double>(state.iterations()) * large.Count();
     state.counters["ns_1000"] = expressions > 0 ? smallSeconds * 1e9 / expressions : 0;
     state.counters["ns_100000"] = expressions > 0 ? largeSeconds * 1e9 / expressions : 0;
@@ -217,53 +219,124 @@ const char* const kReaders[][2] = {
 const char* const kValueTexts[] = {"162.5", "171.25"};
 const double kValues[] = {162.5, 171.25};
 
-void BM_ChangeOne(benchmark::State& state)
-{
-    auto* tree = rtl::New<TkelExpressionTree>("Tree");
-    tree->AddExpression("V", kValueTexts[0]);
-    tree->AddExpression("Rate", "14.25");
-    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
-    evaluator->SetTree(tree);
-    std::vector<TkelExpression*> readers;
-    for (int i = 0; i < 4; ++i) {
-        std::string name = Numbered("R", i);
-        tree->AddExpression(name, kReaders[i][0]);
-        readers.push_back(rtl::As<TkelExpression>(tree->GetByPath(name)));
+// One variable and the four expressions that read it: Steps(N) writes the
+// variable N times, each time evaluating the first reader again.
+class TChangeOne {
+public:
+    TChangeOne() : FTree(rtl::New<TkelExpressionTree>("Tree")), FEvaluator(rtl::New<TkelExpressionEvaluator>())
+    {
+        FTree->AddExpression("V", kValueTexts[0]);
+        FTree->AddExpression("Rate", "14.25");
+        FEvaluator->SetTree(FTree);
+        for (int i = 0; i < 4; ++i) {
+            std::string name = Numbered("R", i);
+            FTree->AddExpression(name, kReaders[i][0]);
+            FReaders.push_back(rtl::As<TkelExpression>(FTree->GetByPath(name)));
+        }
+        FV = rtl::As<TkelExpression>(FTree->GetByPath("V"));
+        for (TkelExpression* reader : FReaders)
+            FCheck += FEvaluator->Evaluate(reader);
     }
-    auto* v = rtl::As<TkelExpression>(tree->GetByPath("V"));
-    double check = 0;
-    for (TkelExpression* reader : readers)
-        check += evaluator->Evaluate(reader);
+    ~TChangeOne() { FTree->Free(); }
+    TChangeOne(const TChangeOne&) = delete;
+    TChangeOne& operator=(const TChangeOne&) = delete;
+
+    void Steps(size_t N)
+    {
+        for (size_t i = 0; i < N; ++i) {
+            FV->SetExpressionText(FTexts[++FStep & 1]);
+            FCheck += FEvaluator->Evaluate(FReaders[0]);
+        }
+    }
+    double Check() const { return FCheck; }
+
+private:
+    TkelExpressionTree* FTree;
+    rtl::Owned<TkelExpressionEvaluator> FEvaluator;
+    std::vector<TkelExpression*> FReaders;
+    TkelExpression* FV = nullptr;
     // The texts made once: building a string in the loop would be the
     // benchmark's own cost, which muparser's assignment of a double does not pay.
-    const std::string texts[] = {kValueTexts[0], kValueTexts[1]};
-    size_t step = 0;
-    for (auto _ : state) {
-        v->SetExpressionText(texts[++step & 1]);
-        check += evaluator->Evaluate(readers[0]);
+    const std::string FTexts[2] = {kValueTexts[0], kValueTexts[1]};
+    size_t FStep = 0;
+    double FCheck = 0;
+};
+
+// The same in muparser: the variable assigned, the first reader's parser
+// evaluated.
+class TChangeOneMuparser {
+public:
+    TChangeOneMuparser()
+    {
+        for (const auto& reader : kReaders) {
+            FReaders.push_back(std::make_unique<mu::Parser>());
+            FReaders.back()->DefineVar("v", &FV);
+            FReaders.back()->DefineVar("rate", &FRate);
+            FReaders.back()->SetExpr(reader[1]);
+            FCheck += FReaders.back()->Eval();
+        }
     }
-    benchmark::DoNotOptimize(check);
-    tree->Free();
+
+    void Steps(size_t N)
+    {
+        for (size_t i = 0; i < N; ++i) {
+            FV = kValues[++FStep & 1];
+            FCheck += FReaders[0]->Eval();
+        }
+    }
+    double Check() const { return FCheck; }
+
+private:
+    double FV = kValues[0];
+    double FRate = 14.25;
+    std::vector<std::unique_ptr<mu::Parser>> FReaders;
+    size_t FStep = 0;
+    double FCheck = 0;
+};
+
+void BM_ChangeOne(benchmark::State& state)
+{
+    TChangeOne change;
+    for (auto _ : state)
+        change.Steps(1);
+    benchmark::DoNotOptimize(change.Check());
 }
 
 void BM_ChangeOne_Muparser(benchmark::State& state)
 {
-    double v = kValues[0], rate = 14.25;
-    std::vector<std::unique_ptr<mu::Parser>> readers;
-    double check = 0;
-    for (const auto& reader : kReaders) {
-        readers.push_back(std::make_unique<mu::Parser>());
-        readers.back()->DefineVar("v", &v);
-        readers.back()->DefineVar("rate", &rate);
-        readers.back()->SetExpr(reader[1]);
-        check += readers.back()->Eval();
-    }
-    size_t step = 0;
+    TChangeOneMuparser change;
+    for (auto _ : state)
+        change.Steps(1);
+    benchmark::DoNotOptimize(change.Check());
+}
+
+// Ours against muparser in pairs: each iteration times a block of changes of
+// each in turn, so that a change of the machine's speed during the run weighs
+// on both alike; the ratio line of the change comes from here.
+void BM_ChangeOne_Paired(benchmark::State& state)
+{
+    constexpr size_t kSteps = 2000;
+    TChangeOne ours;
+    TChangeOneMuparser peer;
+    ours.Steps(kSteps);
+    peer.Steps(kSteps);
+    double oursSeconds = 0;
+    double peerSeconds = 0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        v = kValues[++step & 1];
-        check += readers[0]->Eval();
+        const auto start = Clock::now();
+        ours.Steps(kSteps);
+        const auto middle = Clock::now();
+        peer.Steps(kSteps);
+        oursSeconds += std::chrono::duration<double>(middle - start).count();
+        peerSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
     }
-    benchmark::DoNotOptimize(check);
+    benchmark::DoNotOptimize(ours.Check() + peer.Check());
+    const double steps = static_cast<double>(state.iterations()) * kSteps;
+    if (peerSeconds > 0)
+        benchratios::Paired("BM_ChangeOne (paired)", "BM_ChangeOne_Muparser (paired)", oursSeconds / peerSeconds);
+    state.counters["ns_ours"] = steps > 0 ? oursSeconds * 1e9 / steps : 0;
+    state.counters["ns_muparser"] = steps > 0 ? peerSeconds * 1e9 / steps : 0;
 }
 
 void BM_ParseEvaluate_Floor(benchmark::State& state)
@@ -398,6 +471,7 @@ BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTim
 BENCHMARK(BM_ParseEvaluate_Paired)->MinTime(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ChangeOne_Paired)->MinTime(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -412,7 +486,6 @@ std::vector<benchratios::Ratio> Ratios()
                           std::string("BM_ParseEvaluate_Muparser") + n + kSteady});
         ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady, std::string("BM_ParseEvaluate_Floor") + n});
     }
-    ratios.push_back({"BM_ChangeOne", "BM_ChangeOne_Muparser"});
     for (const char* n : {"/10", "/100", "/1000"})
         ratios.push_back({std::string("BM_PayslipFull") + n, std::string("BM_PayslipFull_Floor") + n});
     return ratios;
@@ -426,11 +499,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchratios::RatioReporter reporter("ratios (ours / peer or floor)", Ratios());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Time per expression at 10^5 against 10^3 (measured in pairs): how
-    // parsing and evaluating grow.
-    if (pairedGrowth > 0)
-        std::printf("  %-52s %6.2f x %s\n", "BM_ParseEvaluate/100000 per expression", pairedGrowth,
-                    "BM_ParseEvaluate/1000 per expression (paired)");
     benchmark::Shutdown();
     payrollExpressionsFinalize();
     return 0;

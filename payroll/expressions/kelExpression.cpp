@@ -7,8 +7,10 @@
 #include "kelExpressionParser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -47,7 +49,7 @@ TkelExpressionEvaluator::TkelExpressionEvaluator(TkelLog* Log) : FLog(Log) {}
 double TkelExpressionEvaluator::Evaluate(TkelExpression* Expression)
 {
     FCurrentExpression = Expression;
-    double result = Expression->Evaluate(this);
+    double result = Expression->EvaluateNow(this);
     FCurrentExpression = nullptr;
     return result;
 }
@@ -189,18 +191,22 @@ void TkelExpression::SetName(const std::string& Value)
 
 namespace {
 
+bool Blank(char C)
+{
+    return C >= 1 && C <= 32;
+}
+
 // Where Text lies without the blanks around it.
 void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 {
     const char* text = Text.data();
     size_t begin = 0;
     size_t end = Text.size();
-    auto blank = [](char c) { return c >= 1 && c <= 32; };
     // (Most texts have no blanks around them: one test for each end.)
-    if (end > 0 && (blank(text[0]) || blank(text[end - 1]))) {
-        while (begin < end && blank(text[begin]))
+    if (end > 0 && (Blank(text[0]) || Blank(text[end - 1]))) {
+        while (begin < end && Blank(text[begin]))
             ++begin;
-        while (end > begin && blank(text[end - 1]))
+        while (end > begin && Blank(text[end - 1]))
             --end;
     }
     Begin = begin;
@@ -209,52 +215,60 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 
 [[gnu::noinline, gnu::cold]] bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value);
 
+// Text[First, Last) as digits with at most one point that has digits on both
+// sides: the digits as a whole number (it wraps beyond 19 digits) and the
+// places after the point; false for anything else. *Last must not be a digit
+// (the terminator or a blank): it ends the runs of digits.
+[[gnu::always_inline]] inline bool ScanDigits(const char* First, const char* Last, uint64_t& Whole, size_t& Places)
+{
+    const char* at = First;
+    uint64_t whole = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned('0')) < 10; ++at)
+        whole = whole * 10 + digit;
+    if (at == First)
+        return false;  // empty, or no digit before the point
+    size_t places = 0;
+    if (at != Last) {
+        if (*at != '.')
+            return false;
+        const char* const first = ++at;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned('0')) < 10; ++at)
+            whole = whole * 10 + digit;
+        places = static_cast<size_t>(at - first);
+        if (at != Last || places == 0)
+            return false;  // something after the digits, or no digit after the point
+    }
+    Whole = whole;
+    Places = places;
+    return true;
+}
+
+// Up to 15 digits the whole number stays below 10^15 < 2^53: it and the power
+// of ten are exact doubles, so one division gives the correctly rounded value,
+// the one the conversion reads.
+double ExactValue(uint64_t Whole, size_t Places)
+{
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return static_cast<double>(Whole) / powers[Places];
+}
+
 // The number a text that is one plain number ("12", " 162.50 ", blanks around
 // it left out) writes, as the parser would read it; false for anything else
 // (signs, exponents, several points, other characters) and for a number the
-// conversion refuses. Up to 15 digits are converted here: the whole number
-// (below 10^15 < 2^53) and the power of ten are exact doubles, so one division
-// gives the correctly rounded value, the one the conversion reads.
+// conversion refuses. Up to 15 digits are converted here, longer ones (whose
+// whole number may wrap) by the conversion.
 bool PlainNumber(const std::string& Text, double& Value)
 {
-    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* text = Text.data();
     size_t begin = 0;
     size_t end = 0;
     Unblanked(Text, begin, end);
-    // Digits with at most one point that has digits on both sides: the whole
-    // part, then the places. Up to 15 digits the whole number stays below
-    // 10^15 < 2^53; longer ones (whose value may wrap here) are left to the
-    // conversion.
-    const char* at = text + begin;
-    const char* const last = text + end;
     uint64_t whole = 0;
-    for (; at != last; ++at) {
-        const unsigned digit = static_cast<unsigned char>(*at - '0');
-        if (digit >= 10)
-            break;
-        whole = whole * 10 + digit;
-    }
-    if (at == text + begin)
-        return false;  // empty, or no digit before the point
     size_t places = 0;
-    if (at != last) {
-        if (*at != '.')
-            return false;
-        const char* const first = ++at;
-        for (; at != last; ++at) {
-            const unsigned digit = static_cast<unsigned char>(*at - '0');
-            if (digit >= 10)
-                return false;
-            whole = whole * 10 + digit;
-        }
-        places = static_cast<size_t>(last - first);
-        if (places == 0)
-            return false;  // no digit after the point
-    }
+    if (!ScanDigits(text + begin, text + end, whole, places))
+        return false;
     if (end - begin - (places > 0 ? 1 : 0) <= 15) {  // the digits (and the point, if any)
-        Value = static_cast<double>(whole) / powers[places];
+        Value = ExactValue(whole, places);
         return true;
     }
     return LongNumber(Text, begin, end, Value);
@@ -276,23 +290,95 @@ bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value
     return converted;
 }
 
+// Short texts (how numbers are published) are compared and copied as 16-byte
+// blocks, without a library call: a string with room for 15 characters has 16
+// bytes with the terminator.
+constexpr size_t kBlock = 16;
+
+bool HasBlockRoom(const std::string& Text)
+{
+    return Text.capacity() >= kBlock - 1;
+}
+
+bool Short(const std::string& Text)
+{
+    return Text.size() < kBlock && HasBlockRoom(Text);
+}
+
+// A and B hold the same N characters (N below 16, both with block room).
+[[gnu::always_inline]] inline bool SameShortText(const char* A, const char* B, size_t N)
+{
+    uint64_t a[2];
+    uint64_t b[2];
+    std::memcpy(a, A, kBlock);
+    std::memcpy(b, B, kBlock);
+    const uint64_t first = N >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * N)) - 1;
+    const uint64_t second = N <= 8 ? 0 : (uint64_t(1) << (8 * (N - 8))) - 1;
+    return (((a[0] ^ b[0]) & first) | ((a[1] ^ b[1]) & second)) == 0;
+}
+
+// Text := Value: Value short, Text with block room. Only the length changes
+// through the string's own (inline) operations.
+[[gnu::always_inline]] inline void CopyShortText(std::string& Text, const std::string& Value)
+{
+    const size_t n = Value.size();
+    if (n < Text.size())
+        Text.erase(n);
+    while (Text.size() < n) {
+        if (Text.size() + 1 > Text.capacity())
+            __builtin_unreachable();  // (a short text has room for 15 characters)
+        Text.push_back('\0');
+    }
+    std::memcpy(Text.data(), Value.data(), kBlock);
+    Text.data()[n] = '\0';
+}
+
 }  // namespace
+
+// The usual write, a short plain number over the number of this expression's
+// only state, which only leaves read, done without a call; false, with nothing
+// changed, for any other write (SetText does those).
+[[gnu::always_inline]] inline bool TkelExpression::WriteShortNumber(const std::string& Value)
+{
+    TkelExpressionState* state = FCurrentState;
+    if (!state || state != FFirstState || !FMoreStates.empty() || !Short(Value) || !HasBlockRoom(FExpressionText))
+        return false;
+    const size_t n = Value.size();
+    const char* text = Value.data();
+    if (n == FExpressionText.size() && SameShortText(text, FExpressionText.data(), n))
+        return true;
+    uint64_t whole = 0;
+    size_t places = 0;
+    if (n == 0 || Blank(text[0]) || Blank(text[n - 1]) || !ScanDigits(text, text + n, whole, places))
+        return false;
+    TNumberNode* node = state->TakesNumberAtOnce();
+    if (!node)
+        return false;
+    CopyShortText(FExpressionText, Value);
+    state->TakeNumberAtOnce(node, ExactValue(whole, places));
+    return true;
+}
 
 // A number written over a number (how the payroll publishes values) keeps the
 // parse tree: its number node takes the new number, and what reads it forgets
 // only what depends on it.
 void TkelExpression::SetExpressionText(const std::string& Value)
 {
+    if (!WriteShortNumber(Value))
+        SetText(Value);
+}
+
+void TkelExpression::SetText(const std::string& Value)
+{
     if (Value == FExpressionText)
         return;
-    FExpressionText = Value;
+    if (Short(Value) && HasBlockRoom(FExpressionText))
+        CopyShortText(FExpressionText, Value);
+    else
+        FExpressionText = Value;
     double number = 0;
     if (!PlainNumber(Value, number)) {
         InvalidateStates();
-        return;
-    }
-    if (StateCount() == 1 && FCurrentState) {
-        FCurrentState->TakeNumber(number);
         return;
     }
     for (int32_t i = 0; i < StateCount(); ++i)
@@ -333,8 +419,13 @@ TkelExpressionState* TkelExpression::FindState(TkelTreeItem* Tree) const
 
 double TkelExpression::Evaluate(TkelExpressionEvaluator* Evaluator)
 {
+    return EvaluateNow(Evaluator);
+}
+
+[[gnu::always_inline]] inline double TkelExpression::EvaluateNow(TkelExpressionEvaluator* Evaluator)
+{
     SetTree(Evaluator->GetTree());
-    return FCurrentState->Evaluate(Evaluator);
+    return FCurrentState->EvaluateTop(Evaluator);
 }
 
 TExpressionType TkelExpression::GetResultType(TkelExpressionEvaluator* Evaluator)
@@ -522,9 +613,11 @@ size_t TkelExpressionState::Append(TLinks<Item>& Links, TkelExpressionState* Sta
     }
     ++Links.Lone;
     Links.Changed();
-    if constexpr (!TLinks<Item>::Dependencies)
+    if constexpr (!TLinks<Item>::Dependencies) {
+        ++Links.Branching;  // told at once until the pair marks it
         if (slot == 0)
-            Links.Owner->PublishQuick();  // no longer without dependants
+            Links.Owner->PublishLeaf();  // no longer without dependants
+    }
     return slot;
 }
 
@@ -566,20 +659,37 @@ void TkelExpressionState::Pair(TDependantLinks& A, size_t InA, TDependencyLinks&
         --B.Lone;
     A.Items[InA].Mirror = static_cast<uint32_t>(InB);
     B.Items[InB].Mirror = static_cast<uint32_t>(InA);
-    A.Items[InA].Quick = B.Owner->QuickReader();
+    MarkLeaf(A, InA, B.Owner->IsLeaf());
 }
 
-void TkelExpressionState::PublishQuick()
+void TkelExpressionState::MarkLeaf(TDependantLinks& Links, size_t Slot, bool Leaf)
 {
-    const bool quick = QuickReader();
+    bool& mark = Links.Items[Slot].Leaf;
+    if (mark == Leaf)
+        return;
+    mark = Leaf;
+    if (Leaf)
+        --Links.Branching;
+    else
+        ++Links.Branching;
+}
+
+void TkelExpressionState::PublishLeaf()
+{
+    const bool leaf = IsLeaf();
+    if (!leaf)
+        CatchUp();  // from here on it is told at once
     for (size_t i = 0; i < FDependencies.Items.size(); ++i)
         if (const size_t back = Partner(FDependencies, i); back != NoSlot)
-            OtherSide(FDependencies, i).Items[back].Quick = quick;
+            MarkLeaf(OtherSide(FDependencies, i), back, leaf);
 }
 
 template <class Item>
 void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
 {
+    if constexpr (!TLinks<Item>::Dependencies)
+        if (!Links.Items[Slot].Leaf)
+            --Links.Branching;
     if (Links.ByState)
         Links.ByState->erase(Links.Items[Slot].State);
     if (const size_t partner = Partner(Links, Slot); partner != NoSlot) {
@@ -603,7 +713,7 @@ void TkelExpressionState::RemoveAt(TLinks<Item>& Links, size_t Slot)
     Links.Changed();
     if constexpr (!TLinks<Item>::Dependencies)
         if (Links.Items.empty())
-            Links.Owner->PublishQuick();
+            Links.Owner->PublishLeaf();
 }
 
 template <class Item>
@@ -624,9 +734,10 @@ void TkelExpressionState::Clear(TLinks<Item>& Links)
     items.swap(Links.Items);
     Links.ByState.reset();
     Links.Lone = 0;
+    Links.Branching = 0;
     if constexpr (!TLinks<Item>::Dependencies)
         if (!items.empty())
-            Links.Owner->PublishQuick();
+            Links.Owner->PublishLeaf();
 }
 
 template <class Item>
@@ -772,7 +883,87 @@ namespace {
 // Invalidations so far: each marks the nodes its walks meet with its own pass.
 uint32_t passes = 0;
 
+// Numbers written over numbers so far, the stamps of those writes. (Relaxed:
+// trees are used by one thread at a time, as the passes above assume.)
+std::atomic<uint64_t> numberChanges{0};
+
 }  // namespace
+
+[[gnu::always_inline]] inline void TkelExpressionState::CatchUp()
+{
+    const uint64_t now = numberChanges.load(std::memory_order_relaxed);
+    if (FSyncedAt != now)
+        CatchUpNow(now);
+}
+
+// The reference nodes that read a state stamped after Since, link by link.
+template <class Fn>
+[[gnu::always_inline]] inline void TkelExpressionState::ForEachMissed(uint64_t Since, Fn&& Take) const
+{
+    // (Taking them changes no links.)
+    const TLink* const links = FDependencies.Items.data();
+    const size_t count = FDependencies.Items.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TkelExpressionState* target = links[i].State;
+        if (target->FChangedAt <= Since)
+            continue;
+        // (A link made alone: the writer would not reach this state either.)
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+            Take(target->FDependants.Items[back].References);
+    }
+}
+
+// What the writer's walk does for a dependant it tells at once. A state with a
+// flat form (the usual reader of numbers) has those reference nodes forget
+// their values, in a loop that calls nothing; one without has their paths
+// reset (ForgetReferences).
+void TkelExpressionState::CatchUpNow(uint64_t Now)
+{
+    const uint64_t since = FSyncedAt;
+    FSyncedAt = Now;
+    if (FFlat.Empty()) {
+        CatchUpTree(since);
+        return;
+    }
+    ForEachMissed(since, [this](const TExpressionNodeList& References) {
+        for (TExpressionNode* node : References)
+            node->ForgetValue();
+        FDirty = true;
+    });
+}
+
+void TkelExpressionState::CatchUpTree(uint64_t Since)
+{
+    uint32_t pass = 0;
+    ForEachMissed(Since, [this, &pass](const TExpressionNodeList& References) {
+        if (pass == 0) {
+            pass = ++passes;
+            ++passes;
+        }
+        ForgetReferences(References, pass, pass + 1);
+        FDirty = true;
+    });
+}
+
+[[gnu::always_inline]] inline void TkelExpressionState::Stamp()
+{
+    const uint64_t stamp = numberChanges.load(std::memory_order_relaxed) + 1;
+    numberChanges.store(stamp, std::memory_order_relaxed);
+    FChangedAt = stamp;
+}
+
+bool TkelExpressionState::MissedNumbers(uint64_t Since) const
+{
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (FDependencies.Items[i].State->FChangedAt > Since && Partner(FDependencies, i) != NoSlot)
+            return true;
+    return false;
+}
+
+bool TkelExpressionState::Dirty() const
+{
+    return FDirty || (FSyncedAt != numberChanges.load(std::memory_order_relaxed) && MissedNumbers(FSyncedAt));
+}
 
 void TkelExpressionState::InvalidateValues()
 {
@@ -782,12 +973,10 @@ void TkelExpressionState::InvalidateValues()
 // (One copy for a number written over a number, KeepType, which skips what
 // only the general case needs.)
 template <bool KeepType>
-void TkelExpressionState::InvalidateValues()
+[[gnu::always_inline]] inline void TkelExpressionState::InvalidateValues()
 {
     if (FInvalidating)
         return;
-    const uint32_t pass = ++passes;
-    const uint32_t keepTypesPass = KeepType ? ++passes : 0;
     FDirty = true;
     if (FRoot && KeepType) {
         FRoot->ResetValues();
@@ -795,6 +984,26 @@ void TkelExpressionState::InvalidateValues()
         FRoot->Reset();
         DropFlat();
     }
+    if (KeepType) {
+        // The dependants that are leaves catch up later (the most frequent
+        // case: a value read by expressions nobody reads).
+        Stamp();
+        assert(FDependants.Branching == static_cast<size_t>(std::count_if(
+                                            FDependants.Items.begin(), FDependants.Items.end(),
+                                            [](const TDependantLink& Link) { return !Link.Leaf; })));
+        if (FDependants.Branching == 0)
+            return;
+    }
+    TellDependants<KeepType>();
+}
+
+// The walk of InvalidateValues (out of line: a number written over a number
+// that only leaves read calls nothing).
+template <bool KeepType>
+void TkelExpressionState::TellDependants()
+{
+    const uint32_t pass = ++passes;
+    const uint32_t keepTypesPass = KeepType ? ++passes : 0;
     FInvalidating = true;
     // The direct dependants first; most have no dependants of their own (a
     // value read by a few expressions), and then the walk ends here.
@@ -804,14 +1013,9 @@ void TkelExpressionState::InvalidateValues()
     for (const TDependantLink& link : FDependants.Items) {
         TkelExpressionState* dependant = link.State;
         const TExpressionNodeList& readers = link.References;
-        assert(link.Quick == dependant->QuickReader());
-        if (KeepType && link.Quick) {
-            // (The most frequent case, a value read by expressions nobody reads.)
-            for (TExpressionNode* node : readers)
-                node->ForgetValue();
-            dependant->FDirty = true;
+        assert(!link.Leaf || dependant->IsLeaf());
+        if (KeepType && link.Leaf)
             continue;
-        }
         if (keepTypesPass && !dependant->FFlat.Empty()) {
             // What ForgetReferences does for a reader with a flat form.
             for (TExpressionNode* node : readers)
@@ -859,7 +1063,7 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
         met.push_back(state);
         for (const TDependantLink& link : state->FDependants.Items) {
             TkelExpressionState* dependant = link.State;
-            assert(link.Quick == dependant->QuickReader());
+            assert(!link.Leaf || dependant->IsLeaf());
             dependant->ForgetReferences(link.References, Pass, 0);
             dependant->FDirty = true;
         }
@@ -908,16 +1112,39 @@ void TkelExpressionState::Detach()
     Clear(FDependants);
 }
 
+[[gnu::always_inline]] inline TNumberNode* TkelExpressionState::NumberRoot() const
+{
+    TNumberNode* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
+    return node && !node->Parenthesised() ? node : nullptr;
+}
+
 void TkelExpressionState::TakeNumber(double Number)
 {
-    auto* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
-    if (!node || node->Parenthesised()) {
+    TNumberNode* node = NumberRoot();
+    if (!node) {
         Invalidate();
         return;
     }
     node->SetNumber(Number);
     FNumberTextDue = true;
     InvalidateValues<true>();  // a number stays a double
+}
+
+// TakeNumber for a state whose dependants are all leaves: nothing more than
+// InvalidateValues does for it before they catch up.
+[[gnu::always_inline]] inline TNumberNode* TkelExpressionState::TakesNumberAtOnce() const
+{
+    return !FInvalidating && FDependants.Branching == 0 ? NumberRoot() : nullptr;
+}
+
+[[gnu::always_inline]] inline void TkelExpressionState::TakeNumberAtOnce(TNumberNode* Node, double Number)
+{
+    TNumberNode* node = Node;
+    node->SetNumber(Number);
+    FNumberTextDue = true;
+    FDirty = true;
+    node->ForgetValue();  // (a number node has nothing below it)
+    Stamp();
 }
 
 void TkelExpressionState::WriteNumberText() const
@@ -975,6 +1202,7 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
 
 TExpressionType TkelExpressionState::ResultTypeHere(TkelExpressionEvaluator* Evaluator)
 {
+    CatchUp();  // a type that follows values may change with a number
     if (FNeedsParse || (FRoot && FParseEvaluator != Evaluator))
         Parse(Evaluator);
     return FRoot ? FRoot->GetType() : TUnknown;
@@ -1033,9 +1261,10 @@ private:
 // What EvaluateHere and ComputeValue do for a state Evaluate found ready for its
 // flat form (parsed with this evaluator, the same settings): the parse and
 // settings checks are left out.
-double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
+[[gnu::always_inline]] inline double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
 {
     TEvaluating evaluating(this, Evaluator);
+    CatchUp();
     int32_t code = 2;
     if (FDirty) {
         try {
@@ -1050,7 +1279,8 @@ double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
 }
 
 // The value held, rounded as the evaluator asks, and the answer logged.
-double TkelExpressionState::Answer(TkelExpressionEvaluator* Evaluator, int32_t Code)
+[[gnu::always_inline]] inline double TkelExpressionState::Answer(TkelExpressionEvaluator* Evaluator,
+                                                                  int32_t Code)
 {
     const uint8_t mode = Evaluator->GetRoundingMode();
     double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
@@ -1087,6 +1317,7 @@ void TkelExpressionState::LogAnswer(TkelExpressionEvaluator* Evaluator, int32_t 
 double TkelExpressionState::EvaluateHere(TkelExpressionEvaluator* Evaluator)
 {
     TEvaluating evaluating(this, Evaluator);
+    CatchUp();
 
     int32_t code = 1;
     if (SettingsDiffer(Evaluator))
@@ -1247,6 +1478,11 @@ TExpressionType TkelExpressionState::GetResultType(TkelExpressionEvaluator* Eval
 }
 
 double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
+{
+    return EvaluateTop(Evaluator);
+}
+
+[[gnu::always_inline]] inline double TkelExpressionState::EvaluateTop(TkelExpressionEvaluator* Evaluator)
 {
     if (TEvaluationSession::Current())
         return EvaluateHere(Evaluator);

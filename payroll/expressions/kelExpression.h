@@ -39,6 +39,7 @@
 class TkelLog;
 class TkelList;
 class TExpressionNode;
+class TNumberNode;
 class TkelExpression;
 class TkelExpressionState;
 class TEvaluationSession;
@@ -313,7 +314,12 @@ public:
     void BeforeDestruction() override;
 
 private:
+    friend class TkelExpressionEvaluator;
+    // Evaluate's work, inline in TkelExpressionEvaluator::Evaluate.
+    double EvaluateNow(TkelExpressionEvaluator* Evaluator);
     void InvalidateStates();
+    bool WriteShortNumber(const std::string& Value);
+    void SetText(const std::string& Value);
     bool CurrentIn(const TkelTreeItem* Tree) const;
     void MakeCurrent(TkelTreeItem* Tree);
     TkelExpressionState* FindState(TkelTreeItem* Tree) const;
@@ -410,7 +416,9 @@ public:
     }
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
-    bool Dirty() const { return FDirty; }
+    // Dirty, or a number this state reads took another number that it has not
+    // yet been told of (see CatchUp).
+    bool Dirty() const;
     // The links in order (by location, then by state): a set made when asked
     // for and kept until the links change.
     TkelNameOrderedSet* Dependants();
@@ -429,6 +437,18 @@ private:
     // KeepType: this state's type cannot have changed (a number took a number).
     template <bool KeepType>
     void InvalidateValues();
+    // The root number node that a number written over a number takes in
+    // place (the tree is one number, parsed, not in parentheses), or nil.
+    TNumberNode* NumberRoot() const;
+    // TakeNumber without a walk when only leaves read this state: the root
+    // number node that takes it, or nil (inline in kelExpression.cpp, for
+    // TkelExpression).
+    TNumberNode* TakesNumberAtOnce() const;
+    void TakeNumberAtOnce(TNumberNode* Node, double Number);
+    // This state's value changed without its readers told: the change is stamped.
+    void Stamp();
+    template <bool KeepType>
+    [[gnu::noinline]] void TellDependants();
     // The walk beyond the direct dependants of this state (InvalidateValues).
     void InvalidateFurther(uint32_t Pass);
     // Evaluation would compute (or parse) rather than answer the cache.
@@ -442,6 +462,9 @@ private:
     void CalculateRoot(bool Flat);
     double EvaluateHere(TkelExpressionEvaluator* Evaluator);
     double EvaluateFlat(TkelExpressionEvaluator* Evaluator);
+    // Evaluate's work, inline in TkelExpression::Evaluate.
+    double EvaluateTop(TkelExpressionEvaluator* Evaluator);
+    friend class TkelExpression;
     class TEvaluating;
     double Answer(TkelExpressionEvaluator* Evaluator, int32_t Code);
     // The answer of EvaluateHere where it can be told without calculating
@@ -471,26 +494,31 @@ private:
     // calculates them itself again.
     void DropFlat()
     {
-        const bool had = !FFlat.Empty();
         FFlat.Forget();
         FFlatStage = 0;
-        if (had)
-            PublishQuick();
     }
     // The flat form is made from the calculated tree (see FFlat).
-    void BuildFlat()
-    {
-        if (FFlat.Build(FRoot))
-            PublishQuick();
-    }
-    // A number written over a number that this state reads needs of it no more
-    // than its reference nodes forgetting their values and the dirty mark: it
-    // has a flat form (which computes everything above them anew) and no
-    // dependants of its own.
-    bool QuickReader() const { return !FFlat.Empty() && FDependants.Items.empty(); }
-    // The dependant links that name this state take its QuickReader answer
-    // (called wherever the answer may change).
-    void PublishQuick();
+    void BuildFlat() { FFlat.Build(FRoot); }
+    // A state nobody reads (a leaf) is not told at once of a number written
+    // over a number it reads: it catches up when it next calculates, when it
+    // gains a dependant, or when it is asked whether it is dirty. A value read
+    // by many expressions is then written in constant time. Those that have
+    // dependants of their own are told at once, so that theirs learn of it.
+    bool IsLeaf() const { return FDependants.Items.empty(); }
+    // The dependant links that name this state take its IsLeaf answer (called
+    // wherever the answer may change; a leaf catches up before it stops being one).
+    void PublishLeaf();
+    // What the states this one reads wrote since it last caught up (numbers
+    // over numbers that it was not told of): its reference nodes that read
+    // them forget what they need to, and it becomes dirty. (Inline in
+    // kelExpression.cpp, with the count of such writes.)
+    void CatchUp();
+    void CatchUpNow(uint64_t Now);
+    [[gnu::noinline]] void CatchUpTree(uint64_t Since);
+    template <class Fn>
+    void ForEachMissed(uint64_t Since, Fn&& Take) const;
+    // A state this one reads took a number over a number after Since.
+    bool MissedNumbers(uint64_t Since) const;
     // The reference nodes References read a state that changed: with a flat
     // form that keeps types they alone forget their values (the form computes
     // the rest anew), else their paths up to the root are reset.
@@ -508,9 +536,9 @@ private:
         // Links are made in pairs (a dependency and the dependant link back):
         // where the partner stands in the other state's list, or NoMirror.
         uint32_t Mirror = NoMirror;
-        // (Dependant links) the dependant's QuickReader answer, which it keeps
-        // here; in the room the link has beside the mirror.
-        bool Quick = false;
+        // (Dependant links) the dependant's IsLeaf answer, which it keeps here;
+        // in the room the link has beside the mirror.
+        bool Leaf = false;
     };
     // A dependant link also lists the reference nodes of the dependant's parse
     // tree that read this state, so that a change here resets just their paths
@@ -538,6 +566,7 @@ private:
         std::unique_ptr<std::unordered_map<const TkelExpressionState*, size_t>> ByState;
         TkelNameOrderedSet* View = nullptr;
         size_t Lone = 0;  // links without a partner
+        size_t Branching = 0;  // (dependant lists) links not marked as leaves
 
         // The slot of the link to State, or NoSlot.
         size_t Find(const TkelExpressionState* State) const;
@@ -558,6 +587,8 @@ private:
     template <class Item>
     static size_t Append(TLinks<Item>& Links, TkelExpressionState* State);
     static void Pair(TDependantLinks& A, size_t InA, TDependencyLinks& B, size_t InB);
+    // The leaf mark of A's link at Slot, counted in A's Branching.
+    static void MarkLeaf(TDependantLinks& Links, size_t Slot, bool Leaf);
     // The link at Slot goes; its partner stays without one.
     template <class Item>
     static void RemoveAt(TLinks<Item>& Links, size_t Slot);
@@ -597,6 +628,11 @@ private:
     bool FTypePending = false;   // suspended on the work list (root type)
     bool FDropping = false;
     mutable bool FNumberTextDue = false;  // the root number node's text is older than its number
+    // A number written over a number is stamped with the count of such writes
+    // so far (in the process); a state catches up with the writes stamped
+    // after its last look.
+    uint64_t FChangedAt = 0;  // the stamp of this state's last number over a number
+    uint64_t FSyncedAt = 0;   // the count when this state last caught up
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
     TDependantLinks FDependants;

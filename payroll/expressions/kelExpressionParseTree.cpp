@@ -1254,6 +1254,7 @@ checked:
 store:
     at->Node->FValue = value;
     at->Node->FValueCalculated = true;
+push:
     *top++ = value;
     if (++at == last)
         return stack[0];
@@ -1272,10 +1273,11 @@ reference: {
     // A reference that holds a number answers it here (else FlatValue
     // calculates it, or raises for one that is not a number).
     TExpressionNode* node = at->Node;
+    // (Either way the node holds the value.)
     value = node->FValueCalculated && !std::isnan(node->FValue)
                 ? node->FValue
                 : static_cast<TExpressionReferenceNode*>(node)->FlatValue();
-    goto store;
+    goto push;
 }
 negate:
     value = -*--top;

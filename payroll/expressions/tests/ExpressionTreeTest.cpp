@@ -109,6 +109,53 @@ TEST_F(ExpressionTree, ChangingOneValueRecomputesExactlyWhatDependsOnIt)
     }
 }
 
+// Readers that nobody reads are told of a number written over a number when
+// they are next asked: they are dirty at once, answer the last number written
+// (with and without a flat form, after several writes), and one that gains a
+// reader of its own before it is asked passes the new number on.
+TEST_F(ExpressionTree, ReadersNobodyReadsLearnOfANewNumberWhenAsked)
+{
+    Add("Rate", "12.5");
+    Add("Hours", "160");
+    Add("Gross", "Tree.Hours * Tree.Rate");
+    Add("Band", "if Tree.Rate > 14 then 2 else 1 fi");
+    Add("Days", "Tree.Hours / 8");
+    const struct {
+        std::vector<const char*> rates;  // written one after another
+        double gross;
+        double band;
+    } rounds[] = {{{"15"}, 2400, 2}, {{"10", "16", "11"}, 1760, 1}, {{"14.5"}, 2320, 2}, {{"12.5"}, 2000, 1}};
+    EXPECT_EQ(Eval("Gross"), 2000);
+    EXPECT_EQ(Eval("Band"), 1);
+    EXPECT_EQ(Eval("Days"), 20);
+    for (const auto& round : rounds) {
+        for (const char* rate : round.rates)
+            Get("Rate")->SetExpressionText(rate);
+        for (const char* name : {"Rate", "Gross", "Band"})
+            EXPECT_TRUE(Get(name)->GetState(Tree)->Dirty()) << name;
+        for (const char* name : {"Hours", "Days"})
+            EXPECT_FALSE(Get(name)->GetState(Tree)->Dirty()) << name;
+        EXPECT_EQ(Eval("Gross"), round.gross);
+        EXPECT_EQ(Eval("Band"), round.band);
+        EXPECT_EQ(Eval("Days"), 20);
+        for (const char* name : {"Rate", "Gross", "Band", "Days"})
+            EXPECT_FALSE(Get(name)->GetState(Tree)->Dirty()) << name;
+    }
+    // Gross has not been asked since the last write when Net starts to read it.
+    Get("Rate")->SetExpressionText("20");
+    Add("Net", "Tree.Gross - 200");
+    EXPECT_EQ(Eval("Net"), 3000);
+    Get("Rate")->SetExpressionText("10");
+    EXPECT_TRUE(Get("Net")->GetState(Tree)->Dirty());
+    EXPECT_EQ(Eval("Net"), 1400);
+    // Without its reader Gross is a leaf again, and learns of the next number when asked.
+    Get("Net")->SetExpressionText("1");
+    EXPECT_EQ(Eval("Net"), 1);
+    Get("Rate")->SetExpressionText("5");
+    EXPECT_TRUE(Get("Gross")->GetState(Tree)->Dirty());
+    EXPECT_EQ(Eval("Gross"), 800);
+}
+
 TEST_F(ExpressionTree, RoundingAppliesAtEveryNamedBoundary)
 {
     Add("A", "1.004");
@@ -708,7 +755,10 @@ TEST(ExpressionTreeDifferential, WrittenNumbersAreReadExactly)
             text = "0." + text;
         plain.push_back(text);
     }
-    const std::vector<std::string> other = {"1.", ".5", "1.2.3", "1e5", "-3", "+3", "1,5", "(4.5)", "12 3"};
+    const std::vector<std::string> other = {"1.",   ".5",        "1.2.3",    "1e5",       "-3",       "+3",
+                                            "1,5",  "(4.5)",     "12 3",     "1..2",      "12a4",     "1:5",
+                                            "7/2",  "7.5.",      "\xC3\xA9", "9.9\x80",   "12345678.", ".1234567",
+                                            "0.x",  "1234567."};
     auto* tree = rtl::New<TkelExpressionTree>("Tree");
     tree->AddExpression("V", "2.5");
     tree->AddExpression("R", "Tree.V");
