@@ -534,6 +534,7 @@ void TkelExpressionState::FreeRoot()
     if (!root)
         return;
     FRoot = nullptr;
+    FNumberRoot = nullptr;
     FNumberTextDue = false;
     FParseEvaluator = nullptr;
     DropFlat();
@@ -831,6 +832,7 @@ size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
                                                                   : Link(Target->FDependants, this);
         if (forward == NoSlot)
             forward = Append(FDependencies, Target);
+            FNumberRoot = nullptr;  // it reads another state now
         if (Partner(Target->FDependants, back) == NoSlot)
             Pair(Target->FDependants, back, FDependencies, forward);
     }
@@ -907,8 +909,9 @@ template <class Fn>
         const TkelExpressionState* target = links[i].State;
         if (target->FChangedAt <= Since)
             continue;
-        // (A link made alone: the writer would not reach this state either.)
-        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+        // A link whose partner is not marked as a leaf's was told at once (or
+        // was made alone: the writer would not reach this state either).
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot && target->FDependants.Items[back].Leaf)
             Take(target->FDependants.Items[back].References);
     }
 }
@@ -954,10 +957,9 @@ void TkelExpressionState::CatchUpTree(uint64_t Since)
 
 bool TkelExpressionState::MissedNumbers(uint64_t Since) const
 {
-    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
-        if (FDependencies.Items[i].State->FChangedAt > Since && Partner(FDependencies, i) != NoSlot)
-            return true;
-    return false;
+    bool missed = false;
+    ForEachMissed(Since, [&missed](const TExpressionNodeList&) { missed = true; });
+    return missed;
 }
 
 bool TkelExpressionState::Dirty() const
@@ -1112,10 +1114,16 @@ void TkelExpressionState::Detach()
     Clear(FDependants);
 }
 
-[[gnu::always_inline]] inline TNumberNode* TkelExpressionState::NumberRoot() const
+TNumberNode* TkelExpressionState::ComputedNumberRoot() const
 {
     TNumberNode* node = FRoot && !FNeedsParse && FDependencies.Items.empty() ? FRoot->AsNumber() : nullptr;
     return node && !node->Parenthesised() ? node : nullptr;
+}
+
+[[gnu::always_inline]] inline TNumberNode* TkelExpressionState::NumberRoot() const
+{
+    assert(FNumberRoot == ComputedNumberRoot());
+    return FNumberRoot;
 }
 
 void TkelExpressionState::TakeNumber(double Number)
@@ -1190,6 +1198,7 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
     rtl::FormatSettings.DecimalSeparator = separator;
     FParseEvaluator = Evaluator;
     FNeedsParse = false;
+    FNumberRoot = ComputedNumberRoot();
 
     // (Neither call changes the links.)
     for (const TLink& link : FDependencies.Items) {

@@ -438,8 +438,10 @@ private:
     template <bool KeepType>
     void InvalidateValues();
     // The root number node that a number written over a number takes in
-    // place (the tree is one number, parsed, not in parentheses), or nil.
+    // place (the tree is one number, parsed, not in parentheses, reading no
+    // other state), or nil; kept in FNumberRoot from the parse on.
     TNumberNode* NumberRoot() const;
+    TNumberNode* ComputedNumberRoot() const;
     // TakeNumber without a walk when only leaves read this state: the root
     // number node that takes it, or nil (inline in kelExpression.cpp, for
     // TkelExpression).
@@ -635,6 +637,7 @@ private:
     uint64_t FSyncedAt = 0;   // the count when this state last caught up
     std::string FLocation;
     TExpressionNode* FRoot = nullptr;
+    TNumberNode* FNumberRoot = nullptr;  // see NumberRoot
     TDependantLinks FDependants;
     TDependencyLinks FDependencies;
     uint8_t FRoundingUsed = 0;
