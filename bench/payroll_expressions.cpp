@@ -312,7 +312,9 @@ void BM_ChangeOne_Muparser(benchmark::State& state)
 
 // Ours against muparser in pairs: each iteration times a block of changes of
 // each in turn, so that a change of the machine's speed during the run weighs
-// on both alike; the ratio line of the change comes from here.
+// on both alike; the ratio line of the change is the median of the pairs'
+// ratios (a pair that something else on the machine slowed down does not
+// move it).
 void BM_ChangeOne_Paired(benchmark::State& state)
 {
     constexpr size_t kSteps = 2000;
@@ -322,19 +324,27 @@ void BM_ChangeOne_Paired(benchmark::State& state)
     peer.Steps(kSteps);
     double oursSeconds = 0;
     double peerSeconds = 0;
+    std::vector<double> ratios;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto start = Clock::now();
         ours.Steps(kSteps);
         const auto middle = Clock::now();
         peer.Steps(kSteps);
-        oursSeconds += std::chrono::duration<double>(middle - start).count();
-        peerSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
+        const double oursBlock = std::chrono::duration<double>(middle - start).count();
+        const double peerBlock = std::chrono::duration<double>(Clock::now() - middle).count();
+        oursSeconds += oursBlock;
+        peerSeconds += peerBlock;
+        if (peerBlock > 0)
+            ratios.push_back(oursBlock / peerBlock);
     }
     benchmark::DoNotOptimize(ours.Check() + peer.Check());
+    if (!ratios.empty()) {
+        auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        benchratios::Paired("BM_ChangeOne (paired, median)", "BM_ChangeOne_Muparser (paired)", *middle);
+    }
     const double steps = static_cast<double>(state.iterations()) * kSteps;
-    if (peerSeconds > 0)
-        benchratios::Paired("BM_ChangeOne (paired)", "BM_ChangeOne_Muparser (paired)", oursSeconds / peerSeconds);
     state.counters["ns_ours"] = steps > 0 ? oursSeconds * 1e9 / steps : 0;
     state.counters["ns_muparser"] = steps > 0 ? peerSeconds * 1e9 / steps : 0;
 }

@@ -249,7 +249,7 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 double ExactValue(uint64_t Whole, size_t Places)
 {
     static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    return static_cast<double>(Whole) / powers[Places];
+    return static_cast<double>(static_cast<int64_t>(Whole)) / powers[Places];
 }
 
 // The number a text that is one plain number ("12", " 162.50 ", blanks around
@@ -349,7 +349,8 @@ bool Short(const std::string& Text)
         return true;
     uint64_t whole = 0;
     size_t places = 0;
-    if (n == 0 || Blank(text[0]) || Blank(text[n - 1]) || !ScanDigits(text, text + n, whole, places))
+    // (Blanks around the number, and an empty text, are not digits: the slow way.)
+    if (!ScanDigits(text, text + n, whole, places))
         return false;
     TNumberNode* node = state->TakesNumberAtOnce();
     if (!node)
