@@ -644,11 +644,9 @@ template <class Item>
 size_t TkelExpressionState::Partner(const TLinks<Item>& Links, size_t Slot)
 {
     const size_t mirror = Links.Items[Slot].Mirror;
-    if (mirror == NoMirror)
-        return NoSlot;
     const auto& other = OtherSide(Links, Slot);
     if (mirror >= other.Items.size())
-        return NoSlot;
+        return NoSlot;  // (NoMirror among them: a list holds fewer links)
     const TLink& partner = other.Items[mirror];
     return partner.State == Links.Owner && partner.Mirror == Slot ? mirror : NoSlot;
 }
