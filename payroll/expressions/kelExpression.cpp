@@ -479,10 +479,19 @@ void TkelExpression::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 
 // ---------------------------------------------------------------- TkelExpressionState
 
+namespace {
+
+// Numbers written over numbers so far, the stamps of those writes. (Relaxed:
+// trees are used by one thread at a time, as the walks' pass counter assumes.)
+std::atomic<uint64_t> numberChanges{0};
+
+}  // namespace
+
 TkelExpressionState::TkelExpressionState(TkelTreeItem* Tree, TkelExpression* Expression)
     : FTree(Tree), FExpression(Expression), FLocation(Expression->Name()),
       FDependants(this), FDependencies(this)
 {
+    FSyncedAt = numberChanges.load(std::memory_order_relaxed);  // nothing to catch up with yet
 }
 
 TkelExpressionState::~TkelExpressionState()
@@ -677,8 +686,10 @@ void TkelExpressionState::MarkLeaf(TDependantLinks& Links, size_t Slot, bool Lea
 void TkelExpressionState::PublishLeaf()
 {
     const bool leaf = IsLeaf();
-    if (!leaf)
-        CatchUp();  // from here on it is told at once
+    if (leaf)
+        FSyncedAt = numberChanges.load(std::memory_order_relaxed);  // it was told of every write so far
+    else
+        CatchUpAsLeaf();  // from here on it is told at once
     for (size_t i = 0; i < FDependencies.Items.size(); ++i)
         if (const size_t back = Partner(FDependencies, i); back != NoSlot)
             MarkLeaf(OtherSide(FDependencies, i), back, leaf);
@@ -829,9 +840,10 @@ size_t TkelExpressionState::LinkTo(TkelExpressionState* Target)
         // dependency means a missing dependant link too: no search among them.
         back = forward == NoSlot && Target->FDependants.Lone == 0 ? Append(Target->FDependants, this)
                                                                   : Link(Target->FDependants, this);
-        if (forward == NoSlot)
+        if (forward == NoSlot) {
             forward = Append(FDependencies, Target);
             FNumberRoot = nullptr;  // it reads another state now
+        }
         if (Partner(Target->FDependants, back) == NoSlot)
             Pair(Target->FDependants, back, FDependencies, forward);
     }
@@ -884,17 +896,26 @@ namespace {
 // Invalidations so far: each marks the nodes its walks meet with its own pass.
 uint32_t passes = 0;
 
-// Numbers written over numbers so far, the stamps of those writes. (Relaxed:
-// trees are used by one thread at a time, as the passes above assume.)
-std::atomic<uint64_t> numberChanges{0};
-
 }  // namespace
 
 [[gnu::always_inline]] inline void TkelExpressionState::CatchUp()
 {
+    if (IsLeaf())  // (a state with dependants is told at once)
+        CatchUpAsLeaf();
+}
+
+[[gnu::always_inline]] inline void TkelExpressionState::CatchUpAsLeaf()
+{
     const uint64_t now = numberChanges.load(std::memory_order_relaxed);
-    if (FSyncedAt != now)
-        CatchUpNow(now);
+    if (FSyncedAt == now)
+        return;
+    // (Most leaves read nothing that changed: a look at the stamps before the call.)
+    for (const TLink& link : FDependencies.Items)
+        if (link.State->FChangedAt > FSyncedAt) {
+            CatchUpNow(now);
+            return;
+        }
+    FSyncedAt = now;
 }
 
 // The reference nodes that read a state stamped after Since, link by link.
@@ -963,7 +984,8 @@ bool TkelExpressionState::MissedNumbers(uint64_t Since) const
 
 bool TkelExpressionState::Dirty() const
 {
-    return FDirty || (FSyncedAt != numberChanges.load(std::memory_order_relaxed) && MissedNumbers(FSyncedAt));
+    return FDirty ||
+           (IsLeaf() && FSyncedAt != numberChanges.load(std::memory_order_relaxed) && MissedNumbers(FSyncedAt));
 }
 
 void TkelExpressionState::InvalidateValues()

@@ -515,6 +515,7 @@ private:
     // them forget what they need to, and it becomes dirty. (Inline in
     // kelExpression.cpp, with the count of such writes.)
     void CatchUp();
+    void CatchUpAsLeaf();  // (also for a leaf that is gaining its first dependant)
     void CatchUpNow(uint64_t Now);
     [[gnu::noinline]] void CatchUpTree(uint64_t Since);
     template <class Fn>

@@ -148,9 +148,11 @@ TEST_F(ExpressionTree, ReadersNobodyReadsLearnOfANewNumberWhenAsked)
     Get("Rate")->SetExpressionText("10");
     EXPECT_TRUE(Get("Net")->GetState(Tree)->Dirty());
     EXPECT_EQ(Eval("Net"), 1400);
-    // Without its reader Gross is a leaf again, and learns of the next number when asked.
+    // Without its reader Gross is a leaf again: clean (it answered Net after
+    // the last write), and it learns of the next number when asked.
     Get("Net")->SetExpressionText("1");
     EXPECT_EQ(Eval("Net"), 1);
+    EXPECT_FALSE(Get("Gross")->GetState(Tree)->Dirty());
     Get("Rate")->SetExpressionText("5");
     EXPECT_TRUE(Get("Gross")->GetState(Tree)->Dirty());
     EXPECT_EQ(Eval("Gross"), 800);
