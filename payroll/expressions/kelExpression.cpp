@@ -291,21 +291,17 @@ bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value
 }
 
 // Short texts (how numbers are published) are compared and copied as 16-byte
-// blocks, without a library call: a string with room for 15 characters has 16
-// bytes with the terminator.
+// blocks, without a library call: every string has at least the room of an
+// empty one, its own buffer for 15 characters and the terminator.
 constexpr size_t kBlock = 16;
-
-bool HasBlockRoom(const std::string& Text)
-{
-    return Text.capacity() >= kBlock - 1;
-}
+static_assert(std::string().capacity() >= kBlock - 1);
 
 bool Short(const std::string& Text)
 {
-    return Text.size() < kBlock && HasBlockRoom(Text);
+    return Text.size() < kBlock;
 }
 
-// A and B hold the same N characters (N below 16, both with block room).
+// A and B hold the same N characters (N below 16).
 [[gnu::always_inline]] inline bool SameShortText(const char* A, const char* B, size_t N)
 {
     uint64_t a[2];
@@ -317,8 +313,8 @@ bool Short(const std::string& Text)
     return (((a[0] ^ b[0]) & first) | ((a[1] ^ b[1]) & second)) == 0;
 }
 
-// Text := Value: Value short, Text with block room. Only the length changes
-// through the string's own (inline) operations.
+// Text := Value, Value short. Only the length changes through the string's
+// own (inline) operations.
 [[gnu::always_inline]] inline void CopyShortText(std::string& Text, const std::string& Value)
 {
     const size_t n = Value.size();
@@ -326,7 +322,7 @@ bool Short(const std::string& Text)
         Text.erase(n);
     while (Text.size() < n) {
         if (Text.size() + 1 > Text.capacity())
-            __builtin_unreachable();  // (a short text has room for 15 characters)
+            __builtin_unreachable();  // (every string has room for 15 characters)
         Text.push_back('\0');
     }
     std::memcpy(Text.data(), Value.data(), kBlock);
@@ -341,7 +337,7 @@ bool Short(const std::string& Text)
 [[gnu::always_inline]] inline bool TkelExpression::WriteShortNumber(const std::string& Value)
 {
     TkelExpressionState* state = FCurrentState;
-    if (!state || state != FFirstState || !FMoreStates.empty() || !Short(Value) || !HasBlockRoom(FExpressionText))
+    if (!state || state != FFirstState || !FMoreStates.empty() || !Short(Value))
         return false;
     const size_t n = Value.size();
     const char* text = Value.data();
@@ -373,7 +369,7 @@ void TkelExpression::SetText(const std::string& Value)
 {
     if (Value == FExpressionText)
         return;
-    if (Short(Value) && HasBlockRoom(FExpressionText))
+    if (Short(Value))
         CopyShortText(FExpressionText, Value);
     else
         FExpressionText = Value;
@@ -904,6 +900,17 @@ uint32_t passes = 0;
         CatchUpAsLeaf();
 }
 
+// CatchUp for a state about to run its flat form: such a state is read again
+// with new numbers, so the look at the stamps is left to the call.
+[[gnu::always_inline]] inline void TkelExpressionState::CatchUpBeforeRun()
+{
+    if (!IsLeaf())
+        return;
+    const uint64_t now = numberChanges.load(std::memory_order_relaxed);
+    if (FSyncedAt != now)
+        CatchUpNow(now);
+}
+
 [[gnu::always_inline]] inline void TkelExpressionState::CatchUpAsLeaf()
 {
     const uint64_t now = numberChanges.load(std::memory_order_relaxed);
@@ -1294,7 +1301,7 @@ private:
 [[gnu::always_inline]] inline double TkelExpressionState::EvaluateFlat(TkelExpressionEvaluator* Evaluator)
 {
     TEvaluating evaluating(this, Evaluator);
-    CatchUp();
+    CatchUpBeforeRun();
     int32_t code = 2;
     if (FDirty) {
         try {

@@ -516,6 +516,7 @@ private:
     // kelExpression.cpp, with the count of such writes.)
     void CatchUp();
     void CatchUpAsLeaf();  // (also for a leaf that is gaining its first dependant)
+    void CatchUpBeforeRun();
     void CatchUpNow(uint64_t Now);
     [[gnu::noinline]] void CatchUpTree(uint64_t Since);
     template <class Fn>
