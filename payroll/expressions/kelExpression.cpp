@@ -223,17 +223,23 @@ void Unblanked(const std::string& Text, size_t& Begin, size_t& End)
 {
     const char* at = First;
     uint64_t whole = 0;
-    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned('0')) < 10; ++at)
+    unsigned digit;
+    while ((digit = static_cast<unsigned char>(*at) - unsigned('0')) < 10) {
         whole = whole * 10 + digit;
+        ++at;
+    }
     if (at == First)
         return false;  // empty, or no digit before the point
     size_t places = 0;
     if (at != Last) {
-        if (*at != '.')
+        if (digit != static_cast<unsigned>('.' - '0'))
             return false;
-        const char* const first = ++at;
-        for (unsigned digit; (digit = static_cast<unsigned char>(*at) - unsigned('0')) < 10; ++at)
+        const char* const first = at + 1;
+        at = first;
+        while ((digit = static_cast<unsigned char>(*at) - unsigned('0')) < 10) {
             whole = whole * 10 + digit;
+            ++at;
+        }
         places = static_cast<size_t>(at - first);
         if (at != Last || places == 0)
             return false;  // something after the digits, or no digit after the point
