@@ -26,7 +26,8 @@
 //                     one of the four expressions that read it is evaluated
 //                     again; ChangeOne_Muparser assigns the variable and
 //                     evaluates that expression's parser; ChangeOne_Paired
-//                     times blocks of both in turn (the ratio line).
+//                     times blocks of both in turn, and its ratio line is
+//                     the median of the pairs' ratios.
 #include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
