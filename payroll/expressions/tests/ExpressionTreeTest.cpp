@@ -267,6 +267,32 @@ TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTree)
     kept->Free();
 }
 
+// A number written over the number of an expression that two trees hold
+// reaches the readers in each tree (one state per tree, each stamped).
+TEST_F(ExpressionTree, ANumberWrittenOverANumberReachesTheReadersInEachTree)
+{
+    TkelExpression* v = Add("V", "2");
+    Add("R", "Tree.V * 10");
+    EXPECT_EQ(Eval("R"), 20);
+    auto* other = rtl::New<TkelExpressionTree>("Other");
+    ASSERT_TRUE(other->AddExpressionItem(v));
+    other->AddExpression("R", "Other.V + 1");
+    auto* otherReader = rtl::As<TkelExpression>(other->GetByPath("R"));
+    Owned<TkelExpressionEvaluator> otherEvaluator(rtl::New<TkelExpressionEvaluator>());
+    otherEvaluator->SetTree(other);
+    EXPECT_EQ(otherEvaluator->Evaluate(otherReader), 3);
+    EXPECT_EQ(v->StateCount(), 2);
+    for (const char* text : {"5", "7.5", "5"}) {
+        v->SetExpressionText(text);
+        EXPECT_TRUE(Get("R")->GetState(Tree)->Dirty()) << text;
+        EXPECT_TRUE(otherReader->GetState(other)->Dirty()) << text;
+        const double number = std::stod(text);
+        EXPECT_EQ(otherEvaluator->Evaluate(otherReader), number + 1) << text;
+        EXPECT_EQ(Eval("R"), number * 10) << text;
+    }
+    other->Free();
+}
+
 TEST_F(ExpressionTree, RemoveStateClearsTheCurrentState)
 {
     TkelExpression* a = Add("A", "1");
