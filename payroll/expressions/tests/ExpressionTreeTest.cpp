@@ -267,6 +267,36 @@ TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTree)
     kept->Free();
 }
 
+// A text written again changes nothing, and two texts that differ in their
+// last character only are told apart, at the lengths where the comparison of
+// short texts changes its word (8, 9, 15) and beyond it.
+TEST_F(ExpressionTree, ANumberWrittenAgainChangesNothing)
+{
+    Add("V", "1");
+    Add("R", "Tree.V + 0");
+    EXPECT_EQ(Eval("R"), 1);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"7", "8"},
+        {"1234567", "1234568"},
+        {"12345678", "12345679"},
+        {"123456789", "123456788"},
+        {"1234567890.12", "1234567890.13"},
+        {"123456789012345", "123456789012346"},
+        {"12345678901234.5", "12345678901234.6"},
+    };
+    for (const auto& [first, second] : pairs) {
+        Get("V")->SetExpressionText(first);
+        EXPECT_EQ(Eval("R"), std::stod(first)) << first;
+        Get("V")->SetExpressionText(first);
+        EXPECT_FALSE(Get("V")->GetState(Tree)->Dirty()) << first;
+        EXPECT_FALSE(Get("R")->GetState(Tree)->Dirty()) << first;
+        Get("V")->SetExpressionText(second);
+        EXPECT_TRUE(Get("R")->GetState(Tree)->Dirty()) << second;
+        EXPECT_EQ(Eval("R"), std::stod(second)) << second;
+        EXPECT_EQ(Get("V")->ExpressionText(), second);
+    }
+}
+
 // A number written over the number of an expression that two trees hold
 // reaches the readers in each tree (one state per tree, each stamped).
 TEST_F(ExpressionTree, ANumberWrittenOverANumberReachesTheReadersInEachTree)
