@@ -515,8 +515,15 @@ private:
     // them forget what they need to, and it becomes dirty. (Inline in
     // kelExpression.cpp, with the count of such writes.)
     void CatchUp();
-    void CatchUpAsLeaf();  // (also for a leaf that is gaining its first dependant)
+    // The same without the look at IsLeaf (for a leaf that is gaining its
+    // first dependant); a look at the stamps first, most leaves having nothing
+    // to catch up with.
+    void CatchUpAsLeaf();
+    // CatchUp for a state about to run its flat form (read again because a
+    // number changed): no look at the stamps before the call.
     void CatchUpBeforeRun();
+    // The catching up itself, with the count Now; CatchUpTree for a state
+    // without a flat form.
     void CatchUpNow(uint64_t Now);
     [[gnu::noinline]] void CatchUpTree(uint64_t Since);
     template <class Fn>
