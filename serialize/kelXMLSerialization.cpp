@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -294,6 +295,52 @@ std::string SourceLine(const std::string& Text, ptrdiff_t Offset)
 struct StringWriter : pugi::xml_writer {
     std::string Text;
     void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+};
+
+// Passes the saved document on to a new file in pieces of 64 KiB (pugixml
+// hands its text over a few kilobytes at a time). A write that fails stops
+// the writing; Finish raises its error once pugixml has returned.
+class FileWriter : public pugi::xml_writer {
+public:
+    explicit FileWriter(rtl::TFileReplacement& File) : FFile(File) { FPiece.reserve(kPieceSize); }
+
+    void write(const void* Data, size_t Size) override
+    {
+        if (FError)
+            return;
+        try {
+            if (FPiece.size() + Size > kPieceSize)
+                WritePiece();
+            if (Size >= kPieceSize)
+                FFile.Write(std::string_view(static_cast<const char*>(Data), Size));
+            else
+                FPiece.append(static_cast<const char*>(Data), Size);
+        } catch (...) {
+            FError = std::current_exception();
+        }
+    }
+
+    // Writes what is left; raises the error of a write that failed.
+    void Finish()
+    {
+        if (!FError)
+            WritePiece();
+        if (FError)
+            std::rethrow_exception(FError);
+    }
+
+private:
+    static constexpr size_t kPieceSize = 64 * 1024;
+
+    void WritePiece()
+    {
+        FFile.Write(FPiece);
+        FPiece.clear();
+    }
+
+    rtl::TFileReplacement& FFile;
+    std::string FPiece;
+    std::exception_ptr FError;
 };
 
 }  // namespace
@@ -628,21 +675,32 @@ void TkelXMLWriter::EndWriteList()
     LogMsg(1244, "EndWriteList");
 }
 
-std::string TkelXMLWriter::DocumentText() const
+void TkelXMLWriter::SaveDocument(pugi::xml_writer& Out) const
 {
     // root closes on a line of its own, at column 0.
     pugi::xml_node root = FDocument->document_element();
     pugi::xml_node closing = root.append_child(pugi::node_pcdata);
     closing.set_value("\r\n");
-    StringWriter out;
-    FDocument->save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    FDocument->save(Out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     root.remove_child(closing);
+}
+
+std::string TkelXMLWriter::DocumentText() const
+{
+    StringWriter out;
+    SaveDocument(out);
     return std::move(out.Text);
 }
 
 void TkelXMLWriter::Flush()
 {
-    rtl::WriteFileAtomically(FFileName, DocumentText());
+    // The document goes to the file as it is saved, without a copy of the
+    // whole text in memory; the file is replaced only once all of it is written.
+    rtl::TFileReplacement file(FFileName);
+    FileWriter out(file);
+    SaveDocument(out);
+    out.Finish();
+    file.Commit();
 }
 
 // ---------------------------------------------------------------- TkelXMLReader

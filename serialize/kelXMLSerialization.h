@@ -50,6 +50,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_writer;
 struct xml_node_struct;
 }  // namespace pugi
 
@@ -119,8 +120,9 @@ public:
     void WriteIntegerProperty(const std::string& Name, int32_t Value) override;
     void WriteInt64Property(const std::string& Name, int64_t Value) override;
     void WriteRealProperty(const std::string& Name, double Value) override;
-    // Saves the whole document as it stands to FileName, through a temporary
-    // file beside it (the target is replaced whole or not at all); may be
+    // Saves the whole document as it stands to FileName, streamed into a
+    // temporary file beside it (the target is replaced whole or not at all;
+    // a write that fails leaves the old file and no temporary one); may be
     // called more than once. Raises EFCreateError when it cannot be saved.
     // Destroying the writer does not save.
     void Flush() override;
@@ -170,6 +172,8 @@ protected:
     void SetNodeText(pugi::xml_node_struct* Node, const std::string& Value);
 
 private:
+    // Saves the document as it stands to Out, root closing at column 0.
+    void SaveDocument(pugi::xml_writer& Out) const;
     // An object entry: its element carries AttributeName, its body (a
     // container's list) is written under BodyName.
     void WriteObjectNode(const std::string& AttributeName, const std::string& BodyName, rtl::TObject* Obj);

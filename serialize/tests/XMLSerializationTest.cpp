@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace sertest;
@@ -570,6 +573,108 @@ TEST_F(XMLFormats, FlushIntoAMissingFolderRaises)
 {
     Owned<TkelXMLWriter> writer = Writer(false, "missing/w.xml", false);
     EXPECT_THROW(writer->Flush(), rtl::EFCreateError);
+}
+
+// A list of samples whose texts need escaping, are not ASCII or are 8-bit,
+// long enough that the file is written in several pieces; one text is longer
+// than a piece.
+TkelList* NewTextGraph()
+{
+    const std::string texts[] = {"a<b>&\"c\" 'd'", "caf\xC3\xA9 \xE2\x82\xAC \xC3\xAB", "line\r\nbreak\ttab",
+                                 "\xFF\x80 8-bit"};
+    auto* list = rtl::New<TkelList>(0, 64, true);
+    for (int32_t i = 0; i < 600; ++i) {
+        const std::string text =
+            i == 201 ? std::string(100000, 'x') + "\xC3\xA9" : texts[static_cast<size_t>(i) % std::size(texts)];
+        TSample* sample = NewSample(text, i);
+        sample->Wide = u"\u00E9\u20AC";
+        list->Add(sample);
+    }
+    return list;
+}
+
+TEST_F(XMLFormats, TheFileHoldsExactlyTheDocumentTextWrittenTwiceInOneProcess)
+{
+    Owned<TkelList> graph(NewTextGraph());
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "plain");
+        std::string first;
+        for (int run = 0; run < 2; ++run) {
+            Owned<TkelXMLWriter> writer = Writer(typed, "big.xml", true);
+            writer->WriteObject("Graph", graph.Get());
+            const std::string document = writer->DocumentText();
+            writer->Flush();
+            const std::string file = ReadFile(PathOf("big.xml"));
+            ASSERT_GT(file.size(), 300000u);
+            EXPECT_TRUE(file == document) << "the file differs from the document at byte "
+                                          << std::mismatch(file.begin(), file.end(), document.begin(),
+                                                           document.end()).first - file.begin();
+            writer->Flush();
+            EXPECT_TRUE(ReadFile(PathOf("big.xml")) == document) << "a second flush";
+            if (run == 0)
+                first = file;
+            else
+                EXPECT_TRUE(file == first) << "a second writer in the same process";
+        }
+        const std::string escaped = typed ? "<Text type=\"String\">a&lt;b&gt;&amp;\"c\" 'd'</Text>"
+                                          : "<property name=\"Text\" type=\"String\" value=\"a&lt;b>&amp;&quot;c&quot; 'd'\"/>";
+        EXPECT_NE(first.find(escaped), std::string::npos);
+        EXPECT_NE(first.find("caf\xC3\xA9 \xE2\x82\xAC \xC3\xAB"), std::string::npos);
+        Owned<TkelXMLReader> reader = Reader(typed, "big.xml");
+        Owned<TkelList> copy(rtl::As<TkelList>(reader->ReadObject("Graph")));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(reader->HasErrors());
+        ASSERT_EQ(copy->GetSize(), graph->GetSize());
+        for (int32_t i : {0, 1, 3, 4})
+            EXPECT_EQ(rtl::As<TSample>(copy->GetElement(i))->Text, rtl::As<TSample>(graph->GetElement(i))->Text);
+    }
+}
+
+// The file size limit of the process, lowered for the lifetime of the object;
+// a write beyond it fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = FOld;
+        lowered.rlim_cur = Bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+TEST_F(XMLFormats, AWriteThatFailsPartWayLeavesTheOldFileAndNoPartOfTheNew)
+{
+    Owned<TkelList> graph(NewTextGraph());
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "plain");
+        // The file of an earlier save, which a failed save must leave whole.
+        const std::string old = Write(typed, false, [](TkelXMLWriter& w) { w.WriteIntegerProperty("Old", 1); }, "w.xml");
+        Owned<TkelXMLWriter> writer = Writer(typed, "w.xml", true);
+        writer->WriteObject("Graph", graph.Get());
+        {
+            FileSizeLimit limit(200000);
+            EXPECT_THROW(writer->Flush(), rtl::EFCreateError);
+        }
+        EXPECT_EQ(ReadFile(PathOf("w.xml")), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir.Path()), {}), 1)
+            << "no temporary file is left";
+        // Once there is room again the same writer saves the whole document.
+        writer->Flush();
+        EXPECT_TRUE(ReadFile(PathOf("w.xml")) == writer->DocumentText());
+    }
 }
 
 // ---------------------------------------------------------------- reader problems
