@@ -555,6 +555,9 @@ void TMainForm::ShowPreferences()
     FDialogs.ExecModal(*FForms.Preferences);
 }
 
+// Side by side (Vertical) or one above the other (Horizontal), each window an
+// equal share of the area but never smaller than its content needs: a window
+// that needs more starts the next one further on, and the area scrolls.
 void TMainForm::TileWindows(Qt::Orientation Orientation)
 {
     QList<QMdiSubWindow*> windows;
@@ -563,14 +566,19 @@ void TMainForm::TileWindows(Qt::Orientation Orientation)
             windows << window;
     if (windows.isEmpty())
         return;
-    QRect area = mdiArea->viewport()->rect();
+    const QRect area = mdiArea->viewport()->rect();
     const int count = static_cast<int>(windows.size());
+    const bool rows = Orientation == Qt::Horizontal;
+    const int length = rows ? area.height() : area.width();
+    int offset = 0;
     for (int i = 0; i < count; ++i) {
-        windows[i]->showNormal();
-        if (Orientation == Qt::Horizontal)
-            windows[i]->setGeometry(0, area.height() * i / count, area.width(), area.height() / count);
-        else
-            windows[i]->setGeometry(area.width() * i / count, 0, area.width() / count, area.height());
+        QMdiSubWindow* window = windows[i];
+        window->showNormal();
+        const int share = length * (i + 1) / count - length * i / count;
+        const QSize wanted = rows ? QSize(area.width(), share) : QSize(share, area.height());
+        const QSize size = wanted.expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+        window->setGeometry(QRect(rows ? QPoint(0, offset) : QPoint(offset, 0), size));
+        offset += rows ? size.height() : size.width();
     }
 }
 

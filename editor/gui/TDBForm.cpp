@@ -69,20 +69,59 @@ void TTDBStatisticsFrame::resizeEvent(QResizeEvent* Event)
     LayoutPanels();
 }
 
+int TTDBStatisticsFrame::TextWidth(const QLabel* Panel)
+{
+    const int margins = Panel->contentsMargins().left() + Panel->contentsMargins().right() + 2 * Panel->margin();
+    return Panel->fontMetrics().horizontalAdvance(Panel->text()) + margins;
+}
+
+int TTDBStatisticsFrame::BarChrome() const
+{
+    const QLayout* layout = dxStatusBar->layout();
+    if (!layout)
+        return 0;
+    return layout->contentsMargins().left() + layout->contentsMargins().right() +
+           (kPanelCount - 1) * layout->spacing();
+}
+
+QSize TTDBStatisticsFrame::minimumSizeHint() const
+{
+    int width = BarChrome();
+    for (const QLabel* panel : FPanels)
+        width += TextWidth(panel);
+    return QSize(width, height());
+}
+
 // Every panel takes an equal share of the bar, less one pixel, and at least
-// the width of its text.
+// the width of its text: the panels whose texts are wider than the share keep
+// their text's width and the others share what is left, so that the panels
+// never reach past the bar while the bar is as wide as minimumSizeHint.
 void TTDBStatisticsFrame::LayoutPanels()
 {
-    // The bar's own margins and the gaps between its panels come off first.
-    int room = dxStatusBar->width();
-    if (QLayout* layout = dxStatusBar->layout())
-        room -= layout->contentsMargins().left() + layout->contentsMargins().right() + 5 * layout->spacing();
-    const int share = room / 6 - 1;
-    for (QLabel* panel : FPanels) {
-        const int margins = panel->contentsMargins().left() + panel->contentsMargins().right() + 2 * panel->margin();
-        const int text = panel->fontMetrics().horizontalAdvance(panel->text()) + margins;
-        panel->setFixedWidth(std::max({share, text, 0}));
+    constexpr int kPanels = kPanelCount;
+    const int room = dxStatusBar->width() - BarChrome();
+    int texts[kPanels];
+    bool wide[kPanels] = {};
+    for (int i = 0; i < kPanels; ++i)
+        texts[i] = TextWidth(FPanels[i]);
+    int share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int left = room;
+        int sharing = 0;
+        for (int i = 0; i < kPanels; ++i) {
+            if (wide[i])
+                left -= texts[i];
+            else
+                ++sharing;
+        }
+        share = sharing > 0 ? left / sharing - 1 : 0;
+        for (int i = 0; i < kPanels; ++i)
+            if (!wide[i] && texts[i] > share)
+                changed = wide[i] = true;
     }
+    for (int i = 0; i < kPanels; ++i)
+        FPanels[i]->setFixedWidth(std::max(wide[i] ? texts[i] : share, 0));
 }
 
 // ---------------------------------------------------------------- window

@@ -42,6 +42,8 @@ public:
     void Reload(TTDBChangeSource S) override { FStatistics.Reload(S); }
 
     QStatusBar* dxStatusBar;
+    // Room for every panel's text side by side, however wide the bar is now.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -49,8 +51,13 @@ protected:
 private:
     void ShowPanels();
     void LayoutPanels();
+    // The width of a panel's text with its margins.
+    static int TextWidth(const QLabel* Panel);
+    // The bar's own margins and the gaps between its panels.
+    int BarChrome() const;
     TTDBStatistics FStatistics;
-    QLabel* FPanels[6];
+    static constexpr int kPanelCount = 6;
+    QLabel* FPanels[kPanelCount];
 };
 
 class TTDBForm : public TMDIChildForm {

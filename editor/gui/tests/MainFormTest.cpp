@@ -209,6 +209,30 @@ TEST_F(MainFormTest, StartUpTranslatesTheFormsAndRestoresTheWindow)
     EXPECT_EQ(main->Action("actFileExit")->text(), "&Afsluiten");
     EXPECT_EQ(Program->PreferencesForm()->btnCancel->text(), "&Annuleren");
     EXPECT_EQ(Program->AboutForm()->lblNameVer->text(), "Verbatix 1.2.3");
+    // Every menu of the bar and every command of Tools, Region, View, Window
+    // and Help is in Dutch.
+    const std::pair<const char*, const char*> menus[] = {
+        {"bsTools", "E&xtra"}, {"bsRegion", "&Regio"}, {"bsView", "Beel&d"}, {"bsWindow", "&Venster"},
+        {"bsHelp", "&Help"}};
+    for (const auto& [name, dutch] : menus)
+        EXPECT_EQ(main->Menu(name)->title(), dutch) << name;
+    const std::pair<const char*, const char*> commands[] = {
+        {"actToolsTranslateDB", "Database &vertalen..."},
+        {"actToolsCharacterMap", "&Tekentabel..."},
+        {"actRegionImport", "I&mporteren..."},
+        {"actRegionAdd", "&Toevoegen..."},
+        {"actRegionRemove", "&Verwijderen..."},
+        {"actViewStatusColumns", "&Statuskolommen tonen"},
+        {"actViewImmediateEditor", "&Direct bewerken"},
+        {"actWindowCascade", "&Trapsgewijs"},
+        {"actWindowTileHorizontal", "&Horizontaal naast elkaar"},
+        {"actWindowTileVertical", "&Verticaal naast elkaar"},
+        {"actWindowMinimizeAll", "Alles &minimaliseren"},
+        {"actWindowArrange", "&Schikken"},
+        {"actHelpAbout", "&Info..."},
+    };
+    for (const auto& [name, dutch] : commands)
+        EXPECT_EQ(main->Action(name)->text(), dutch) << name;
     // The status submenu keeps the stored status names.
     QList<QAction*> statuses = main->Menu("bsTDBStatus")->actions();
     ASSERT_EQ(statuses.size(), 5);

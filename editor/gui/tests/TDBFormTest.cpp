@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -421,4 +422,53 @@ TEST_F(TDBFormTest, AtItsOpeningSizeEveryHeaderAndStatisticShowsWhole)
     }
     QDir().mkpath("verbatix_png");
     EXPECT_TRUE(Main()->grab().save("verbatix_png/MainFormTDB.png"));
+}
+
+TEST_F(TDBFormTest, TilingGivesEachDocumentAtLeastWhatItsContentNeeds)
+{
+    // A translation database (statistics along its foot) and a region
+    // database (frames side by side) in a 1024x768 window: tiled, each
+    // document keeps the size its content needs and the area scrolls.
+    Main()->resize(1024, 768);
+    Main()->Controller().OpenFile((Dir / "translations.tdb").string());
+    Main()->Controller().OpenFile((Dir / "regions.rdb").string());
+    QApplication::processEvents();
+    std::vector<TMDIChildForm*> forms;
+    for (TDocumentController* document : Main()->Documents())
+        forms.push_back(dynamic_cast<TMDIChildForm*>(document));
+    ASSERT_EQ(forms.size(), 2u);
+    for (const auto& [command, picture] : {std::pair{"actWindowTileHorizontal", "MainFormTiledHorizontally.png"},
+                                           std::pair{"actWindowTileVertical", "MainFormTiledVertically.png"}}) {
+        SCOPED_TRACE(command);
+        Trigger(command);
+        QApplication::processEvents();
+        QRect previous;
+        for (TMDIChildForm* form : forms) {
+            ASSERT_NE(form, nullptr);
+            QMdiSubWindow* window = form->SubWindow();
+            const QSize needed = window->minimumSizeHint();
+            EXPECT_GE(window->width(), needed.width()) << form->objectName().toStdString();
+            EXPECT_GE(window->height(), needed.height()) << form->objectName().toStdString();
+            EXPECT_GE(form->width(), form->minimumSizeHint().width()) << form->objectName().toStdString();
+            EXPECT_GE(form->height(), form->minimumSizeHint().height()) << form->objectName().toStdString();
+            EXPECT_FALSE(window->geometry().intersects(previous)) << "windows overlap";
+            previous = window->geometry();
+        }
+        // The statistics: each text whole in its label, side by side in the bar.
+        auto* tdb = dynamic_cast<TTDBForm*>(forms[0]) ? dynamic_cast<TTDBForm*>(forms[0])
+                                                      : dynamic_cast<TTDBForm*>(forms[1]);
+        ASSERT_NE(tdb, nullptr);
+        QStatusBar* bar = tdb->TDBStatisticsFrame->dxStatusBar;
+        int right = -1;
+        for (QLabel* label : bar->findChildren<QLabel*>()) {
+            const int text = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_GE(label->contentsRect().width(), text) << label->text().toStdString();
+            EXPECT_GT(label->geometry().left(), right) << label->text().toStdString();
+            EXPECT_LE(label->geometry().right(), bar->width()) << label->text().toStdString();
+            right = label->geometry().right();
+        }
+        QDir().mkpath("verbatix_png");
+        EXPECT_TRUE(Main()->grab().save(QString("verbatix_png/") + picture));
+    }
+    Trigger("actFileCloseAll");
 }
