@@ -130,7 +130,8 @@ std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const
     query->ParamByName("t")->SetAsString(Table);
     query->Open();
     std::vector<TDBTextColumn> columns;
-    constexpr int32_t kChar = 14, kVarchar = 37, kBlob = 261, kTextBlob = 1, kNone = 0, kOctets = 1;
+    constexpr int32_t kChar = 14, kVarchar = 37, kBlob = 261, kTextBlob = 1, kNone = 0, kOctets = 1,
+                      kWin1252 = 53;
     for (; !query->Eof(); query->Next()) {
         int32_t type = query->Fields()->Fields(1)->AsInteger();
         db::TField* subType = query->Fields()->Fields(2);
@@ -139,8 +140,10 @@ std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const
         db::TField* charSet = query->Fields()->Fields(3);
         bool binary = !charSet->IsNull() && charSet->AsInteger() == kOctets;
         bool untyped = charSet->IsNull() || charSet->AsInteger() == kNone;
+        bool win1252 = !charSet->IsNull() && charSet->AsInteger() == kWin1252;
         if ((type == kChar || type == kVarchar || textBlob) && !binary)
-            columns.push_back({rtl::TrimRight(query->Fields()->Fields(0)->AsString()), type == kChar, untyped});
+            columns.push_back(
+                {rtl::TrimRight(query->Fields()->Fields(0)->AsString()), type == kChar, untyped, win1252});
     }
     return columns;
 }

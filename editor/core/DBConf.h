@@ -85,6 +85,8 @@ struct TDBTextColumn {
     // Character set NONE: the engine converts nothing, values are read and
     // written as the bytes they are (often Windows-1252 in older databases).
     bool Untyped = false;
+    // Character set WIN1252: the engine hands its values over in UTF-8.
+    bool Win1252 = false;
 };
 std::vector<TDBTextColumn> TableTextColumns(db::TFbConnection* Connection, const std::string& Table);
 // The values of a column that are not null, as read (in table order).

@@ -10,6 +10,7 @@
 #include "Handles.h"
 #include "Exceptions.h"
 #include "SysUtils.h"
+#include "TextCodec.h"
 #include "kelI18nDB.h"
 #include "kelList.h"
 #include "kelTranslationDB.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 RTL_IMPLEMENT_CLASS(TConflictSentence, TkelOrderedItem)
 RTL_IMPLEMENT_CLASS(TConflictSentences, TkelOrderedItem)
@@ -316,6 +318,28 @@ void TImportSession::ReadDatabase(
     const TImportProgress& Progress)
 {
     ClearSentences();
+    // The translation database's base texts by their UTF-8 reading: a value
+    // that reads as one of them is taken in the database's own bytes, in
+    // whatever encoding the column and the file hold their texts.
+    std::unordered_map<std::string, std::string> known;
+    TkelSentencesSet* own = FModel->Sentences();
+    known.reserve(static_cast<size_t>(own->GetSize()));
+    for (int32_t i = 0; i < own->GetSize(); ++i) {
+        const std::string& name = rtl::As<TkelSentencesItem>(own->GetElement(i))->GetName();
+        auto [found, added] = known.try_emplace(rtl::BytesToUtf8(name), name);
+        if (!added && rtl::IsValidUtf8(name))
+            found->second = name;  // two texts that read alike: the UTF-8 one
+    }
+    auto read = [&](const std::string& Value, const TDBTextColumn& Column) {
+        // A column of character set WIN1252 holds 8-bit text: its values are
+        // read as the Windows-1252 bytes they are (the connection hands them
+        // over in UTF-8); a column of character set NONE gives its bytes as
+        // they are.
+        const std::string sentence =
+            SentenceOfValue(Column.Win1252 ? rtl::Utf8ToWin1252(Value) : Value, Column.Fixed);
+        const auto found = sentence.empty() ? known.end() : known.find(rtl::BytesToUtf8(sentence));
+        AddReadSentence(found == known.end() ? sentence : found->second);
+    };
     db::TFbConnection* connection = Selection.Database();
     connection->Open();
     try {
@@ -333,7 +357,7 @@ void TImportSession::ReadDatabase(
                 for (const TDBTextColumn& column : columns) {
                     if (!Selection.IsDeselected(table, column.Name))
                         for (const std::string& value : ColumnValues(connection, table, column.Name))
-                            AddReadSentence(SentenceOfValue(value, column.Fixed));
+                            read(value, column);
                     if (Progress.Step)
                         Progress.Step(1);
                     ++done;

@@ -244,9 +244,60 @@ TEST_F(ImportTest, DatabaseTextColumnsAreRead)
     selection.Deselect("A", "X");
     int64_t steps = 0;
     Session->ReadDatabase(selection, nullptr, {[&](int64_t Max) { steps = Max; }, [&](int64_t S) { steps -= S; }});
-    EXPECT_EQ(Names(Session->ReadSentences()), "Caf\xC3\xA9,Line\\nbreak,Yes,a\\\\b");
+    // V, of character set WIN1252, holds 8-bit text.
+    EXPECT_EQ(Names(Session->ReadSentences()), "Caf\xE9,Line\\nbreak,Yes,a\\\\b");
     EXPECT_EQ(steps, 0);
     EXPECT_FALSE(selection.Database()->Connected());
+}
+
+TEST_F(ImportTest, DatabaseValuesAreReadAsTheirColumnHoldsThemAndMeetTheSentencesInAnyEncoding)
+{
+    // U (UTF8) and W (WIN1252) are converted by the engine; N, of character
+    // set NONE, holds Windows-1252 bytes in row 1 and UTF-8 in row 2. Cafe
+    // with an accent is in every column, a tea with an accent in W only.
+    TempFolder temp;
+    {
+        rtl::Owned<db::TFbConnection> create(rtl::New<db::TFbConnection>());
+        create->SetDatabase(temp / "e.fdb");
+        create->CreateDatabase(3, 8192, false);
+        create->ExecuteDirect("create table E (ID integer, U varchar(20) character set UTF8, "
+                              "W varchar(20) character set WIN1252, N varchar(20) character set NONE)");
+        create->ExecSQL("insert into E (ID, N) values (1, :n)", {db::Variant("Caf\xE9")});
+        create->ExecSQL("insert into E (ID, N) values (2, :n)", {db::Variant("Caf\xC3\xA9")});
+    }
+    {
+        rtl::Owned<db::TFbConnection> c(rtl::New<db::TFbConnection>());
+        c->SetDatabase(temp / "e.fdb");
+        c->SetCharSet("UTF8");
+        c->Open();
+        c->ExecuteDirect("update E set U = 'Caf\xC3\xA9', W = 'Caf\xC3\xA9' where ID = 1");
+        c->ExecuteDirect("update E set W = 'Th\xC3\xA9' where ID = 2");
+    }
+    struct Case {
+        const char* File;  // how the translation database holds its texts
+        const char* Csv;
+        const char* Read;  // the sentences read, in set order
+    };
+    const Case cases[] = {
+        // Without the sentence: the 8-bit and the UTF-8 text, each as read.
+        {"neither", "en_US,nl_NL\r\nYes,Ja\r\n", "Caf\xC3\xA9,Caf\xE9,Th\xE9"},
+        {"Windows-1252", "en_US,nl_NL\r\nCaf\xE9,Koffie\r\n", "Caf\xE9,Th\xE9"},
+        {"UTF-8", "en_US,nl_NL\r\nCaf\xC3\xA9,Koffie\r\n", "Caf\xC3\xA9,Th\xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        TTDBModel model("", nullptr, FromCSV(c.Csv));
+        TImportSession session(&model);
+        TDBConfSelection selection;
+        selection.DatabaseName = temp / "e.fdb";
+        selection.PrepareConnection();
+        session.ReadDatabase(selection, nullptr);
+        EXPECT_EQ(Names(session.ReadSentences()), c.Read);
+        session.CheckForConflicts(false, false);
+        session.ImportSentences();
+        EXPECT_EQ(model.Sentences()->GetSize(), c.File == std::string("neither") ? 4 : 2)
+            << "each cafe in the translation database once";
+    }
 }
 
 TEST_F(ImportTest, ATableSkippedOnAConversionFailureStillFillsTheProgress)
