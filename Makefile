@@ -16,6 +16,8 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# The configuration the programs are built with; the benchmarks measure it.
+PROGRAM_CONFIG := -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: deps fuzz-deps install-packages test run bench fuzz clean
 
@@ -45,12 +47,12 @@ test: deps
 # Builds Verbatix and starts it on the example databases (it reads the toolkit
 # translation databases and regions.rdb that the build copies beside it).
 run: deps
-	cmake -S . -B $(BUILD)/run $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF
+	cmake -S . -B $(BUILD)/run $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=OFF
 	cmake --build $(BUILD)/run -j $(JOBS) --target verbatix
 	$(BUILD)/run/bin/verbatix $(CURDIR)/examples/translations.tdb $(CURDIR)/examples/regions.rdb
 
 bench: deps
-	cmake -S . -B $(BUILD)/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF -DKEL_BENCH=ON
+	cmake -S . -B $(BUILD)/release $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=OFF -DKEL_BENCH=ON
 	cmake --build $(BUILD)/release -j $(JOBS)
 	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done
 

@@ -1,10 +1,13 @@
 // Translating texts at run time: 10^6 lookups over a translation database of
 // 10^5 sentences, texts it holds (hits) and texts it does not (misses), through
-// the translator over one database and the one over several (here holding the
-// same one). Beside them, in the same run, the floor: a std::unordered_map from
-// the same base texts to the same translations, asked for the same keys and
-// answering a copy of the text as the translators do. The ratio of a
-// translator's time to the map's is the figure to watch.
+// the translator over one database and the one over several. The one over
+// several loads what Verbatix loads: the program's database first, then the
+// toolkit databases of the grid and the bars (examples/dxquantumgrid.tdb and
+// examples/dxbars.tdb), so that a miss is looked for in all three. Beside
+// them, in the same run, the floor: a std::unordered_map from the base texts
+// of all three to their translations, asked for the same keys and answering a
+// copy of the text as the translators do. The ratio of a translator's time to
+// the map's is the figure to watch.
 //
 // The translators log to a log at the normal level, as a program's do: debug
 // traces are not made at all then.
@@ -13,6 +16,7 @@
 #include "kelI18nLibrary.h"
 #include "kelLog.h"
 #include "kelTranslate.h"
+#include "kelTranslationDB.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +64,13 @@ struct Fixture {
         log = rtl::New<TDiscardLog>();
         single = rtl::New<TkelTranslate>(log, translationFile, regionFile);
         single->LoadRegion("nl", "NL");
-        multi = rtl::New<TkelMultiTranslate>(log, std::vector<std::string>{translationFile}, regionFile);
+        std::vector<std::string> files{translationFile};
+        for (const char* toolkit : {"dxquantumgrid.tdb", "dxbars.tdb"}) {
+            files.push_back(std::string(KEL_SOURCE_DIR) + "/examples/" + toolkit);
+            rtl::Owned<TkelTranslationDB> db(rtl::New<TkelTranslationDB>(files.back(), nullptr));
+            AddToMap(db.Get());
+        }
+        multi = rtl::New<TkelMultiTranslate>(log, files, regionFile);
         multi->LoadRegion("nl", "NL");
 
         std::mt19937 random(42);
@@ -70,6 +81,23 @@ struct Fixture {
             misses.push_back("Sentence " + std::to_string(row) + " of another program");
         }
     }
+    // The toolkit database's translations into nl_NL, unescaped, as the
+    // translators answer them.
+    void AddToMap(TkelTranslationDB* Db)
+    {
+        int32_t dutch = -1;
+        for (int32_t r = 0; r < Db->SupportedRegions()->GetSize(); ++r)
+            if (Db->SupportedRegions()->GetByIndex(r)->GetName() == "nl_NL")
+                dutch = r;
+        if (dutch < 0)
+            throw std::runtime_error(Db->FileName() + " has no nl_NL");
+        for (int32_t i = 0; i < Db->Sentences()->GetSize(); ++i) {
+            auto* item = rtl::As<TkelSentencesItem>(Db->Sentences()->GetElement(i));
+            map.emplace(TkelCustomTranslate::RemoveEscapeChars(item->GetName()),
+                        TkelCustomTranslate::RemoveEscapeChars(item->Sentence(dutch)->Text));
+        }
+    }
+
     ~Fixture()
     {
         rtl::Free(multi);
@@ -169,7 +197,9 @@ int main(int argc, char** argv)
     // The translators must answer what the map answers.
     const bool same = gFixture->single->Translate(gFixture->hits[0]) == MapLookup(gFixture->hits[0]) &&
                       gFixture->multi->Translate(gFixture->hits[0]) == MapLookup(gFixture->hits[0]) &&
-                      gFixture->multi->Translate(gFixture->misses[0]) == MapLookup(gFixture->misses[0]);
+                      gFixture->multi->Translate(gFixture->misses[0]) == MapLookup(gFixture->misses[0]) &&
+                      gFixture->multi->Translate("Customize...") == MapLookup("Customize...") &&
+                      MapLookup("Customize...") != "Customize...";
     benchratios::RatioReporter reporter("ratio to the map (targets: hit 3, miss 2)",
                                         {
                                             {"BM_TranslateHit/iterations:1000000/repeats:5", "BM_UnorderedMapHit/iterations:1000000/repeats:5"},

@@ -3,8 +3,8 @@
 // format the same data as a flat buffer with memcpy (the physical limit: no
 // names, no headers, no objects to create) and, as its peer, the same objects
 // in a Boost.Serialization binary archive (objects created, pointers tracked);
-// for the XML formats the same document built and saved with pugixml through
-// the same atomic save, and the writer's own document parsed and walked with
+// for the XML formats the same document built with pugixml and streamed
+// through the same atomic save, and the writer's own document parsed and walked with
 // pugixml into plain structs (no writer, no reader, no objects). The ratios are
 // printed at the end.
 //
@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -510,9 +509,23 @@ void BuildFloorDocument(const std::vector<FlatRecord>& Records, pugi::xml_docume
     Indent(root, 0);
 }
 
-struct StringWriter : pugi::xml_writer {
-    std::string Text;
-    void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+// pugixml's text passed on to the new file in pieces of 64 KiB, as the
+// writer saves.
+struct PieceWriter : pugi::xml_writer {
+    explicit PieceWriter(rtl::TFileReplacement& File) : Out(File) { Piece.reserve(kPiece); }
+    void write(const void* Data, size_t Size) override
+    {
+        if (Piece.size() + Size > kPiece) {
+            Out.Write(Piece);
+            Piece.clear();
+        }
+        Piece.append(static_cast<const char*>(Data), Size);
+    }
+    void Finish() { Out.Write(Piece); }
+
+    static constexpr size_t kPiece = 64 * 1024;
+    rtl::TFileReplacement& Out;
+    std::string Piece;
 };
 
 void BM_WriteXmlFloor(benchmark::State& state)
@@ -522,9 +535,11 @@ void BM_WriteXmlFloor(benchmark::State& state)
     for (auto _ : state) {
         pugi::xml_document doc;
         BuildFloorDocument(records, doc);
-        StringWriter out;
+        rtl::TFileReplacement replacement(file);
+        PieceWriter out(replacement);
         doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        rtl::WriteFileAtomically(file, out.Text);
+        out.Finish();
+        replacement.Commit();
     }
     state.SetBytesProcessed(state.iterations() * FileSize(file));
     state.counters["objects"] = kObjects;
@@ -572,12 +587,6 @@ BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the process: every run then measures the code,
-    // not the page faults of memory handed back to the system and taken again
-    // (costly and uneven on a busy virtual machine), for the formats and their
-    // floors alike.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     kelSerializeInitialize();
     GetClassRegistry()->RegisterClass(TBenchRecord::StaticClass());
     benchmark::Initialize(&argc, argv);

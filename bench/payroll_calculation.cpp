@@ -10,8 +10,6 @@
 //   TaxEmployeeTree_Batches/N: the first benchmark's work in batches of 100
 //                            employees.
 //   EmployeeDataRead/N:      the readers alone.
-//   TaxEmployeeTree_Unkept/N: the first without the statement cache and the
-//                            kept period type (the "before" of both).
 //   ..._Literal/N:           the first and the last with the id lists as
 //                            literals (the readers before the table of id
 //                            lists), the "before" in the same run.
@@ -49,7 +47,6 @@
 #include "un_DataReaders.h"
 #include "un_TaxEmployee.h"
 #include "un_TaxEmployeeReaders.h"
-#include "un_TaxOptions.h"
 #include "un_TreeBlob.h"
 #include "un_WagePeriod.h"
 
@@ -326,21 +323,11 @@ TWagePeriod* NewMay()
     return period;
 }
 
-// Off in the _Unkept variants: the run's reading keeps nothing prepared.
-bool gKeep = true;
-
 // The run's input for the employees: read, united, and each tree built.
-// Answers the number of tree items (to check and to keep).
+// Answers the number of tree items (to check and to keep). It keeps what the
+// product's own reading keeps, and nothing more.
 int64_t ReadAndBuild(TWagePeriod* Period, const std::string& Ids, const std::vector<std::string>& Names)
 {
-    // What a run keeps while it reads and builds: its statements prepared and
-    // the period type of wage period 1 (not in the _Unkept variant).
-    std::optional<TAlgStatementCache> prepared;
-    std::optional<TTaxOptions::TPeriodTypeScope> periodType;
-    if (gKeep) {
-        prepared.emplace(DefaultDatabaseName);
-        periodType.emplace();
-    }
     Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, Ids, false, false));
     {
         Owned<TkelNameOrderedSet> calculation(TTaxEmployeeDataReader::ReadCalculationData());
@@ -419,14 +406,6 @@ void BM_TaxEmployeeTree_Literal(benchmark::State& state)
     const TLiteralIdLists literal;
     BM_TaxEmployeeTree(state);
 }
-void BM_TaxEmployeeTree_Unkept(benchmark::State& state)
-{
-    gKeep = false;
-    BM_TaxEmployeeTree(state);
-    gKeep = true;
-}
-BENCHMARK(BM_TaxEmployeeTree_Unkept)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 BENCHMARK(BM_TaxEmployeeTree_Literal)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EmployeeDataRead_Literal(benchmark::State& state)
@@ -629,8 +608,6 @@ int main(int argc, char** argv)
         "the run's input against the floor of its statements, and per employee from 100 to 1000",
         {{"BM_TaxEmployeeTree/100/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree_Floor/1000/real_time"},
-         {"BM_TaxEmployeeTree_Unkept/100/real_time", "BM_TaxEmployeeTree/100/real_time"},
-         {"BM_TaxEmployeeTree_Unkept/1000/real_time", "BM_TaxEmployeeTree/1000/real_time"},
          {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
          {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
          {"BM_EmployeeDataRead/1000/real_time", "BM_EmployeeDataRead/100/real_time"},

@@ -1,5 +1,6 @@
 #include "un_TaxEmployeeReaders.h"
 
+#include "AlgDatabase.h"
 #include "Handles.h"
 #include "MemDataSet.h"
 #include "KvMessages.h"
@@ -138,6 +139,9 @@ TkelNameOrderedSet* TTaxEmployeeDataReader::ReadEmployeeData(TWagePeriod* Period
                                                             bool EvaluatedPeriodOnly, bool RecalculatePeriod)
 {
     const TIdListScope idLists;  // long id lists live until the read is done
+    // The readers run one select after the other for the same employees; a
+    // select that comes again stays prepared until the read is done.
+    const TAlgStatementCache prepared(DefaultDatabaseName);
     const std::string& ids = EmployeeIds;
     rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     auto add = [&sets](TkelClassReaderDataSetItem* Item) { sets->Add(Item); };
