@@ -270,6 +270,7 @@ int PlainQueryPdf()
 
 void BM_ReportDb(benchmark::State& state)
 {
+    LinesDatabase::Get();  // made before the timing starts
     int pages = 0;
     for (auto _ : state)
         pages = MasterDetailPdf();
@@ -278,6 +279,7 @@ void BM_ReportDb(benchmark::State& state)
 
 void BM_ReportDb_Floor(benchmark::State& state)
 {
+    LinesDatabase::Get();  // made before the timing starts
     int pages = 0;
     for (auto _ : state)
         pages = PlainQueryPdf();
@@ -286,6 +288,7 @@ void BM_ReportDb_Floor(benchmark::State& state)
 
 void BM_ReportDb_Paired(benchmark::State& state)
 {
+    LinesDatabase::Get();  // made before the timing starts
     using Clock = std::chrono::steady_clock;
     Clock::duration masterDetail{}, plain{};
     for (auto _ : state) {

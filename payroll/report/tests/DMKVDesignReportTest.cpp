@@ -8,6 +8,7 @@
 
 #include "AlgFunc.h"
 #include "DateUtils.h"
+#include "FbDataSet.h"
 #include "Handles.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
@@ -565,6 +566,55 @@ TEST_F(DesignReport, WorkOrderMarkedAfterPrintUnlessConcept)
 
 }  // namespace
 
+// Work orders whose rows cross page breaks in a report of two passes (page x
+// of y): each work order is written once, however often its band is laid out.
+TEST_F(DesignReport, WorkOrdersPrintedAcrossPageBreaksAreWrittenOnce)
+{
+    constexpr int kOrders = 30;
+    std::string inserts;
+    for (int i = 1; i <= kOrders; ++i)
+        inserts += "insert into TBL_WORKFLOW (WF_ID, WF_STATE, WF_STARTED) values (" + std::to_string(i) + ", 0, 'F');";
+    database.RunSql(inserts);
+    rtl::Owned<db::TMemDataSet> orders(rtl::New<db::TMemDataSet>());
+    orders->FieldDefs()->Add("ID", db::TFieldType::ftInteger);
+    orders->CreateDataSet();
+    for (int i = 1; i <= kOrders; ++i)
+        orders->AppendRecord({i});
+    rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
+    module->Setup();
+    report::TReport* report = module->frxReport();
+    report->LoadFromText(
+        "<report format=\"1\" name=\"Werkbonnen\"><datasets><dataset name=\"WO\"/></datasets>"
+        "<page width=\"100\" height=\"60\" margins=\"10 10 10 10\">"
+        "<band kind=\"masterdata\" dataset=\"WO\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "Werkbon [WO.ID][UpdateWOAfterPrint(WO.ID)]</text></band>"
+        "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Page#] / "
+        "[TotalPages#]</text></band></page></report>");
+    report->SetDataSet("WO", orders.Get());
+    int64_t statements = 0;
+    {
+        struct TCount {
+            const bool Was = db::ChangeCursor();
+            explicit TCount(int64_t& Statements)
+            {
+                db::SetChangeCursor(true);
+                db::SetStatementHooks([&Statements] { ++Statements; }, nullptr);
+            }
+            ~TCount()
+            {
+                db::SetStatementHooks(nullptr, nullptr);
+                db::SetChangeCursor(Was);
+            }
+        } count(statements);
+        report->PrepareReport();
+    }
+    ASSERT_GT(report->PageCount(), 3);
+    // Two statements for each work order, once.
+    EXPECT_EQ(statements, 2 * kOrders);
+    EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW where WF_STATE = 1 and WF_STARTED = 'T'"),
+              (std::vector<std::string>{std::to_string(kOrders)}));
+}
+
 TEST_F(DesignReport, PeriodOfATypeHoldingADate)
 {
     database.RunSql("insert into INDL_MAANDEN (NUMMER, PI_VAN, PI_TOT) values (1, '2013-01-01', '2013-01-31');"
@@ -662,7 +712,7 @@ TEST_F(DesignReport, VarArgumentsReachTheReportsVariables)
 {
     database.RunSql("insert into INDL_MAANDEN (NUMMER, PI_VAN, PI_TOT) values (3, '2014-03-01', '2014-03-31');");
     TTestItem item;
-    item.Filters["WNM"] = {"1003", "1001"};
+    item.Filters["WNM"] = {"1001", "1003"};
     TReportOverview form;
     form.PrintRange = TPrintRange::Numbers;
     form.NumbersText = "1001-1002";
@@ -697,6 +747,7 @@ TEST_F(DesignReport, VarArgumentsReachTheReportsVariables)
         "</band><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\">" + text("[Emp.PE_NAAM] [T]") +
         "</band></page></report>");
     report->SetDataSet("D", dates.Get());
+    report->SetConnection(FindKvConnection(DefaultDatabaseName));
     report->PrepareReport();
     std::vector<std::string> lines;
     for (const auto& item : report->PreparedPages()->Pages.at(0).Items)

@@ -92,15 +92,16 @@ TEST(ReportQueries, TheSecondPassReadsTheKeptRowsAndPrintsWhatTheQueriesGive)
     FillDatabase(connection.Get());
 
     int64_t statements = 0;
-    db::SetChangeCursor(true);
-    db::SetStatementHooks([&statements] { ++statements; }, {});
     struct TUnhook {
+        const bool Was = db::ChangeCursor();
         ~TUnhook()
         {
-            db::SetStatementHooks({}, {});
-            db::SetChangeCursor(false);
+            db::SetStatementHooks(nullptr, nullptr);
+            db::SetChangeCursor(Was);
         }
     } unhook;
+    db::SetChangeCursor(true);
+    db::SetStatementHooks([&statements] { ++statements; }, nullptr);
 
     rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
     report->SetConnection(connection.Get());
