@@ -114,6 +114,9 @@ void BM_ReportPdf_Floor(benchmark::State& state)
         plain.setPointSizeF(10);
         bold.setPointSizeF(10);
         bold.setBold(true);
+        // The same glyphs as the engine draws: one per character, no ligatures.
+        plain.setStyleStrategy(QFont::PreferNoShaping);
+        bold.setStyleStrategy(QFont::PreferNoShaping);
         auto text = [&](double X, double Y, double W, int Align, const std::string& S) {
             painter.drawText(QRectF(X * dots, Y * dots, W * dots, 5 * dots), Align | Qt::AlignTop | Qt::TextSingleLine,
                              QString::fromStdString(S));

@@ -568,6 +568,7 @@ TEST_F(DesignReport, WorkOrderMarkedAfterPrintUnlessConcept)
 
 // Work orders whose rows cross page breaks in a report of two passes (page x
 // of y): each work order is written once, however often its band is laid out.
+// The title calls functions without arguments bare.
 TEST_F(DesignReport, WorkOrdersPrintedAcrossPageBreaksAreWrittenOnce)
 {
     constexpr int kOrders = 30;
@@ -586,7 +587,8 @@ TEST_F(DesignReport, WorkOrdersPrintedAcrossPageBreaksAreWrittenOnce)
     report->LoadFromText(
         "<report format=\"1\" name=\"Werkbonnen\"><datasets><dataset name=\"WO\"/></datasets>"
         "<page width=\"100\" height=\"60\" margins=\"10 10 10 10\">"
-        "<band kind=\"masterdata\" dataset=\"WO\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "<band kind=\"title\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[GetCopyRight] "
+        "[Mode]</text></band><band kind=\"masterdata\" dataset=\"WO\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
         "Werkbon [WO.ID][UpdateWOAfterPrint(WO.ID)]</text></band>"
         "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Page#] / "
         "[TotalPages#]</text></band></page></report>");
@@ -609,6 +611,8 @@ TEST_F(DesignReport, WorkOrdersPrintedAcrossPageBreaksAreWrittenOnce)
         report->PrepareReport();
     }
     ASSERT_GT(report->PageCount(), 3);
+    // Functions without arguments are called bare.
+    EXPECT_EQ(report->PreparedPages()->Pages.at(0).Items.at(0).Lines.at(0), "\xC2\xA9 Korvane 0");
     // Two statements for each work order, once.
     EXPECT_EQ(statements, 2 * kOrders);
     EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW where WF_STATE = 1 and WF_STARTED = 'T'"),
