@@ -353,6 +353,9 @@ struct TPreparation {
     explicit TPreparation(int64_t MaxKeptBytes) : Kept(MaxKeptBytes) {}
     TCallMemory Calls;
     TKeptRows Kept;
+    // The arguments of SQL macros by their text, parsed once: a call in one
+    // stands at the same place at every opening of its query.
+    std::unordered_map<std::string, TExpression> MacroArguments;
 };
 
 // The first of two passes keeps the rows of its queries, the second reads them.
@@ -995,7 +998,10 @@ std::string TReportLayout::ExpandMacro(const TSqlMacroCall& Call)
             args.push_back(std::move(value));
             bound.push_back(i);
         } else {
-            args.push_back(TExpression::Parse(text).Evaluate(*this));
+            auto parsed = FShared.MacroArguments.find(text);
+            if (parsed == FShared.MacroArguments.end())
+                parsed = FShared.MacroArguments.emplace(text, TExpression::Parse(text)).first;
+            args.push_back(parsed->second.Evaluate(*this));
         }
     }
     FillDefaults(*fn, args);
