@@ -8,14 +8,19 @@
 //   ReportPdf_Floor/50  format the same values and draw them with QPainter
 //
 // A report of 10,000 rows read from an embedded Firebird database (forced
-// writes on, as a payroll database is): two group levels and a master-detail
-// pair whose detail query runs again for every master row, beside the floor of
-// the same rows fetched by one plain query and laid out from memory. The ratio
-// should stay within 2: the report reads in one transaction, so the 20,000
-// detail queries (two passes) commit nothing.
+// writes on, as a payroll database is): two group levels, page x of y, and a
+// master-detail pair whose detail query runs for every master row, beside the
+// floor of the same rows fetched by one plain query and laid out from memory
+// by the same engine and bands. The ratio should stay within 2: the report
+// reads in one transaction, so the 10,000 detail queries commit nothing, and
+// the second pass (for the page count) reads the rows the first kept rather
+// than run the detail queries again.
 //
-//   ReportDb/10000        the definition's queries on the connection, to PDF
-//   ReportDb_Floor/10000  one joined query read into memory, the same bands
+//   ReportDb/10000          the definition's queries on the connection, to PDF
+//   ReportDb_Floor/10000    one joined query read into memory, the same bands
+//   ReportDb_Paired/10000   both in turn in every iteration, so that the load
+//                           of a shared machine weighs on both alike; its
+//                           ratio is printed with the paired ones
 #include "Handles.h"
 #include "BenchRatios.h"
 #include "DataSet.h"
@@ -36,6 +41,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -108,6 +114,9 @@ void BM_ReportPdf_Floor(benchmark::State& state)
         plain.setPointSizeF(10);
         bold.setPointSizeF(10);
         bold.setBold(true);
+        // The same glyphs as the engine draws: one per character, no ligatures.
+        plain.setStyleStrategy(QFont::PreferNoShaping);
+        bold.setStyleStrategy(QFont::PreferNoShaping);
         auto text = [&](double X, double Y, double W, int Align, const std::string& S) {
             painter.drawText(QRectF(X * dots, Y * dots, W * dots, 5 * dots), Align | Qt::AlignTop | Qt::TextSingleLine,
                              QString::fromStdString(S));
@@ -221,51 +230,82 @@ private:
     rtl::Owned<db::TFbConnection> FConnection;
 };
 
-void BM_ReportDb(benchmark::State& state)
+// The master-detail report: the definition's queries on the connection, to
+// PDF; answers its page count.
+int MasterDetailPdf()
 {
-    const std::string definition = DbDefinition(
+    static const std::string definition = DbDefinition(
         R"(<query name="Emp"><sql>select ID, DEPT, TEAM, NAME, SALARY from EMP order by DEPT, TEAM, ID</sql></query>)"
         R"(<query name="Lines"><sql>select TEXT, AMOUNT from LINES where EMP_ID = :EMP</sql><param name="EMP" expr="Emp.ID"/></query>)",
         "Lines", "[Lines.TEXT] [FormatFloat('#,##0.00', Lines.AMOUNT)]");
-    db::TFbConnection* connection = LinesDatabase::Get().Connection();
-    int pages = 0;
-    for (auto _ : state) {
-        rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
-        report->SetConnection(connection);
-        report->LoadFromText(definition);
-        report->PrepareReport();
-        pages = report->PageCount();
-        benchmark::DoNotOptimize(report->ExportPdf().size());
-    }
-    state.counters["pages"] = pages;
+    rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+    report->SetConnection(LinesDatabase::Get().Connection());
+    report->LoadFromText(definition);
+    report->PrepareReport();
+    benchmark::DoNotOptimize(report->ExportPdf().size());
+    return report->PageCount();
 }
 
-void BM_ReportDb_Floor(benchmark::State& state)
+// The floor: one joined query read into memory, the same bands; answers its
+// page count.
+int PlainQueryPdf()
 {
-    const std::string definition = DbDefinition(R"(<dataset name="Emp"/><dataset name="One"/>)", "One",
-                                                "[Emp.TEXT] [FormatFloat('#,##0.00', Emp.AMOUNT)]");
-    db::TFbConnection* connection = LinesDatabase::Get().Connection();
+    static const std::string definition = DbDefinition(R"(<dataset name="Emp"/><dataset name="One"/>)", "One",
+                                                       "[Emp.TEXT] [FormatFloat('#,##0.00', Emp.AMOUNT)]");
     // The detail band prints once for each master row.
     rtl::Owned<db::TMemDataSet> one(rtl::New<db::TMemDataSet>());
     one->FieldDefs()->Add("X", db::TFieldType::ftInteger);
     one->CreateDataSet();
     one->AppendRecord({1});
+    rtl::Owned<db::TFbQuery> rows(rtl::New<db::TFbQuery>());
+    rows->SetConnection(LinesDatabase::Get().Connection());
+    rows->SetSQL("select e.ID, e.DEPT, e.TEAM, e.NAME, e.SALARY, l.TEXT, l.AMOUNT from EMP e "
+                 "join LINES l on l.EMP_ID = e.ID order by e.DEPT, e.TEAM, e.ID");
+    rows->Open();
+    rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+    report->LoadFromText(definition);
+    report->SetDataSet("Emp", rows.Get());
+    report->SetDataSet("One", one.Get());
+    report->PrepareReport();
+    benchmark::DoNotOptimize(report->ExportPdf().size());
+    return report->PageCount();
+}
+
+void BM_ReportDb(benchmark::State& state)
+{
+    LinesDatabase::Get();  // made before the timing starts
     int pages = 0;
-    for (auto _ : state) {
-        rtl::Owned<db::TFbQuery> rows(rtl::New<db::TFbQuery>());
-        rows->SetConnection(connection);
-        rows->SetSQL("select e.ID, e.DEPT, e.TEAM, e.NAME, e.SALARY, l.TEXT, l.AMOUNT from EMP e "
-                     "join LINES l on l.EMP_ID = e.ID order by e.DEPT, e.TEAM, e.ID");
-        rows->Open();
-        rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
-        report->LoadFromText(definition);
-        report->SetDataSet("Emp", rows.Get());
-        report->SetDataSet("One", one.Get());
-        report->PrepareReport();
-        pages = report->PageCount();
-        benchmark::DoNotOptimize(report->ExportPdf().size());
-    }
+    for (auto _ : state)
+        pages = MasterDetailPdf();
     state.counters["pages"] = pages;
+}
+
+void BM_ReportDb_Floor(benchmark::State& state)
+{
+    LinesDatabase::Get();  // made before the timing starts
+    int pages = 0;
+    for (auto _ : state)
+        pages = PlainQueryPdf();
+    state.counters["pages"] = pages;
+}
+
+void BM_ReportDb_Paired(benchmark::State& state)
+{
+    LinesDatabase::Get();  // made before the timing starts
+    using Clock = std::chrono::steady_clock;
+    Clock::duration masterDetail{}, plain{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const int pages = MasterDetailPdf();
+        const auto middle = Clock::now();
+        if (PlainQueryPdf() != pages)
+            state.SkipWithError("the two reports differ in pages");
+        masterDetail += middle - start;
+        plain += Clock::now() - middle;
+    }
+    if (plain.count() > 0)
+        benchratios::Paired("ReportDb/10000 (paired)", "ReportDb_Floor/10000 (paired)",
+                            std::chrono::duration<double>(masterDetail) / std::chrono::duration<double>(plain));
 }
 
 }  // namespace
@@ -274,6 +314,7 @@ BENCHMARK(BM_ReportPdf)->Arg(kPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPdf_Floor)->Arg(kPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportDb)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportDb_Floor)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportDb_Paired)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

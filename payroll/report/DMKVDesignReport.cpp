@@ -366,7 +366,9 @@ void TDMKVDesignReport::RegisterUserFunctions()
         if (producesSql)
             FReport->AddSqlFunction(fn.Declaration, fn.Category, fn.Description, handler, sqlHandler);
         else
-            FReport->AddFunction(fn.Declaration, fn.Category, fn.Description, handler);
+            FReport->AddFunction(fn.Declaration, fn.Category, fn.Description, handler,
+                                 reportfn::HasEffect(upper) ? report::TFunctionEffect::OncePerRow
+                                                            : report::TFunctionEffect::None);
     }
 }
 
@@ -448,8 +450,11 @@ db::TDataSet* TDMKVDesignReport::NamedDataSet(const std::string& Name, bool* Mod
 
 db::Variant TDMKVDesignReport::SqlFunction(const std::string& Name, std::vector<db::Variant>& P)
 {
-    if (Name == "REPORTDATAFILTER")
-        return report::SqlValueList(ReportDataFilter(Text(P.at(0))));
+    if (Name == "REPORTDATAFILTER") {
+        const std::vector<std::string> values = ReportDataFilter(Text(P.at(0)));
+        P.at(1) = JoinComma(values);  // the var argument, as the expression's function writes it
+        return report::SqlValueList(values);
+    }
     if (Name == "PERIODESELECTIONSTR") {
         const std::string F = report::SqlIdentifier(Text(P.at(0)));
         const std::string U = report::SqlIdentifier(Text(P.at(1)));

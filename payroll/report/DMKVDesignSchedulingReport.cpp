@@ -1,5 +1,7 @@
 #include "DMKVDesignSchedulingReport.h"
 
+#include "ReportFunctionHelpers.h"
+
 #include "AlgDatabase.h"
 #include "AlgFunc.h"
 #include "ClassBuilder.h"
@@ -8,6 +10,7 @@
 #include "KvSession.h"
 #include "Report.h"
 #include "StringList.h"
+#include "SysUtils.h"
 #include "UniKv.h"
 
 RTL_IMPLEMENT_CLASS(TDMKVDesignSchedulingReport, TDMKVDesignReport)
@@ -60,8 +63,12 @@ void TDMKVDesignSchedulingReport::RegisterUserFunctions()
         bool handled = false;
         return frxReportUserFunction(Name, Params, handled);
     };
-    for (const TDesignReportFunction& fn : DesignSchedulingReportFunctions())
-        frxReport()->AddFunction(fn.Declaration, fn.Category, fn.Description, handler);
+    for (const TDesignReportFunction& fn : DesignSchedulingReportFunctions()) {
+        const std::string upper = rtl::UpperCase(report::ParseFunctionDeclaration(fn.Declaration).Name);
+        frxReport()->AddFunction(fn.Declaration, fn.Category, fn.Description, handler,
+                                 reportfn::HasEffect(upper) ? report::TFunctionEffect::OncePerRow
+                                                            : report::TFunctionEffect::None);
+    }
 }
 
 db::Variant TDMKVDesignSchedulingReport::frxReportUserFunction(const std::string& Name,

@@ -17,6 +17,9 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 
+#include <cmath>
+#include <limits>
+
 RTL_IMPLEMENT_CLASS(reportfn::TPreviousYearDatabase, rtl::TComponent)
 
 namespace reportfn {
@@ -78,7 +81,7 @@ db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, st
         return db::Variant(!query->Eof() && rtl::Trim(query->Fields()->Fields(0)->AsString()) == "T");
     }
     if (Name == "ROUNDWITHDECIMALS")
-        return AlgRound(P.at(0).AsFloat(), Int(P.at(1)));
+        return AlgRound(P.at(0).AsFloat(), RoundingDecimals(P.at(1)));
     if (Name == "CURRENCYTOTEXT")
         return CurrencyToText(P.at(0).AsCurrency(), Text(P.at(1)));
     if (Name == "CURRENCYLEFTALIGNEDWITHASTERIKS")
@@ -87,6 +90,30 @@ db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, st
         return AlgInListCondition(Int(P.at(0)), Text(P.at(1)), Text(P.at(2)), Flag(P, 3), Flag(P, 4));
     Handled = false;
     return {};
+}
+
+bool HasEffect(const std::string& UpperName)
+{
+    static const char* const names[] = {
+        "SAVECOTISATIONS", "UPDATEWOAFTERPRINT", "WRITELOG", "LOG", "STARTLOG", "CLEARLOG", "LOGSTARTTIME",
+        "LOGENDTIME", "OPENDATABASEPREVIOUSYEAR", "CLOSEDATABASEPREVIOUSYEAR", "DATASETTOCLIPBOARD",
+        "SHOWMESSAGESCREEN", "DELETEMESSAGESCREEN", "PROGRESMESSAGE", "CAPTIONMESSAGESCREEN"};
+    for (const char* name : names)
+        if (UpperName == name)
+            return true;
+    return false;
+}
+
+int32_t RoundingDecimals(const db::Variant& V)
+{
+    constexpr int32_t kMost = std::numeric_limits<double>::max_exponent10;
+    if (V.IsNull())
+        return 0;
+    const double decimals = V.Kind() == db::TVarKind::Integer ? static_cast<double>(V.AsInt64()) : V.AsFloat();
+    if (!(decimals >= -kMost && decimals <= kMost) || decimals != std::trunc(decimals))
+        throw rtl::Exception("RoundWithDecimals: the number of decimals " + V.AsString() + " is not a whole number from " +
+                             std::to_string(-kMost) + " to " + std::to_string(kMost));
+    return static_cast<int32_t>(decimals);
 }
 
 db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t MissingEof)

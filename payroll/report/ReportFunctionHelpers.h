@@ -39,6 +39,16 @@ double Date(const db::Variant& V);
 db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, std::vector<db::Variant>& P,
                                  bool& Handled);
 
+// Whether the function of that upper-cased name changes the world (the
+// database, a file, the clipboard, the timing log a file is written from, a
+// window, a connection): the report runs such a function once per row,
+// however often the band it stands in is laid out.
+bool HasEffect(const std::string& UpperName);
+
+// The decimals of RoundWithDecimals: a whole number from -308 to 308 (beyond,
+// ten to that power is no double). Raises rtl::Exception for anything else.
+int32_t RoundingDecimals(const db::Variant& V);
+
 // DatasetOpen, DatasetFirst, DatasetNext (1 when done), DatasetEOF (1 at the
 // end, else 0) and IsDatasetOpen on Data. A missing dataset or an error
 // answers the failure value: 0, False for IsDatasetOpen, and MissingEof for

@@ -35,7 +35,10 @@ void TdmWageReports::RegisterReportFunctions(report::TReport* Report)
         return result;
     };
     for (const TWageReportFunction& function : WageReportFunctions())
-        Report->AddFunction(function.Declaration, function.Category, function.Description, handler);
+        Report->AddFunction(function.Declaration, function.Category, function.Description, handler,
+                            reportfn::HasEffect(rtl::UpperCase(WageReportFunctionName(function)))
+                                ? report::TFunctionEffect::OncePerRow
+                                : report::TFunctionEffect::None);
 }
 
 void TdmWageReports::frxReportUserFunction(const std::string& MethodName, std::vector<db::Variant>& Params,

@@ -22,8 +22,106 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace report {
+
+// A query of the definition. It can open on rows read at an earlier opening
+// (kept by the first pass of a preparation) rather than run its statement.
+class TReportQuery : public db::TFbQuery {
+    RTL_DECLARE_CLASS(TReportQuery)
+public:
+    struct TColumn {
+        std::string Name;
+        db::TFieldType Type = db::TFieldType::ftUnknown;
+        int32_t Size = 0;
+        bool Required = false;
+        int32_t Precision = 0;
+        std::string Origin;
+    };
+    struct TRows {
+        std::vector<TColumn> Columns;
+        std::vector<db::TRecordBuffer> Records;
+    };
+
+    explicit TReportQuery(rtl::TComponent* AOwner = nullptr) : db::TFbQuery(AOwner) {}
+
+    // Opens on Rows, as if the statement had given them.
+    void OpenOn(const TRows& Rows)
+    {
+        FReplay = &Rows;
+        try {
+            Open();
+        } catch (...) {
+            FReplay = nullptr;
+            throw;
+        }
+        FReplay = nullptr;
+    }
+
+    // The columns and the records of the open dataset, in load order.
+    TRows Rows() const
+    {
+        TRows rows;
+        for (int32_t i = 0; i < FieldDefs()->Count(); ++i) {
+            const db::TFieldDef* def = FieldDefs()->Items(i);
+            rows.Columns.push_back({def->Name, def->DataType, def->Size, def->Required, def->Precision, def->Origin});
+        }
+        rows.Records.reserve(static_cast<size_t>(StoredRecordCount()));
+        for (int32_t i = 0; i < StoredRecordCount(); ++i)
+            rows.Records.push_back(StoredRecord(i));
+        return rows;
+    }
+
+    // Roughly the memory Rows() takes.
+    int64_t RowsBytes() const
+    {
+        int64_t bytes = static_cast<int64_t>(sizeof(TRows) + static_cast<size_t>(FieldDefs()->Count()) * sizeof(TColumn));
+        for (int32_t i = 0; i < StoredRecordCount(); ++i) {
+            const db::TRecordBuffer& record = StoredRecord(i);
+            bytes += static_cast<int64_t>(sizeof(record) + record.size() * sizeof(db::Variant));
+            for (const db::Variant& value : record)
+                if (value.Kind() == db::TVarKind::String)
+                    bytes += static_cast<int64_t>(value.StringRef().size());
+        }
+        return bytes;
+    }
+
+protected:
+    void InternalInitFieldDefs() override
+    {
+        if (!FReplay) {
+            db::TFbQuery::InternalInitFieldDefs();
+            return;
+        }
+        FieldDefs()->Clear();
+        for (const TColumn& column : FReplay->Columns) {
+            db::TFieldDef* def = FieldDefs()->Add(column.Name, column.Type, column.Size, column.Required);
+            def->Precision = column.Precision;
+            def->Origin = column.Origin;
+        }
+    }
+
+    void InternalLoadRecords() override
+    {
+        if (!FReplay) {
+            db::TFbQuery::InternalLoadRecords();
+            return;
+        }
+        for (const TColumn& column : FReplay->Columns)
+            if (db::TField* field = FindField(column.Name); field && field->Origin().empty())
+                field->SetOrigin(column.Origin);
+        for (const db::TRecordBuffer& record : FReplay->Records)
+            AddLoadedRecord(db::TRecordBuffer(record));
+    }
+
+private:
+    const TRows* FReplay = nullptr;
+};
+
+}  // namespace report
+
 RTL_IMPLEMENT_CLASS(report::TReport, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(report::TReportComponent, rtl::TComponent)
+RTL_IMPLEMENT_CLASS(report::TReportQuery, db::TFbQuery)
 
 namespace report {
 
@@ -141,14 +239,140 @@ TReportFunction ParseFunctionDeclaration(std::string_view Declaration)
     return fn;
 }
 
+// ---- what the passes of a preparation share ------------------------------
+
+namespace {
+
+// Where a call stands while the report is laid out: the row (a counter of
+// the layout's steps, which every layout of the same row repeats alike) or,
+// for page headers and footers, the page.
+struct TPlace {
+    int64_t Step = 0;
+    int64_t Page = 0;
+    bool operator==(const TPlace&) const = default;
+};
+
+// What the functions with an effect answered in one preparation, by place
+// and call: every later call at the same place answers the same and leaves
+// the same values in the arguments, without running the function again.
+class TCallMemory {
+public:
+    db::Variant Call(TPlace Place, const void* Site, std::vector<db::Variant>& Args,
+                     const std::function<db::Variant()>& Run)
+    {
+        const Key key{Place, Site};
+        if (const auto found = FAnswers.find(key); found != FAnswers.end()) {
+            Args = found->second.Args;
+            return found->second.Result;
+        }
+        if (FAnswers.size() >= TReport::kMaxRememberedCalls)
+            throw EReportError("more than " + std::to_string(TReport::kMaxRememberedCalls) +
+                               " calls of functions with an effect");
+        db::Variant result = Run();
+        FAnswers.emplace(key, Answer{result, Args});
+        return result;
+    }
+
+private:
+    struct Key {
+        TPlace Place;
+        const void* Site;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& K) const
+        {
+            size_t h = std::hash<int64_t>()(K.Place.Step);
+            h = h * 1000003u ^ std::hash<int64_t>()(K.Place.Page);
+            return h * 1000003u ^ std::hash<const void*>()(K.Site);
+        }
+    };
+    struct Answer {
+        db::Variant Result;
+        std::vector<db::Variant> Args;
+    };
+    std::unordered_map<Key, Answer, KeyHash> FAnswers;
+};
+
+// The rows the first pass read from the definition's queries, for the second:
+// by query, statement text and parameter values, up to a number of bytes.
+class TKeptRows {
+public:
+    explicit TKeptRows(int64_t MaxBytes) : FLeft(MaxBytes) {}
+
+    const TReportQuery::TRows* Find(const TReportQuery* Query, const std::string& Sql,
+                                    const std::vector<db::Variant>& Params) const
+    {
+        const auto [first, last] = FOpenings.equal_range(KeyText(Query, Sql, Params));
+        for (auto it = first; it != last; ++it)
+            if (it->second.Query == Query && it->second.Sql == Sql && it->second.Params == Params)
+                return &it->second.Rows;
+        return nullptr;
+    }
+
+    // Keeps what Query holds now, when it fits and is not kept already; one
+    // that does not fit is read again (a smaller one may still fit).
+    void Keep(const TReportQuery* Query, const std::string& Sql, const std::vector<db::Variant>& Params)
+    {
+        if (FLeft <= 0 || Find(Query, Sql, Params))
+            return;
+        std::string key = KeyText(Query, Sql, Params);
+        const int64_t bytes = Query->RowsBytes() + static_cast<int64_t>(key.size() + Sql.size() +
+                                                                         Params.size() * sizeof(db::Variant));
+        if (bytes > FLeft)
+            return;
+        FLeft -= bytes;
+        FOpenings.emplace(std::move(key), Opening{Query, Sql, Params, Query->Rows()});
+    }
+
+private:
+    struct Opening {
+        const TReportQuery* Query;
+        std::string Sql;
+        std::vector<db::Variant> Params;
+        TReportQuery::TRows Rows;
+    };
+    std::unordered_multimap<std::string, Opening> FOpenings;
+    int64_t FLeft;
+
+    static std::string KeyText(const TReportQuery* Query, const std::string& Sql, const std::vector<db::Variant>& Params)
+    {
+        std::string key = std::to_string(reinterpret_cast<uintptr_t>(Query));
+        key += '\0';
+        key += Sql;
+        for (const db::Variant& param : Params) {
+            key += '\0';
+            key += ValueText(param);
+        }
+        return key;
+    }
+};
+
+// What the passes of one preparation share.
+struct TPreparation {
+    explicit TPreparation(int64_t MaxKeptBytes) : Kept(MaxKeptBytes) {}
+    TCallMemory Calls;
+    TKeptRows Kept;
+    // The arguments of SQL macros by their text, parsed once: a call in one
+    // stands at the same place at every opening of its query.
+    std::unordered_map<std::string, TExpression> MacroArguments;
+};
+
+// The first of two passes keeps the rows of its queries, the second reads them.
+enum class TPass { Only, First, Second };
+
+}  // namespace
+
 // ---- layout ----------------------------------------------------------------
 
 // One preparation: walks the definition's bands over the datasets and fills
 // pages. It is the scope of every expression evaluated on the way.
 class TReportLayout : public IExpressionScope {
 public:
-    TReportLayout(TReport& Report, std::vector<TPreparedPage>& Pages, int TotalPages, rtl::TDateTime Now)
-        : FReport(Report), FDef(*Report.FDefinition), FPages(Pages), FTotalPages(TotalPages), FNow(Now)
+    TReportLayout(TReport& Report, std::vector<TPreparedPage>& Pages, int TotalPages, rtl::TDateTime Now,
+                  TPreparation& Shared, TPass Pass)
+        : FReport(Report), FDef(*Report.FDefinition), FPages(Pages), FTotalPages(TotalPages), FNow(Now),
+          FShared(Shared), FPass(Pass)
     {
         FMeasure = QImage(1, 1, QImage::Format_RGB32);
         int dotsPerMeter = static_cast<int>(1200 / 0.0254 + 0.5);
@@ -163,8 +387,11 @@ public:
 
     void Run();
 
-    db::Variant NameValue(const std::vector<std::string>& Parts) override;
-    bool CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result) override;
+    bool NameValue(const std::vector<std::string>& Parts, db::Variant& Value) override;
+    bool CallFunction(const std::string& UpperName, const void* Site, std::vector<db::Variant>& Args,
+                      db::Variant& Result) override;
+    bool IsVarArgument(const std::string& UpperName, size_t Index) override;
+    void AssignVariable(const std::string& Name, const db::Variant& Value) override;
     // The SQL text that a macro of a query stands for.
     std::string ExpandMacro(const TSqlMacroCall& Call);
 
@@ -175,7 +402,23 @@ private:
         int PageNo;
         int32_t RecNo;
         int64_t Line;
+        int64_t Steps;
     };
+
+    // Calls made while it lives stand at Place (see TPlace).
+    class TAtPlace {
+    public:
+        TAtPlace(TReportLayout& Layout, TPlace Place) : FLayout(Layout), FSaved(Layout.FPlace) { Layout.FPlace = Place; }
+        ~TAtPlace() { FLayout.FPlace = FSaved; }
+        TAtPlace(const TAtPlace&) = delete;
+        TAtPlace& operator=(const TAtPlace&) = delete;
+
+    private:
+        TReportLayout& FLayout;
+        TPlace FSaved;
+    };
+    // The place of the next row.
+    TPlace NextRow() { return TPlace{++FSteps, 0}; }
 
     TReport& FReport;
     const TReportDefinition& FDef;
@@ -183,6 +426,10 @@ private:
     size_t FFirstPage = 0;
     int FTotalPages;
     rtl::TDateTime FNow;
+    TPreparation& FShared;
+    TPass FPass;
+    TPlace FPlace;
+    int64_t FSteps = 0;
     int FPageNo = 0;
     int64_t FLine = 0;
     double FY = 0;
@@ -221,7 +468,10 @@ private:
     db::TDataSet* OpenDataSet(const TReportBand& Band, const std::string& Name);
     // Closes Query, sets its SQL to MacroSql with the macros expanded (when
     // given), binds Params evaluated now, and opens it again.
-    void ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params, const std::string* MacroSql = nullptr);
+    // With Keep, the rows a first pass read are kept for the second, which
+    // opens on them rather than run the statement again.
+    void ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params, const std::string* MacroSql = nullptr,
+                    TReportQuery* Keep = nullptr);
     void FillDefaults(const TReportFunction& Fn, std::vector<db::Variant>& Args);
     db::Variant Invoke(const TReportFunction& Fn, const TReportFunctionHandler& Handler, const std::string& UpperName,
                        std::vector<db::Variant>& Args);
@@ -246,6 +496,9 @@ const TReportBand* TReportLayout::FindBand(TBandKind Kind) const
 
 void TReportLayout::Run()
 {
+    // Every pass starts from the variables' expressions.
+    for (TReport::VariableEntry& variable : FReport.FVariables)
+        variable.Assigned = false, variable.Value = db::Variant();
     FFirstPage = FPages.size();
     StartPage();
     if (const TReportBand* title = FindBand(TBandKind::ReportTitle))
@@ -268,6 +521,7 @@ void TReportLayout::StartPage()
     ++FPageNo;
     FY = Page().MarginTop;
     if (FHeader) {
+        TAtPlace place(*this, TPlace{-1, FPageNo});
         std::vector<TPageItem> items;
         double height = BuildBand(*FHeader, items);
         for (TPageItem& item : items) {
@@ -284,6 +538,7 @@ void TReportLayout::EndPage()
 {
     if (!FFooter)
         return;
+    TAtPlace place(*this, TPlace{-2, FPageNo});
     std::vector<TPageItem> items;
     BuildBand(*FFooter, items);
     double top = ContentBottom();
@@ -304,6 +559,8 @@ void TReportLayout::NewPage()
 
 void TReportLayout::PlaceBand(const TReportBand& Band)
 {
+    // Both layouts of the band (here and on a new page) are one row.
+    TAtPlace place(*this, NextRow());
     std::vector<TPageItem> items;
     double height = BuildBand(Band, items);
     if (FY + height > ContentBottom() + 1e-9 && FY > FContentTop + 1e-9) {
@@ -329,12 +586,7 @@ const QFontMetricsF& TReportLayout::Metrics(const TFontSpec* Font)
     auto it = FMetrics.find(Font);
     if (it != FMetrics.end())
         return it->second;
-    QFont font(QString::fromStdString(Font->Family));
-    font.setPointSizeF(Font->Size);
-    font.setBold(Font->Bold);
-    font.setItalic(Font->Italic);
-    font.setUnderline(Font->Underline);
-    return FMetrics.emplace(Font, QFontMetricsF(font, &FMeasure)).first->second;
+    return FMetrics.emplace(Font, QFontMetricsF(ReportFont(*Font), &FMeasure)).first->second;
 }
 
 void TReportLayout::BuildText(const TReportObject& Obj, TPageItem& Item)
@@ -403,14 +655,34 @@ double TReportLayout::BuildBand(const TReportBand& Band, std::vector<TPageItem>&
     return height;
 }
 
-void TReportLayout::ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params, const std::string* MacroSql)
+void TReportLayout::ReopenWith(db::TFbQuery* Query, const std::vector<TQueryParam>& Params, const std::string* MacroSql,
+                               TReportQuery* Keep)
 {
+    TAtPlace place(*this, NextRow());
     Query->Close();
     if (MacroSql)
         Query->SetSQL(ExpandSqlMacros(*MacroSql, [this](const TSqlMacroCall& Call) { return ExpandMacro(Call); }));
-    for (const TQueryParam& param : Params)
-        Query->ParamByName(param.Name)->SetValue(param.Value.Evaluate(*this));
+    std::vector<db::Variant> values;
+    values.reserve(Params.size());
+    for (const TQueryParam& param : Params) {
+        values.push_back(param.Value.Evaluate(*this));
+        Query->ParamByName(param.Name)->SetValue(values.back());
+    }
+    if (!Keep || Keep->UniDirectional() || FPass == TPass::Only) {
+        Query->Open();
+        return;
+    }
+    const std::string sql = Query->SQL()->Text();
+    if (FPass == TPass::Second) {
+        if (const TReportQuery::TRows* rows = FShared.Kept.Find(Keep, sql, values)) {
+            Keep->OpenOn(*rows);
+            return;
+        }
+        Query->Open();
+        return;
+    }
     Query->Open();
+    FShared.Kept.Keep(Keep, sql, values);
 }
 
 namespace {
@@ -440,7 +712,7 @@ db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::str
             if (!FReport.FConnection)
                 BandFault(Band, "query '" + Name + "' has no connection");
             const std::string* macroSql = HasSqlMacros(entry->Query->Sql) ? &entry->Query->Sql : nullptr;
-            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Query->Params, macroSql);
+            ReopenWith(rtl::As<db::TFbQuery>(data), entry->Query->Params, macroSql, dynamic_cast<TReportQuery*>(data));
         } else if (const std::string* macroSql = entry->Component ? ComponentMacroSql(*entry->Component) : nullptr) {
             ReopenWith(rtl::As<db::TFbQuery>(data), entry->Component->Params, macroSql);
         } else if (entry->Component && !entry->Component->Params.empty()) {
@@ -458,6 +730,7 @@ db::TDataSet* TReportLayout::OpenDataSet(const TReportBand& Band, const std::str
 
 bool TReportLayout::Truth(const TExpression& Expression, const TReportBand& Band)
 {
+    TAtPlace place(*this, NextRow());
     try {
         db::Variant v = Expression.Evaluate(*this);
         return !v.IsNull() && v.AsBoolean();
@@ -470,6 +743,7 @@ bool TReportLayout::Truth(const TExpression& Expression, const TReportBand& Band
 
 std::vector<db::Variant> TReportLayout::Keys(const TBandSection& Section, size_t Level)
 {
+    TAtPlace place(*this, NextRow());
     std::vector<db::Variant> keys;
     for (size_t i = 0; i <= Level; ++i) {
         const TReportBand& header = FDef.Bands[Section.GroupHeaders[i]];
@@ -517,7 +791,7 @@ void TReportLayout::PrintRow(const TBandSection& Section)
 
 TReportLayout::Mark TReportLayout::SaveMark(db::TDataSet* Data) const
 {
-    return Mark{FPages.size(), FPages.back().Items.size(), FY, FPageNo, Data->RecNo(), FLine};
+    return Mark{FPages.size(), FPages.back().Items.size(), FY, FPageNo, Data->RecNo(), FLine, FSteps};
 }
 
 void TReportLayout::Restore(const Mark& M, db::TDataSet* Data)
@@ -527,6 +801,7 @@ void TReportLayout::Restore(const Mark& M, db::TDataSet* Data)
     FY = M.Y;
     FPageNo = M.PageNo;
     FLine = M.Line;
+    FSteps = M.Steps;  // the rows laid out again are the same rows
     Data->SetRecNo(M.RecNo);
 }
 
@@ -591,7 +866,7 @@ void TReportLayout::PrintGroupOnce(const TBandSection& Section, db::TDataSet* Da
     Data->Next();
 }
 
-db::Variant TReportLayout::NameValue(const std::vector<std::string>& Parts)
+bool TReportLayout::NameValue(const std::vector<std::string>& Parts, db::Variant& Value)
 {
     if (Parts.size() == 2) {
         db::TDataSet* data = FReport.FindDataSet(Parts[0]);
@@ -602,34 +877,54 @@ db::Variant TReportLayout::NameValue(const std::vector<std::string>& Parts)
         db::TField* field = data->FindField(Parts[1]);
         if (!field)
             throw EReportError("dataset '" + Parts[0] + "' has no field '" + Parts[1] + "'");
-        if (data->Eof() && data->Bof())
-            return db::Variant();  // empty dataset
-        return field->AsVariant();
+        // An empty dataset gives null.
+        Value = data->Eof() && data->Bof() ? db::Variant() : field->AsVariant();
+        return true;
     }
     std::string name = rtl::UpperCase(Parts[0]);
     if (name == "PAGE#")
-        return int64_t{FPageNo};
-    if (name == "TOTALPAGES#")
-        return int64_t{FTotalPages};
-    if (name == "LINE#")
-        return FLine;
-    if (name == "DATE")
-        return db::Variant::FromDateTime(std::floor(FNow));
-    if (name == "TIME")
-        return db::Variant::FromDateTime(FNow - std::floor(FNow));
-    TReport::VariableEntry* variable = FReport.FindVariable(Parts[0]);
-    if (!variable)
-        throw EReportError("unknown name '" + Parts[0] + "'");
-    if (variable->Evaluating)
-        throw EReportError("variable '" + variable->Name + "' refers to itself");
-    variable->Evaluating = true;
-    try {
-        db::Variant value = variable->Expression.Evaluate(*this);
-        variable->Evaluating = false;
-        return value;
-    } catch (...) {
-        variable->Evaluating = false;
-        throw;
+        Value = int64_t{FPageNo};
+    else if (name == "TOTALPAGES#")
+        Value = int64_t{FTotalPages};
+    else if (name == "LINE#")
+        Value = FLine;
+    else if (name == "DATE")
+        Value = db::Variant::FromDateTime(std::floor(FNow));
+    else if (name == "TIME")
+        Value = db::Variant::FromDateTime(FNow - std::floor(FNow));
+    else {
+        TReport::VariableEntry* variable = FReport.FindVariable(Parts[0]);
+        if (!variable)
+            return false;
+        if (variable->Assigned) {
+            Value = variable->Value;
+            return true;
+        }
+        if (variable->Evaluating)
+            throw EReportError("variable '" + variable->Name + "' refers to itself");
+        variable->Evaluating = true;
+        try {
+            Value = variable->Expression.Evaluate(*this);
+            variable->Evaluating = false;
+        } catch (...) {
+            variable->Evaluating = false;
+            throw;
+        }
+    }
+    return true;
+}
+
+bool TReportLayout::IsVarArgument(const std::string& UpperName, size_t Index)
+{
+    const TReportFunction* fn = FReport.FindFunction(UpperName);
+    return fn && Index < fn->Params.size() && fn->Params[Index].IsVar;
+}
+
+void TReportLayout::AssignVariable(const std::string& Name, const db::Variant& Value)
+{
+    if (TReport::VariableEntry* variable = FReport.FindVariable(Name)) {
+        variable->Assigned = true;
+        variable->Value = Value;
     }
 }
 
@@ -665,13 +960,17 @@ db::Variant TReportLayout::Invoke(const TReportFunction& Fn, const TReportFuncti
     }
 }
 
-bool TReportLayout::CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result)
+bool TReportLayout::CallFunction(const std::string& UpperName, const void* Site, std::vector<db::Variant>& Args,
+                                 db::Variant& Result)
 {
     const TReportFunction* fn = FReport.FindFunction(UpperName);
     if (!fn)
         return false;
     FillDefaults(*fn, Args);
-    Result = Invoke(*fn, fn->Handler, UpperName, Args);
+    if (fn->Effect == TFunctionEffect::None)
+        Result = Invoke(*fn, fn->Handler, UpperName, Args);
+    else
+        Result = FShared.Calls.Call(FPlace, Site, Args, [&] { return Invoke(*fn, fn->Handler, UpperName, Args); });
     return true;
 }
 
@@ -684,20 +983,32 @@ std::string TReportLayout::ExpandMacro(const TSqlMacroCall& Call)
     if (!fn->SqlHandler)
         throw EReportError("SQL macro {" + Call.Name + "}: the function produces no SQL");
     std::vector<db::Variant> args;
+    // A var argument may be a bare name: it passes the variable of that name
+    // (null for a name that is nothing), which receives what the function
+    // writes there.
+    std::vector<size_t> bound;
     for (size_t i = 0; i < Call.Args.size(); ++i) {
         const std::string& text = Call.Args[i];
-        // A var argument may be a bare name: it only receives what the
-        // function writes back, which a macro drops.
         const bool bareName = !text.empty() && text.find_first_not_of(
                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
                                                    std::string::npos;
-        if (i < fn->Params.size() && fn->Params[i].IsVar && bareName)
-            args.emplace_back();
-        else
-            args.push_back(TExpression::Parse(text).Evaluate(*this));
+        if (i < fn->Params.size() && fn->Params[i].IsVar && bareName) {
+            db::Variant value;
+            NameValue({text}, value);
+            args.push_back(std::move(value));
+            bound.push_back(i);
+        } else {
+            auto parsed = FShared.MacroArguments.find(text);
+            if (parsed == FShared.MacroArguments.end())
+                parsed = FShared.MacroArguments.emplace(text, TExpression::Parse(text)).first;
+            args.push_back(parsed->second.Evaluate(*this));
+        }
     }
     FillDefaults(*fn, args);
-    return ValueText(Invoke(*fn, fn->SqlHandler, upper, args));
+    std::string sql = ValueText(Invoke(*fn, fn->SqlHandler, upper, args));
+    for (size_t i : bound)
+        AssignVariable(Call.Args[i], args[i]);
+    return sql;
 }
 
 // ---- the component ---------------------------------------------------------
@@ -739,7 +1050,7 @@ void TReport::LoadFromText(std::string_view Xml)
     }
     std::vector<VariableEntry> variables;
     for (const TVariableDecl& v : definition->Variables)
-        variables.push_back({v.Name, TExpression::Parse(v.Expression), false});
+        variables.push_back({v.Name, TExpression::Parse(v.Expression), false, false, db::Variant()});
 
     // The new dataset list: the definition's entries, host datasets kept by name.
     std::vector<DataSetEntry> dataSets;
@@ -751,7 +1062,7 @@ void TReport::LoadFromText(std::string_view Xml)
                 if (DataSetEntry* old = FindEntry(decl.Name); old && !old->Query)
                     entry.DataSet = old->DataSet;
             } else {
-                db::TFbQuery* query = rtl::New<db::TFbQuery>(this);
+                db::TFbQuery* query = rtl::New<TReportQuery>(this);
                 created.push_back(query);
                 query->SetConnection(FConnection);
                 query->SetSQL(decl.Sql);
@@ -911,9 +1222,11 @@ void TReport::SetVariable(const std::string& Name, const std::string& Expression
     TExpression parsed = TExpression::Parse(Expression);
     if (VariableEntry* v = FindVariable(Name)) {
         v->Expression = std::move(parsed);
+        v->Assigned = false;
+        v->Value = db::Variant();
         return;
     }
-    FVariables.push_back({Name, std::move(parsed), false});
+    FVariables.push_back({Name, std::move(parsed), false, false, db::Variant()});
     FVariableIndex.emplace(rtl::UpperCase(Name), FVariables.size() - 1);
 }
 
@@ -935,18 +1248,20 @@ void TReport::ClearVariables()
 }
 
 void TReport::AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
-                          TReportFunctionHandler Handler)
+                          TReportFunctionHandler Handler, TFunctionEffect Effect)
 {
     TReportFunction fn = ParseFunctionDeclaration(Declaration);
     fn.Category = Category;
     fn.Description = Description;
     fn.Handler = std::move(Handler);
-    for (TReportFunction& old : FFunctions)
-        if (rtl::SameText(old.Name, fn.Name)) {
-            old = std::move(fn);
-            return;
-        }
+    fn.Effect = Effect;
+    std::string upper = rtl::UpperCase(fn.Name);
+    if (const auto found = FFunctionIndex.find(upper); found != FFunctionIndex.end()) {
+        FFunctions[found->second] = std::move(fn);
+        return;
+    }
     FFunctions.push_back(std::move(fn));
+    FFunctionIndex.emplace(std::move(upper), FFunctions.size() - 1);
 }
 
 void TReport::AddSqlFunction(const std::string& Declaration, const std::string& Category,
@@ -954,18 +1269,14 @@ void TReport::AddSqlFunction(const std::string& Declaration, const std::string& 
                              TReportFunctionHandler SqlHandler)
 {
     AddFunction(Declaration, Category, Description, std::move(Handler));
-    const std::string name = ParseFunctionDeclaration(Declaration).Name;
-    for (TReportFunction& fn : FFunctions)
-        if (rtl::SameText(fn.Name, name))
-            fn.SqlHandler = std::move(SqlHandler);
+    const auto found = FFunctionIndex.find(rtl::UpperCase(ParseFunctionDeclaration(Declaration).Name));
+    FFunctions[found->second].SqlHandler = std::move(SqlHandler);
 }
 
 const TReportFunction* TReport::FindFunction(std::string_view UpperName) const
 {
-    for (const TReportFunction& fn : FFunctions)
-        if (rtl::SameText(fn.Name, UpperName))
-            return &fn;
-    return nullptr;
+    const auto found = FFunctionIndex.find(std::string(UpperName));
+    return found == FFunctionIndex.end() ? nullptr : &FFunctions[found->second];
 }
 
 void TReport::LogFault(const std::string& Routine, const std::string& Text) const
@@ -1089,13 +1400,14 @@ void TReport::PrepareReport(bool ClearLastReport)
             return dataSets;
         });
         TEvaluationBudget budget(FMaxEvaluationSteps);
+        TPreparation shared(FMaxKeptBytes);
         int totalPages = 0;
         if (twoPasses) {
             std::vector<TPreparedPage> scratch;
-            TReportLayout(*this, scratch, 0, now).Run();
+            TReportLayout(*this, scratch, 0, now, shared, TPass::First).Run();
             totalPages = static_cast<int>(scratch.size());
         }
-        TReportLayout(*this, pages->Pages, totalPages, now).Run();
+        TReportLayout(*this, pages->Pages, totalPages, now, shared, twoPasses ? TPass::Second : TPass::Only).Run();
     } catch (const rtl::Exception& e) {
         LogFault("PrepareReport", e.Message());
         throw;

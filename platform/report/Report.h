@@ -10,7 +10,19 @@
 // the last one moves to a new page. A group header marked keeptogether moves
 // its whole group to a new page rather than split it, unless the group is
 // longer than a page. When any expression reads TotalPages#, the report is
-// laid out twice and the second pass knows the page count.
+// laid out twice and the second pass knows the page count; the first pass
+// keeps the rows it read from the definition's queries (up to MaxKeptBytes),
+// and the second reads those again rather than run the queries anew.
+//
+// A band may be laid out more than once: again on a new page when it does not
+// fit, on trial for a keep-together group, in the first pass for the page
+// count. A function registered with an effect (TFunctionEffect::OncePerRow)
+// still runs once per row: the first layout of a row calls it, and every
+// later layout of that row answers what it answered then, var arguments too.
+// A row here is one placing of a band (a master or detail row, a group
+// header or footer, the title, the summary), one evaluation of a group
+// condition, a detail filter or a query's parameters, and for page headers
+// and footers one page.
 //
 // Nothing here shows a dialog: faults raise EReportError (and are logged when
 // a log is set), warnings go to the log.
@@ -46,8 +58,8 @@ namespace report {
 class TPreviewWidget;
 
 // Called with the function's upper-cased name and its arguments (defaults
-// filled in). Arguments declared var are temporaries: what the handler writes
-// into them is dropped.
+// filled in). What the handler writes into an argument declared var goes to
+// the report variable named there (a bare name in the call), else nowhere.
 using TReportFunctionHandler = std::function<db::Variant(const std::string& UpperName, std::vector<db::Variant>& Args)>;
 
 // What an argument or result of a declared type carries: a value; the name of
@@ -66,6 +78,11 @@ struct TFunctionParam {
     TArgKind Kind = TArgKind::Value;
 };
 
+// Whether a function changes the world (writes to the database or a file,
+// logs, opens a window): one with an effect runs once per row, however often
+// its band is laid out (see TReport).
+enum class TFunctionEffect { None, OncePerRow };
+
 // A registered function: its declaration as written ("function Age(Born:
 // TDateTime; At: TDateTime = 0): Integer"), what was understood of it, and
 // the category and description a designer lists it under.
@@ -77,6 +94,7 @@ struct TReportFunction {
     std::string ResultType;
     std::vector<TFunctionParam> Params;
     TReportFunctionHandler Handler;
+    TFunctionEffect Effect = TFunctionEffect::None;
     // The text the function produces inside an SQL macro of a query
     // (ReportSql.h); none: the function may not appear there.
     TReportFunctionHandler SqlHandler;
@@ -153,7 +171,10 @@ public:
     void SetConnection(db::TFbConnection* Value);
 
     // Variables hold expression texts, evaluated where they are read. Setting
-    // one parses it (EReportError for a syntax error).
+    // one parses it (EReportError for a syntax error). A function's var
+    // argument written as a variable's bare name gives the variable the value
+    // the function left there; it keeps that value until the end of the pass
+    // (each pass starts from the expressions).
     void SetVariable(const std::string& Name, const std::string& Expression);
     bool HasVariable(std::string_view Name) const;
     std::string Variable(std::string_view Name) const;  // the expression text; '' when unknown
@@ -162,7 +183,7 @@ public:
     // Registers a function for the expressions; a later registration of the
     // same name replaces the earlier one.
     void AddFunction(const std::string& Declaration, const std::string& Category, const std::string& Description,
-                     TReportFunctionHandler Handler);
+                     TReportFunctionHandler Handler, TFunctionEffect Effect = TFunctionEffect::None);
     // The same for a function that may also appear in an SQL macro of a query
     // (ReportSql.h): there SqlHandler answers, and builds its SQL text from
     // checked pieces only.
@@ -189,6 +210,14 @@ public:
     // The most pages one pass may lay out; beyond it PrepareReport raises EReportError.
     int64_t MaxPages() const { return FMaxPages; }
     void SetMaxPages(int64_t Value) { FMaxPages = Value; }
+    // The most memory (bytes, roughly) the rows kept from the first pass for
+    // the second may take; beyond it the second pass runs the rest of the
+    // queries again. 0 keeps nothing.
+    int64_t MaxKeptBytes() const { return FMaxKeptBytes; }
+    void SetMaxKeptBytes(int64_t Value) { FMaxKeptBytes = Value; }
+    // The most calls of functions with an effect one preparation remembers;
+    // beyond it PrepareReport raises EReportError rather than run one twice.
+    static constexpr size_t kMaxRememberedCalls = 1'000'000;
     std::shared_ptr<const TPreparedPages> PreparedPages() const { return FPages; }
     int32_t PageCount() const { return FPages ? static_cast<int32_t>(FPages->Pages.size()) : 0; }
 
@@ -217,6 +246,10 @@ private:
         std::string Name;
         TExpression Expression;
         bool Evaluating = false;
+        // Given by a function's var argument during this pass; then Value
+        // rather than the expression is read.
+        bool Assigned = false;
+        db::Variant Value;
     };
 
     std::shared_ptr<const TReportDefinition> FDefinition;
@@ -225,12 +258,15 @@ private:
     // The index of each variable by its upper-cased name (the first of a name).
     std::unordered_map<std::string, size_t> FVariableIndex;
     std::vector<TReportFunction> FFunctions;
+    // The index of each function by its upper-cased name.
+    std::unordered_map<std::string, size_t> FFunctionIndex;
     std::vector<TReportComponent*> FComponents;  // owned, made from the definition
     db::TFbConnection* FConnection = nullptr;
     TkelLog* FLog = nullptr;
     std::shared_ptr<TPreparedPages> FPages;
     int64_t FMaxEvaluationSteps = 100'000'000;
     int64_t FMaxPages = 100'000;
+    int64_t FMaxKeptBytes = 64 * 1024 * 1024;
 
     DataSetEntry* FindEntry(std::string_view Name);
     VariableEntry* FindVariable(std::string_view Name);

@@ -577,12 +577,42 @@ db::Variant EvalCall(const TExprNode& Node, IExpressionScope& Scope)
     }
     std::vector<db::Variant> args;
     args.reserve(Node.Args.size());
-    for (const auto& arg : Node.Args)
-        args.push_back(Eval(*arg, Scope));
+    // The var arguments written as bare names: they pass the variable (null
+    // for a name that is nothing) and receive what the function writes.
+    std::vector<size_t> bound;
+    for (size_t i = 0; i < Node.Args.size(); ++i) {
+        const TExprNode& arg = *Node.Args[i];
+        if (arg.NodeKind == TExprNode::Name && arg.Parts.size() == 1 && Scope.IsVarArgument(name, i)) {
+            TEvalDepth depth;
+            db::Variant value;
+            Scope.NameValue(arg.Parts, value);
+            args.push_back(std::move(value));
+            bound.push_back(i);
+        } else {
+            args.push_back(Eval(arg, Scope));
+        }
+    }
     db::Variant result;
-    if (Scope.CallFunction(name, args, result))
+    if (Scope.CallFunction(name, &Node, args, result)) {
+        for (size_t i : bound)
+            if (i < args.size())
+                Scope.AssignVariable(Node.Args[i]->Parts[0], args[i]);
         return result;
+    }
     return BuiltIn(name, args);
+}
+
+// A name: what the scope knows by it, else the function of that name called
+// without arguments.
+db::Variant EvalName(const TExprNode& Node, IExpressionScope& Scope)
+{
+    db::Variant value;
+    if (Scope.NameValue(Node.Parts, value))
+        return value;
+    std::vector<db::Variant> none;
+    if (Node.Parts.size() == 1 && Scope.CallFunction(Upper(Node.Parts[0]), &Node, none, value))
+        return value;
+    ValueError("unknown name '" + Node.Parts[0] + "'");
 }
 
 db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope)
@@ -590,7 +620,7 @@ db::Variant Eval(const TExprNode& Node, IExpressionScope& Scope)
     TEvalDepth depth;
     switch (Node.NodeKind) {
     case TExprNode::Literal: return Node.Value;
-    case TExprNode::Name: return Scope.NameValue(Node.Parts);
+    case TExprNode::Name: return EvalName(Node, Scope);
     case TExprNode::Call: return EvalCall(Node, Scope);
     case TExprNode::Unary: {
         db::Variant v = Eval(*Node.Args[0], Scope);

@@ -11,7 +11,12 @@
 //   calls          Name(arg, ...): registered report functions first, then the
 //                  built-ins IIF (evaluates only the branch it returns),
 //                  FormatFloat, FormatDateTime, DateToStr, IntToStr, FloatToStr,
-//                  Copy, Length, Trim, UpperCase, LowerCase
+//                  Copy, Length, Trim, UpperCase, LowerCase. A one-part name
+//                  that is nothing else calls the function of that name
+//                  without arguments ("GetCopyRight" is "GetCopyRight()").
+//                  An argument that the function declares var and that is
+//                  written as a bare name passes the variable of that name,
+//                  which receives what the function writes into it.
 //   operators      from weakest to strongest binding:
 //                  or;  and;  not;  = <> < <= > >=;  + -;  * / div mod;  unary -
 //                  "+" joins texts when either side is text (null joins as '').
@@ -42,11 +47,24 @@ class IExpressionScope {
 public:
     virtual ~IExpressionScope() = default;
     // The value of a name: one part ("PerPeriod", "Page#") or two
-    // ("Employees", "NAME"). Raises EReportError for an unknown name.
-    virtual db::Variant NameValue(const std::vector<std::string>& Parts) = 0;
+    // ("Employees", "NAME"). False for a one-part name the scope does not
+    // know (it may still name a function); raises EReportError for a
+    // two-part name it cannot read.
+    virtual bool NameValue(const std::vector<std::string>& Parts, db::Variant& Value) = 0;
     // Calls the function UpperName when the scope has one and answers true;
-    // false sends the call on to the built-ins.
-    virtual bool CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result) = 0;
+    // false sends the call on to the built-ins. Site stands for the call as
+    // written: the same at every evaluation of that call of a parsed text,
+    // another for every other call. Args may be changed by the function (its
+    // var arguments).
+    virtual bool CallFunction(const std::string& UpperName, const void* Site, std::vector<db::Variant>& Args,
+                              db::Variant& Result) = 0;
+    // Whether argument Index (from 0) of the function UpperName is declared
+    // var: a bare name written there passes that variable's value, and the
+    // value the function leaves in the argument goes to AssignVariable.
+    virtual bool IsVarArgument(const std::string& /*UpperName*/, size_t /*Index*/) { return false; }
+    // Stores what a function wrote into a var argument written as the bare
+    // name Name; a name that is no variable receives nothing.
+    virtual void AssignVariable(const std::string& /*Name*/, const db::Variant& /*Value*/) {}
 };
 
 struct TExprNode;

@@ -41,6 +41,22 @@ QPen Pen(double WidthMm, uint32_t Colour)
     return QPen(report::Colour(Colour), WidthMm * kDotsPerMm);
 }
 
+}  // namespace
+
+QFont ReportFont(const TFontSpec& Spec, double PointScale)
+{
+    QFont font(QString::fromStdString(Spec.Family));
+    font.setPointSizeF(Spec.Size * PointScale);
+    font.setBold(Spec.Bold);
+    font.setItalic(Spec.Italic);
+    font.setUnderline(Spec.Underline);
+    // Latin text needs no shaping; without it the font's ligatures stay off.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+namespace {
+
 class FontCache {
 public:
     explicit FontCache(double DeviceDpi) : FScale(kDotsPerInch / DeviceDpi) {}
@@ -50,12 +66,7 @@ public:
         auto it = FFonts.find(Spec);
         if (it != FFonts.end())
             return it->second;
-        QFont font(QString::fromStdString(Spec->Family));
-        font.setPointSizeF(Spec->Size * FScale);
-        font.setBold(Spec->Bold);
-        font.setItalic(Spec->Italic);
-        font.setUnderline(Spec->Underline);
-        return FFonts.emplace(Spec, font).first->second;
+        return FFonts.emplace(Spec, ReportFont(*Spec, FScale)).first->second;
     }
 
 private:

@@ -10,11 +10,19 @@
 #include <memory>
 #include <string>
 
+class QFont;
 class QImage;
 class QPainter;
 class QPrinter;
 
 namespace report {
+
+struct TFontSpec;
+
+// The font of Spec, its size times PointScale. Text is laid out without
+// ligatures, so that every character keeps a glyph of its own: a PDF reader
+// finds and copies "fi" as the two letters it is.
+QFont ReportFont(const TFontSpec& Spec, double PointScale = 1);
 
 // Draws Page on Painter, whose device is Page-sized at its own resolution.
 void DrawPage(QPainter& Painter, const TPreparedPage& Page);

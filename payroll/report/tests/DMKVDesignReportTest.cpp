@@ -8,6 +8,7 @@
 
 #include "AlgFunc.h"
 #include "DateUtils.h"
+#include "FbDataSet.h"
 #include "Handles.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
@@ -565,6 +566,59 @@ TEST_F(DesignReport, WorkOrderMarkedAfterPrintUnlessConcept)
 
 }  // namespace
 
+// Work orders whose rows cross page breaks in a report of two passes (page x
+// of y): each work order is written once, however often its band is laid out.
+// The title calls functions without arguments bare.
+TEST_F(DesignReport, WorkOrdersPrintedAcrossPageBreaksAreWrittenOnce)
+{
+    constexpr int kOrders = 30;
+    std::string inserts;
+    for (int i = 1; i <= kOrders; ++i)
+        inserts += "insert into TBL_WORKFLOW (WF_ID, WF_STATE, WF_STARTED) values (" + std::to_string(i) + ", 0, 'F');";
+    database.RunSql(inserts);
+    rtl::Owned<db::TMemDataSet> orders(rtl::New<db::TMemDataSet>());
+    orders->FieldDefs()->Add("ID", db::TFieldType::ftInteger);
+    orders->CreateDataSet();
+    for (int i = 1; i <= kOrders; ++i)
+        orders->AppendRecord({i});
+    rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
+    module->Setup();
+    report::TReport* report = module->frxReport();
+    report->LoadFromText(
+        "<report format=\"1\" name=\"Werkbonnen\"><datasets><dataset name=\"WO\"/></datasets>"
+        "<page width=\"100\" height=\"60\" margins=\"10 10 10 10\">"
+        "<band kind=\"title\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[GetCopyRight] "
+        "[Mode]</text></band><band kind=\"masterdata\" dataset=\"WO\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "Werkbon [WO.ID][UpdateWOAfterPrint(WO.ID)]</text></band>"
+        "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Page#] / "
+        "[TotalPages#]</text></band></page></report>");
+    report->SetDataSet("WO", orders.Get());
+    int64_t statements = 0;
+    {
+        struct TCount {
+            const bool Was = db::ChangeCursor();
+            explicit TCount(int64_t& Statements)
+            {
+                db::SetChangeCursor(true);
+                db::SetStatementHooks([&Statements] { ++Statements; }, nullptr);
+            }
+            ~TCount()
+            {
+                db::SetStatementHooks(nullptr, nullptr);
+                db::SetChangeCursor(Was);
+            }
+        } count(statements);
+        report->PrepareReport();
+    }
+    ASSERT_GT(report->PageCount(), 3);
+    // Functions without arguments are called bare.
+    EXPECT_EQ(report->PreparedPages()->Pages.at(0).Items.at(0).Lines.at(0), "\xC2\xA9 Korvane 0");
+    // Two statements for each work order, once.
+    EXPECT_EQ(statements, 2 * kOrders);
+    EXPECT_EQ(database.Rows("select count(*) from TBL_WORKFLOW where WF_STATE = 1 and WF_STARTED = 'T'"),
+              (std::vector<std::string>{std::to_string(kOrders)}));
+}
+
 TEST_F(DesignReport, PeriodOfATypeHoldingADate)
 {
     database.RunSql("insert into INDL_MAANDEN (NUMMER, PI_VAN, PI_TOT) values (1, '2013-01-01', '2013-01-31');"
@@ -652,6 +706,98 @@ TEST_F(DesignReport, DateFunctions)
         Call(*module, "DATEDIFF", {d.From, d.Until, 0, 0, 0});
         EXPECT_EQ(LastArgs.at(2).AsString() + "|" + LastArgs.at(3).AsString() + "|" + LastArgs.at(4).AsString(),
                   d.Expected);
+    }
+}
+
+// The functions that answer through var arguments, called from a report
+// definition: each argument that names a report variable receives what the
+// function wrote, in an expression and in a query's SQL macro alike.
+TEST_F(DesignReport, VarArgumentsReachTheReportsVariables)
+{
+    database.RunSql("insert into INDL_MAANDEN (NUMMER, PI_VAN, PI_TOT) values (3, '2014-03-01', '2014-03-31');");
+    TTestItem item;
+    item.Filters["WNM"] = {"1001", "1003"};
+    TReportOverview form;
+    form.PrintRange = TPrintRange::Numbers;
+    form.NumbersText = "1001-1002";
+    rtl::Owned<db::TMemDataSet> dates(rtl::New<db::TMemDataSet>());
+    dates->FieldDefs()->Add("A", db::TFieldType::ftDateTime);
+    dates->FieldDefs()->Add("B", db::TFieldType::ftDateTime);
+    dates->CreateDataSet();
+    dates->AppendRecord({db::Variant::FromDateTime(rtl::EncodeDate(2013, 1, 1)),
+                         db::Variant::FromDateTime(rtl::EncodeDate(2014, 3, 5))});
+
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->ReportItem = &item;
+    module->OverviewForm = &form;
+    module->Setup();
+    report::TReport* report = module->GetReport();
+    auto text = [](const std::string& Expression) {
+        return "<text x=\"0\" y=\"0\" width=\"180\" height=\"5\">" + Expression + "</text>";
+    };
+    std::string variables;
+    for (const char* name : {"Days", "Months", "Years", "PeriodFrom", "PeriodUntil", "Kind", "Filter", "Order", "T"})
+        variables += std::string("<variable name=\"") + name + "\" expr=\"'unset'\"/>";
+    report->LoadFromText(
+        "<report format=\"1\" name=\"Var\"><variables>" + variables +
+        "</variables><datasets><dataset name=\"D\"/><query name=\"Emp\"><sql>select PE_NAAM from TBL_WERKNEMER_NAW "
+        "where PE_WERKNEMERNUMMER in ({ReportDataFilter('WNM', T)}) order by PE_NAAM</sql></query></datasets><page>"
+        "<band kind=\"title\" height=\"30\">" +
+        text("[DateDiff(D.A, D.B, Days, Months, Years)][Years] y [Months] m [Days] d") +
+        text("[GetINDLPeriodByDate(D.B, 4, PeriodFrom, PeriodUntil)]: [FormatDateTime('dd-mm-yyyy', PeriodFrom)] - "
+             "[FormatDateTime('dd-mm-yyyy', PeriodUntil)]") +
+        text("[ModuleScreenSelection(Kind)] / [Kind]") + text("[ReportDataFilter('WNM', Filter)] / [Filter]") +
+        text("[ReportDataOrder(Order)] / [Order]") +
+        "</band><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\">" + text("[Emp.PE_NAAM] [T]") +
+        "</band></page></report>");
+    report->SetDataSet("D", dates.Get());
+    report->SetConnection(FindKvConnection(DefaultDatabaseName));
+    report->PrepareReport();
+    std::vector<std::string> lines;
+    for (const auto& item : report->PreparedPages()->Pages.at(0).Items)
+        lines.push_back(item.Lines.at(0));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 y 2 m 4 d", "3: 01-03-2014 - 31-03-2014", "1001-1002 / 2",
+                                               "1001,1003 / 1001,1003", "PE_NAAM desc / PE_NAAM desc",
+                                               "Jansen 1001,1003", "\xC3\x87" "elik 1001,1003"}));
+}
+
+// RoundWithDecimals rounds to whole numbers of decimals a double can take;
+// any other count ends the report with its error.
+TEST_F(DesignReport, RoundWithDecimalsRefusesCountsBeyondADouble)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->Setup();
+    report::TReport* report = module->GetReport();
+    const struct {
+        const char* Call;
+        const char* Expected;  // the text printed, or the error (empty: an error)
+    } cases[] = {
+        {"RoundWithDecimals(2.345, 2) * 100", "235"},
+        {"RoundWithDecimals(-2.5, 0)", "-3"},
+        {"RoundWithDecimals(1234, -2)", "1200"},
+        {"RoundWithDecimals(0.5, 308)", "0.5"},
+        {"RoundWithDecimals(1, -2147483648)", ""},
+        {"RoundWithDecimals(1, 2147483648)", ""},
+        {"RoundWithDecimals(1, 309)", ""},
+        {"RoundWithDecimals(1, -400)", ""},
+        {"RoundWithDecimals(1, 1.5)", ""},
+        {"RoundWithDecimals(1, 1e300)", ""},
+    };
+    for (const auto& c : cases) {
+        report->LoadFromText(std::string("<report format=\"1\"><page><band kind=\"title\" height=\"6\"><text x=\"0\" "
+                                         "y=\"0\" width=\"80\" height=\"5\">[FormatFloat('0.###', ") +
+                             c.Call + ")]</text></band></page></report>");
+        try {
+            report->PrepareReport();
+            EXPECT_EQ(report->PreparedPages()->Pages.at(0).Items.at(0).Lines.at(0),
+                      rtl::StringReplace(c.Expected, ".", std::string(1, rtl::FormatSettings.DecimalSeparator), rtl::rfReplaceAll))
+                << c.Call;
+        } catch (const report::EReportError& e) {
+            EXPECT_STREQ(c.Expected, "") << c.Call << ": " << e.Message();
+            EXPECT_NE(e.Message().find("function RoundWithDecimals: RoundWithDecimals: the number of decimals"),
+                      std::string::npos)
+                << e.Message();
+        }
     }
 }
 

@@ -55,6 +55,17 @@ private:
     std::optional<rtl::TMessageHandlerScope> FScope;
 };
 
+// A wage report's entry of the overview's list, with its filters and options.
+TReportItem& WageReportItem(TReportOverview& Form, TReportList& List, const char* Filters, const char* Params)
+{
+    List.Form = &Form;
+    auto added = std::make_unique<TReportItem>();
+    added->DocumentClass = "TdmWageReports";
+    added->Filters = std::make_unique<TNameValueLines>(Filters);
+    added->Params = std::make_unique<TReportParamList>(Params);
+    return List.Add(std::move(added));
+}
+
 class WageReportFunctionsModule : public ::testing::Test {
 protected:
     WageReportFunctionsModule()
@@ -215,12 +226,8 @@ TEST_F(WageReportFunctionsModule, ReadsTheOverviewsItemAndForm)
 {
     TReportOverview form;
     TReportList list;
-    list.Form = &form;
-    auto added = std::make_unique<TReportItem>();
-    added->DocumentClass = "TdmWageReports";
-    added->Filters = std::make_unique<TNameValueLines>("WNM=WE_WERKNEMERNUMMER\r\nAFD=WE_AFDELING\r\nPERS=PE_NUMMER");
-    added->Params = std::make_unique<TReportParamList>("Totaal=TKvRPCheckBox;CHECKED=TRUE\r\nTitel=TKvRPEdit;TEXT=Jaar");
-    TReportItem& item = list.Add(std::move(added));
+    TReportItem& item = WageReportItem(form, list, "WNM=WE_WERKNEMERNUMMER\r\nAFD=WE_AFDELING\r\nPERS=PE_NUMMER",
+                                       "Totaal=TKvRPCheckBox;CHECKED=TRUE\r\nTitel=TKvRPEdit;TEXT=Jaar");
     form.FilterPanels["AFD"].Values = "\"Noord\"";
     form.Periods = {{true, 4, rtl::EncodeDate(2013, 4, 1), rtl::EncodeDate(2013, 4, 30)},
                     {true, 6, rtl::EncodeDate(2013, 6, 1), rtl::EncodeDate(2013, 6, 30)}};
@@ -246,6 +253,39 @@ TEST_F(WageReportFunctionsModule, ReadsTheOverviewsItemAndForm)
     EXPECT_EQ(Call("DATEUNTIL"), "30-06-2013");
     EXPECT_EQ(Call("DATEFROMUNTIL"), " 01-04-2013 t/m 30-06-2013 ");
     EXPECT_EQ(module->DateFrom, rtl::EncodeDate(2013, 4, 1));
+}
+
+// From a report definition: the var arguments of ReportDataFilter and
+// ReportDataOrder reach the variables they name, and RoundWithDecimals with a
+// count of decimals beyond a double fails as every function of the module
+// does (one message, nothing printed), never with a wrapped count.
+TEST_F(WageReportFunctionsModule, VarArgumentsAndRoundingFromAReportDefinition)
+{
+    TReportOverview form;
+    TReportList list;
+    TReportItem& item = WageReportItem(form, list, "AFD=WE_AFDELING", "");
+    form.FilterPanels["AFD"].Values = "\"Noord\",\"Zuid\"";
+    module->ReportItem = &item;
+    module->OverviewForm = &form;
+    auto text = [](const std::string& Expression) {
+        return "<text x=\"0\" y=\"0\" width=\"180\" height=\"5\">" + Expression + "</text>";
+    };
+    module->frxReport()->LoadFromText(
+        "<report format=\"1\" name=\"Var\"><variables><variable name=\"Filter\" expr=\"''\"/>"
+        "<variable name=\"Order\" expr=\"'none'\"/></variables><page><band kind=\"title\" height=\"30\">" +
+        text("[ReportDataFilter('AFD', Filter)] / [Filter]") + text("[ReportDataOrder(Order)] / [Order]") +
+        text("[RoundWithDecimals(2.345, 2) * 100]") + text("[RoundWithDecimals(1, -2147483648)]") +
+        text("[RoundWithDecimals(1, 400)]") + "</band></page></report>");
+    TShownMessages shown;
+    module->frxReport()->PrepareReport();
+    std::vector<std::string> lines;
+    for (const auto& line : module->frxReport()->PreparedPages()->Pages.at(0).Items)
+        lines.push_back(line.Lines.empty() ? std::string() : line.Lines.at(0));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Noord,Zuid / Noord,Zuid", item.GetSortOrder() + " / " + item.GetSortOrder(),
+                                               "235", "", ""}));
+    EXPECT_EQ(shown.Lines.size(), 2u);
+    for (const std::string& line : shown.Lines)
+        EXPECT_NE(line.find("ROUNDWITHDECIMALS"), std::string::npos) << line;
 }
 
 // A failing function shows one information message and leaves the result as

@@ -18,7 +18,7 @@ public:
                                              {"FLAG", true}};
     int Calls = 0;
 
-    db::Variant NameValue(const std::vector<std::string>& Parts) override
+    bool NameValue(const std::vector<std::string>& Parts, db::Variant& Value) override
     {
         std::string key = Parts[0];
         for (size_t i = 1; i < Parts.size(); ++i)
@@ -26,12 +26,17 @@ public:
         for (auto& c : key)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         auto it = Names.find(key);
-        if (it == Names.end())
-            throw EReportError("unknown name '" + key + "'");
-        return it->second;
+        if (it == Names.end()) {
+            if (Parts.size() > 1)
+                throw EReportError("unknown name '" + key + "'");
+            return false;
+        }
+        Value = it->second;
+        return true;
     }
 
-    bool CallFunction(const std::string& UpperName, std::vector<db::Variant>& Args, db::Variant& Result) override
+    bool CallFunction(const std::string& UpperName, const void*, std::vector<db::Variant>& Args,
+                      db::Variant& Result) override
     {
         if (UpperName != "TWICE")
             return false;
@@ -137,7 +142,7 @@ TEST(ReportExpression, EvaluationErrorsNameTheExpression)
         {"1 / 0", "expression '1 / 0': division by zero"},
         {"'a' < 1", "expression ''a' < 1': cannot compare text with a number"},
         {"'a' * 2", "expression ''a' * 2': operator * needs numbers"},
-        {"Missing", "expression 'Missing': unknown name 'MISSING'"},
+        {"Missing", "expression 'Missing': unknown name 'Missing'"},
         {"Nope(1)", "expression 'Nope(1)': unknown function NOPE"},
         {"Copy('a')", "expression 'Copy('a')': COPY expects 3 arguments, found 1"},
         {"IIF(Name, 1, 2)", "expression 'IIF(Name, 1, 2)': a Boolean expected, found text 'Jürgen'"},
@@ -208,10 +213,11 @@ TEST(ReportExpression, NestingAcrossExpressionsAndWorkAreBounded)
     class Chain : public Scope {
     public:
         std::vector<TExpression> Links;
-        db::Variant NameValue(const std::vector<std::string>& Parts) override
+        bool NameValue(const std::vector<std::string>& Parts, db::Variant& Value) override
         {
             const size_t next = std::stoul(Parts[0].substr(1));
-            return next < Links.size() ? Links[next].Evaluate(*this) : db::Variant(int64_t{1});
+            Value = next < Links.size() ? Links[next].Evaluate(*this) : db::Variant(int64_t{1});
+            return true;
         }
     };
     Chain deep;

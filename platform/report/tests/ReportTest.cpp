@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,6 +327,148 @@ TEST_F(ReportFixture, VariablesFunctionsAndDisplayFormats)
     EXPECT_EQ(Report->PageCount(), 1);  // the pages of the earlier preparation stay
 }
 
+// A var argument written as a variable's bare name passes the variable and
+// receives what the function writes; any other argument only passes its
+// value. Every pass starts from the variables' expressions.
+TEST_F(ReportFixture, VarArgumentsWriteBackIntoTheVariablesTheyName)
+{
+    auto data = Employees(2);
+    Report->LoadFromText(Definition(
+        "<band kind=\"masterdata\" dataset=\"Emp\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Split(Emp.NAME, Head, Tail)][Head]/[Tail]/[Split(Emp.NAME, Nothing, Emp.DEPT)][Emp.DEPT]</text></band>"
+        "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[TotalPages#]</text></band>",
+        "<variables><variable name=\"Head\" expr=\"'h'\"/><variable name=\"Tail\" expr=\"UpperCase(Head)\"/></variables>"));
+    std::vector<std::string> passedIn;
+    Report->AddFunction("procedure Split(Text: String; var Head, Tail: String)", "Test", "",
+                        [&](const std::string&, std::vector<db::Variant>& Args) {
+                            passedIn.push_back(report::ValueText(Args[1]) + "," + report::ValueText(Args[2]));
+                            const std::string text = report::ValueText(Args[0]);
+                            Args[1] = text.substr(0, text.find(' '));
+                            Args[2] = text.substr(text.find(' ') + 1);
+                            return db::Variant();
+                        });
+    Report->SetDataSet("Emp", data.Get());
+    Report->PrepareReport();
+    EXPECT_EQ(PageTexts(Page(0)), "Employee/1/Ärzte|Employee/2/Bau|1");
+    const std::vector<std::string> onePass{"h,H", ",Ärzte", "Employee,1", ",Bau"};
+    std::vector<std::string> twoPasses = onePass;
+    twoPasses.insert(twoPasses.end(), onePass.begin(), onePass.end());
+    EXPECT_EQ(passedIn, twoPasses);
+    // The expression is what the variable holds again after the report.
+    EXPECT_EQ(Report->Variable("Head"), "'h'");
+}
+
+// A function without arguments may be called without parentheses; variables
+// and the report's own names come first.
+TEST_F(ReportFixture, FunctionsWithoutArgumentsAreCalledBare)
+{
+    auto data = Employees(1);
+    Report->AddFunction("function GetCopyRight: String", "Test", "", [](const std::string&, std::vector<db::Variant>&) {
+        return db::Variant("(c) Korvane");
+    });
+    Report->AddFunction("function Who: String", "Test", "", [](const std::string&, std::vector<db::Variant>&) {
+        return db::Variant("function");
+    });
+    Report->AddFunction("function Twice(N: Integer): Integer", "Test", "", [](const std::string&, std::vector<db::Variant>& A) {
+        return db::Variant(A[0].AsInt64() * 2);
+    });
+    const struct {
+        const char* Text;
+        const char* Expected;  // the text printed, or the error's end
+    } cases[] = {
+        {"[GetCopyRight]", "(c) Korvane"},
+        {"[getcopyright + '!']", "(c) Korvane!"},
+        {"[GetCopyRight()]", "(c) Korvane"},
+        {"[Who]", "variable"},
+        {"[Page#]", "1"},
+        {"[Twice]", "Twice expects at least 1 arguments, found 0"},
+        {"[Missing]", "expression 'Missing': unknown name 'Missing'"},
+    };
+    for (const auto& c : cases) {
+        Report->LoadFromText(Definition(std::string("<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">") +
+                                            c.Text + "</text></band>",
+                                        "<variables><variable name=\"Who\" expr=\"'variable'\"/></variables>"));
+        Report->SetDataSet("Emp", data.Get());
+        try {
+            Report->PrepareReport();
+            EXPECT_EQ(PageTexts(Page(0)), c.Expected) << c.Text;
+        } catch (const EReportError& e) {
+            const std::string message = e.Message();
+            const std::string expected = c.Expected;
+            EXPECT_TRUE(message.size() >= expected.size() && message.ends_with(expected)) << c.Text << ": " << message;
+        }
+    }
+}
+
+// Rows that cross page breaks, keep-together groups moved on trial and the
+// first pass for the page count lay bands out more than once; a function with
+// an effect still runs once per row (and once per page in a page band), and
+// what it wrote into a var argument is the same at every layout.
+TEST_F(ReportFixture, FunctionsWithAnEffectRunOncePerRowHoweverThePagesBreak)
+{
+    auto data = Employees(12);  // three departments of four
+    // 75 mm for the bands: a group of header 10, four rows of 10 and footer
+    // 10 (60 mm) moves to the next page when it does not fit.
+    Report->LoadFromText(Definition(
+        "<band kind=\"groupheader\" condition=\"Emp.DEPT\" height=\"10\" keeptogether=\"true\">"
+        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Save('head ' + Emp.DEPT, Serial)]</text></band>"
+        "<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Laid(Emp.NAME)] [Save(Emp.NAME, Serial)]=[Serial]</text></band>"
+        "<band kind=\"groupfooter\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">end</text></band>"
+        "<band kind=\"pagefooter\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Save('page ' + IntToStr(Page#), Serial)] of [TotalPages#]</text></band>",
+        "<variables><variable name=\"Serial\" expr=\"0\"/></variables>"));
+    std::map<std::string, int> saved;
+    int serial = 0, laid = 0;
+    Report->AddFunction(
+        "function Save(What: String; var Serial: Integer): Integer", "Test", "",
+        [&](const std::string&, std::vector<db::Variant>& Args) {
+            ++saved[report::ValueText(Args[0])];
+            Args[1] = int64_t{++serial};
+            return db::Variant(int64_t{serial});
+        },
+        report::TFunctionEffect::OncePerRow);
+    Report->AddFunction("function Laid(What: String): String", "Test", "", [&](const std::string&, std::vector<db::Variant>& Args) {
+        ++laid;
+        return Args[0];
+    });
+    Report->SetDataSet("Emp", data.Get());
+    Report->PrepareReport();
+    ASSERT_EQ(Report->PageCount(), 3);
+    // Every row, group header and page saved once; the rows were laid out
+    // more often than that.
+    std::map<std::string, int> once;
+    for (int i = 1; i <= 12; ++i)
+        once["Employee " + std::to_string(i)] = 1;
+    for (const char* dept : {"Ärzte", "Bau", "Chemie"})
+        once[std::string("head ") + dept] = 1;
+    for (int page = 1; page <= 3; ++page)
+        once["page " + std::to_string(page)] = 1;
+    EXPECT_EQ(saved, once);
+    EXPECT_GT(laid, 2 * 12);
+    // The serial numbers a row was given when it was first laid out.
+    std::vector<std::string> rows;
+    for (int page = 0; page < 3; ++page)
+        for (const report::TPageItem& item : Page(page).Items)
+            if (item.Lines.at(0).rfind("Employee", 0) == 0)
+                rows.push_back(item.Lines.at(0));
+    ASSERT_EQ(rows.size(), 12u);
+    int last = 0;
+    for (const std::string& row : rows) {
+        // "Employee N <answer>=<Serial>": the answer and the var argument agree.
+        const std::string tail = row.substr(row.rfind(' ') + 1);
+        const std::string answer = tail.substr(0, tail.find('='));
+        EXPECT_EQ(answer, tail.substr(tail.find('=') + 1)) << row;
+        EXPECT_GT(std::stoi(answer), last) << row;
+        last = std::stoi(answer);
+    }
+
+    // The next preparation runs the functions anew.
+    saved.clear();
+    Report->PrepareReport();
+    EXPECT_EQ(saved, once);
+}
+
 TEST(ReportFunctions, DeclarationsAreReadLeniently)
 {
     auto fn = report::ParseFunctionDeclaration("function ReportDataFilter(Prefix: String; var T: String; const N, M: Integer = 5): String");
@@ -491,6 +634,24 @@ TEST_F(ReportFixture, PdfHoldsRealTextInEmbeddedFonts)
         EXPECT_EQ(words[words.size() - 5], "yes") << line;
     }
     EXPECT_EQ(fontLines, 2u) << fonts;
+}
+
+// Text keeps one glyph per character: a PDF reader finds and copies words
+// with "ff", "fi" and "fl" as they were written, not as ligature glyphs.
+TEST_F(ReportFixture, PdfTextIsFoundAndCopiedAsWritten)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto data = Employees(1);
+    const std::string words = "Loonheffing officieel afflux fjord";
+    for (const char* style : {"", " bold=\"true\"", " italic=\"true\""}) {
+        Prepare(Definition(std::string("<band kind=\"title\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\"") +
+                           style + ">" + words + "</text></band>"),
+                data.Get());
+        const std::string text = PdfText(Report->ExportPdf());
+        EXPECT_NE(text.find(words), std::string::npos) << style << ": " << text;
+        EXPECT_EQ(text.find("\xEF\xAC"), std::string::npos) << style << ": a ligature (U+FB00..) in " << text;
+    }
 }
 
 TEST_F(ReportFixture, PreviewDrawsThePageModel)
