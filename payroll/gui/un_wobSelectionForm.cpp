@@ -1157,7 +1157,8 @@ bool TwobSelectionForm::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::MouseButtonPress && Watched == FGroupPanel && FGroupPanel) {
         auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::RightButton) {
-            QMenu* menu = PopupFor(false, true, -1);
+            QMenu* menu = nullptr;
+            gui::Guarded([&] { menu = PopupFor(false, true, -1); })();
             if (menu)
                 menu->popup(mouse->globalPosition().toPoint());
             return menu != nullptr;
@@ -1176,7 +1177,8 @@ bool TwobSelectionForm::eventFilter(QObject* Watched, QEvent* Event)
         const int column = onHeader ? view->horizontalHeader()->logicalIndexAt(at) : view->columnAt(at.x());
         FMouseDownColumn = column;
         if (mouse->button() == Qt::RightButton) {
-            QMenu* menu = PopupFor(onHeader, false, column);
+            QMenu* menu = nullptr;
+            gui::Guarded([&] { menu = PopupFor(onHeader, false, column); })();
             if (menu)
                 menu->popup(mouse->globalPosition().toPoint());
             return menu != nullptr;

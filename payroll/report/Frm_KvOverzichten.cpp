@@ -219,6 +219,7 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     middle->addWidget(printRange);
 
     auto* dateRange = new QGroupBox(Tr("Periode"), this);
+    FDateRangeBox = dateRange;
     auto* dateLayout = new QGridLayout(dateRange);
     FPeriodTypeLabel = new QLabel(Tr("Periodetype"), dateRange);
     DBLCPeriode = new QComboBox(dateRange);
@@ -240,7 +241,8 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     dateLayout->addWidget(rbAllItems, 1, 0, 1, 3);
     dateLayout->addWidget(rbDateFrom, 2, 0);
     dateLayout->addWidget(DBEFrom, 2, 1, 1, 2);
-    dateLayout->addWidget(new QLabel(Tr("tot en met"), dateRange), 3, 0);
+    FUntilLabel = new QLabel(Tr("tot en met"), dateRange);
+    dateLayout->addWidget(FUntilLabel, 3, 0);
     dateLayout->addWidget(DBEUntil, 3, 1, 1, 2);
     middle->addWidget(dateRange);
 
@@ -259,7 +261,7 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
         Tr("U kunt de sorteervolgorde wijzigen door items te verslepen \r\nnaar de gewenste plaats"));
     dxTrLstSorteerVolgorde->setDragDropMode(QAbstractItemView::InternalMove);
     dxTrLstSorteerVolgorde->setRootIsDecorated(false);
-    sortTree->Dropped = [this] { ReadSortTree(); };
+    sortTree->Dropped = [this] { gui::Guarded([this] { ReadSortTree(); })(); };
     middle->addWidget(dxTrLstSorteerVolgorde, 1);
     auto* middleWidget = new QWidget(this);
     middle->setContentsMargins(6, 0, 6, 0);
@@ -499,8 +501,10 @@ void TFrmKvOverzichten::BuildTabs()
     DBLCPeriode->setVisible(chooser);
     FPeriodTypeLabel->setVisible(chooser);
     const bool range = PeriodSourceShowsDateRange(FOverview->PeriodSource);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbAllItems, rbDateFrom, DBEFrom, DBEUntil})
+    for (QWidget* w : std::initializer_list<QWidget*>{rbAllItems, rbDateFrom, DBEFrom, DBEUntil, FUntilLabel})
         w->setVisible(range);
+    // A group without period type or date range shows no empty box.
+    FDateRangeBox->setVisible(range || chooser);
     rbAllItems->setText(QtStr(rtl::Format(TranslateText("Alle items in %s"),
                                           {StdStr(chooser ? DBLCPeriode->currentText() : Tr("Periodes"))})));
     if (FOverview->GlobalOptions) {

@@ -156,5 +156,7 @@ private:
     std::map<std::string, rtl::Owned<rtl::TObject>> FRegisteredObjects;
     rtl::TObject* FCurrentObject = nullptr;
     QLabel* FPeriodTypeLabel = nullptr;
+    QLabel* FUntilLabel = nullptr;
+    QGroupBox* FDateRangeBox = nullptr;
     bool FSelectionShown = false;
 };

@@ -339,6 +339,7 @@ TEST_F(SelectionForm, ColumnDefinitionsSurviveAFilterClick)
     const std::vector<std::string> before = groupTexts();
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before[0], "Description: " + Column("DS_DESCRIPTION").at(0) + " (1)");
+    QApplication::processEvents();  // the layout follows the grouped view
     SavePicture(*Form(), "SelectionGrouped");
     FilterBox("Loon")->click();
     EXPECT_EQ(header("DS_VALUE"), "(hidden)");
