@@ -159,4 +159,34 @@ TEST_F(VantrelHost, ExportsAgainAndAgainInOneProcess)
     }
 }
 
+// The forms host opens the library's forms by class name on the demonstration
+// administration: the report overview of report group 1 and the document
+// properties of its catalogue report, each drawn at its opening size.
+TEST_F(VantrelHost, FormsHostOpensTheOverviewAndTheAdministrationFormsByClassName)
+{
+    Create("demo.fdb");
+    std::filesystem::create_directories("vantrel-forms_png");
+    struct Case {
+        const char* Arguments;
+        const char* Picture;
+        int ExitCode;
+    };
+    const Case cases[] = {
+        {"demo.fdb overview 1", "Overview.png", 0},
+        {"demo.fdb form TFrm_Documents 1", "Frm_Documents.png", 0},
+        {"demo.fdb form TFrmUsers", "Frm_Users.png", 0},
+        {"demo.fdb form TGeenFormulier", nullptr, 1},
+        {"missing.fdb overview 1", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const std::string picture = std::string("vantrel-forms_png/") + (c.Picture ? c.Picture : "none.png");
+        std::filesystem::remove(picture);
+        const TOutcome outcome = RunCommand("QT_QPA_PLATFORM=offscreen VANTREL_CONFIG='" + FFolder +
+                                           "/korvane.ini' '" VANTREL_FORMS "' --grab '" + picture + "' " + c.Arguments);
+        EXPECT_EQ(outcome.ExitCode, c.ExitCode) << outcome.Output;
+        EXPECT_EQ(std::filesystem::exists(picture), c.Picture != nullptr) << outcome.Output;
+    }
+}
+
 }  // namespace

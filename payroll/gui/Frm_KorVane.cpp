@@ -4,6 +4,7 @@
 #include "GuiText.h"
 #include "un_dxdbgridstyle.h"
 #include "un_wobDBGrid.h"
+#include "wobcxControls.h"
 
 #include "AlgDatabase.h"
 #include "ClassBuilder.h"
@@ -389,6 +390,7 @@ void TFrmKorVane::FormCreate()
 {
     if (IkelTranslator* translator = GetTranslator()) {
         translator->Translate(QtComponent(this));
+        TranslateCaptionedControls(this, translator);
         RethinkMenuHotkeys();
         SyncToolbarMenus();
     }

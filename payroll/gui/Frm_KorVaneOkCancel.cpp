@@ -1,6 +1,7 @@
 #include "Frm_KorVaneOkCancel.h"
 
 #include "GuiText.h"
+#include "SlotGuard.h"
 #include "un_wobHtml.h"
 
 #include "SysUtils.h"
@@ -53,8 +54,8 @@ TFrmKorvaneOkCancel::TFrmKorvaneOkCancel(QWidget* Owner)
     layout->addWidget(pnlHeader);
     layout->addWidget(FContent, 1);
     layout->addWidget(pnlButtons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    gui::GuardedConnect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
+    gui::GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     pnlButtons->installEventFilter(this);
     resize(420, 260);
 }

@@ -1,6 +1,7 @@
 #include "Frm_Styl.h"
 
 #include "GuiText.h"
+#include "SlotGuard.h"
 #include "un_dxdbgridstyle.h"
 
 #include "SysUtils.h"
@@ -49,8 +50,8 @@ TFrmStyl::TFrmStyl(QWidget* Owner)
     layout->addWidget(Stylnames, 1);
     layout->addWidget(Panel1);
     resize(240, 220);
-    connect(PnlOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(PnlCancel, &QPushButton::clicked, this, &QDialog::reject);
+    gui::GuardedConnect(PnlOk, &QPushButton::clicked, this, [this] { accept(); });
+    gui::GuardedConnect(PnlCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TFrmStyl::FormCreate()

@@ -64,7 +64,18 @@ void TFrmovzSelFilter::BtnSelectieClick()
         FToggle = 0;
     } else {
         FToggle = 2;
-        if (owner)
-            owner->SelectionPanelRequest(false, caption);
+        try {
+            if (owner)
+                owner->SelectionPanelRequest(false, caption);
+        } catch (...) {
+            FToggle = 0;  // not opened: the next click tries again
+            throw;
+        }
     }
+}
+
+void TFrmovzSelFilter::SetButtonsEnabled(bool Enabled)
+{
+    BtnSelectie->setEnabled(Enabled);
+    BtnSelectieAangepast->setEnabled(Enabled);
 }

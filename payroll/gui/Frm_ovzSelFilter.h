@@ -25,6 +25,11 @@ public:
     void BtnSelectieClick();
     // 0 closed, 2 open, 1 while closing.
     int ToggleState() const { return FToggle; }
+    // The owner form opened or closed this panel's selection itself (a run,
+    // an unticked report, a failed opening): the next click follows.
+    void SetOpen(bool Open) { FToggle = Open ? 2 : 0; }
+    // Both buttons take Enabled.
+    void SetButtonsEnabled(bool Enabled);
 
     QLabel* lblSelFilter;
     QPushButton* BtnSelectie;

@@ -17,20 +17,52 @@ TwobCheckWizard::~TwobCheckWizard() = default;
 
 // ---------------------------------------------------------------- the run
 
+namespace {
+
+// Runs Step; an exception becomes Error's text and the answer false.
+bool RunCheckStep(const std::function<bool()>& Step, std::string& Error)
+{
+    if (!Step)
+        return false;
+    try {
+        return Step();
+    } catch (const std::exception& E) {
+        Error = *E.what() ? E.what() : "Exception";
+    } catch (...) {
+        Error = "Unknown exception";
+    }
+    return false;
+}
+
+void RunAll(TwobCheckWizard& Wizard, TwobCheckProgress& Progress)
+{
+    for (TwobCheckItem& check : Wizard.Checks) {
+        Progress.SetCaption("Progressie - Controle: " + check.Name);
+        Progress.ProcessMessages();
+        if (check.Selected) {
+            check.Error.clear();
+            check.Repaired = false;
+            check.Failed = !RunCheckStep(check.OnCheck, check.Error);
+        }
+        Progress.SetCaption("Progressie - Reparatie: " + check.Name);
+        Progress.ProcessMessages();
+        if (check.Failed && check.Repair)
+            check.Repaired = RunCheckStep(check.OnRepair, check.Error);
+        Progress.ProcessMessages();
+    }
+}
+
+}  // namespace
+
 void RunChecks(TwobCheckWizard& Wizard, TwobCheckProgress& Progress)
 {
     if (Wizard.RunState != 1)
         return;
-    for (TwobCheckItem& check : Wizard.Checks) {
-        Progress.SetCaption("Progressie - Controle: " + check.Name);
-        Progress.ProcessMessages();
-        if (check.Selected)
-            check.Failed = !(check.OnCheck && check.OnCheck());
-        Progress.SetCaption("Progressie - Reparatie: " + check.Name);
-        Progress.ProcessMessages();
-        if (check.Failed && check.Repair)
-            check.Repaired = check.OnRepair && check.OnRepair();
-        Progress.ProcessMessages();
+    try {
+        RunAll(Wizard, Progress);
+    } catch (...) {
+        Progress.CloseProgress();
+        throw;
     }
     Progress.CloseProgress();
 }
@@ -46,6 +78,21 @@ std::string HtmlResultLine(const std::string& Text, bool Bold, const std::string
 }
 
 namespace {
+
+// Text shown as it is in the HTML panel.
+std::string HtmlEscaped(const std::string& Text)
+{
+    std::string out;
+    for (char c : Text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 std::string ResultLine(const std::string& Format, const std::string& Name, const TwobCheckColour& Colour)
 {
@@ -64,6 +111,8 @@ std::string CheckResultsHtml(const TwobCheckWizard& Wizard)
             html += ResultLine(Wizard.PassedFormat, check.Name, Wizard.PassedColour);
         } else {
             html += ResultLine(Wizard.FailedFormat, check.Name, Wizard.FailedColour);
+            if (!check.Error.empty())
+                html += "<IND x=\"40\">" + HtmlResultLine(HtmlEscaped(check.Error), false, Wizard.FailedColour.Colour);
             if (check.Repair) {
                 html += "<IND x=\"40\">";
                 html += check.Repaired

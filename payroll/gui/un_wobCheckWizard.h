@@ -27,6 +27,9 @@ struct TwobCheckItem {
     bool Repair = false;
     bool Failed = false;
     bool Repaired = false;
+    // The message of the last run's check or repair that raised (the check
+    // then counts as failed, the repair as not done); empty otherwise.
+    std::string Error;
     // True when the check passed; a check without it counts as failed.
     std::function<bool()> OnCheck;
     // True when the repair worked; without it nothing is repaired.
@@ -88,7 +91,9 @@ public:
 };
 
 // Runs every selected check (and the repair of a failed one when asked),
-// showing its name in Progress; only when RunState is 1.
+// showing its name in Progress; only when RunState is 1. A check or repair
+// that raises does not end the run: its message is kept in the check's Error.
+// Progress is closed at the end whatever happens.
 void RunChecks(TwobCheckWizard& Wizard, TwobCheckProgress& Progress);
 
 // "<FONT COLOR="colour">text</FONT>", in "<B>".."</B>" when bold, then "<BR>".

@@ -168,17 +168,23 @@ bool TDataSetModel::setData(const QModelIndex& Index, const QVariant& Value, int
     db::TField* field = ColumnField(Index.column());
     if (!FEditable || Role != Qt::EditRole || !field || field->ReadOnly())
         return false;
+    // The view calls this from a key press or a focus change: a refused edit
+    // or a failed post goes to the message seam, and the record is put back.
     db::TDataSet* dataSet = DataSet();
-    SetCurrentRow(Index.row());
-    dataSet->Edit();
-    try {
-        field->SetText(StdStr(Value.toString()));
-        dataSet->Post();
-    } catch (...) {
-        dataSet->Cancel();
-        throw;
-    }
-    return true;
+    bool posted = false;
+    gui::Guarded([&] {
+        SetCurrentRow(Index.row());
+        dataSet->Edit();
+        try {
+            field->SetText(StdStr(Value.toString()));
+            dataSet->Post();
+        } catch (...) {
+            dataSet->Cancel();
+            throw;
+        }
+        posted = true;
+    })();
+    return posted;
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex& Index) const
@@ -408,7 +414,7 @@ TwobDBGrid::TwobDBGrid(QWidget* Parent)
                             }
                             FFollowing = false;
                         });
-    connect(FModel, &TDataSetModel::CurrentRowChanged, this, [this](int Row) {
+    gui::GuardedConnect(FModel, &TDataSetModel::CurrentRowChanged, this, [this](int Row) {
         if (FFollowing)
             return;
         FFollowing = true;
@@ -458,11 +464,17 @@ void TwobDBGrid::DoScrollLock()
 
 bool TwobDBGrid::RowChangeAllowed()
 {
-    if (FLockScroll || !CheckScroll()) {
-        DoScrollLock();
-        return false;
-    }
-    return true;
+    // Asked from key presses and mouse clicks: a handler that raises refuses
+    // the row change and its error goes to the message seam.
+    bool allowed = false;
+    gui::Guarded([&] {
+        if (FLockScroll || !CheckScroll()) {
+            DoScrollLock();
+            return;
+        }
+        allowed = true;
+    })();
+    return allowed;
 }
 
 std::vector<int> TwobDBGrid::SelectedRows() const

@@ -77,6 +77,15 @@ void TwobGroupingProxyModel::SetGroupColumns(const std::vector<int>& Columns)
     endResetModel();
 }
 
+void TwobGroupingProxyModel::SetTextColumn(int Column)
+{
+    if (Column == FTextColumn)
+        return;
+    beginResetModel();
+    FTextColumn = std::max(0, Column);
+    endResetModel();
+}
+
 void TwobGroupingProxyModel::GroupBy(int Column)
 {
     if (std::find(FGroupColumns.begin(), FGroupColumns.end(), Column) != FGroupColumns.end())
@@ -95,10 +104,12 @@ void TwobGroupingProxyModel::Rebuild()
         return;
     const int rows = source->rowCount();
     const int columns = source->columnCount();
-    // A grouped column the source no longer has is dropped.
-    FGroupColumns.erase(std::remove_if(FGroupColumns.begin(), FGroupColumns.end(),
-                                       [columns](int c) { return c < 0 || c >= columns; }),
-                        FGroupColumns.end());
+    // A grouped column the source does not have now (a closed dataset while
+    // its query runs again has none) groups nothing, but stays asked for.
+    FBuiltColumns.clear();
+    for (int column : FGroupColumns)
+        if (column >= 0 && column < columns)
+            FBuiltColumns.push_back(column);
     FLeafOfRow.assign(static_cast<size_t>(rows), nullptr);
     std::vector<int> all(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r)
@@ -109,7 +120,7 @@ void TwobGroupingProxyModel::Rebuild()
 void TwobGroupingProxyModel::Build(Node* Parent, const std::vector<int>& Rows, size_t Level)
 {
     Parent->Leaves = static_cast<int>(Rows.size());
-    if (Level >= FGroupColumns.size()) {
+    if (Level >= FBuiltColumns.size()) {
         for (int row : Rows) {
             auto leaf = std::make_unique<Node>();
             leaf->Parent = Parent;
@@ -121,7 +132,7 @@ void TwobGroupingProxyModel::Build(Node* Parent, const std::vector<int>& Rows, s
         }
         return;
     }
-    const int column = FGroupColumns[Level];
+    const int column = FBuiltColumns[Level];
     // Distinct texts in ascending order, each with its rows in source order.
     std::vector<std::pair<QString, std::vector<int>>> groups;
     std::map<QString, size_t> position;
@@ -197,7 +208,7 @@ QVariant TwobGroupingProxyModel::data(const QModelIndex& Index, int Role) const
     const Node* node = NodeOf(Index);
     if (node->Row >= 0)
         return QAbstractProxyModel::data(Index, Role);
-    if (Index.column() != 0)
+    if (Index.column() != FTextColumn)
         return {};
     if (Role == Qt::DisplayRole) {
         const QString caption = sourceModel()->headerData(node->Column, Qt::Horizontal, Qt::DisplayRole).toString();

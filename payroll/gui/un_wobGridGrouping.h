@@ -4,7 +4,8 @@
 // TwobGroupingProxyModel shows a table model as a tree: one level of group
 // rows per grouped column (a group per distinct display text, in ascending
 // order, then the rows in the source's order). A group row shows
-// "Caption: value (count)" in column 0; the source's rows are its leaves,
+// "Caption: value (count)" in its text column (column 0 unless the view hides
+// it); the source's rows are its leaves,
 // mapped to and from the source. The tree is made again whenever the source
 // changes (reset, rows, data, layout).
 #pragma once
@@ -29,6 +30,10 @@ public:
     void GroupBy(int Column);
     void Ungroup() { SetGroupColumns({}); }
     bool Grouped() const { return !FGroupColumns.empty(); }
+    // The column in which a group row shows its text: the view's first shown
+    // column (a group row is spanned from there across the row).
+    int TextColumn() const { return FTextColumn; }
+    void SetTextColumn(int Column);
 
     // True for a group row.
     bool IsGroup(const QModelIndex& Index) const;
@@ -52,6 +57,9 @@ private:
     const Node* NodeOf(const QModelIndex& Index) const;
 
     std::vector<int> FGroupColumns;
+    // The grouped columns the source has at the last rebuild.
+    std::vector<int> FBuiltColumns;
+    int FTextColumn = 0;
     std::unique_ptr<Node> FRoot;
     // Source row -> its leaf node.
     std::vector<Node*> FLeafOfRow;

@@ -288,6 +288,11 @@ public:
     // Makes or reuses the dialog and sets it up; with a ParentControl the dialog
     // is embedded in it without its buttons.
     void PrepareForm(QWidget* ParentControl);
+    // Gives the dialog's grid the column definitions: captions, visibility,
+    // display formats, order, alignment and widths. The fields are made anew
+    // whenever the query runs again (a filter click), so the dialog calls this
+    // after every re-query too.
+    void ApplyColumns();
     void CollectSelection();
     void ApplyPreselection(int32_t Index);
     // The dialog; nil before PrepareForm, and after a host it was embedded in freed it.

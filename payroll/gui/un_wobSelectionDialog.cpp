@@ -79,32 +79,12 @@ void TwobSelection::SetEnabled(bool Value)
         FForm->grdSelectionGrid->setEnabled(Value);
 }
 
-void TwobSelection::PrepareForm(QWidget* ParentControl)
+void TwobSelection::ApplyColumns()
 {
-    // 1. The form, made once and routed to this component.
-    if (!FForm) {
-        FForm = new TwobSelectionForm();
-        FForm->OnNodeChange = [this] { GridNodeChanged(); };
-        FForm->OnFilterButton = [this] { ButtonShowFilterClick(); };
-        if (FTranslator) {
-            FTranslator->Translate(QtComponent(FForm));
-            FForm->Translator = FTranslator;
-        }
-    }
+    if (!FForm)
+        return;
     TwobSelectionForm* form = FForm.data();
     TwobDBGrid* grid = form->grdSelectionGrid;
-    // 2. The form takes the component.
-    form->AttachSelection(this);
-    // 3. The records, the caption, the filter key.
-    SetActive(false);
-    SetActive(true);
-    form->setWindowTitle(QtStr(Title));
-    form->actShowHideFilter->setShortcut(QKeySequence(QtStr(FilterShortCut)));
-    form->actShowHideFilter->setToolTip(QtStr(FilterHint));
-    // 5. The grid shows the component's data source.
-    grid->SetDataSource(FDataSource);
-    grid->setEnabled(FEnabled);
-    // 6. Columns by their definitions (the check column stays first).
     db::TDataSet* data = ShownDataSet();
     const bool checks = EnableSelectionField && data && data->FindField(wobSelectionColumnName);
     QTableView* view = grid->View();
@@ -150,6 +130,35 @@ void TwobSelection::PrepareForm(QWidget* ParentControl)
         data->SetIndexFieldNames(sortField);
     if (checks && grid->Model()->columnCount() > 1)
         view->setCurrentIndex(grid->Model()->index(std::max(0, grid->Model()->CurrentRow()), 1));
+}
+
+void TwobSelection::PrepareForm(QWidget* ParentControl)
+{
+    // 1. The form, made once and routed to this component.
+    if (!FForm) {
+        FForm = new TwobSelectionForm();
+        FForm->OnNodeChange = [this] { GridNodeChanged(); };
+        FForm->OnFilterButton = [this] { ButtonShowFilterClick(); };
+        if (FTranslator) {
+            FTranslator->Translate(QtComponent(FForm));
+            FForm->Translator = FTranslator;
+        }
+    }
+    TwobSelectionForm* form = FForm.data();
+    TwobDBGrid* grid = form->grdSelectionGrid;
+    // 2. The form takes the component.
+    form->AttachSelection(this);
+    // 3. The records, the caption, the filter key.
+    SetActive(false);
+    SetActive(true);
+    form->setWindowTitle(QtStr(Title));
+    form->actShowHideFilter->setShortcut(QKeySequence(QtStr(FilterShortCut)));
+    form->actShowHideFilter->setToolTip(QtStr(FilterHint));
+    // 5. The grid shows the component's data source.
+    grid->SetDataSource(FDataSource);
+    grid->setEnabled(FEnabled);
+    // 6. Columns by their definitions (the check column stays first).
+    ApplyColumns();
     // 7. The description above the grid.
     FHtmlDescription->AssignTo(form->pnlDescription);
     // 8. Grouping, by the decimal text of GroupedIndex (so 10 comes before 2).

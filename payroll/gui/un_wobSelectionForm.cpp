@@ -215,6 +215,14 @@ TwobSelectionForm::TwobSelectionForm(QWidget* Parent)
     FGroupedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FGroupedView->hide();
     grdSelectionGrid->layout()->addWidget(FGroupedView);
+    // The groups are made anew whenever the records change (a filter click):
+    // they open again with their rows spanned.
+    gui::GuardedConnect(FGrouping, &QAbstractItemModel::modelReset, this, [this] {
+        if (!FGrouping->Grouped())
+            return;
+        FGroupedView->expandAll();
+        SpanGroupRows(QModelIndex());
+    });
 
     pnlButtons = new QWidget(this);
     pnlButtons->setObjectName("pnlButtons");
@@ -559,6 +567,8 @@ void TwobSelectionForm::Reactivate()
         return;
     FSelection->SetActive(false);
     FSelection->SetActive(true);
+    // The query made its fields anew: they take the column definitions again.
+    FSelection->ApplyColumns();
     UpdateFilterCaption();
 }
 
@@ -900,9 +910,30 @@ void TwobSelectionForm::ShowGrouped(bool Grouped)
     for (int column : FGrouping->GroupColumns())
         names << grdSelectionGrid->Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     grdSelectionGrid->SetGroupPanelText(StdStr(names.join(QStringLiteral(" > "))));
+    // A group row shows its column's caption and value in the first shown
+    // column, spanned across the row, so that a hidden key column (often the
+    // first) does not hide it.
+    int textColumn = -1;
+    for (int c = 0; c < FGrouping->columnCount(); ++c) {
+        const bool hidden = grdSelectionGrid->View()->isColumnHidden(c);
+        FGroupedView->setColumnHidden(c, hidden);
+        if (!hidden && textColumn < 0)
+            textColumn = c;
+    }
+    FGrouping->SetTextColumn(std::max(0, textColumn));
     FGroupedView->expandAll();
-    for (int c = 0; c < FGrouping->columnCount(); ++c)
-        FGroupedView->setColumnHidden(c, grdSelectionGrid->View()->isColumnHidden(c));
+    SpanGroupRows(QModelIndex());
+}
+
+void TwobSelectionForm::SpanGroupRows(const QModelIndex& Parent)
+{
+    for (int row = 0; row < FGrouping->rowCount(Parent); ++row) {
+        const QModelIndex index = FGrouping->index(row, 0, Parent);
+        if (!FGrouping->IsGroup(index))
+            continue;
+        FGroupedView->setFirstColumnSpanned(row, Parent, true);
+        SpanGroupRows(index);
+    }
 }
 
 void TwobSelectionForm::MirrorGroupedSelection()
@@ -1073,8 +1104,10 @@ void TwobSelectionForm::closeEvent(QCloseEvent* Event)
 void TwobSelectionForm::keyPressEvent(QKeyEvent* Event)
 {
     if (FModal && (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)) {
-        SetModalResult(wobMrOk);
-        ActOk();
+        gui::Guarded([this] {
+            SetModalResult(wobMrOk);
+            ActOk();
+        })();
         return;
     }
     QDialog::keyPressEvent(Event);
@@ -1124,7 +1157,8 @@ bool TwobSelectionForm::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::MouseButtonPress && Watched == FGroupPanel && FGroupPanel) {
         auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::RightButton) {
-            QMenu* menu = PopupFor(false, true, -1);
+            QMenu* menu = nullptr;
+            gui::Guarded([&] { menu = PopupFor(false, true, -1); })();
             if (menu)
                 menu->popup(mouse->globalPosition().toPoint());
             return menu != nullptr;
@@ -1143,7 +1177,8 @@ bool TwobSelectionForm::eventFilter(QObject* Watched, QEvent* Event)
         const int column = onHeader ? view->horizontalHeader()->logicalIndexAt(at) : view->columnAt(at.x());
         FMouseDownColumn = column;
         if (mouse->button() == Qt::RightButton) {
-            QMenu* menu = PopupFor(onHeader, false, column);
+            QMenu* menu = nullptr;
+            gui::Guarded([&] { menu = PopupFor(onHeader, false, column); })();
             if (menu)
                 menu->popup(mouse->globalPosition().toPoint());
             return menu != nullptr;

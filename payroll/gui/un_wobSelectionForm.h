@@ -29,6 +29,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -192,6 +193,8 @@ private:
     void GroupColumn();
     void Ungroup();
     void ShowGrouped(bool Grouped);
+    // Spans the group rows under Parent (and theirs) across the row.
+    void SpanGroupRows(const QModelIndex& Parent);
     void MirrorGroupedSelection();
     void ShowValueFilter();
     void ShowColumnChooser();

@@ -1,5 +1,6 @@
 #include "un_wobWizardForm.h"
 
+#include "SlotGuard.h"
 #include "SysUtils.h"
 #include "un_wobWizard.h"
 
@@ -72,21 +73,21 @@ void TfrmWizardForm::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
     if (FItem && FItem->OnShow)
-        FItem->OnShow(FItem->OwningWizard(), FItem);
+        gui::Guarded([this] { FItem->OnShow(FItem->OwningWizard(), FItem); })();
 }
 
 void TfrmWizardForm::hideEvent(QHideEvent* Event)
 {
     QWidget::hideEvent(Event);
     if (FItem && FItem->OnHide)
-        FItem->OnHide(FItem->OwningWizard(), FItem);
+        gui::Guarded([this] { FItem->OnHide(FItem->OwningWizard(), FItem); })();
 }
 
 void TfrmWizardForm::focusInEvent(QFocusEvent* Event)
 {
     QWidget::focusInEvent(Event);
     if (OnSetFocus)
-        OnSetFocus(this);
+        gui::Guarded([this] { OnSetFocus(this); })();
 }
 
 void RegisterWizardForm(const std::string& ClassName, TfrmWizardFormFactory Factory)

@@ -4,6 +4,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "KvSession.h"
+#include "SlotGuard.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,9 +18,16 @@ namespace {
 // The most rows a lookup combo lists.
 constexpr int32_t MaxLookupRows = 10000;
 
+// Component as a T when it is one (the class metadata decides); nil otherwise.
+template <class T>
+T* ComponentAs(rtl::TComponent* Component)
+{
+    return rtl::Is<T>(Component) ? rtl::As<T>(Component) : nullptr;
+}
+
 db::TDataSet* AsDataSet(rtl::TComponent* Component)
 {
-    return dynamic_cast<db::TDataSet*>(Component);
+    return ComponentAs<db::TDataSet>(Component);
 }
 
 QString Q(const std::string& Text)
@@ -113,7 +121,7 @@ void TwobDBControl::BindToModule(rtl::TComponent* Module)
 {
     rtl::TComponent* source = Module && !FBinding.SourceName.empty() ? Module->FindComponent(FBinding.SourceName)
                                                                        : nullptr;
-    if (auto* dataSource = dynamic_cast<db::TDataSource*>(source))
+    if (auto* dataSource = ComponentAs<db::TDataSource>(source))
         SetDataSource(dataSource);
     else if (db::TDataSet* dataSet = AsDataSet(source))
         SetDataSet(dataSet);
@@ -187,7 +195,7 @@ void TwobDBControl::UpdateData()
 
 TwobDBEdit::TwobDBEdit(QWidget* Parent) : QLineEdit(Parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { UserChanged(); });
+    gui::GuardedConnect(this, &QLineEdit::textEdited, this, [this] { UserChanged(); });
 }
 
 void TwobDBEdit::ShowField(db::TField* Field)
@@ -207,7 +215,7 @@ TwobDBButtonEdit::TwobDBButtonEdit(QWidget* Parent) : TwobDBEdit(Parent)
     FButton = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     FButton->setText(QStringLiteral("..."));
     FButton->setToolTip(QStringLiteral("F3"));
-    connect(FButton, &QAction::triggered, this, [this] {
+    gui::GuardedConnect(FButton, &QAction::triggered, this, [this] {
         if (OnButtonClick)
             OnButtonClick();
     });
@@ -233,7 +241,7 @@ void TwobDBButtonEdit::keyPressEvent(QKeyEvent* Event)
 
 TwobDBLookupCombo::TwobDBLookupCombo(QWidget* Parent) : QComboBox(Parent), FList(std::make_unique<TwobListWatch>())
 {
-    connect(this, &QComboBox::activated, this, [this] { UserChanged(); });
+    gui::GuardedConnect(this, &QComboBox::activated, this, [this] { UserChanged(); });
 }
 
 TwobDBLookupCombo::~TwobDBLookupCombo() = default;
@@ -305,7 +313,7 @@ void TwobDBLookupCombo::showPopup()
 TwobDBRadioGroup::TwobDBRadioGroup(QWidget* Parent) : QGroupBox(Parent), FGroup(new QButtonGroup(this))
 {
     new QVBoxLayout(this);
-    connect(FGroup, &QButtonGroup::idClicked, this, [this] { UserChanged(); });
+    gui::GuardedConnect(FGroup, &QButtonGroup::idClicked, this, [this] { UserChanged(); });
 }
 
 void TwobDBRadioGroup::SetItems(const std::vector<std::string>& Items, const std::vector<std::string>& Values)
@@ -399,7 +407,7 @@ void BindDataControls(QWidget* Form)
             rtl::TComponent* list = listModule && !combo->ListSourceName.empty()
                                         ? listModule->FindComponent(combo->ListSourceName)
                                         : nullptr;
-            if (auto* source = dynamic_cast<db::TDataSource*>(list))
+            if (auto* source = ComponentAs<db::TDataSource>(list))
                 combo->SetListDataSet(source->DataSet());
             else
                 combo->SetListDataSet(AsDataSet(list));

@@ -10,7 +10,8 @@
 #include <algorithm>
 
 TwobCaptionedControl::TwobCaptionedControl(QWidget* Control, const std::string& Caption, const std::string& Hint)
-    : FControl(Control), FCaption(std::make_unique<TwobHintedCaption>(this, Hint, Caption))
+    : FControl(Control), FCaption(std::make_unique<TwobHintedCaption>(this, Hint, Caption)), FSourceCaption(Caption),
+      FSourceHint(Hint)
 {
 }
 
@@ -29,6 +30,18 @@ std::string TwobCaptionedControl::ControlClassName() const
 std::string TwobCaptionedControl::ControlName() const
 {
     return StdStr(FControl->objectName());
+}
+
+void TwobCaptionedControl::SetSourceCaption(const std::string& Value)
+{
+    FSourceCaption = Value;
+    StoreCaption(Value);
+}
+
+void TwobCaptionedControl::SetSourceHint(const std::string& Value)
+{
+    FSourceHint = Value;
+    StoreHint(Value);
 }
 
 void TwobCaptionedControl::StoreCaption(const std::string& Value)
@@ -61,8 +74,8 @@ void TwobCaptionedControl::BeforePaint()
 
 bool TwobCaptionedControl::Translate(IkelTranslator* Translator, bool& TranslateChildren)
 {
-    const std::string caption = Translator->Translate(FCaption->Caption());
-    const std::string hint = Translator->Translate(FCaption->Hint());
+    const std::string caption = FSourceCaption.empty() ? std::string() : Translator->Translate(FSourceCaption);
+    const std::string hint = FSourceHint.empty() ? std::string() : Translator->Translate(FSourceHint);
     StoreCaption(caption);
     StoreHint(hint);
     TranslateChildren = false;
@@ -121,4 +134,22 @@ void TwobcxLabel::paintEvent(QPaintEvent* Event)
 {
     BeforePaint();
     QLabel::paintEvent(Event);
+}
+
+// ---------------------------------------------------------------- translation
+
+void TranslateCaptionedControls(QWidget* Root, IkelTranslator* Translator)
+{
+    if (!Root || !Translator)
+        return;
+    for (QWidget* child : Root->findChildren<QWidget*>()) {
+        TwobCaptionedControl* control = nullptr;
+        if (auto* box = qobject_cast<TwobcxCheckBox*>(child))
+            control = box;
+        else if (auto* label = qobject_cast<TwobcxLabel*>(child))
+            control = label;
+        bool children = true;
+        if (control)
+            control->Translate(Translator, children);
+    }
 }

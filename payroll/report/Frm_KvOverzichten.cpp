@@ -219,6 +219,7 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     middle->addWidget(printRange);
 
     auto* dateRange = new QGroupBox(Tr("Periode"), this);
+    FDateRangeBox = dateRange;
     auto* dateLayout = new QGridLayout(dateRange);
     FPeriodTypeLabel = new QLabel(Tr("Periodetype"), dateRange);
     DBLCPeriode = new QComboBox(dateRange);
@@ -240,7 +241,8 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     dateLayout->addWidget(rbAllItems, 1, 0, 1, 3);
     dateLayout->addWidget(rbDateFrom, 2, 0);
     dateLayout->addWidget(DBEFrom, 2, 1, 1, 2);
-    dateLayout->addWidget(new QLabel(Tr("tot en met"), dateRange), 3, 0);
+    FUntilLabel = new QLabel(Tr("tot en met"), dateRange);
+    dateLayout->addWidget(FUntilLabel, 3, 0);
     dateLayout->addWidget(DBEUntil, 3, 1, 1, 2);
     middle->addWidget(dateRange);
 
@@ -259,7 +261,7 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
         Tr("U kunt de sorteervolgorde wijzigen door items te verslepen \r\nnaar de gewenste plaats"));
     dxTrLstSorteerVolgorde->setDragDropMode(QAbstractItemView::InternalMove);
     dxTrLstSorteerVolgorde->setRootIsDecorated(false);
-    sortTree->Dropped = [this] { ReadSortTree(); };
+    sortTree->Dropped = [this] { gui::Guarded([this] { ReadSortTree(); })(); };
     middle->addWidget(dxTrLstSorteerVolgorde, 1);
     auto* middleWidget = new QWidget(this);
     middle->setContentsMargins(6, 0, 6, 0);
@@ -499,8 +501,10 @@ void TFrmKvOverzichten::BuildTabs()
     DBLCPeriode->setVisible(chooser);
     FPeriodTypeLabel->setVisible(chooser);
     const bool range = PeriodSourceShowsDateRange(FOverview->PeriodSource);
-    for (QWidget* w : std::initializer_list<QWidget*>{rbAllItems, rbDateFrom, DBEFrom, DBEUntil})
+    for (QWidget* w : std::initializer_list<QWidget*>{rbAllItems, rbDateFrom, DBEFrom, DBEUntil, FUntilLabel})
         w->setVisible(range);
+    // A group without period type or date range shows no empty box.
+    FDateRangeBox->setVisible(range || chooser);
     rbAllItems->setText(QtStr(rtl::Format(TranslateText("Alle items in %s"),
                                           {StdStr(chooser ? DBLCPeriode->currentText() : Tr("Periodes"))})));
     if (FOverview->GlobalOptions) {
@@ -658,8 +662,14 @@ void TFrmKvOverzichten::OnItemClicked(QCheckBox* Box, TReportItem& Item)
     FOverview->ItemClick(Item, Box->isChecked());
     if (Item.Params)
         SyncParams(*Item.Params);
-    if (FOverview->SelectionOpen && !FOverview->FilterPanels[FOverview->SelectionName].Visible)
-        SelectionPanelRequest(true, FOverview->SelectionName);
+    // Unticking the last report that uses the open selection hides its panel:
+    // the selection closes (its choice was reset) and the other buttons work.
+    if (FSelectionShown) {
+        auto open = FOverview->FilterPanels.find(FOverview->CurrentFilterName);
+        if (open != FOverview->FilterPanels.end() && !open->second.Visible && open->first != "Periodes" &&
+            open->first != TranslateText("Opties"))
+            SelectionPanelRequest(true, open->first);
+    }
     SyncPanels();
     SyncSortTree();
 }
@@ -746,47 +756,69 @@ void TFrmKvOverzichten::Mark(int32_t Operation)
     unsetCursor();
 }
 
+void TFrmKvOverzichten::HideSelectionPane()
+{
+    for (auto& [n, panel] : Panels) {
+        panel->SetButtonsEnabled(true);
+        panel->SetOpen(false);
+    }
+    if (FSelectionShown) {
+        const int before = width();
+        pnlSelection->hide();
+        layout()->activate();
+        resize(before - SelectionWidth, height());
+        FSelectionShown = false;
+    }
+}
+
 void TFrmKvOverzichten::SelectionPanelRequest(bool Close, const std::string& FilterCaption)
 {
     const std::string name = FilterCaption;
     const bool options = name == TranslateText("Opties");
     const bool periods = name == "Periodes";
     if (Close) {
-        if (periods)
-            FOverview->ClosePeriods();
-        else if (!options)
-            FOverview->CloseSelection();
-        for (auto& [n, panel] : Panels)
-            panel->BtnSelectie->setEnabled(true), panel->BtnSelectieAangepast->setEnabled(true);
-        if (FSelectionShown) {
-            const int before = width();
-            pnlSelection->hide();
-            layout()->activate();
-            resize(before - SelectionWidth, height());
-            FSelectionShown = false;
+        // The pane closes and the buttons come back even when storing the
+        // choice fails; the error then goes on to the caller.
+        try {
+            if (periods)
+                FOverview->ClosePeriods();
+            else if (!options)
+                FOverview->CloseSelection();
+        } catch (...) {
+            HideSelectionPane();
+            SyncPanels();
+            throw;
         }
+        HideSelectionPane();
         SyncPanels();
         return;
     }
     if (FSelectionShown && FOverview->CurrentFilterName != name)
         SelectionPanelRequest(true, FOverview->CurrentFilterName);
+    // The list is read first: a selection whose query fails leaves the pane
+    // closed and every button usable.
+    try {
+        if (periods) {
+            FOverview->OpenPeriods();
+            FillPeriodGrid();
+        } else if (!options) {
+            FOverview->OpenSelection(name);
+            FillSelectionGrid();
+        }
+    } catch (...) {
+        FOverview->SelectionOpen = false;
+        HideSelectionPane();
+        throw;
+    }
     FOverview->CurrentFilterName = name;
-    for (auto& [n, panel] : Panels)
-        if (n != name)
-            panel->BtnSelectie->setEnabled(false), panel->BtnSelectieAangepast->setEnabled(false);
+    for (auto& [n, panel] : Panels) {
+        panel->SetButtonsEnabled(n == name);
+        panel->SetOpen(n == name);
+    }
     auto panel = FOverview->FilterPanels.find(name);
     lblSelection->setText(panel == FOverview->FilterPanels.end() ? QtStr(name) : QtStr(panel->second.Title));
-    if (options) {
-        SelectionPages->setCurrentWidget(pnlOptions);
-    } else if (periods) {
-        FOverview->OpenPeriods();
-        FillPeriodGrid();
-        SelectionPages->setCurrentWidget(wobDBGPeriode);
-    } else {
-        FOverview->OpenSelection(name);
-        FillSelectionGrid();
-        SelectionPages->setCurrentWidget(dxDBGSelFilter);
-    }
+    SelectionPages->setCurrentWidget(options ? pnlOptions : periods ? static_cast<QWidget*>(wobDBGPeriode)
+                                                                    : static_cast<QWidget*>(dxDBGSelFilter));
     if (!FSelectionShown) {
         const int before = width();
         pnlSelection->show();
@@ -828,9 +860,9 @@ int32_t TFrmKvOverzichten::GetPeriodUntil()
 
 void TFrmKvOverzichten::PrintWithModule(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind)
 {
-    auto* reporting = dynamic_cast<TDMReporting*>(&Module);
-    if (!reporting)
+    if (!rtl::Is<TDMReporting>(&Module))
         return;
+    auto* reporting = rtl::As<TDMReporting>(&Module);
     reporting->OverviewForm = this;
     reporting->ReportItem = Item.ReportId;
     reporting->SetReportGroup(Item.Owner ? Item.Owner->Kind : FOverview->ReportGroup);
@@ -888,9 +920,28 @@ bool TFrmKvOverzichten::RunReportForm(TReportItem& Item, int32_t OutputKind)
 void TFrmKvOverzichten::Run(int32_t OutputKind)
 {
     ReadGrids();
-    if (FOverview->Run(OutputKind) && FSelectionShown)
+    const auto follow = [this] {
+        if (!FOverview->NumbersFieldName.empty())
+            edtNummers->SetSqlFieldName(FOverview->NumbersFieldName);
+        SyncPanels();
+    };
+    // A run stores the open selection's choice and closes it, also when the
+    // report then fails: the pane follows, and the next click opens again.
+    bool ran = false;
+    try {
+        ran = FOverview->Run(OutputKind);
+    } catch (...) {
+        if (FSelectionShown) {
+            try {
+                SelectionPanelRequest(true, FOverview->CurrentFilterName);
+            } catch (...) {
+                // The run's error is the one the user sees.
+            }
+        }
+        follow();
+        throw;
+    }
+    if (ran && FSelectionShown)
         SelectionPanelRequest(true, FOverview->CurrentFilterName);
-    if (!FOverview->NumbersFieldName.empty())
-        edtNummers->SetSqlFieldName(FOverview->NumbersFieldName);
-    SyncPanels();
+    follow();
 }

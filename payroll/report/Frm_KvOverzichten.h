@@ -146,6 +146,9 @@ private:
     void ReadGrids();
     void Mark(int32_t Operation);
     void OnItemClicked(QCheckBox* Box, TReportItem& Item);
+    // Hides the selection pane, gives every panel its buttons back and marks
+    // every panel closed.
+    void HideSelectionPane();
 
     std::unique_ptr<TReportOverview> FOverview;
     std::map<std::string, QCheckBox*> FItemBoxes;
@@ -153,5 +156,7 @@ private:
     std::map<std::string, rtl::Owned<rtl::TObject>> FRegisteredObjects;
     rtl::TObject* FCurrentObject = nullptr;
     QLabel* FPeriodTypeLabel = nullptr;
+    QLabel* FUntilLabel = nullptr;
+    QGroupBox* FDateRangeBox = nullptr;
     bool FSelectionShown = false;
 };

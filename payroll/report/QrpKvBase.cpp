@@ -9,6 +9,7 @@
 #include "LispValues.h"  // LispXmlEscape
 #include "Report.h"
 #include "ReportOutput.h"
+#include "SlotGuard.h"
 #include "StringList.h"
 #include "UniKv.h"
 #include "kelComponent.h"
@@ -190,7 +191,7 @@ void TQrp_KvBase::closeEvent(QCloseEvent* Event)
 {
     TFrmKorVane::closeEvent(Event);
     if (Event->isAccepted())
-        FQryWerkgeverNaw->Close();
+        gui::Guarded([this] { FQryWerkgeverNaw->Close(); })();
 }
 
 void TQrp_KvBase::QrpKorVaneBeforePrint()

@@ -1,6 +1,7 @@
 #include "frm_DesignReportEditor.h"
 
 #include "DMKVDesignReport.h"
+#include "SlotGuard.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -31,7 +32,7 @@ TfrmDesignReportEditor::TfrmDesignReportEditor(TDMKVDesignReport& Module, QWidge
     btnCancel->setText("Close");
     // Ok saves; the editor closes only when the save succeeded.
     disconnect(btnOk, nullptr, this, nullptr);
-    connect(btnOk, &QPushButton::clicked, this, [this] {
+    gui::GuardedConnect(btnOk, &QPushButton::clicked, this, [this] {
         if (Save())
             accept();
     });

@@ -1,5 +1,7 @@
 #include "frm_ReportProperties.h"
 
+#include "SlotGuard.h"
+
 #include "Component.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -125,14 +127,15 @@ TfrmReportProperties::TfrmReportProperties(rtl::TComponent* OwnerModule, QWidget
     AddColumn(selTabs, "DS_DESCRIPTION", "Description", false)->Sorted = true;
     AddColumn(selOwner, "WFD_DESCRIPTION", "WFD_DESCRIPTION", true);
 
-    connect(chkNewTab, &QCheckBox::toggled, this, [this](bool Checked) {
+    gui::GuardedConnect(chkNewTab, &QCheckBox::toggled, this, [this](bool Checked) {
         // A new tab is typed; an existing one is picked.
         edtTabButton->setVisible(!Checked);
         edtTab->setReadOnly(!Checked);
     });
-    connect(cbxOwnedBy, &QCheckBox::toggled, edtOwner, &QWidget::setEnabled);
-    connect(edtTabButton, &QAction::triggered, this, [this] { edtTabButtonClick(); });
-    connect(edtOwnerButton, &QAction::triggered, this, [this] { edtOwnerButtonClick(); });
+    gui::GuardedConnect(cbxOwnedBy, &QCheckBox::toggled, this, [this](bool Checked) { edtOwner->setEnabled(Checked); });
+    // A database error of a selection reaches the message seam; the dialog stays.
+    gui::GuardedConnect(edtTabButton, &QAction::triggered, this, [this] { edtTabButtonClick(); });
+    gui::GuardedConnect(edtOwnerButton, &QAction::triggered, this, [this] { edtOwnerButtonClick(); });
     resize(520, 560);
 }
 

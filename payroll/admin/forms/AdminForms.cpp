@@ -2,7 +2,11 @@
 
 #include "DM_Reporting.h"
 #include "Frm_Users.h"
+#include "GuiText.h"
 #include "KvSession.h"
+#include "LispSelection.h"
+#include "MessageSeam.h"
+#include "SlotGuard.h"
 #include "wobDBControls.h"
 
 #include <QFormLayout>
@@ -39,16 +43,16 @@ TAdminEditForm::TAdminEditForm(QWidget* Owner) : TFrmKorVane(Owner)
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOk = new QPushButton("OK", this);
+    btnOk = new QPushButton("Ok", this);
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton("Cancel", this);
+    btnCancel = new QPushButton("Annuleren", this);
     btnCancel->setObjectName("btnCancel");
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    gui::GuardedConnect(btnOk, &QPushButton::clicked, this, [this] { accept(); });
+    gui::GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TAdminEditForm::FormCreate()
@@ -108,8 +112,20 @@ TFrm_Documents::TFrm_Documents(QWidget* Owner) : TAdminEditForm(Owner)
 
 void TFrm_Documents::DBCDebiteurButtonClick()
 {
-    if (auto* reporting = dynamic_cast<TDMReporting*>(FindDataModule(ReportingModule)))
-        reporting->SelectDocumentGroup();
+    // Without a registered document-group selection, or without the reporting
+    // data module, the button says so instead of doing nothing.
+    if (!SelectionForms().Find("DG")) {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
+                               TranslateText("Er is geen selectie voor documentgroepen geregistreerd."));
+        return;
+    }
+    rtl::TComponent* module = FindDataModule(ReportingModule);
+    if (!rtl::Is<TDMReporting>(module)) {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
+                               TranslateText("De documenten zijn niet geopend; er is geen documentgroep te kiezen."));
+        return;
+    }
+    rtl::As<TDMReporting>(module)->SelectDocumentGroup();
 }
 
 // ---------------------------------------------------------------- TFrmActivities and TFrmAfdeling

@@ -3,6 +3,7 @@
 #include "DateUtils.h"
 #include "KvMessages.h"
 #include "MessageSeam.h"
+#include "SlotGuard.h"
 #include "un_wobHtml.h"
 
 #include <QCheckBox>
@@ -79,7 +80,7 @@ TFrmUsers::TFrmUsers(QWidget* Owner) : TFrmKorVane(Owner)
     EditUS_IDENT = new QLineEdit(this);
     EditUS_IDENT->setObjectName("EditUS_IDENT");
     EditUS_IDENT->setMaxLength(8);
-    connect(EditUS_IDENT, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    gui::GuardedConnect(EditUS_IDENT, &QLineEdit::textEdited, this, [this](const QString& Text) {
         if (Text != Text.toUpper()) {
             const int cursor = EditUS_IDENT->cursorPosition();
             EditUS_IDENT->setText(Text.toUpper());
@@ -130,8 +131,8 @@ TFrmUsers::TFrmUsers(QWidget* Owner) : TFrmKorVane(Owner)
     buttons->addWidget(btnCancel);
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    gui::GuardedConnect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    gui::GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     resize(420, 420);
 }
 

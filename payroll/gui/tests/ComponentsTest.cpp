@@ -19,8 +19,11 @@
 #include "UniKv.h"
 #include "kelLog.h"
 #include "kelMessage.h"
+#include "KvSettings.h"
+#include "kelQtComponent.h"
 #include "kelTranslator.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -305,6 +308,50 @@ TEST_F(Captions, ControlsShowTheShortCaptionAndTheFullHint)
     EXPECT_TRUE(box.Translate(&translator, children));
     EXPECT_FALSE(children);
     EXPECT_EQ(box.Caption(), "PERSONEELSNUMMER");
+}
+
+// A form translator whose generic rule sets a button's shown text, as a rule
+// table does.
+class TRuleTranslator : public TUpperTranslator {
+public:
+    void Translate(TkelComponent Component) override
+    {
+        if (auto* form = qobject_cast<QWidget*>(QtObject(Component)))
+            for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+                button->setText(QString::fromStdString(TUpperTranslator::Translate(button->text().toStdString())));
+    }
+    using TUpperTranslator::Translate;
+};
+
+// The form translates its shortening controls from their source texts: the
+// translated caption stays through later width changes, shortened or whole.
+TEST_F(Captions, TranslatedCaptionSurvivesWidthChanges)
+{
+    TRuleTranslator translator;
+    auto* form = CreateForm<TFrmKorVane>();
+    auto* box = new TwobcxCheckBox(form);
+    box->setObjectName(QStringLiteral("chkPersoneel"));
+    box->MeasurerFactory = [] { return std::make_unique<TFixedMeasurer>(); };
+    box->resize(24 + 60, 21);
+    box->SetCaption("Personeelsnummer");
+    box->SetHint("Extra");
+    ASSERT_EQ(box->text(), "Per...");
+    SetDefaultTranslator(&translator);
+    form->FormCreate();
+    SetDefaultTranslator(NewPassThroughTranslator());
+    EXPECT_EQ(box->Caption(), "PERSONEELSNUMMER");
+    EXPECT_EQ(box->SourceCaption(), "Personeelsnummer");
+    for (int width : {24 + 400, 24 + 60, 24 + 400}) {
+        box->resize(width, 21);
+        box->grab();
+        EXPECT_EQ(box->text(), width > 100 ? "PERSONEELSNUMMER" : "PER...") << width;
+        EXPECT_EQ(box->toolTip(), width > 100 ? "EXTRA" : "PERSONEELSNUMMER - EXTRA") << width;
+    }
+    // A second translation starts from the source text again.
+    bool children = true;
+    box->Translate(&translator, children);
+    EXPECT_EQ(box->Caption(), "PERSONEELSNUMMER");
+    DestroyForm(form);
 }
 
 TEST(SameFontRule, ComparesNameSizeAndColour)

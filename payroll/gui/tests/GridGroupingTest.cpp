@@ -113,8 +113,14 @@ TEST(GridGrouping, SourceChangesRebuildTheTree)
     EXPECT_EQ(proxy.rowCount(), 3);
     source.removeRows(0, 6);
     EXPECT_EQ(proxy.rowCount(), 0);
+    // A source without the column (a query that runs again closes its
+    // dataset first) groups nothing, and groups again when the column is back.
     source.setColumnCount(0);
-    EXPECT_TRUE(proxy.GroupColumns().empty());
+    EXPECT_EQ(proxy.GroupColumns(), std::vector<int>{0});
+    EXPECT_EQ(proxy.rowCount(), 0);
+    FillModel(source);
+    EXPECT_EQ(proxy.rowCount(), 4);
+    EXPECT_TRUE(proxy.IsGroup(proxy.index(0, 0)));
 }
 
 // ---------------------------------------------------------------- value filter

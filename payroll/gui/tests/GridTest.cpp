@@ -3,6 +3,8 @@
 #include "un_wobDBGrid.h"
 
 #include "DataSet.h"
+#include "DbCommon.h"
+#include "tests/GuiTestSupport.h"
 #include "Handles.h"
 #include "MemDataSet.h"
 
@@ -14,6 +16,8 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -202,6 +206,50 @@ TEST_F(GridFixture, SelectedValuesOutAndBackIn)
     EXPECT_EQ(Grid->SelectedRows(), std::vector<int>{0});
     Grid->SetSelectedValues("");
     EXPECT_TRUE(Grid->SelectedRows().empty());
+}
+
+// What the view asks of the grid from a key press or a committed cell edit
+// never raises: a refused edit, a failed post and a row check that raises go to
+// the message seam, and the record stays as it was.
+TEST_F(GridFixture, ErrorsOfEditsAndRowChecksReachTheMessageSeam)
+{
+    TMessageRecorder recorder;
+    Grid->SetEditing(true);
+    TDataSetModel* model = Grid->Model();
+    const QModelIndex name = model->index(0, 1);
+    struct Case {
+        const char* What;
+        std::function<void()> Arm;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"refused edit", [&] { Data->BeforeEdit = [](db::TDataSet*) { throw db::EDatabaseError("Record locked"); }; },
+         "Record locked"},
+        {"failed post",
+         [&] { Data->BeforePost = [](db::TDataSet*) { throw db::EDatabaseError("Key violation"); }; },
+         "Key violation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        recorder.Messages.clear();
+        Data->BeforeEdit = nullptr;
+        Data->BeforePost = nullptr;
+        c.Arm();
+        EXPECT_FALSE(model->setData(name, QStringLiteral("Anna"), Qt::EditRole));
+        EXPECT_EQ(recorder.Messages, std::vector<std::string>{c.Message});
+        EXPECT_EQ(Data->State(), db::TDataSetState::dsBrowse);
+        EXPECT_EQ(name.data().toString(), QStringLiteral("Jan de Vries"));
+    }
+    Data->BeforeEdit = nullptr;
+    Data->BeforePost = nullptr;
+    EXPECT_TRUE(model->setData(name, QStringLiteral("Anna"), Qt::EditRole));
+    EXPECT_EQ(name.data().toString(), QStringLiteral("Anna"));
+
+    recorder.Messages.clear();
+    Grid->OnCheckScroll = [](TwobDBGrid*, bool&) { throw db::EDatabaseError("No connection"); };
+    Key(Qt::Key_Down);
+    EXPECT_EQ(recorder.Messages, std::vector<std::string>{"No connection"});
+    EXPECT_EQ(Data->RecNo(), 1);
 }
 
 TEST_F(GridFixture, GroupPanelText)

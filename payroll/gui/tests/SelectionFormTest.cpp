@@ -5,6 +5,7 @@
 
 #include "DataSet.h"
 #include "Fields.h"
+#include "GuiText.h"
 #include "Handles.h"
 #include "MemDataSet.h"
 #include "MessageSeam.h"
@@ -290,6 +291,63 @@ TEST_F(SelectionForm, ColumnsFollowTheirDefinitions)
     EXPECT_EQ(model->FieldColumn("DS_VALUE"), -1);
     EXPECT_TRUE(Form()->Grouping()->Grouped());
     EXPECT_TRUE(Form()->GroupedView()->isVisibleTo(Form()));
+}
+
+// A filter click runs the query again, which makes its fields anew: the
+// columns keep their definitions (captions, visibility, widths), and a grouped
+// view keeps its group rows, each showing its column's caption and value
+// across the row.
+TEST_F(SelectionForm, ColumnDefinitionsSurviveAFilterClick)
+{
+    AddFilters();
+    FSelection->HideFilterOnShow = false;
+    FSelection->Columns()->Items(1)->Width = 180;
+    FSelection->PrepareForm(nullptr);
+    Form()->show();
+    TDataSetModel* model = Grid()->Model();
+    const auto header = [&](const char* Field) {
+        const int column = model->FieldColumn(Field);
+        return column < 0 ? std::string("(hidden)")
+                          : StdStr(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    };
+    const auto width = [&](const char* Field) {
+        return Grid()->View()->horizontalHeader()->sectionSize(model->FieldColumn(Field));
+    };
+    ASSERT_EQ(header("DS_DESCRIPTION"), "Description");
+    ASSERT_EQ(width("DS_DESCRIPTION"), 180);
+    const std::vector<std::string> all = Column("DS_VALUE");
+    FilterBox("Loon")->click();
+    EXPECT_LT(Column("DS_VALUE").size(), all.size());
+    EXPECT_EQ(header("DS_VALUE"), "ID");
+    EXPECT_EQ(header("DS_DESCRIPTION"), "Description");
+    EXPECT_EQ(width("DS_DESCRIPTION"), 180);
+
+    // A hidden column stays hidden; a grouped view shows its groups' values.
+    FSelection->Columns()->Items(0)->Visible = false;
+    FSelection->Columns()->Items(1)->GroupedIndex = 0;
+    FSelection->PrepareForm(nullptr);
+    TwobGroupingProxyModel* groups = Form()->Grouping();
+    const auto groupTexts = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < groups->rowCount(); ++row) {
+            EXPECT_TRUE(Form()->GroupedView()->isFirstColumnSpanned(row, QModelIndex())) << row;
+            texts.push_back(StdStr(groups->index(row, 0).data().toString()));
+        }
+        return texts;
+    };
+    EXPECT_EQ(header("DS_VALUE"), "(hidden)");
+    const std::vector<std::string> before = groupTexts();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before[0], "Description: " + Column("DS_DESCRIPTION").at(0) + " (1)");
+    QApplication::processEvents();  // the layout follows the grouped view
+    SavePicture(*Form(), "SelectionGrouped");
+    FilterBox("Loon")->click();
+    EXPECT_EQ(header("DS_VALUE"), "(hidden)");
+    EXPECT_EQ(header("DS_DESCRIPTION"), "Description");
+    const std::vector<std::string> after = groupTexts();
+    ASSERT_FALSE(after.empty());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after[0].rfind("Description: ", 0), 0u) << after[0];
 }
 
 TEST_F(SelectionForm, FilterPanelLaysOutItsGroupsAndNamesTheFiltersOn)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <memory>
 
 namespace {
@@ -153,4 +154,35 @@ TEST_F(CheckWizardPages, ResultPageRunsTheChecksAndWritesTheFile)
     // The file goes to the temporary folder unless told otherwise.
     EXPECT_EQ(QString::fromStdString(MakePage<TfrmCheckWizardResult>("TfrmCheckWizardResult")->ResultFolder),
               QDir::tempPath());
+}
+
+// A check or a repair that raises does not end the run: the progress window
+// closes, the check counts as failed (the repair as not done) and the result
+// page shows the error.
+TEST_F(CheckWizardPages, ARaisingCheckClosesTheProgressAndShowsItsError)
+{
+    FWizard->Checks[0].OnCheck = []() -> bool { throw std::runtime_error("Tabel <TBL_ADRES> ontbreekt"); };
+    FWizard->Checks[1].OnRepair = []() -> bool { throw std::runtime_error("Geen schrijfrechten"); };
+    auto page = MakePage<TfrmCheckWizardResult>("TfrmCheckWizardResult");
+    page->show();
+    page->LoadInformation();
+    for (auto* progress : page->window()->findChildren<TfrmCheckWizardProgress*>())
+        EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(FWizard->Checks[0].Failed);
+    EXPECT_EQ(FWizard->Checks[0].Error, "Tabel <TBL_ADRES> ontbreekt");
+    EXPECT_TRUE(FWizard->Checks[1].Failed);
+    EXPECT_FALSE(FWizard->Checks[1].Repaired);
+    EXPECT_EQ(FWizard->Checks[1].Error, "Geen schrijfrechten");
+    EXPECT_TRUE(page->chkOpen->isChecked());
+    const QString shown = page->pnlResults->Label()->text();
+    EXPECT_TRUE(shown.contains("Tabel &lt;TBL_ADRES&gt; ontbreekt")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Geen schrijfrechten")) << shown.toStdString();
+    SavePicture(*page, "CheckWizardResultError");
+
+    // A run after the fault is clean again.
+    FWizard->Checks[0].OnCheck = [] { return true; };
+    FWizard->RunState = 1;
+    page->LoadInformation();
+    EXPECT_FALSE(FWizard->Checks[0].Failed);
+    EXPECT_EQ(FWizard->Checks[0].Error, "");
 }

@@ -2,6 +2,7 @@
 // entries, the run protocol's output kinds and dataset list, the stored
 // catalogue report, and the JSON run parameters.
 #include "DMKVReport.h"
+#include "ReportOutput.h"
 
 #include "DMKVDesignReport.h"
 #include "FbDataSet.h"
@@ -264,7 +265,7 @@ TEST_F(ReportOutput, PreviewIsPreparedAfresh)
     EXPECT_EQ(report->PageCount(), 1);
     int32_t previews = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<report::TPreviewWidget*>(widget); preview && preview->isVisible()) {
+        if (auto* preview = qobject_cast<TReportPreviewWindow*>(widget); preview && preview->isVisible()) {
             ++previews;
             preview->close();  // deletes itself
         }

@@ -5,6 +5,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "LispSelection.h"
+#include "MemDataSet.h"
 #include "MessageSeam.h"
 #include "QrpKvBase.h"
 #include "Report.h"
@@ -15,8 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 
 namespace {
 
@@ -354,6 +364,115 @@ TEST_F(Reporting, CopiedRowGetsANewKey)
     ASSERT_TRUE(module->QryReports()->Locate("WFD_ID", db::Variant(id)));
     EXPECT_EQ(module->QryReports()->FieldByName("WFD_DESCRIPTION")->AsString(), "Rapport 11");
     EXPECT_NE(module->QryReports()->FieldByName("WFD_REPORT")->AsString().find("Catalogus"), std::string::npos);
+}
+
+// The preview window over three pages of a memory list: page navigation,
+// zoom (the opening size shows a page at its printed size and fits a 1024 x 768
+// screen), find, print, export to PDF and close.
+TEST(ReportPreview, NavigatesZoomsFindsPrintsExportsAndCloses)
+{
+    rtl::Owned<db::TMemDataSet> names(rtl::New<db::TMemDataSet>());
+    names->FieldDefs()->Add("NAME", db::TFieldType::ftString, 40);
+    names->CreateDataSet();
+    for (int i = 1; i <= 120; ++i)
+        names->AppendRecord({db::Variant("Werknemer " + std::to_string(i))});
+    rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+    report->LoadFromText(
+        "<report format=\"1\" name=\"Werknemers\"><datasets><dataset name=\"Names\"/></datasets><page>"
+        "<band kind=\"masterdata\" dataset=\"Names\" height=\"6\">"
+        "<text x=\"10\" y=\"0\" width=\"80\" height=\"5\">[Names.NAME]</text></band></page></report>");
+    report->SetDataSet("Names", names.Get());
+    report->PrepareReport();
+    ASSERT_GE(report->PageCount(), 3);
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+
+    TReportPreviewWindow preview(report->PreparedPages(), report->ReportName());
+    report.Reset();  // the window keeps its pages
+    preview.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(preview.frameGeometry().width(), 1024);
+    EXPECT_LE(preview.frameGeometry().height(), 768);
+    // Readable at its opening size: the page at (about) its printed size.
+    EXPECT_GE(preview.ZoomFactor(), 0.9);
+    EXPECT_EQ(preview.cbZoom->currentText(), QStringLiteral("Paginabreedte"));
+    QDir().mkpath(QStringLiteral("payrollReport_png"));
+    EXPECT_TRUE(preview.grab().save(QStringLiteral("payrollReport_png/ReportPreview.png")));
+
+    const int pages = preview.PageCount();
+    EXPECT_EQ(preview.lblPageCount->text(), QStringLiteral("van %1").arg(pages));
+    EXPECT_FALSE(preview.btnPrior->isEnabled());
+    struct Step {
+        QPushButton* Button;
+        int Page;
+    };
+    for (const Step& step : {Step{preview.btnNext, 1}, Step{preview.btnLast, pages - 1}, Step{preview.btnPrior, pages - 2},
+                             Step{preview.btnFirst, 0}}) {
+        step.Button->click();
+        EXPECT_EQ(preview.PageIndex(), step.Page);
+        EXPECT_EQ(preview.edtPage->value(), step.Page + 1);
+    }
+    preview.edtPage->setValue(3);
+    EXPECT_EQ(preview.PageIndex(), 2);
+
+    // Zoom: a percentage, in and out by steps, the whole page.
+    const int width100 = [&] {
+        preview.SetZoom(TReportPreviewWindow::TZoomMode::Factor, 1);
+        return preview.PageImageSize().width();
+    }();
+    preview.btnZoomIn->click();
+    EXPECT_DOUBLE_EQ(preview.ZoomFactor(), 1.25);
+    EXPECT_NEAR(preview.PageImageSize().width(), width100 * 1.25, 2);
+    preview.btnZoomOut->click();
+    preview.btnZoomOut->click();
+    EXPECT_DOUBLE_EQ(preview.ZoomFactor(), 0.75);
+    EXPECT_EQ(preview.cbZoom->currentText(), QStringLiteral("75%"));
+    preview.SetZoom(TReportPreviewWindow::TZoomMode::WholePage);
+    EXPECT_LE(preview.PageImageSize().height(), preview.scrPage->viewport()->height());
+
+    // Find: the next place, from the current page on and round; a text that
+    // is nowhere is said so.
+    preview.btnFirst->click();
+    preview.edtFind->setText(QStringLiteral("werknemer 100"));
+    preview.btnFind->click();
+    const int found = preview.PageIndex();
+    EXPECT_GT(found, 0);
+    EXPECT_TRUE(messages.empty());
+    preview.edtFind->setText(QStringLiteral("Werknemer 1"));
+    preview.btnFind->click();
+    EXPECT_EQ(preview.PageIndex(), found);  // "Werknemer 10.." further on this page
+    preview.edtFind->setText(QStringLiteral("Directeur"));
+    preview.btnFind->click();
+    EXPECT_EQ(messages.size(), 1u);
+
+    // Print and PDF go where their dialogs say; a cancelled dialog writes nothing.
+    const QString folder = QDir::temp().filePath(QStringLiteral("preview-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(folder);
+    const std::string pdfFile = (folder + QStringLiteral("/werknemers.pdf")).toStdString();
+    const QString printed = folder + QStringLiteral("/afgedrukt.pdf");
+    preview.PdfFileName = [](std::string&) { return false; };
+    preview.btnPdf->click();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdfFile)));
+    preview.PdfFileName = [&](std::string& Name) {
+        Name = pdfFile;
+        return true;
+    };
+    preview.btnPdf->click();
+    QFile pdf(QString::fromStdString(pdfFile));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    preview.PrinterDialog = [&](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(printed);
+        return true;
+    };
+    preview.btnPrint->click();
+    EXPECT_TRUE(QFile::exists(printed));
+    QDir(folder).removeRecursively();
+
+    preview.btnClose->click();
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 }  // namespace

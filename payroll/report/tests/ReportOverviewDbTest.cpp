@@ -14,6 +14,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "MemDataSet.h"
+#include "MessageSeam.h"
 #include "Report.h"
 #include "StringList.h"
 #include "UniKv.h"
@@ -350,6 +351,88 @@ TEST_F(OverviewCatalogue, FormShowsTheCatalogueAndRunsTheTickedReport)
         EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
         EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
     }
+    DestroyForm(form.release());
+}
+
+// The filter panels follow the selection's state: a run closes the open
+// selection and the next click opens it again; unticking the last report that
+// uses the open selection closes it and gives the other panels their buttons
+// back; a selection whose query fails stays closed with every button usable,
+// its error going to the message seam.
+TEST_F(OverviewCatalogue, FilterPanelsFollowRunsUnticksAndFailedSelections)
+{
+    database.RunSql(
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
+        "values (3, 'TBL_BESTAAT_NIET', 'NR', 'NAAM', 'KAPOT', 'Kapot');"
+        "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+        "WFD_REPORTORDER, WFD_FILTER) values (7, 'Kapotte lijst', 60, 'TOverviewTestReport', 5, 7, 'KAPOT=NR');");
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form->SetReportGroup(60);
+    form->pcReports->setCurrentIndex(1);
+    TReportList& list = *form->Overview().ReportLists()[1];
+    const auto box = [&](const char* Description) -> QCheckBox* {
+        for (const auto& [key, item] : list.Items())
+            if (item->Description == Description)
+                return form->ItemBox(key);
+        return nullptr;
+    };
+    ASSERT_TRUE(box("Namenlijst") && box("Kapotte lijst"));
+    const std::string file = database.Folder() + "/namen.pdf";
+    form->AskPdfFileName = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    form->OpenPdf = [](const std::string&) {};
+    form->show();
+    box("Namenlijst")->setChecked(true);
+    TFrmovzSelFilter* employees = form->Panels.at("WNM");
+    TFrmovzSelFilter* departments = form->Panels.at("AFD");
+    const auto selectionShown = [&] { return form->pnlSelection->isVisible(); };
+
+    // A run closes the open selection; the next click opens it.
+    employees->BtnSelectie->click();
+    ASSERT_TRUE(selectionShown());
+    EXPECT_FALSE(departments->BtnSelectie->isEnabled());
+    form->btnPdf->click();
+    EXPECT_FALSE(selectionShown());
+    EXPECT_TRUE(departments->BtnSelectie->isEnabled());
+    employees->BtnSelectie->click();
+    EXPECT_TRUE(selectionShown());
+    EXPECT_EQ(form->SelectionPages->currentWidget(), form->dxDBGSelFilter);
+    EXPECT_EQ(form->dxDBGSelFilter->rowCount(), 3);
+    EXPECT_EQ(employees->ToggleState(), 2);
+    employees->BtnSelectie->click();  // and the click after closes it
+    EXPECT_FALSE(selectionShown());
+
+    // Unticking the last report that uses the open selection closes it.
+    departments->BtnSelectie->click();
+    ASSERT_TRUE(selectionShown());
+    EXPECT_FALSE(employees->BtnSelectie->isEnabled());
+    box("Namenlijst")->setChecked(false);
+    EXPECT_FALSE(selectionShown());
+    EXPECT_FALSE(form->Overview().SelectionOpen);
+    EXPECT_FALSE(departments->isVisible());
+    EXPECT_EQ(departments->ToggleState(), 0);
+    box("Namenlijst")->setChecked(true);
+    EXPECT_TRUE(employees->BtnSelectie->isEnabled());
+    EXPECT_TRUE(departments->BtnSelectie->isEnabled());
+
+    // A selection whose query fails leaves the pane closed and the buttons usable.
+    box("Kapotte lijst")->setChecked(true);
+    TFrmovzSelFilter* broken = form->Panels.at("KAPOT");
+    messages.clear();
+    broken->BtnSelectie->click();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(selectionShown());
+    EXPECT_EQ(broken->ToggleState(), 0);
+    for (const auto& [name, panel] : form->Panels)
+        EXPECT_TRUE(panel->BtnSelectie->isEnabled()) << name;
+    employees->BtnSelectie->click();
+    EXPECT_TRUE(selectionShown());
+    EXPECT_EQ(form->dxDBGSelFilter->rowCount(), 3);
     DestroyForm(form.release());
 }
 

@@ -6,6 +6,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "KvSession.h"
+#include "MessageSeam.h"
 #include "frm_ReportProperties.h"
 #include "tests/PayrollTestDatabase.h"
 #include "un_wobSelectionForm.h"
@@ -71,6 +72,26 @@ TEST_F(ReportProperties, OwnerPartOnlyForAbsenceReports)
         EXPECT_FALSE(plain->cbxOwnedBy->isVisibleTo(plain.get()));
         EXPECT_FALSE(plain->edtOwner->isVisibleTo(plain.get()));
     }
+}
+
+// A database error of the tab or the owner selection is shown through the
+// message seam; the dialog stays open with its values.
+TEST_F(ReportProperties, DatabaseErrorsOfTheSelectionsReachTheMessageSeam)
+{
+    TDialog dialog = Make(illness.Get());
+    dialog->cbxOwnedBy->setChecked(true);
+    dialog->edtTab->setText("Lijsten");
+    database.RunSql("drop table TBL_WORKFLOW_DESC;");
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    for (QAction* button : {dialog->edtTabButton, dialog->edtOwnerButton}) {
+        messages.clear();
+        button->trigger();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("TBL_WORKFLOW_DESC"), std::string::npos) << messages[0];
+    }
+    EXPECT_EQ(dialog->edtTab->text(), "Lijsten");
+    EXPECT_EQ(dialog->TabId, -1);
 }
 
 TEST_F(ReportProperties, NewTabIsTypedAndAltBackspaceLeavesNoTab)

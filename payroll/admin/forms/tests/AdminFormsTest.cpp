@@ -5,6 +5,7 @@
 #include "AlgDatabase.h"
 #include "DM_Reporting.h"
 #include "DataSet.h"
+#include "DbCommon.h"
 #include "Fields.h"
 #include "Frm_Users.h"
 #include "Handles.h"
@@ -280,6 +281,55 @@ TEST_F(Documents, PropertiesOfTheCurrentCatalogueRow)
     EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_PROCESSAUTO")->AsString(), "1");
     EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_TO")->AsInteger(), 1);
     EXPECT_EQ(form->DBLookupTo->currentText(), "Personeelszaken");
+}
+
+// Errors inside a form's handlers reach the message seam, and the form goes on:
+// a record the dataset refuses to edit, the document-group button without a
+// registered selection or without the reporting module.
+TEST_F(Documents, ErrorsAndRefusalsReachTheMessageSeam)
+{
+    rtl::Owned<TWorkFlowRights> rights(new TWorkFlowRights("DMWorkFlowDocumentRights"));
+    TMessages messages;
+    {
+        auto activities = Make<TFrmActivities>();
+        EXPECT_EQ(activities->btnOk->text(), "Ok");
+        EXPECT_EQ(activities->btnCancel->text(), "Annuleren");
+        rights->Activities->BeforeEdit = [](db::TDataSet*) { throw db::EDatabaseError("Record locked by another user"); };
+        activities->DBEditACT_NAME->selectAll();
+        Type(activities->DBEditACT_NAME, "X");
+        EXPECT_EQ(messages.Shown, std::vector<std::string>{"Record locked by another user"});
+        EXPECT_EQ(rights->Activities->State(), db::TDataSetState::dsBrowse);
+        EXPECT_EQ(activities->DBEditACT_NAME->text(), "Organisatie-eenheden");
+        rights->Activities->BeforeEdit = nullptr;
+    }
+
+    const auto pressF3 = [](QWidget* Edit) {
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(Edit, &f3);
+    };
+    {
+        // No reporting module: the button says so.
+        SelectionForms().Add("DG", {"TGroupSelection", [](rtl::TComponent*) -> TSelectionForm* {
+                                        return new TGroupSelection;
+                                    }, ptNumber});
+        auto form = Make<TFrm_Documents>();
+        messages.Shown.clear();
+        pressF3(form->DBCDebiteur);
+        SelectionForms().Clear();
+        RegisterSelectionForms();
+        ASSERT_EQ(messages.Shown.size(), 1u);
+        EXPECT_NE(messages.Shown[0].find("documentgroep"), std::string::npos) << messages.Shown[0];
+    }
+    rtl::Owned<TDMReporting> reporting(rtl::New<TDMReporting>());
+    reporting->SetReportGroup(3);
+    reporting->QryReports()->Open();
+    auto form = Make<TFrm_Documents>();
+    EXPECT_EQ(form->btnOk->text(), "Ok");
+    messages.Shown.clear();
+    pressF3(form->DBCDebiteur);  // the program registered no "DG" selection
+    EXPECT_EQ(messages.Shown, std::vector<std::string>{"Er is geen selectie voor documentgroepen geregistreerd."});
+    EXPECT_EQ(reporting->QryReports()->FieldByName("WFD_KIND")->AsInteger(), 3);
+    EXPECT_EQ(form->DBCDebiteur->text(), "Lijsten");
 }
 
 TEST(Registration, FormsAreMadeByClassName)
