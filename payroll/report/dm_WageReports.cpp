@@ -134,6 +134,14 @@ TdmWageReports::TLoadDataWindow& TdmWageReports::LoadDataWindow()
     return window;
 }
 
+TdmWageReports::TLoadDataWindow& TdmWageReports::ProgressWindow()
+{
+    // The PDF export's road (ToValue 1 without the overview) shows no window:
+    // nobody is there to watch it or press Escape.
+    static TLoadDataWindow none;
+    return ToValue == 1 && !OverviewForm ? none : LoadDataWindow();
+}
+
 TReportItem* TdmWageReports::Item() const
 {
     return dynamic_cast<TReportItem*>(ReportItem);
@@ -156,7 +164,13 @@ void TdmWageReports::ClearReport()
 
 bool TdmWageReports::IsCountry(const char* Code)
 {
-    return GetEmployerCountryCode() == Code;
+    // An employer without a known country code (or without a row) gets
+    // neither country's datasets.
+    try {
+        return GetEmployerCountryCode() == Code;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- selection
@@ -353,7 +367,7 @@ bool TdmWageReports::ProcessReportData(const std::string& Path)
 {
     auto* periods = FReaderDataSets ? dynamic_cast<TkelClassReaderDataSetItem*>(FReaderDataSets->GetByName("TTaxPeriod"))
                                     : nullptr;
-    TLoadDataWindow& window = LoadDataWindow();
+    TLoadDataWindow& window = ProgressWindow();
     struct TCloseWindow {
         TLoadDataWindow& Window;
         ~TCloseWindow()

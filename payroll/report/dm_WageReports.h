@@ -49,6 +49,8 @@ public:
         std::function<void()> Close;
     };
     static TLoadDataWindow& LoadDataWindow();
+    // The window of this run: LoadDataWindow, none on the PDF export's road.
+    TLoadDataWindow& ProgressWindow();
 
     void Setup() override;
     void Finish() override;
