@@ -13,7 +13,6 @@
 #include "kelTreeSet.h"
 
 #include <cmath>
-#include <memory>
 #include <optional>
 
 RTL_IMPLEMENT_CLASS(TReportResultsItem, TkelNameOrderedItem)
@@ -49,35 +48,6 @@ bool IsAggregateName(const std::string& Name)
         if (Name.rfind(kind.Prefix, 0) == 0)
             return true;
     return false;
-}
-
-// Evaluates every expression of Row (breadth-first) into the row of its name,
-// as the result set's own AddExpressionTree does, but without fixing the
-// set's structure: rows of one group may differ in their columns (one
-// employee's "Hours" with a column another's lacks), and the group's datasets
-// get every column, empty where a row has none.
-void AddRowCells(TkelExpressionResultSet* ResultSet, TkelExpressionTree* Row, TkelExpressionEvaluator* Evaluator)
-{
-    const std::string rowName = Row->GetName();
-    std::unique_ptr<TkelTreeItemIterator, void (*)(rtl::TObject*)> nodes(
-        Row->ItemIterator(tiBreadthFirst), [](rtl::TObject* Obj) { rtl::Destroy(Obj); });
-    while (nodes->HasNext()) {
-        auto* node = rtl::As<TkelTreeItem>(nodes->Next());
-        auto* expression = dynamic_cast<TkelExpression*>(node->GetObject());
-        if (!expression)
-            continue;
-        const double value = Evaluator->Evaluate(expression);
-        std::string column = node->GetPath();
-        if (column.empty())
-            column = expression->Name();
-        switch (Evaluator->GetResultType(expression)) {
-        case TBoolean: ResultSet->SetBoolean(rowName, column, value == 1.0); break;
-        case TDouble: ResultSet->SetDouble(rowName, column, value); break;
-        case TUnknown: ResultSet->SetString(rowName, column, "Unknown"); break;
-        case TReference:
-        case TNil: ResultSet->SetString(rowName, column, ""); break;
-        }
-    }
 }
 
 }  // namespace
@@ -180,7 +150,10 @@ void TReportTreeEvaluation::AddRow(TReportResultsItem* Item, const std::string& 
         row->Insert(Source, false, false);
         row->AddExpression(TReportDataTreeNames::TaxYear(), rtl::IntToStr(TaxYear));
         FEvaluator->SetTree(row);
-        AddRowCells(Item->ResultSet(), row, FEvaluator);
+        // Rows of one group may differ in their columns (one employee's
+        // "Hours" with a column another's lacks): the group's datasets get
+        // every column, empty where a row has none.
+        Item->ResultSet()->AddExpressionTree(row, FEvaluator, false);
     } catch (...) {
         row->Free();
         throw;

@@ -70,6 +70,24 @@ std::string FilterJson(const std::vector<std::pair<std::string, std::vector<std:
     return "{\"reportparams\":[{\"filter\":null},{\"filter\":[" + elements + "]}]}";
 }
 
+// Stores a design report of kind 3 whose one query Emp runs Sql and whose
+// master band prints the field Field of each row.
+void StoreQueryReport(int32_t Id, const std::string& Name, const std::string& Sql, const std::string& Field)
+{
+    const std::string definition = "<report format=\"1\" name=\"" + Name +
+                                   "\"><datasets><query name=\"Emp\"><sql>" + Sql +
+                                   "</sql></query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" "
+                                   "height=\"6\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp." +
+                                   Field + "]</text></band></page></report>";
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
+                           "WFD_REPORT) values (:ID, :NAME, 3, 'TDMKVDesignReport', :R)");
+    insert->ParamByName("ID")->SetAsInteger(Id);
+    insert->ParamByName("NAME")->SetAsString(Name);
+    insert->ParamByName("R")->SetAsBlob(definition);
+    insert->ExecSQL();
+}
+
 class DesignReport : public ::testing::Test {
 protected:
     DesignReport()
@@ -202,16 +220,10 @@ TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
 
 TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)
 {
-    const std::string definition =
-        "<report format=\"1\" name=\"Selectie\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
-        "TBL_WERKNEMER_NAW where PE_NAAM in ({ReportDataFilter('NAAM', t)}) order by PE_NAAM</sql></query>"
-        "</datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" "
-        "width=\"80\" height=\"5\">[Emp.PE_NAAM]</text></band></page></report>";
-    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
-                           "WFD_REPORT) values (8, 'Selectie', 3, 'TDMKVDesignReport', :R)");
-    insert->ParamByName("R")->SetAsBlob(definition);
-    insert->ExecSQL();
+    StoreQueryReport(8, "Selectie",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_NAAM in ({ReportDataFilter('NAAM', t)}) "
+                     "order by PE_NAAM",
+                     "PE_NAAM");
     rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
     module->ReportId = 8;
     module->SetKind(3);
@@ -251,16 +263,10 @@ TEST_F(DesignReport, SqlMacroTakesMoreThan1500Values)
             insert->ExecSQL();
         }
     }
-    const std::string definition =
-        "<report format=\"1\" name=\"Telling\"><datasets><query name=\"Emp\"><sql>select count(*) as N from "
-        "TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter('WNM', t)})</sql></query></datasets>"
-        "<page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" width=\"80\" "
-        "height=\"5\">[Emp.N]</text></band></page></report>";
-    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
-                           "WFD_REPORT) values (9, 'Telling', 3, 'TDMKVDesignReport', :R)");
-    insert->ParamByName("R")->SetAsBlob(definition);
-    insert->ExecSQL();
+    StoreQueryReport(9, "Telling",
+                     "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('WNM', t)})",
+                     "N");
     auto numbers = [](int32_t Count, const char* Prefix) {
         std::vector<std::string> values;
         for (int32_t i = 0; i < Count; ++i)

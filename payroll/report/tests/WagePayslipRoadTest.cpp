@@ -113,6 +113,19 @@ TEST_F(WagePayslipRoad, OverviewSelectionOfTwoEmployeesIntoThePayslipPdf)
                   "payrollReport_png/Loonstrook");
 }
 
+// The overview hands the catalogue row's WFD_TO to the module as ToValue;
+// whatever the row holds, the payslip prints its rows.
+TEST_F(WagePayslipRoad, OverviewPrintsTheRowsWhateverWfdTo)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (int32_t wfdTo : {1, 5}) {
+        database.RunSql("update TBL_WORKFLOW_DESC set WFD_TO = " + std::to_string(wfdTo) + " where WFD_ID = 2");
+        const std::string text = PdfText(RunPayslipPdfDocument({1}, {{"WNM", "1002"}}));
+        ExpectInOrder(text, {"1002 Özdemir, A.", "Brutoloon", "1.980,00", "Nettoloon", "1.504,80"});
+    }
+}
+
 // The PDF export's road prepares the same data: its JSON parameters choose
 // the period and the employees; without an employee filter every employee.
 TEST_F(WagePayslipRoad, ExportRoadSelectsThroughTheJsonParameters)
