@@ -2066,6 +2066,13 @@ create table TBL_WERKNEMER_RAYON (
   WR_RAYON varchar(20) not null,
   constraint PRM_TBL_WERKNEMER_RAYON primary key (WR_REL_ID, WR_RAYON));
 
+/* ---- Departments of the employees (the wage reports select employees by
+ * department). */
+create table TBL_WERKNEMER_AFDELING (
+  WA_REL_ID integer not null,
+  WA_AFDELING_ID integer not null,
+  constraint PRM_TBL_WERKNEMER_AFDELING primary key (WA_REL_ID, WA_AFDELING_ID));
+
 /* ---- Wage reports: an employee's district assignment also carries the
  * employee number and the dates it holds from and until (open: null). */
 alter table TBL_WERKNEMER_RAYON

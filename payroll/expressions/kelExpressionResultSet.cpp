@@ -155,7 +155,8 @@ void TkelExpressionResultSet::SetString(const std::string& Row, const std::strin
         c->Results()->Add(rtl::New<TkelExpressionStringResult>(Row, Column, Text));
 }
 
-void TkelExpressionResultSet::AddExpressionTree(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator)
+void TkelExpressionResultSet::AddExpressionTree(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator,
+                                                bool FixStructure)
 {
     if (Tree) {
         const std::string rowName = Tree->GetName();
@@ -180,7 +181,8 @@ void TkelExpressionResultSet::AddExpressionTree(TkelExpressionTree* Tree, TkelEx
             }
         }
     }
-    FStructureFixed = true;
+    if (FixStructure)
+        FStructureFixed = true;
 }
 
 void TkelExpressionResultSet::AddCalculator(const std::string& Name, IkelExpressionResultSetCalculator* Calculator)

@@ -152,8 +152,9 @@ public:
     void SetBoolean(const std::string& Row, const std::string& Column, bool Value);
     void SetString(const std::string& Row, const std::string& Column, const std::string& Text);
     // Evaluates every expression of Tree (breadth-first) into the row of the
-    // tree's name, then fixes the structure.
-    void AddExpressionTree(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator);
+    // tree's name, then fixes the structure unless FixStructure is off (a
+    // caller whose rows may differ in their columns).
+    void AddExpressionTree(TkelExpressionTree* Tree, TkelExpressionEvaluator* Evaluator, bool FixStructure = true);
     // Attaches Calculator to the column path Name.
     void AddCalculator(const std::string& Name, IkelExpressionResultSetCalculator* Calculator);
     // Runs each calculator over its column, filling the aggregate rows.

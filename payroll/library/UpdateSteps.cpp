@@ -558,7 +558,7 @@ bool Update20130213()
     if (!EmployerIn("NL"))
         return true;
     ImportReports({"PremiesPensioenKolommen2013.dat", "PremiesWerkgeverBelasting2013.dat",
-                   "Tax contributions per employee 2013.dat", "Loonstrook2013.dat"});
+                   "Specification tax contributions per employee 2013.dat", "Loonstrook2013.dat"});
     Run({"Update TBL_WORKFLOW_DESC set WFD_GROUP = 1002 where WFD_DESCRIPTION = \"Werkgever premies belasting\"",
          "Update TBL_WORKFLOW_DESC set WFD_GROUP = 1002, WFD_REPORTORDER = 12 where WFD_DESCRIPTION = \"Spec. bel. premies "
          "per werknemer\"",

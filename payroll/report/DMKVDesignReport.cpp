@@ -25,6 +25,7 @@
 #include "UniKv.h"
 #include "kelLog.h"
 #include "un_CoreDataItem.h"
+#include "un_DataReaders.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -48,23 +50,6 @@ using reportfn::JoinComma;
 using reportfn::Text;
 db::Variant Bool(bool Value) { return db::Variant(Value); }
 db::Variant DateValue(double Value) { return db::Variant::FromDateTime(Value); }
-
-// The text of a JSON value as the report reads it: texts as they stand,
-// numbers without a fraction as whole numbers.
-std::string JsonText(const QJsonValue& Value)
-{
-    if (Value.isString())
-        return Value.toString().toStdString();
-    if (Value.isDouble()) {
-        const double d = Value.toDouble();
-        if (std::floor(d) == d && std::fabs(d) < 1e15)
-            return std::to_string(static_cast<int64_t>(d));
-        return rtl::FloatToStr(d);
-    }
-    if (Value.isBool())
-        return Value.toBool() ? "True" : "False";
-    return {};
-}
 
 // The first Count characters of a UTF-8 text.
 std::string FirstCharacters(const std::string& Text, size_t Count)
@@ -256,6 +241,7 @@ TDMKVDesignReport::~TDMKVDesignReport()
     // The previous year's connection closes with its holder, a component of
     // the module.
     RestoreSeparators();
+    FIdLists.reset();
 }
 
 TUniKvConnection* TDMKVDesignReport::PreviousYearConnection() const { return FPreviousYear->Connection(); }
@@ -379,26 +365,8 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
     std::optional<std::vector<std::string>> values;
     if (IDesignReportItem* item = Item())
         values = item->FilterValues(FilterName);
-    if (ReportParams) {
-        const QString name = QString::fromStdString(FilterName);
-        for (const QJsonValue& param : (*ReportParams)[QStringLiteral("reportparams")].toArray()) {
-            const QJsonValue filters = param.toObject()[QStringLiteral("filter")];
-            if (filters.isNull() || !filters.isArray())
-                continue;
-            for (const QJsonValue& element : filters.toArray()) {
-                const QJsonObject object = element.toObject();
-                if (!object.contains(name))
-                    continue;
-                std::vector<std::string> list;
-                for (const QJsonValue& entry : object[name].toArray()) {
-                    const QJsonObject members = entry.toObject();
-                    for (auto it = members.begin(); it != members.end(); ++it)
-                        list.push_back(JsonText(it.value()));
-                }
-                values = std::move(list);
-            }
-        }
-    }
+    if (auto params = ReportParamFilterValues(ReportParams, FilterName))
+        values = std::move(params);
     if (values)
         return *values;
     if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
@@ -431,6 +399,7 @@ void TDMKVDesignReport::RestoreSeparators()
 void TDMKVDesignReport::Finish()
 {
     RestoreSeparators();
+    FIdLists.reset();
     TDMKVReport::Finish();
 }
 
@@ -448,12 +417,46 @@ db::TDataSet* TDMKVDesignReport::NamedDataSet(const std::string& Name, bool* Mod
     return FReport->FindDataSet(Name);
 }
 
+std::string TDMKVDesignReport::FilterValueListSql(const std::string& FilterName,
+                                                 const std::vector<std::string>& Values)
+{
+    constexpr size_t MostListValues = 1500;
+    if (Values.size() <= MostListValues)
+        return report::SqlValueList(Values);
+    std::string ids;
+    for (const std::string& value : Values) {
+        // Decimal digits only (the runtime's integer reading also takes hex prefixes).
+        const std::string digits = rtl::Trim(value);
+        int32_t id = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
+                                       std::to_string(Values.size()) +
+                                       " values, more than the 1500 one list may hold, and '" + value +
+                                       "' is no whole number: a longer list must hold whole numbers only");
+        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    }
+    if (!FIdLists)
+        FIdLists = std::make_unique<TIdListScope>();
+    // "(ID in (select ID from TMP_ID_LISTS where LIST_ID = n))": the macro
+    // stands inside an "in (...)" of its own, so it takes the select.
+    const std::string condition = IdListCondition("ID", ids);
+    const std::string head = "(ID in (";
+    if (condition.compare(0, head.size(), head) != 0 || condition.size() < head.size() + 2 ||
+        condition.find("TMP_ID_LISTS") == std::string::npos)
+        throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
+                                   std::to_string(Values.size()) +
+                                   " values and the database has no table of id lists to hold them");
+    return condition.substr(head.size(), condition.size() - head.size() - 2);
+}
+
 db::Variant TDMKVDesignReport::SqlFunction(const std::string& Name, std::vector<db::Variant>& P)
 {
     if (Name == "REPORTDATAFILTER") {
-        const std::vector<std::string> values = ReportDataFilter(Text(P.at(0)));
+        const std::string name = Text(P.at(0));
+        const std::vector<std::string> values = ReportDataFilter(name);
         P.at(1) = JoinComma(values);  // the var argument, as the expression's function writes it
-        return report::SqlValueList(values);
+        return FilterValueListSql(name, values);
     }
     if (Name == "PERIODESELECTIONSTR") {
         const std::string F = report::SqlIdentifier(Text(P.at(0)));
@@ -743,15 +746,8 @@ db::Variant TDMKVDesignReport::DebugFunction(const std::string& Name, std::vecto
         return {};
     }
     if (Name == "WRITELOG") {
-        // Only a plain file name, written in the report log's folder.
-        const std::string name = Text(P.at(0));
-        const std::filesystem::path plain(name);
-        if (name.empty() || plain.has_parent_path() || plain.filename() != plain || name == "." || name == "..")
-            throw rtl::Exception("WriteLog takes a plain file name, not '" + name + "'");
-        const std::filesystem::path folder = std::filesystem::path(ReportSettings().LogFileName).parent_path();
-        std::ofstream out(folder / plain, std::ios::trunc);
-        for (const std::string& line : FTimingLog)
-            out << line << "\n";
+        WriteBesideReportLog(LogFileName.empty() ? ReportSettings().LogFileName : LogFileName, Text(P.at(0)),
+                             FTimingLog);
         return {};
     }
     if (Name == "LOGSTARTTIME") {

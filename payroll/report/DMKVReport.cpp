@@ -13,15 +13,25 @@
 #include "FbClient.h"
 #include "frxBDEComponents.h"
 #include "StringList.h"
+#include "SysUtils.h"
 #include "UniKv.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QPrinter>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 RTL_IMPLEMENT_CLASS(TReportExport, rtl::TComponent)
 RTL_IMPLEMENT_CLASS(TReportPdfExport, TReportExport)
@@ -71,6 +81,52 @@ void AppendReportLog(const std::string& FileName, const std::string& Line)
     out << rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) << " " << Line << "\n";
 }
 
+void WriteBesideReportLog(const std::string& ReportLog, const std::string& FileName,
+                          const std::vector<std::string>& Lines)
+{
+    const std::filesystem::path plain(FileName);
+    if (FileName.empty() || FileName == "." || FileName == ".." || plain.has_parent_path() ||
+        plain.filename() != plain || FileName.find('\0') != std::string::npos)
+        throw rtl::Exception("WriteLog takes a plain file name, not '" + FileName + "'");
+    if (ReportLog.empty())
+        throw rtl::Exception("WriteLog has no report log beside which to write " + FileName);
+    const std::filesystem::path log(ReportLog);
+    if (plain == log.filename())
+        throw rtl::Exception("WriteLog cannot write over the report log " + ReportLog);
+    const std::filesystem::path folder = log.has_parent_path() ? log.parent_path() : std::filesystem::path(".");
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string target = (folder / plain).string();
+    // Opened without following a link and without truncating: what it is
+    // decides whether it may be written.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw rtl::Exception("WriteLog cannot write " + target + ": " + std::strerror(errno));
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closeFile{fd};
+    struct stat file {};
+    struct stat reportLog {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink > 1 ||
+        (::stat(ReportLog.c_str(), &reportLog) == 0 && reportLog.st_dev == file.st_dev &&
+         reportLog.st_ino == file.st_ino))
+        throw rtl::Exception("WriteLog writes only a file of its own, not " + target);
+    std::string text;
+    for (const std::string& line : Lines)
+        text += line + "\n";
+    if (::ftruncate(fd, 0) != 0)
+        throw rtl::Exception("WriteLog cannot write " + target + ": " + std::strerror(errno));
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw rtl::Exception("WriteLog cannot write " + target + ": " + std::strerror(errno));
+        done += static_cast<size_t>(n);
+    }
+}
+
 std::optional<QJsonObject> ParseReportParams(const std::string& Parameters)
 {
     // The text goes through a wide string first, as the host's texts do:
@@ -81,6 +137,54 @@ std::optional<QJsonObject> ParseReportParams(const std::string& Parameters)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+namespace {
+
+// The text of a JSON value as the report reads it: texts as they stand,
+// numbers without a fraction as whole numbers.
+std::string JsonText(const QJsonValue& Value)
+{
+    if (Value.isString())
+        return Value.toString().toStdString();
+    if (Value.isDouble()) {
+        const double d = Value.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            return std::to_string(static_cast<int64_t>(d));
+        return rtl::FloatToStr(d);
+    }
+    if (Value.isBool())
+        return Value.toBool() ? "True" : "False";
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optional<QJsonObject>& Params,
+                                                               const std::string& FilterName)
+{
+    if (!Params)
+        return std::nullopt;
+    std::optional<std::vector<std::string>> values;
+    const QString name = QString::fromStdString(FilterName);
+    for (const QJsonValue& param : (*Params)[QStringLiteral("reportparams")].toArray()) {
+        const QJsonValue filters = param.toObject()[QStringLiteral("filter")];
+        if (filters.isNull() || !filters.isArray())
+            continue;
+        for (const QJsonValue& element : filters.toArray()) {
+            const QJsonObject object = element.toObject();
+            if (!object.contains(name))
+                continue;
+            std::vector<std::string> list;
+            for (const QJsonValue& entry : object[name].toArray()) {
+                const QJsonObject members = entry.toObject();
+                for (auto it = members.begin(); it != members.end(); ++it)
+                    list.push_back(JsonText(it.value()));
+            }
+            values = std::move(list);
+        }
+    }
+    return values;
 }
 
 // ---------------------------------------------------------------- exports

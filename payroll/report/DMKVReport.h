@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPrinter;
 class TKvkbmMemTable;
@@ -62,6 +63,14 @@ std::string UserDataHome();
 // is made when missing). A log that cannot be written is passed by: the log
 // never stops a report.
 void AppendReportLog(const std::string& FileName, const std::string& Line);
+
+// Writes Lines (one a line) into the file FileName in the folder of the
+// report log ReportLog, replacing what the file held. FileName is a plain
+// name; the report log itself, a link (symbolic or hard) and anything that is
+// not a regular file are refused with rtl::Exception, so a report can neither
+// empty the report log nor write outside its folder.
+void WriteBesideReportLog(const std::string& ReportLog, const std::string& FileName,
+                          const std::vector<std::string>& Lines);
 
 // Binds Value to a text parameter, or NULL (typed as a string) when it is
 // empty: catalogue texts that are not given are stored as NULL.
@@ -215,3 +224,9 @@ private:
 // Parses Parameters (JSON) into an object; a text that is no JSON object gives
 // none.
 std::optional<QJsonObject> ParseReportParams(const std::string& Parameters);
+// The values the JSON parameters give the filter FilterName: every member's
+// value (as text) of every element of the array named FilterName inside a
+// "filter" array of a "reportparams" element; the last element that names the
+// filter wins. None when the parameters do not name it.
+std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optional<QJsonObject>& Params,
+                                                               const std::string& FilterName);

@@ -15,7 +15,7 @@ void SetQuerySql(TUniKvQuery* Query, const TWageReportSql& Sql)
         Query->SQL()->Add(line);
 }
 
-int32_t LoadWageHourBreakdown(TUniKvQuery* Query, int32_t Employee, int32_t Period, int32_t& HourOptions)
+int32_t LoadWagehourSpecification(TUniKvQuery* Query, int32_t Employee, int32_t Period, int32_t& HourOptions)
 {
     HourOptions = 0;
     rtl::Owned<TUniKvQuery> lookup(AlgCreateQuery(DefaultDatabaseName));
@@ -40,7 +40,7 @@ int32_t LoadWageHourBreakdown(TUniKvQuery* Query, int32_t Employee, int32_t Peri
     lookup->Close();
     const bool split = (options & hoByFunction) && functions > 1;
 
-    SetQuerySql(Query, EmployeeHourBreakdownSql(options, split));
+    SetQuerySql(Query, EmployeeHourSpecificationSql(options, split));
     Query->ParamByName("Employee")->SetAsInteger(Employee);
     Query->ParamByName("Period")->SetAsInteger(Period);
     Query->Open();

@@ -195,7 +195,7 @@ TWageReportSql EmployeeOrderSql(int32_t Options)
     return sql;
 }
 
-TWageReportSql EmployeeHourBreakdownSql(int32_t Options, bool Split)
+TWageReportSql EmployeeHourSpecificationSql(int32_t Options, bool Split)
 {
     const bool byFunction = Options & hoByFunction;
     const bool byProject = Options & hoByProject;

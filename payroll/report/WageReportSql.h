@@ -1,6 +1,6 @@
 // The statement texts of the wage reports, made apart from running them: the
 // wage-period and employee selection, the payslip side datasets (hour
-// breakdown, functions and supplements, payment data, grouped hours, wage
+// specification, functions and supplements, payment data, grouped hours, wage
 // history) and the employer's employee order.
 //
 // Every value that comes from a selection goes into a statement only after it
@@ -66,7 +66,7 @@ std::optional<std::vector<std::string>> FilterEmployeeNumbers(const std::optiona
 TWageReportSql EmployeeOrderSql(int32_t Options);
 
 // ---- payslip side datasets
-// Hour-breakdown option bits of an employee.
+// Hour-specification option bits of an employee.
 enum : int32_t {
     hoSpecify = 0x100,
     hoReturnMinusOne = 0x200,
@@ -79,7 +79,7 @@ enum : int32_t {
 };
 // The hours of one employee and period (:Period, :Employee) grouped by Options;
 // Split: the employee has more than one function and asks for the split.
-TWageReportSql EmployeeHourBreakdownSql(int32_t Options, bool Split);
+TWageReportSql EmployeeHourSpecificationSql(int32_t Options, bool Split);
 TWageReportSql EmployeeFunctionsPerPeriodSql(bool StandardOnly);
 TWageReportSql SupplementCountSql(int32_t Employee, int32_t Period);
 TWageReportSql SupplementsPerFunctionSql(int32_t Employee, int32_t Period, int32_t FunctionId);

@@ -150,7 +150,10 @@ void TReportTreeEvaluation::AddRow(TReportResultsItem* Item, const std::string& 
         row->Insert(Source, false, false);
         row->AddExpression(TReportDataTreeNames::TaxYear(), rtl::IntToStr(TaxYear));
         FEvaluator->SetTree(row);
-        Item->ResultSet()->AddExpressionTree(row, FEvaluator);
+        // Rows of one group may differ in their columns (one employee's
+        // "Hours" with a column another's lacks): the group's datasets get
+        // every column, empty where a row has none.
+        Item->ResultSet()->AddExpressionTree(row, FEvaluator, false);
     } catch (...) {
         row->Free();
         throw;

@@ -444,13 +444,32 @@ void MergeAllowances(db::TDataSet* Taxes, const std::vector<db::TDataSet*>& Quer
                 return true;
         return false;
     };
+    auto insertRow = [&](size_t Index) {
+        db::TDataSet* a = Queries[Index];
+        Taxes->FieldByName("_OrderId")
+            ->SetAsString(std::to_string(std::llround(a->FieldByName("OrderId")->AsFloat())));
+        Taxes->FieldByName("_DescriptionId")->SetAsString(a->FieldByName("DescriptionId")->AsString());
+        Taxes->FieldByName("_TaxYear")->SetAsString(a->FieldByName("TaxYear")->AsString());
+        Taxes->FieldByName(AllowanceColumn(static_cast<int32_t>(Index) + 1))
+            ->SetAsFloat(a->FieldByName("Amount")->AsFloat());
+        Taxes->Post();
+        a->Next();
+        open[Index] = !a->Eof();
+    };
     Taxes->First();
     while (!Taxes->Eof() && anyOpen()) {
+        const std::string year = Taxes->FieldByName("_TaxYear")->AsString();
         for (size_t i = 0; i < Queries.size(); ++i) {
             if (!open[i])
                 continue;
             db::TDataSet* a = Queries[i];
-            if (Taxes->FieldByName("_TaxYear")->AsString() != a->FieldByName("TaxYear")->AsString())
+            // Both are ordered by tax year: a row of a year before this one
+            // has no "Taxes" row to join and would hold up the rows after it.
+            while (open[i] && a->FieldByName("TaxYear")->AsFloat() < Taxes->FieldByName("_TaxYear")->AsFloat()) {
+                a->Next();
+                open[i] = !a->Eof();
+            }
+            if (!open[i] || Taxes->FieldByName("_TaxYear")->AsString() != a->FieldByName("TaxYear")->AsString())
                 continue;
             const auto oa = static_cast<int64_t>(std::llround(a->FieldByName("OrderId")->AsFloat()));
             const auto ot = static_cast<int64_t>(std::llround(Taxes->FieldByName("_OrderId")->AsFloat()));
@@ -459,16 +478,22 @@ void MergeAllowances(db::TDataSet* Taxes, const std::vector<db::TDataSet*>& Quer
             if (ot < oa)
                 continue;
             Taxes->Insert();
-            Taxes->FieldByName("_OrderId")->SetAsString(std::to_string(oa));
-            Taxes->FieldByName("_DescriptionId")->SetAsString(a->FieldByName("DescriptionId")->AsString());
-            Taxes->FieldByName("_TaxYear")->SetAsString(a->FieldByName("TaxYear")->AsString());
-            Taxes->FieldByName(AllowanceColumn(static_cast<int32_t>(i) + 1))
-                ->SetAsFloat(a->FieldByName("Amount")->AsFloat());
-            Taxes->Post();
-            a->Next();
-            open[i] = !a->Eof();
+            insertRow(i);
         }
         Taxes->Next();
+        if (!Taxes->Eof() && Taxes->FieldByName("_TaxYear")->AsString() == year)
+            continue;
+        // After the last row of its year: the rows of that year whose order is
+        // beyond every "Taxes" row of the year follow it.
+        for (size_t i = 0; i < Queries.size(); ++i)
+            while (open[i] && Queries[i]->FieldByName("TaxYear")->AsString() == year) {
+                if (Taxes->Eof())
+                    Taxes->Append();
+                else
+                    Taxes->Insert();
+                insertRow(i);
+                Taxes->Next();
+            }
     }
     Taxes->First();
 }

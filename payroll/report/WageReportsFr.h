@@ -104,8 +104,9 @@ const char* AllowanceColumn(int32_t Index);
 // by year and order) of Queries (in query order; their columns by index as
 // AllowanceColumn) into Taxes (_TaxYear, _OrderId, _DescriptionId, ordered the
 // same way): a row is inserted before the first "Taxes" row of its year whose
-// order is not smaller. Log gets one line per comparison. Taxes ends on its
-// first row.
+// order is not smaller, or after the year's last row when its order is beyond
+// all of them; a year without "Taxes" rows takes none. Log gets one line per
+// comparison. Taxes ends on its first row.
 void MergeAllowances(db::TDataSet* Taxes, const std::vector<db::TDataSet*>& Queries,
                      const std::function<void(const std::string&)>& Log);
 

@@ -2,8 +2,10 @@
 #include "dm_WageReports.h"
 
 #include "AlgDatabase.h"
+#include "DMKVDesignReport.h"
 #include "ClassBuilder.h"
 #include "DataSet.h"
+#include "DateUtils.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "KvMemTable.h"
@@ -86,7 +88,7 @@ RTL_IMPLEMENT_CLASS(TWageResultDataSetItem, TkelDataSetItem)
 
 TdmWageReports::TdmWageReports(rtl::TComponent* AOwner)
     : TDMKVReport(AOwner), FReport(rtl::New<report::TReport>(this)),
-      FHourBreakdown(AlgCreateQuery(DefaultDatabaseName)),
+      FHourSpecification(AlgCreateQuery(DefaultDatabaseName)),
       FFunctionsPerPeriod(AlgCreateQuery(DefaultDatabaseName)), FCourseOfLife(AlgCreateQuery(DefaultDatabaseName)),
       FSaveAsYouEarn(AlgCreateQuery(DefaultDatabaseName)), FBankAccounts(AlgCreateQuery(DefaultDatabaseName)),
       FWageHistory(AlgCreateQuery(DefaultDatabaseName)), FGroupedHours(AlgCreateQuery(DefaultDatabaseName)),
@@ -120,7 +122,7 @@ void TdmWageReports::BeforeDestruction()
         FReaderDataSets->Free();
     FReaderDataSets = nullptr;
     for (TUniKvQuery* query :
-         {FHourBreakdown, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FWageHistory,
+         {FHourSpecification, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts, FWageHistory,
           FGroupedHours, FReports, FEmployerExtraData})
         rtl::Destroy(query);
     TDMKVReport::BeforeDestruction();
@@ -130,6 +132,14 @@ TdmWageReports::TLoadDataWindow& TdmWageReports::LoadDataWindow()
 {
     static TLoadDataWindow window;
     return window;
+}
+
+TdmWageReports::TLoadDataWindow& TdmWageReports::ProgressWindow()
+{
+    // The PDF export's road (ToValue 1 without the overview) shows no window:
+    // nobody is there to watch it or press Escape.
+    static TLoadDataWindow none;
+    return ToValue == 1 && !OverviewForm ? none : LoadDataWindow();
 }
 
 TReportItem* TdmWageReports::Item() const
@@ -154,7 +164,13 @@ void TdmWageReports::ClearReport()
 
 bool TdmWageReports::IsCountry(const char* Code)
 {
-    return GetEmployerCountryCode() == Code;
+    // An employer without a known country code (or without a row) gets
+    // neither country's datasets.
+    try {
+        return GetEmployerCountryCode() == Code;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- selection
@@ -168,10 +184,25 @@ TWageReportSelection TdmWageReports::Selection() const
     return selection;
 }
 
+std::optional<std::vector<std::string>> TdmWageReports::SelectedValues(const std::string& Name) const
+{
+    if (TReportItem* item = Item())
+        return item->GetFilterValues(Name);
+    // Without the overview (the PDF export) the JSON parameters select.
+    std::optional<std::vector<std::string>> values = ReportParamFilterValues(ReportParams, Name);
+    if (values) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
+    }
+    return values;
+}
+
 std::string TdmWageReports::ReadPeriodSelection()
 {
     if (TReportItem* item = Item())
         PeriodNumbers = CheckedPeriodNumbers(item->GetFilterCondition("Periodes"));
+    else if (auto periods = SelectedValues("Periodes"))
+        PeriodNumbers = CheckedPeriodNumbers(JoinComma(*periods));
     SinglePeriod = PeriodNumbers.find(',') == std::string::npos;
     if (auto* form = dynamic_cast<TReportOverview*>(OverviewForm)) {
         // The overview's ticked periods and whether it shows a period grid.
@@ -231,30 +262,45 @@ void TdmWageReports::BuildWagePeriod()
     PeriodUntil = 1;
 }
 
+void TdmWageReports::ReadSelectionDates()
+{
+    // The overview's dates (its date range, or the bounds of its ticked
+    // periods); without them the selected wage period's bounds.
+    if (auto* form = dynamic_cast<TReportOverview*>(OverviewForm)) {
+        DateFrom = form->GetDateFrom();
+        DateUntil = form->GetDateUntil();
+    }
+    if (DateFrom == 0 && DateUntil == 0 && WagePeriod && WagePeriod->GetLowerBound() && WagePeriod->GetUpperBound()) {
+        DateFrom = WagePeriod->GetLowerBound()->AsDateTime();
+        DateUntil = WagePeriod->GetUpperBound()->AsDateTime();
+    }
+}
+
 void TdmWageReports::BuildEmployeeSelection()
 {
     SelectedEmployeeId = -1;
     EmployeeNumbers.reset();
     EmployeeIds.reset();
     TKVSession* session = CurrentSession();
-    if (TReportItem* item = Item()) {
+    TReportItem* item = Item();
+    if (item || ReportParams) {
         std::optional<std::vector<std::string>> districts;
         std::optional<std::vector<std::string>> departments;
-        if (auto selected = item->GetFilterValues("RAY")) {
-            const std::string overlap =
-                "((WR_FROM <= " + QuotedSQLDate(DateUntil) + ") and ((WR_UNTIL is null) or (WR_UNTIL >= " +
-                QuotedSQLDate(DateFrom) + ")))";
+        if (auto selected = SelectedValues("RAY")) {
+            ReadSelectionDates();
+            const std::string overlap = PeriodeSelectionStr("WR_FROM", "WR_UNTIL", rtl::DateToStr(DateFrom),
+                                                            rtl::DateToStr(DateUntil));
             districts = Column(DistrictEmployeesSql(*selected, overlap));
         }
-        if (auto selected = item->GetFilterValues("AFD"))
+        if (auto selected = SelectedValues("AFD"))
             departments = Column(DepartmentEmployeesSql(JoinComma(*selected)));
-        EmployeeNumbers = item->GetFilterValues("WNM");
+        EmployeeNumbers = SelectedValues("WNM");
         if (districts)
             EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *districts);
         if (departments)
             EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *departments);
         if (!EmployeeNumbers)
-            EmployeeNumbers = item->GetFilterValues("PERS");
+            EmployeeNumbers = SelectedValues("PERS");
         if (session && session->UseOrganizationUnits()) {
             if (!EmployeeNumbers)
                 EmployeeNumbers = Column(UserOrgUnitEmployeesSql(session->UserCode));
@@ -263,7 +309,7 @@ void TdmWageReports::BuildEmployeeSelection()
             rtl::Owned<TUniKvQuery> elements(AlgCreateQuery(DefaultDatabaseName));
             SetQuerySql(elements.Get(), {"select oe_id,oe_filt from tbl_orgunit_element"});
             for (elements->Open(); !elements->Eof(); elements->Next()) {
-                auto values = item->GetFilterValues(elements->FieldByName("oe_filt")->AsString());
+                auto values = SelectedValues(elements->FieldByName("oe_filt")->AsString());
                 if (!values || values->empty())
                     continue;
                 anySelection = true;
@@ -321,7 +367,7 @@ bool TdmWageReports::ProcessReportData(const std::string& Path)
 {
     auto* periods = FReaderDataSets ? dynamic_cast<TkelClassReaderDataSetItem*>(FReaderDataSets->GetByName("TTaxPeriod"))
                                     : nullptr;
-    TLoadDataWindow& window = LoadDataWindow();
+    TLoadDataWindow& window = ProgressWindow();
     struct TCloseWindow {
         TLoadDataWindow& Window;
         ~TCloseWindow()
@@ -497,7 +543,7 @@ void TdmWageReports::OpenWageHistory()
     OpenSideQuery(FWageHistory, WageHistorySql(Selection()), "WageHystoricData");
 }
 
-int32_t TdmWageReports::LoadWageHourBreakdownOneEmployee(int32_t Employee, int32_t Period)
+int32_t TdmWageReports::LoadWagehourSpecificationOneEmployee(int32_t Employee, int32_t Period)
 {
     HourOptions = 0;
     bool enabled = SampleMode;
@@ -507,7 +553,7 @@ int32_t TdmWageReports::LoadWageHourBreakdownOneEmployee(int32_t Employee, int32
     }
     if (!enabled)
         return 0;
-    return LoadWageHourBreakdown(FHourBreakdown, Employee, Period, HourOptions);
+    return LoadWagehourSpecification(FHourSpecification, Employee, Period, HourOptions);
 }
 
 int32_t TdmWageReports::LoadEmployeeFunctionsAndSupplements(int32_t Employee, int32_t Period)
@@ -619,18 +665,22 @@ void TdmWageReports::Setup()
     RegisterReportFunctions(FReport);
     SampleMode = false;
     const std::string description = GetReportDescription(ReportId);
-    if (ToValue == 1) {
+    // Both roads prepare the data: the overview (its item and dates select,
+    // whatever WFD_TO the catalogue row hands over as ToValue) and the PDF
+    // export (ToValue 1; its JSON parameters select). A definition loaded
+    // without its data would print no row.
+    if (description.empty()) {
+        // No catalogue row: no definition to print, no data to read for it.
+        Log("The wage report " + std::to_string(ReportId) + " is not in the report catalogue");
         CachedReport = LoadReportDefinition(ReportId);
         return;
     }
-    if (ToValue != 0)
-        return;
     if (!WagePeriod)
         ReadPeriodSelection();
     BuildEmployeeSelection();
     ClearReport();
     if (description == "Urenspecificatie per werknemer") {
-        // The hour breakdown reads no wage data.
+        // The hour specification reads no wage data.
         bool perPeriod = false;
         if (TReportItem* item = Item()) {
             const TReportValue onePage = item->GetParamValue(TranslateText("Per werknemer 1 pagina"));
@@ -670,6 +720,7 @@ void TdmWageReports::Setup()
         FReport->SetVariable("SelectedRelId", "'" + (EmployeeIds ? CommaText(*EmployeeIds) : std::string()) + "'");
         FReport->SetVariable("SelectedPeriod", "'" + PeriodNumbers + "'");
     }
+    PublishMissingResultDataSets();
     if (auto* form = dynamic_cast<TReportOverview*>(OverviewForm)) {
         // The overview's numbers range selects employees by number.
         if (form->PrintRange == TPrintRange::Numbers)
@@ -740,7 +791,7 @@ void TdmWageReports::CreatePayslipTables()
 
     FWageslipOptions = CreateMemoryTable("kbmGeneralWageslipOptions");
     for (const char* field : {"CommonOptions", "MoveAdresLeftHorizontalBy", "MoveAdresLeftVerticalBy",
-                              "MoveAdresRightHorizontalBy", "MoveAdresRightVerticalBy", "HourBreakdownOptions",
+                              "MoveAdresRightHorizontalBy", "MoveAdresRightVerticalBy", "SpecificationHourOptions",
                               "WgOptions"})
         FWageslipOptions->FieldDefs()->Add(field, db::TFieldType::ftInteger, 0, false);
     FWageslipOptions->FieldDefs()->Add("DisplayBoardData", db::TFieldType::ftString, 1, false);
@@ -750,7 +801,7 @@ void TdmWageReports::CreatePayslipTables()
          {"Select ", "  KV_LNSTRK_OPTIES as CommonOptions,", "  KV_LNSTRK_2_LINKS_X as MoveAdresLeftHorizontalBy,",
           "  KV_LNSTRK_2_LINKS_Y as MoveAdresLeftVerticalBy,", "  KV_LNSTRK_2_LINKS_X as MoveAdresRightHorizontalBy,",
           "  KV_LNSTRK_2_LINKS_Y as MoveAdresRightVerticalBy,",
-          "  KV_SPECIFICATIE_UREN_OPTIES as HourBreakdownOptions,", "  KV_WG_OPTIES_1 as WgOptions,",
+          "  KV_SPECIFICATIE_UREN_OPTIES as SpecificationHourOptions,", "  KV_WG_OPTIES_1 as WgOptions,",
           "  \"F\" as DisplayBoardData,", "  \"F\" as DisplayListNameEmployee", "From ", "  TBL_KORVANE"})
         FWageslipOptions->SQL()->Add(line);
 
@@ -780,7 +831,7 @@ void TdmWageReports::CreatePayslipTables()
     FWageJournalHeader->SetIndexFieldNames("PageNbr");
     FWageJournal->AfterScroll = [this](db::TDataSet*) { kbmEmployeeWageJournalAfterScroll(); };
 
-    AddHourCountField(FHourBreakdown);
+    AddHourCountField(FHourSpecification);
     AddHourCountField(FGroupedHours);
 }
 
@@ -910,15 +961,55 @@ void TdmWageReports::ReadWageData()
     if (FReaderDataSets)
         FReaderDataSets->Free();
     FReaderDataSets = TTaxEmployeeDataReader::ReadCalculationData();
-    // A selection that matches nobody reads nobody (an empty id text would read everyone).
-    if (!EmployeeIds || !EmployeeIds->empty()) {
+    const std::string report = GetReportDescription(ReportId);
+    const std::string periods = PeriodNumber != 0 ? std::to_string(PeriodNumber) : PeriodNumbers;
+    if (WagePeriod && WagePeriod->GetID() == -1) {
+        // No wage period of that number: nothing is read (the readers would
+        // take every period for a period without number).
+        Log(report + ": there is no wage period " + periods + "; the report has no wage data");
+    } else if (EmployeeIds && EmployeeIds->empty()) {
+        // A selection that matches nobody reads nobody (an empty id text would read everyone).
+        Log(report + ": the selection holds no employee; the report has no wage data");
+    } else {
         TkelNameOrderedSet* employees = TTaxEmployeeDataReader::ReadEmployeeData(
             WagePeriod, EmployeeIds ? CommaText(*EmployeeIds) : "", true, false);
         for (int32_t i = 0; i < employees->GetSize(); ++i)
             FReaderDataSets->Add(employees->GetElement(i));
         employees->Free();
+        db::TDataSet* taxPeriods = DataSetNamed("TTaxPeriod");
+        if (!taxPeriods || taxPeriods->IsEmpty())
+            Log(report + ": no calculated wage results in period " +
+                (periods.empty() ? std::to_string(WagePeriod ? WagePeriod->GetID() : 1) : periods) +
+                " for the selection; the report has no wage data");
     }
     ReleaseWagePeriod();
+}
+
+void TdmWageReports::PublishMissingResultDataSets()
+{
+    // A result dataset exists only when its group has rows: the definition's
+    // "<group>_Horizontal" and "<group>_Horizontal_Aggregates" of a run
+    // without them get an empty dataset, so that their bands print nothing.
+    auto isResult = [](const std::string& Name) {
+        auto endsWith = [&Name](const std::string& Tail) {
+            return Name.size() > Tail.size() &&
+                   rtl::SameText(Name.substr(Name.size() - Tail.size()), Tail);
+        };
+        return endsWith("_Horizontal") || endsWith("_Horizontal_Aggregates");
+    };
+    for (int32_t i = 0; i < FReport->DataSetCount(); ++i) {
+        const std::string name = FReport->DataSetName(i);
+        if (FReport->DataSet(i) || !isResult(name))
+            continue;
+        auto* empty = rtl::New<db::TMemDataSet>();
+        empty->SetName(name);
+        for (const char* field : {"ResultSetName", "Tree"})
+            empty->FieldDefs()->Add(field, db::TFieldType::ftString, 128, false);
+        empty->FieldDefs()->Add(TReportDataTreeNames::TaxYear(), db::TFieldType::ftString, 256, false);
+        empty->Open();
+        AddResultDataSet(empty, true);
+        FReport->SetDataSet(name, empty);
+    }
 }
 
 void TdmWageReports::PublishPayslipDataSets()
@@ -937,7 +1028,7 @@ void TdmWageReports::PublishPayslipDataSets()
 void TdmWageReports::PublishDutchPayslipDataSets()
 {
     OpenPayslipQueries();
-    FReport->SetDataSet("EmployeeHourBreakdown", FHourBreakdown);
+    FReport->SetDataSet("EmployeeHourSpecification", FHourSpecification);
     FReport->SetDataSet("EmployeeFunctionsPerPeriod", FFunctionsPerPeriod);
     FReport->SetDataSet("EmployeeSupplementsPerPeriod", FSupplements);
     FReport->SetDataSet("SaveYouEarnHours", FSaveYouEarn);

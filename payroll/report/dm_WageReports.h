@@ -1,11 +1,15 @@
 // The report data module of the wage reports (payslips, wage journals, hour
-// breakdowns, payment lists): it turns a run's parameters into a
+// specifications, payment lists): it turns a run's parameters into a
 // wage-period and employee selection, reads the stored wage results of those
 // employees, evaluates their report trees into result datasets, adds the
 // payslip side datasets and hands every dataset to the report by name.
 //
-// The overview runs it with ToValue 0 (prepare everything); the PDF export
-// with ToValue 1 (load the definition only).
+// Both roads prepare the data: the overview (its report item and dates give
+// the selection; the catalogue's WFD_TO, handed over as ToValue, means nothing
+// here) and the PDF export (ToValue 1; the JSON parameters "Periodes", "WNM",
+// "PERS", "RAY" and "AFD" select). A run without data (no such wage period,
+// nothing calculated, nobody selected) says so in the report log and prints
+// its result datasets empty.
 #pragma once
 
 #include "DMKVReport.h"
@@ -45,6 +49,8 @@ public:
         std::function<void()> Close;
     };
     static TLoadDataWindow& LoadDataWindow();
+    // The window of this run: LoadDataWindow, none on the PDF export's road.
+    TLoadDataWindow& ProgressWindow();
 
     void Setup() override;
     void Finish() override;
@@ -53,6 +59,13 @@ public:
     std::string ReadPeriodSelection();
     void BuildWagePeriod();
     void BuildEmployeeSelection();
+    // The values chosen for a filter: the overview item's, or without an item
+    // those of the JSON parameters (sorted, without duplicates); none when
+    // nothing names the filter.
+    std::optional<std::vector<std::string>> SelectedValues(const std::string& Name) const;
+    // DateFrom and DateUntil for the district selection: the overview's from-
+    // and until-date, else the selected wage period's bounds.
+    void ReadSelectionDates();
     // The selection as the side datasets take it.
     TWageReportSelection Selection() const;
 
@@ -70,7 +83,7 @@ public:
     std::string GetReportDescription(int32_t Id);
 
     // ---- payslip side data (the report functions call these per employee)
-    int32_t LoadWageHourBreakdownOneEmployee(int32_t Employee, int32_t Period);
+    int32_t LoadWagehourSpecificationOneEmployee(int32_t Employee, int32_t Period);
     int32_t LoadEmployeeFunctionsAndSupplements(int32_t Employee, int32_t Period);
     int32_t LoadSaveYouEarnData(int32_t Employee, int32_t Period);
     void OpenPaymentDataSets();
@@ -113,7 +126,7 @@ public:
     db::TDataSet* DataSetNamed(const std::string& Name) const;
     TkelNameOrderedSet* ReaderDataSets() const { return FReaderDataSets; }
     report::TReport* frxReport() const { return FReport; }
-    TUniKvQuery* qryEmployeeHourBreakdown() const { return FHourBreakdown; }
+    TUniKvQuery* qryEmployeeHourSpecification() const { return FHourSpecification; }
     TUniKvQuery* qryEmployeeFunctionsPerPeriod() const { return FFunctionsPerPeriod; }
     db::TMemDataSet* kbmEmployeeSupplements() const { return FSupplements; }
     db::TMemDataSet* kbmSaveYouEarn() const { return FSaveYouEarn; }
@@ -210,6 +223,9 @@ private:
     // Reads the calculation data and the employee data of WagePeriod for
     // EmployeeIds into ReaderDataSets; releases WagePeriod.
     void ReadWageData();
+    // Empty datasets for the result datasets the definition names and the
+    // run did not make (no rows), so that the report prints without them.
+    void PublishMissingResultDataSets();
     // A payslip run's datasets beside the evaluated results (a normal run and
     // the sample alike): the reader sets, the country's side data (Dutch
     // payslip datasets; French contributions, institutions and leaving
@@ -233,7 +249,7 @@ private:
 
     report::TReport* FReport;
     TkelNameOrderedSet* FReaderDataSets = nullptr;
-    TUniKvQuery* FHourBreakdown;
+    TUniKvQuery* FHourSpecification;
     TUniKvQuery* FFunctionsPerPeriod;
     TUniKvQuery* FCourseOfLife;
     TUniKvQuery* FSaveAsYouEarn;

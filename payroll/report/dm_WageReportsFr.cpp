@@ -314,7 +314,7 @@ bool TdmWageReports::LoadCumulDataFr()
     const TCumulEvaluator evaluate = [&](db::TDataSet* Row, const std::string& Expression) {
         return evaluator ? evaluator->Evaluate(Row, Expression) : std::nullopt;
     };
-    TLoadDataWindow& window = LoadDataWindow();
+    TLoadDataWindow& window = ProgressWindow();
     int32_t row = 0;
     // Called before each row is edited: the iterator starts on the first row
     // (it moves the cursor there), then reads the row the counters are on.

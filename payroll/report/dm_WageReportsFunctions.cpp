@@ -69,7 +69,7 @@ void TdmWageReports::frxReportUserFunction(const std::string& MethodName, std::v
 void TdmWageReports::ReportFunctionFailed(const std::string& Name, const std::string& Error)
 {
     const TWageReportFailure failure = WageReportFailure(Name);
-    if (ToValue == 1) {
+    if (ToValue == 1 && !OverviewForm) {
         // The PDF export's road: nobody watches a dialog.
         Log(failure.Title + ": " + failure.Text + " (" + Error + ")");
         return;
@@ -101,9 +101,9 @@ db::Variant TdmWageReports::FrenchReportFunction(const std::string& MethodName, 
 
 void TdmWageReports::OpenPayslipQueries()
 {
-    SetQuerySql(FHourBreakdown, EmployeeHourBreakdownSql(0, false));
+    SetQuerySql(FHourSpecification, EmployeeHourSpecificationSql(0, false));
     SetQuerySql(FFunctionsPerPeriod, EmployeeFunctionsPerPeriodSql(false));
-    for (TUniKvQuery* query : {FHourBreakdown, FFunctionsPerPeriod}) {
+    for (TUniKvQuery* query : {FHourSpecification, FFunctionsPerPeriod}) {
         query->ParamByName("EMPLOYEE")->SetAsInteger(0);
         query->ParamByName("PERIOD")->SetAsInteger(0);
         query->Open();
@@ -132,7 +132,7 @@ db::TDataSet* TdmWageReports::ComponentDataSet(const std::string& Name, bool& Qu
         return query;
     }
     db::TDataSet* data = FReport->FindDataSet(Name);
-    for (TUniKvQuery* own : {FHourBreakdown, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts,
+    for (TUniKvQuery* own : {FHourSpecification, FFunctionsPerPeriod, FCourseOfLife, FSaveAsYouEarn, FBankAccounts,
                              FWageHistory, FGroupedHours})
         Query = Query || (data && data == own);
     return data;
@@ -290,11 +290,11 @@ db::Variant TdmWageReports::AnswerReportFunction(const std::string& Name, std::v
     if (db::Variant result = AnswerFormFunction(Name, P, Handled); Handled)
         return result;
     Handled = true;
-    if (Name == "LOADWAGEHOURBREAKDOWNONEEMPLOYEE")
-        return LoadWageHourBreakdownOneEmployee(Int(P.at(0)), Int(P.at(1)));
-    if (Name == "GETHOURBREAKDOWNOPTIONS")
+    if (Name == "LOADWAGEHOURSPECIFICATIONONEEMPLOYEE")
+        return LoadWagehourSpecificationOneEmployee(Int(P.at(0)), Int(P.at(1)));
+    if (Name == "GETHOURSPECIFICATIONOPTIONS")
         return HourOptions;
-    if (Name == "GETHOURBREAKDOWNPEREMPLOYEEPERPAGE")
+    if (Name == "GETHOURSPECIFICATIONPEREMPLOYEEPERPAGE")
         return OnePagePerEmployee ? 1 : 0;
     if (Name == "LOADEMPLOYEEFUNCTIONSANDSUPPLEMENTS")
         return LoadEmployeeFunctionsAndSupplements(Int(P.at(0)), Int(P.at(1)));

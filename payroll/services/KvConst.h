@@ -43,7 +43,7 @@ inline constexpr std::array<std::string_view, 126> KvConstTexts = {
     "ConvertHolidayToSpecialLeave", "ConvertHolidayToVacation", "AutoCalcTaskPlanHours",
     "CloseTasksOOSEmployee", "SplitLinesClieop", "SeparatePaymentOnceModifiedAmountToPay",
     "PaymentListDocumentsFolder", "PaymentListOneGroupForEachInvoice", "PaymentListAutoMakePaybleGroups",
-    "UseInvoice" "Spec" "ification" /* one stored name */, "InvoicePerWorkOrder", "InvoiceUseWorkOrderSortOrder", "UseInvoiceFrequency",
+    "UseInvoiceSpecification", "InvoicePerWorkOrder", "InvoiceUseWorkOrderSortOrder", "UseInvoiceFrequency",
     "UseWorkorderAsInvoiceText", "StartWithTheFirstTypeOfReminder", "MakeRemindersOutOfCreditInvoices",
     "MakeRemindersOutOfNonExpiredInvoices", "MakeOnlyOneReminderPerDebtor", "AdresPrivatePersons",
     "RegionAsSignal", "RememberDatePeriod", "LoonAfdelingWnmVia", "DatabaseNamePreviousYear",

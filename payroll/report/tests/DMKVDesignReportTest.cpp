@@ -38,6 +38,9 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -66,6 +69,24 @@ std::string FilterJson(const std::vector<std::pair<std::string, std::vector<std:
         elements += (elements.empty() ? "" : ",") + std::string("{\"") + name + "\":[" + list + "]}";
     }
     return "{\"reportparams\":[{\"filter\":null},{\"filter\":[" + elements + "]}]}";
+}
+
+// Stores a design report of kind 3 whose one query Emp runs Sql and whose
+// master band prints the field Field of each row.
+void StoreQueryReport(int32_t Id, const std::string& Name, const std::string& Sql, const std::string& Field)
+{
+    const std::string definition = "<report format=\"1\" name=\"" + Name +
+                                   "\"><datasets><query name=\"Emp\"><sql>" + Sql +
+                                   "</sql></query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" "
+                                   "height=\"6\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp." +
+                                   Field + "]</text></band></page></report>";
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
+                           "WFD_REPORT) values (:ID, :NAME, 3, 'TDMKVDesignReport', :R)");
+    insert->ParamByName("ID")->SetAsInteger(Id);
+    insert->ParamByName("NAME")->SetAsString(Name);
+    insert->ParamByName("R")->SetAsBlob(definition);
+    insert->ExecSQL();
 }
 
 class DesignReport : public ::testing::Test {
@@ -200,16 +221,10 @@ TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
 
 TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)
 {
-    const std::string definition =
-        "<report format=\"1\" name=\"Selectie\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
-        "TBL_WERKNEMER_NAW where PE_NAAM in ({ReportDataFilter('NAAM', t)}) order by PE_NAAM</sql></query>"
-        "</datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" "
-        "width=\"80\" height=\"5\">[Emp.PE_NAAM]</text></band></page></report>";
-    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
-                           "WFD_REPORT) values (8, 'Selectie', 3, 'TDMKVDesignReport', :R)");
-    insert->ParamByName("R")->SetAsBlob(definition);
-    insert->ExecSQL();
+    StoreQueryReport(8, "Selectie",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_NAAM in ({ReportDataFilter('NAAM', t)}) "
+                     "order by PE_NAAM",
+                     "PE_NAAM");
     rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
     module->ReportId = 8;
     module->SetKind(3);
@@ -231,6 +246,125 @@ TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)
         "PE_NAAM = {GetUserName}</sql></query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" "
         "height=\"6\"/></page></report>");
     EXPECT_THROW(module->Output(3), report::EReportError);
+}
+
+// A filter of more than 1500 values (the engine's limit for one "in" list):
+// whole numbers go through the table of id lists, twice in one run and gone
+// after it; a list of other values beyond the limit is refused by name.
+TEST_F(DesignReport, SqlMacroTakesMoreThan1500Values)
+{
+    {
+        rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+        insert->SQL()->SetText("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) "
+                               "values (:ID, :NR, 'Werknemer')");
+        insert->Prepare();
+        for (int32_t i = 0; i < 1606; ++i) {
+            insert->ParamByName("ID")->SetAsInteger(100 + i);
+            insert->ParamByName("NR")->SetAsInteger(5000 + i);
+            insert->ExecSQL();
+        }
+    }
+    StoreQueryReport(9, "Telling",
+                     "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('WNM', t)})",
+                     "N");
+    auto numbers = [](int32_t Count, const char* Prefix) {
+        std::vector<std::string> values;
+        for (int32_t i = 0; i < Count; ++i)
+            values.push_back(Prefix + std::to_string(5000 + i));
+        return values;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Values;
+        const char* Printed;  // nullptr: the run fails naming the filter
+    };
+    const Case cases[] = {
+        {"1500 numbers stay a list", numbers(1500, ""), "1500"},
+        {"1603 numbers through the id table", numbers(1603, ""), "1603"},
+        {"1606 numbers and one that matches nobody", [&] {
+             auto v = numbers(1606, "");
+             v.push_back("99999");
+             return v;
+         }(), "1606"},
+        {"1600 texts", numbers(1600, "x"), nullptr},
+    };
+    for (const Case& c : cases) {
+        rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+        module->ReportId = 9;
+        module->SetKind(3);
+        module->ReportParams = ParseReportParams(FilterJson({{"WNM", c.Values}}));
+        module->Setup();
+        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        module->frxPDFExport1()->SetStream(stream.Get());
+        if (!c.Printed) {
+            try {
+                module->Output(3);
+                ADD_FAILURE() << c.Name << ": no error, printed "
+                              << module->GetReport()->PreparedPages()->Pages.at(0).Items.at(0).Lines.at(0);
+            } catch (const report::EReportError& E) {
+                EXPECT_NE(std::string(E.what()).find("the filter WNM has 1600 values"), std::string::npos)
+                    << c.Name << ": " << E.what();
+            }
+            continue;
+        }
+        for (int32_t run = 0; run < 2; ++run) {  // the same module exports twice
+            module->Output(3);
+            ASSERT_EQ(module->GetReport()->PreparedPages()->Pages.at(0).Items.at(0).Lines.at(0), c.Printed)
+                << c.Name << " run " << run;
+        }
+        module->Finish();
+        EXPECT_EQ(database.Rows("select count(*) from TMP_ID_LISTS"), std::vector<std::string>{"0"}) << c.Name;
+    }
+}
+
+// WriteLog saves the timing log into a file of its own beside the report
+// log: never over the report log (by name or through a link), never outside
+// its folder, never through a link or into a folder.
+TEST_F(DesignReport, WriteLogWritesOnlyItsOwnFileBesideTheReportLog)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(database.Folder()) / "logs";
+    const fs::path outside = fs::path(database.Folder()) / "outside.txt";
+    fs::create_directories(folder / "sub");
+    const std::string reportLog = (folder / "reportlog.txt").string();
+    std::ofstream(reportLog) << "kept\n";
+    std::ofstream(outside) << "outside\n";
+    fs::create_symlink(outside, folder / "link.txt");
+    fs::create_hard_link(reportLog, folder / "hard.txt");
+    auto contents = [](const fs::path& File) {
+        std::ifstream in(File);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->LogFileName = reportLog;
+    Call(*module, "STARTLOG");
+    Call(*module, "LOGSTARTTIME");
+    Call(*module, "LOGENDTIME", {"blok"});
+    const std::pair<const char*, bool> cases[] = {
+        {"timing.txt", true},      {"reportlog.txt", false}, {"../escape.txt", false}, {"/tmp/escape.txt", false},
+        {"link.txt", false},       {"hard.txt", false},      {"sub", false},           {"", false},
+        {"..", false},
+    };
+    for (const auto& [name, written] : cases) {
+        std::vector<db::Variant> args{std::string(name)};
+        bool handled = false;
+        if (written) {
+            module->frxReportUserFunction("WRITELOG", args, handled);
+            EXPECT_EQ(contents(folder / name).rfind("blok : ", 0), 0u) << name;
+        } else {
+            EXPECT_THROW(module->frxReportUserFunction("WRITELOG", args, handled), rtl::Exception) << name;
+        }
+    }
+    // Written again, the file holds the log once.
+    std::vector<db::Variant> again{std::string("timing.txt")};
+    bool handled = false;
+    module->frxReportUserFunction("WRITELOG", again, handled);
+    const std::string timing = contents(folder / "timing.txt");
+    EXPECT_EQ(std::count(timing.begin(), timing.end(), '\n'), 1);
+    EXPECT_EQ(contents(reportLog), "kept\n");
+    EXPECT_EQ(contents(outside), "outside\n");
+    EXPECT_FALSE(fs::exists(fs::path(database.Folder()) / "escape.txt"));
 }
 
 TEST_F(DesignReport, PeriodTextsAndDatesWithoutOverviewForm)

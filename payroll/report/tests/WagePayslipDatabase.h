@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 inline rtl::Owned<TkelExpressionTree> PayslipReportTree(const std::string& Gross, const std::string& Tax,
@@ -91,28 +92,31 @@ public:
     }
 };
 
-// Runs the catalogue's "Loonstrook" the way the report overview runs it:
-// the wage periods Periods ticked, the employee numbers Employees ("1001,1002")
-// selected, output 3 into a stream. Answers the PDF's text (pdftotext -layout;
-// check PdfTextAvailable first).
-inline std::string RunPayslipPdf(const std::vector<int32_t>& Periods, const std::string& Employees)
+// Runs the catalogue report Description ("Loonstrook") the way the report
+// overview runs it: the wage periods Periods ticked, each filter of Filters
+// (name, stored values: "WNM" with "1001,1002") chosen, output 3 into a
+// stream. Answers the PDF document.
+inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
+                                         const std::vector<std::pair<std::string, std::string>>& Filters,
+                                         const std::string& Description = "Loonstrook")
 {
     TReportOverview form;
     form.SetReportGroup(60);
     TReportItem* payslip = nullptr;
     for (auto& list : form.ReportLists())
         for (const auto& [key, item] : list->Items())
-            if (item->Description == "Loonstrook") {
+            if (item->Description == Description) {
                 payslip = item.get();
                 form.CurrentList = list.get();
             }
     if (!payslip)
-        throw std::runtime_error("no payslip in the catalogue");
+        throw std::runtime_error("no " + Description + " in the catalogue");
     form.ItemClick(*payslip, true);
     payslip->Checked = true;
     for (TPeriodRow& row : form.Periods)
         row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
-    form.FilterPanels["WNM"].Values = Employees;
+    for (const auto& [name, values] : Filters)
+        form.FilterPanels[name].Values = values;
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     form.PdfStream = stream.Get();
     if (!form.Run(3))
@@ -122,5 +126,12 @@ inline std::string RunPayslipPdf(const std::vector<int32_t>& Periods, const std:
     stream->ReadBuffer(pdf.data(), stream->Size());
     if (pdf.substr(0, 5) != "%PDF-")
         throw std::runtime_error("no PDF was written");
-    return PdfText(pdf);
+    return pdf;
+}
+
+// The same with the employee numbers Employees ("1001,1002") chosen; answers
+// the PDF's text (pdftotext -layout; check PdfTextAvailable first).
+inline std::string RunPayslipPdf(const std::vector<int32_t>& Periods, const std::string& Employees)
+{
+    return PdfText(RunPayslipPdfDocument(Periods, {{"WNM", Employees}}));
 }

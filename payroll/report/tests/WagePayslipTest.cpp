@@ -76,6 +76,49 @@ TEST_F(WagePayslip, PeriodOneOfBothEmployeesAsPdf)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// The overview's district and department selections on the schema's tables:
+// a district takes every employee assigned to it during the ticked period
+// (January 2026), an open end being null or 12/30/1899 and an assignment
+// since 2025 counting; a department takes its employees; both together their
+// common employees. A selection of nobody prints no payslip line.
+TEST_F(WagePayslip, DistrictAndDepartmentSelections)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    database.RunSql(
+        "update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=CN_MORE_ID' || ascii_char(13) || ascii_char(10) || "
+        "'RAY=WR_RAYON' || ascii_char(13) || ascii_char(10) || 'AFD=WA_AFDELING_ID' where WFD_ID = 70;"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON, WR_WERKNEMER, WR_FROM, WR_UNTIL) "
+        "  values (101, 'N', 1001, '03/01/2025', null);"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON, WR_WERKNEMER, WR_FROM, WR_UNTIL) "
+        "  values (102, 'N', 1002, '01/15/2026', '12/30/1899');"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON, WR_WERKNEMER, WR_FROM, WR_UNTIL) "
+        "  values (102, 'Z', 1002, '01/01/2024', '12/31/2025');"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON, WR_WERKNEMER, WR_FROM, WR_UNTIL) "
+        "  values (101, 'O', 1001, '02/01/2026', null);"
+        "insert into TBL_WERKNEMER_AFDELING (WA_REL_ID, WA_AFDELING_ID) values (101, 5);"
+        "insert into TBL_WERKNEMER_AFDELING (WA_REL_ID, WA_AFDELING_ID) values (102, 6);");
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Filters;
+        bool Zwart, Aalders;
+    };
+    const Case cases[] = {
+        {"district N: since 2025 and open ends", {{"RAY", "N"}}, true, true},
+        {"district Z ended before the period", {{"RAY", "Z"}}, false, false},
+        {"district O starts after the period", {{"RAY", "O"}}, false, false},
+        {"department 5", {{"AFD", "5"}}, true, false},
+        {"department 6 and district N", {{"AFD", "6"}, {"RAY", "N"}}, false, true},
+        {"number 1001 within district N", {{"WNM", "1001"}, {"RAY", "N"}}, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = PdfText(RunPayslipPdfDocument({1}, c.Filters));
+        EXPECT_EQ(text.find("Regel Zwart") != std::string::npos, c.Zwart) << c.Name << "\n" << text;
+        EXPECT_EQ(text.find("Regel Aalders-Ærø") != std::string::npos, c.Aalders) << c.Name << "\n" << text;
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // The employer's payslip options order the employees: by number, by name,
 // by search name or by zip code; the first option set wins.
 TEST_F(WagePayslip, TheOrderOptionsOrderThePdf)
@@ -124,11 +167,11 @@ protected:
 }  // namespace
 
 // The seeded hours: kind 1 summed, kind 12 negative, kind 18 left out.
-TEST_F(WagePayslipSideData, HourBreakdownOfThePeriod)
+TEST_F(WagePayslipSideData, HourSpecificationOfThePeriod)
 {
-    ASSERT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    ASSERT_EQ(module->LoadWagehourSpecificationOneEmployee(101, 1), 2);
     std::vector<std::pair<int32_t, double>> hours;
-    db::TDataSet* query = module->qryEmployeeHourBreakdown();
+    db::TDataSet* query = module->qryEmployeeHourSpecification();
     for (query->First(); !query->Eof(); query->Next())
         hours.emplace_back(query->FieldByName("WH_KIND")->AsInteger(), query->FieldByName("AANTALUUR")->AsFloat());
     ASSERT_EQ(hours.size(), 2u);
@@ -137,7 +180,7 @@ TEST_F(WagePayslipSideData, HourBreakdownOfThePeriod)
     EXPECT_EQ(hours[1].first, 12);
     EXPECT_NEAR(hours[1].second, -3, 1e-6);
     EXPECT_EQ(module->HourOptions, 0x100);
-    EXPECT_EQ(module->LoadWageHourBreakdownOneEmployee(102, 1), 0);  // no breakdown option
+    EXPECT_EQ(module->LoadWagehourSpecificationOneEmployee(102, 1), 0);  // no specification option
 }
 
 // The function of the period with its hourly wage and one line per
@@ -205,17 +248,17 @@ TEST_F(WagePayslip, BandsLoadEachEmployeesSideDataThroughTheFunctions)
         "  WT_GEBOUWNUMMER) values (4, 102, 1, 42, 4, 2.25, 900);");
     const std::string definition =
         "<report format=\"1\" name=\"Loonstrook\"><datasets><dataset name=\"TTaxPeriod\"/>"
-        "<dataset name=\"EmployeeHourBreakdown\"/><dataset name=\"EmployeeSupplementsPerPeriod\"/>"
+        "<dataset name=\"EmployeeHourSpecification\"/><dataset name=\"EmployeeSupplementsPerPeriod\"/>"
         "<dataset name=\"SaveYouEarnHours\"/></datasets><page>"
         "<band kind=\"masterdata\" dataset=\"TTaxPeriod\" height=\"6\"><text x=\"0\" y=\"0\" width=\"190\" "
-        "height=\"5\">Werknemer [TTaxPeriod.Employee] uren [LoadWageHourBreakdownOneEmployee(TTaxPeriod.Employee, "
+        "height=\"5\">Werknemer [TTaxPeriod.Employee] uren [LoadWagehourSpecificationOneEmployee(TTaxPeriod.Employee, "
         "TTaxPeriod.Period)] functies [LoadEmployeeFunctionsAndSupplements(TTaxPeriod.Employee, TTaxPeriod.Period)] "
         "sparen [LoadSaveYouEarnData(TTaxPeriod.Employee, TTaxPeriod.Period)]</text></band>"
         // An employee without a breakdown leaves the previous one's rows: the filter keeps them out.
-        "<band kind=\"detaildata\" dataset=\"EmployeeHourBreakdown\" height=\"6\" "
-        "filter=\"EmployeeHourBreakdown.WH_EMPLOYEE = TTaxPeriod.Employee\"><text x=\"0\" y=\"0\" width=\"190\" "
-        "height=\"5\">Uren [TTaxPeriod.Employee] [EmployeeHourBreakdown.HOURDESCRIPTION] "
-        "[FormatFloat('0.00', EmployeeHourBreakdown.AANTALUUR)]</text></band>"
+        "<band kind=\"detaildata\" dataset=\"EmployeeHourSpecification\" height=\"6\" "
+        "filter=\"EmployeeHourSpecification.WH_EMPLOYEE = TTaxPeriod.Employee\"><text x=\"0\" y=\"0\" width=\"190\" "
+        "height=\"5\">Uren [TTaxPeriod.Employee] [EmployeeHourSpecification.HOURDESCRIPTION] "
+        "[FormatFloat('0.00', EmployeeHourSpecification.AANTALUUR)]</text></band>"
         "<band kind=\"detaildata\" dataset=\"EmployeeSupplementsPerPeriod\" height=\"6\"><text x=\"0\" y=\"0\" "
         "width=\"190\" height=\"5\">Toeslag [EmployeeSupplementsPerPeriod.EMPLOYEE] "
         "[EmployeeSupplementsPerPeriod.DESCRIPTION] uurloon [FormatFloat('0.00', EmployeeSupplementsPerPeriod.HOURWAGE)] bedrag "
@@ -335,7 +378,7 @@ TEST_F(WageReportsModuleParts, SampleDataOfTheLatestPeriod)
     EXPECT_EQ(Column(taxes, "Amount"), (std::vector<std::string>{"1050", "-350"}));
     EXPECT_EQ(Column(taxes, "_DescriptionId"), (std::vector<std::string>{"Brutoloon", "Loonbelasting"}));
     report::TReport* report = module->frxReport();
-    for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "EmployeeHourBreakdown", "SaveYouEarnHours",
+    for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "EmployeeHourSpecification", "SaveYouEarnHours",
                              "CourseOfLifeData", "SaveAsYoEarnData", "BankAccountsData", "WageHystoricData",
                              "EmployeeJournal", "GeneralWageSlipOptions", "EmployerExtraData"})
         EXPECT_NE(report->FindDataSet(name), nullptr) << name;
@@ -345,12 +388,12 @@ TEST_F(WageReportsModuleParts, SampleDataOfTheLatestPeriod)
     EXPECT_EQ(options->FieldByName("MoveAdresLeftHorizontalBy")->AsInteger(), 12);
     EXPECT_EQ(options->FieldByName("MoveAdresRightHorizontalBy")->AsInteger(), 12);  // the left offsets
     EXPECT_EQ(options->FieldByName("MoveAdresRightVerticalBy")->AsInteger(), 7);
-    EXPECT_EQ(options->FieldByName("HourBreakdownOptions")->AsInteger(), 256);
+    EXPECT_EQ(options->FieldByName("SpecificationHourOptions")->AsInteger(), 256);
     EXPECT_EQ(options->FieldByName("WgOptions")->AsInteger(), 3);
     EXPECT_EQ(options->FieldByName("DisplayBoardData")->AsString(), "F");
     EXPECT_EQ(options->FieldByName("DisplayListNameEmployee")->AsString(), "T");
     // In the sample the hour breakdown needs no overview option.
-    EXPECT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    EXPECT_EQ(module->LoadWagehourSpecificationOneEmployee(101, 1), 2);
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
@@ -360,8 +403,8 @@ TEST_F(WageReportsModuleParts, CalculatedHourCount)
     EXPECT_EQ(TdmWageReports::CalcAantalUur(12, 3), -3);
     EXPECT_EQ(TdmWageReports::CalcAantalUur(1, 3), 3);
     module->SampleMode = true;
-    ASSERT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
-    db::TDataSet* hours = module->qryEmployeeHourBreakdown();
+    ASSERT_EQ(module->LoadWagehourSpecificationOneEmployee(101, 1), 2);
+    db::TDataSet* hours = module->qryEmployeeHourSpecification();
     std::vector<std::pair<double, double>> values;
     for (hours->First(); !hours->Eof(); hours->Next())
         values.emplace_back(hours->FieldByName("AantalUur")->AsFloat(), hours->FieldByName("CalcAantalUur")->AsFloat());
@@ -370,7 +413,7 @@ TEST_F(WageReportsModuleParts, CalculatedHourCount)
     // A second employee's statement (other options) opens with the same fields.
     database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_SPECIFICATIE_UREN_OPTIES = 256 + 8192 "
                     "where WE_REL_ID = 101");
-    EXPECT_EQ(module->LoadWageHourBreakdownOneEmployee(101, 1), 2);
+    EXPECT_EQ(module->LoadWagehourSpecificationOneEmployee(101, 1), 2);
     EXPECT_NE(hours->FindField("CalcAantalUur"), nullptr);
 }
 

@@ -1,4 +1,4 @@
-// The payslip's hour breakdown read from a payroll database.
+// The payslip's hour specification read from a payroll database.
 #include "WageReportData.h"
 
 #include "AlgDatabase.h"
@@ -64,7 +64,7 @@ protected:
 TEST_F(WageReportHours, RowsPerKindWithTakenHoursNegative)
 {
     int32_t options = -1;
-    ASSERT_EQ(LoadWageHourBreakdown(Query.Get(), 31, 1, options), 2);
+    ASSERT_EQ(LoadWagehourSpecification(Query.Get(), 31, 1, options), 2);
     EXPECT_EQ(options, 0x100);
     std::vector<std::pair<int32_t, double>> rows;
     for (Query->First(); !Query->Eof(); Query->Next())
@@ -79,22 +79,22 @@ TEST_F(WageReportHours, RowsPerKindWithTakenHoursNegative)
 TEST_F(WageReportHours, OptionsDecideWhatIsShown)
 {
     int32_t options = -1;
-    // No breakdown asked, or no options row: nothing is opened.
-    EXPECT_EQ(LoadWageHourBreakdown(Query.Get(), 33, 1, options), 0);
+    // No specification asked, or no options row: nothing is opened.
+    EXPECT_EQ(LoadWagehourSpecification(Query.Get(), 33, 1, options), 0);
     EXPECT_EQ(options, 0);
-    EXPECT_EQ(LoadWageHourBreakdown(Query.Get(), 34, 1, options), 0);
+    EXPECT_EQ(LoadWagehourSpecification(Query.Get(), 34, 1, options), 0);
     EXPECT_FALSE(Query->Active());
 
     // Per function with one function: not split, the description from the
     // function table, the split bit dropped.
     SetOptions(0x500);
-    EXPECT_EQ(LoadWageHourBreakdown(Query.Get(), 31, 1, options), 2);
+    EXPECT_EQ(LoadWagehourSpecification(Query.Get(), 31, 1, options), 2);
     EXPECT_EQ(options, 0x100);
     EXPECT_EQ(Query->FieldByName("FUNCTION_DESCRIPTION")->AsString(), "Timmerman");
 
     // -1 although rows exist.
     SetOptions(0x300);
-    EXPECT_EQ(LoadWageHourBreakdown(Query.Get(), 31, 1, options), -1);
+    EXPECT_EQ(LoadWagehourSpecification(Query.Get(), 31, 1, options), -1);
     EXPECT_EQ(options, 0x300);
     EXPECT_FALSE(Query->Eof());
 }

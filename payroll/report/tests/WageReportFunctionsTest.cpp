@@ -96,9 +96,9 @@ protected:
         listed->FieldByName("Code")->SetAsInteger(5);
         listed->Post();
         module->frxReport()->SetDataSet("Listed", listed);
-        module->qryEmployeeHourBreakdown()->SQL()->SetText("select 1 as X from RDB$DATABASE");
-        module->qryEmployeeHourBreakdown()->Open();
-        module->frxReport()->SetDataSet("EmployeeHourBreakdown", module->qryEmployeeHourBreakdown());
+        module->qryEmployeeHourSpecification()->SQL()->SetText("select 1 as X from RDB$DATABASE");
+        module->qryEmployeeHourSpecification()->Open();
+        module->frxReport()->SetDataSet("EmployeeHourSpecification", module->qryEmployeeHourSpecification());
     }
     ~WageReportFunctionsModule() override { AlgSetEnglishSeparators(); }
 
@@ -132,7 +132,7 @@ TEST_F(WageReportFunctionsModule, RegistersEveryRowInOrderWithItsCategory)
                                                       : "Korvane methods";
         EXPECT_EQ(registered[i].Category, category) << registered[i].Name;
     }
-    // Setup registers them too (the PDF export's road loads only the definition).
+    // Setup registers them too (here for a report the catalogue lacks: nothing more to prepare).
     rtl::Owned<TdmWageReports> other(rtl::New<TdmWageReports>());
     other->ToValue = 1;
     other->Setup();
@@ -176,14 +176,14 @@ TEST_F(WageReportFunctionsModule, AnswersEachKindOfFunction)
         {"combined lookup", "LOOKUPCOMBINED", {"Taxes_Horizontal", "Amount", 200}, "True"},
         {"lookup in a listed dataset", "LOOKUP", {"Listed", "Code", 5}, "True"},
         {"lookup in a listed dataset, no row", "LOOKUP", {"Listed", "Code", 6}, "False"},
-        {"lookup on the module's query: True without a match", "LOOKUP", {"EmployeeHourBreakdown", "X", 2}, "True"},
-        {"lookup on the module's query: an error is False", "LOOKUP", {"EmployeeHourBreakdown", "Y", 1}, "False"},
+        {"lookup on the module's query: True without a match", "LOOKUP", {"EmployeeHourSpecification", "X", 2}, "True"},
+        {"lookup on the module's query: an error is False", "LOOKUP", {"EmployeeHourSpecification", "Y", 1}, "False"},
         {"lookup of nothing", "LOOKUP", {"Nothing", "X", 1}, "False"},
         {"query lookup without a query", "LOOKUPBDE", {"", "X", 1}, "False"},
         {"query lookup", "LOOKUPBDE", {"Listed", "Code", "5"}, "True"},
         {"filter on nothing", "FILTER", {"Nothing", "Code = 5"}, "False"},
-        {"hour options", "GETHOURBREAKDOWNOPTIONS", {}, "3"},
-        {"one page per employee", "GETHOURBREAKDOWNPEREMPLOYEEPERPAGE", {}, "0"},
+        {"hour options", "GETHOURSPECIFICATIONOPTIONS", {}, "3"},
+        {"one page per employee", "GETHOURSPECIFICATIONPEREMPLOYEEPERPAGE", {}, "0"},
         {"text", "STRINGREPLACE", {"aXbxc", "x", "-", true, true}, "a-b-c"},
         {"rounding", "ROUNDWITHDECIMALS", {2.345, 2}, "2.35"},
         {"asterisk fill", "CURRENCYLEFTALIGNEDWITHASTERIKS", {1234.5, 15, 2, 12}, "****1,234.50"},

@@ -86,9 +86,9 @@ TEST(WageReportSelection, DistrictAndDepartmentFilters)
     EXPECT_EQ(EmployeeIdCondition("SP_REL_ID", {}), "(1 = 0)");
 }
 
-// The hour breakdown per option combination: which joins, groups and
+// The hour specification per option combination: which joins, groups and
 // orders each bit brings.
-TEST(WageReportSideData, HourBreakdownPerOptionBits)
+TEST(WageReportSideData, HourSpecificationPerOptionBits)
 {
     const std::string plain =
         "select\n  max(hours.WH_EMPLOYEE) as WH_EMPLOYEE,\n  max(hours.WH_EMPLOYEE_FUNCTION) as WH_EMPLOYEE_FUNCTION,\n"
@@ -106,7 +106,7 @@ TEST(WageReportSideData, HourBreakdownPerOptionBits)
         "and hours.WH_EMPLOYEE = :Employee\n"
         "group by hours.WH_KIND, hours.WH_WAGE_PERCENTAGE, hours.WH_HOURSURCHARGE_PERC, \n"
         "hours.WH_OVERTIMESURCHARGE_PERC\nOrder by\n4\n ,8\n";
-    EXPECT_EQ(Text(EmployeeHourBreakdownSql(hoSpecify, false)), plain);
+    EXPECT_EQ(Text(EmployeeHourSpecificationSql(hoSpecify, false)), plain);
 
     struct TCase {
         int32_t Options;
@@ -132,7 +132,7 @@ TEST(WageReportSideData, HourBreakdownPerOptionBits)
          true},
     };
     for (const TCase& c : cases) {
-        TWageReportSql sql = EmployeeHourBreakdownSql(c.Options, c.Split);
+        TWageReportSql sql = EmployeeHourSpecificationSql(c.Options, c.Split);
         auto group = std::find(sql.begin(), sql.end(), "hours.WH_OVERTIMESURCHARGE_PERC");
         auto order = std::find(sql.begin(), sql.end(), "Order by");
         ASSERT_NE(group, sql.end());

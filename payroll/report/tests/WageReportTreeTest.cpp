@@ -146,6 +146,59 @@ TEST_F(ReportTreeEvaluation, InvisibleRowsAndMissingBranches)
     EXPECT_EQ(Column("Hours_Horizontal", "Tree"), (std::vector<std::string>{"0      30"}));
 }
 
+// Rows of a listed group may differ in their columns: one employee's "Hours"
+// row with a column another row lacks. The group gets every column, empty in
+// the rows without it, for one employee as for two in either order.
+TEST_F(ReportTreeEvaluation, RowsWithDifferentColumnsGiveEveryColumn)
+{
+    // Each tree: a listed group "Hours" of rows (name, columns).
+    using TRowColumns = std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>>;
+    auto tree = [this](const TRowColumns& Rows) {
+        auto* t = rtl::New<TkelExpressionTree>("ReportData");
+        Trees.push_back(t);
+        t->Add("Horizontal", nullptr);
+        t->AddByLocation(Horizontal, "Hours", nullptr);
+        for (const auto& [row, columns] : Rows) {
+            t->AddByLocation(Horizontal + ".Hours", row, nullptr);
+            for (const auto& [column, value] : columns)
+                t->AddExpressionByLocation(Horizontal + ".Hours." + row, column, value);
+        }
+        return t;
+    };
+    const TRowColumns plain = {{"A", {{"_OrderId", "1"}, {"Count", "8"}}}};
+    const TRowColumns withRate = {{"A", {{"_OrderId", "1"}, {"Count", "2"}}},
+                                  {"B", {{"_OrderId", "2"}, {"Count", "3"}, {"Rate", "1.5"}}}};
+    struct Case {
+        const char* Name;
+        std::vector<TRowColumns> Trees;
+        std::vector<std::string> Counts, Rates;
+    };
+    const Case cases[] = {
+        {"one employee, the later row has the column", {withRate}, {"2", "3"}, {"", "1.5"}},
+        {"the first employee lacks it", {plain, withRate}, {"8", "2", "3"}, {"", "", "1.5"}},
+        {"the second employee lacks it", {withRate, plain}, {"2", "3", "8"}, {"", "1.5", ""}},
+    };
+    for (const Case& c : cases) {
+        TReportTreeEvaluation evaluation;
+        for (size_t i = 0; i < c.Trees.size(); ++i)
+            evaluation.AddTree(tree(c.Trees[i]), static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 10));
+        std::vector<TReportGroupDataSets> sets = evaluation.CreateDataSets();
+        ASSERT_EQ(sets.size(), 1u) << c.Name;
+        db::TMemDataSet* rows = sets[0].Rows;
+        std::vector<std::string> counts, rates;
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            counts.push_back(rows->FieldByName("Count")->AsString());
+            rates.push_back(rows->FieldByName("Rate")->AsString());
+        }
+        EXPECT_EQ(counts, c.Counts) << c.Name;
+        EXPECT_EQ(rates, c.Rates) << c.Name;
+        for (TReportGroupDataSets& group : sets) {
+            rtl::Destroy(group.Rows);
+            rtl::Destroy(group.Aggregates);
+        }
+    }
+}
+
 namespace {
 
 rtl::Owned<db::TMemDataSet> RowsDataSet(const std::vector<std::pair<const char*, const char*>>& Rows)

@@ -326,6 +326,41 @@ TEST(Allowances, MergeInsertsEachRowBeforeTheFirstNotSmallerOrderOfItsYear)
     EXPECT_EQ(log[0], "   100 -    401");
 }
 
+// An allowance whose order lies beyond every "Taxes" row of its year follows
+// the year's last row (before the next year, or at the end), and the rows
+// after it still find their places; a year without "Taxes" rows takes none
+// and holds nothing up.
+TEST(Allowances, AnOrderBeyondEveryRowOfItsYearFollowsTheYearsLastRow)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::vector<db::Variant>> Allowances;
+        std::vector<std::string> Expected;
+    };
+    const Case cases[] = {
+        {"beyond the first year, before the next",
+         {{50, 900, 10.0, "Prime"}, {51, 150, 20.0, "Panier"}},
+         {"50:100:Salaire::", "50:500:Brut::", "50:900:Prime:10:", "51:100:Salaire::", "51:150:Panier:20:",
+          "51:600:Net::"}},
+        {"beyond the last year, at the end",
+         {{51, 601, 10.0, "Prime"}, {51, 700, 20.0, "Panier"}},
+         {"50:100:Salaire::", "50:500:Brut::", "51:100:Salaire::", "51:600:Net::", "51:601:Prime:10:",
+          "51:700:Panier:20:"}},
+        {"a year without rows holds nothing up",
+         {{49, 100, 5.0, "Oud"}, {50, 200, 10.0, "Prime"}, {52, 1, 1.0, "Later"}},
+         {"50:100:Salaire::", "50:200:Prime:10:", "50:500:Brut::", "51:100:Salaire::", "51:600:Net::"}},
+    };
+    for (const Case& c : cases) {
+        auto taxes = TaxesRows({{"50", "100", "Salaire"}, {"50", "500", "Brut"}, {"51", "100", "Salaire"},
+                                {"51", "600", "Net"}});
+        auto allowances = AllowanceRows(c.Allowances);
+        auto empty = AllowanceRows({});
+        MergeAllowances(taxes.Get(), {allowances.Get(), empty.Get()}, nullptr);
+        EXPECT_EQ(taxes->FieldByName("_OrderId")->AsString(), "100") << c.Name;  // back on the first row
+        EXPECT_EQ(TaxRows(taxes.Get()), c.Expected) << c.Name;
+    }
+}
+
 TEST(Allowances, NothingToMergeLeavesTaxesAlone)
 {
     auto taxes = TaxesRows({{"50", "100", "Salaire"}});

@@ -110,7 +110,7 @@ TEST_F(WageReportsModule, ListedAndSimpleGroupsOfTwoEmployees)
         if (report->DataSet(i))
             published.push_back(report->DataSetName(i));
     for (const char* name : {"TTaxPeriod", "Taxes_Horizontal", "Taxes_Horizontal_Aggregates", "Person_Horizontal",
-                             "EmployeeHourBreakdown", "BankAccountsData", "WageHystoricData"})
+                             "EmployeeHourSpecification", "BankAccountsData", "WageHystoricData"})
         EXPECT_NE(std::find(published.begin(), published.end(), name), published.end()) << name;
     module->Finish();
 }
@@ -140,22 +140,16 @@ TEST_F(WageReportsModule, EscapeCancelsTheRun)
     EXPECT_EQ(module->DataSetNamed("Taxes_Horizontal"), nullptr);
 }
 
-// The PDF export's road reads only the definition: the report settings, the
-// description and the definition, where a full run reads the wage data.
-TEST_F(WageReportsModule, ToValueOneReadsNoData)
+// Whatever the catalogue's WFD_TO hands over as ToValue (0 from most rows,
+// 1 from the PDF export, anything a row holds), the run prepares the data.
+TEST_F(WageReportsModule, EveryToValuePreparesTheData)
 {
-    auto module = Module(1);
-    auto full = Module(0);
-    int32_t statements = 0;
-    db::SetStatementHooks([&statements] { ++statements; }, nullptr);
-    module->Setup();
-    const int32_t definitionOnly = statements;
-    statements = 0;
-    full->Setup();
-    const int32_t fullRun = statements;
-    db::SetStatementHooks(nullptr, nullptr);
-    EXPECT_EQ(module->ReaderDataSets(), nullptr);
-    EXPECT_EQ(module->CachedReport, module->frxReport());
-    EXPECT_LE(definitionOnly, 4);
-    EXPECT_GT(fullRun, 10);
+    for (int32_t toValue : {0, 1, 2, -1}) {
+        auto module = Run(toValue);
+        EXPECT_EQ(module->CachedReport, module->frxReport()) << toValue;
+        EXPECT_EQ(Column(*module, "Taxes_Horizontal", "Amount"),
+                  (std::vector<std::string>{"1000", "-300", "2000", "-600"}))
+            << toValue;
+        module->Finish();
+    }
 }

@@ -1,0 +1,191 @@
+// The wage report road end to end on the demonstration administration
+// (examples/payroll/schema.sql and demo.sql): January 2013 calculated for
+// three employees, the catalogue's payslip "Loonstrook" of the wage report
+// module, run from the report overview (two employees selected) and on the
+// PDF export's road (no overview; the JSON parameters select); runs without
+// wage data print an empty payslip and say why in the report log.
+#include "WagePayslipDatabase.h"
+
+#include "DMKVReport.h"
+#include "dm_WageReports.h"
+
+#include "AlgFunc.h"
+#include "MessageSeam.h"
+#include "Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class WagePayslipRoad : public ::testing::Test {
+protected:
+    WagePayslipRoad()
+    {
+        AlgSetDutchSeparators();  // as the library sets them at start
+        FLog = database.Folder() + "/reportlog.txt";
+        FSavedLog = ReportSettings().LogFileName;
+        ReportSettings().LogFileName = FLog;
+    }
+    ~WagePayslipRoad() override { ReportSettings().LogFileName = FSavedLog; }
+
+    std::string ReportLog() const
+    {
+        std::ifstream in(FLog);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The payslip run as the PDF export runs it: no overview, ToValue 1, the
+    // JSON parameters; answers the PDF document.
+    std::string ExportRoad(const std::string& Parameters)
+    {
+        rtl::Owned<TdmWageReports> module(rtl::New<TdmWageReports>());
+        const int32_t id = module->GetReportId("Loonstrook", -1);
+        module->ReportParams = ParseReportParams(Parameters);
+        module->ReportId = id;
+        module->FromValue = id;
+        module->ToValue = 1;
+        module->SetKind(60);
+        module->Setup();
+        module->DropUnassignedDataSets();
+        EXPECT_FALSE(module->Aborted);
+        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        module->frxPDFExport1()->SetStream(stream.Get());
+        module->Output(3);
+        module->Finish();
+        std::string pdf(static_cast<size_t>(stream->Size()), '\0');
+        stream->SetPosition(0);
+        stream->ReadBuffer(pdf.data(), stream->Size());
+        return pdf;
+    }
+
+    // Texts appear in Text in this order.
+    static void ExpectInOrder(const std::string& Text, const std::vector<std::string>& Texts)
+    {
+        size_t from = 0;
+        for (const std::string& text : Texts) {
+            const size_t at = Text.find(text, from);
+            ASSERT_NE(at, std::string::npos) << "'" << text << "' after position " << from << " in\n" << Text;
+            from = at + text.size();
+        }
+    }
+
+    TSeparatorScope separators;
+    TPayrollTestDatabase database{{TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"}};
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope shown{[this](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); }};
+
+private:
+    std::string FLog;
+    std::string FSavedLog;
+};
+
+}  // namespace
+
+// The overview's selection of two of the three employees: a page per payslip
+// with the employee, the rows of "Taxes" under their texts, the net wage and
+// the account it went to, then the totals of the two; nothing of the third.
+// The first page is kept as a PNG in payrollReport_png/ to be looked at.
+TEST_F(WagePayslipRoad, OverviewSelectionOfTwoEmployeesIntoThePayslipPdf)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string pdf = RunPayslipPdfDocument({1}, {{"WNM", "1001,1003"}});
+    const std::string text = PdfText(pdf);
+    ExpectInOrder(text, {"Schoonmaakbedrijf De Vlijt B.V.", "Loonstrook", "1001 Jansen, P.", "Januari 2013",
+                         "Brutoloon", "2.450,00", "Loonhe", "-612,50", "Pensioenpremie", "-98,00",
+                         "Nettoloon", "1.739,50", "NL91RABO0315273637 (Rabobank)", "1003 Bakker-Müller, J.C.",
+                         "Brutoloon", "3.120,00", "Loonhe", "-1.020,40", "Pensioenpremie", "-124,80",
+                         "Nettoloon", "1.974,80", "NL02RABO0123456789 (Rabobank)", "Totaal brutoloon", "5.570,00",
+                         "Totaal nettoloon", "3.714,30"});
+    for (const char* other : {"Özdemir", "1.980,00", "1.504,80", "NL20INGB0001234567"})
+        EXPECT_EQ(text.find(other), std::string::npos) << other << " in\n" << text;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    std::filesystem::create_directories("payrollReport_png");
+    std::ofstream("payrollReport_png/Loonstrook.pdf", std::ios::binary) << pdf;
+    CommandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile payrollReport_png/Loonstrook.pdf "
+                  "payrollReport_png/Loonstrook");
+}
+
+// The overview hands the catalogue row's WFD_TO to the module as ToValue;
+// whatever the row holds, the payslip prints its rows.
+TEST_F(WagePayslipRoad, OverviewPrintsTheRowsWhateverWfdTo)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (int32_t wfdTo : {1, 5}) {
+        database.RunSql("update TBL_WORKFLOW_DESC set WFD_TO = " + std::to_string(wfdTo) + " where WFD_ID = 2");
+        const std::string text = PdfText(RunPayslipPdfDocument({1}, {{"WNM", "1002"}}));
+        ExpectInOrder(text, {"1002 Özdemir, A.", "Brutoloon", "1.980,00", "Nettoloon", "1.504,80"});
+    }
+}
+
+// The PDF export's road prepares the same data: its JSON parameters choose
+// the period and the employees; without an employee filter every employee.
+TEST_F(WagePayslipRoad, ExportRoadSelectsThroughTheJsonParameters)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    struct Case {
+        const char* Parameters;
+        std::vector<std::string> Printed;
+        std::vector<std::string> Absent;
+    };
+    const Case cases[] = {
+        {R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":1002}]}]}]})",
+         {"1002 Özdemir, A.", "1.980,00", "-79,20", "1.504,80", "NL20INGB0001234567 (ING Bank)", "Totaal nettoloon",
+          "1.504,80"},
+         {"Jansen", "Bakker-Müller"}},
+        {"{}",
+         {"1001 Jansen, P.", "1002 Özdemir, A.", "1003 Bakker-Müller, J.C.", "Totaal brutoloon", "7.550,00",
+          "Totaal nettoloon", "5.219,10"},
+         {}},
+        {"no JSON at all", {"1001 Jansen, P.", "1003 Bakker-Müller, J.C.", "7.550,00"}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = PdfText(ExportRoad(c.Parameters));
+        ExpectInOrder(text, c.Printed);
+        for (const std::string& absent : c.Absent)
+            EXPECT_EQ(text.find(absent), std::string::npos) << absent << " with " << c.Parameters << " in\n" << text;
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A run without wage data prints the payslip empty and says why in the report
+// log: a selection that holds nobody, a period that was not calculated, a
+// period number without wage period. Never another period's names and amounts.
+TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    database.RunSql("insert into TBL_WAGE_PERIODS (WP_ID, WP_NR, WP_DESCRIPTION, WP_LOWER_BOUND, WP_UPPER_BOUND) "
+                    "values (2, 2, 'Februari 2013', '02/01/2013', '02/28/2013');"
+                    "insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) "
+                    "values (304, 201, 2, 101, 'F')");
+    struct Case {
+        const char* Name;
+        const char* Parameters;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        {"nobody selected", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":9999}]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"period not calculated", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":2}]}]}]})",
+         "Loonstrook: no calculated wage results in period 2 for the selection; the report has no wage data"},
+        {"no such wage period", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":7}]}]}]})",
+         "Loonstrook: there is no wage period 7; the report has no wage data"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = PdfText(ExportRoad(c.Parameters));
+        for (const char* absent : {"Jansen", "Özdemir", "Bakker", "Brutoloon", "NL91RABO0315273637", "Totaal"})
+            EXPECT_EQ(text.find(absent), std::string::npos) << c.Name << ": " << absent << " in\n" << text;
+        EXPECT_NE(ReportLog().find(c.Logged), std::string::npos) << c.Name << ":\n" << ReportLog();
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
