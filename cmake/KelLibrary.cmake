@@ -121,13 +121,20 @@ endfunction()
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
 # QT marks a part with Qt widgets: its test program gets a QApplication.
 function(kel_payroll_part)
-  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS;EXTRA_DIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   if(NOT sources)
     return()  # a part whose code is not written yet
   endif()
+  foreach(extra ${K_EXTRA_DIRS})
+    file(GLOB extra_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${extra}/*.cpp)
+    list(APPEND sources ${extra_sources})
+  endforeach()
   add_library(${K_NAME}_obj OBJECT ${sources})
   target_include_directories(${K_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR})
+  foreach(extra ${K_EXTRA_DIRS})
+    target_include_directories(${K_NAME}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${extra})
+  endforeach()
   foreach(dep ${K_DEPS})
     target_link_libraries(${K_NAME}_obj PUBLIC ${dep}_obj)
   endforeach()
@@ -141,6 +148,10 @@ function(kel_payroll_part)
 
   if(KEL_TESTS AND K_INIT)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/tests/*.cpp)
+    foreach(extra ${K_EXTRA_DIRS})
+      file(GLOB extra_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${extra}/tests/*.cpp)
+      list(APPEND tests ${extra_tests})
+    endforeach()
     if(tests)
       # Object files do not travel through target_link_libraries: collect the
       # closure of *_obj targets below this part and add their objects.
