@@ -8,7 +8,6 @@
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "DateUtils.h"
-#include "DesignReportProperties.h"
 #include "Fields.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
@@ -18,6 +17,7 @@
 #include "ReportExpression.h"
 #include "ReportOverview.h"
 #include "ReportSql.h"
+#include "ReportWindows.h"
 #include "dm_WageReports.h"
 #include "Streams.h"
 #include "StringList.h"
@@ -50,7 +50,8 @@ db::Variant Bool(bool Value) { return db::Variant(Value); }
 db::Variant DateValue(double Value) { return db::Variant::FromDateTime(Value); }
 
 // The text of a JSON value as the report reads it: texts as they stand,
-// numbers without a fraction as whole numbers.
+// numbers without a fraction as whole numbers, others with a decimal point
+// (the values go into statements) whatever the region's separator.
 std::string JsonText(const QJsonValue& Value)
 {
     if (Value.isString())
@@ -59,7 +60,7 @@ std::string JsonText(const QJsonValue& Value)
         const double d = Value.toDouble();
         if (std::floor(d) == d && std::fabs(d) < 1e15)
             return std::to_string(static_cast<int64_t>(d));
-        return rtl::FloatToStr(d);
+        return rtl::FloatToStr(d, AlgStatementFormatSettings());
     }
     if (Value.isBool())
         return Value.toBool() ? "True" : "False";
@@ -174,7 +175,7 @@ std::string PeriodeSelectionStr(const std::string& FromField, const std::string&
     const std::string& F = FromField;
     const std::string& U = UntilField;
     auto quoted = [](const std::string& DateText) {
-        return "\"" + rtl::FormatDateTime("mm/dd/yyyy", rtl::StrToDate(DateText)) + "\"";
+        return "\"" + rtl::FormatDateTime("mm/dd/yyyy", rtl::StrToDate(DateText), AlgStatementFormatSettings()) + "\"";
     };
     const std::string DF = quoted(DateFrom);
     const std::string DU = quoted(DateUntil);
@@ -226,7 +227,7 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
     };
     for (const auto& c : columns)
         FkbmReports->FieldDefs()->Add(c.Name, c.Type, c.Size, false);
-    PropertiesDialog = RunDesignReportProperties;
+    PropertiesDialog = ReportWindows().DesignReportProperties;
     // The functions' progress window is the library's shared data-loading
     // window: a caption and a text shown together, closed by DeleteMessageScreen.
     ProgressWindow = [this](const std::string& Name, const std::string& Text) {
@@ -692,7 +693,8 @@ db::Variant TDMKVDesignReport::DateFunction(const std::string& Name, std::vector
     if (Name == "QRYDATEFROM" || Name == "QRYDATEUNTIL") {
         if (!form)
             return std::string();
-        return rtl::FormatDateTime("mm/dd/yyyy", Name == "QRYDATEFROM" ? form->DateFrom() : form->DateUntil());
+        return rtl::FormatDateTime("mm/dd/yyyy", Name == "QRYDATEFROM" ? form->DateFrom() : form->DateUntil(),
+                                   AlgStatementFormatSettings());
     }
     if (Name == "PERIODFROM")
         return form ? form->GetPeriodFrom() : PeriodFrom;

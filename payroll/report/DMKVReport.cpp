@@ -15,9 +15,7 @@
 #include "StringList.h"
 #include "UniKv.h"
 
-#include <QApplication>
 #include <QJsonDocument>
-#include <QPrinter>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,15 +69,23 @@ void AppendReportLog(const std::string& FileName, const std::string& Line)
     out << rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) << " " << Line << "\n";
 }
 
-std::optional<QJsonObject> ParseReportParams(const std::string& Parameters)
+std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std::string* Error)
 {
     // The text goes through a wide string first, as the host's texts do:
     // bytes that are no UTF-8 become replacement characters.
     const QString wide = QString::fromUtf8(Parameters.data(), static_cast<qsizetype>(Parameters.size()));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(wide.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        if (Error)
+            *Error = error.errorString().toStdString() + " at character " + std::to_string(error.offset);
         return std::nullopt;
+    }
+    if (!document.isObject()) {
+        if (Error)
+            *Error = "the parameters are no JSON object";
+        return std::nullopt;
+    }
     return document.object();
 }
 

@@ -213,5 +213,5 @@ private:
 };
 
 // Parses Parameters (JSON) into an object; a text that is no JSON object gives
-// none.
-std::optional<QJsonObject> ParseReportParams(const std::string& Parameters);
+// none, and what is wrong with it goes to *Error when given.
+std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std::string* Error = nullptr);
