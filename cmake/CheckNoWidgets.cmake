@@ -10,8 +10,10 @@ foreach(object ${OBJECTS})
   if(failed)
     message(FATAL_ERROR "nm failed on ${object}")
   endif()
-  string(REGEX MATCHALL "[^\n]*(QWidget|QApplication|QDialog|QLayout|QAbstractButton|QMessageBox|QPrinter|QMainWindow)[^\n]*"
-         found "${symbols}")
+  # A member or the class data of one of those classes (a QPrinter named only
+  # in a parameter type is no call).
+  set(classes "QWidget|QApplication|QDialog|QLayout|QBoxLayout|QAbstractButton|QMessageBox|QPrinter|QPrintDialog|QMainWindow")
+  string(REGEX MATCHALL "[^\n]*( |for )(${classes})(::|\n)[^\n]*" found "${symbols}")
   if(found)
     list(APPEND offenders "${object}:\n  ${found}")
   endif()
