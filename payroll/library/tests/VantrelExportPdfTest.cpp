@@ -283,18 +283,22 @@ TEST_F(ExportPdf, DateTextsOfTheReportFunctionsReadBack)
     EXPECT_EQ(rtl::StrToDate("31-12-2013"), rtl::EncodeDate(2013, 12, 31));
     EXPECT_EQ(rtl::FloatToStr(1234.5), "1234,5");
 
-    rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
-    auto call = [&module](const std::string& Name, std::vector<db::Variant> Args) {
-        bool handled = false;
-        const db::Variant result = module->frxReportUserFunction(Name, Args, handled);
-        EXPECT_TRUE(handled) << Name;
-        return result.IsNull() ? std::string() : result.AsString();
-    };
-    const std::string from = call("DATEFROM", {});
-    const std::string until = call("DATEUNTIL", {});
-    EXPECT_EQ(from, "30-12-1899");
-    EXPECT_EQ(call("CONVERTDATEFR", {from}), "12/30/1899");
-    EXPECT_NE(call("PERIODESELECTIONSTR", {"F", "U", from, until}).find("\"12/30/1899\""), std::string::npos);
+    VantrelLogin("payroll.fdb", nullptr);
+    {
+        rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
+        auto call = [&module](const std::string& Name, std::vector<db::Variant> Args) {
+            bool handled = false;
+            const db::Variant result = module->frxReportUserFunction(Name, Args, handled);
+            EXPECT_TRUE(handled) << Name;
+            return result.IsNull() ? std::string() : result.AsString();
+        };
+        const std::string from = call("DATEFROM", {});
+        const std::string until = call("DATEUNTIL", {});
+        EXPECT_EQ(from, "30-12-1899");
+        EXPECT_EQ(call("CONVERTDATEFR", {from}), "12/30/1899");
+        EXPECT_NE(call("PERIODESELECTIONSTR", {"F", "U", from, until}).find("\"12/30/1899\""), std::string::npos);
+    }
+    VantrelLogout();
 
     // The same through the export, as a report uses them.
     Catalogue(10, "Periode", "TDMKVDesignSchedulingReport",
