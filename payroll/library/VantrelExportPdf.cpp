@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "ReportWindows.h"
 #include "VantrelLibrary.h"
+#include "vantrel.h"
 #include "KvConfig.h"
 
 #include <QGuiApplication>
@@ -217,7 +218,7 @@ std::optional<std::string> VantrelExportPdf(const std::string& Description, cons
     if (!VantrelLoggedIn()) {
         AppendReportLog(logFile, loginFailed + outcome);
         VantrelLogout();
-        return std::nullopt;
+        throw TVantrelError(loginFailed + outcome);
     }
     std::optional<std::string> pdf;
     try {

@@ -11,6 +11,7 @@
 #include "RegionFormats.h"
 #include "ReportWindows.h"
 #include "VantrelFixture.h"
+#include "vantrel.h"
 #include "dm_WageReports.h"
 #include "tests/PdfText.h"
 
@@ -224,17 +225,21 @@ TEST_F(ExportPdf, UnreadableParametersAreLoggedAndExportNothing)
 }
 
 // A login that fails is written to the report log with the database it
-// wanted, and nothing is exported.
+// wanted and passes to the caller as the library's error; nothing is exported.
 TEST_F(ExportPdf, AFailedLoginIsLoggedWithItsDatabase)
 {
     const std::string folder = fixture.Database().Folder();
     fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
                                "[Report]\nExportDatabase=elders.fdb\nLogFile=" + logFile + "\n");
-    EXPECT_FALSE(VantrelExportPdf("Lijst", "{}").has_value());
+    const std::string failed = "Exportpdf \"Lijst\": login to elders.fdb failed: Het bestand " + folder + "\\elders.fdb";
+    try {
+        VantrelExportPdf("Lijst", "{}");
+        ADD_FAILURE() << "exported";
+    } catch (const TVantrelError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind(failed, 0), 0u) << E.what();
+    }
     EXPECT_EQ(VersionManager(), nullptr);
-    EXPECT_NE(Log().find("Exportpdf \"Lijst\": login to elders.fdb failed: Het bestand " + folder + "\\elders.fdb"),
-              std::string::npos)
-        << Log();
+    EXPECT_NE(Log().find(failed), std::string::npos) << Log();
 }
 
 // The windows a report function opens (ShowMessageScreen and the other
