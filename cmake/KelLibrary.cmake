@@ -12,9 +12,10 @@ set(KEL_TEST_ENVIRONMENT
 # The test program name_tests and its CTest test: the sources with a generated
 # main that calls init (declared in header) before the tests and the matching
 # Finalize after them. With QT the main also makes the one QApplication of the
-# program, on the offscreen platform.
+# program, on the offscreen platform; with QGUI a QGuiApplication (a program
+# without widgets: making one aborts it).
 function(kel_test_program name init header)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;QGUI" "" "SOURCES;LIBS" ${ARGN})
   string(REPLACE "Initialize" "Finalize" fini ${init})
   set(INIT_HEADER ${header})
   set(INIT_FUNCTION ${init})
@@ -22,6 +23,9 @@ function(kel_test_program name init header)
   if(T_QT)
     set(QT_INCLUDE "#include <QApplication>")
     set(QT_APPLICATION "qputenv(\"QT_QPA_PLATFORM\", \"offscreen\");\n    QApplication application(argc, argv);")
+  elseif(T_QGUI)
+    set(QT_INCLUDE "#include <QGuiApplication>")
+    set(QT_APPLICATION "qputenv(\"QT_QPA_PLATFORM\", \"offscreen\");\n    QGuiApplication application(argc, argv);")
   else()
     set(QT_INCLUDE "")
     set(QT_APPLICATION "")
@@ -114,14 +118,15 @@ endfunction()
 # process-wide object exists once.
 #
 # QT marks a part over Qt Widgets (moc for its headers, a QApplication in its
-# test program).
+# test program); QGUI a part over Qt that links no widget code (moc, a
+# QGuiApplication in its test program).
 #
 # With tests on, DIR/tests/*.cpp become the test program n_tests, linked with the
 # objects of n_obj and of every n_obj it depends on (directly or not); its main
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
 # QT marks a part with Qt widgets: its test program gets a QApplication.
 function(kel_payroll_part)
-  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(K "QT;QGUI" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   if(NOT sources)
     return()  # a part whose code is not written yet
@@ -133,9 +138,12 @@ function(kel_payroll_part)
   endforeach()
   target_link_libraries(${K_NAME}_obj PUBLIC ${K_LIBS})
   set(qt_flag)
-  if(K_QT)
+  if(K_QT OR K_QGUI)
     set_target_properties(${K_NAME}_obj PROPERTIES AUTOMOC ON)
     set(qt_flag QT)
+    if(K_QGUI)
+      set(qt_flag QGUI)
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY KEL_PAYROLL_PARTS ${K_NAME})
 
@@ -151,7 +159,7 @@ function(kel_payroll_part)
       endforeach()
       kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} ${qt_flag} SOURCES ${tests} ${objects}
                        LIBS ${K_NAME}_obj ${K_TEST_LIBS})
-      if(K_QT)
+      if(K_QT OR K_QGUI)
         set_target_properties(${K_NAME}_tests PROPERTIES AUTOMOC ON)
       endif()
     endif()

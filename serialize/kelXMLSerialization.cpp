@@ -117,6 +117,31 @@ std::string BooleanText(bool Value)
     return Value ? "True" : "False";
 }
 
+// Reals are written with "." whatever the process-wide separators are (a
+// program may set a region's), so that a file reads back equal anywhere. Files
+// written under a decimal comma hold "," and still read.
+const rtl::TFormatSettings& XmlNumbers()
+{
+    static const rtl::TFormatSettings settings = [] {
+        rtl::TFormatSettings s;
+        s.DecimalSeparator = '.';
+        s.ThousandSeparator = ',';
+        return s;
+    }();
+    return settings;
+}
+
+const rtl::TFormatSettings& XmlCommaNumbers()
+{
+    static const rtl::TFormatSettings settings = [] {
+        rtl::TFormatSettings s;
+        s.DecimalSeparator = ',';
+        s.ThousandSeparator = '.';
+        return s;
+    }();
+    return settings;
+}
+
 // A real as FloatToStr writes it (15 significant digits) when that reads back
 // as the same double, as it does for every value whose shortest exact text has
 // at most 15 digits; otherwise with as many digits as reading it back needs
@@ -124,31 +149,31 @@ std::string BooleanText(bool Value)
 std::string RealText(double Value)
 {
     if (!std::isfinite(Value))
-        return rtl::FloatToStr(Value);
+        return rtl::FloatToStr(Value, XmlNumbers());
     char shortest[32];
     const auto result = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
     int digits = 0;
     for (const char* c = shortest; c != result.ptr && *c != 'e'; ++c)
         digits += *c >= '0' && *c <= '9';
     if (digits <= 15)
-        return rtl::FloatToStr(Value);
+        return rtl::FloatToStr(Value, XmlNumbers());
     for (int precision = digits; precision < 18; ++precision) {
-        std::string text = rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, precision, 0);
+        std::string text = rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, precision, 0, XmlNumbers());
         double back = 0;
-        if (rtl::TryStrToFloat(text, back) && back == Value)
+        if (rtl::TryStrToFloat(text, back, XmlNumbers()) && back == Value)
             return text;
     }
-    return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, 18, 0);
+    return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffGeneral, 18, 0, XmlNumbers());
 }
 
 // Files written before reals were written with the digits they need hold the
 // largest finite doubles as FloatToStr wrote them, rounded up beyond the range
 // of a double: those texts still read as the largest doubles.
-bool LegacyLargestReal(std::string_view Text, double& Value)
+bool LegacyLargestReal(std::string_view Text, double& Value, const rtl::TFormatSettings& Numbers)
 {
-    if (Text == rtl::FloatToStr(std::numeric_limits<double>::max()))
+    if (Text == rtl::FloatToStr(std::numeric_limits<double>::max(), Numbers))
         Value = std::numeric_limits<double>::max();
-    else if (Text == rtl::FloatToStr(std::numeric_limits<double>::lowest()))
+    else if (Text == rtl::FloatToStr(std::numeric_limits<double>::lowest(), Numbers))
         Value = std::numeric_limits<double>::lowest();
     else
         return false;
@@ -1044,8 +1069,9 @@ template <>
 double TkelXMLReader::ConvertValue<double>(std::string_view Text, std::string_view Operation)
 {
     double value = 0;
-    if (rtl::TryStrToFloat(Text, value) || LegacyLargestReal(Text, value))
-        return value;
+    for (const rtl::TFormatSettings* numbers : {&XmlNumbers(), &XmlCommaNumbers()})
+        if (rtl::TryStrToFloat(Text, value, *numbers) || LegacyLargestReal(Text, value, *numbers))
+            return value;
     ReportDamage(Operation, Text, kelTypeName::Real);
     return 0;
 }

@@ -189,4 +189,30 @@ TEST_F(VantrelHost, FormsHostOpensTheOverviewAndTheAdministrationFormsByClassNam
     }
 }
 
+// The host has no windows (the library makes a bare QGuiApplication for its
+// exports): a report whose functions open the progress window exports all the
+// same, and the date texts its functions write read back under the formats
+// the library set at its start.
+TEST_F(VantrelHost, ExportsAReportThatOpensItsProgressWindow)
+{
+    std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
+                                            << "LogFile=" << FFolder << "/reportlog.txt\n";
+    Create("demo.fdb",
+           "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORT) values (900, "
+           "'Voortgang', 1, 'TDMKVDesignSchedulingReport', '<report format=\"1\" name=\"Voortgang\"><page>"
+           "<band kind=\"title\" height=\"20\"><text x=\"0\" y=\"0\" width=\"150\" height=\"6\">"
+           "[captionmessagescreen(''Lonen'')][ShowMessageScreen()][progresmessage(''Werknemer'')]Klaar"
+           "[DeleteMessageScreen()]</text><text x=\"0\" y=\"8\" width=\"150\" height=\"6\">Datum "
+           "[ConvertDateFR(datefrom())]</text></band></page></report>');");
+    const std::string pdf = FFolder + "/voortgang.pdf";
+    const TOutcome outcome = Host("export-pdf 'Voortgang' '{}' '" + pdf + "'");
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Output;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfFileText(pdf);
+    EXPECT_NE(text.find("Klaar"), std::string::npos) << text;
+    EXPECT_NE(text.find("Datum 12/30/1899"), std::string::npos) << text;
+}
+
 }  // namespace

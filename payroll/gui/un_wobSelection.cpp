@@ -47,7 +47,8 @@ const char* OperatorWord(TwobSelectionFilterBinaryOperator Operator)
     return Operator == TwobSelectionFilterBinaryOperator::boOr ? "or " : "and ";
 }
 
-// A settings copy whose decimal separator is the one SQL reads.
+// A settings copy whose separators are the ones SQL reads (decimals ".",
+// dates "/", times ":"), whatever the region's.
 const rtl::TFormatSettings& SqlNumberSettings()
 {
     static const rtl::TFormatSettings settings = [] {
@@ -59,8 +60,8 @@ const rtl::TFormatSettings& SqlNumberSettings()
     return settings;
 }
 
-// Pattern letters of the date and time formats: the separators in them are the
-// process-wide ones, as FormatDateTime reads "/" and ":".
+// Pattern letters of the date and time formats ("/" and ":" are the separators
+// of the settings they are formatted with).
 const char* DatePattern = "MM/DD/YYYY";
 const char* TimePattern = "HH:NN:SS";
 const char* DateTimePattern = "MM/DD/YYYY HH:NN:SS";
@@ -194,11 +195,11 @@ std::string TwobSelectionFilter::CustomValueText() const
         return rtl::FloatToStr(value, SqlNumberSettings());
     }
     if (type == db::TFieldType::ftDate)
-        return rtl::QuotedStr(rtl::FormatDateTime(DatePattern, CustomFilterValue.AsDateTime()));
+        return rtl::QuotedStr(rtl::FormatDateTime(DatePattern, CustomFilterValue.AsDateTime(), SqlNumberSettings()));
     if (type == db::TFieldType::ftTime)
-        return rtl::QuotedStr(rtl::FormatDateTime(TimePattern, CustomFilterValue.AsDateTime()));
+        return rtl::QuotedStr(rtl::FormatDateTime(TimePattern, CustomFilterValue.AsDateTime(), SqlNumberSettings()));
     if (type == db::TFieldType::ftDateTime)
-        return rtl::QuotedStr(rtl::FormatDateTime(DateTimePattern, CustomFilterValue.AsDateTime()));
+        return rtl::QuotedStr(rtl::FormatDateTime(DateTimePattern, CustomFilterValue.AsDateTime(), SqlNumberSettings()));
     return "";
 }
 

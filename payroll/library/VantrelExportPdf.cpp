@@ -1,18 +1,23 @@
 #include "VantrelExportPdf.h"
 
 #include "DMKVReport.h"
+#include "DMVersionManagement.h"
 #include "Handles.h"
 #include "IniFiles.h"
 #include "MessageSeam.h"
 #include "Streams.h"
 #include "SysUtils.h"
+#include "ReportWindows.h"
 #include "VantrelLibrary.h"
+#include "vantrel.h"
 #include "KvConfig.h"
 
 #include <QGuiApplication>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -69,6 +74,33 @@ private:
     QtMessageHandler FPreviousHandler = nullptr;
 };
 
+// For the time of an export no window opens: the report's windows (the
+// data-loading window that ShowMessageScreen and the wage reports open, the
+// selection and properties dialogs, preview and printer) and the update run's
+// progress window during the login are left empty.
+class TNoWindows {
+public:
+    TNoWindows()
+    {
+        TVersionHooks& hooks = VersionHooks();
+        FShowProgress = std::exchange(hooks.ShowProgress, [](const std::string&, const std::string&, bool) {});
+        FCloseProgress = std::exchange(hooks.CloseProgress, [] {});
+    }
+    ~TNoWindows()
+    {
+        TVersionHooks& hooks = VersionHooks();
+        hooks.ShowProgress = std::move(FShowProgress);
+        hooks.CloseProgress = std::move(FCloseProgress);
+    }
+    TNoWindows(const TNoWindows&) = delete;
+    TNoWindows& operator=(const TNoWindows&) = delete;
+
+private:
+    TNoReportWindows FReportWindows;
+    std::function<void(const std::string&, const std::string&, bool)> FShowProgress;
+    std::function<void()> FCloseProgress;
+};
+
 bool InheritsFromName(const rtl::ClassInfo& Class, const char* Name)
 {
     for (const rtl::ClassInfo* c = &Class; c; c = c->Parent())
@@ -88,14 +120,14 @@ std::string StreamBytes(rtl::TMemoryStream& Stream)
 // The report of the class ClassName as PDF; none when the class is not a
 // report data module or the report aborted itself.
 std::optional<std::string> RunReport(const std::string& ClassName, int32_t ReportId, int32_t Kind,
-                                     const std::string& Parameters)
+                                     std::optional<QJsonObject> Parameters)
 {
     const rtl::ClassInfo& cls = rtl::FindClass(ClassName);
     rtl::Owned<rtl::TObject> instance(cls.CreateWithOwner(nullptr));
     if (InheritsFromName(cls, "TDMReporting") || !cls.InheritsFrom(TDMKVReport::StaticClass()))
         return std::nullopt;
     auto* module = rtl::As<TDMKVReport>(instance.Get());
-    module->ReportParams = ParseReportParams(Parameters);
+    module->ReportParams = std::move(Parameters);
     module->OverviewForm = nullptr;
     module->ReportItem = nullptr;
     module->PeriodNumber = 0;
@@ -115,8 +147,25 @@ std::optional<std::string> RunReport(const std::string& ClassName, int32_t Repor
     return StreamBytes(*stream);
 }
 
+bool IsBlank(const std::string& Text)
+{
+    return Text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
 std::optional<std::string> ExportLoggedIn(const std::string& Description, const std::string& Parameters)
 {
+    // Parameters that cannot be read select nothing: a report run without
+    // them would print every employee. No parameters at all is no filter.
+    std::optional<QJsonObject> parameters;
+    if (!IsBlank(Parameters)) {
+        std::string error;
+        parameters = ParseReportParams(Parameters, &error);
+        if (!parameters) {
+            AppendReportLog(ReportSettings().LogFileName,
+                            "Exportpdf \"" + Description + "\": unreadable parameters (" + error + "): " + Parameters);
+            return std::nullopt;
+        }
+    }
     int32_t kind = 0;
     std::string className;
     int32_t reportId = 0;
@@ -129,7 +178,7 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
         return std::nullopt;
     TQtMessagesToLog messages(ReportSettings().LogFileName);
     TOffscreenApplication::Ensure();
-    return RunReport(className, reportId, kind, Parameters);
+    return RunReport(className, reportId, kind, std::move(parameters));
 }
 
 }  // namespace
@@ -155,7 +204,22 @@ std::optional<std::string> VantrelExportPdf(const std::string& Description, cons
     // Nobody watches a dialog on this road: messages go to the report log.
     rtl::TMessageHandlerScope messages(
         [logFile](rtl::TMsgDlgType, const std::string& Text) { AppendReportLog(logFile, Text); });
-    VantrelLogin(ReportSettings().ExportDatabase, nullptr);
+    TNoWindows noWindows;
+    const std::string database = ReportSettings().ExportDatabase;
+    const std::string loginFailed = "Exportpdf \"" + Description + "\": login to " + database + " failed: ";
+    std::string outcome;
+    try {
+        outcome = VantrelLoginMessage(database);
+    } catch (const std::exception& E) {
+        AppendReportLog(logFile, loginFailed + E.what());
+        VantrelLogout();
+        throw;
+    }
+    if (!VantrelLoggedIn()) {
+        AppendReportLog(logFile, loginFailed + outcome);
+        VantrelLogout();
+        throw TVantrelError(loginFailed + outcome);
+    }
     std::optional<std::string> pdf;
     try {
         pdf = ExportLoggedIn(Description, Parameters);

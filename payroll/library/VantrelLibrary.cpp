@@ -1,8 +1,5 @@
 #include "VantrelLibrary.h"
 
-#include "Frm_LoadData.h"
-#include "dm_WageReports.h"
-
 #include "vantrel.h"
 
 #include "AlgDatabase.h"
@@ -17,6 +14,7 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "RegionFormats.h"
 #include "payrollAdminLibrary.h"
 #include "payrollAdminFormsLibrary.h"
 #include "payrollPersonnelLibrary.h"
@@ -25,6 +23,7 @@
 #include "payrollWageLibrary.h"
 #include "payrollExpressionsLibrary.h"
 #include "payrollGuiLibrary.h"
+#include "payrollLibraryFormsLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollReportLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -155,6 +154,7 @@ std::string VantrelLoginMessage(const std::string& Database)
         // Already shown, and the host has been asked to end.
         return "Connection failed : " + E.Message();
     }
+    ApplyRegionFormats(LocalConfig().PrimaryLocale);
     EndSession();
     TDM_VersionManagement* manager = EnsureManager();
     manager->SetDriverName("INTRBASE");
@@ -213,6 +213,11 @@ void VantrelLogin(const std::string& Database, char** Message)
     std::memcpy(copy, text.c_str(), text.size() + 1);
     std::free(*Message);
     *Message = copy;
+}
+
+bool VantrelLoggedIn()
+{
+    return LoginSession() != nullptr;
 }
 
 void VantrelLogout()
@@ -286,14 +291,11 @@ void VantrelInitialize()
     payrollAdminInitialize();
     payrollAdminFormsInitialize();
     payrollDeclarationInitialize();
+    payrollLibraryFormsInitialize();
     SetHostTerminationHandler(AskHostToTerminate);
-    // The wage reports show their data loading in the shared progress window;
-    // Escape there cancels the run.
-    TdmWageReports::LoadDataWindow().Show = [](const std::string& Title, const std::string& Text) {
-        TFrmLoadData* window = ShowLoadData(Title, Text);
-        return window && window->Cancelled();
-    };
-    TdmWageReports::LoadDataWindow().Close = [] { CloseLoadData(); };
+    // The region's formats, from the configuration's language when there is
+    // one (read below), else the library's own Dutch ones.
+    ApplyRegionFormats(LocalConfig().PrimaryLocale);
     // Loading happens inside the host's dlopen, before it may show anything:
     // without any configuration the library loads with the defaults, and the
     // first login reports what is missing.
@@ -311,6 +313,7 @@ void VantrelInitialize()
         rtl::ShowInformation(E.what());
         AskHostToTerminate(E.what());
     }
+    ApplyRegionFormats(LocalConfig().PrimaryLocale);
 }
 
 void VantrelFinalize()
@@ -319,7 +322,8 @@ void VantrelFinalize()
         return;
     VantrelLogout();
     SetHostTerminationHandler({});
-    TdmWageReports::LoadDataWindow() = {};
+    RestoreFormatSettings();
+    payrollLibraryFormsFinalize();
     payrollDeclarationFinalize();
     payrollAdminFormsFinalize();
     payrollAdminFinalize();

@@ -19,6 +19,8 @@ void VantrelLogin(const std::string& Database, char** Message);
 // The outcome text of a login to Database (see vantrel.h).
 std::string VantrelLoginMessage(const std::string& Database);
 void VantrelLogout();
+// Whether the last login succeeded and has not been closed since.
+bool VantrelLoggedIn();
 // The database location of Database under the current settings, or empty when
 // a local database file exists in neither data folder.
 std::string VantrelDatabaseLocation(const std::string& Database);

@@ -8,7 +8,6 @@
 #include "ClassBuilder.h"
 #include "DataSet.h"
 #include "DateUtils.h"
-#include "DesignReportProperties.h"
 #include "Fields.h"
 #include "KvConfig.h"
 #include "KvMemTable.h"
@@ -18,6 +17,7 @@
 #include "ReportExpression.h"
 #include "ReportOverview.h"
 #include "ReportSql.h"
+#include "ReportWindows.h"
 #include "dm_WageReports.h"
 #include "Streams.h"
 #include "StringList.h"
@@ -159,7 +159,7 @@ std::string PeriodeSelectionStr(const std::string& FromField, const std::string&
     const std::string& F = FromField;
     const std::string& U = UntilField;
     auto quoted = [](const std::string& DateText) {
-        return "\"" + rtl::FormatDateTime("mm/dd/yyyy", rtl::StrToDate(DateText)) + "\"";
+        return "\"" + rtl::FormatDateTime("mm/dd/yyyy", rtl::StrToDate(DateText), AlgStatementFormatSettings()) + "\"";
     };
     const std::string DF = quoted(DateFrom);
     const std::string DU = quoted(DateUntil);
@@ -211,7 +211,7 @@ TDMKVDesignReport::TDMKVDesignReport(rtl::TComponent* AOwner)
     };
     for (const auto& c : columns)
         FkbmReports->FieldDefs()->Add(c.Name, c.Type, c.Size, false);
-    PropertiesDialog = RunDesignReportProperties;
+    PropertiesDialog = ReportWindows().DesignReportProperties;
     // The functions' progress window is the library's shared data-loading
     // window: a caption and a text shown together, closed by DeleteMessageScreen.
     ProgressWindow = [this](const std::string& Name, const std::string& Text) {
@@ -700,7 +700,8 @@ db::Variant TDMKVDesignReport::DateFunction(const std::string& Name, std::vector
     if (Name == "QRYDATEFROM" || Name == "QRYDATEUNTIL") {
         if (!form)
             return std::string();
-        return rtl::FormatDateTime("mm/dd/yyyy", Name == "QRYDATEFROM" ? form->DateFrom() : form->DateUntil());
+        return rtl::FormatDateTime("mm/dd/yyyy", Name == "QRYDATEFROM" ? form->DateFrom() : form->DateUntil(),
+                                   AlgStatementFormatSettings());
     }
     if (Name == "PERIODFROM")
         return form ? form->GetPeriodFrom() : PeriodFrom;

@@ -83,9 +83,9 @@ public:
     // Asks the catalogue properties of the report being designed (Existing:
     // of the current row of kbmReports) and stores them: for a row through
     // SaveCatalogueEntry, for a new report in the New* fields. Answers true
-    // when confirmed. RunDesignReportProperties (the report properties
-    // dialog) by default; tests replace it. Without one the answer is false
-    // and nothing changes.
+    // when confirmed. By default the report properties dialog that the report
+    // forms install (ReportWindows().DesignReportProperties); tests replace
+    // it. Without one the answer is false and nothing changes.
     std::function<bool(TDMKVDesignReport& Module, bool Existing)> PropertiesDialog;
     // Shows the progress window of the report's functions ShowMessageScreen,
     // progresmessage, captionmessagescreen and DeleteMessageScreen (called

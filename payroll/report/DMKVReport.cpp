@@ -1,6 +1,7 @@
 #include "DMKVReport.h"
 
 #include "AlgDatabase.h"
+#include "AlgFunc.h"
 #include "ClassBuilder.h"
 #include "DateUtils.h"
 #include "Fields.h"
@@ -16,11 +17,9 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QPrinter>
 
 #include <cerrno>
 #include <cmath>
@@ -127,22 +126,31 @@ void WriteBesideReportLog(const std::string& ReportLog, const std::string& FileN
     }
 }
 
-std::optional<QJsonObject> ParseReportParams(const std::string& Parameters)
+std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std::string* Error)
 {
     // The text goes through a wide string first, as the host's texts do:
     // bytes that are no UTF-8 become replacement characters.
     const QString wide = QString::fromUtf8(Parameters.data(), static_cast<qsizetype>(Parameters.size()));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(wide.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        if (Error)
+            *Error = error.errorString().toStdString() + " at character " + std::to_string(error.offset);
         return std::nullopt;
+    }
+    if (!document.isObject()) {
+        if (Error)
+            *Error = "the parameters are no JSON object";
+        return std::nullopt;
+    }
     return document.object();
 }
 
 namespace {
 
 // The text of a JSON value as the report reads it: texts as they stand,
-// numbers without a fraction as whole numbers.
+// numbers without a fraction as whole numbers, others with a decimal point
+// (the values go into statements) whatever the region's separator.
 std::string JsonText(const QJsonValue& Value)
 {
     if (Value.isString())
@@ -151,7 +159,7 @@ std::string JsonText(const QJsonValue& Value)
         const double d = Value.toDouble();
         if (std::floor(d) == d && std::fabs(d) < 1e15)
             return std::to_string(static_cast<int64_t>(d));
-        return rtl::FloatToStr(d);
+        return rtl::FloatToStr(d, AlgStatementFormatSettings());
     }
     if (Value.isBool())
         return Value.toBool() ? "True" : "False";

@@ -222,8 +222,8 @@ private:
 };
 
 // Parses Parameters (JSON) into an object; a text that is no JSON object gives
-// none.
-std::optional<QJsonObject> ParseReportParams(const std::string& Parameters);
+// none, and what is wrong with it goes to *Error when given.
+std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std::string* Error = nullptr);
 // The values the JSON parameters give the filter FilterName: every member's
 // value (as text) of every element of the array named FilterName inside a
 // "filter" array of a "reportparams" element; the last element that names the

@@ -7,9 +7,9 @@
 #include "Fields.h"
 #include "KvMessages.h"
 #include "MessageSeam.h"
-#include "QrpKvBase.h"
 #include "Report.h"
 #include "ReportOutput.h"
+#include "ReportWindows.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -129,7 +129,7 @@ int32_t TDMReporting::SelectDocumentGroup()
     db::Variant value = -1;
     std::string text;
     int32_t count = 0;
-    if (!ExecuteSelection("DG", value, "", text, count, -1) || value.IsNull())
+    if (!RunSelection("DG", value, "", text, count, -1) || value.IsNull())
         return -1;
     const int32_t group = static_cast<int32_t>(rtl::StrToInt(value.AsString()));
     if (FQryReports->State() != db::TDataSetState::dsEdit && FQryReports->State() != db::TDataSetState::dsInsert)

@@ -2,25 +2,18 @@
 // printer. Every report form and print module of the payroll library sends
 // its pages through OutputPreparedReport, so a test (or a program without
 // windows) can take them with SetReportOutputHook.
+//
+// The preview window and the printer are the program's windows: the report
+// forms install them (SetReportOutputWindows) when they start, so that the
+// report core links no widget code.
 #pragma once
 
-#include <QDialog>
-
 #include <functional>
-#include <memory>
-#include <string>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QPrinter;
-class QPushButton;
-class QScrollArea;
-class QSpinBox;
 namespace report {
 class TReport;
-struct TPreparedPages;
-}  // namespace report
+}
 
 enum class TReportOutputKind { Preview, ModalPreview, Print };
 
@@ -28,86 +21,15 @@ using TReportOutputHook = std::function<void(report::TReport& Report, TReportOut
 // Installs Hook (empty: the default output) and answers the previous one.
 TReportOutputHook SetReportOutputHook(TReportOutputHook Hook);
 
-// Shows or prints Report's prepared pages. A preview needs the program's
-// windows (EReportError otherwise); printing uses the system's default printer
-// after PrinterSetup (when given) has set it up.
-void OutputPreparedReport(report::TReport& Report, TReportOutputKind Kind,
-                          const std::function<void(QPrinter& Printer)>& PrinterSetup = {});
+using TPrinterSetup = std::function<void(QPrinter& Printer)>;
+using TReportOutputWindows =
+    std::function<void(report::TReport& Report, TReportOutputKind Kind, const TPrinterSetup& PrinterSetup)>;
+// Installs the program's preview and printer output (empty: none) and answers
+// the previous one.
+TReportOutputWindows SetReportOutputWindows(TReportOutputWindows Windows);
 
-// The preview window: a tool row with page navigation (first, previous, the
-// page number, next, last), zoom (out, a choice of page width, whole page and
-// percentages, in), find with find-next, print, export to PDF and close; below
-// it the page, scrolled. It keeps the pages it shows, so the report may be
-// freed while it is open. It opens at the page's width, which shows a page's
-// text at its printed size on a 1024 x 768 screen.
-class TReportPreviewWindow : public QDialog {
-    Q_OBJECT
-public:
-    TReportPreviewWindow(std::shared_ptr<const report::TPreparedPages> Pages, const std::string& Title,
-                         QWidget* Parent = nullptr);
-    ~TReportPreviewWindow() override;
-
-    int PageIndex() const { return FPageIndex; }
-    int PageCount() const;
-    void SetPageIndex(int Index);
-
-    // Zoom: a factor of the printed size (1 = 100%), or a fit to the view.
-    enum class TZoomMode { Factor, PageWidth, WholePage };
-    void SetZoom(TZoomMode Mode, double Factor = 1);
-    void ZoomIn();
-    void ZoomOut();
-    // The factor the page is drawn at now (for a fit, what the fit gave).
-    double ZoomFactor() const { return FShownFactor; }
-    // The shown page's size in pixels.
-    QSize PageImageSize() const;
-
-    // Goes to the next place (from the current page on, then from the first)
-    // where a text of the pages contains Text, without regard to case, and
-    // marks it; says so through the message seam when there is none.
-    bool FindText(const std::string& Text);
-
-    // Prints the pages after PrinterDialog (a print dialog by default; false:
-    // not printed).
-    void PrintPages();
-    // Writes the pages as a PDF file to the name PdfFileName answers (a save
-    // dialog by default; false: nothing written).
-    void ExportPdf();
-    std::function<bool(QPrinter& Printer)> PrinterDialog;
-    std::function<bool(std::string& FileName)> PdfFileName;
-
-    QPushButton* btnFirst;
-    QPushButton* btnPrior;
-    QSpinBox* edtPage;
-    QLabel* lblPageCount;
-    QPushButton* btnNext;
-    QPushButton* btnLast;
-    QPushButton* btnZoomOut;
-    QComboBox* cbZoom;
-    QPushButton* btnZoomIn;
-    QLineEdit* edtFind;
-    QPushButton* btnFind;
-    QPushButton* btnPrint;
-    QPushButton* btnPdf;
-    QPushButton* btnClose;
-    QScrollArea* scrPage;
-    QLabel* lblPage;
-
-protected:
-    // A fitted zoom follows the size of the page's view.
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
-    void ShowPage();
-    void SyncControls();
-
-    std::shared_ptr<const report::TPreparedPages> FPages;
-    std::string FTitle;
-    int FPageIndex = 0;
-    TZoomMode FZoomMode = TZoomMode::PageWidth;
-    double FFactor = 1;
-    double FShownFactor = 1;
-    // The marked find: page, item and text.
-    int FFoundPage = -1;
-    size_t FFoundItem = 0;
-    std::string FFoundText;
-};
+// Shows or prints Report's prepared pages: through the hook when one is set,
+// otherwise through the program's windows; printing uses the system's default
+// printer after PrinterSetup (when given) has set it up. Without the
+// program's windows it raises EReportError.
+void OutputPreparedReport(report::TReport& Report, TReportOutputKind Kind, const TPrinterSetup& PrinterSetup = {});

@@ -6,7 +6,7 @@
 // Report data modules read the user's choices through the item they run
 // (TDMKVReport::ReportItem, a TReportItem) and the overview they were started
 // from (TDMKVReport::OverviewForm, a TReportOverview). The Qt view
-// (TFrmKvOverzichten, payroll/report/Frm_KvOverzichten.h) holds one
+// (TFrmKvOverzichten, payroll/report/forms/Frm_KvOverzichten.h) holds one
 // TReportOverview and mirrors its widgets into it.
 #pragma once
 

@@ -4,13 +4,11 @@
 #include "DMKVDesignReport.h"
 #include "DMKVDesignSchedulingReport.h"
 #include "DM_Reporting.h"
-#include "Frm_KvOverzichten.h"
 #include "ReportLibrary.h"
 #include "ReportOverview.h"
 #include "dm_WageReports.h"
 #include "frx_kvBDEComponents.h"
 #include "payrollCalculationLibrary.h"
-#include "payrollGuiLibrary.h"
 #include "payrollLispLibrary.h"
 #include "payrollPersistenceLibrary.h"
 #include "payrollServicesLibrary.h"
@@ -26,7 +24,6 @@ void payrollReportInitialize()
     if (initCount++ > 0)
         return;
     payrollServicesInitialize();
-    payrollGuiInitialize();
     payrollLispInitialize();
     payrollPersistenceInitialize();
     rtlReportInitialize();
@@ -35,7 +32,6 @@ void payrollReportInitialize()
     rtl::RegisterClass(TDMReporting::StaticClass());
     rtl::RegisterClass(TdmWageReports::StaticClass());
     rtl::RegisterClass(TReportOverview::StaticClass());
-    RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
     rtl::RegisterClass(TDMKVDesignReport::StaticClass());
     rtl::RegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::RegisterClass(TfrxBDEkbmMemTable::StaticClass());
@@ -50,7 +46,6 @@ void payrollReportFinalize()
     rtl::UnRegisterClass(TfrxBDEkbmMemTable::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignSchedulingReport::StaticClass());
     rtl::UnRegisterClass(TDMKVDesignReport::StaticClass());
-    UnregisterFormClass("TFrmKvOverzichten");
     rtl::UnRegisterClass(TReportOverview::StaticClass());
     rtl::UnRegisterClass(TdmWageReports::StaticClass());
     rtl::UnRegisterClass(TDMReporting::StaticClass());
@@ -59,6 +54,5 @@ void payrollReportFinalize()
     rtlReportFinalize();
     payrollPersistenceFinalize();
     payrollLispFinalize();
-    payrollGuiFinalize();
     payrollServicesFinalize();
 }

@@ -79,6 +79,12 @@ void AlgSetDutchSeparators()
     rtl::FormatSettings.DecimalSeparator = ',';
 }
 
+const rtl::TFormatSettings& AlgStatementFormatSettings()
+{
+    static const rtl::TFormatSettings settings;  // the English (US) defaults
+    return settings;
+}
+
 void AlgSetEnglishSeparators()
 {
     rtl::FormatSettings.ThousandSeparator = ',';

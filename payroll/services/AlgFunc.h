@@ -21,6 +21,10 @@ std::string AlgRemoveCommas(const std::string& Text);
 // (thousands ",", decimals ".").
 void AlgSetDutchSeparators();
 void AlgSetEnglishSeparators();
+// The separators of texts that a statement, a file or a program reads back
+// (decimals ".", thousands ",", dates "/", times ":"), whatever the
+// process-wide settings of the user's region are.
+const rtl::TFormatSettings& AlgStatementFormatSettings();
 
 // Saves the process-wide separators and puts them back when the scope ends, also
 // when it ends by an exception.

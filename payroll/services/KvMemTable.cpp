@@ -104,10 +104,12 @@ std::string ValueText(db::TFieldType Type, const db::Variant& Value, int32_t Dec
     case db::TFieldType::ftFloat:
     case db::TFieldType::ftCurrency:
     case db::TFieldType::ftBCD: return SqlFloatValueDecimals(Decimals, Value.AsFloat());
-    case db::TFieldType::ftDate: return "\"" + rtl::FormatDateTime("mm/dd/yyyy", Value.AsDateTime()) + "\"";
-    case db::TFieldType::ftTime: return "\"" + rtl::FormatDateTime("hh:nn:ss", Value.AsDateTime()) + "\"";
+    case db::TFieldType::ftDate:
+        return "\"" + rtl::FormatDateTime("mm/dd/yyyy", Value.AsDateTime(), AlgStatementFormatSettings()) + "\"";
+    case db::TFieldType::ftTime:
+        return "\"" + rtl::FormatDateTime("hh:nn:ss", Value.AsDateTime(), AlgStatementFormatSettings()) + "\"";
     case db::TFieldType::ftDateTime:
-        return "\"" + rtl::FormatDateTime("mm/dd/yyyy hh:nn:ss", Value.AsDateTime()) + "\"";
+        return "\"" + rtl::FormatDateTime("mm/dd/yyyy hh:nn:ss", Value.AsDateTime(), AlgStatementFormatSettings()) + "\"";
     default: return SqlStringValue(DoubleQuotes(Value.AsString()));
     }
 }
@@ -210,7 +212,8 @@ std::string FloatText(double X, int Precision, int Decimals)
 {
     if (!std::isfinite(X))
         throw rtl::EConvertError("The value " + rtl::FloatToStr(X) + " cannot be written in a statement");
-    return rtl::Trim(AlgRemoveCommas(rtl::FloatToStrF(X, rtl::TFloatFormat::ffNumber, Precision, Decimals)));
+    return rtl::Trim(AlgRemoveCommas(
+        rtl::FloatToStrF(X, rtl::TFloatFormat::ffNumber, Precision, Decimals, AlgStatementFormatSettings())));
 }
 
 }  // namespace

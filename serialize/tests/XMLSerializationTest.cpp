@@ -455,26 +455,42 @@ TEST_P(XMLRoundTrip, NestedListIsAnUnnamedListCountedAsOneElement)
     EXPECT_FALSE(reader->HasErrors());
 }
 
-TEST_P(XMLRoundTrip, RealsFollowTheProcessDecimalSeparator)
+// A file reads back equal whatever the process separators: reals are written
+// with a point, and read with a point or, as files written under a decimal
+// comma hold them, with a comma.
+TEST_P(XMLRoundTrip, RealsAreWrittenWithAPointWhateverTheProcessSeparator)
 {
     const bool typed = GetParam();
     for (char separator : {'.', ','}) {
         DecimalSeparator use(separator);
         const std::string text = Write(typed, false, [&](TkelXMLWriter& w) {
             w.BeginWriteList("R");
-            w.WriteRealElement(1.5);
+            w.WriteRealElement(1234.5);
             w.WriteRealElement(1.0 / 3);
             w.WriteRealElement(-2.5e-10);
             w.EndWriteList();
         });
-        const std::string oneAndHalf = separator == '.' ? "1.5" : "1,5";
-        EXPECT_NE(text.find(typed ? ">" + oneAndHalf + "<" : "\"" + oneAndHalf + "\""), std::string::npos);
+        EXPECT_NE(text.find(typed ? ">1234.5<" : "\"1234.5\""), std::string::npos) << separator << text;
+        EXPECT_EQ(text.find(','), std::string::npos) << separator << text;
         Owned<TkelXMLReader> reader = Reader(typed, "out.xml");
         reader->BeginReadList("R");
-        EXPECT_EQ(reader->ReadRealElement(), 1.5);
-        EXPECT_EQ(reader->ReadRealElement(), 1.0 / 3);
-        EXPECT_EQ(reader->ReadRealElement(), -2.5e-10);
-        EXPECT_FALSE(reader->HasErrors());
+        EXPECT_EQ(reader->ReadRealElement(), 1234.5) << separator;
+        EXPECT_EQ(reader->ReadRealElement(), 1.0 / 3) << separator;
+        EXPECT_EQ(reader->ReadRealElement(), -2.5e-10) << separator;
+        EXPECT_FALSE(reader->HasErrors()) << separator;
+
+        // The same file as a writer under a decimal comma once wrote it.
+        std::string comma = text;
+        for (const char* point : {"1234.5", "0.333333333333333", "-2.5E-10"})
+            if (const size_t at = comma.find(point); at != std::string::npos)
+                comma[comma.find('.', at)] = ',';
+        ASSERT_NE(comma.find("1234,5"), std::string::npos) << comma;
+        Owned<TkelXMLReader> old = ReaderOf(typed, comma);
+        old->BeginReadList("R");
+        EXPECT_EQ(old->ReadRealElement(), 1234.5) << separator;
+        old->ReadRealElement();
+        EXPECT_EQ(old->ReadRealElement(), -2.5e-10) << separator;
+        EXPECT_FALSE(old->HasErrors()) << separator;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "AdminForms.h"
 #include "payrollGuiLibrary.h"
-#include "payrollReportLibrary.h"
+#include "payrollReportFormsLibrary.h"
 
 namespace {
 int initCount = 0;
@@ -13,7 +13,7 @@ void payrollAdminFormsInitialize()
     if (initCount++ > 0)
         return;
     payrollGuiInitialize();
-    payrollReportInitialize();
+    payrollReportFormsInitialize();
     RegisterAdminForms();
 }
 
@@ -22,6 +22,6 @@ void payrollAdminFormsFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     UnregisterAdminForms();
-    payrollReportFinalize();
+    payrollReportFormsFinalize();
     payrollGuiFinalize();
 }

@@ -11,6 +11,7 @@
 #include "Report.h"
 #include "ReportDefinitionFile.h"
 #include "StandardCalculation.h"
+#include "VantrelFixture.h"
 #include "Streams.h"
 #include "AlgFunc.h"
 #include "SysUtils.h"
@@ -62,7 +63,7 @@ protected:
         connection->Commit();
     }
 
-    std::vector<std::string> Rows(const std::string& SQL) const { return Database->Rows(SQL); }
+    std::vector<std::string> Rows(const std::string& SQL) const { return DefaultFormatRows(*Database, SQL); }
     void Sql(const std::string& Script) { Database->RunSql(Script); }
 
     // How often the table's layout was changed (every ALTER makes a new format).

@@ -6,7 +6,13 @@
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
 #include "DMKVDesignReport.h"
+#include "DMKVDesignSchedulingReport.h"
+#include "DateUtils.h"
+#include "RegionFormats.h"
+#include "ReportWindows.h"
 #include "VantrelFixture.h"
+#include "vantrel.h"
+#include "dm_WageReports.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +87,7 @@ TEST_F(ExportPdf, StoredReportBecomesAPdfAndTheLoginIsClosed)
         "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_NAAM) values (1, 'De Vries');");
     VantrelLogin("payroll.fdb", nullptr);  // the host's own login
     ASSERT_NE(VersionManager(), nullptr);
-    for (const char* parameters : {R"({"Periode": 3})", "{malformed"}) {
+    for (const char* parameters : {R"({"Periode": 3})", "", " \r\n"}) {
         const std::optional<std::string> pdf = VantrelExportPdf("Lijst", parameters);
         EXPECT_EQ(VersionManager(), nullptr) << parameters;
         ASSERT_TRUE(pdf.has_value()) << parameters;
@@ -193,6 +199,148 @@ TEST_F(ExportPdf, ReportSettingsHaveDefaultsUnderTheUserDataFolder)
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(ReportSettings().LogFileName, "/srv/user-data/korvane/reportlog.txt");
     EXPECT_EQ(ReportSettings().ExportDatabase, "ned/morvel/morvel2013.idb");
+}
+
+// Parameters that cannot be read export nothing (a report without its filter
+// would print every employee) and say why in the report log; the library is
+// logged out all the same.
+TEST_F(ExportPdf, UnreadableParametersAreLoggedAndExportNothing)
+{
+    struct {
+        const char* Parameters;
+        const char* Why;
+    } const cases[] = {
+        {"{malformed", "unreadable parameters ("},
+        {R"({"reportparams": [{"filter": [{"WNM": [{"nr": 1001}]}]})", "unreadable parameters ("},  // one } short
+        {"[1, 2]", "unreadable parameters (the parameters are no JSON object)"},
+        {"3", "unreadable parameters (the parameters are no JSON object)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(VantrelExportPdf("Lijst", c.Parameters).has_value()) << c.Parameters;
+        EXPECT_EQ(VersionManager(), nullptr) << c.Parameters;
+        EXPECT_NE(Log().find("Exportpdf \"Lijst\": " + std::string(c.Why)), std::string::npos) << Log();
+        EXPECT_NE(Log().find(c.Parameters), std::string::npos) << Log();
+    }
+    EXPECT_TRUE(fixture.Messages.empty());
+}
+
+// A login that fails is written to the report log with the database it
+// wanted and passes to the caller as the library's error; nothing is exported.
+TEST_F(ExportPdf, AFailedLoginIsLoggedWithItsDatabase)
+{
+    const std::string folder = fixture.Database().Folder();
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
+                               "[Report]\nExportDatabase=elders.fdb\nLogFile=" + logFile + "\n");
+    const std::string failed = "Exportpdf \"Lijst\": login to elders.fdb failed: Het bestand " + folder + "\\elders.fdb";
+    try {
+        VantrelExportPdf("Lijst", "{}");
+        ADD_FAILURE() << "exported";
+    } catch (const TVantrelError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind(failed, 0), 0u) << E.what();
+    }
+    EXPECT_EQ(VersionManager(), nullptr);
+    EXPECT_NE(Log().find(failed), std::string::npos) << Log();
+}
+
+// The windows a report function opens (ShowMessageScreen and the other
+// progress functions reach the data-loading window) stay shut on the export
+// road: the export runs with the windows' seam empty and puts back what the
+// program had installed.
+TEST_F(ExportPdf, NoWindowOpensWhileExporting)
+{
+    Catalogue(9, "Voortgang", "TDMKVDesignReport",
+              "<report format=\"1\" name=\"Voortgang\"><page><band kind=\"title\" height=\"8\">"
+              "<text x=\"0\" y=\"0\" width=\"150\" height=\"6\">[captionmessagescreen(''Lonen'')]"
+              "[ShowMessageScreen()][progresmessage(''Werknemer 1001'')]Klaar[DeleteMessageScreen()]</text>"
+              "</band></page></report>");
+    const TdmWageReports::TLoadDataWindow installed = TdmWageReports::LoadDataWindow();
+    const TReportWindows installedReportWindows = ReportWindows();
+    std::vector<std::string> opened;
+    TdmWageReports::LoadDataWindow().Show = [&opened](const std::string& Title, const std::string&) {
+        opened.push_back("load data " + Title);
+        return false;
+    };
+    TdmWageReports::LoadDataWindow().Close = [&opened] { opened.push_back("close"); };
+    ReportWindows().Selection = [&opened](const std::string& Name, db::Variant&, const std::string&, std::string&,
+                                          int32_t&, int32_t) {
+        opened.push_back("selection " + Name);
+        return false;
+    };
+    const std::optional<std::string> pdf = VantrelExportPdf("Voortgang", "{}");
+    const bool putBack = TdmWageReports::LoadDataWindow().Show && TdmWageReports::LoadDataWindow().Close &&
+                         ReportWindows().Selection;
+    TdmWageReports::LoadDataWindow() = installed;
+    ReportWindows() = installedReportWindows;
+    ASSERT_TRUE(pdf.has_value()) << Log();
+    EXPECT_EQ(opened, std::vector<std::string>{});
+    EXPECT_TRUE(putBack);
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_NE(PdfText(*pdf).find("Klaar"), std::string::npos) << PdfText(*pdf);
+}
+
+// The library's start sets the formats of its region (Dutch: day-month-year,
+// decimal comma), so that the date texts the report functions write read back:
+// the period selection and ConvertDateFR take what datefrom and dateuntil give.
+TEST_F(ExportPdf, DateTextsOfTheReportFunctionsReadBack)
+{
+    EXPECT_EQ(rtl::DateToStr(rtl::EncodeDate(2013, 12, 31)), "31-12-2013");
+    EXPECT_EQ(rtl::StrToDate("31-12-2013"), rtl::EncodeDate(2013, 12, 31));
+    EXPECT_EQ(rtl::FloatToStr(1234.5), "1234,5");
+
+    VantrelLogin("payroll.fdb", nullptr);
+    {
+        rtl::Owned<TDMKVDesignSchedulingReport> module(rtl::New<TDMKVDesignSchedulingReport>());
+        auto call = [&module](const std::string& Name, std::vector<db::Variant> Args) {
+            bool handled = false;
+            const db::Variant result = module->frxReportUserFunction(Name, Args, handled);
+            EXPECT_TRUE(handled) << Name;
+            return result.IsNull() ? std::string() : result.AsString();
+        };
+        const std::string from = call("DATEFROM", {});
+        const std::string until = call("DATEUNTIL", {});
+        EXPECT_EQ(from, "30-12-1899");
+        EXPECT_EQ(call("CONVERTDATEFR", {from}), "12/30/1899");
+        EXPECT_NE(call("PERIODESELECTIONSTR", {"F", "U", from, until}).find("\"12/30/1899\""), std::string::npos);
+    }
+    VantrelLogout();
+
+    // The same through the export, as a report uses them.
+    Catalogue(10, "Periode", "TDMKVDesignSchedulingReport",
+              "<report format=\"1\" name=\"Periode\"><page><band kind=\"title\" height=\"20\">"
+              "<text x=\"0\" y=\"0\" width=\"190\" height=\"6\">Datum [ConvertDateFR(datefrom())]</text>"
+              "<text x=\"0\" y=\"8\" width=\"190\" height=\"10\">[PeriodeSelectionStr(''F'', ''U'', "
+              "datefrom(), dateuntil())]</text></band></page></report>");
+    const std::optional<std::string> pdf = VantrelExportPdf("Periode", "{}");
+    ASSERT_TRUE(pdf.has_value()) << Log();
+    EXPECT_EQ(Log().find("not a valid date"), std::string::npos) << Log();
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_NE(PdfText(*pdf).find("Datum 12/30/1899"), std::string::npos) << PdfText(*pdf);
+}
+
+TEST(RegionFormats, EachRegionWritesWhatItReads)
+{
+    struct {
+        TLocale Locale;
+        const char* Date;
+        const char* Amount;
+    } const cases[] = {
+        {{"nl", "NL"}, "31-12-2013", "1.234,50"},
+        {{"nl", "BE"}, "31/12/2013", "1.234,50"},
+        {{"fr", "FR"}, "31/12/2013", "1 234,50"},
+        {{"en", "US"}, "12/31/2013", "1,234.50"},
+        {{"de", "DE"}, "31-12-2013", "1.234,50"},  // the library's own
+    };
+    const rtl::TDateTime date = rtl::EncodeDate(2013, 12, 31);
+    for (const auto& c : cases) {
+        const rtl::TFormatSettings settings = RegionFormatSettings(c.Locale);
+        SCOPED_TRACE(c.Locale.Language + "_" + c.Locale.Country);
+        EXPECT_EQ(rtl::DateToStr(date, settings), c.Date);
+        EXPECT_EQ(rtl::StrToDate(c.Date, settings), date);
+        EXPECT_EQ(rtl::FloatToStrF(1234.5, rtl::TFloatFormat::ffNumber, 15, 2, settings), c.Amount);
+        EXPECT_EQ(rtl::StrToFloat(rtl::FloatToStr(1234.5, settings), settings), 1234.5);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "DMVersionManagement.h"
 #include "Handles.h"
 #include "StringList.h"
+#include "SysUtils.h"
 #include "KvConfig.h"
 #include "MessageSeam.h"
 #include "UpdateSteps.h"
@@ -16,7 +17,20 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The rows of SQL on Database as PayrollTestDatabase writes them, with
+// numbers and dates in the runtime's default formats (1234.5, 12/31/2013):
+// the library's start has set its region's formats for the whole program.
+inline std::vector<std::string> DefaultFormatRows(const TPayrollTestDatabase& Database, const std::string& SQL)
+{
+    struct TDefaultFormats {
+        rtl::TFormatSettings Saved = std::exchange(rtl::FormatSettings, rtl::TFormatSettings());
+        ~TDefaultFormats() { rtl::FormatSettings = Saved; }
+    } formats;
+    return Database.Rows(SQL);
+}
 
 struct THostRequest {
     int Kind;
@@ -88,7 +102,7 @@ public:
 
     // One text per row of a query on the fixture's own connection: the
     // columns joined by "|".
-    std::vector<std::string> Rows(const std::string& SQL) const { return FDatabase.Rows(SQL); }
+    std::vector<std::string> Rows(const std::string& SQL) const { return DefaultFormatRows(FDatabase, SQL); }
 
     std::vector<std::string> Versions() const
     {

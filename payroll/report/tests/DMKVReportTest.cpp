@@ -21,9 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QJsonValue>
-#include <QPrinter>
 
 #include <filesystem>
 #include <fstream>
@@ -230,46 +228,26 @@ TEST_F(ReportOutput, PdfToAFileAsked)
     EXPECT_EQ(pdf->FileName, file);
 }
 
-TEST_F(ReportOutput, PrintingKeepsEarlierPagesAndShowOrPrintPrintsWithoutPreparing)
+// Preview and printer are the program's windows, which the report forms
+// install: without them the core prepares the report and then says so.
+TEST_F(ReportOutput, PreviewAndPrintWithoutTheProgramsWindowsSaySo)
 {
-    const std::string file = database.Folder() + "/printed.pdf";
-    int32_t printed = 0;
-    module->PrinterSetup = [&](QPrinter& Printer) {
-        Printer.setOutputFormat(QPrinter::PdfFormat);
-        Printer.setOutputFileName(QString::fromStdString(file));
-        ++printed;
+    struct {
+        int32_t Kind;
+        const char* Message;
+    } const cases[] = {
+        {0, "A report preview needs the program's windows"},
+        {1, "Printing a report needs the program's windows"},
     };
-    module->Output(1);
-    EXPECT_EQ(report->PageCount(), 1);
-    module->Output(1);
-    EXPECT_EQ(report->PageCount(), 2);  // prepared without clearing
-    module->ShowOrPrint(true);
-    EXPECT_EQ(report->PageCount(), 2);
-    EXPECT_EQ(printed, 3);
-    EXPECT_TRUE(std::filesystem::exists(file));
-}
-
-TEST_F(ReportOutput, PreviewIsPreparedAfresh)
-{
-    module->PrinterSetup = [&](QPrinter& Printer) {
-        Printer.setOutputFormat(QPrinter::PdfFormat);
-        Printer.setOutputFileName(QString::fromStdString(database.Folder() + "/p.pdf"));
-    };
-    module->Output(1);
-    module->Output(1);
-    ASSERT_EQ(report->PageCount(), 2);
-    module->Output(0);
-    EXPECT_EQ(report->PageCount(), 1);
-    module->Output(1);
-    module->ShowOrPrint(false);
-    EXPECT_EQ(report->PageCount(), 1);
-    int32_t previews = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* preview = qobject_cast<TReportPreviewWindow*>(widget); preview && preview->isVisible()) {
-            ++previews;
-            preview->close();  // deletes itself
+    for (const auto& c : cases) {
+        try {
+            module->Output(c.Kind);
+            ADD_FAILURE() << c.Kind << " gave output";
+        } catch (const report::EReportError& E) {
+            EXPECT_EQ(E.Message(), c.Message);
         }
-    EXPECT_EQ(previews, 2);
+    }
+    EXPECT_EQ(report->PageCount(), 2);  // both prepared, the second without clearing
 }
 
 TEST_F(ReportOutput, OtherOutputKindsDoNothingAndAModuleWithoutReportFails)

@@ -70,14 +70,26 @@ TEST(MemTableStatements, ValueRoutines)
     EXPECT_EQ(SqlCleanText("caf\xc3\xa9 \xc3\xa7 \xe2\x82\xac"), "caf\xc3\xa9   \xe2\x82\xac");  // UTF-8
     EXPECT_EQ(SqlCleanText("caf\xe9 \xe7 \x80"), "caf\xe9   \x80");                            // Windows-1252
     EXPECT_EQ(SqlCleanText("[{a}]'@+Z_"), "a   @+Z_");
-    rtl::TFormatSettings saved = rtl::FormatSettings;
-    AlgSetEnglishSeparators();
-    EXPECT_EQ(SqlFloatValue(1234.5), "1234.50");
-    EXPECT_EQ(SqlFloatValueDecimals(3, -0.0005), "-0.001");
     EXPECT_THROW(SqlFloatValue(std::nan("")), rtl::EConvertError);
+}
+
+// Numbers in statements have a decimal point and no thousands separator
+// whatever the region's separators are.
+TEST(MemTableStatements, NumbersUnderEitherSeparators)
+{
+    rtl::TFormatSettings saved = rtl::FormatSettings;
+    for (void (*separators)() : {AlgSetEnglishSeparators, AlgSetDutchSeparators}) {
+        separators();
+        SCOPED_TRACE(rtl::FormatSettings.DecimalSeparator);
+        EXPECT_EQ(SqlFloatValue(1234.5), "1234.50");
+        EXPECT_EQ(SqlFloatValue(-1234567.125), "-1234567.13");
+        EXPECT_EQ(SqlFloatValueDecimals(3, -0.0005), "-0.001");
+    }
     rtl::FormatSettings = saved;
 }
 
+// Dates in statements are month/day/year whatever the region's date
+// separator is ("03.05.2013" would be the 3rd of May to the database).
 TEST(MemTableStatements, DatesUnderEachSeparator)
 {
     rtl::TFormatSettings saved = rtl::FormatSettings;
@@ -91,9 +103,10 @@ TEST(MemTableStatements, DatesUnderEachSeparator)
                          db::Variant::FromDateTime(rtl::EncodeDateTime(2013, 3, 5, 14, 7, 9, 0)), db::Variant(true)});
     for (char sep : {'/', '-', '.'}) {
         rtl::FormatSettings.DateSeparator = sep;
-        std::string s(1, sep);
+        rtl::FormatSettings.TimeSeparator = sep == '.' ? '.' : ':';
         EXPECT_EQ(UpdateStatement(table.Get(), "T", 0, 2, 0, false, 1),
-                  "update T set D=\"03" + s + "05" + s + "2013\",DT=\"03" + s + "05" + s + "2013 14:07:09\",B=\"T\" where ID=1;");
+                  "update T set D=\"03/05/2013\",DT=\"03/05/2013 14:07:09\",B=\"T\" where ID=1;")
+            << sep;
     }
     rtl::FormatSettings = saved;
 }

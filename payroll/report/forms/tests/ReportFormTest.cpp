@@ -9,7 +9,7 @@
 #include "MessageSeam.h"
 #include "QrpKvBase.h"
 #include "Report.h"
-#include "ReportOutput.h"
+#include "ReportPreview.h"
 #include "ReportRender.h"
 #include "UniKv.h"
 #include "tests/PayrollTestDatabase.h"

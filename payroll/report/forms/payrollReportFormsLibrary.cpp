@@ -1,0 +1,36 @@
+#include "payrollReportFormsLibrary.h"
+
+#include "DesignReportProperties.h"
+#include "Frm_KvOverzichten.h"
+#include "QrpKvBase.h"
+#include "ReportPreview.h"
+#include "ReportWindows.h"
+#include "payrollGuiLibrary.h"
+#include "payrollReportLibrary.h"
+
+namespace {
+int initCount = 0;
+}
+
+void payrollReportFormsInitialize()
+{
+    if (initCount++ > 0)
+        return;
+    payrollGuiInitialize();
+    payrollReportInitialize();
+    RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
+    ReportWindows().Selection = ExecuteSelection;
+    ReportWindows().DesignReportProperties = RunDesignReportProperties;
+    SetReportOutputWindows(ShowOrPrintPreparedReport);
+}
+
+void payrollReportFormsFinalize()
+{
+    if (initCount == 0 || --initCount > 0)
+        return;
+    SetReportOutputWindows({});
+    ReportWindows() = {};
+    UnregisterFormClass("TFrmKvOverzichten");
+    payrollReportFinalize();
+    payrollGuiFinalize();
+}

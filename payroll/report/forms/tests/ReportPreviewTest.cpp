@@ -1,0 +1,94 @@
+// The preview window and the printer that the report forms install as the
+// report core's output: printing keeps earlier pages, a preview is prepared
+// afresh.
+#include "DMKVReport.h"
+
+#include "Handles.h"
+#include "KvMemTable.h"
+#include "MemDataSet.h"
+#include "Report.h"
+#include "ReportPreview.h"
+#include "ReportRender.h"
+#include "tests/PayrollTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrinter>
+
+#include <filesystem>
+
+namespace {
+
+class ReportOutput : public ::testing::Test {
+protected:
+    TPayrollTestDatabase database;
+
+    void SetUp() override
+    {
+        module.Reset(rtl::New<TDMKVReport>());
+        report = rtl::New<report::TReport>(module.Get());
+        report->LoadFromText(
+            "<report format=\"1\" name=\"Namen\"><datasets><dataset name=\"Names\"/><dataset name=\"Unused\"/>"
+            "<dataset name=\"General\"/><dataset name=\"Other\"/></datasets><page>"
+            "<band kind=\"masterdata\" dataset=\"Names\" height=\"6\">"
+            "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Naam [Names.NAME]</text></band></page></report>");
+        names->FieldDefs()->Add("NAME", db::TFieldType::ftString, 40, false);
+        names->Open();
+        for (const char* name : {"Ærø", "Jansen"}) {
+            names->Append();
+            names->FieldByName("NAME")->SetAsString(name);
+            names->Post();
+        }
+        report->SetDataSet("Names", names.Get());
+        report->SetDataSet("General", module->kbmGeneralReport());
+    }
+
+    rtl::Owned<TDMKVReport> module;
+    report::TReport* report = nullptr;
+    rtl::Owned<db::TMemDataSet> names{rtl::New<db::TMemDataSet>()};
+};
+
+TEST_F(ReportOutput, PrintingKeepsEarlierPagesAndShowOrPrintPrintsWithoutPreparing)
+{
+    const std::string file = database.Folder() + "/printed.pdf";
+    int32_t printed = 0;
+    module->PrinterSetup = [&](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(QString::fromStdString(file));
+        ++printed;
+    };
+    module->Output(1);
+    EXPECT_EQ(report->PageCount(), 1);
+    module->Output(1);
+    EXPECT_EQ(report->PageCount(), 2);  // prepared without clearing
+    module->ShowOrPrint(true);
+    EXPECT_EQ(report->PageCount(), 2);
+    EXPECT_EQ(printed, 3);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(ReportOutput, PreviewIsPreparedAfresh)
+{
+    module->PrinterSetup = [&](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(QString::fromStdString(database.Folder() + "/p.pdf"));
+    };
+    module->Output(1);
+    module->Output(1);
+    ASSERT_EQ(report->PageCount(), 2);
+    module->Output(0);
+    EXPECT_EQ(report->PageCount(), 1);
+    module->Output(1);
+    module->ShowOrPrint(false);
+    EXPECT_EQ(report->PageCount(), 1);
+    int32_t previews = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<TReportPreviewWindow*>(widget); preview && preview->isVisible()) {
+            ++previews;
+            preview->close();  // deletes itself
+        }
+    EXPECT_EQ(previews, 2);
+}
+
+}  // namespace
