@@ -1634,8 +1634,8 @@ create view VW_ILLNESS_CASES (ILLNESSCASEID, EMPLOYEEID, DATEFROM, DATETO, ILLNE
 /* A relation's number (CN_MORE_ID) is its contact's: an employee's number,
  * a social institution's (kind 19) id that the contribution descriptions
  * ("RDD", DS_PROJECT) name it by. */
-create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
-  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID
+create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID, CN_SEARCHNAME) as
+  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID, c.CN_SEARCHNAME
   from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID);
 
 /* The French payslip's grid ("Grille") codes and texts, and the short text
