@@ -79,7 +79,7 @@ TEST_F(BuildingTables, BuildingRelationsOpenWithTheirContactsAndAddresses)
         rows.push_back(row);
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"5|12|School|SCHOOL|4|Dorpsstraat|4|a|1234 AB|Ede|",
-                                              "6|13|Hal|HAL||||||"}));
+                                              "6|13|Hal|HAL|||||||"}));
 }
 
 TEST_F(BuildingTables, ScheduleTablesShowTheirFiveFieldsWhateverTheTableHolds)
