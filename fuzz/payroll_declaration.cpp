@@ -9,12 +9,15 @@
 // replayed under LeakSanitizer by `make test`.
 #include "../payroll/model/declaration/tests/DeclarationTestSupport.h"
 #include "SerializeFuzzSupport.h"
+#include "TextCodec.h"
 #include "payrollDeclarationLibrary.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
+
+#include <pugixml.hpp>
 
 namespace {
 
@@ -37,9 +40,53 @@ TRoot Read(const std::string& Bytes, TFormat Format)
     return {Root(read.Object.Release()), read.Clean};
 }
 
+// The code point at Text[At] (valid UTF-8 checked before); At moves past it.
+char32_t NextPoint(const std::string& Text, size_t& At)
+{
+    const auto byte = static_cast<unsigned char>(Text[At]);
+    const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t point = length == 1 ? byte : byte & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k)
+        point = point << 6 | (static_cast<unsigned char>(Text[At + k]) & 0x3F);
+    At += length;
+    return point;
+}
+
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Whether Xml is a well-formed XML 1.0 document as far as the writer can
+// spoil it: UTF-8, no character XML cannot carry either as it stands or as a
+// character reference, and a tree that a parser reads.
+bool ParsesAsXml(const std::string& Xml)
+{
+    if (!rtl::IsValidUtf8(Xml))
+        return false;
+    for (size_t at = 0; at < Xml.size();) {
+        if (Xml.compare(at, 2, "&#") == 0) {
+            const bool hex = at + 2 < Xml.size() && Xml[at + 2] == 'x';
+            const size_t end = Xml.find(';', at);
+            if (end == std::string::npos)
+                return false;
+            const std::string digits = Xml.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
+            if (digits.empty() || digits.size() > 8 ||
+                digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos ||
+                !IsXmlChar(static_cast<char32_t>(std::stoul(digits, nullptr, hex ? 16 : 10))))
+                return false;
+        }
+        if (!IsXmlChar(NextPoint(Xml, at)))
+            return false;
+    }
+    pugi::xml_document document;
+    return static_cast<bool>(document.load_string(Xml.c_str()));
+}
+
 // Validation and the output never fail on a clean read; writing the XML may
 // refuse names and texts that XML cannot carry, and a declaration text may
-// refuse a precision it cannot format.
+// refuse a precision it cannot format. What it writes parses as XML.
 void Use(TBDDataType* Element)
 {
     try {
@@ -51,9 +98,15 @@ void Use(TBDDataType* Element)
     auto* complex = decltest::Cast<TBDComplexType>(Element);
     if (!complex)
         return;
+    std::string xml;
     try {
-        decltest::OutputXML(complex, "Loonaangifte", TBDLoonaangifte::DefaultNamespace);
+        xml = decltest::OutputXML(complex, "Loonaangifte", TBDLoonaangifte::DefaultNamespace);
     } catch (const rtl::Exception&) {
+        return;
+    }
+    if (!ParsesAsXml(xml)) {
+        std::fprintf(stderr, "%s\n", xml.c_str());
+        Fail("the declaration's XML does not parse");
     }
 }
 

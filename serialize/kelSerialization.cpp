@@ -295,11 +295,42 @@ void TkelUniformSerializationWriter::WritePublishedProperties(rtl::TObject* Obj)
         if (WriteNativeTypePublishedProperty(Obj, prop))
             continue;
         if (prop.kind == rtl::TypeKind::Class) {
-            WriteObjectProperty(prop.name, rtl::GetObjectProp(Obj, prop));
+            rtl::TObject* value = rtl::GetObjectProp(Obj, prop);
+            if (value && IsBeingWritten(value) && OwnsBackPointer(Obj, prop, value))
+                throw ESerializationCycle(rtl::Format(
+                    "Cannot write property '%s' of class %s: it refers back to the object of class %s that contains "
+                    "it, and holds it by an item reference (or is no item). Such a cycle of owners cannot be read "
+                    "back; only a property that takes no item reference may point back to an object that contains it.",
+                    {prop.name, Obj->ClassName(), value->ClassName()}));
+            WriteObjectProperty(prop.name, value);
             continue;
         }
         LogMsg(1332, "WritePublishedProperties", {prop.TypeName(), prop.name});
     }
+}
+
+bool TkelUniformSerializationWriter::IsBeingWritten(const rtl::TObject* Obj) const
+{
+    return std::find(FWritePath.begin(), FWritePath.end(), Obj) != FWritePath.end();
+}
+
+bool TkelUniformSerializationWriter::OwnsBackPointer(rtl::TObject* Obj, const rtl::PropInfo& Prop, rtl::TObject* Value)
+{
+    // The reader's test, done ahead: only an item tells whether the property
+    // took a reference on it, by its count with and without the property.
+    auto* item = dynamic_cast<TkelItem*>(Value);
+    if (!item)
+        return true;
+    // A property that held a reference would have made the count at least 1.
+    if (!item->RefCountEnabled() || item->RefCount() == 0)
+        return false;
+    item->_ItemAddRef();  // keeps it alive while the property lets go
+    const int32_t with = item->RefCount();
+    rtl::SetObjectProp(Obj, Prop, nullptr);
+    const int32_t without = item->RefCount();
+    rtl::SetObjectProp(Obj, Prop, Value);
+    item->_ItemRelease();  // back to a count of at least 1
+    return without != with;
 }
 
 void TkelUniformSerializationWriter::WriteObjectBody(const std::string& Name, rtl::TObject* Obj)
@@ -307,23 +338,16 @@ void TkelUniformSerializationWriter::WriteObjectBody(const std::string& Name, rt
     // With ids, an object met again is written as a reference before its body
     // is reached. Without them, an object that is already on the way down
     // would be written inside itself for ever.
-    const bool guarded = !FObjectReferencing;
-    if (guarded) {
-        if (std::find(FWritePath.begin(), FWritePath.end(), Obj) != FWritePath.end())
-            throw ESerializationCycle(rtl::Format(
-                "Cannot write object '%s' of class %s without object referencing: it refers back to an object that "
-                "contains it (tree items and tree sets always do). Write it with object referencing on.",
-                {Name, Obj->ClassName()}));
-        FWritePath.push_back(Obj);
-    }
+    if (!FObjectReferencing && IsBeingWritten(Obj))
+        throw ESerializationCycle(rtl::Format(
+            "Cannot write object '%s' of class %s without object referencing: it refers back to an object that "
+            "contains it (tree items and tree sets always do). Write it with object referencing on.",
+            {Name, Obj->ClassName()}));
+    FWritePath.push_back(Obj);
     struct PathGuard {
         std::vector<const rtl::TObject*>* path;
-        ~PathGuard()
-        {
-            if (path)
-                path->pop_back();
-        }
-    } pathGuard{guarded ? &FWritePath : nullptr};
+        ~PathGuard() { path->pop_back(); }
+    } pathGuard{&FWritePath};
 
     switch (FLayouts.Of(Obj).Body) {
     case TkelClassLayouts::Custom:

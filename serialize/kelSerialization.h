@@ -77,6 +77,9 @@ inline constexpr const char* Object = "Object";
 // Raised by a writer without object referencing that meets an object a second
 // time on its own way down (a tree item's tree and parent always lead back):
 // without ids such a graph could only be written by recursing without end.
+// Also raised, with or without ids, for a published property that holds an
+// object containing it by an item reference (a cycle of owners that no reader
+// could rebuild).
 class ESerializationCycle : public rtl::Exception {
     RTL_DECLARE_CLASS(ESerializationCycle)
 public:
@@ -183,7 +186,12 @@ public:
     ~TkelUniformSerializationWriter() override;
 
     // Native kinds written, class-typed properties written as objects, 1332
-    // for any other kind, 1330 for a property without both accessors.
+    // for any other kind, 1330 for a property without both accessors. A
+    // class-typed property that points back to an object still being written
+    // (one that contains this one, or this one) raises ESerializationCycle
+    // unless its value is an item on which the property takes no item
+    // reference: the reader could not set such a property without making a
+    // cycle of owners, so the writer refuses what its reader would refuse.
     void WritePublishedProperties(rtl::TObject* Obj) override;
     virtual void WriteObjectProperty(const std::string& Name, rtl::TObject* Obj) = 0;
     virtual void WriteObjectElement(rtl::TObject* Obj) = 0;
@@ -222,6 +230,14 @@ protected:
     // Without object referencing it raises ESerializationCycle for an object
     // that is already being written further up.
     void WriteObjectBody(const std::string& Name, rtl::TObject* Obj);
+    // Whether Obj's entry is open (Obj or an object that contains it is being
+    // written).
+    bool IsBeingWritten(const rtl::TObject* Obj) const;
+
+private:
+    // Whether the property Prop of Obj holds Value by an item reference (or
+    // Value is no item): found by setting the property to nil and back.
+    static bool OwnsBackPointer(rtl::TObject* Obj, const rtl::PropInfo& Prop, rtl::TObject* Value);
 
 private:
     TkelWriterObjectReferenceTable* FReferenceTable;

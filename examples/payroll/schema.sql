@@ -1631,11 +1631,12 @@ create view VW_ILLNESS_CASES (ILLNESSCASEID, EMPLOYEEID, DATEFROM, DATETO, ILLNE
   select ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, coalesce(ZGF_KIND, 0)
   from TBL_ZIEKTEGEVAL left join TBL_ZIEKTEGEVAL_FR on (ZGF_ZG_ID = ZG_ID);
 
-/* A relation's number (CN_MORE_ID) is its contact's: an employee's number,
+/* A relation's number (CN_MORE_ID) and search name (CN_SEARCHNAME) are its
+ * contact's; the number is an employee's number,
  * a social institution's (kind 19) id that the contribution descriptions
  * ("RDD", DS_PROJECT) name it by. */
-create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
-  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID
+create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID, CN_SEARCHNAME) as
+  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID, c.CN_SEARCHNAME
   from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID);
 
 /* The French payslip's grid ("Grille") codes and texts, and the short text

@@ -3,11 +3,13 @@
 #include "vantrel.h"
 
 #include "AlgDatabase.h"
+#include "ClassBuilder.h"
 #include "FbClient.h"
 #include "Frm_LoadData.h"
 #include "Handles.h"
 #include "StringList.h"
 #include "MessageSeam.h"
+#include "SchemaCorrections.h"
 #include "SysUtils.h"
 #include "KvConfig.h"
 #include "KvMessages.h"
@@ -19,6 +21,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +29,8 @@
 #include <vector>
 
 int32_t ProgramYear = 2013;
+
+RTL_IMPLEMENT_CLASS(EUpdateRunning, rtl::Exception)
 
 namespace {
 
@@ -147,6 +152,10 @@ TVersionHooks& VersionHooks()
         };
     if (!hooks.CloseProgress)
         hooks.CloseProgress = [] { CloseLoadData(); };
+    if (!hooks.MissingCorrections)
+        hooks.MissingCorrections = SchemaCorrections::Missing;
+    if (!hooks.ApplyCorrection)
+        hooks.ApplyCorrection = SchemaCorrections::Apply;
     return hooks;
 }
 
@@ -249,41 +258,111 @@ void TDM_VersionManagement::CheckVersion()
     }
 }
 
+void TDM_VersionManagement::ReadVersion()
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
+    query->SQL()->Add("select VER_VERSION, VER_SUBVERSION, VER_BUILD from TBL_VERSION");
+    query->SQL()->Add("order by VER_VERSION desc, VER_SUBVERSION desc, VER_BUILD desc");
+    query->Open();
+    if (query->IsEmpty())
+        throw rtl::Exception("TBL_VERSION holds no version");
+    FVersion = query->FieldByName("VER_VERSION")->AsInteger();
+    FSubVersion = query->FieldByName("VER_SUBVERSION")->AsInteger();
+    FBuild = query->FieldByName("VER_BUILD")->AsInteger();
+    query->Close();
+}
+
+std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> TDM_VersionManagement::TakeUpdateLock()
+{
+    // The lock ends with its transaction, which is rolled back: the row is
+    // left as it was, and a login waiting for it gets it without a conflict.
+    auto release = [](TUniKvConnection* Connection) {
+        try {
+            if (Connection->InTransaction())
+                Connection->Rollback();
+            Connection->Disconnect();
+        } catch (const std::exception&) {
+        }
+        rtl::Destroy(Connection);
+    };
+    std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> lock(rtl::New<TUniKvConnection>(), release);
+    lock->SetCharSet(FUniKorvane->CharSet());
+    lock->SetLoginPrompt(false);
+    lock->SetDatabase(FUniKorvane->Database());
+    lock->SetServer(FUniKorvane->Server());
+    lock->SetUsername(FUniKorvane->Username());
+    lock->SetPassword(FUniKorvane->Password());
+    lock->SetLockTimeout(0);
+    lock->Connect();
+    const std::string take =
+        "update TBL_VERSION set VER_USER = VER_USER where VER_VERSION * 1000000 + VER_SUBVERSION * 1000 + VER_BUILD = "
+        "(select min(VER_VERSION * 1000000 + VER_SUBVERSION * 1000 + VER_BUILD) from TBL_VERSION)";
+    auto tryTake = [&](int32_t Seconds) {
+        lock->SetLockTimeout(Seconds);
+        lock->StartTransaction();
+        try {
+            lock->ExecSQL(take);
+            return true;
+        } catch (const db::EFbError& E) {
+            lock->Rollback();
+            if (E.ConnectionLost())
+                throw;
+            return false;
+        }
+    };
+    if (tryTake(0))
+        return lock;
+    const std::string running = TranslateText(
+        "Een andere gebruiker past de administratie op dit moment aan voor een nieuwe versie. Even geduld a.u.b.");
+    VersionHooks().ShowProgress(rtl::Format(TranslateText("Database aanpassen voor %s"), {FLastProgrammedVersion}),
+                                running, true);
+    if (tryTake(std::max<int32_t>(FUniKorvane->LockTimeout(), 1)))
+        return lock;
+    VersionHooks().CloseProgress();
+    const std::string text = TranslateText(
+        "Een andere gebruiker past de administratie op dit moment aan voor een nieuwe versie. Probeer het over enkele "
+        "minuten opnieuw.");
+    rtl::ShowInformation(text);
+    throw EUpdateRunning(text);
+}
+
 void TDM_VersionManagement::CheckAndUpdate()
 {
-    {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
-        query->SQL()->Add("select VER_VERSION, VER_SUBVERSION, VER_BUILD from TBL_VERSION");
-        query->SQL()->Add("order by VER_VERSION desc, VER_SUBVERSION desc, VER_BUILD desc");
-        query->Open();
-        if (query->IsEmpty())
-            throw rtl::Exception("TBL_VERSION holds no version");
-        FVersion = query->FieldByName("VER_VERSION")->AsInteger();
-        FSubVersion = query->FieldByName("VER_SUBVERSION")->AsInteger();
-        FBuild = query->FieldByName("VER_BUILD")->AsInteger();
-        query->Close();
-    }
-    const std::string databaseVersion = VersionText();
+    ReadVersion();
     FLastProgrammedVersion = std::to_string(ProgramYear) + ".16.1";
     FLastUpdateError.clear();
+    const auto last = std::make_tuple(ProgramYear, 16, 1);
 
     // The version is one ordered triple: a database past the program's last
     // version is refused before any step runs.
-    if (std::make_tuple(FVersion, FSubVersion, FBuild) > std::make_tuple(ProgramYear, 16, 1)) {
+    const auto refuseNewer = [&] {
+        if (std::make_tuple(FVersion, FSubVersion, FBuild) <= last)
+            return;
         const std::string text = rtl::AdjustLineBreaks(rtl::Format(
             TranslateText("U werkt met programmaversie %s maar de administratie is aangepast voor versie %s.%sMogelijk start u "
                         "het verkeerde programma, of dient u een update op te halen."),
-            {FLastProgrammedVersion, databaseVersion, std::string("\n\n")}));
+            {FLastProgrammedVersion, VersionText(), std::string("\n\n")}));
         rtl::ShowInformation(text);
         RequestTerminate();
         throw rtl::Exception(text);
+    };
+    refuseNewer();
+
+    // Work to do: one process at a time, from the version it finds once it
+    // holds the lock (another may just have done the work).
+    std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> lock(nullptr, [](TUniKvConnection*) {});
+    if (std::make_tuple(FVersion, FSubVersion, FBuild) < last || !VersionHooks().MissingCorrections().empty()) {
+        lock = TakeUpdateLock();
+        ReadVersion();
+        refuseNewer();
     }
+    const std::string databaseVersion = VersionText();
 
     int32_t version = FVersion, subVersion = FSubVersion, build = FBuild;
     std::string reached;
     auto finish = [&] {
         VersionHooks().CloseProgress();
-        if (reached == FLastProgrammedVersion)
+        if (reached == FLastProgrammedVersion && FLastUpdateError.empty())
             return std::string();
         std::string text = FLastUpdateError;
         if (text.empty())
@@ -297,12 +376,15 @@ void TDM_VersionManagement::CheckAndUpdate()
     };
     try {
         reached = RunUpdates(version, subVersion, build);
+        if (reached == FLastProgrammedVersion)
+            RunSchemaCorrections();
     } catch (...) {
         finish();
         throw;
     }
     if (std::string failure = finish(); !failure.empty())
         throw rtl::Exception(failure);
+    lock.reset();
 
     for (const char* id : RemovedActivities)
         RemoveActivity(id);
@@ -373,7 +455,25 @@ bool TDM_VersionManagement::RunUpdateInTransaction(int32_t Number, const std::st
     return true;
 }
 
-void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error)
+void TDM_VersionManagement::RunSchemaCorrections()
+{
+    TUniKvConnection* connection = FindKvConnection(FDataBaseName);
+    if (!connection)
+        return;
+    for (const std::string& name : VersionHooks().MissingCorrections()) {
+        connection->StartTransaction();
+        try {
+            VersionHooks().ApplyCorrection(name);
+            connection->Commit();
+        } catch (const std::exception& E) {
+            FailStep(connection, 4, 0, E.what(), name);
+            throw;
+        }
+    }
+}
+
+void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,
+                                     const std::string& Correction)
 {
     try {
         if (Connection->InTransaction())
@@ -386,6 +486,8 @@ void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind,
         step = rtl::Format(TranslateText("Sub versie update %d.%d.0"), {FVersion, Number});
     else if (Kind == 2)
         step = rtl::Format(TranslateText("Build update %d.%d.%d"), {FVersion, FSubVersion, Number});
+    else if (Kind == 4)
+        step = rtl::Format(TranslateText("Schemacorrectie \"%s\""), {Correction});
     else
         step = rtl::Format(TranslateText("Commit na update %d.%d.%d"), {FVersion, FSubVersion, Number});
     FLastUpdateError = rtl::AdjustLineBreaks(rtl::Format(TranslateText("%s is afgebroken met error:%sNeem contact op met Korvane."),

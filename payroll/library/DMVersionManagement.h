@@ -6,7 +6,17 @@
 // dated update step of the update table in order. Each step runs in its own
 // transaction together with the TBL_VERSION row that records it, so a step is
 // either done and recorded or neither. A database newer than the program is
-// refused before any step runs.
+// refused before any step runs. After the steps, the schema corrections that
+// the database lacks run on the same road (each in a transaction of its own,
+// without a version row).
+//
+// One process at a time runs the steps of a database: a login that has work to
+// do takes the update lock (a row lock on the oldest TBL_VERSION row, held by a
+// second attachment of its own until its run ends), then reads the version
+// again. A login that finds the lock taken says that an update is running and
+// waits for it as long as its connection waits for a locked record; when that
+// is not enough it is refused (EUpdateRunning) with that message, without a
+// step run, a step reported broken off, or a request to end the host.
 //
 // What the data module needs of its surroundings goes through TVersionHooks:
 // finding a step by name (by default in the library's own export table), the
@@ -18,10 +28,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // The program's year; the update table is that year's.
 extern int32_t ProgramYear;
+
+// A login refused because another process was running the update steps of the
+// database and did not finish in time.
+class EUpdateRunning : public rtl::Exception {
+    RTL_DECLARE_CLASS(EUpdateRunning)
+public:
+    using Exception::Exception;
+};
 
 struct TVersionHooks {
     // Runs the update step Name and answers its Boolean; raises when it fails.
@@ -36,6 +56,10 @@ struct TVersionHooks {
     // it moves on by one picture.
     std::function<void(const std::string& Title, const std::string& Text, bool Reset)> ShowProgress;
     std::function<void()> CloseProgress;
+    // The schema corrections the database lacks, and applying one of them
+    // (SchemaCorrections.h).
+    std::function<std::vector<std::string>()> MissingCorrections;
+    std::function<void(const std::string& Name)> ApplyCorrection;
 };
 // The hooks the data modules use from now on; empty members take the defaults.
 void SetVersionHooks(const TVersionHooks& Hooks);
@@ -113,10 +137,21 @@ public:
     // year is the program's own or newer.
     static std::string OlderProgram(const std::string& HostProgram, int32_t Year);
 
+    // Applies the schema corrections the database lacks, each in its own
+    // transaction; a failure is reported and rolled back as a step's.
+    void RunSchemaCorrections();
+
 private:
     void RequestTerminate();
-    // Rolls the step back and composes LastUpdateError for it.
-    void FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error);
+    // Reads the current version from TBL_VERSION.
+    void ReadVersion();
+    // Waits for the update lock (see above); raises EUpdateRunning when
+    // another process holds it longer than the wait.
+    std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> TakeUpdateLock();
+    // Rolls the step back and composes LastUpdateError for it (kind 4: the
+    // schema correction Correction).
+    void FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,
+                  const std::string& Correction = {});
     std::string VersionText() const;
 
     std::string FDataBaseName;

@@ -112,10 +112,11 @@ void UpsertSetting(const std::string& Description, const std::string& Insert, co
 }
 
 // Imports the report definition file Name of the folder "scripts" in the data
-// folder, replacing a report of the same name.
+// folder, replacing a report of the same name. A file without the report's
+// definition or its group fails the step (which then rolls back whole).
 void ImportReport(const std::string& Name, int32_t ReportOrder = -1)
 {
-    ImportReportDefinition(LocalConfig().DataFolder + "/scripts/" + Name, nullptr, ReportOrder, true, std::string());
+    ImportCompleteReportDefinition(LocalConfig().DataFolder + "/scripts/" + Name, ReportOrder);
 }
 
 void ImportReports(std::initializer_list<const char*> Names)

@@ -8,7 +8,11 @@
 //
 // A file is outside input: reading refuses (ECompoundFileError) a file larger
 // than MaxSize, with more than MaxStreams streams, or whose streams hold more
-// bytes than the file itself, and a file that is no compound file at all.
+// bytes than the file itself, a file that is no compound file at all, and a
+// damaged one: a directory entry that points outside the directory, back to
+// the root or to an entry already reached, a sector chain that loops or leaves
+// the file, a stream whose chain holds less than the stream declares. The
+// reader walks the file itself in time linear in its size; libgsf only writes.
 #pragma once
 
 #include "Exceptions.h"

@@ -635,13 +635,14 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 
 namespace {
 
-// Inserts Row with Column set to the bytes of the file's stream Stream; without
-// that stream the row goes in without them, the lack is noted and the answer
-// is false (the import stops there).
+// Inserts Row with Column set to the bytes of the file's stream Stream (an
+// empty stream leaves the column NULL, as the export writes a NULL one);
+// without that stream the row goes in without them, the lack is noted and the
+// answer is false (the import stops there).
 bool InsertWithStream(TRowInsert& Row, const char* Column, const std::optional<std::string>& Bytes,
                       const char* Stream, rtl::TStrings* Messages)
 {
-    if (Bytes)
+    if (Bytes && !Bytes->empty())
         Row.Set(Column, *Bytes);
     Row.Execute();
     if (!Bytes)
@@ -755,16 +756,35 @@ void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* 
     connection->Commit();
 }
 
-void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
-                            bool Overwrite, const std::string& NewName)
+TReportDefinition ReadReportDefinitionFile(const std::string& FileName)
 {
-    TReportDefinition definition;
     try {
-        definition = ReadReportDefinition(TCompoundFile::LoadFromFile(FileName));
+        return ReadReportDefinition(TCompoundFile::LoadFromFile(FileName));
     } catch (const rtl::Exception&) {
         throw EReportDefinitionError(TranslateText("Het bestand kan niet geopend worden") + " \"" + FileName + "\"!");
     }
-    ImportReportDefinition(definition, Messages, ReportOrder, Overwrite, NewName);
+}
+
+void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
+                            bool Overwrite, const std::string& NewName)
+{
+    ImportReportDefinition(ReadReportDefinitionFile(FileName), Messages, ReportOrder, Overwrite, NewName);
+}
+
+void ImportCompleteReportDefinition(const std::string& FileName, int32_t ReportOrder)
+{
+    const TReportDefinition definition = ReadReportDefinitionFile(FileName);
+    const char* missing = nullptr;
+    if (!definition.Report || definition.Report->empty())
+        missing = ReportStream;
+    else if (!definition.ReportGroup || definition.ReportGroup->Empty())
+        missing = DescriptionStream;
+    else if (!definition.ReportGroupImage)
+        missing = ImageStream;
+    if (missing)
+        throw EReportDefinitionError("The report definition file \"" + FileName + "\" has no stream \"" + missing +
+                                     "\"");
+    ImportReportDefinition(definition, nullptr, ReportOrder, true, std::string());
 }
 
 bool ReadReportNameAndKind(const std::string& FileName, std::string& Name, std::string& Kind)

@@ -150,6 +150,15 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // (translated) before anything is written; database errors pass through.
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);
+// The definition in the file FileName; raises the error above when the file
+// cannot be read or is damaged.
+TReportDefinition ReadReportDefinitionFile(const std::string& FileName);
+// Imports, with Overwrite and the file's name, a report that a database update
+// ships: the file must carry the report's definition ("Report", not empty) and
+// its report group ("Description_sql" with a row, and "Description_img");
+// without them it raises EReportDefinitionError before anything is written,
+// where the wizard's import would stop quietly halfway.
+void ImportCompleteReportDefinition(const std::string& FileName, int32_t ReportOrder);
 // The same for a definition already read.
 void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);

@@ -1,9 +1,11 @@
 // What every uniform format must do alike: the binary, XML and typed XML
 // writers and readers run the same cases.
+#include "ClassBuilder.h"
 #include "SerializationTestSupport.h"
 #include "Streams.h"
 #include "SysUtils.h"
 #include "kelBinarySerialization.h"
+#include "kelPublishedPropertiesIterator.h"
 #include "kelSets.h"
 #include "kelTreeSet.h"
 #include "kelTypedXMLSerialization.h"
@@ -24,6 +26,34 @@ namespace {
 
 enum class Format { Binary, XML, TypedXML };
 
+// Walks the published properties without refusing a property that holds an
+// object containing it: the damaged input a reader must withstand, which the
+// real writers no longer produce.
+void WriteUnchecked(TkelUniformSerializationWriter& Writer, rtl::TObject* Obj)
+{
+    TkelPublishedPropertiesIterator it(Obj);
+    while (it.HasNext()) {
+        const rtl::PropInfo& prop = *it.Next();
+        if (!Writer.WriteNativeTypePublishedProperty(Obj, prop) && prop.kind == rtl::TypeKind::Class)
+            Writer.WriteObjectProperty(prop.name, rtl::GetObjectProp(Obj, prop));
+    }
+}
+
+#define UNCHECKED_WRITER(Name, Base)                                                          \
+    class Name : public Base {                                                                \
+        RTL_DECLARE_CLASS(Name)                                                               \
+    public:                                                                                   \
+        using Base::Base;                                                                     \
+        void WritePublishedProperties(rtl::TObject* Obj) override { WriteUnchecked(*this, Obj); } \
+    };
+UNCHECKED_WRITER(TUncheckedBinaryWriter, TkelBinaryWriter)
+UNCHECKED_WRITER(TUncheckedXMLWriter, TkelXMLWriter)
+UNCHECKED_WRITER(TUncheckedTypedXMLWriter, TkelTypedXMLWriter)
+#undef UNCHECKED_WRITER
+RTL_IMPLEMENT_CLASS(TUncheckedBinaryWriter, TkelBinaryWriter)
+RTL_IMPLEMENT_CLASS(TUncheckedXMLWriter, TkelXMLWriter)
+RTL_IMPLEMENT_CLASS(TUncheckedTypedXMLWriter, TkelTypedXMLWriter)
+
 class Formats : public ::testing::TestWithParam<Format> {
 protected:
     void SetUp() override { RegisterTestClasses(); }
@@ -31,20 +61,26 @@ protected:
 
     std::string File() const { return FDir.PathOf("out"); }
 
-    // Writes Body in the format of the test, with object referencing on.
-    void Write(const std::function<void(TkelUniformSerializationWriter&)>& Body)
+    // Writes Body in the format of the test, with object referencing on;
+    // Unchecked: with a writer that makes damaged input (WriteUnchecked).
+    void Write(const std::function<void(TkelUniformSerializationWriter&)>& Body, bool Unchecked = false)
     {
         if (GetParam() == Format::Binary) {
             Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-            Owned<TkelBinaryWriter> writer(rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, true, 4096));
+            Owned<TkelBinaryWriter> writer(
+                Unchecked ? rtl::New<TUncheckedBinaryWriter>(stream.Get(), nullptr, true, 4096)
+                          : rtl::New<TkelBinaryWriter>(stream.Get(), nullptr, true, 4096));
             Body(*writer);
             writer->Flush();
             FBytes = StreamBytes(stream.Get());
             return;
         }
-        Owned<TkelXMLWriter> writer(GetParam() == Format::TypedXML
-                                        ? rtl::New<TkelTypedXMLWriter>(File(), "Doc", nullptr, true)
-                                        : rtl::New<TkelXMLWriter>(File(), "Doc", nullptr, true));
+        Owned<TkelXMLWriter> writer(
+            GetParam() == Format::TypedXML
+                ? (Unchecked ? rtl::New<TUncheckedTypedXMLWriter>(File(), "Doc", nullptr, true)
+                             : rtl::New<TkelTypedXMLWriter>(File(), "Doc", nullptr, true))
+                : (Unchecked ? rtl::New<TUncheckedXMLWriter>(File(), "Doc", nullptr, true)
+                             : rtl::New<TkelXMLWriter>(File(), "Doc", nullptr, true)));
         Body(*writer);
         writer->Flush();
     }
@@ -115,9 +151,44 @@ TEST_P(Formats, BackPointerToAnObjectStillBeingReadResolvesToIt)
     }
 }
 
-// A property that takes an item reference on an object whose entry is still
-// open would make a cycle of owners, which no release could free: it is damage,
-// the property stays nil, and the graph read is freed whole.
+// A property that holds an object containing it by an item reference makes a
+// cycle of owners that no reader could rebuild: the writer refuses it with a
+// clear error instead of writing what its reader refuses. A property that
+// takes no reference keeps its back pointer (above).
+TEST_P(Formats, OwningPropertyBackToAnObjectStillBeingWrittenIsRefused)
+{
+    for (const char* property : {"Peer", "Other"}) {
+        SCOPED_TRACE(property);
+        Owned<TSample> root(NewSample("root", 1));
+        TSample* child = NewSample("child", 2);
+        root->SetChild(child);
+        if (std::string(property) == "Peer")
+            child->SetPeer(root.Get());
+        else
+            child->SetOther(root.Get());
+        try {
+            Write([&](TkelUniformSerializationWriter& w) { w.WriteObject("R", root.Get()); });
+            ADD_FAILURE() << "written";
+        } catch (const ESerializationCycle& e) {
+            EXPECT_EQ(e.Message().rfind(std::string("Cannot write property '") + property +
+                                            "' of class TSample: it refers back to the object of class TSample",
+                                        0),
+                      0u)
+                << e.Message();
+        }
+        root->_ItemAddRef();  // the caller's, which the cycle had stood in for
+        child->SetPeer(nullptr);
+        child->SetOther(nullptr);
+        // The same object held by a property, but not from inside itself, is written.
+        Owned<TSample> holder(NewSample("holder", 3));
+        holder->SetPeer(root.Get());
+        Write([&](TkelUniformSerializationWriter& w) { w.WriteObject("R", holder.Get()); });
+        holder->SetPeer(nullptr);
+    }
+}
+
+// Such a back pointer in damaged input: the property stays nil, the read
+// reports the damage, and the graph read is freed whole.
 TEST_P(Formats, OwningPropertyBackToAnObjectStillBeingReadIsDamage)
 {
     for (const char* property : {"Peer", "Other"}) {
@@ -130,7 +201,7 @@ TEST_P(Formats, OwningPropertyBackToAnObjectStillBeingReadIsDamage)
             child->SetPeer(root.Get());
         else
             child->SetOther(root.Get());
-        Write([&](TkelUniformSerializationWriter& w) { w.WriteObject("R", root.Get()); });
+        Write([&](TkelUniformSerializationWriter& w) { w.WriteObject("R", root.Get()); }, true);
         root->_ItemAddRef();  // the caller's, which the cycle had stood in for
         child->SetPeer(nullptr);  // the original's cycle is broken before it is freed
         child->SetOther(nullptr);

@@ -53,6 +53,35 @@ TEST_F(BuildingTables, BuildingsShowTheirNamesAndAddresses)
     EXPECT_EQ(print->FieldByName("PostPlaats")->AsString(), "1234 AB Ede");
 }
 
+// The buildings as relations: number, name and search name from the building's
+// contact, the address of its first address contact (or none).
+TEST_F(BuildingTables, BuildingRelationsOpenWithTheirContactsAndAddresses)
+{
+    Database.RunSql("insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (50, 'School', "
+                    "'SCHOOL', 12);"
+                    "insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (51, 'Hal', "
+                    "'HAL', 13);"
+                    "insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (5, 1, "
+                    "'School', 50);"
+                    "insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (6, 1, "
+                    "'Hal', 51);"
+                    "insert into TBL_ADR_CITY (AW_ID, AW_STREET, AW_HOUSENUMBER, AW_HOUSE_NUMBER_SUFFIX, AW_ZIPCODE, "
+                    "AW_CITY) values (70, 'Dorpsstraat', '4', 'a', '1234 AB', 'Ede');"
+                    "insert into TBL_ADRES_CONTACT (AC_ID, AC_AW_ID, AC_NAME_ID, AC_KIND_ID) values (80, 70, 5, 1);");
+    TUniKvQuery* query = Module->Qry_Gebouw_Naw();
+    query->Open();
+    std::vector<std::string> rows;
+    for (query->First(); !query->Eof(); query->Next()) {
+        std::string row;
+        for (const char* field : {"REL_ID", "GB_GEBOUWNUMMER", "GB_NAAM", "CN_SEARCHNAME", "GB_RAYONKODE",
+                                  "STRAATNAAM", "HUISNUMMER", "NUMBERSUFFIX", "POSTCODE", "PLAATS"})
+            row += query->FieldByName(field)->AsString() + "|";
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"5|12|School|SCHOOL|4|Dorpsstraat|4|a|1234 AB|Ede|",
+                                              "6|13|Hal|HAL|||||||"}));
+}
+
 TEST_F(BuildingTables, ScheduleTablesShowTheirFiveFieldsWhateverTheTableHolds)
 {
     Database.RunSql("create table ROOSTER_EXTRA (NOTE varchar(20), DATA blob sub_type 0, PARM3 integer, "

@@ -3,6 +3,7 @@
 // build made.
 #include "VantrelFixture.h"
 
+#include "CompoundFile.h"
 #include "UpdateSteps.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,10 @@ namespace {
 const char* const Seed2013 = "payroll/library/tests/data/schema2013_1.sql";
 
 // The objects of a database as the catalogue lists them: tables and views with
-// their columns and types, procedures and triggers with (a hash of) their
-// source (line ends aside), generators and primary keys. Equal sources show
-// that schema.sql and the steps carry the same procedure texts.
+// their columns and types, views, procedures and triggers with (a hash of)
+// their source (line ends aside), generators, primary keys, and indexes with
+// their table, uniqueness, columns or expression. Equal sources show that
+// schema.sql, the steps and the schema corrections carry the same texts.
 std::vector<std::string> Catalogue(const TPayrollTestDatabase& Database)
 {
     std::vector<std::string> rows = Database.Rows(
@@ -32,7 +34,16 @@ std::vector<std::string> Catalogue(const TPayrollTestDatabase& Database)
         "union all select 'GENERATOR ' || trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, "
         "0) = 0 "
         "union all select 'KEY ' || trim(RDB$RELATION_NAME) || ' ' || trim(RDB$CONSTRAINT_NAME) from "
-        "RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
+        "RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+        "union all select 'VIEW ' || trim(RDB$RELATION_NAME) || ' ' || hash(replace(RDB$VIEW_SOURCE, ascii_char(13), "
+        "'')) from RDB$RELATIONS where RDB$VIEW_SOURCE is not null and coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+        "union all select 'TABLE ' || trim(RDB$RELATION_NAME) || ' ' || coalesce(RDB$RELATION_TYPE, 0) from "
+        "RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+        "union all select 'INDEX ' || trim(i.RDB$RELATION_NAME) || ' ' || trim(i.RDB$INDEX_NAME) || ' ' || "
+        "coalesce(i.RDB$UNIQUE_FLAG, 0) || ' ' || coalesce(hash(replace(i.RDB$EXPRESSION_SOURCE, ascii_char(13), '')), "
+        "0) || ' ' || coalesce((select list(trim(s.RDB$FIELD_NAME), ',') from RDB$INDEX_SEGMENTS s where "
+        "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME), '') from RDB$INDICES i where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 "
+        "and i.RDB$INDEX_NAME not starting with 'RDB$'");
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -93,6 +104,16 @@ TEST(UpdateStepsRun, From2013_1ToTheProgramVersion)
                            "order by KGJ_ID"),
               (std::vector<std::string>{"907", "925", "1107", "1125"}));
 
+    // The keys the schema corrections added found their doubles first: the
+    // oldest row of each stays.
+    EXPECT_EQ(fixture.Rows("select INS_ID, INS_VALUE from TBL_INSTELLINGEN where INS_DESCRIPTION = "
+                           "'DubbeleInstelling' order by INS_ID"),
+              (std::vector<std::string>{"901|eerste", "903|eigen"}));
+    EXPECT_EQ(fixture.Rows("select DS_DESCRIPTION from TBL_DESCRIPTIONS where DS_GROUP = 'RPTAB' and DS_VALUE = 7"),
+              std::vector<std::string>{"Eerste tab"});
+    EXPECT_EQ(fixture.Rows("select SEL_TABLE from TBL_SELECTIONS where SEL_REFERENCE = 'DUBBEL'"),
+              std::vector<std::string>{"TBL_EEN"});
+
     TPayrollTestDatabase reference({TPayrollTestDatabase::Schema}, "REFERENCE");
     const std::vector<std::string> updated = Catalogue(fixture.Database());
     const std::vector<std::string> made = Catalogue(reference);
@@ -102,6 +123,34 @@ TEST(UpdateStepsRun, From2013_1ToTheProgramVersion)
     EXPECT_EQ(onlyUpdated, std::vector<std::string>{});
     EXPECT_EQ(onlyMade, std::vector<std::string>{});
     EXPECT_GT(made.size(), 1000u);
+}
+
+// A shipped report file that lacks the report's definition or its group fails
+// its step like a missing file: the step rolls back whole (the first report of
+// Update20130106 is not kept) and is not recorded.
+TEST(UpdateStepsRun, AReportFileWithoutItsDefinitionOrGroupFailsItsStep)
+{
+    for (const char* stream : {"Report", "Description_sql", "Description_img"}) {
+        SCOPED_TRACE(stream);
+        TVantrelFixture fixture({TPayrollTestDatabase::Schema, Seed2013}, true);
+        CopyScripts(fixture);
+        const std::string second = fixture.Database().Folder() + "/scripts/Manuren per werknemer.dat";
+        const TCompoundFile full = TCompoundFile::LoadFromFile(second);
+        TCompoundFile partial;
+        for (const std::string& name : full.StreamNames())
+            if (name != stream)
+                partial.SetStream(name, *full.Stream(name));
+        partial.SaveToFile(second);
+        {
+            TLogin login(fixture);
+            EXPECT_NE(login.Error.find("Manuren per werknemer.dat\" has no stream \"" + std::string(stream)),
+                      std::string::npos)
+                << login.Error;
+        }
+        EXPECT_EQ(fixture.Versions().back(), "2013.1.5");
+        EXPECT_EQ(fixture.Rows("select WFD_DESCRIPTION from TBL_WORKFLOW_DESC order by WFD_DESCRIPTION"),
+                  (std::vector<std::string>{"Country of origin", "Loonstrook 2012"}));
+    }
 }
 
 TEST(UpdateStepsRun, AStepThatFailsHalfwayLeavesNothingAndTheNextLoginResumes)

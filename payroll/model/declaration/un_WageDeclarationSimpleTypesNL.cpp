@@ -287,8 +287,22 @@ void TBDRangeLimitedInteger::CustomWriteObject(TkelUniformSerializationWriter* W
 
 bool TBDDecimal::IsValid()
 {
+    // The bound holds for the amount as written, rounded to its places:
+    // 999999999.997 with two places is written 1000000000.00.
+    std::string text;
+    try {
+        text = AsString();
+    } catch (const rtl::EConvertError&) {
+        return false;  // places the declaration text cannot use
+    }
+    rtl::TFormatSettings point = rtl::FormatSettings;
+    point.DecimalSeparator = '.';
+    point.ThousandSeparator = '\0';
+    double written = 0;
+    if (!rtl::TryStrToFloat(text, written, point))
+        return false;
     const double bound = std::pow(10.0, static_cast<double>(FIntegerPrecision));
-    return -bound < FValue && FValue < bound;
+    return -bound < FValue && FValue < bound && -bound < written && written < bound;
 }
 
 std::string TBDDecimal::AsString()
@@ -397,14 +411,29 @@ void TBDDateValue<V>::CustomWriteObject(TkelUniformSerializationWriter* Writer)
 template class TBDDateValue<TkelDate>;
 template class TBDDateValue<TkelDateTime>;
 
+namespace {
+
+// The year of a declaration date: four digits at least (0999), as XML dates
+// write it; a year before the first has no text there.
+std::string YearText(TkelCustomDateTime* Value)
+{
+    const int32_t year = Value->GetYear();
+    if (year < 1)
+        throw rtl::EConvertError(rtl::Format("The year %d cannot be written in a declaration.", {year}));
+    return rtl::Format("%.4d", {year});
+}
+
+}  // namespace
+
 std::string TBDDate::AsString()
 {
-    return GetValue() ? Formatter()->FormatDate(GetValue(), "yyyy-MM-dd") : std::string();
+    return GetValue() ? YearText(GetValue()) + Formatter()->FormatDate(GetValue(), "-MM-dd") : std::string();
 }
 
 std::string TBDDateTime::AsString()
 {
-    return GetValue() ? Formatter()->FormatDateTime(GetValue(), "yyyy-MM-ddThh:mm:ss") : std::string();
+    return GetValue() ? YearText(GetValue()) + Formatter()->FormatDateTime(GetValue(), "-MM-ddThh:mm:ss")
+                      : std::string();
 }
 
 // ---------------------------------------------------------------- TBDPc

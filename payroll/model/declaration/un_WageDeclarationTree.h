@@ -88,3 +88,8 @@ public:
 private:
     std::string FNamespaceURI;
 };
+
+// Document as UTF-8 XML text, indented by Indent (none: on one line). A
+// carriage return in a text is written "&#13;": a parser turns a written one
+// into a line feed, the reference it keeps.
+std::string DeclarationXMLText(const pugi::xml_document& Document, const char* Indent = "  ");

@@ -101,6 +101,134 @@ TEST(CompoundFile, DamagedOrForeignBytesRaise)
     EXPECT_THROW(TCompoundFile::LoadFromFile("/nonexistent/file.dat"), ECompoundFileError);
 }
 
+uint32_t Get32(const std::string& Bytes, size_t At)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(Bytes[At + i]);
+    return value;
+}
+
+void Put32(std::string& Bytes, size_t At, uint32_t Value)
+{
+    for (int i = 0; i < 4; ++i)
+        Bytes[At + i] = static_cast<char>(Value >> (8 * i));
+}
+
+// The offset of the directory entry named Name (UTF-16 in the file).
+size_t EntryOf(const std::string& Bytes, const std::string& Name)
+{
+    std::string utf16;
+    for (const char c : Name)
+        utf16 += std::string{c, '\0'};
+    const size_t at = Bytes.find(utf16 + std::string(2, '\0'));
+    EXPECT_NE(at, std::string::npos) << Name;
+    return at;
+}
+
+// A version 3 compound file whose root holds Count empty streams "s1", "s2",
+// ... chained as right siblings one behind the other: the deepest tree a
+// directory of that many entries can make.
+std::string SiblingChain(size_t Count)
+{
+    const uint32_t none = 0xFFFFFFFF, end = 0xFFFFFFFE;
+    const size_t dirSectors = (Count + 1 + 3) / 4;
+    size_t fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + dirSectors)
+        ++fatSectors;
+    std::string bytes(512 * (1 + fatSectors + dirSectors), '\0');
+    bytes.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    bytes[24] = 0x3E;
+    bytes[26] = 3;
+    bytes[28] = '\xFE';
+    bytes[29] = '\xFF';
+    bytes[30] = 9;
+    bytes[32] = 6;
+    Put32(bytes, 44, static_cast<uint32_t>(fatSectors));
+    Put32(bytes, 48, static_cast<uint32_t>(fatSectors));
+    Put32(bytes, 56, 4096);
+    Put32(bytes, 60, end);
+    Put32(bytes, 68, end);
+    for (size_t i = 0; i < 109; ++i)
+        Put32(bytes, 76 + 4 * i, i < fatSectors ? static_cast<uint32_t>(i) : none);
+    for (size_t i = 0; i < fatSectors * 128; ++i) {
+        uint32_t next = none;
+        if (i < fatSectors)
+            next = 0xFFFFFFFD;
+        else if (i < fatSectors + dirSectors)
+            next = i + 1 < fatSectors + dirSectors ? static_cast<uint32_t>(i + 1) : end;
+        Put32(bytes, 512 + 4 * i, next);
+    }
+    const size_t directory = 512 * (1 + fatSectors);
+    for (size_t i = 0; i < dirSectors * 4; ++i) {
+        const size_t at = directory + 128 * i;
+        const std::string name = i == 0 ? "Root Entry" : "s" + std::to_string(i);
+        for (size_t c = 0; c < name.size(); ++c)
+            bytes[at + 2 * c] = name[c];
+        bytes[at + 64] = static_cast<char>(2 * (name.size() + 1));
+        bytes[at + 66] = i == 0 ? 5 : i <= Count ? 2 : 0;
+        Put32(bytes, at + 68, none);
+        Put32(bytes, at + 72, i > 0 && i < Count ? static_cast<uint32_t>(i + 1) : none);
+        Put32(bytes, at + 76, i == 0 && Count > 0 ? 1 : none);
+        Put32(bytes, at + 116, end);
+    }
+    return bytes;
+}
+
+// Damage that libgsf used to pass by, dropping the streams behind it: every
+// case is an error now, and a tree of 40,000 siblings is refused without
+// walking it on the call stack.
+TEST(CompoundFile, DamagedDirectoriesAreErrors)
+{
+    TCompoundFile file;
+    file.SetStream("SQL", std::string(5000, 's'));
+    file.SetStream("Report", std::string(300, 'r'));
+    file.SetStream("Filters", "Land=PE_LAND\r\n");
+    const std::string bytes = file.SaveToBytes();
+    ASSERT_EQ(TCompoundFile::LoadFromBytes(bytes).StreamNames().size(), 3u);
+
+    const size_t sql = EntryOf(bytes, "SQL"), report = EntryOf(bytes, "Report"), filters = EntryOf(bytes, "Filters");
+    const size_t directory = 512 * (1 + Get32(bytes, 48)), root = directory;
+    const auto idOf = [&](size_t Entry) { return static_cast<uint32_t>((Entry - directory) / 128); };
+    // An entry with a right sibling: pointing its left one there too reaches
+    // that sibling twice.
+    size_t linked = sql;
+    for (const size_t entry : {sql, report, filters})
+        if (Get32(bytes, entry + 72) != 0xFFFFFFFF)
+            linked = entry;
+    const struct {
+        const char* What;
+        size_t At;
+        uint32_t Value;
+    } cases[] = {
+        {"a long stream that declares more than its sectors hold", sql + 120, 5000 + 1024},
+        {"a short stream that declares more than its short sectors hold", report + 120, 300 + 200},
+        {"a short stream that declares itself long", report + 120, 4096},
+        {"a long stream whose sectors the short streams' container holds", sql + 116, Get32(bytes, root + 116)},
+        {"a left sibling pointing back to the root", report + 68, 0},
+        {"a right sibling pointing back to the root", filters + 72, 0},
+        {"a sibling pointing to itself", sql + 68, idOf(sql)},
+        {"a sibling reached twice", linked + 68, Get32(bytes, linked + 72)},
+        {"a sibling outside the directory", filters + 68, 4000},
+        {"a stream that starts outside the file", sql + 116, 100000},
+        {"a name without its end", report + 64, 66},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = bytes;
+        ASSERT_NE(Get32(damaged, c.At), c.Value) << c.What;
+        Put32(damaged, c.At, c.Value);
+        EXPECT_THROW(TCompoundFile::LoadFromBytes(damaged), ECompoundFileError) << c.What;
+    }
+
+    EXPECT_EQ(TCompoundFile::LoadFromBytes(SiblingChain(3)).StreamNames(),
+              (std::vector<std::string>{"s1", "s2", "s3"}));
+    EXPECT_THROW(TCompoundFile::LoadFromBytes(SiblingChain(40000)), ECompoundFileError);
+    // The same chain closed into a loop.
+    std::string loop = SiblingChain(3);
+    Put32(loop, EntryOf(loop, "s3") + 72, 1);
+    EXPECT_THROW(TCompoundFile::LoadFromBytes(loop), ECompoundFileError);
+}
+
 TEST(CompoundFile, SavingReplacesTheFileOnlyWhenComplete)
 {
     TempFolder folder;
@@ -470,8 +598,14 @@ TEST_F(ReportDefinitionFiles, ADamagedOrForeignFileRaisesBeforeAnythingIsWritten
     foreign.SetStream("WordDocument", "text");
     TCompoundFile brokenRow = TCompoundFile::LoadFromFile(file);
     brokenRow.SetStream("flt_sel_Land", Lines({"SEL_TABLE, SEL_REFERENCE", "VW_LANDEN"}));
+    // Damage in the directory that once left the file without the streams
+    // behind it (the group, the selections, the view): a sibling pointing back
+    // to the root, a stream longer than its chain.
+    std::string siblingToRoot = bytes, longer = bytes;
+    Put32(siblingToRoot, EntryOf(bytes, "flt_sel_Land") + 72, 0);
+    Put32(longer, EntryOf(bytes, "Description_sql") + 120, 3000);
     const std::string damaged[] = {bytes.substr(0, bytes.size() - 700), "no compound file", foreign.SaveToBytes(),
-                                   brokenRow.SaveToBytes()};
+                                   brokenRow.SaveToBytes(), siblingToRoot, longer, SiblingChain(40000)};
     for (const std::string& content : damaged) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
         try {
@@ -485,6 +619,27 @@ TEST_F(ReportDefinitionFiles, ADamagedOrForeignFileRaisesBeforeAnythingIsWritten
     std::string name = "x", kind = "y";
     EXPECT_FALSE(ReadReportNameAndKind(file, name, kind));
     EXPECT_EQ(name + kind, "");
+}
+
+// A report without a definition, and a report group without a picture: NULL
+// in, NULL out, through export and import.
+TEST_F(ReportDefinitionFiles, NullDefinitionAndPictureComeBackNull)
+{
+    {
+        TPayrollTestDatabase source;
+        source.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (2, 'RPGRP', "
+                      "60, 'Loonrapporten');"
+                      "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) values (7, "
+                      "'Leeg', 60, 'TDMKVDesignReport');");
+        rtl::Owned<rtl::TStringList> messages(new rtl::TStringList());
+        ExportReportDefinition(file, 7, messages.Get());
+    }
+    TPayrollTestDatabase target;
+    Import(target, file);
+    EXPECT_EQ(target.Rows("select WFD_DESCRIPTION, iif(WFD_REPORT is null, 1, 0) from TBL_WORKFLOW_DESC"),
+              std::vector<std::string>{"Leeg|1"});
+    EXPECT_EQ(target.Rows("select DS_DESCRIPTION, iif(DS_IMAGE is null, 1, 0) from TBL_DESCRIPTIONS where DS_GROUP = 'RPGRP'"),
+              std::vector<std::string>{"Loonrapporten|1"});
 }
 
 TEST_F(ReportDefinitionFiles, AStatementOtherThanTheSelectionsViewIsNotRun)

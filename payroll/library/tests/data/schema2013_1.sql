@@ -3,6 +3,10 @@
  * tables, procedures and trigger that the dated update steps of 2013 add are
  * taken away again, the columns they drop are put back, the week tables have
  * their old 2013 layout (weeks from 1 January), and the employer is Dutch.
+ * Nor has it what the schema corrections add (the keys of settings, report
+ * tabs and groups and selections, the wage run's indexes, the id list table,
+ * the relation view's search name); its settings, report tabs and selections
+ * hold the doubles those keys refuse.
  * Run after schema.sql; the update run must bring it back to schema.sql.
  */
 
@@ -46,6 +50,54 @@ alter table TBL_WAGEDECL_WNGEGEVENSTYPE drop PSEHHGLN, drop TOTWGHZVW, drop WGHZ
   add PRLNWGAWHK double precision,
   add PRLNWWAWF double precision,
   add VERGZVW double precision;
+
+drop index UNQ_TBL_INSTELLINGEN;
+drop index UNQ_TBL_DESCRIPTIONS_REPORTS;
+drop index UNQ_TBL_SELECTIONS_REFERENCE;
+drop index IDX_TAX_YEARS_EMPLOYEE;
+drop index IDX_TAX_PERIODS_TAX_YEAR;
+drop index IDX_TAX_PERIODS_EMPLOYEE;
+drop index IDX_JOURNAALDATA_EMPLOYEE;
+drop index IDX_JOURNAALDATA_VS_EMPLOYEE;
+drop index IDX_WERKNEMER_FUNCTIES_REL;
+drop index IDX_WERKNEMER_TOESLAGEN_REL;
+drop index IDX_WERKNEMER_VERG_REL;
+drop index IDX_WERKNEMER_PREMIE_TPL_REL;
+drop index IDX_LOONRUN_VERG_REL;
+drop index IDX_LOONRUN_COR_VERG_REL;
+drop index IDX_LOONRUN_CORRECTIE_UREN_REL;
+drop index IDX_LOONRUN_LENING_REL;
+drop index IDX_LOONRUN_VOORSCHOT_REL;
+drop index IDX_LOONRUN_VT_AFREKENEN_REL;
+drop index IDX_LOONRUN_WB_AFREKENEN_REL;
+drop index IDX_HULP_VERGOEDINGEN_REL;
+drop index IDX_HULP_TOESLAGEN_REL;
+drop index IDX_EMPLOYEE_CARS_EMPLOYEE;
+drop index IDX_ARBEIDSOVEREENKOMST_REL;
+drop index IDX_ZIEKTEGEVAL_REL;
+drop index IDX_VERLOFREGISTRATIE_REL;
+drop index IDX_WAGE_HOURS_EMPLOYEE;
+drop index IDX_NET_ENDYEAR_EMPLOYEE;
+drop index IDX_VFT_RESERVATIONS_EMPLOYEE;
+drop index IDX_VFT_RES_ACCRUE_RESERVATION;
+drop index IDX_BANKNUMMERS_REL;
+drop index IDX_RELATIONS_NAME;
+drop index IDX_WERKNEMER_WAGE_CALCULATION;
+drop table TMP_ID_LISTS;
+create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
+  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID
+  from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID);
+
+insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE, INS_USER)
+  values (901, 'DubbeleInstelling', 'eerste', 3, null);
+insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE, INS_USER)
+  values (902, 'DubbeleInstelling', 'tweede', 3, null);
+insert into TBL_INSTELLINGEN (INS_ID, INS_DESCRIPTION, INS_VALUE, INS_MODULE, INS_USER)
+  values (903, 'DubbeleInstelling', 'eigen', 3, 7);
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (901, 'RPTAB', 7, 'Eerste tab');
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (902, 'RPTAB', 7, 'Tweede tab');
+insert into TBL_SELECTIONS (SEL_ID, SEL_REFERENCE, SEL_TABLE) values (901, 'DUBBEL', 'TBL_EEN');
+insert into TBL_SELECTIONS (SEL_ID, SEL_REFERENCE, SEL_TABLE) values (902, 'DUBBEL', 'TBL_TWEE');
 
 insert into zzz_bijsluittabel (jaartal) values (2013);
 insert into TBL_VERSION (VER_VERSION, VER_SUBVERSION, VER_BUILD, VER_USER) values (2013, 1, 0, "SETUP");

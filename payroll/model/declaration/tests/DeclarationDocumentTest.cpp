@@ -44,6 +44,23 @@ std::string WithoutElement(const std::string& Cls, const std::string& Name)
     return std::regex_replace(text, element, "<nil name=\"" + Name + "\"/>", std::regex_constants::format_first_only);
 }
 
+// The fixture with the last nil PrUFO (the employee amounts') set to Value.
+std::string WithEmployeePrUFO(const std::string& Value)
+{
+    const std::string nil = "<nil name=\"PrUFO\"/>";
+    std::string text = FixtureText();
+    const size_t at = text.rfind(nil);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos
+               ? text
+               : text.replace(at, nil.size(),
+                              "<TBDBedrag9_2 name=\"PrUFO\"><ElementName type=\"String\">PrUFO</ElementName>"
+                              "<IsAssigned type=\"Boolean\">True</IsAssigned>"
+                              "<IntegerPrecision type=\"Integer\">9</IntegerPrecision>"
+                              "<FractionalPrecision type=\"Integer\">2</FractionalPrecision>"
+                              "<Value type=\"Real\">" + Value + "</Value></TBDBedrag9_2>");
+}
+
 std::string Replaced(const std::string& From, const std::string& To)
 {
     std::string text = FixtureText();
@@ -102,6 +119,7 @@ TEST(DeclarationDocument, TheBindingAndTheSchemaAgree)
     };
     const Case cases[] = {
         {"valid", FixtureText(), true, ""},
+        {"PrUFO of 0 after PrAWF and PrWgf", WithEmployeePrUFO("0"), true, ""},
         {"choice broken", WithoutElement("TBDBedrag9_2", "PrWgf"), false,
          "Violation of choice constraint on the {'PrAWF', 'PrWGF'} sequence, and 'PrUFO' fields of the "
          "'Werknemergegevens' element."},

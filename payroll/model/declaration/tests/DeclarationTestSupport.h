@@ -302,9 +302,7 @@ inline std::string OutputXML(TBDComplexType* Declaration, const std::string& Roo
     pugi::xml_document document;
     pugi::xml_node top = document;
     set->WriteToXML(document, top);
-    std::ostringstream text;
-    document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-    return text.str();
+    return DeclarationXMLText(document);
 }
 
 }  // namespace decltest

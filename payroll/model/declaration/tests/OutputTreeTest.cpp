@@ -111,7 +111,9 @@ TEST(OutputTree, ItemsKnowTheirTreeSet)
 
 TEST(OutputTree, NamesThatXMLCannotCarryAreRefused)
 {
-    for (const char* name : {"1st", "a b", "-x", "a:b"}) {
+    // U+00D7 and U+00F7 are no name characters; U+00B7 is one, but cannot
+    // start a name; "\xD7" is the Windows-1252 multiplication sign.
+    for (const char* name : {"1st", "a b", "-x", "a:b", "a\xC3\x97" "b", "a\xD7" "b", "\xC3\xB7", "\xC2\xB7x", "a\x01"}) {
         SCOPED_TRACE(name);
         rtl::Owned<TWageDeclarationTreeSet> set(rtl::New<TWageDeclarationTreeSet>("Root", "urn:test"));
         set->AddChild(rtl::New<TWageDeclarationValueItem>(name, 0, "x"));
@@ -120,6 +122,57 @@ TEST(OutputTree, NamesThatXMLCannotCarryAreRefused)
         EXPECT_THROW(set->WriteToXML(document, top), rtl::EWriteError);
     }
     EXPECT_THROW(rtl::Owned<TWageDeclarationValueItem>(rtl::New<TWageDeclarationValueItem>("a.b", 0)), EInvalidTreeItem);
+}
+
+TEST(OutputTree, NamesOutsideASCIIAreWrittenAsUTF8)
+{
+    rtl::Owned<TWageDeclarationTreeSet> set(rtl::New<TWageDeclarationTreeSet>("Root", "urn:test"));
+    set->AddChild(rtl::New<TWageDeclarationValueItem>("\xE9t\xE9", 0, "x"));  // Windows-1252
+    set->AddChild(rtl::New<TWageDeclarationValueItem>("a\xC2\xB7" "b", 1, "y"));   // UTF-8 middle dot
+    pugi::xml_document document;
+    pugi::xml_node top = document;
+    set->WriteToXML(document, top);
+    EXPECT_STREQ(document.child("Root").child("\xC3\xA9t\xC3\xA9").text().get(), "x");
+    EXPECT_STREQ(document.child("Root").child("a\xC2\xB7" "b").text().get(), "y");
+}
+
+// Every text XML 1.0 can carry is written so that a parser reads it back as
+// it was; the characters it cannot carry are refused.
+TEST(OutputTree, TextsReadBackOrAreRefused)
+{
+    const struct {
+        const char* Name;
+        std::string Value;
+        bool Written;
+    } cases[] = {
+        {"tab, line feed and carriage return", "a\tb\nc\rd\r\ne", true},
+        {"markup characters", "<a & 'b' \"c\">", true},
+        {"DEL and C1 controls", "a\x7F\xC2\x85" "b", true},
+        {"the last character of the BMP that XML takes", "\xEF\xBF\xBD", true},
+        {"a character outside the BMP", "\xF0\x9F\x98\x80", true},
+        {"NUL", std::string("a\0b", 3), false},
+        {"a C0 control", "a\x01" "b", false},
+        {"escape", "\x1B[0m", false},
+        {"U+FFFE", "\xEF\xBF\xBE", false},
+        {"U+FFFF", "a\xEF\xBF\xBF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        rtl::Owned<TWageDeclarationTreeSet> set(rtl::New<TWageDeclarationTreeSet>("Root", "urn:test"));
+        set->AddChild(rtl::New<TWageDeclarationValueItem>("Text", 0, c.Value));
+        pugi::xml_document document;
+        pugi::xml_node top = document;
+        if (!c.Written) {
+            EXPECT_THROW(set->WriteToXML(document, top), rtl::EWriteError);
+            continue;
+        }
+        set->WriteToXML(document, top);
+        const std::string text = DeclarationXMLText(document);
+        // A parser turns every line end written as such into a line feed.
+        pugi::xml_document read;
+        ASSERT_TRUE(read.load_string(text.c_str(), pugi::parse_default | pugi::parse_eol));
+        EXPECT_EQ(std::string(read.child("Root").child("Text").text().get()), c.Value) << text;
+    }
 }
 
 TEST(OutputTree, EightBitValuesBecomeUTF8)

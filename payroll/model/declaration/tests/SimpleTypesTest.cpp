@@ -50,6 +50,12 @@ TEST(SimpleTypes, RulesAndTexts)
         {"decimal just inside", Decimal("TBDBedrag9_2", "LnSV", 999999999.99), true, "999999999.99"},
         {"decimal just inside below", Decimal("TBDBedrag9_2", "LnSV", -999999999.99), true, "-999999999.99"},
         {"decimal text", Decimal("TBDBedrag9_2", "LnSV", 1234.5), true, "1234.50"},
+        {"decimal that rounds to the bound", Decimal("TBDBedrag9_2", "LnSV", 999999999.997), false, "1000000000.00"},
+        {"decimal that rounds to the lower bound", Decimal("TBDBedrag9_2", "LnSV", -999999999.995), false,
+         "-1000000000.00"},
+        {"decimal that rounds inside", Decimal("TBDBedrag9_2", "LnSV", 999999999.994), true, "999999999.99"},
+        {"whole decimal that rounds to the bound", Decimal("TBDBedrag9_2", "LnSV", 999999999.6, 9, 0), false,
+         "1000000000"},
         {"postal code", PostalCode("Pc", 1234, "AB"), true, "1234AB"},
         {"postal code 999", PostalCode("Pc", 999, "AB"), false, "999AB"},
         {"postal code in lower case", PostalCode("Pc", 1234, "ab"), false, "1234AB"},
@@ -65,6 +71,8 @@ TEST(SimpleTypes, RulesAndTexts)
         {"code not allowed", Code(TBDIndicatie::StaticClass(), "IndWW", 'X'), false, "X"},
         {"code allowed by the document", Code(TBDIndicatie::StaticClass(), "IndWW", 'X', true, "X"), true, "X"},
         {"date", Day("DatAanv", 2007, 1, 31), true, "2007-01-31"},
+        {"date before the year 1000", Day("DatAanv", 999, 3, 4), true, "0999-03-04"},
+        {"date in the year 1", Day("DatAanv", 1, 1, 1), true, "0001-01-01"},
     };
     for (const ValidityCase& c : cases) {
         SCOPED_TRACE(c.Name);

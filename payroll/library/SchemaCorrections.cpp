@@ -1,0 +1,179 @@
+#include "SchemaCorrections.h"
+
+#include "AlgDatabase.h"
+#include "Handles.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+
+#include <initializer_list>
+
+namespace SchemaCorrections {
+
+namespace {
+
+bool HasRow(const std::string& SQL, std::initializer_list<std::string> Values = {})
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(SQL);
+    int i = 0;
+    for (const std::string& value : Values)
+        query->ParamByName("P" + std::to_string(i++))->SetAsString(value);
+    query->Open();
+    const bool found = !query->Eof();
+    query->Close();
+    return found;
+}
+
+void Run(const std::string& SQL)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SetParamCheck(false);
+    query->SQL()->SetText(SQL);
+    query->ExecSQL();
+}
+
+bool IndexExists(const std::string& Name)
+{
+    return HasRow("select 1 from RDB$INDICES where RDB$INDEX_NAME = :P0", {Name});
+}
+
+bool RelationExists(const std::string& Name)
+{
+    return HasRow("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :P0", {Name});
+}
+
+bool FieldExists(const std::string& Relation, const std::string& Field)
+{
+    return HasRow("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :P0 and RDB$FIELD_NAME = :P1",
+                  {Relation, Field});
+}
+
+struct TIndex {
+    const char* Name;
+    const char* Statement;
+};
+
+// One row per description, module and user; a null user is a key of its own.
+const char* const SettingsKey = "create unique index UNQ_TBL_INSTELLINGEN on TBL_INSTELLINGEN\n"
+                                "  computed by (INS_MODULE || \"|\" || coalesce(INS_USER, \"-\") || \"|\" || INS_DESCRIPTION)";
+std::string SettingsKeyOf(const std::string& Alias)
+{
+    return "(" + Alias + ".INS_MODULE || \"|\" || coalesce(" + Alias + ".INS_USER, \"-\") || \"|\" || " + Alias +
+           ".INS_DESCRIPTION)";
+}
+// One report tab and one report group per number.
+const char* const ReportsKey =
+    "create unique index UNQ_TBL_DESCRIPTIONS_REPORTS on TBL_DESCRIPTIONS\n"
+    "  computed by (case when DS_GROUP in ('RPTAB', 'RPGRP') then DS_GROUP || '|' || DS_VALUE end)";
+const char* const SelectionsKey = "create unique index UNQ_TBL_SELECTIONS_REFERENCE on TBL_SELECTIONS (SEL_REFERENCE)";
+
+// The indexes of the wage run: the employee columns the readers select by.
+const TIndex WageRunIndexes[] = {
+    {"IDX_TAX_YEARS_EMPLOYEE", "create index IDX_TAX_YEARS_EMPLOYEE on TBL_TAX_YEARS (TY_EMPLOYEE)"},
+    {"IDX_TAX_PERIODS_TAX_YEAR", "create index IDX_TAX_PERIODS_TAX_YEAR on TBL_TAX_PERIODS (TP_TAX_YEAR)"},
+    {"IDX_TAX_PERIODS_EMPLOYEE", "create index IDX_TAX_PERIODS_EMPLOYEE on TBL_TAX_PERIODS (TP_EMPLOYEE)"},
+    {"IDX_JOURNAALDATA_EMPLOYEE", "create index IDX_JOURNAALDATA_EMPLOYEE on TBL_JOURNAALDATA (JD_EMPLOYEEID)"},
+    {"IDX_JOURNAALDATA_VS_EMPLOYEE", "create index IDX_JOURNAALDATA_VS_EMPLOYEE on TBL_JOURNAALDATA_VS (JD_EMPLOYEEID)"},
+    {"IDX_WERKNEMER_FUNCTIES_REL", "create index IDX_WERKNEMER_FUNCTIES_REL on TBL_WERKNEMER_FUNCTIES (FC_REL_ID)"},
+    {"IDX_WERKNEMER_TOESLAGEN_REL", "create index IDX_WERKNEMER_TOESLAGEN_REL on TBL_WERKNEMER_TOESLAGEN (WT_REL_ID)"},
+    {"IDX_WERKNEMER_VERG_REL", "create index IDX_WERKNEMER_VERG_REL on TBL_WERKNEMER_VERGOEDINGEN (WV_REL_ID)"},
+    {"IDX_WERKNEMER_PREMIE_TPL_REL", "create index IDX_WERKNEMER_PREMIE_TPL_REL on TBL_WERKNEMER_PREMIE_TEMPLATE (WPT_REL_ID)"},
+    {"IDX_LOONRUN_VERG_REL", "create index IDX_LOONRUN_VERG_REL on TBL_LOONRUN_VERGOEDINGEN (PV_REL_ID)"},
+    {"IDX_LOONRUN_COR_VERG_REL", "create index IDX_LOONRUN_COR_VERG_REL on TBL_LOONRUN_COR_VERGOEDINGEN (CV_REL_ID)"},
+    {"IDX_LOONRUN_CORRECTIE_UREN_REL", "create index IDX_LOONRUN_CORRECTIE_UREN_REL on TBL_LOONRUN_CORRECTIE_UREN (CU_REL_ID)"},
+    {"IDX_LOONRUN_LENING_REL", "create index IDX_LOONRUN_LENING_REL on TBL_LOONRUN_LENING (WL_REL_ID)"},
+    {"IDX_LOONRUN_VOORSCHOT_REL", "create index IDX_LOONRUN_VOORSCHOT_REL on TBL_LOONRUN_VOORSCHOT (WL_REL_ID)"},
+    {"IDX_LOONRUN_VT_AFREKENEN_REL", "create index IDX_LOONRUN_VT_AFREKENEN_REL on TBL_LOONRUN_VT_AFREKENEN (LVA_REL_ID)"},
+    {"IDX_LOONRUN_WB_AFREKENEN_REL", "create index IDX_LOONRUN_WB_AFREKENEN_REL on TBL_LOONRUN_WB_AFREKENEN (LWA_REL_ID)"},
+    {"IDX_HULP_VERGOEDINGEN_REL", "create index IDX_HULP_VERGOEDINGEN_REL on TBL_HULP_VERGOEDINGEN (PV_REL_ID)"},
+    {"IDX_HULP_TOESLAGEN_REL", "create index IDX_HULP_TOESLAGEN_REL on TBL_HULP_TOESLAGEN (WT_REL_ID)"},
+    {"IDX_EMPLOYEE_CARS_EMPLOYEE", "create index IDX_EMPLOYEE_CARS_EMPLOYEE on TBL_EMPLOYEE_CARS (EC_EMPLOYEE_ID)"},
+    {"IDX_ARBEIDSOVEREENKOMST_REL", "create index IDX_ARBEIDSOVEREENKOMST_REL on TBL_ARBEIDSOVEREENKOMST (AOT_REL_ID)"},
+    {"IDX_ZIEKTEGEVAL_REL", "create index IDX_ZIEKTEGEVAL_REL on TBL_ZIEKTEGEVAL (ZG_REL_ID)"},
+    {"IDX_VERLOFREGISTRATIE_REL", "create index IDX_VERLOFREGISTRATIE_REL on TBL_VERLOFREGISTRATIE (VRE_REL_ID)"},
+    {"IDX_WAGE_HOURS_EMPLOYEE", "create index IDX_WAGE_HOURS_EMPLOYEE on TBL_WAGE_HOURS (WH_EMPLOYEE)"},
+    {"IDX_NET_ENDYEAR_EMPLOYEE", "create index IDX_NET_ENDYEAR_EMPLOYEE on TBL_NET_ENDYEAR (NE_EMPLOYEE_ID)"},
+    {"IDX_VFT_RESERVATIONS_EMPLOYEE", "create index IDX_VFT_RESERVATIONS_EMPLOYEE on TBL_VFT_RESERVATIONS (VFTR_EMPLOYEE)"},
+    {"IDX_VFT_RES_ACCRUE_RESERVATION", "create index IDX_VFT_RES_ACCRUE_RESERVATION on TBL_VFT_RESERVATION_ACCRUE (VFTRA_RESERVATION_ID)"},
+    {"IDX_BANKNUMMERS_REL", "create index IDX_BANKNUMMERS_REL on TBL_BANKNUMMERS (BN_REL_ID)"},
+    {"IDX_RELATIONS_NAME", "create index IDX_RELATIONS_NAME on TBL_RELATIONS (REL_NAME_ID)"},
+    {"IDX_WERKNEMER_WAGE_CALCULATION", "create index IDX_WERKNEMER_WAGE_CALCULATION on TBL_WERKNEMER_LOONTECHNISCH (WE_WAGE_CALCULATION)"},
+};
+
+const char* const IdListTable = "create global temporary table TMP_ID_LISTS (\n"
+                                "  LIST_ID integer not null,\n"
+                                "  ID integer not null,\n"
+                                "  constraint PK_TMP_ID_LISTS primary key (LIST_ID, ID))\n"
+                                "  on commit preserve rows";
+
+const char* const RelationView =
+    "create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID, CN_SEARCHNAME) as\n"
+    "  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID, c.CN_SEARCHNAME\n"
+    "  from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID)";
+
+struct TCorrection {
+    const char* Name;
+    bool (*IsMissing)();
+    void (*Apply)();
+};
+
+const TCorrection Corrections[] = {
+    {"settings key", [] { return !IndexExists("UNQ_TBL_INSTELLINGEN"); },
+     [] {
+         // Doubled settings read as their default: the oldest row stays, as
+         // the settings writer keeps it.
+         Run("delete from TBL_INSTELLINGEN a where exists (select 1 from TBL_INSTELLINGEN b where b.INS_ID < a.INS_ID "
+             "and " + SettingsKeyOf("b") + " = " + SettingsKeyOf("a") + ")");
+         Run(SettingsKey);
+     }},
+    {"report tab and group key", [] { return !IndexExists("UNQ_TBL_DESCRIPTIONS_REPORTS"); },
+     [] {
+         Run("delete from TBL_DESCRIPTIONS a where a.DS_GROUP in ('RPTAB', 'RPGRP') and exists (select 1 from "
+             "TBL_DESCRIPTIONS b where b.DS_GROUP = a.DS_GROUP and b.DS_VALUE = a.DS_VALUE and b.DS_ID < a.DS_ID)");
+         Run(ReportsKey);
+     }},
+    {"selection key", [] { return !IndexExists("UNQ_TBL_SELECTIONS_REFERENCE"); },
+     [] {
+         Run("delete from TBL_SELECTIONS a where exists (select 1 from TBL_SELECTIONS b where b.SEL_REFERENCE = "
+             "a.SEL_REFERENCE and b.SEL_ID < a.SEL_ID)");
+         Run(SelectionsKey);
+     }},
+    {"wage run indexes",
+     [] {
+         for (const TIndex& index : WageRunIndexes)
+             if (!IndexExists(index.Name))
+                 return true;
+         return false;
+     },
+     [] {
+         for (const TIndex& index : WageRunIndexes)
+             if (!IndexExists(index.Name))
+                 Run(index.Statement);
+     }},
+    {"id list table", [] { return !RelationExists("TMP_ID_LISTS"); }, [] { Run(IdListTable); }},
+    {"relation search name", [] { return !FieldExists("VW_RELATION", "CN_SEARCHNAME"); }, [] { Run(RelationView); }},
+};
+
+}  // namespace
+
+std::vector<std::string> Missing()
+{
+    std::vector<std::string> names;
+    for (const TCorrection& correction : Corrections)
+        if (correction.IsMissing())
+            names.emplace_back(correction.Name);
+    return names;
+}
+
+void Apply(const std::string& Name)
+{
+    for (const TCorrection& correction : Corrections)
+        if (Name == correction.Name) {
+            correction.Apply();
+            return;
+        }
+    throw rtl::Exception("Unknown schema correction " + Name);
+}
+
+}  // namespace SchemaCorrections
