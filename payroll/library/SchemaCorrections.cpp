@@ -107,6 +107,11 @@ const char* const IdListTable = "create global temporary table TMP_ID_LISTS (\n"
                                 "  constraint PK_TMP_ID_LISTS primary key (LIST_ID, ID))\n"
                                 "  on commit preserve rows";
 
+const char* const EmployeeDepartmentTable = "create table TBL_WERKNEMER_AFDELING (\n"
+                                            "  WA_REL_ID integer not null,\n"
+                                            "  WA_AFDELING_ID integer not null,\n"
+                                            "  constraint PRM_TBL_WERKNEMER_AFDELING primary key (WA_REL_ID, WA_AFDELING_ID))";
+
 const char* const RelationView =
     "create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID, CN_SEARCHNAME) as\n"
     "  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID, c.CN_SEARCHNAME\n"
@@ -152,6 +157,8 @@ const TCorrection Corrections[] = {
                  Run(index.Statement);
      }},
     {"id list table", [] { return !RelationExists("TMP_ID_LISTS"); }, [] { Run(IdListTable); }},
+    {"employee departments", [] { return !RelationExists("TBL_WERKNEMER_AFDELING"); },
+     [] { Run(EmployeeDepartmentTable); }},
     {"relation search name", [] { return !FieldExists("VW_RELATION", "CN_SEARCHNAME"); }, [] { Run(RelationView); }},
 };
 

@@ -84,6 +84,7 @@ drop index IDX_BANKNUMMERS_REL;
 drop index IDX_RELATIONS_NAME;
 drop index IDX_WERKNEMER_WAGE_CALCULATION;
 drop table TMP_ID_LISTS;
+drop table TBL_WERKNEMER_AFDELING;
 create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
   select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID
   from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID);
