@@ -407,6 +407,7 @@ public:
     TExpressionNode* Guard(int32_t Index) const;
     TExpressionNode* Value(int32_t Index) const;
     TExpressionNode* SelectedValue() const { return FSelectedValue; }
+    TFlatOp FlatOp() const override { return TFlatOp::Conditional; }
 
 protected:
     void CalculateType() override;
@@ -690,6 +691,7 @@ protected:
     TExpressionNode* RightOperand() const { return FChildren[1]; }
 
 private:
+    friend class TFlatForm;
     // The nearest binary node on the left spine below this one that Calculated
     // leaves unset, or nil.
     template <class Calculated>

@@ -894,6 +894,12 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
         "not (if Tree.A > 1 then Tree.A > 3 else Tree.B > 0 fi)",
         "Tree.E0",
         "if Tree.E5 then Tree.E1 else Tree.E2 fi",
+        // One number read twice, once below a conditional whose type follows
+        // it, and what reads that through another expression.
+        "Tree.A + (if Tree.A > 1 then 2 else (if false then 1 fi) fi)",
+        "if true then Tree.E13 * 2 fi",
+        "Tree.A * 2",
+        "Tree.E15 + (if Tree.E15 > 2 then 2 else (if false then 1 fi) fi)",
     };
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "1"}, {"0", "1"}, {"2", "1"}, {"5", "0"}, {"0", "0"}, {"3", "2"}, {"1", "2"}, {"2", "2"}, {"7", "1"}};
