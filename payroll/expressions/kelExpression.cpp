@@ -1087,11 +1087,13 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass, uint32_t KeepTypesPas
     // Kept between calls (a walk never starts another one), so that a change
     // allocates nothing. A dependant that has no dependants of its own is done
     // with when its references are reset: only the others go on the work list.
-    thread_local std::vector<TkelExpressionState*> pending;
-    thread_local std::vector<TkelExpressionState*> met;
+    thread_local std::vector<TkelExpressionState*> pendingKept;
+    thread_local std::vector<TkelExpressionState*> metKept;
+    std::vector<TkelExpressionState*>& pending = pendingKept;
+    std::vector<TkelExpressionState*>& met = metKept;
     pending.clear();
     met.clear();
-    auto schedule = [](TkelExpressionState* Of) {
+    auto schedule = [&pending](TkelExpressionState* Of) {
         for (const TLink& link : Of->FDependants.Items) {
             TkelExpressionState* dependant = link.State;
             if (dependant->FInvalidating || dependant->FDependants.Items.empty())
@@ -1103,15 +1105,17 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass, uint32_t KeepTypesPas
     // The states the walk passes through, before any is told (a flat form
     // told to reset types goes, and with it what it says of its type).
     schedule(this);
+    bool resets = false;
     while (!pending.empty()) {
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
         state->FResetsTypes = KeepTypesPass == 0 || state->FFlat.Empty() || !state->FFlat.TypeFixed();
+        resets |= state->FResetsTypes;
         schedule(state);
     }
     // A state that reads one passing types on reset passes them on reset too.
-    if (KeepTypesPass) {
+    if (KeepTypesPass && resets) {
         for (TkelExpressionState* state : met)
             if (state->FResetsTypes)
                 pending.push_back(state);
@@ -1364,7 +1368,7 @@ private:
                                                                   int32_t Code)
 {
     const uint8_t mode = Evaluator->GetRoundingMode();
-    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    double result = mode == rmNone ? FValue : Rounded(Evaluator->GetDecimals(), mode);
     // The text of codes 1 and 2 serves only the log.
     if (Evaluator->GetLog())
         LogAnswer(Evaluator, Code, result);
@@ -1571,7 +1575,7 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     // own, and a reference it asks starts the work list there
     // (EvaluateReferenced), as this evaluation would have: the events are the
     // same; only the stack the work list measures starts a few frames in.
-    if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
+    if (FlatReady(Evaluator))
         return EvaluateFlat(Evaluator);
     return Drive(Evaluator, false);
 }
@@ -1592,6 +1596,9 @@ double TkelExpressionState::EvaluateReferencedIn(TEvaluationSession* Session, Tk
         return value;
     if (Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};
+    // (A reader further up a chain of flat forms, as at the top.)
+    if (FlatReady(Evaluator))
+        return EvaluateFlat(Evaluator);
     return EvaluateHere(Evaluator);
 }
 

@@ -496,6 +496,12 @@ private:
     {
         return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
     }
+    // Parsed with Evaluator and its settings, with a flat form: EvaluateFlat
+    // answers as EvaluateHere would.
+    bool FlatReady(const TkelExpressionEvaluator* Evaluator) const
+    {
+        return !FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator);
+    }
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
     // The root's value into FValue (by the flat form when Flat); a reference
     // that no longer resolves makes the state parse again.
@@ -511,6 +517,8 @@ private:
     // (no log; a value held, or a parse tree that is one number); false else.
     // Inline in kelExpressionParseTree.h (it reads the number node).
     inline bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // The value rounded as Mode and Decimals say (inline in kelExpressionParseTree.h).
+    inline double Rounded(int32_t Decimals, uint8_t Mode);
     // EvaluateReferenced within an evaluation's work list (out of line: a flat
     // form run at the top asks its references without one).
     [[gnu::noinline]] double EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
@@ -698,6 +706,12 @@ private:
     TDependencyLinks FDependencies;
     uint8_t FRoundingUsed = 0;
     int32_t FDecimalsUsed = 2;
+    // The last rounded answer (Rounded), the bits of the value and the
+    // settings it was made from.
+    uint8_t FRoundedMode = rmNone;
+    int32_t FRoundedDecimals = 0;
+    uint64_t FRoundedFrom = 0;
+    double FRounded = 0;
     // The evaluator the parse tree was built with: its nodes keep it, so another
     // evaluator (the first may be gone) parses again before the nodes are used.
     TkelExpressionEvaluator* FParseEvaluator = nullptr;
