@@ -1373,13 +1373,14 @@ void TFlatForm::Forget()
 // The tree takes over at step First: the nodes from there on but the reference
 // nodes may hold values older than their operands', so they are marked
 // uncalculated; the steps before stored what the tree would have. The guards
-// and values the steps leave out may hold what a type's calculation stored.
+// and values the steps leave out may hold what a type's calculation stored
+// (the tree keeps them as its own from here on, should the form go).
 double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
 {
-    for (size_t i = First; i < FSteps.size(); ++i) {
+    for (size_t i = 0; i < FSteps.size(); ++i) {
         if (FSteps[i].Op == TFlatOp::Select)
             ResetLeftOut(FSteps[i]);
-        if (FSteps[i].Op != TFlatOp::Reference)
+        if (i >= First && FSteps[i].Op != TFlatOp::Reference)
             FSteps[i].Node->FValueCalculated = false;
     }
     return Root->GetValue();
