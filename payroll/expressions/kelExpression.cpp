@@ -559,10 +559,15 @@ void TkelExpressionState::FreeRoot()
     // Detach, with no walk in between; reading the links back of a value that
     // many expressions read would only cost a cache miss each.)
     if (!FDropping)
-        for (size_t i = 0; i < FDependencies.Items.size(); ++i)
-            if (const size_t back = Partner(FDependencies, i); back != NoSlot)
-                OtherSide(FDependencies, i).Items[back].References.clear();
+        ForgetReferenceNodes();
     root->Free();
+}
+
+void TkelExpressionState::ForgetReferenceNodes()
+{
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+            OtherSide(FDependencies, i).Items[back].References.clear();
 }
 
 namespace {
@@ -1263,6 +1268,9 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
         FRoot = ExpressionParser()->Parse(Evaluator, FExpression);
     } catch (...) {
         rtl::FormatSettings.DecimalSeparator = separator;
+        // The references the failed parse resolved stay linked (this state
+        // parses again at its next evaluation), but their nodes went with it.
+        ForgetReferenceNodes();
         throw;
     }
     rtl::FormatSettings.DecimalSeparator = separator;

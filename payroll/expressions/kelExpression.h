@@ -533,6 +533,9 @@ private:
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
     friend class TEvaluationSession;
     void FreeRoot();
+    // The links back from the states this one reads drop their lists of this
+    // state's reference nodes (the nodes are going).
+    void ForgetReferenceNodes();
     // The root number node takes the expression's text (TakeNumber leaves it
     // until the tree is shown: only the evaluation reads a number written over
     // a number, again and again).

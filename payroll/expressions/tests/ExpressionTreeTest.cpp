@@ -994,6 +994,22 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
     live->Free();
 }
 
+// A parse that fails after resolving a reference leaves the link (the text
+// parses again at its next evaluation) but none of its nodes: changes of the
+// referenced expression (a new text, a number over a number) reach it safely.
+TEST_F(ExpressionTree, AFailedParseLeavesNoNodesInItsLinks)
+{
+    Evaluator->SetLog(nullptr);
+    Add("A", "1");
+    Add("B", "Tree.A * 2 + )");
+    for (const char* text : {"2", "Tree.C", "3"}) {
+        EXPECT_THROW(Eval("B"), EInvalidExpression) << text;
+        Get("A")->SetExpressionText(text);
+    }
+    Get("B")->SetExpressionText("Tree.A * 2");
+    EXPECT_EQ(Eval("B"), 6);
+}
+
 TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)
 {
     Add("A", "1");
