@@ -22,12 +22,20 @@
 // it as a function using the same rounding routine):
 //   ParseEvaluate_Muparser/N   the same N texts, one parser reused: SetExpr,
 //                     Eval (muparser compiles on the first Eval).
-//   ChangeOne         one variable (an expression holding a number) changes,
+//   Change/<case>     re-evaluation after one change, beside muparser doing
+//                     the same work (a variable assigned, its readers
+//                     evaluated again); each case times blocks of both in
+//                     turn, and its ratio line is the median of the pairs'
+//                     ratios:
+//     arithmetic      one variable (an expression holding a number) changes,
 //                     one of the four expressions that read it is evaluated
-//                     again; ChangeOne_Muparser assigns the variable and
-//                     evaluates that expression's parser; ChangeOne_Paired
-//                     times blocks of both in turn, and its ratio line is
-//                     the median of the pairs' ratios.
+//                     again (also BM_ChangeOne and BM_ChangeOne_Muparser alone);
+//     conditional     a conditional reader with Round;
+//     four_readers    all four readers evaluated again;
+//     payslip_chain   one payslip's hours change and its payout is evaluated:
+//                     a chain of ten expressions, each answer rounded (muparser:
+//                     eight parsers in turn, each answer rounded into the
+//                     variable the next reads).
 #include "Handles.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
@@ -44,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,36 +226,56 @@ const char* const kReaders[][2] = {
     {"(Tree.V + 12) * 1.08 - Tree.Rate", "(v + 12) * 1.08 - rate"},
     {"Tree.V % 19.5", "19.5 * 0.01 * v"},
 };
+// A conditional reader with Round.
+const char* const kConditionalReader[][2] = {
+    {"if Tree.V > 150 then Round((Tree.V - 150) * Tree.Rate * 1.5, 2) else 0 fi",
+     "v > 150 ? Round((v - 150) * rate * 1.5, 2) : 0"},
+};
 const char* const kValueTexts[] = {"162.5", "171.25"};
 const double kValues[] = {162.5, 171.25};
 
-// One variable and the four expressions that read it: Steps(N) writes the
-// variable N times, each time evaluating the first reader again.
+// Which readers a change case holds, and how many of them (the first) it
+// evaluates again after each change.
+struct TReaders {
+    const char* const (*Texts)[2];
+    size_t Count;
+    size_t Evaluated;
+};
+constexpr TReaders kArithmetic{kReaders, 4, 1};
+constexpr TReaders kConditional{kConditionalReader, 1, 1};
+constexpr TReaders kFourReaders{kReaders, 4, 4};
+
+// One variable and the expressions that read it: Steps(N) writes the
+// variable N times, each time evaluating the chosen readers again.
 class TChangeOne {
 public:
-    TChangeOne() : FTree(rtl::New<TkelExpressionTree>("Tree")), FEvaluator(rtl::New<TkelExpressionEvaluator>())
+    explicit TChangeOne(const TReaders& Readers = kArithmetic)
+        : FTree(rtl::New<TkelExpressionTree>("Tree")), FEvaluator(rtl::New<TkelExpressionEvaluator>())
     {
         FTree->AddExpression("V", kValueTexts[0]);
         FTree->AddExpression("Rate", "14.25");
         FEvaluator->SetTree(FTree);
-        for (int i = 0; i < 4; ++i) {
-            std::string name = Numbered("R", i);
-            FTree->AddExpression(name, kReaders[i][0]);
-            FReaders.push_back(rtl::As<TkelExpression>(FTree->GetByPath(name)));
+        for (size_t i = 0; i < Readers.Count; ++i) {
+            std::string name = Numbered("R", static_cast<int>(i));
+            FTree->AddExpression(name, Readers.Texts[i][0]);
+            auto* reader = rtl::As<TkelExpression>(FTree->GetByPath(name));
+            FCheck += FEvaluator->Evaluate(reader);
+            if (i < Readers.Evaluated)
+                FReaders.push_back(reader);
         }
         FV = rtl::As<TkelExpression>(FTree->GetByPath("V"));
-        for (TkelExpression* reader : FReaders)
-            FCheck += FEvaluator->Evaluate(reader);
     }
     ~TChangeOne() { FTree->Free(); }
     TChangeOne(const TChangeOne&) = delete;
     TChangeOne& operator=(const TChangeOne&) = delete;
 
-    void Steps(size_t N)
+    // (Not inlined: a profiler counts the instructions of each side by its Steps.)
+    [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
             FV->SetExpressionText(FTexts[++FStep & 1]);
-            FCheck += FEvaluator->Evaluate(FReaders[0]);
+            for (TkelExpression* reader : FReaders)
+                FCheck += FEvaluator->Evaluate(reader);
         }
     }
     double Check() const { return FCheck; }
@@ -263,26 +292,35 @@ private:
     double FCheck = 0;
 };
 
-// The same in muparser: the variable assigned, the first reader's parser
+double MuparserRoundDown(double X, double Decimals)
+{
+    return RoundDownValue(X, static_cast<int32_t>(Decimals));
+}
+
+// The same in muparser: the variable assigned, the chosen readers' parsers
 // evaluated.
 class TChangeOneMuparser {
 public:
-    TChangeOneMuparser()
+    explicit TChangeOneMuparser(const TReaders& Readers = kArithmetic)
     {
-        for (const auto& reader : kReaders) {
-            FReaders.push_back(std::make_unique<mu::Parser>());
-            FReaders.back()->DefineVar("v", &FV);
-            FReaders.back()->DefineVar("rate", &FRate);
-            FReaders.back()->SetExpr(reader[1]);
-            FCheck += FReaders.back()->Eval();
+        for (size_t i = 0; i < Readers.Count; ++i) {
+            auto parser = std::make_unique<mu::Parser>();
+            parser->DefineVar("v", &FV);
+            parser->DefineVar("rate", &FRate);
+            parser->DefineFun("Round", MuparserRound);
+            parser->SetExpr(Readers.Texts[i][1]);
+            FCheck += parser->Eval();
+            if (i < Readers.Evaluated)
+                FReaders.push_back(std::move(parser));
         }
     }
 
-    void Steps(size_t N)
+    [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
             FV = kValues[++FStep & 1];
-            FCheck += FReaders[0]->Eval();
+            for (const auto& reader : FReaders)
+                FCheck += reader->Eval();
         }
     }
     double Check() const { return FCheck; }
@@ -313,14 +351,13 @@ void BM_ChangeOne_Muparser(benchmark::State& state)
 
 // Ours against muparser in pairs: each iteration times a block of changes of
 // each in turn, so that a change of the machine's speed during the run weighs
-// on both alike; the ratio line of the change is the median of the pairs'
+// on both alike; the ratio line of the case is the median of the pairs'
 // ratios (a pair that something else on the machine slowed down does not
 // move it).
-void BM_ChangeOne_Paired(benchmark::State& state)
+template <class Ours, class Peer>
+void PairedChanges(benchmark::State& state, Ours& ours, Peer& peer, const std::string& Name)
 {
     constexpr size_t kSteps = 2000;
-    TChangeOne ours;
-    TChangeOneMuparser peer;
     ours.Steps(kSteps);
     peer.Steps(kSteps);
     double oursSeconds = 0;
@@ -343,11 +380,18 @@ void BM_ChangeOne_Paired(benchmark::State& state)
     if (!ratios.empty()) {
         auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
         std::nth_element(ratios.begin(), middle, ratios.end());
-        benchratios::Paired("BM_ChangeOne (paired, median)", "BM_ChangeOne_Muparser (paired)", *middle);
+        benchratios::Paired("BM_Change/" + Name + " (paired, median)", "muparser (paired)", *middle);
     }
     const double steps = static_cast<double>(state.iterations()) * kSteps;
     state.counters["ns_ours"] = steps > 0 ? oursSeconds * 1e9 / steps : 0;
     state.counters["ns_muparser"] = steps > 0 ? peerSeconds * 1e9 / steps : 0;
+}
+
+void BM_Change_Paired(benchmark::State& state, const TReaders* Readers, const char* Name)
+{
+    TChangeOne ours(*Readers);
+    TChangeOneMuparser peer(*Readers);
+    PairedChanges(state, ours, peer, Name);
 }
 
 void BM_ParseEvaluate_Floor(benchmark::State& state)
@@ -472,6 +516,104 @@ void BM_PayslipChange(benchmark::State& state, bool Sweep)
     benchmark::DoNotOptimize(check);
 }
 
+// One payslip of the payslip tree: its hours written, its payout evaluated
+// (the chain of ten expressions, rounded at every name as the evaluator asks).
+class TPayslipChain {
+public:
+    TPayslipChain() : FPayslips(1)
+    {
+        FPayslips.EvaluateAll();
+        FCheck = FPayslips.evaluator->Evaluate(FPayslips.payouts[0]);
+    }
+
+    [[gnu::noinline]] void Steps(size_t N)
+    {
+        for (size_t i = 0; i < N; ++i) {
+            FPayslips.hours[0]->SetExpressionText(FTexts[++FStep & 1]);
+            FCheck += FPayslips.evaluator->Evaluate(FPayslips.payouts[0]);
+        }
+    }
+    double Check() const { return FCheck; }
+
+private:
+    Payslips FPayslips;
+    const std::string FTexts[2] = {kValueTexts[0], kValueTexts[1]};
+    size_t FStep = 0;
+    double FCheck = 0;
+};
+
+// The same payslip in muparser: a parser per computed expression, evaluated
+// in the order of the chain, each answer rounded (as the evaluator rounds
+// every named answer) into the variable the next ones read.
+class TPayslipChainMuparser {
+public:
+    TPayslipChainMuparser()
+    {
+        const std::pair<const char*, double*> chain[] = {
+            {"hours > 150 ? hours - 150 : 0", &FOvertime},
+            {"(hours - overtime) * rate", &FBase},
+            {"Round(overtime * rate * 1.5, 2)", &FExtra},
+            {"base + extra", &FGross},
+            {"RoundDown(taxrate * 0.01 * gross, 2)", &FTax},
+            {"Round(7.65 * 0.01 * gross, 2)", &FSocial},
+            {"gross - tax - social", &FNet},
+            {"net > 0 ? net : 0", &FPayout},
+        };
+        const std::pair<const char*, double*> variables[] = {
+            {"hours", &FHours}, {"rate", &FRate},   {"taxrate", &FTaxRate}, {"overtime", &FOvertime},
+            {"base", &FBase},   {"extra", &FExtra}, {"gross", &FGross},     {"tax", &FTax},
+            {"social", &FSocial}, {"net", &FNet},
+        };
+        for (const auto& [text, target] : chain) {
+            auto parser = std::make_unique<mu::Parser>();
+            for (const auto& [name, variable] : variables)
+                parser->DefineVar(name, variable);
+            parser->DefineFun("Round", MuparserRound);
+            parser->DefineFun("RoundDown", MuparserRoundDown);
+            parser->SetExpr(text);
+            FSteps.push_back({std::move(parser), target});
+        }
+        FCheck = Run();
+    }
+
+    [[gnu::noinline]] void Steps(size_t N)
+    {
+        for (size_t i = 0; i < N; ++i) {
+            FHours = kValues[++FStep & 1];
+            FCheck += Run();
+        }
+    }
+    double Check() const { return FCheck; }
+
+private:
+    double Run()
+    {
+        for (const TStep& step : FSteps)
+            *step.Target = RoundValue(step.Parser->Eval(), 2);
+        return FPayout;
+    }
+
+    struct TStep {
+        std::unique_ptr<mu::Parser> Parser;
+        double* Target;
+    };
+    double FHours = 160, FRate = 12.5, FTaxRate = 18;  // as the payslip tree starts
+    double FOvertime = 0, FBase = 0, FExtra = 0, FGross = 0, FTax = 0, FSocial = 0, FNet = 0, FPayout = 0;
+    std::vector<TStep> FSteps;
+    size_t FStep = 0;
+    double FCheck = 0;
+};
+
+void BM_Change_PayslipChain_Paired(benchmark::State& state)
+{
+    TPayslipChain ours;
+    TPayslipChainMuparser peer;
+    // Both compute the same payouts.
+    if (ours.Check() != peer.Check())
+        state.SkipWithError("the payslip chain and muparser disagree");
+    PairedChanges(state, ours, peer, "payslip_chain");
+}
+
 // A few seconds each, so that the largest size runs several times and the
 // first run's fresh heap (page faults) does not stand for the steady state;
 // the minimum time becomes part of the names.
@@ -482,7 +624,12 @@ BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTim
 BENCHMARK(BM_ParseEvaluate_Paired)->MinTime(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_ChangeOne_Paired)->MinTime(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, arithmetic, &kArithmetic, "arithmetic")->MinTime(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, conditional, &kConditional, "conditional")->MinTime(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, four_readers, &kFourReaders, "four_readers")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Change_PayslipChain_Paired)->MinTime(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -297,17 +297,23 @@ bool LongNumber(const std::string& Text, size_t Begin, size_t End, double& Value
 }
 
 // Short texts (how numbers are published) are compared and copied as 16-byte
-// blocks, without a library call: every string has at least the room of an
-// empty one, its own buffer for 15 characters and the terminator.
+// blocks, without a library call, where both strings have their own room for
+// 15 characters and the terminator (a short string's own buffer in the usual
+// layouts). Whether they do is asked of each string: no layout is assumed.
 constexpr size_t kBlock = 16;
-static_assert(std::string().capacity() >= kBlock - 1);
 
 bool Short(const std::string& Text)
 {
     return Text.size() < kBlock;
 }
 
-// A and B hold the same N characters (N below 16).
+// Text has room for a whole block: its bytes may be read and written as one.
+[[gnu::always_inline]] inline bool Blockwise(const std::string& Text)
+{
+    return Text.capacity() >= kBlock - 1;
+}
+
+// A and B hold the same N characters (N below 16; both hold a whole block).
 [[gnu::always_inline]] inline bool SameShortText(const char* A, const char* B, size_t N)
 {
     uint64_t a[2];
@@ -319,18 +325,15 @@ bool Short(const std::string& Text)
     return (((a[0] ^ b[0]) & first) | ((a[1] ^ b[1]) & second)) == 0;
 }
 
-// Text := Value, Value short. Only the length changes through the string's
-// own (inline) operations.
+// Text := Value, Value short, both holding a whole block. Only the length
+// changes through the string's own (inline) operations.
 [[gnu::always_inline]] inline void CopyShortText(std::string& Text, const std::string& Value)
 {
     const size_t n = Value.size();
     if (n < Text.size())
         Text.erase(n);
-    while (Text.size() < n) {
-        if (Text.size() + 1 > Text.capacity())
-            __builtin_unreachable();  // (every string has room for 15 characters)
-        Text.push_back('\0');
-    }
+    while (Text.size() < n)
+        Text.push_back('\0');  // within the room the caller saw
     std::memcpy(Text.data(), Value.data(), kBlock);
     Text.data()[n] = '\0';
 }
@@ -343,7 +346,8 @@ bool Short(const std::string& Text)
 [[gnu::always_inline]] inline bool TkelExpression::WriteShortNumber(const std::string& Value)
 {
     TkelExpressionState* state = FCurrentState;
-    if (!state || state != FFirstState || !FMoreStates.empty() || !Short(Value))
+    if (!state || state != FFirstState || !FMoreStates.empty() || !Short(Value) || !Blockwise(Value) ||
+        !Blockwise(FExpressionText))
         return false;
     const size_t n = Value.size();
     const char* text = Value.data();
@@ -375,7 +379,7 @@ void TkelExpression::SetText(const std::string& Value)
 {
     if (Value == FExpressionText)
         return;
-    if (Short(Value))
+    if (Short(Value) && Blockwise(Value) && Blockwise(FExpressionText))
         CopyShortText(FExpressionText, Value);
     else
         FExpressionText = Value;
@@ -555,10 +559,15 @@ void TkelExpressionState::FreeRoot()
     // Detach, with no walk in between; reading the links back of a value that
     // many expressions read would only cost a cache miss each.)
     if (!FDropping)
-        for (size_t i = 0; i < FDependencies.Items.size(); ++i)
-            if (const size_t back = Partner(FDependencies, i); back != NoSlot)
-                OtherSide(FDependencies, i).Items[back].References.clear();
+        ForgetReferenceNodes();
     root->Free();
+}
+
+void TkelExpressionState::ForgetReferenceNodes()
+{
+    for (size_t i = 0; i < FDependencies.Items.size(); ++i)
+        if (const size_t back = Partner(FDependencies, i); back != NoSlot)
+            OtherSide(FDependencies, i).Items[back].References.clear();
 }
 
 namespace {
@@ -1068,22 +1077,28 @@ void TkelExpressionState::TellDependants()
         further |= !dependant->FDependants.Items.empty();
     }
     if (further)
-        InvalidateFurther(pass);
+        InvalidateFurther(pass, keepTypesPass);
     FInvalidating = false;
 }
 
 // The dependants of the direct dependants and onwards, with a work list
-// instead of recursion; every reference beyond the first step resets types.
-void TkelExpressionState::InvalidateFurther(uint32_t Pass)
+// instead of recursion. With KeepTypesPass (a number written over a number),
+// a state passes the change on keeping types where its own root type cannot
+// have changed: its flat form says that type does not follow values, and no
+// state it reads in this walk passes types on reset. Every other reference
+// beyond the first step resets types.
+void TkelExpressionState::InvalidateFurther(uint32_t Pass, uint32_t KeepTypesPass)
 {
     // Kept between calls (a walk never starts another one), so that a change
     // allocates nothing. A dependant that has no dependants of its own is done
     // with when its references are reset: only the others go on the work list.
-    thread_local std::vector<TkelExpressionState*> pending;
-    thread_local std::vector<TkelExpressionState*> met;
+    thread_local std::vector<TkelExpressionState*> pendingKept;
+    thread_local std::vector<TkelExpressionState*> metKept;
+    std::vector<TkelExpressionState*>& pending = pendingKept;
+    std::vector<TkelExpressionState*>& met = metKept;
     pending.clear();
     met.clear();
-    auto schedule = [](TkelExpressionState* Of) {
+    auto schedule = [&pending](TkelExpressionState* Of) {
         for (const TLink& link : Of->FDependants.Items) {
             TkelExpressionState* dependant = link.State;
             if (dependant->FInvalidating || dependant->FDependants.Items.empty())
@@ -1092,18 +1107,44 @@ void TkelExpressionState::InvalidateFurther(uint32_t Pass)
             pending.push_back(dependant);
         }
     };
+    // The states the walk passes through, before any is told (a flat form
+    // told to reset types goes, and with it what it says of its type).
     schedule(this);
+    bool resets = false;
     while (!pending.empty()) {
         TkelExpressionState* state = pending.back();
         pending.pop_back();
         met.push_back(state);
+        state->FResetsTypes = KeepTypesPass == 0 || state->FFlat.Empty() || !state->FFlat.TypeFixed();
+        resets |= state->FResetsTypes;
+        schedule(state);
+    }
+    // A state that reads one passing types on reset passes them on reset too.
+    if (KeepTypesPass && resets) {
+        for (TkelExpressionState* state : met)
+            if (state->FResetsTypes)
+                pending.push_back(state);
+        while (!pending.empty()) {
+            TkelExpressionState* state = pending.back();
+            pending.pop_back();
+            for (const TLink& link : state->FDependants.Items) {
+                TkelExpressionState* dependant = link.State;
+                if (dependant->FInvalidating && dependant != this && !dependant->FResetsTypes &&
+                    !dependant->FDependants.Items.empty()) {
+                    dependant->FResetsTypes = true;
+                    pending.push_back(dependant);
+                }
+            }
+        }
+    }
+    for (TkelExpressionState* state : met) {
+        const uint32_t keepTypes = state->FResetsTypes ? 0 : KeepTypesPass;
         for (const TDependantLink& link : state->FDependants.Items) {
             TkelExpressionState* dependant = link.State;
             assert(!link.Leaf || dependant->IsLeaf());
-            dependant->ForgetReferences(link.References, Pass, 0);
+            dependant->ForgetReferences(link.References, Pass, keepTypes);
             dependant->FDirty = true;
         }
-        schedule(state);
     }
     for (TkelExpressionState* state : met)
         state->FInvalidating = false;
@@ -1227,6 +1268,9 @@ void TkelExpressionState::Parse(TkelExpressionEvaluator* Evaluator)
         FRoot = ExpressionParser()->Parse(Evaluator, FExpression);
     } catch (...) {
         rtl::FormatSettings.DecimalSeparator = separator;
+        // The references the failed parse resolved stay linked (this state
+        // parses again at its next evaluation), but their nodes went with it.
+        ForgetReferenceNodes();
         throw;
     }
     rtl::FormatSettings.DecimalSeparator = separator;
@@ -1297,7 +1341,13 @@ private:
     } catch (const EInvalidExpressionReference&) {
         InvalidateParse();
         throw;
+    } catch (...) {
+        if (Flat && FFlat.Stale())
+            DropStaleFlat();
+        throw;
     }
+    if (Flat && FFlat.Stale())
+        DropStaleFlat();
     FDirty = false;
 }
 
@@ -1326,7 +1376,7 @@ private:
                                                                   int32_t Code)
 {
     const uint8_t mode = Evaluator->GetRoundingMode();
-    double result = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    double result = mode == rmNone ? FValue : Rounded(Evaluator->GetDecimals(), mode);
     // The text of codes 1 and 2 serves only the log.
     if (Evaluator->GetLog())
         LogAnswer(Evaluator, Code, result);
@@ -1533,7 +1583,7 @@ double TkelExpressionState::Evaluate(TkelExpressionEvaluator* Evaluator)
     // own, and a reference it asks starts the work list there
     // (EvaluateReferenced), as this evaluation would have: the events are the
     // same; only the stack the work list measures starts a few frames in.
-    if (!FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator))
+    if (FlatReady(Evaluator))
         return EvaluateFlat(Evaluator);
     return Drive(Evaluator, false);
 }
@@ -1554,6 +1604,9 @@ double TkelExpressionState::EvaluateReferencedIn(TEvaluationSession* Session, Tk
         return value;
     if (Deep && !FEvaluating && !FValuePending && NeedsWork(Evaluator))
         throw TNeed{this, false};
+    // (A reader further up a chain of flat forms, as at the top.)
+    if (FlatReady(Evaluator))
+        return EvaluateFlat(Evaluator);
     return EvaluateHere(Evaluator);
 }
 

@@ -152,34 +152,50 @@ using TExpressionNodeList = TExpressionNodes<2>;
 
 // What a node is to the flat form (TFlatForm): the kinds it calculates itself.
 enum class TFlatOp : uint8_t {
-    None,  // a kind only the tree calculates (conditionals, and/or, Exists, paths)
+    None,  // a kind only the tree calculates (and/or, Exists, paths)
     Constant, Number, Reference,
     Add, Subtract, Multiply, Divide, Percentage,
     Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
     Negate, Identity, Not,
     Round, RoundDown, RoundUp,
+    Conditional,
     // Steps only, never a node's kind: a left-first operator whose right
     // operand is a number or a constant, which the step holds.
     AddFixed, SubtractFixed, MultiplyFixed,
     LessFixed, GreaterFixed, LessOrEqualFixed, GreaterOrEqualFixed, EqualFixed, NotEqualFixed,
+    // A conditional's guards before the one that held when the form was made
+    // (each must not hold), that guard (it must hold) and the value it picks.
+    GuardFails, GuardHolds, Select,
 };
 
 // A parse tree of numbers, constants, references, arithmetic and relational
-// operators and the Round functions as a list of steps: every node after its
-// operands, in the order the tree's nested calculation takes them (a
-// right-first operator's right operand before its left). Running it computes
-// every node again and stores each value in its node as the tree would, with
-// the same reference nodes asked in the same order (a reference node that holds
-// its value answers it without asking its target), so the nodes, the events and
-// the answer are the tree's. It skips the type checks: it is made only from a
-// tree whose calculation succeeded and must be cleared whenever a node's type
-// may change (a reset of types, a new parse), which is the caller's part.
+// operators, the Round functions and conditionals as a list of steps: every
+// node after its operands, in the order the tree's nested calculation takes
+// them (a right-first operator's right operand before its left). Running it
+// computes every node again and stores each value in its node as the tree
+// would, with the same reference nodes asked in the same order (a reference
+// node that holds its value answers it without asking its target), so the
+// nodes, the events and the answer are the tree's. It skips the type checks:
+// it is made only from a tree whose calculation succeeded and must be cleared
+// whenever a node's type may change (a reset of types, a new parse), which is
+// the caller's part.
+//
+// A conditional is taken only when its type cannot follow its values (a
+// guard "else" or "true" is met, and every value up to it has one type, see
+// FixedType): its steps are the guards up to the one that held when the form
+// was made and the value that guard picks. When another guard holds, the tree
+// takes over from there and the form is stale (its maker drops it): the
+// guards and values the steps leave out are calculated only by the tree.
 class TFlatForm {
 public:
     // Steps for the tree at Root; false (and no steps) when the tree holds a
     // kind the form does not take or is too large for it.
     bool Build(TExpressionNode* Root);
-    void Clear() { FSteps.clear(); }
+    void Clear()
+    {
+        FSteps.clear();
+        FStale = false;
+    }
     // Clears the steps after marking every node but the reference nodes
     // uncalculated: while a form is kept only the reference nodes' marks are
     // kept exact, so the tree finds its own invariant again (a node that is
@@ -190,6 +206,20 @@ public:
     // number, a divisor 0) the steps stop before that node and the tree's own
     // calculation from the root finishes, using the values stored so far.
     double Run(TExpressionNode* Root) const;
+    // A run met a conditional whose guards picked another value than the
+    // steps take: the form is to be dropped.
+    bool Stale() const { return FStale; }
+    // The root's type cannot change while the types of the expressions it
+    // reads stay (no conditional whose type may follow values): a change of
+    // this tree's value leaves its readers' types as they are.
+    bool TypeFixed() const { return FTypeFixed; }
+
+    // The type Node has whatever values its operands take, given the types of
+    // the expressions it reads (as calculated or as their trees say); false
+    // when it may follow values (a conditional without a guard that always
+    // holds, or whose values differ in type) or cannot be told within Budget
+    // nodes.
+    static bool FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t& Budget);
 
 private:
     struct TStep {
@@ -197,11 +227,19 @@ private:
         double Constant;  // constants; the fixed right operand of the ...Fixed kinds
         TFlatOp Op;
         bool Given;  // Round functions: the decimals are an argument
+        int32_t Pair;  // Select: the pair whose value it picks
     };
     bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
+    bool AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     double Finish(TExpressionNode* Root, size_t First) const;
+    // The guards and values of the conditional of a Select step that the steps
+    // leave out forget whatever a calculation of the tree stored in them.
+    static void ResetLeftOut(const TStep& Select);
 
     std::vector<TStep> FSteps;
+    bool FConditionals = false;  // the steps hold a conditional
+    bool FTypeFixed = false;
+    mutable bool FStale = false;
 };
 
 // Rounding modes of the evaluator.
@@ -452,11 +490,17 @@ private:
     template <bool KeepType>
     [[gnu::noinline]] void TellDependants();
     // The walk beyond the direct dependants of this state (InvalidateValues).
-    void InvalidateFurther(uint32_t Pass);
+    void InvalidateFurther(uint32_t Pass, uint32_t KeepTypesPass);
     // Evaluation would compute (or parse) rather than answer the cache.
     bool NeedsWork(const TkelExpressionEvaluator* Evaluator) const
     {
         return FNeedsParse || FDirty || !FRoot || FParseEvaluator != Evaluator || SettingsDiffer(Evaluator);
+    }
+    // Parsed with Evaluator and its settings, with a flat form: EvaluateFlat
+    // answers as EvaluateHere would.
+    bool FlatReady(const TkelExpressionEvaluator* Evaluator) const
+    {
+        return !FFlat.Empty() && !FNeedsParse && FRoot && FParseEvaluator == Evaluator && !SettingsDiffer(Evaluator);
     }
     void ComputeValue(TkelExpressionEvaluator* Evaluator);
     // The root's value into FValue (by the flat form when Flat); a reference
@@ -473,6 +517,8 @@ private:
     // (no log; a value held, or a parse tree that is one number); false else.
     // Inline in kelExpressionParseTree.h (it reads the number node).
     inline bool QuickAnswer(TkelExpressionEvaluator* Evaluator, double& Value);
+    // The value rounded as Mode and Decimals say (inline in kelExpressionParseTree.h).
+    inline double Rounded(int32_t Decimals, uint8_t Mode);
     // EvaluateReferenced within an evaluation's work list (out of line: a flat
     // form run at the top asks its references without one).
     [[gnu::noinline]] double EvaluateReferencedIn(TEvaluationSession* Session, TkelExpressionEvaluator* Evaluator,
@@ -487,6 +533,9 @@ private:
     double Drive(TkelExpressionEvaluator* Evaluator, bool Type);
     friend class TEvaluationSession;
     void FreeRoot();
+    // The links back from the states this one reads drop their lists of this
+    // state's reference nodes (the nodes are going).
+    void ForgetReferenceNodes();
     // The root number node takes the expression's text (TakeNumber leaves it
     // until the tree is shown: only the evaluation reads a number written over
     // a number, again and again).
@@ -501,6 +550,14 @@ private:
     }
     // The flat form is made from the calculated tree (see FFlat).
     void BuildFlat() { FFlat.Build(FRoot); }
+    // A run of the flat form found a conditional picking another value and the
+    // tree calculated from there: the steps go, and the values the tree holds
+    // are its own (a later calculation makes a form anew).
+    void DropStaleFlat()
+    {
+        FFlat.Clear();
+        FFlatStage = 0;
+    }
     // A state nobody reads (a leaf) is not told at once of a number written
     // over a number it reads: it catches up when it next calculates, when it
     // gains a dependant, or when it is asked whether it is dirty. A value read
@@ -638,6 +695,7 @@ private:
     bool FValuePending = false;  // suspended on the work list (value)
     bool FTypePending = false;   // suspended on the work list (root type)
     bool FDropping = false;
+    bool FResetsTypes = false;  // (InvalidateFurther) passes a change on with types reset
     mutable bool FNumberTextDue = false;  // the root number node's text is older than its number
     // A number written over a number is stamped with the count of such writes
     // so far (in the process); a state catches up with the writes stamped
@@ -651,6 +709,12 @@ private:
     TDependencyLinks FDependencies;
     uint8_t FRoundingUsed = 0;
     int32_t FDecimalsUsed = 2;
+    // The last rounded answer (Rounded), the bits of the value and the
+    // settings it was made from.
+    uint8_t FRoundedMode = rmNone;
+    int32_t FRoundedDecimals = 0;
+    uint64_t FRoundedFrom = 0;
+    double FRounded = 0;
     // The evaluator the parse tree was built with: its nodes keep it, so another
     // evaluator (the first may be gone) parses again before the nodes are used.
     TkelExpressionEvaluator* FParseEvaluator = nullptr;

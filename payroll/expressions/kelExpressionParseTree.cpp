@@ -87,17 +87,16 @@ void CheckStack(TkelExpressionEvaluator* Evaluator)
                         {Evaluator ? Evaluator->CurrentLocation() : std::string(), MaxEvaluationStack}));
 }
 
-// 10 to the power Decimals, exact for the decimals money uses.
+// 10 to the power Decimals, exact for the decimals money uses (up to 10^27,
+// whose odd part 5^27 fits the 64 bits of a long double's mantissa).
 long double Scale(int32_t Decimals)
 {
-    int32_t n = Decimals < 0 ? -Decimals : Decimals;
-    long double f = 1.0L;
-    if (n <= 27) {
-        for (int32_t i = 0; i < n; ++i)
-            f *= 10.0L;
-    } else {
-        f = std::pow(10.0L, static_cast<long double>(n));
-    }
+    static constexpr long double powers[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    const int32_t n = Decimals < 0 ? -Decimals : Decimals;
+    const long double f =
+        n < static_cast<int32_t>(std::size(powers)) ? powers[n] : std::pow(10.0L, static_cast<long double>(n));
     return Decimals < 0 ? 1.0L / f : f;
 }
 
@@ -412,15 +411,17 @@ void TExpressionNode::Reset()
 void TExpressionNode::ResetPath(uint32_t Pass, uint32_t KeepTypesPass)
 {
     // A walk that keeps types stops where any walk of this invalidation passed;
-    // one that clears types only where another such walk passed.
+    // one that clears types (from the first node whose type follows values on)
+    // only where another such walk passed: a walk that kept types above here
+    // left types that this one's change may reach.
     bool types = KeepTypesPass == 0;
-    const uint32_t mark = types ? Pass : KeepTypesPass;
     for (TExpressionNode* node = this; node && node->FTouched; node = node->FParent) {
+        types = types || node->TypeFollowsValues();
+        const uint32_t mark = types ? Pass : KeepTypesPass;
         if (node->FPass == Pass || node->FPass == mark)
             break;
         node->FPass = mark;
         node->FValueCalculated = false;
-        types = types || node->TypeFollowsValues();
         if (types)
             node->FTypeCalculated = false;
     }
@@ -1123,13 +1124,147 @@ TFlatOp FixedKind(TFlatOp Op)
 
 bool TFlatForm::Build(TExpressionNode* Root)
 {
-    FSteps.clear();
+    Clear();
+    FConditionals = false;
     int32_t stack = 0;
     int32_t maxStack = 0;
-    if (Add(Root, 0, stack, maxStack))
+    if (Add(Root, 0, stack, maxStack)) {
+        TExpressionType type = TUnknown;
+        int32_t budget = MaxFlatSteps;
+        FTypeFixed = FixedType(Root, type, budget);
         return true;
+    }
     FSteps.clear();
     return false;
+}
+
+namespace {
+
+// The type of a binary operator whose operands have the types Left and Right.
+TExpressionType BinaryType(TExpressionType Left, TExpressionType Right, TExpressionType Kind)
+{
+    if (Left == TUnknown || Right == TUnknown)
+        return TUnknown;
+    if (Left == TNil || Right == TNil)
+        return TNil;
+    return Kind;
+}
+
+}  // namespace
+
+bool TFlatForm::FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t& Budget)
+{
+    if (--Budget < 0)
+        return false;
+    if (TBinaryOperatorNode* binary = Node->Binary()) {
+        TExpressionType left = TUnknown;
+        TExpressionType right = TUnknown;
+        if (!FixedType(binary->LeftOperand(), left, Budget) || !FixedType(binary->RightOperand(), right, Budget))
+            return false;
+        Type = BinaryType(left, right, binary->OperandsType());
+        return true;
+    }
+    switch (Node->FlatOp()) {
+    case TFlatOp::Conditional: {
+        // The type of the value the first Boolean guard that holds picks: one
+        // type whatever holds when every value up to a guard that always
+        // holds has it.
+        auto* conditional = static_cast<TConditionalNode*>(Node);
+        for (int32_t i = 0; i < conditional->PairCount(); ++i) {
+            TExpressionType value = TUnknown;
+            if (!FixedType(conditional->Value(i), value, Budget) || (i > 0 && value != Type))
+                return false;
+            Type = value;
+            if (conditional->Guard(i)->InheritsFrom(TTrueNode::StaticClass()))
+                return true;
+        }
+        return false;
+    }
+    case TFlatOp::Reference: {
+        // The referenced expression's root type, as calculated or as its tree says.
+        if (Node->FTypeCalculated) {
+            Type = Node->FType;
+            return true;
+        }
+        auto* reference = static_cast<TExpressionReferenceNode*>(Node);
+        TkelExpression* target = reference->FPath->Target();
+        if (!target) {
+            Type = TUnknown;
+            return true;
+        }
+        if (!Node->FEvaluator)
+            return false;
+        TkelExpressionState* state = target->GetState(Node->FEvaluator->GetTree());
+        if (!state || state->NeedsParse() || !state->Root())
+            return false;
+        TExpressionNode* root = state->Root();
+        if (root->FTypeCalculated) {
+            Type = root->FType;
+            return true;
+        }
+        return FixedType(root, Type, Budget);
+    }
+    case TFlatOp::Number:
+    case TFlatOp::Negate:
+    case TFlatOp::Identity:
+    case TFlatOp::Round:
+    case TFlatOp::RoundDown:
+    case TFlatOp::RoundUp:
+        Type = TDouble;
+        return true;
+    case TFlatOp::Not:
+        Type = TBoolean;
+        return true;
+    default:
+        // Other kinds have their kind's type whatever their operands are.
+        if (Node->FTypeCalculated) {
+            Type = Node->FType;
+            return true;
+        }
+        if (Node->InheritsFrom(TBooleanExpressionNode::StaticClass())) {
+            Type = TBoolean;
+            return true;
+        }
+        if (Node->InheritsFrom(TNilNode::StaticClass())) {
+            Type = TNil;
+            return true;
+        }
+        return false;
+    }
+}
+
+// The guards up to the one that held at the calculation the form is made
+// from, each followed by its test, then the value that guard picked and the
+// step that picks it.
+bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
+{
+    auto* conditional = static_cast<TConditionalNode*>(Node);
+    TExpressionType type = TUnknown;
+    int32_t budget = MaxFlatSteps;
+    if (!Node->FValueCalculated || !FixedType(Node, type, budget))
+        return false;
+    int32_t held = -1;
+    for (int32_t i = 0; i < conditional->PairCount() && held < 0; ++i) {
+        TExpressionNode* guard = conditional->Guard(i);
+        if (!guard->FValueCalculated)
+            return false;
+        if (guard->FValue != 0)
+            held = i;
+    }
+    if (held < 0 || conditional->SelectedValue() != conditional->Value(held) ||
+        !conditional->Value(held)->FValueCalculated)
+        return false;
+    for (int32_t i = 0; i <= held; ++i) {
+        if (!Add(conditional->Guard(i), Depth + 1, Stack, MaxStack) ||
+            static_cast<int32_t>(FSteps.size()) >= MaxFlatSteps)
+            return false;
+        --Stack;  // the test takes the guard's value
+        FSteps.push_back({Node, 0, i < held ? TFlatOp::GuardFails : TFlatOp::GuardHolds, false, i});
+    }
+    if (!Add(conditional->Value(held), Depth + 1, Stack, MaxStack))
+        return false;
+    FConditionals = true;
+    return true;
 }
 
 // The operands in the order the nested calculation asks them, then the node.
@@ -1138,11 +1273,22 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
     if (Depth > MaxFlatStack || static_cast<int32_t>(FSteps.size()) >= MaxFlatSteps)
         return false;
     const TFlatOp op = Node->FlatOp();
-    TStep step{Node, Node->FValue, op, false};
+    TStep step{Node, Node->FValue, op, false, 0};
     int32_t operands = 0;
     switch (op) {
     case TFlatOp::None:
         return false;
+    case TFlatOp::Conditional: {
+        if (!AddConditional(Node, Depth, Stack, MaxStack))
+            return false;
+        step.Op = TFlatOp::Select;
+        auto* conditional = static_cast<TConditionalNode*>(Node);
+        for (int32_t i = 0; i < conditional->PairCount(); ++i)
+            if (conditional->Value(i) == conditional->SelectedValue())
+                step.Pair = i;
+        operands = 1;
+        break;
+    }
     case TFlatOp::Constant:
         if (!Node->FValueCalculated)
             return false;
@@ -1202,22 +1348,41 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
     return true;
 }
 
+void TFlatForm::ResetLeftOut(const TStep& Select)
+{
+    auto* conditional = static_cast<TConditionalNode*>(Select.Node);
+    for (int32_t i = 0; i < conditional->PairCount(); ++i) {
+        if (i > Select.Pair)
+            conditional->Guard(i)->Reset();
+        if (i != Select.Pair)
+            conditional->Value(i)->Reset();
+    }
+}
+
 void TFlatForm::Forget()
 {
-    for (const TStep& step : FSteps)
+    for (const TStep& step : FSteps) {
+        if (step.Op == TFlatOp::Select)
+            ResetLeftOut(step);
         if (step.Op != TFlatOp::Reference)
             step.Node->FValueCalculated = false;
-    FSteps.clear();
+    }
+    Clear();
 }
 
 // The tree takes over at step First: the nodes from there on but the reference
 // nodes may hold values older than their operands', so they are marked
-// uncalculated; the steps before stored what the tree would have.
+// uncalculated; the steps before stored what the tree would have. The guards
+// and values the steps leave out may hold what a type's calculation stored
+// (the tree keeps them as its own from here on, should the form go).
 double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
 {
-    for (size_t i = First; i < FSteps.size(); ++i)
-        if (FSteps[i].Op != TFlatOp::Reference)
+    for (size_t i = 0; i < FSteps.size(); ++i) {
+        if (FSteps[i].Op == TFlatOp::Select)
+            ResetLeftOut(FSteps[i]);
+        if (i >= First && FSteps[i].Op != TFlatOp::Reference)
             FSteps[i].Node->FValueCalculated = false;
+    }
     return Root->GetValue();
 }
 
@@ -1232,11 +1397,11 @@ double TFlatForm::Run(TExpressionNode* Root) const
     static const void* const kinds[] = {
         &&none,     &&constant,    &&number,    &&reference, &&add,       &&subtract,   &&multiply,  &&divide,
         &&percent,  &&less,        &&greater,   &&lessEqual, &&greaterEqual, &&equal,   &&notEqual,  &&negate,
-        &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&addFixed,   &&subtractFixed,
-        &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed, &&equalFixed,
-        &&notEqualFixed,
+        &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&none,       &&addFixed,
+        &&subtractFixed, &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed,
+        &&equalFixed, &&notEqualFixed, &&guardFails, &&guardHolds, &&select,
     };
-    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::NotEqualFixed) + 1);
+    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Select) + 1);
     double stack[MaxFlatStack];
     double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
@@ -1256,12 +1421,26 @@ store:
     at->Node->FValueCalculated = true;
 push:
     *top++ = value;
+next:
     if (++at == last)
         return stack[0];
     goto* kinds[static_cast<size_t>(at->Op)];
 
 none:
     value = 0;  // never a step
+    goto store;
+guardFails:
+    if (*--top == 0)
+        goto next;
+    FStale = true;  // an earlier guard holds: the tree picks its value
+    return Finish(Root, static_cast<size_t>(at - first));
+guardHolds:
+    if (*--top != 0)
+        goto next;
+    FStale = true;
+    return Finish(Root, static_cast<size_t>(at - first));
+select:
+    value = *--top;  // the picked value's own step checked it
     goto store;
 constant:
     value = at->Constant;

@@ -25,6 +25,7 @@
 #include "kelExpressionMessages.h"
 #include "kelItem.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -381,8 +382,22 @@ inline bool TkelExpressionState::QuickAnswer(TkelExpressionEvaluator* Evaluator,
         FDirty = false;
     }
     const uint8_t mode = Evaluator->GetRoundingMode();
-    Value = mode == rmNone ? FValue : ApplyRounding(Evaluator->GetDecimals(), mode, FValue);
+    Value = mode == rmNone ? FValue : Rounded(Evaluator->GetDecimals(), mode);
     return true;
+}
+
+// A value read by many is answered many times between changes: the rounded
+// answer is kept with the value and the settings it was made from.
+inline double TkelExpressionState::Rounded(int32_t Decimals, uint8_t Mode)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(FValue);
+    if (bits != FRoundedFrom || Mode != FRoundedMode || Decimals != FRoundedDecimals) {
+        FRounded = ApplyRounding(Decimals, Mode, FValue);
+        FRoundedFrom = bits;
+        FRoundedMode = Mode;
+        FRoundedDecimals = Decimals;
+    }
+    return FRounded;
 }
 
 inline double TkelExpressionState::EvaluateReferencedAtTop(TkelExpressionEvaluator* Evaluator)
@@ -407,6 +422,7 @@ public:
     TExpressionNode* Guard(int32_t Index) const;
     TExpressionNode* Value(int32_t Index) const;
     TExpressionNode* SelectedValue() const { return FSelectedValue; }
+    TFlatOp FlatOp() const override { return TFlatOp::Conditional; }
 
 protected:
     void CalculateType() override;
@@ -690,6 +706,7 @@ protected:
     TExpressionNode* RightOperand() const { return FChildren[1]; }
 
 private:
+    friend class TFlatForm;
     // The nearest binary node on the left spine below this one that Calculated
     // leaves unset, or nil.
     template <class Calculated>

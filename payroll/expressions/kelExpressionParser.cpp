@@ -64,6 +64,13 @@ void TkelExpressionParser::Advance()
         FLookahead = FScanner->NextToken();
 }
 
+TExpressionNode* TkelExpressionParser::Taken(TExpressionNode* Node)
+{
+    NodeHold hold(Node);
+    Advance();
+    return hold.release();
+}
+
 void TkelExpressionParser::Term(TTokenKind Kind)
 {
     if (Current() != Kind)
@@ -231,16 +238,14 @@ TExpressionNode* TkelExpressionParser::ParseSign()
 {
     TExpressionNode* sign = Current() == tk::Minus ? static_cast<TExpressionNode*>(FArena->Make<TMinusNode>(FEvaluator))
                                                    : FArena->Make<TPlusNode>(FEvaluator);
-    Advance();
-    return sign;
+    return Taken(sign);
 }
 
 TExpressionNode* TkelExpressionParser::ParseAdditionOperator()
 {
     TExpressionNode* node = Current() == tk::Plus ? static_cast<TExpressionNode*>(FArena->Make<TAddNode>(FEvaluator))
                                                   : FArena->Make<TSubtractNode>(FEvaluator);
-    Advance();
-    return node;
+    return Taken(node);
 }
 
 TExpressionNode* TkelExpressionParser::ParseMultiplicationOperator()
@@ -251,8 +256,7 @@ TExpressionNode* TkelExpressionParser::ParseMultiplicationOperator()
     case tk::Divide: node = FArena->Make<TDivideNode>(FEvaluator); break;
     default: node = FArena->Make<TPercentageNode>(FEvaluator); break;
     }
-    Advance();
-    return node;
+    return Taken(node);
 }
 
 TExpressionNode* TkelExpressionParser::ParseRelationalOperator()
@@ -266,16 +270,14 @@ TExpressionNode* TkelExpressionParser::ParseRelationalOperator()
     case tk::LessOrEqual: node = FArena->Make<TLessThanOrEqualNode>(FEvaluator); break;
     default: node = FArena->Make<TGreaterThanOrEqualNode>(FEvaluator); break;
     }
-    Advance();
-    return node;
+    return Taken(node);
 }
 
 TExpressionNode* TkelExpressionParser::ParseBooleanOperator()
 {
     TExpressionNode* node = Current() == tk::And ? static_cast<TExpressionNode*>(FArena->Make<TAndNode>(FEvaluator))
                                                  : FArena->Make<TOrNode>(FEvaluator);
-    Advance();
-    return node;
+    return Taken(node);
 }
 
 TExpressionNode* TkelExpressionParser::ParseConditional()

@@ -52,6 +52,9 @@ public:
 
 private:
     void Advance();
+    // Node, made for the current token, once the next token is read (freed
+    // should reading it raise).
+    TExpressionNode* Taken(TExpressionNode* Node);
     void Term(TTokenKind Kind);
     [[noreturn]] void SyntaxError(const std::string& Expected, const std::string& Found, const std::string& Routine);
     // Raises when the text nests deeper than MaxExpressionDepth.

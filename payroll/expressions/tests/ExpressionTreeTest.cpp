@@ -894,6 +894,12 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
         "not (if Tree.A > 1 then Tree.A > 3 else Tree.B > 0 fi)",
         "Tree.E0",
         "if Tree.E5 then Tree.E1 else Tree.E2 fi",
+        // One number read twice, once below a conditional whose type follows
+        // it, and what reads that through another expression.
+        "Tree.A + (if Tree.A > 1 then 2 else (if false then 1 fi) fi)",
+        "if true then Tree.E13 * 2 fi",
+        "Tree.A * 2",
+        "Tree.E15 + (if Tree.E15 > 2 then 2 else (if false then 1 fi) fi)",
     };
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {"2", "1"}, {"0", "1"}, {"2", "1"}, {"5", "0"}, {"0", "0"}, {"3", "2"}, {"1", "2"}, {"2", "2"}, {"7", "1"}};
@@ -986,6 +992,22 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
         fresh->Free();
     }
     live->Free();
+}
+
+// A parse that fails after resolving a reference leaves the link (the text
+// parses again at its next evaluation) but none of its nodes: changes of the
+// referenced expression (a new text, a number over a number) reach it safely.
+TEST_F(ExpressionTree, AFailedParseLeavesNoNodesInItsLinks)
+{
+    Evaluator->SetLog(nullptr);
+    Add("A", "1");
+    Add("B", "Tree.A * 2 + )");
+    for (const char* text : {"2", "Tree.C", "3"}) {
+        EXPECT_THROW(Eval("B"), EInvalidExpression) << text;
+        Get("A")->SetExpressionText(text);
+    }
+    Get("B")->SetExpressionText("Tree.A * 2");
+    EXPECT_EQ(Eval("B"), 6);
 }
 
 TEST_F(ExpressionTree, AnExpressionThatOutlivesItsTreeKeepsNoStateForIt)

@@ -115,6 +115,11 @@ TEST_F(ExpressionParser, SyntaxErrorsNameWhatWasExpected)
     EXPECT_EQ(Log->Messages.back().Origin, "TkelExpressionParser.ParseFactor()");
     EXPECT_THROW(Shape("1.2.3"), rtl::EConvertError);
     EXPECT_THROW(Shape("(* open"), EUnterminatedComment);
+    // The scanner fails while the token after an operator is read: the
+    // operator's node is freed with the rest (the leak check at exit tells).
+    for (const char* text : {"-r(*", "+r(*", "1 + r(*", "1 - r(*", "1 * r(*", "1 / r(*", "1 % r(*", "1 < r(*",
+                             "1 >= r(*", "true and r(*", "true or r(*", "- (*"})
+        EXPECT_THROW(Shape(text), EUnterminatedComment) << text;
 }
 
 TEST_F(ExpressionParser, TheRoutineOfEachErrorIsNamed)
