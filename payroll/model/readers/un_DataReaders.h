@@ -34,7 +34,7 @@ class TMemDataSet;
 class TDataSet;
 }
 namespace rtl {
-struct ClassInfo;
+class ClassInfo;
 }
 class TUniKvQuery;
 class TkelClassReaderDataSetItem;
