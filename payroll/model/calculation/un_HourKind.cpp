@@ -9,6 +9,9 @@
 #include "un_Compare.h"
 #include "un_DataStructure.h"
 
+#include <algorithm>
+#include <vector>
+
 RTL_IMPLEMENT_CLASS(TFont, rtl::TObject,
     .Property("Name", &TFont::GetName, &TFont::SetName)
     .Property("Size", &TFont::GetSize, &TFont::SetSize)
@@ -100,9 +103,39 @@ void THourKind::ReleaseDependingKinds()
     FDependingKinds.Reset();
 }
 
+bool THourKind::DependsOn(THourKind* Kind)
+{
+    // Depth first over the depending kinds, each kind visited once.
+    std::vector<THourKind*> pending{this};
+    std::vector<THourKind*> seen;
+    while (!pending.empty()) {
+        THourKind* current = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), current) != seen.end())
+            continue;
+        seen.push_back(current);
+        bool found = false;
+        ForEachDependency(current->FDependingKinds.Get(), [&](THourKindDependency* Dependency) {
+            THourKind* next = Dependency->GetDependingKind();
+            if (next == Kind && next != current)
+                found = true;
+            else if (next && next != current)
+                pending.push_back(next);
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 bool THourKind::AddDependency(THourKind* Other)
 {
     if (!Other)
+        return false;
+    // A dependency holds its depending kind: a kind that depends on this one
+    // (directly or through others) would close a circle of references that
+    // nothing frees.
+    if (Other != this && Other->DependsOn(this))
         return false;
     if (!FDependingKinds)
         FDependingKinds.Reset(new TkelNameOrderedSet());

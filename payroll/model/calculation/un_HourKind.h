@@ -105,9 +105,13 @@ public:
     void SetDependingKinds(TkelNameOrderedSet* Value);
 
     // A dependency on Other, added to DependingKinds; false (the new
-    // dependency released) when the set already holds one of that name, and
-    // false for no kind.
+    // dependency released) when the set already holds one of that name, for
+    // no kind, and when Other depends on this kind, directly or through other
+    // kinds (a circle of held kinds would never be freed).
     bool AddDependency(THourKind* Other);
+    // Whether Kind is reached from this kind through depending kinds (other
+    // than a kind's dependency on itself).
+    bool DependsOn(THourKind* Kind);
 
     // The names compared with TCompare::Strings (descending); Obj must be
     // name-ordered (EIntfCastError "IkelNameOrderedItem interface not

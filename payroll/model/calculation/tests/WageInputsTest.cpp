@@ -1,0 +1,270 @@
+// The wage engine's inputs as the readers deliver them from a seeded
+// database: employee 101 of the tax-employee seed (May 2012) with the inputs of
+// wage-inputs.sql, read for one period and built into its data tree. What the
+// readers supply (hour kinds, illness cases, own-period corrections) reaches
+// the tree; rows that cannot be counted stop the employee with an error that
+// names him and the row.
+#include "Handles.h"
+#include "KvSession.h"
+#include "kelDataSetReader.h"
+#include "kelDataSetSn.h"
+#include "kelDate.h"
+#include "kelDateTime.h"
+#include "kelExpression.h"
+#include "kelSets.h"
+#include "un_EmployeeFunction.h"
+#include "un_HourItem.h"
+#include "un_HourKind.h"
+#include "un_HourProcessor.h"
+#include "un_LeaveItem.h"
+#include "un_TaxEmployee.h"
+#include "un_TaxEmployeeReaders.h"
+#include "un_WagePeriod.h"
+#include "CalculationTestSupport.h"
+#include "HourlyWageTestSupport.h"
+#include "SessionTestSupport.h"
+#include "TreeTestSupport.h"
+#include "tests/PayrollTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace calculationtest;
+using hourlywagetest::NewFunction;
+
+namespace {
+
+// One hour item of the test: day of May 2012, hours From..To, kind.
+struct THours {
+    int32_t Id;
+    int32_t Day;
+    int32_t From;
+    int32_t To;
+    const char* Kind;
+};
+
+class WageInputs : public ::testing::Test {
+protected:
+    WageInputs() { FPeriod->SetID(5); }
+
+    // A new database of the three seeds, the option trees stored and Sql run.
+    static std::unique_ptr<TPayrollTestDatabase> Seed(const std::string& Sql = "")
+    {
+        auto database = std::make_unique<TPayrollTestDatabase>(std::vector<std::string>{
+            TPayrollTestDatabase::Schema, "payroll/model/calculation/tests/data/tax-options.sql",
+            "payroll/model/calculation/tests/data/tax-employee.sql",
+            "payroll/model/calculation/tests/data/wage-inputs.sql"});
+        StoreTaxOptionsSeedTrees(false);
+        if (!Sql.empty())
+            database->RunSql(Sql);
+        return database;
+    }
+
+    // Employee 101 read as the wage run reads him: the period's employee data
+    // and the calculation data united, through the dataset reader.
+    Owned<TTaxEmployee> ReadEmployee(TWagePeriod* Period)
+    {
+        Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, "101", false, false));
+        {
+            Owned<TkelNameOrderedSet> calculation(TTaxEmployeeDataReader::ReadCalculationData());
+            for (int32_t i = 0; i < calculation->GetSize(); ++i)
+                if (!sets->GetByName(rtl::As<TkelDataSetItem>(calculation->GetElement(i))->GetName()))
+                    sets->Add(calculation->GetElement(i));
+        }
+        sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read("101"));
+        Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+        return Owned<TTaxEmployee>(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee101")));
+    }
+
+    TkelOrderedSet* Hours(const std::vector<THours>& Items)
+    {
+        auto* set = new TkelOrderedSet();
+        for (const THours& h : Items) {
+            auto* item = new THourItem();
+            item->SetID(h.Id);
+            item->SetEmployee(101);
+            item->SetKind(std::string(h.Kind) == "Illness" ? FIllness.Get() : FNormal.Get());
+            item->SetEmployeeFunction(FFunction.Get());
+            item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2012, 5, h.Day, h.From), NewDateTime(2012, 5, h.Day, h.To)));
+            set->Add(item);
+        }
+        return set;
+    }
+
+    // The tree of the employee read for Period with Items as his hours.
+    // With Activities, a session holding them while the tree is built.
+    Owned<TkelExpressionTree> Tree(const std::vector<THours>& Items, TWagePeriod* Period = nullptr,
+                                   const std::vector<int32_t>* Activities = nullptr)
+    {
+        Owned<TTaxEmployee> employee = ReadEmployee(Period ? Period : FPeriod.Get());
+        if (!employee)
+            throw std::runtime_error("employee 101 not read");
+        std::unique_ptr<TSessionScope> session;
+        if (Activities)
+            session = std::make_unique<TSessionScope>(*Activities, false);
+        rtl::ItemRef<TkelOrderedSet> hours(Hours(Items));
+        employee->SetHours(hours.Get());
+        return Owned<TkelExpressionTree>(employee->CreateExpressionTree());
+    }
+
+    static std::string Value(TkelExpressionTree* Tree, const std::string& Location)
+    {
+        auto* expression = dynamic_cast<TkelExpression*>(Tree->GetByLocation(Location));
+        return expression ? expression->ExpressionText() : "absent";
+    }
+
+    // The value as a number; an absent total is 0.
+    static double Number(TkelExpressionTree* Tree, const std::string& Location)
+    {
+        const std::string text = Value(Tree, Location);
+        return text == "absent" ? 0 : std::stod(text);
+    }
+
+    rtl::ItemRef<TWagePeriod> FPeriod{NewMonth(5, 2012)};
+    rtl::ItemRef<THourKind> FNormal{NewHourKind(1, "Normal")};
+    rtl::ItemRef<THourKind> FIllness{NewHourKind(2, "Illness")};
+    rtl::ItemRef<TEmployeeFunction> FFunction{NewFunction(41, 15.5)};
+};
+
+const std::vector<THours> NormalAndIllness = {{1, 7, 8, 16, "Normal"}, {2, 8, 8, 16, "Illness"}};
+
+// The own-period correction of four normal hours (read with its hour kind)
+// is booked beside the hours of the run: 8 + 4 hours, the wage base of both
+// at 15.5, and its one working day. The own-period correction allowance, a
+// reimbursement of 12 on the car allowance's code, is summarised with the
+// car allowance: 12 more deduction of its taxability kind "FREE", 12 less
+// saldo and end-of-year payment, 12 more own contribution (fiscal type 99).
+TEST_F(WageInputs, OwnPeriodCorrectionsAreBooked)
+{
+    Owned<TkelExpressionTree> tree, without;
+    {
+        auto database = Seed();
+        tree = Tree(NormalAndIllness);
+    }
+    EXPECT_EQ(Value(tree.Get(), "DataTree.Hours.Normal.Hours"), "12");
+    EXPECT_EQ(Value(tree.Get(), "DataTree.Hours.Normal.WageBase"), "186");
+    EXPECT_EQ(Value(tree.Get(), "DataTree.Hours.Normal.Days"), "1");
+    {
+        auto database = Seed("delete from TBL_LOONRUN_COR_VERGOEDINGEN;");
+        without = Tree(NormalAndIllness);
+    }
+    const std::pair<const char*, double> changes[] = {
+        {"FREEDeduction", 12}, {"FREESaldo", -12}, {"AccrueEndYearsPayment", -12}, {"OwnContributionCar", 12},
+        {"TAXEDAllowance", 0}, {"AccrueVacationAllowance", 0}};
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const std::string location = std::string("DataTree.TaxOptions.Allowances.") + name;
+        EXPECT_DOUBLE_EQ(Number(tree.Get(), location) - Number(without.Get(), location), change);
+    }
+}
+
+// Illness hours of an hour kind of the illness settings are paid reduced when
+// an illness case that includes them started a year or more before (the
+// reader's ReductPaymentYears is 1): with the case open since April 2011 the
+// reduced wage is the hours' whole hourly wage (base and supplements, no
+// surcharges); the case of April 2012 alone is too young.
+TEST_F(WageInputs, ReducedPaidIllnessFromTheIllnessCases)
+{
+    struct TCase {
+        const char* Name;
+        const char* Sql;
+        bool Reduced;
+    };
+    const TCase cases[] = {
+        {"a case over a year old", "", true},
+        {"only the case of April 2012", "delete from TBL_ZIEKTEGEVAL where ZG_ID = 2;", false},
+        {"the old case recovered before the hours", "update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/04/2012' where ZG_ID = 2;",
+         false},
+        {"the old case recovered after them", "update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/08/2012' where ZG_ID = 2;",
+         true},
+        {"illness hours of a kind the settings do not list", "delete from TBL_TAX_SETTINGS_HOUR_KINDS;", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto database = Seed(c.Sql);
+        Owned<TkelExpressionTree> tree = Tree(NormalAndIllness);
+        const double base = Number(tree.Get(), "DataTree.Hours.Illness.WageBase");
+        const double supplements = Number(tree.Get(), "DataTree.Hours.Illness.WageSurcharge");
+        EXPECT_DOUBLE_EQ(base, 8 * 15.5);
+        EXPECT_DOUBLE_EQ(Number(tree.Get(), "DataTree.Hours.Illness.WageReductedIllness"),
+                         c.Reduced ? base + supplements : 0);
+        EXPECT_DOUBLE_EQ(Number(tree.Get(), "DataTree.Hours.Normal.WageReductedIllness"), 0);
+    }
+}
+
+// With activity 20121 the hour processor settles the save-you-earn scheme in
+// the tree: 40 guaranteed hours, 12 normal hours used (8 of the run and the
+// corrected 4) and none qualifying leave 28 hours short; they are paid as
+// hours of kind "SaveYouEarn" from the period's start and taken from the
+// reservation.
+TEST_F(WageInputs, SaveYouEarnOfActivity20121)
+{
+    auto database = Seed();
+    Owned<TkelExpressionTree> options(rtl::New<TkelExpressionTree>("Options"));
+    options->AddExpressionByLocation("Options", "SaveYouEarnHours", "0");
+    options->AddExpressionByLocation("Options.SaveYouEarnHours", "Apply", "1");
+    options->AddExpressionByLocation("Options.SaveYouEarnHours", "GuaranteedHours", "40");
+    options->AddExpressionByLocation("Options.SaveYouEarnHours", "HoursUsed", "0");
+    options->AddExpressionByLocation("Options.SaveYouEarnHours.HoursUsed", "Normal", "1");
+    StoreBlob("update TBL_WERKNEMER_LOONTECHNISCH set WE_OPTIONS = :B where WE_REL_ID = 101", options.Get(),
+              "Options");
+    struct TCase {
+        std::vector<int32_t> Activities;
+        const char* TakenHours;
+        const char* Decrease;
+    };
+    const TCase cases[] = {{{20121}, "28", "28"}, {{}, "absent", "absent"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Activities.empty() ? "without the activity" : "with activity 20121");
+        Owned<TkelExpressionTree> tree = Tree(NormalAndIllness, nullptr, &c.Activities);
+        EXPECT_EQ(Value(tree.Get(), "DataTree.Hours.SaveYouEarn.Hours"), c.TakenHours);
+        EXPECT_EQ(Value(tree.Get(), "DataTree.Reservations.SaveYouEarn.Decremental.SaveYouEarn"), c.Decrease);
+        EXPECT_EQ(Value(tree.Get(), "DataTree.Hours.Normal.Hours"), "12");
+    }
+}
+
+// Rows that cannot be counted stop the employee's tree with an error that
+// names the employee and the row, never with a tree of wrong values.
+TEST_F(WageInputs, BadRowsAreNamed)
+{
+    struct TCase {
+        const char* Name;
+        const char* Sql;
+        std::vector<THours> Hours;
+        int32_t PeriodId;
+        const char* Error;
+    };
+    const TCase cases[] = {
+        {"no birth date", "update TBL_WERKNEMER_NAW set PE_GEBOORTEDATUM = null where PE_REL_ID = 101;",
+         NormalAndIllness, 5, "Employee 101 has no birth date"},
+        {"no in-service date", "update TBL_WERKNEMER_LOONTECHNISCH set WE_DATUM_IN_DIENST = null where WE_REL_ID = 101;",
+         NormalAndIllness, 5, "Employee 101 has no in-service date"},
+        {"an hour item that ends before it starts", "", {{1, 7, 8, 16, "Normal"}, {7, 9, 16, 8, "Normal"}}, 5,
+         "Hour item 7 of employee 101 on 2012-05-09 ends before it starts"},
+        {"a correction hour that ends before it starts",
+         "update TBL_LOONRUN_CORRECTIE_UREN set CU_AANTALUUR = -4 where CU_ID = 1;", NormalAndIllness, 5,
+         "Hour item 1 of employee 101 on 2012-05-02 ends before it starts"},
+        {"a leave with no end date", "update TBL_VERLOFREGISTRATIE set VRE_EINDDATUM = null where VRE_ID = 31;",
+         NormalAndIllness, 5, "Leave 31 of employee 101 has no end date"},
+        {"a wage period that does not exist", "", NormalAndIllness, 99, "wage period 99 does not exist"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto database = Seed(c.Sql);
+        rtl::ItemRef<TWagePeriod> period(NewMonth(5, 2012));
+        period->SetID(c.PeriodId);
+        try {
+            Owned<TkelExpressionTree> tree = Tree(c.Hours, period.Get());
+            ADD_FAILURE() << "no error";
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
