@@ -178,7 +178,7 @@ std::vector<TSqlLines> IllnessCourseSql(const std::string& EmployeeIds)
                                  {"ID", id},
                                  {"IllnessItem", "ZG_ID"},
                                  {"LowerBound", recovery ? "ZG_DATUM_TOT + 1" : "ZG_DATUM_VAN"},
-                                 {"UpperBound", "ZG_DATUM_TOT + 1"},
+                                 {"UpperBound", recovery ? "ZG_DATUM_TOT + 1" : "ZG_DATUM_TOT"},
                                  {"Percentage", recovery ? "cast(0 as double precision)"
                                                          : "cast(100 as double precision)"}});
         AddLines(lines, {"from", "  TBL_ZIEKTEGEVAL", "where", "  (ZG_DATUM_VAN is not null)"});

@@ -41,10 +41,12 @@ TSqlLines HourKindSql(const std::string& Ids);
 // case with a start date.
 TSqlLines IllnessCaseSql(const std::string& EmployeeIds);
 // The course of each case (owner key "Course", the case): the stretch of the
-// illness from its first day up to the day after its last (paid at 100), and,
-// when the case has a last day, the recovery on the day after it
-// (percentage 0). Two selects, the recoveries second; course ids are twice
-// the case's id, plus one for the recovery.
+// illness from its first to its last day (paid at 100; open without a last
+// day), and, when the case has a last day, the recovery on the day after it
+// (percentage 0), so that the case ends when the recovery starts and the two
+// stretches do not overlap (overlapping stretches order as equal). Two
+// selects, the recoveries second; course ids are twice the case's id, plus
+// one for the recovery.
 std::vector<TSqlLines> IllnessCourseSql(const std::string& EmployeeIds);
 
 // One row per employee; every one-to-one relation column holds the employee id.

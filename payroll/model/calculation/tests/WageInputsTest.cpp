@@ -178,10 +178,13 @@ TEST_F(WageInputs, ReducedPaidIllnessFromTheIllnessCases)
     const TCase cases[] = {
         {"a case over a year old", "", true},
         {"only the case of April 2012", "delete from TBL_ZIEKTEGEVAL where ZG_ID = 2;", false},
-        {"the old case recovered before the hours", "update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/04/2012' where ZG_ID = 2;",
-         false},
-        {"the old case recovered after them", "update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/08/2012' where ZG_ID = 2;",
-         true},
+        // Cases that overlap order as one, so the April case goes first.
+        {"the old case recovered before the hours",
+         "delete from TBL_ZIEKTEGEVAL where ZG_ID = 1; update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/04/2012';", false},
+        {"the old case's last day is the hours' day",
+         "delete from TBL_ZIEKTEGEVAL where ZG_ID = 1; update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/08/2012';", true},
+        {"the old case recovered on the hours' day",
+         "delete from TBL_ZIEKTEGEVAL where ZG_ID = 1; update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/07/2012';", false},
         {"illness hours of a kind the settings do not list", "delete from TBL_TAX_SETTINGS_HOUR_KINDS;", false},
     };
     for (const TCase& c : cases) {
