@@ -19,6 +19,7 @@ RTL_IMPLEMENT_CLASS(TFont, rtl::TObject,
     .Property("Style", &TFont::GetStyle, &TFont::SetStyle))
 
 RTL_IMPLEMENT_CLASS(THourKindDependency, TkelNameOrderedItem)
+RTL_IMPLEMENT_CLASS(THourKindDependencySet, TkelNameOrderedSet)
 
 RTL_IMPLEMENT_CLASS(THourKind, TStructuredDataItem,
     .Property("Name", &THourKind::GetName, &THourKind::SetName)
@@ -82,6 +83,24 @@ TkelCompare THourKindDependency::CompareTo(rtl::TObject* Obj)
     return TCompare::Strings(std::string(), TObjectToIkelNameOrderedItem(Obj)->GetName());
 }
 
+// ---------------------------------------------------------------- THourKindDependencySet
+
+rtl::TObject* THourKindDependencySet::GetByName(const std::string& Name)
+{
+    rtl::Owned<TkelIterator> it(Iterator());
+    while (it->HasNext()) {
+        rtl::TObject* element = it->Next();
+        if (IkelNameOrderedItem* named = rtl::Query<IkelNameOrderedItem>(element); named && named->GetName() == Name)
+            return element;
+    }
+    return nullptr;
+}
+
+TkelCompare THourKindDependencySet::CompareElements(rtl::TObject* Held, rtl::TObject* Obj)
+{
+    return TkelOrderedSet::CompareElements(Held, Obj);
+}
+
 // ---------------------------------------------------------------- THourKind
 
 void THourKind::SetDependingKinds(TkelNameOrderedSet* Value)
@@ -138,7 +157,7 @@ bool THourKind::AddDependency(THourKind* Other)
     if (Other != this && Other->DependsOn(this))
         return false;
     if (!FDependingKinds)
-        FDependingKinds.Reset(new TkelNameOrderedSet());
+        FDependingKinds.Reset(new THourKindDependencySet());
     rtl::ItemRef<THourKindDependency> dependency(new THourKindDependency(this, Other));
     return FDependingKinds->Add(dependency.Get());
 }
@@ -155,7 +174,7 @@ void THourKind::Initialize()
     FColor = clBtnFace;
     FFont.Reset(new TFont());
     ReleaseDependingKinds();
-    FDependingKinds.Reset(new TkelNameOrderedSet());
+    FDependingKinds.Reset(new THourKindDependencySet());
 }
 
 void THourKind::Finalize()
@@ -210,7 +229,7 @@ void THourKind::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
 void THourKind::RelationalReadObject(TkelRelationalSerializationReader* Reader)
 {
     Reader->ReadPublishedProperties(this);
-    SetDependingKinds(new TkelNameOrderedSet());
+    SetDependingKinds(new THourKindDependencySet());
     Reader->BeginReadManyToManyRelation(DependingKindsName, &THourKind::StaticClass());
     while (!Reader->EndReadManyToManyRelation())
         if (auto* kind = dynamic_cast<THourKind*>(Reader->ReadManyToManyRelation()))
