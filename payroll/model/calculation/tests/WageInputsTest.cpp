@@ -67,29 +67,30 @@ protected:
 
     // Employee 101 read as the wage run reads him: the period's employee data
     // and the calculation data united, through the dataset reader.
-    Owned<TTaxEmployee> ReadEmployee(TWagePeriod* Period)
+    Owned<TTaxEmployee> ReadEmployee(TWagePeriod* Period, const std::string& Id = "101")
     {
-        Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, "101", false, false));
+        Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, Id, false, false));
         {
             Owned<TkelNameOrderedSet> calculation(TTaxEmployeeDataReader::ReadCalculationData());
             for (int32_t i = 0; i < calculation->GetSize(); ++i)
                 if (!sets->GetByName(rtl::As<TkelDataSetItem>(calculation->GetElement(i))->GetName()))
                     sets->Add(calculation->GetElement(i));
         }
-        sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read("101"));
+        sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read(Id));
         Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
-        return Owned<TTaxEmployee>(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee101")));
+        return Owned<TTaxEmployee>(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee" + Id)));
     }
 
-    TkelOrderedSet* Hours(const std::vector<THours>& Items)
+    TkelOrderedSet* Hours(const std::vector<THours>& Items, int32_t Employee = 101,
+                          TEmployeeFunction* Function = nullptr)
     {
         auto* set = new TkelOrderedSet();
         for (const THours& h : Items) {
             auto* item = new THourItem();
             item->SetID(h.Id);
-            item->SetEmployee(101);
+            item->SetEmployee(Employee);
             item->SetKind(std::string(h.Kind) == "Illness" ? FIllness.Get() : FNormal.Get());
-            item->SetEmployeeFunction(FFunction.Get());
+            item->SetEmployeeFunction(Function ? Function : FFunction.Get());
             item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2012, 5, h.Day, h.From), NewDateTime(2012, 5, h.Day, h.To)));
             set->Add(item);
         }
@@ -267,6 +268,203 @@ TEST_F(WageInputs, BadRowsAreNamed)
         } catch (const rtl::Exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
         }
+    }
+}
+
+// The golden trees of May 2012: four employees seeded on one database
+// (wage-golden.sql on top of the seeds), each read and built for wage period 5
+// (Tuesday 1 to Thursday 31 May: 23 weekdays; Saturdays 5, 12, 19, 26;
+// Sundays 6, 13, 20, 27; Fridays 4, 11, 18, 25). The employer is French and
+// counts leave the French way. Each employee's inputs stand beside the key
+// values of his tree, worked out by hand:
+//
+// - leave: the days of the leave inside the period, less Saturdays and
+//   Sundays, plus one per Friday (the Saturday it carries, none for a Friday
+//   that ends the period), less his registered holidays in it that are not on
+//   a Sunday; summed over the approved leaves of kind 7 as VFTDaysFR;
+// - illness days: the days from the case's first day to the period's first
+//   day, both counted;
+// - cars: the catalogue value times the share of the period's days in use,
+//   truncated; a twelfth of it for the monthly period type, times the
+//   percentage for the addition;
+// - allowances: a daily allowance accrues once per working day (a group of
+//   hours), corrections by their working days; a reimbursement counts
+//   negative in the saldo and the accruals, its absolute value as deduction
+//   and, for fiscal type 99, as own contribution; SV days are summed;
+// - settlements: -1 when settled completely, else the value to settle;
+// - reservations: the journal's hours of the rubric in the period
+//   (Incremental) and up to it (Values), the ledger line of the period (VFT).
+struct TGolden {
+    int32_t Employee;
+    double HourlyWage;  // of the function his hours are worked in
+    std::vector<THours> Hours;
+    std::vector<std::pair<const char*, const char*>> Values;  // location below DataTree, text
+};
+
+const TGolden Goldens[] = {
+    // 101 (tax-employee.sql, wage-inputs.sql), hours in a function of 15.5 an
+    // hour without supplements:
+    //   hours: Monday 7 May 8-16 normal, Tuesday 8 May 8-16 illness; a
+    //     correction of 4 normal hours on 2 May (one working day, at 15.5);
+    //   leave 31: Monday 14 to Friday 18 May, holiday on Thursday 17 May;
+    //     leave 32: Monday 28 May to Tuesday 5 June; a leave in April;
+    //   illness cases from 20 April to 12 May and since 1 April 2011;
+    //   cars: 31000 at 22% counted, 45000 at 25% not, both from 1 May;
+    //   allowances: travel 30 a day (compensation, taxed, type 4, builds
+    //     vacation allowance, 2 SV days), car 50 a period and a correction of
+    //     12 (reimbursement, free, type 99, builds end-of-year payment, 21 SV
+    //     days); loan 250; advance 300;
+    //   settlements: holiday allowance completely, end-of-year payment not;
+    //   journal: vacation hours 8 in April and 6 in May, SYE hours 5 in April.
+    {101,
+     15.5,
+     {{1, 7, 8, 16, "Normal"}, {2, 8, 8, 16, "Illness"}},
+     {
+         // 8 + 4 hours at 15.5 on two days; the illness case since 2011 is
+         // over a year old on 8 May, so the illness hours are paid reduced at
+         // their whole hourly wage, 8 * 15.5.
+         {"Hours.Normal.Hours", "12"},
+         {"Hours.Normal.WageBase", "186"},
+         {"Hours.Normal.Days", "2"},
+         {"Hours.Illness.Hours", "8"},
+         {"Hours.Illness.WageBase", "124"},
+         {"Hours.Illness.Days", "1"},
+         {"Hours.Illness.WageSurcharge", "0"},
+         {"Hours.Illness.WageReductedIllness", "124"},
+         {"Periods.Active.EmployeeWorkableDays", "23"},
+         // 14..18 May: 5 days + Friday 18 - holiday 17 = 5; 28..31 May: 4.
+         {"Reservations.VFTDaysFR", "9"},
+         // 20 April .. 1 May.
+         {"TaxOptions.EmployeeIllnessData.IllnessDays", "12"},
+         {"TaxOptions.Cars.SumCatalogusValue", "31000"},
+         {"TaxOptions.Cars.PeriodCatalogusValue", "2583.33333333333"},
+         {"TaxOptions.Cars.PeriodeBijtelling", "568.333333333333"},
+         {"TaxOptions.Cars.FiscalAddPercentage", "22"},
+         // Travel: three working days (7 May, 8 May, the correction) at 30.
+         {"TaxOptions.Allowances.TAXEDAllowance", "90"},
+         {"TaxOptions.Allowances.TAXEDSaldo", "90"},
+         {"TaxOptions.Allowances.NetTravellingExpenses", "90"},
+         {"TaxOptions.Allowances.AccrueVacationAllowance", "90"},
+         // Car: 50 + 12 reimbursed.
+         {"TaxOptions.Allowances.FREEDeduction", "62"},
+         {"TaxOptions.Allowances.FREESaldo", "-62"},
+         {"TaxOptions.Allowances.AccrueEndYearsPayment", "-62"},
+         {"TaxOptions.Allowances.OwnContributionCar", "62"},
+         {"TaxOptions.Allowances.SVDays", "23"},
+         {"TaxOptions.Loans.SumLoans", "250"},
+         {"TaxOptions.Advances.SumAdvances", "300"},
+         {"Settlements.HolidayAllowanceSettlement", "-1"},
+         {"Settlements.HolidayAllowanceSettlement.SettleValue", "300"},
+         {"Settlements.EndYearsPaymentSettlement", "0"},
+         {"Reservations.VacationFreeTime.Incremental.VacationHours", "6"},
+         {"Reservations.VacationFreeTime.Values.VacationHours", "14"},
+         {"Reservations.SaveYouEarn.Values.SYEHours", "5"},
+         {"Reservations.VFT.VacationHours.Credit", "93.6"},
+     }},
+    // 102, function 12 an hour, no hours (on leave):
+    //   leave 41: Monday 23 April to Tuesday 5 June, across both bounds;
+    //   holidays on Saturday 26, Sunday 27 and Monday 28 May;
+    //   a car of 24000 at 25% from Wednesday 16 May.
+    {102,
+     12,
+     {},
+     {
+         {"Data.DefaultHourlyWage", "12"},
+         // 1..31 May: 31 days - 8 weekend days + 4 Fridays - 2 holidays (the
+         // Sunday does not count).
+         {"Reservations.VFTDaysFR", "25"},
+         // 16 of 31 days: 24000 * 16 / 31 = 12387.1.
+         {"TaxOptions.Cars.SumCatalogusValue", "12387"},
+         {"TaxOptions.Cars.PeriodCatalogusValue", "1032.25"},
+         {"TaxOptions.Cars.PeriodeBijtelling", "258.0625"},
+         {"TaxOptions.Cars.FiscalAddPercentage", "25"},
+         {"TaxOptions.Allowances.SVDays", "absent"},
+         {"Settlements.HolidayAllowanceSettlement", "absent"},
+         {"Reservations.VacationFreeTime.Values.VacationHours", "0"},
+         {"TaxOptions.EmployeeIllnessData.IllnessDays", "absent"},
+     }},
+    // 103, function 10 an hour, in service since 1 March 2012:
+    //   hours: Wednesday 2 and Thursday 3 May 8-16 normal, Friday 4 May 8-16
+    //     illness;
+    //   an illness case from 10 April to 9 May (too young for reduced pay);
+    //   allowances: car 40 a period (reimbursement, 21 SV days), travel 25 a
+    //     day (10 SV days);
+    //   settlements: holiday allowance 150 of it, end-of-year payment
+    //     completely.
+    {103,
+     10,
+     {{11, 2, 8, 16, "Normal"}, {12, 3, 8, 16, "Normal"}, {13, 4, 8, 16, "Illness"}},
+     {
+         {"Hours.Normal.Hours", "16"},
+         {"Hours.Normal.WageBase", "160"},
+         {"Hours.Normal.Days", "2"},
+         {"Hours.Illness.Hours", "8"},
+         {"Hours.Illness.WageBase", "80"},
+         {"Hours.Illness.Days", "1"},
+         {"Hours.Normal.WageSurcharge", "0"},
+         {"Hours.Illness.WageReductedIllness", "absent"},
+         {"Reservations.VFTDaysFR", "0"},
+         // 10 April .. 1 May.
+         {"TaxOptions.EmployeeIllnessData.IllnessDays", "22"},
+         {"TaxOptions.Cars.SumCatalogusValue", "0"},
+         {"TaxOptions.Cars.PeriodeBijtelling", "0"},
+         // Travel: three working days at 25.
+         {"TaxOptions.Allowances.TAXEDAllowance", "75"},
+         {"TaxOptions.Allowances.NetTravellingExpenses", "75"},
+         {"TaxOptions.Allowances.AccrueVacationAllowance", "75"},
+         {"TaxOptions.Allowances.FREEDeduction", "40"},
+         {"TaxOptions.Allowances.FREESaldo", "-40"},
+         {"TaxOptions.Allowances.AccrueEndYearsPayment", "-40"},
+         {"TaxOptions.Allowances.OwnContributionCar", "40"},
+         {"TaxOptions.Allowances.SVDays", "31"},
+         {"Settlements.HolidayAllowanceSettlement", "150"},
+         {"Settlements.HolidayAllowanceSettlement.IsCompleteSettled", "False"},
+         {"Settlements.HolidayAllowanceSettlement.SettleValue", "150"},
+         {"Settlements.EndYearsPaymentSettlement", "-1"},
+         {"Settlements.EndYearsPaymentSettlement.IsCompleteSettled", "True"},
+     }},
+    // 104, function 20 an hour, one normal day (Monday 21 May 8-12):
+    //   journal: vacation hours 12 in April and 3 in May, SYE hours 7 in
+    //   April; the vacation ledger line of May: credit 50, 0.5 days, 4 hours.
+    {104,
+     20,
+     {{21, 21, 8, 12, "Normal"}},
+     {
+         {"Hours.Normal.Hours", "4"},
+         {"Hours.Normal.WageBase", "80"},
+         {"Hours.Normal.Days", "1"},
+         {"Reservations.VFTDaysFR", "0"},
+         {"Reservations.VacationFreeTime.Incremental.VacationHours", "3"},
+         {"Reservations.VacationFreeTime.Decremental.VacationHours", "0"},
+         {"Reservations.VacationFreeTime.Values.VacationHours", "15"},
+         {"Reservations.SaveYouEarn.Incremental.SYEHours", "7"},
+         {"Reservations.SaveYouEarn.Values.SYEHours", "7"},
+         {"Reservations.VFT.VacationHours.Credit", "50"},
+         {"Reservations.VFT.VacationHours.Days", "0.5"},
+         {"Reservations.VFT.VacationHours.Hours", "4"},
+         {"TaxOptions.Cars.SumCatalogusValue", "0"},
+         {"TaxOptions.EmployeeIllnessData.IllnessDays", "absent"},
+     }},
+};
+
+TEST_F(WageInputs, GoldenTreesOfFourEmployees)
+{
+    // A day of hours counts for the kind that its first item is of.
+    FNormal->AddDependency(FNormal.Get());
+    FIllness->AddDependency(FIllness.Get());
+    auto database = Seed();
+    database->RunScript("payroll/model/calculation/tests/data/wage-golden.sql");
+    for (const TGolden& golden : Goldens) {
+        const std::string id = std::to_string(golden.Employee);
+        SCOPED_TRACE("employee " + id);
+        Owned<TTaxEmployee> employee = ReadEmployee(FPeriod.Get(), id);
+        ASSERT_TRUE(employee);
+        rtl::ItemRef<TEmployeeFunction> function(NewFunction(golden.Employee, golden.HourlyWage));
+        rtl::ItemRef<TkelOrderedSet> hours(Hours(golden.Hours, golden.Employee, function.Get()));
+        employee->SetHours(hours.Get());
+        Owned<TkelExpressionTree> tree(employee->CreateExpressionTree());
+        for (const auto& [location, text] : golden.Values)
+            EXPECT_EQ(Value(tree.Get(), std::string("DataTree.") + location), text) << location;
     }
 }
 
