@@ -468,4 +468,36 @@ TEST_F(WageInputs, GoldenTreesOfFourEmployees)
     }
 }
 
+// Employee 102's leave over the whole of May (23 April to 5 June) with his
+// holidays on Saturday 26, Sunday 27 and Monday 28 May, counted by each way of
+// the employer: 31 days less 8 weekend days; the French way adds the Saturday
+// of each of the 4 Fridays. Holidays are subtracted for a French employer
+// only and never on a Sunday; a Saturday holiday only where Saturdays count,
+// since the weekend count has removed it otherwise.
+TEST_F(WageInputs, LeaveAcrossBothBoundsByTheEmployersCounting)
+{
+    struct TCase {
+        const char* Country;
+        const char* FrenchWay;
+        const char* FreeDays;
+    };
+    const TCase cases[] = {
+        {"FR", "T", "25"},  // 31 - 8 + 4 - 2 (Saturday and Monday)
+        {"FR", "F", "22"},  // 31 - 8 - 1 (Monday)
+        {"NL", "T", "27"},  // 31 - 8 + 4
+        {"NL", "F", "23"},  // 31 - 8
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Country) + " " + c.FrenchWay);
+        auto database = Seed();
+        database->RunScript("payroll/model/calculation/tests/data/wage-golden.sql");
+        database->RunSql(std::string("update TBL_WERKGEVER_NAW set WG_KODE_LAND = '") + c.Country +
+                         "'; update TBL_WERKGEVER_BEREKENING set WG_VFT_FR_TYPE = '" + c.FrenchWay + "';");
+        Owned<TTaxEmployee> employee = ReadEmployee(FPeriod.Get(), "102");
+        ASSERT_TRUE(employee);
+        Owned<TkelExpressionTree> tree(employee->CreateExpressionTree());
+        EXPECT_EQ(Value(tree.Get(), "DataTree.Reservations.VFTDaysFR"), c.FreeDays);
+    }
+}
+
 }  // namespace
