@@ -386,7 +386,9 @@ const TGolden Goldens[] = {
     // 103, function 10 an hour, in service since 1 March 2012:
     //   hours: Wednesday 2 and Thursday 3 May 8-16 normal, Friday 4 May 8-16
     //     illness;
-    //   an illness case from 10 April to 9 May (too young for reduced pay);
+    //   an illness case from 10 April to 9 May; his settings list the illness
+    //     hour kind and pay reduced after a year, which the case is too
+    //     young for;
     //   allowances: car 40 a period (reimbursement, 21 SV days), travel 25 a
     //     day (10 SV days);
     //   settlements: holiday allowance 150 of it, end-of-year payment
@@ -403,6 +405,7 @@ const TGolden Goldens[] = {
          {"Hours.Illness.Days", "1"},
          {"Hours.Normal.WageSurcharge", "0"},
          {"Hours.Illness.WageReductedIllness", "absent"},
+         {"TaxOptions.Settings.Illness.ReductPaymentYears", "1"},
          {"Reservations.VFTDaysFR", "0"},
          // 10 April .. 1 May.
          {"TaxOptions.EmployeeIllnessData.IllnessDays", "22"},

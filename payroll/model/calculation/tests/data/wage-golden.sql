@@ -21,7 +21,8 @@ insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDD
 insert into TBL_CARS values (63, 3, 24000, 'IJ-56-KL', 25);
 insert into TBL_EMPLOYEE_CARS values (73, 102, 63, 'T', 'F', '05/16/2012', null);
 /* 103: an illness case across the period's lower bound, a fixed car
- * allowance, a travel allowance of the period, settlements. */
+ * allowance, a travel allowance of the period, settlements; illness hours
+ * are an illness hour kind of his settings. */
 insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (103, 103, 13);
 insert into TBL_CONTACTS (CN_ID, CN_FIRSTNAME, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (103, 'Kees', 'Bakker', 'BAKKER', 8);
 insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_INITIALEN, PE_GESLACHT, PE_GEBOORTEDATUM, PE_KODE_LAND)
@@ -33,6 +34,8 @@ insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAA
 insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (23, 103, 2012);
 insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) values (16, 23, 5, 103, 'F');
 insert into TBL_ZIEKTEGEVAL values (51, 103, '04/10/2012', '05/09/2012', null);
+insert into TBL_TAX_SETTINGS_HOUR_KINDS (TSH_ID, TSH_SETTING, TSH_SETTING_TYPE, TSH_HOUR_KIND)
+  values (2, 103, 1, 2);
 insert into TBL_WERKNEMER_VERGOEDINGEN values (12, 103, 6, 40, 'F', null, 'F', 1, 1, 21);
 insert into TBL_LOONRUN_VERGOEDINGEN values (22, 103, 5, 5, 25, 'F', null, 'F', 1, 1, 10, null);
 insert into TBL_LOONRUN_VT_AFREKENEN values (42, 103, 5, 'F', 150);
