@@ -3,7 +3,9 @@
 // wage-inputs.sql, read for one period and built into its data tree. What the
 // readers supply (hour kinds, illness cases, own-period corrections) reaches
 // the tree; rows that cannot be counted stop the employee with an error that
-// names him and the row.
+// names him and the row. With wage-golden.sql, four employees of one database
+// and period are each compared with the key values of their trees, worked
+// out by hand from their inputs.
 #include "Handles.h"
 #include "KvSession.h"
 #include "kelDataSetReader.h"
