@@ -1,4 +1,5 @@
 #include "kelCustomDateTime.h"
+#include "kelDateArithmetic.h"
 
 #include "ClassBuilder.h"
 
@@ -108,6 +109,14 @@ int32_t MillisecondOf(int64_t local)
 }
 
 }  // namespace
+
+int64_t CheckedRepr(int64_t Repr, int64_t Delta)
+{
+    const int64_t result = WrapAdd(Repr, Delta);
+    if (Delta < 0 && Repr >= 0 && result < 0)
+        throw EDTException(BeforeFirstDayText);
+    return result;
+}
 
 // ---------------------------------------------------------------- calendar
 

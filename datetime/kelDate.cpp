@@ -1,6 +1,7 @@
 #include "kelDate.h"
 
 #include "ClassBuilder.h"
+#include "kelDateArithmetic.h"
 #include "Handles.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ void TkelDate::SetToNow()
 
 void TkelDate::AddYears(int32_t years)
 {
+    if (static_cast<int64_t>(GetYear()) + years < 1)
+        throw EDTException(BeforeFirstDayText);
     SetYear(GetYear() + years);
 }
 
@@ -71,13 +74,15 @@ void TkelDate::AddMonths(int32_t months)
         --newYear;
     }
     ++newMonth;
+    if (newYear < 1)
+        throw EDTException(BeforeFirstDayText);
     int32_t newDay = std::min(day, DaysInMonth(newYear, newMonth));
     MoveLocal(GetLocalDateTimeRepr(), (DayNumber(newYear, newMonth, newDay) - DayNumber(year, month, day)) * kelMSecsPerDay);
 }
 
 void TkelDate::AddDays(int32_t days)
 {
-    SetDateTimeRepr(GetDateTimeRepr() + static_cast<int64_t>(days) * kelMSecsPerDay);
+    SetDateTimeRepr(CheckedRepr(GetDateTimeRepr(), static_cast<int64_t>(days) * kelMSecsPerDay));
 }
 
 void TkelDate::SubDays(int32_t days)

@@ -1,6 +1,7 @@
 #include "kelDateTime.h"
 
 #include "ClassBuilder.h"
+#include "kelDateArithmetic.h"
 
 #include <cmath>
 
@@ -121,12 +122,12 @@ void TkelDateTime::SetSwatchBeats(int32_t beats)
 
 void TkelDateTime::AddMilliseconds(int32_t milliseconds)
 {
-    SetDateTimeRepr(GetDateTimeRepr() + milliseconds);
+    SetDateTimeRepr(CheckedRepr(GetDateTimeRepr(), milliseconds));
 }
 
 void TkelDateTime::SubMilliseconds(int32_t milliseconds)
 {
-    SetDateTimeRepr(GetDateTimeRepr() - milliseconds);
+    SetDateTimeRepr(CheckedRepr(GetDateTimeRepr(), -static_cast<int64_t>(milliseconds)));
 }
 
 void TkelDateTime::Midnight()

@@ -208,6 +208,47 @@ TEST(Value, AddDaysSubDaysAndAssignDateWorkOnTheRawCount)
     date->Free();
 }
 
+// Arithmetic that would step before 0001-01-01 raises the date error and
+// leaves the value as it was; reaching the null date itself is fine.
+TEST(Value, ArithmeticStopsAtTheNullDate)
+{
+    struct TCase {
+        const char* Name;
+        void (*Step)(TkelDate*, TkelDateTime*);
+        bool Fails;
+    };
+    const TCase cases[] = {
+        {"a day back from the null date", [](TkelDate* D, TkelDateTime*) { D->SubDays(1); }, true},
+        {"minus one day added", [](TkelDate* D, TkelDateTime*) { D->AddDays(-1); }, true},
+        {"a month back", [](TkelDate* D, TkelDateTime*) { D->AddMonths(-1); }, true},
+        {"a year back", [](TkelDate* D, TkelDateTime*) { D->AddYears(-1); }, true},
+        {"a millisecond back", [](TkelDate*, TkelDateTime* T) { T->SubMilliseconds(1); }, true},
+        {"minus one millisecond added", [](TkelDate*, TkelDateTime* T) { T->AddMilliseconds(-1); }, true},
+        {"forward from the null date", [](TkelDate* D, TkelDateTime* T) { D->AddDays(1); T->AddMilliseconds(1); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TkelDate* date = rtl::New<TkelDate>(1, 1, 1);
+        TkelDateTime* time = rtl::New<TkelDateTime>(1, uint8_t(1), uint8_t(1), uint8_t(0), uint8_t(0), uint8_t(0),
+                                                    uint16_t(0), nullptr);
+        if (c.Fails) {
+            EXPECT_THROW(c.Step(date, time), EDTException);
+            EXPECT_EQ(date->GetDateTimeRepr(), 0);
+            EXPECT_EQ(time->GetDateTimeRepr(), 0);
+        } else {
+            c.Step(date, time);
+            EXPECT_EQ(Ymd(date), "0001-01-02");
+        }
+        date->Free();
+        time->Free();
+    }
+    // One day after the null date steps back onto it.
+    TkelDate* date = rtl::New<TkelDate>(1, 1, 2);
+    date->SubDays(1);
+    EXPECT_EQ(date->GetDateTimeRepr(), 0);
+    date->Free();
+}
+
 // ---------------------------------------------------------------- TDateTime
 
 TEST(Value, TDateTimeBelowOneGivesTheNullDateWithItsTime)

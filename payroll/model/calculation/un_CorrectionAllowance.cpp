@@ -26,8 +26,15 @@ void TCorrectionAllowance::SetChargeIntoPeriod(TWagePeriod* Value)
 
 TkelCompare TCorrectionAllowance::CompareTo(rtl::TObject* Obj)
 {
-    auto* other = CalculationOrder::OwnClass<TCorrectionAllowance>(Obj);
-    TkelCompare result = CompareRecords(other);
+    // A plain employee allowance is welcome too: the own-period corrections
+    // and the allowances of a period are summarised from one set.
+    auto* record = dynamic_cast<TEmployeeAllowance*>(Obj);
+    if (!record)
+        throw rtl::EInvalidCast("Invalid typecast. TCorrectionAllowance expected.");
+    TkelCompare result = CompareRecords(record);
+    auto* other = dynamic_cast<TCorrectionAllowance*>(Obj);
+    if (result == cmpEqual && !other)
+        return cmpGreater;  // after the allowance of the same record
     if (result == cmpEqual)
         result = CalculationOrder::Related(FCorrectionPeriod.Get(), other->FCorrectionPeriod.Get());
     if (result == cmpEqual)

@@ -28,10 +28,11 @@ public:
     TWagePeriod* GetChargeIntoPeriod() const { return FChargeIntoPeriod.Get(); }
     void SetChargeIntoPeriod(TWagePeriod* Value);
 
-    // As an employee allowance up to and including Period, then
-    // CorrectionPeriod, then ChargeIntoPeriod (a missing one first), then
-    // identity. Obj must be a correction allowance (EInvalidCast "Invalid
-    // typecast. TCorrectionAllowance expected.").
+    // As an employee allowance up to and including Period, then a plain
+    // employee allowance first, then CorrectionPeriod, then ChargeIntoPeriod
+    // (a missing one first), then identity. Obj must be an employee allowance
+    // of either kind (EInvalidCast "Invalid typecast. TCorrectionAllowance
+    // expected.").
     TkelCompare CompareTo(rtl::TObject* Obj) override;
 
     // Period equals CorrectionPeriod (wage-period equality); false when either

@@ -4,6 +4,7 @@
 #include "kelIterator.h"
 #include "un_Allowance.h"
 #include "un_CalculationOrder.h"
+#include "un_CorrectionAllowance.h"
 #include "un_Compare.h"
 #include "un_HourItem.h"
 #include "un_HourKind.h"
@@ -102,6 +103,10 @@ TkelCompare TEmployeeAllowance::CompareTo(rtl::TObject* Obj)
 {
     auto* other = CalculationOrder::OwnClass<TEmployeeAllowance>(Obj);
     TkelCompare result = CompareRecords(other);
+    // An allowance sorts before a correction of the same record, so that a
+    // set may hold both kinds in one consistent order.
+    if (result == cmpEqual && rtl::Is<TCorrectionAllowance>(Obj))
+        result = cmpSmaller;
     return result != cmpEqual ? result : CalculationOrder::Identity(static_cast<rtl::TObject*>(this), Obj);
 }
 

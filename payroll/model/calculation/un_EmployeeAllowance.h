@@ -97,8 +97,9 @@ public:
     double GetAccrued() const { return FAccrued; }
 
     // Employee, then Allowance (its CompareTo; a missing one first), then
-    // Period (a record with a period before one without), then identity: two
-    // distinct records never compare equal. Obj must be an employee allowance
+    // Period (a record with a period before one without), then a plain
+    // allowance before a correction allowance, then identity: two distinct
+    // records never compare equal. Obj must be an employee allowance
     // (EInvalidCast "Invalid typecast. TEmployeeAllowance expected.").
     TkelCompare CompareTo(rtl::TObject* Obj) override;
 

@@ -9,6 +9,9 @@
 #include "un_Compare.h"
 #include "un_DataStructure.h"
 
+#include <algorithm>
+#include <vector>
+
 RTL_IMPLEMENT_CLASS(TFont, rtl::TObject,
     .Property("Name", &TFont::GetName, &TFont::SetName)
     .Property("Size", &TFont::GetSize, &TFont::SetSize)
@@ -16,6 +19,7 @@ RTL_IMPLEMENT_CLASS(TFont, rtl::TObject,
     .Property("Style", &TFont::GetStyle, &TFont::SetStyle))
 
 RTL_IMPLEMENT_CLASS(THourKindDependency, TkelNameOrderedItem)
+RTL_IMPLEMENT_CLASS(THourKindDependencySet, TkelNameOrderedSet)
 
 RTL_IMPLEMENT_CLASS(THourKind, TStructuredDataItem,
     .Property("Name", &THourKind::GetName, &THourKind::SetName)
@@ -79,6 +83,24 @@ TkelCompare THourKindDependency::CompareTo(rtl::TObject* Obj)
     return TCompare::Strings(std::string(), TObjectToIkelNameOrderedItem(Obj)->GetName());
 }
 
+// ---------------------------------------------------------------- THourKindDependencySet
+
+rtl::TObject* THourKindDependencySet::GetByName(const std::string& Name)
+{
+    rtl::Owned<TkelIterator> it(Iterator());
+    while (it->HasNext()) {
+        rtl::TObject* element = it->Next();
+        if (IkelNameOrderedItem* named = rtl::Query<IkelNameOrderedItem>(element); named && named->GetName() == Name)
+            return element;
+    }
+    return nullptr;
+}
+
+TkelCompare THourKindDependencySet::CompareElements(rtl::TObject* Held, rtl::TObject* Obj)
+{
+    return TkelOrderedSet::CompareElements(Held, Obj);
+}
+
 // ---------------------------------------------------------------- THourKind
 
 void THourKind::SetDependingKinds(TkelNameOrderedSet* Value)
@@ -100,12 +122,42 @@ void THourKind::ReleaseDependingKinds()
     FDependingKinds.Reset();
 }
 
+bool THourKind::DependsOn(THourKind* Kind)
+{
+    // Depth first over the depending kinds, each kind visited once.
+    std::vector<THourKind*> pending{this};
+    std::vector<THourKind*> seen;
+    while (!pending.empty()) {
+        THourKind* current = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), current) != seen.end())
+            continue;
+        seen.push_back(current);
+        bool found = false;
+        ForEachDependency(current->FDependingKinds.Get(), [&](THourKindDependency* Dependency) {
+            THourKind* next = Dependency->GetDependingKind();
+            if (next == Kind && next != current)
+                found = true;
+            else if (next && next != current)
+                pending.push_back(next);
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 bool THourKind::AddDependency(THourKind* Other)
 {
     if (!Other)
         return false;
+    // A dependency holds its depending kind: a kind that depends on this one
+    // (directly or through others) would close a circle of references that
+    // nothing frees.
+    if (Other != this && Other->DependsOn(this))
+        return false;
     if (!FDependingKinds)
-        FDependingKinds.Reset(new TkelNameOrderedSet());
+        FDependingKinds.Reset(new THourKindDependencySet());
     rtl::ItemRef<THourKindDependency> dependency(new THourKindDependency(this, Other));
     return FDependingKinds->Add(dependency.Get());
 }
@@ -122,7 +174,7 @@ void THourKind::Initialize()
     FColor = clBtnFace;
     FFont.Reset(new TFont());
     ReleaseDependingKinds();
-    FDependingKinds.Reset(new TkelNameOrderedSet());
+    FDependingKinds.Reset(new THourKindDependencySet());
 }
 
 void THourKind::Finalize()
@@ -177,7 +229,7 @@ void THourKind::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
 void THourKind::RelationalReadObject(TkelRelationalSerializationReader* Reader)
 {
     Reader->ReadPublishedProperties(this);
-    SetDependingKinds(new TkelNameOrderedSet());
+    SetDependingKinds(new THourKindDependencySet());
     Reader->BeginReadManyToManyRelation(DependingKindsName, &THourKind::StaticClass());
     while (!Reader->EndReadManyToManyRelation())
         if (auto* kind = dynamic_cast<THourKind*>(Reader->ReadManyToManyRelation()))

@@ -7,12 +7,12 @@
 
 #include "Handles.h"
 #include "kelSerialization.h"
+#include "kelSets.h"
 #include "un_DataList.h"
 
 #include <cstdint>
 #include <string>
 
-class TkelNameOrderedSet;
 
 // A colour as a number: an RGB value, or a system colour (the high byte set,
 // the low byte the system colour's index).
@@ -55,6 +55,21 @@ class THourKind;
 // would otherwise keep alive for ever). Kind is the owner, known without a
 // reference: the owner clears it (and a depending kind that is itself) when it
 // goes, so a dependency that outlives its kind never points at a freed one.
+// The dependencies of a kind. Hour kinds order by name descending, not in
+// the byte order a name-ordered set's own name search assumes: this set keeps
+// its elements in their CompareTo order and finds a name by looking at each
+// (a kind depends on a handful of kinds).
+class THourKindDependencySet : public TkelNameOrderedSet {
+    RTL_DECLARE_CLASS(THourKindDependencySet)
+public:
+    using TkelNameOrderedSet::TkelNameOrderedSet;
+    rtl::TObject* GetByName(const std::string& Name) override;
+
+protected:
+    bool DefersInsertion() const override { return false; }
+    TkelCompare CompareElements(rtl::TObject* Held, rtl::TObject* Obj) override;
+};
+
 class THourKindDependency : public TkelNameOrderedItem {
     RTL_DECLARE_CLASS(THourKindDependency)
 public:
@@ -105,9 +120,13 @@ public:
     void SetDependingKinds(TkelNameOrderedSet* Value);
 
     // A dependency on Other, added to DependingKinds; false (the new
-    // dependency released) when the set already holds one of that name, and
-    // false for no kind.
+    // dependency released) when the set already holds one of that name, for
+    // no kind, and when Other depends on this kind, directly or through other
+    // kinds (a circle of held kinds would never be freed).
     bool AddDependency(THourKind* Other);
+    // Whether Kind is reached from this kind through depending kinds (other
+    // than a kind's dependency on itself).
+    bool DependsOn(THourKind* Kind);
 
     // The names compared with TCompare::Strings (descending); Obj must be
     // name-ordered (EIntfCastError "IkelNameOrderedItem interface not

@@ -78,6 +78,21 @@ std::string DayText(THourItem* Item)
     return text;
 }
 
+// An item whose time cannot be counted (no bounds, or an end before its
+// start) would book negative hours and wages: the error names the item.
+void CheckHourItem(THourItem* Item)
+{
+    TkelDateTimePeriod* period = Item->GetPeriod();
+    const char* fault = nullptr;
+    if (!period || !period->GetLowerBound() || !period->GetUpperBound())
+        fault = " has no start or no end";
+    else if (period->GetUpperBound()->GetDateTimeRepr() < period->GetLowerBound()->GetDateTimeRepr())
+        fault = " ends before it starts";
+    if (fault)
+        throw EHourProcessorException("Hour item " + std::to_string(Item->GetID()) + " of employee " +
+                                      std::to_string(Item->GetEmployee()) + " on " + DayText(Item) + fault);
+}
+
 double HoursOf(THourItem* Item)
 {
     return Item->GetPeriod() ? Item->GetPeriod()->GetHours() : 0;
@@ -134,6 +149,10 @@ void TTaxHourProcessor::Process(IHourProcessorEmployee* Employee)
     TTaxOptions* options = Options();
     FHourSettings = options ? options->HourSettings() : nullptr;
     try {
+        rtl::Owned<TkelOrderedSet> corrections(options ? options->Corrections()->CorrectionHoursFor(nullptr)
+                                                       : new TkelOrderedSet());
+        ForEach<THourItem>(Hours(), CheckHourItem);
+        ForEach<THourItem>(corrections.Get(), CheckHourItem);
         std::vector<THourItem*> group;
         bool inShift = false;
         ForEach<THourItem>(Hours(), [&](THourItem* Item) {
@@ -154,10 +173,8 @@ void TTaxHourProcessor::Process(IHourProcessorEmployee* Employee)
         });
         if (!group.empty())
             ProcessGroup(group);
-        if (options) {
-            rtl::Owned<TkelOrderedSet> corrections(options->Corrections()->CorrectionHoursFor(nullptr));
+        if (options)
             ProcessCorrections(corrections.Get());
-        }
     } catch (...) {
         FEmployee = nullptr;
         FHourSettings = nullptr;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <initializer_list>
 
+RTL_IMPLEMENT_CLASS(ELeaveItemException, rtl::Exception)
 RTL_IMPLEMENT_CLASS(TLeaveItem, TkelOrderedItem,
     .Property("ID", &TLeaveItem::GetID, &TLeaveItem::SetID)
     .Property("Employee", &TLeaveItem::GetEmployee, &TLeaveItem::SetEmployee)
@@ -231,6 +232,15 @@ void TLeaveItem::RelationalWriteObject(TkelRelationalSerializationWriter* Writer
 void TLeaveItem::RelationalReadObject(TkelRelationalSerializationReader* Reader)
 {
     Reader->ReadPublishedProperties(this);
-    SetLowerBound(Reader->ReadDateProperty(LowerBoundName));
-    SetUpperBound(Reader->ReadDateProperty(UpperBoundName));
+    // An empty date column reads as the null date: a leave without both
+    // dates has no days to count, and the end date would move before the
+    // first day there is.
+    rtl::ItemRef<TkelDate> lower(Reader->ReadDateProperty(LowerBoundName));
+    rtl::ItemRef<TkelDate> upper(Reader->ReadDateProperty(UpperBoundName));
+    for (auto [date, what] : {std::pair{lower.Get(), "start"}, std::pair{upper.Get(), "end"}})
+        if (!date || date->GetDateTimeRepr() < kelMSecsPerDay)
+            throw ELeaveItemException("Leave " + std::to_string(FID) + " of employee " + std::to_string(FEmployee) +
+                                      " has no " + what + " date");
+    SetLowerBound(lower.Get());
+    SetUpperBound(upper.Get());
 }

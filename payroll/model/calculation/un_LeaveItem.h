@@ -17,6 +17,10 @@
 // Persisted with its published properties and the dates "LowerBound" and
 // "UpperBound"; the upper bound is written a day on, so that the read
 // (through the setter) gives back the bound stored.
+// A leave row that cannot be counted: no start or no end date. The text names
+// the leave and its employee.
+RTL_DECLARE_EXCEPTION(ELeaveItemException, rtl::Exception)
+
 class TLeaveItem : public TkelOrderedItem, public virtual IkelRelationalSerializable {
     RTL_DECLARE_CLASS(TLeaveItem)
 public:

@@ -70,15 +70,6 @@ rtl::Owned<TkelDate> CopyDate(TkelDate* Date, int32_t AddDays = 0)
     return copy;
 }
 
-// The date itself, or the null date 0001-01-01 when there is none.
-TkelDate* DateOrNull(TkelDate* Date, rtl::Owned<TkelDate>& Holder)
-{
-    if (Date)
-        return Date;
-    Holder = NewDate(1, 1, 1);
-    return Holder.Get();
-}
-
 // The last day of the month of Date.
 rtl::Owned<TkelDate> EndOfMonth(TkelDate* Date)
 {
@@ -243,10 +234,17 @@ void TTaxEmployee::AddAgesAndFlags(TkelExpressionTree* Data, TEmployee* Employee
 {
     using Names = TTaxEmployeeTreeNames;
     using namespace RecordTree;
-    rtl::Owned<TkelDate> noBirth, noInService;
+    // Ages and service counted from a missing date would be ages of two
+    // thousand years: the employee's record is incomplete.
     TPersonalData* personal = Employee->GetPersonalData();
-    TBornOn born(DateOrNull(personal ? personal->GetBirthDate() : nullptr, noBirth));
-    TkelDate* inService = DateOrNull(Employee->GetInService(), noInService);
+    auto required = [Employee](TkelDate* Date, const char* What) {
+        if (TkelDateSupport::IsNullDate(Date))
+            throw ETaxEmployeeException("Employee " + std::to_string(Employee->GetID()) + " has no " + What +
+                                        " date");
+        return Date;
+    };
+    TBornOn born(required(personal ? personal->GetBirthDate() : nullptr, "birth"));
+    TkelDate* inService = required(Employee->GetInService(), "in-service");
     TkelDate* lower = Period->GetLowerBound();
     TkelDate* upper = Period->GetUpperBound();
     const int32_t year = Year;

@@ -24,7 +24,12 @@
 #include "un_EmployeeTaxCar.h"
 #include "un_EmployeeWagedAllowances.h"
 #include "un_ExperienceYearsSupplement.h"
+#include "AlgDatabase.h"
+#include "StringList.h"
 #include "un_HourItem.h"
+#include "un_HourKind.h"
+#include "un_Illness.h"
+#include "un_IllnessCourse.h"
 #include "un_HourSettings.h"
 #include "un_JubilateSupplement.h"
 #include "un_LeaveItem.h"
@@ -135,6 +140,24 @@ TkelNameOrderedSet* TTaxEmployeeDataReader::ReadCalculationData()
     return sets.Release();
 }
 
+namespace {
+
+// A period that is not in TBL_WAGE_PERIODS would read as a period without
+// any data: the read stops and says which period it was given.
+void RequireStoredWagePeriod(TWagePeriod* Period)
+{
+    if (!Period)
+        return;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->Add("select WP_ID from TBL_WAGE_PERIODS where WP_ID = :ID");
+    query->ParamByName("ID")->SetAsInteger(Period->GetID());
+    query->Open();
+    if (query->IsEmpty())
+        throw EMissingWagePeriod("wage period " + std::to_string(Period->GetID()) + " does not exist");
+}
+
+}  // namespace
+
 TkelNameOrderedSet* TTaxEmployeeDataReader::ReadEmployeeData(TWagePeriod* Period, const std::string& EmployeeIds,
                                                             bool EvaluatedPeriodOnly, bool RecalculatePeriod)
 {
@@ -143,12 +166,19 @@ TkelNameOrderedSet* TTaxEmployeeDataReader::ReadEmployeeData(TWagePeriod* Period
     // select that comes again stays prepared until the read is done.
     const TAlgStatementCache prepared(DefaultDatabaseName);
     const std::string& ids = EmployeeIds;
+    RequireStoredWagePeriod(Period);
     rtl::Owned<TkelNameOrderedSet> sets(rtl::New<TkelNameOrderedSet>());
     auto add = [&sets](TkelClassReaderDataSetItem* Item) { sets->Add(Item); };
 
     add(TEmployeeDataReader().Read(ids));
     Unite(sets.Get(), TEmployeeDataReader::ReadCodeTables(ids));
     Unite(sets.Get(), TEmployeeDataReader::ReadRelationData(ids, Period ? Period->GetLowerBound() : nullptr));
+    // The employees' illness cases with their courses (TEmployee.Illness), and
+    // the hour kinds that correction hours and the settings' hour-kind entries
+    // refer to.
+    add(TIllnessCaseDataReader(TIllnessItem::StaticClass()).Read(ids));
+    add(TIllnessCourseDataReader(TIllnessCourseItem::StaticClass()).Read(ids));
+    add(THourKindDataReader(THourKind::StaticClass()).Read(""));
 
     const TTaxOptionsDataReader options(TTaxOptions::StaticClass(), TaxSettingsModelClasses());
     add(options.Read(ids));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "ClassBuilder.h"
 #include "DataSet.h"
@@ -249,7 +250,10 @@ void ReleaseReferencedObjects(TkelObjectReferenceTable* Table)
 void TkelClassWriterDataSetItem::BeforeDestruction()
 {
     TkelClassDataSetItem::BeforeDestruction();
-    ReleaseReferencedObjects(FReferences);
+    // Only held objects are touched: the others may be gone already.
+    FReferences->RemoveAll();
+    for (rtl::TObject* obj : std::exchange(FHeld, {}))
+        TObjectItemRelease(obj);
 }
 
 TkelWriterObjectReference* TkelClassWriterDataSetItem::AddObject(rtl::TObject* Obj, int32_t Id)
@@ -257,7 +261,10 @@ TkelWriterObjectReference* TkelClassWriterDataSetItem::AddObject(rtl::TObject* O
     TkelObjectReference* ref = FReferences->AddObjectReference(Obj, Id);
     if (!ref)
         return nullptr;
-    TObjectItemAddRef(Obj);
+    if (rtl::Query<IkelItem>(Obj)) {
+        TObjectItemAddRef(Obj);
+        FHeld.push_back(Obj);
+    }
     return rtl::As<TkelWriterObjectReference>(ref);
 }
 

@@ -212,7 +212,8 @@ private:
 // The writer's item: owns its dataset; its references map the objects written
 // to their ids and hold one item reference on each of those objects for as
 // long as the item lives (so that an object its creator lets go cannot be
-// mistaken for a new object made at the same address).
+// mistaken for a new object made at the same address). Objects that are not
+// items cannot be held: the item never touches them again once written.
 class TkelClassWriterDataSetItem : public TkelClassDataSetItem {
     RTL_DECLARE_CLASS(TkelClassWriterDataSetItem)
 public:
@@ -231,6 +232,8 @@ public:
 
 private:
     TkelWriterObjectReferenceTable* FReferences;
+    // The objects that hold an item reference of this item, in entry order.
+    std::vector<rtl::TObject*> FHeld;
     bool FIdsGiven = false;
 };
 

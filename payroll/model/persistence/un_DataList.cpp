@@ -52,22 +52,36 @@ void TDataItem::Execute(const rtl::TStrings* Statement, BindFn&& Bind)
     FQuery->ExecSQL();
 }
 
+namespace {
+
+// The item's structure; without one there is no statement to post with, and
+// the error names the item.
+TDataStructure* RequireStructure(const TDataItem& Item)
+{
+    if (!Item.Structure())
+        throw EIncompleteData("The objects datastructure is undefined: " + Item.ClassName() + " " +
+                              std::to_string(Item.GetID()) + " has no data structure to post with");
+    return Item.Structure();
+}
+
+}  // namespace
+
 void TDataItem::Insert()
 {
-    rtl::Owned<TInsertSQL> sql(FStructure->CreateInsertSQL());
+    rtl::Owned<TInsertSQL> sql(RequireStructure(*this)->CreateInsertSQL());
     SetID(FStructure->NewID());
     Execute(sql.Get(), [this] { AssignParams(FQuery); });
 }
 
 void TDataItem::Update()
 {
-    rtl::Owned<TUniUpdateSql> sql(FStructure->CreateUpdateSQL());
+    rtl::Owned<TUniUpdateSql> sql(RequireStructure(*this)->CreateUpdateSQL());
     Execute(sql.Get(), [this] { AssignParams(FQuery); });
 }
 
 void TDataItem::Delete()
 {
-    rtl::Owned<TDeleteSQL> sql(FStructure->CreateDeleteSQL());
+    rtl::Owned<TDeleteSQL> sql(RequireStructure(*this)->CreateDeleteSQL());
     Execute(sql.Get(), [this] { FQuery->ParamByName(FStructure->KeyField()->DataName())->SetAsInteger(GetID()); });
 }
 

@@ -6,6 +6,7 @@
 #include "kelIterator.h"
 #include "un_EmployeeFunction.h"
 #include "un_EmployeeIncomeTaxTemplate.h"
+#include "un_Illness.h"
 #include "un_IllnessCollection.h"
 #include "un_PersonnelRelations.h"
 
@@ -39,6 +40,7 @@ constexpr const char* HealthInsuranceName = "HealthInsurance";
 constexpr const char* HealthServiceName = "HealthService";
 constexpr const char* TaxTemplatesName = "TaxTemplates";
 constexpr const char* WageKindName = "WageKind";
+constexpr const char* IllnessName = "Illness";
 constexpr const char* DateNames[] = {"InBranch", "InService", "Seniority", "OutOfService"};
 constexpr const char* EmptySetNames[] = {"LabourAgreements", "Areas", "Departments", "Registrations"};
 
@@ -95,6 +97,7 @@ void TEmployee::RelationalDefineObject(TkelRelationalSerializationWriter* Writer
     Writer->DefineOneToOneRelation(HealthServiceName, &THealthService::StaticClass());
     Writer->DefineOneToManyRelation(TaxTemplatesName, &TEmployeeIncomeTaxTemplate::StaticClass());
     Writer->DefineOneToOneRelation(WageKindName, &TWageKind::StaticClass());
+    Writer->DefineOneToManyRelation(IllnessName, &TIllnessItem::StaticClass());
 }
 
 void TEmployee::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
@@ -115,6 +118,7 @@ void TEmployee::RelationalWriteObject(TkelRelationalSerializationWriter* Writer)
     PersonnelRelations::WriteOne(Writer, HealthServiceName, FHealthService.Get());
     PersonnelRelations::WriteMany<TEmployeeIncomeTaxTemplate>(Writer, TaxTemplatesName, FTaxTemplates.Get());
     PersonnelRelations::WriteOne(Writer, WageKindName, FWageKind.Get());
+    PersonnelRelations::WriteMany<TIllnessItem>(Writer, IllnessName, FIllness->GetItems());
 }
 
 void TEmployee::RelationalReadObject(TkelRelationalSerializationReader* Reader)
@@ -134,6 +138,12 @@ void TEmployee::RelationalReadObject(TkelRelationalSerializationReader* Reader)
     PersonnelRelations::ReadOne(Reader, LabourRelationName, FLabourRelation);
     PersonnelRelations::ReadMany<TEmployeeIncomeTaxTemplate>(Reader, TaxTemplatesName, FTaxTemplates);
     PersonnelRelations::ReadOne(Reader, WageKindName, FWageKind);
+    // The illness cases join the employee's collection, which makes them his
+    // (their order compares the employees).
+    Reader->BeginReadOneToManyRelation(IllnessName, &TIllnessItem::StaticClass());
+    while (!Reader->EndReadOneToManyRelation())
+        if (rtl::TObject* element = Reader->ReadOneToManyRelationElement())
+            FIllness->Add(rtl::As<TIllnessItem>(element));
 }
 
 TkelExpressionTree* TEmployeeTreeVisitor::CreateFunctionsTree(TkelOrderedSet* Functions)

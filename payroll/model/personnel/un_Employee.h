@@ -18,7 +18,7 @@ class TIllnessCollection;
 // LastWorkedDate, LabourRelation, HealthService, HealthInsurance, WageKind,
 // SocialSecurityNumber; objects held by one item reference each; and the
 // read-only Illness, the employee's illness cases, owned by the employee, made
-// empty with it and again when it is read (no reader fills it).
+// empty with it and again when it is read.
 //
 // Persisted as a person plus: the one-to-many relation "Functions"
 // (TEmployeeFunction), the dates "InBranch", "InService", "Seniority" and
@@ -26,7 +26,9 @@ class TIllnessCollection;
 // one-to-many relations "LabourAgreements", "Areas", "Departments" and
 // "Registrations" (written, never defined; read as empty sets),
 // "BankingAccounts", the one-to-one relations "LabourRelation",
-// "HealthInsurance" and "HealthService", "TaxTemplates" and "WageKind".
+// "HealthInsurance" and "HealthService", "TaxTemplates", "WageKind" and the
+// one-to-many relation "Illness" (TIllnessItem), whose cases are read into
+// Illness.
 class TEmployee : public TPerson, public virtual ITaxExprTreeItem {
     RTL_DECLARE_CLASS(TEmployee)
 public:

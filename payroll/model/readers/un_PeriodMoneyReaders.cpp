@@ -14,7 +14,9 @@ TSqlLines EmployeeLoanSql(const std::string& EmployeeIds)
                              {"SerializationId", "loan.WL_ID"},
                              {"SerializationName", "\"Loan\" || WL_ID"},
                              {"Period", "loan.WL_PERIODE"},
-                             {"ID", "loan.WL_REL_ID"},
+                             // Each loan row its own identifier (the employee's
+                             // would give two loans one).
+                             {"ID", "loan.WL_ID"},
                              {"Employee", "loan.WL_REL_ID"},
                              {"Name", "\"Loan\" || WL_ID"},
                              {"LoanValue", "Loan.WL_LENING_BEDRAG"},
@@ -78,7 +80,10 @@ TSqlLines EmployeeTaxCarSql(const TReaderPeriod& Period, const std::string& Empl
                              {"SerializationId", "EmpCar.EC_ID"},
                              {"SerializationName", "\"Car\" || EC_EMPLOYEE_ID"}});
     lines.back() += ",   ";
-    AddColumns(lines, "  ", {{"ID", "EmpCar.EC_ID"}, {"Name", "\"Car\" || EC_ID"}});
+    // The employee too, so that a car's errors and trees name whose car it is.
+    AddColumns(lines, "  ", {{"ID", "EmpCar.EC_ID"},
+                             {"Employee", "EmpCar.EC_EMPLOYEE_ID"},
+                             {"Name", "\"Car\" || EC_ID"}});
     lines.back() += ",";
     lines.push_back(PeriodColumn(Period));
     AddColumns(lines, "  ", {{"IsFiscaleBijtelling", "EmpCar.EC_FISCALE_BIJTELLING"},

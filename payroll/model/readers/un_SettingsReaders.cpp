@@ -139,6 +139,58 @@ TSqlLines WagePeriodSql(const std::string& Ids)
     return FinishCodeTable(lines, "  TBL_WAGE_PERIODS", "where (WP_ID in (%s))", "  WP_ID", Ids);
 }
 
+TSqlLines HourKindSql(const std::string& Ids)
+{
+    TSqlLines lines{"select"};
+    AddColumns(lines, "  ", {{"SerializationId", "HK_ID"},
+                             {"SerializationName", "\"HourKind\" || HK_ID"},
+                             {"ID", "HK_ID"},
+                             {"Name", "HK_NAME"},
+                             {"Description", "HK_DESCRIPTION"},
+                             {"Color", "HK_COLOR"}});
+    return FinishCodeTable(lines, "  TBL_HOUR_KIND", "where (HK_ID in (%s))", "  HK_ID", Ids);
+}
+
+TSqlLines IllnessCaseSql(const std::string& EmployeeIds)
+{
+    TSqlLines lines{"select"};
+    AddColumns(lines, "  ", {{"Illness", "ZG_REL_ID"},
+                             {"SerializationId", "ZG_ID"},
+                             {"SerializationName", "\"Illness\" || ZG_ID"},
+                             {"ID", "ZG_ID"},
+                             {"IllnessType", "0"},
+                             {"CaseNr", "ZG_ID"}});
+    AddLines(lines, {"from", "  TBL_ZIEKTEGEVAL", "where", "  (ZG_DATUM_VAN is not null)"});
+    AddEmployeeFilterLines(lines, " and ", "ZG_REL_ID", EmployeeIds);
+    AddLines(lines, {"order by", "  ZG_ID"});
+    return lines;
+}
+
+std::vector<TSqlLines> IllnessCourseSql(const std::string& EmployeeIds)
+{
+    std::vector<TSqlLines> selects;
+    for (bool recovery : {false, true}) {
+        const std::string id = recovery ? "cast(ZG_ID * 2 + 1 as integer)" : "cast(ZG_ID * 2 as integer)";
+        TSqlLines lines{"select"};
+        AddColumns(lines, "  ", {{"Course", "ZG_ID"},
+                                 {"SerializationId", id},
+                                 {"SerializationName", "\"IllnessCourse\" || " + id},
+                                 {"ID", id},
+                                 {"IllnessItem", "ZG_ID"},
+                                 {"LowerBound", recovery ? "ZG_DATUM_TOT + 1" : "ZG_DATUM_VAN"},
+                                 {"UpperBound", recovery ? "ZG_DATUM_TOT + 1" : "ZG_DATUM_TOT"},
+                                 {"Percentage", recovery ? "cast(0 as double precision)"
+                                                         : "cast(100 as double precision)"}});
+        AddLines(lines, {"from", "  TBL_ZIEKTEGEVAL", "where", "  (ZG_DATUM_VAN is not null)"});
+        if (recovery)
+            lines.push_back("  and (ZG_DATUM_TOT is not null)");
+        AddEmployeeFilterLines(lines, " and ", "ZG_REL_ID", EmployeeIds);
+        AddLines(lines, {"order by", "  2"});
+        selects.push_back(std::move(lines));
+    }
+    return selects;
+}
+
 TSqlLines TaxOptionsSql(const std::string& EmployeeIds)
 {
     TSqlLines lines{"select"};
@@ -390,6 +442,27 @@ TkelClassReaderDataSetItem* TStoredWageCalculationDataReader::Read(const std::st
 TkelClassReaderDataSetItem* TWagePeriodDataReader::Read(const std::string& Ids) const
 {
     return ReadSingleSelect(TWagePeriod::StaticClass(), WagePeriodSql(Ids), nullptr);
+}
+
+TkelClassReaderDataSetItem* THourKindDataReader::Read(const std::string& Ids) const
+{
+    return ReadSingleSelect(Served(), HourKindSql(Ids), nullptr);
+}
+
+TkelClassReaderDataSetItem* TIllnessCaseDataReader::Read(const std::string& EmployeeIds) const
+{
+    const TIdListScope idLists;  // long id lists live until the read is done
+    return ReadSingleSelect(Served(), IllnessCaseSql(EmployeeIds), nullptr);
+}
+
+TkelClassReaderDataSetItem* TIllnessCourseDataReader::Read(const std::string& EmployeeIds) const
+{
+    TReaderRun run(Served());
+    for (const TSqlLines& select : IllnessCourseSql(EmployeeIds)) {
+        run.AddLines(select);
+        run.Select();
+    }
+    return run.Finish();
 }
 
 TkelClassReaderDataSetItem* TTaxHourSettingsDataReader::Read(const std::string& EmployeeIds) const

@@ -34,6 +34,20 @@ TSqlLines AllowanceTaxabilityKindSql(const std::string& Ids);
 TSqlLines WageCalculationSql(const std::string& Ids);
 TSqlLines StoredWageCalculationSql(const std::string& Ids);
 TSqlLines WagePeriodSql(const std::string& Ids);
+// The hour kinds by HK_ID: the kinds that hour items, correction hours and the
+// hour-kind entries of the illness and VFT settings refer to.
+TSqlLines HourKindSql(const std::string& Ids);
+// An employee's illness cases (owner key "Illness", the employee), one per
+// case with a start date.
+TSqlLines IllnessCaseSql(const std::string& EmployeeIds);
+// The course of each case (owner key "Course", the case): the stretch of the
+// illness from its first to its last day (paid at 100; open without a last
+// day), and, when the case has a last day, the recovery on the day after it
+// (percentage 0), so that the case ends when the recovery starts and the two
+// stretches do not overlap (overlapping stretches order as equal). Two
+// selects, the recoveries second; course ids are twice the case's id, plus
+// one for the recovery.
+std::vector<TSqlLines> IllnessCourseSql(const std::string& EmployeeIds);
 
 // One row per employee; every one-to-one relation column holds the employee id.
 TSqlLines TaxOptionsSql(const std::string& EmployeeIds);
@@ -87,6 +101,24 @@ class TAllowanceDataReader : public TServedRelationalDataReader {
 public:
     using TServedRelationalDataReader::TServedRelationalDataReader;
     TkelClassReaderDataSetItem* Read(const std::string& Ids) const override;
+};
+
+class THourKindDataReader : public TServedRelationalDataReader {
+public:
+    using TServedRelationalDataReader::TServedRelationalDataReader;
+    TkelClassReaderDataSetItem* Read(const std::string& Ids) const override;
+};
+
+class TIllnessCaseDataReader : public TServedEmployeeDataReader {
+public:
+    using TServedEmployeeDataReader::TServedEmployeeDataReader;
+    TkelClassReaderDataSetItem* Read(const std::string& EmployeeIds) const override;
+};
+
+class TIllnessCourseDataReader : public TServedEmployeeDataReader {
+public:
+    using TServedEmployeeDataReader::TServedEmployeeDataReader;
+    TkelClassReaderDataSetItem* Read(const std::string& EmployeeIds) const override;
 };
 
 class TAllowanceDistributionDataReader : public TServedRelationalDataReader {

@@ -324,7 +324,23 @@ TEST(EmployeeAllowances, OrderKeepsEveryRecord)
     EXPECT_EQ(intoApril->CompareTo(intoMarch.Get()), cmpGreater);
     EXPECT_EQ(intoMarch->CompareTo(intoApril.Get()), cmpSmaller);
     EXPECT_TRUE(intoMarch->IsOwnPeriodCorrection());
-    EXPECT_THROW(intoMarch->CompareTo(withPeriod.Get()), rtl::EInvalidCast);
+    // A plain allowance and a correction of the same record: the allowance
+    // first, from either side, so one set holds both kinds.
+    EXPECT_EQ(intoMarch->CompareTo(withPeriod.Get()), cmpGreater);
+    EXPECT_EQ(withPeriod->CompareTo(intoMarch.Get()), cmpSmaller);
+    EXPECT_THROW(intoMarch->CompareTo(march.Get()), rtl::EInvalidCast);
+    Owned<TkelOrderedSet> both(new TkelOrderedSet());
+    TEmployeeAllowance* plain = NewEmployeeAllowance(travel.Get(), 1);
+    plain->SetPeriod(march.Get());
+    TCorrectionAllowance* second = correction(april.Get());
+    TCorrectionAllowance* first = correction(march.Get());
+    for (TEmployeeAllowance* record : {static_cast<TEmployeeAllowance*>(second), plain,
+                                       static_cast<TEmployeeAllowance*>(first)})
+        EXPECT_TRUE(both->Add(record));
+    ASSERT_EQ(both->GetSize(), 3);
+    EXPECT_EQ(both->GetElement(0), plain);
+    EXPECT_EQ(both->GetElement(1), first);
+    EXPECT_EQ(both->GetElement(2), second);
 }
 
 TEST(TaxAllowances, DailyAllowancesAndReset)

@@ -95,6 +95,52 @@ TEST(HourKinds, KeepOneDependencyPerKind)
 
 // A dependency kept beyond its kind forgets the kind, also when it was its
 // own depending kind.
+// A kind's dependencies are searched with the kinds themselves (the day count
+// asks whether an item's kind is among them) and by name: each one is found,
+// whatever the order the names take, and a kind not depended on is not.
+TEST(HourKinds, DependenciesFindEveryKindByName)
+{
+    const char* names[] = {"Normal", "Extra", "Work", "Illness", "Vacation", "Travel", "Surcharge",
+                           "OverSurcharge", "SaveYouEarn", "a", "Z", "Normal2"};
+    std::vector<rtl::ItemRef<THourKind>> kinds;
+    for (const char* name : names)
+        kinds.emplace_back(NewKind(int32_t(kinds.size()) + 1, name));
+    rtl::ItemRef<THourKind> day(NewKind(99, "Day"));
+    for (auto& kind : kinds)
+        EXPECT_TRUE(day->AddDependency(kind.Get()));
+    EXPECT_TRUE(day->AddDependency(day.Get()));
+    TkelNameOrderedSet* dependencies = day->GetDependingKinds();
+    ASSERT_EQ(dependencies->GetSize(), int32_t(std::size(names)) + 1);
+    for (auto& kind : kinds) {
+        SCOPED_TRACE(kind->GetName());
+        EXPECT_TRUE(dependencies->IsElement(kind.Get()));
+        EXPECT_NE(dependencies->GetByName(kind->GetName()), nullptr);
+    }
+    EXPECT_TRUE(dependencies->IsElement(day.Get()));
+    rtl::ItemRef<THourKind> other(NewKind(100, "Overtime"));
+    EXPECT_FALSE(dependencies->IsElement(other.Get()));
+    EXPECT_EQ(dependencies->GetByName("Overtime"), nullptr);
+}
+
+// A dependency holds the kind it names: kinds that would hold each other,
+// directly or around a circle, are refused, so that letting the kinds go
+// frees them all (the leak checker sees any that stay).
+TEST(HourKinds, KindsThatDependOnEachOtherAreRefused)
+{
+    rtl::ItemRef<THourKind> normal(NewKind(1, "Normal"));
+    rtl::ItemRef<THourKind> extra(NewKind(2, "Extra"));
+    rtl::ItemRef<THourKind> travel(NewKind(3, "Travel"));
+    EXPECT_TRUE(normal->AddDependency(extra.Get()));
+    EXPECT_FALSE(extra->AddDependency(normal.Get()));
+    EXPECT_TRUE(extra->AddDependency(travel.Get()));
+    EXPECT_FALSE(travel->AddDependency(normal.Get()));
+    EXPECT_TRUE(travel->AddDependency(travel.Get()));
+    EXPECT_TRUE(normal->DependsOn(travel.Get()));
+    EXPECT_FALSE(travel->DependsOn(normal.Get()));
+    EXPECT_EQ(extra->GetDependingKinds()->GetSize(), 1);
+    EXPECT_EQ(travel->GetDependingKinds()->GetSize(), 1);
+}
+
 TEST(HourKinds, ADependencyOutlivingItsKindForgetsIt)
 {
     rtl::ItemRef<THourKindDependency> self;

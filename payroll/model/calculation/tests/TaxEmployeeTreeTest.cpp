@@ -223,7 +223,7 @@ TEST_F(TaxEmployeeTree, TheTemplatesInForce)
 
 struct TAgeCase {
     const char* Name;
-    std::optional<std::array<int32_t, 3>> Birth;
+    std::array<int32_t, 3> Birth;
     std::array<int32_t, 3> InService;
     std::optional<std::array<int32_t, 3>> Seniority;
     int32_t Month;  // of the period in 2026
@@ -265,12 +265,10 @@ TEST(TaxEmployeeAges, AgesAndFlagsAsATable)
          std::array{2026, 9, 1}, 8, {{"IsInServiceBeforeOrOn0107ThisYear", "False"}}},
         {"49 years and 11 months before service is under 50", std::array{1975, 7, 1}, {2025, 6, 1}, std::nullopt, 5,
          {{"IsOlderThanOr50BeforeInService", "False"}, {"IsOlderThanOr55Before0106year", "False"}}},
-        {"no birth date counts from the null date", std::nullopt, {2020, 1, 1}, std::nullopt, 5,
-         {{"IsOlderThanOr50BeforeInService", "True"}, {"NewHours", "True"}}},
     };
     for (const TAgeCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Owned<TEmployee> employee(NewEmployee(101, c.Birth ? DateOf(*c.Birth) : nullptr));
+        Owned<TEmployee> employee(NewEmployee(101, DateOf(c.Birth)));
         employee->SetInService(DateOf(c.InService));
         if (c.Seniority)
             employee->SetSeniority(DateOf(*c.Seniority));

@@ -3,6 +3,8 @@
 // seeded payroll database (SQL dialect 1), with the store's settings that
 // leave the table supplements out and a supplement the set refuses.
 #include "ClassBuilder.h"
+#include "DataSet.h"
+#include "Fields.h"
 #include "Handles.h"
 #include "KvSession.h"
 #include "KvSettings.h"
@@ -322,6 +324,28 @@ TEST_F(TaxOptionsDatabase, TheStoreCanLeaveTheTableSupplementsOut)
                          setting + "';");
         EXPECT_EQ(SupplementCodes(Read().Get()), std::vector<int32_t>{4});
     }
+}
+
+// A supplement that reaches the tax options twice (its record twice in the
+// read data) is refused by the set the second time: message 4007 names it in
+// the wage calculation's log, and reading goes on with the others.
+TEST_F(TaxOptionsDatabase, ASupplementReadTwiceIsLoggedWithMessage4007)
+{
+    ReadAll();
+    db::TDataSet* data = rtl::As<TkelDataSetItem>(FSets->GetByName("TEmployeeSupplement"))->DataSet();
+    ASSERT_FALSE(data->IsEmpty());
+    data->First();
+    std::vector<db::Variant> row;
+    for (int32_t i = 0; i < data->FieldCount(); ++i)
+        row.push_back(data->Fields()->Fields(i)->AsVariant());
+    data->Append();
+    for (int32_t i = 0; i < data->FieldCount(); ++i)
+        data->Fields()->Fields(i)->SetAsVariant(row[size_t(i)]);
+    data->Post();
+    Owned<TTaxOptions> options(dynamic_cast<TTaxOptions*>(FReader->ReadObject("TaxOptions101")));
+    ASSERT_TRUE(options);
+    EXPECT_EQ(SupplementCodes(options.Get()), (std::vector<int32_t>{-1, 2, 4}));
+    EXPECT_EQ(FLog->Lines, std::vector<std::string>{"Supplement 63 can not be added to the set"});
 }
 
 TEST_F(TaxOptionsDatabase, ADamagedOptionTreeNamesTheEmployee)

@@ -158,6 +158,28 @@ RTL_IMPLEMENT_CLASS(TTestStructuredItem, TStructuredDataItem)
 
 namespace {
 
+// An item given no structure has no statement to post with: each state that
+// runs one raises the incomplete-data error naming the item, and the state
+// stays as it was.
+TEST_F(DataItemDatabase, PostingWithoutAStructureNamesTheItem)
+{
+    for (TRowState state : {rsNew, rsModified, rsDeleted}) {
+        SCOPED_TRACE(int(state));
+        rtl::Owned<TTestStructuredItem> item(rtl::New<TTestStructuredItem>());
+        item->SetID(7);
+        item->SetState(state);
+        try {
+            item->Post();
+            ADD_FAILURE() << "no error";
+        } catch (const EIncompleteData& e) {
+            EXPECT_NE(std::string(e.what()).find("TTestStructuredItem 7"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(item->GetState(), state);
+    }
+    rtl::Owned<TTestStructuredItem> unchanged(rtl::New<TTestStructuredItem>());
+    EXPECT_NO_THROW(unchanged->Post());
+}
+
 TEST_F(DataItemDatabase, AStructuredItemUsesTheStructureItIsGiven)
 {
     rtl::Owned<TDataStructure> structure(rtl::New<TDataStructure>());

@@ -52,6 +52,17 @@ private:
     static inline bool FPlaceTaken = false;
 };
 
+// A written object that is not an item: its writer cannot hold it.
+class TPlainRecord : public rtl::TObject {
+    RTL_DECLARE_CLASS(TPlainRecord)
+public:
+    int32_t GetSize() const { return FSize; }
+    void SetSize(int32_t Value) { FSize = Value; }
+
+private:
+    int32_t FSize = 0;
+};
+
 class DataSetWriter : public ::testing::Test {
 protected:
     TRegisteredGraphClasses FClasses;
@@ -109,6 +120,24 @@ TEST_F(DataSetWriter, AnObjectLetGoAfterItsWriteIsNotTakenForTheNext)
               "TReusedLeaf: SerializationId Integer SerializationName String(128) Label String(128) Size Integer\n"
               "  0|Leaf0|Leaf|0\n  1|Leaf1|Leaf|1\n  2|Leaf2|Leaf|2\n  3|Leaf3|Leaf|3\n  4|Leaf4|Leaf|4\n");
     EXPECT_TRUE(FLog->Problems().empty());
+}
+
+// Objects that are not items are freed by their creators once written; the
+// writer and its items, going afterwards, never touch them again (a checking
+// heap reports any read of the freed objects).
+TEST_F(DataSetWriter, ObjectsThatAreNotItemsAreNotTouchedAfterTheirWrite)
+{
+    for (int32_t i = 0; i < 3; ++i) {
+        rtl::Owned<TPlainRecord> record(rtl::New<TPlainRecord>());
+        record->SetSize(i);
+        FWriter->WriteObject("Record" + std::to_string(i), record.Get());
+    }
+    FWriter->Flush();
+    FWriter.Reset();
+    EXPECT_EQ(DumpDataSets(FSets.Get()),
+              "TPlainRecord: SerializationId Integer SerializationName String(128) Size Integer\n"
+              "  0|Record0|0\n  1|Record1|1\n  2|Record2|2\n");
+    FSets.Reset();
 }
 
 TEST_F(DataSetWriter, TracesFrameEachOperation)
@@ -252,6 +281,7 @@ public:
 RTL_IMPLEMENT_CLASS(TReusedLeaf, TLeaf)
 RTL_IMPLEMENT_CLASS(TLateOwner, TkelItem)
 RTL_IMPLEMENT_CLASS(TWrongElements, TkelItem)
+RTL_IMPLEMENT_CLASS(TPlainRecord, rtl::TObject, .Property("Size", &TPlainRecord::GetSize, &TPlainRecord::SetSize))
 
 namespace {
 

@@ -393,19 +393,30 @@ TEST(IllnessModel, AnUpperBoundOfTheNullDateReadsOpen)
     EXPECT_EQ(read->GetLowerBound()->GetDay(), 1);
 }
 
-// An employee read has an empty illness collection of its own.
-TEST(IllnessModel, AnEmployeeReadHasNoIllnessCases)
+// An employee read gets an illness collection of its own, holding the cases
+// written with him (his from then on); without cases it is empty.
+TEST(IllnessModel, AnEmployeeReadHasTheIllnessCasesWritten)
 {
-    rtl::ItemRef<TEmployee> employee(new TEmployee());
-    employee->SetID(5);
-    employee->GetIllness()->Add(Case(1, {Stretch(0, Day(1, 2), nullptr, 100)}));
-    TStore store;
-    store.Write("Employee", employee.Get(), 5);
-    Owned<TEmployee> read(rtl::As<TEmployee>(store.Read("Employee")));
-    ASSERT_TRUE(read) << store.log->Problems;
-    ASSERT_NE(read->GetIllness(), nullptr);
-    EXPECT_EQ(read->GetIllness()->GetSize(), 0);
-    EXPECT_EQ(read->GetIllness()->GetEmployee(), read.Get());
+    for (bool withCase : {true, false}) {
+        SCOPED_TRACE(withCase ? "one case" : "no case");
+        rtl::ItemRef<TEmployee> employee(new TEmployee());
+        employee->SetID(5);
+        if (withCase)
+            employee->GetIllness()->Add(Case(1, {Stretch(0, Day(1, 2), nullptr, 100)}));
+        TStore store;
+        store.Write("Employee", employee.Get(), 5);
+        Owned<TEmployee> read(rtl::As<TEmployee>(store.Read("Employee")));
+        ASSERT_TRUE(read) << store.log->Problems;
+        ASSERT_NE(read->GetIllness(), nullptr);
+        EXPECT_EQ(read->GetIllness()->GetEmployee(), read.Get());
+        ASSERT_EQ(read->GetIllness()->GetSize(), withCase ? 1 : 0);
+        if (!withCase)
+            continue;
+        auto* illness = rtl::As<TIllnessItem>(read->GetIllness()->GetItems()->GetElement(0));
+        EXPECT_EQ(illness->GetEmployee(), read.Get());
+        ASSERT_EQ(illness->GetCourse()->GetSize(), 1);
+        EXPECT_EQ(illness->GetStartDate()->GetDay(), 2);
+    }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(PeriodMoneyReaderTexts, CarsLookModelAndOwnershipUpByTheCarsKey)
 {
     const std::string text = SqlText(EmployeeTaxCarSql(May, "101"));
     EXPECT_NE(text.find("  \"Car\" || EC_EMPLOYEE_ID as SerializationName,   \n  EmpCar.EC_ID as ID,\n"
-                        "  \"Car\" || EC_ID as Name,\n5 as Period,\n"),
+                        "  EmpCar.EC_EMPLOYEE_ID as Employee,\n  \"Car\" || EC_ID as Name,\n5 as Period,\n"),
               std::string::npos);
     EXPECT_NE(text.find("  (Car.CAR_BRAND = BrandDesc.DS_VALUE and \n"), std::string::npos);
     EXPECT_NE(text.find("  (Car.CAR_ID = ModelDesc.DS_VALUE and \n"), std::string::npos);
@@ -236,8 +236,9 @@ protected:
 TEST_F(PeriodMoneyReaders, TwoLoansOfOneEmployeeAreBothKept)
 {
     Owned<TkelClassReaderDataSetItem> loans(TEmployeeLoanDataReader(Served()).ReadPeriod(May, "101,102"));
-    EXPECT_EQ(ReaderRecords(loans->DataSet(), {"Loans", "SerializationId", "SerializationName", "Name", "LoanValue"}),
-              (Rows{"101|1|Loan1|Loan1|250", "101|2|Loan2|Loan2|100"}));
+    EXPECT_EQ(ReaderRecords(loans->DataSet(),
+                            {"Loans", "SerializationId", "SerializationName", "ID", "Name", "LoanValue"}),
+              (Rows{"101|1|Loan1|1|Loan1|250", "101|2|Loan2|2|Loan2|100"}));
     Owned<TkelClassReaderDataSetItem> advances(TEmployeeAdvanceDataReader(Served()).ReadPeriod(May, ""));
     EXPECT_EQ(ReaderRecords(advances->DataSet(), {"Advances", "SerializationName", "ID", "Name", "AdvanceValue",
                                             "WageRoundToAdvance"}),
@@ -263,9 +264,9 @@ TEST_F(PeriodMoneyReaders, CarsOfThePeriodWithOneIsPrivateUseField)
     // (ISPRIVATEUSE_1, no property); IsPrivateUse holds the first one's value.
     EXPECT_EQ(privateUse, 1);
     EXPECT_NE(data->FindField("ISPRIVATEUSE_1"), nullptr);
-    EXPECT_EQ(ReaderRecords(data, {"Cars", "SerializationName", "Name", "Period", "IsPrivateUse", "Brand", "Model",
-                             "OwnerShip"}),
-              (Rows{"101|Car101|Car71|5|T|Merk|Kombi|Lease", "102|Car102|Car72|5|F|Merk|Sedan|null"}));
+    EXPECT_EQ(ReaderRecords(data, {"Cars", "SerializationName", "Employee", "Name", "Period", "IsPrivateUse", "Brand",
+                             "Model", "OwnerShip"}),
+              (Rows{"101|Car101|101|Car71|5|T|Merk|Kombi|Lease", "102|Car102|102|Car72|5|F|Merk|Sedan|null"}));
 }
 
 TEST_F(PeriodMoneyReaders, WagedAllowancesOfKindTwoAreDeductions)

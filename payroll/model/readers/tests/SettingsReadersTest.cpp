@@ -382,6 +382,33 @@ TEST_F(SettingsReaders, AllowancesComeOnceWithTwoEmployerRows)
     EXPECT_EQ(all->DataSet()->Name(), "TkelOrderedItem");
 }
 
+// Hour kinds by id or all; an employee's illness cases (only those with a
+// first day) and their course: the illness from its first to its last day
+// (open without one) and the recovery on the day after the last.
+TEST_F(SettingsReaders, HourKindsAndIllnessCases)
+{
+    FDatabase.RunSql("insert into TBL_HOUR_KIND (HK_ID, HK_NAME, HK_DESCRIPTION, HK_COLOR) values (1, 'Normal', 'Normaal', 5);"
+                     "insert into TBL_HOUR_KIND (HK_ID, HK_NAME) values (2, 'Illness');"
+                     "insert into TBL_ZIEKTEGEVAL values (1, 101, '04/20/2026', '05/12/2026', null);"
+                     "insert into TBL_ZIEKTEGEVAL values (2, 101, '06/01/2026', null, null);"
+                     "insert into TBL_ZIEKTEGEVAL values (3, 102, '06/01/2026', null, null);"
+                     "insert into TBL_ZIEKTEGEVAL values (4, 101, null, '06/03/2026', null);");
+    const THourKindDataReader kinds(Served());
+    Owned<TkelClassReaderDataSetItem> all(kinds.Read(""));
+    EXPECT_EQ(ReaderRecords(all->DataSet(), {"SerializationName", "ID", "Name", "Description", "Color"}),
+              (Rows{"HourKind1|1|Normal|Normaal|5", "HourKind2|2|Illness|null|null"}));
+    Owned<TkelClassReaderDataSetItem> one(kinds.Read("2"));
+    EXPECT_EQ(ReaderRecords(one->DataSet(), {"Name"}), (Rows{"Illness"}));
+
+    Owned<TkelClassReaderDataSetItem> cases(TIllnessCaseDataReader(Served()).Read("101"));
+    EXPECT_EQ(ReaderRecords(cases->DataSet(), {"Illness", "SerializationName", "ID", "IllnessType", "CaseNr"}),
+              (Rows{"101|Illness1|1|0|1", "101|Illness2|2|0|2"}));
+    Owned<TkelClassReaderDataSetItem> course(TIllnessCourseDataReader(Served()).Read("101"));
+    EXPECT_EQ(ReaderRecords(course->DataSet(), {"Course", "SerializationId", "IllnessItem", "LowerBound", "UpperBound",
+                                                "Percentage"}),
+              (Rows{"1|2|1|4/20/2026|5/12/2026|100", "2|4|2|6/1/2026|null|100", "1|3|1|5/13/2026|5/13/2026|0"}));
+}
+
 TEST_F(SettingsReaders, CodeTablesByIdsOrAll)
 {
     const TAllowanceDistributionDataReader distributions(Served());

@@ -1,0 +1,65 @@
+/* Three more employees beside employee 101 for the golden trees of May 2012
+ * (wage period 5, Tuesday 1 to Thursday 31 May), all of wage calculation 1.
+ * The employer counts leave the French way in France. */
+update TBL_WERKGEVER_NAW set WG_KODE_LAND = 'FR';
+update TBL_WERKGEVER_BEREKENING set WG_VFT_FR_TYPE = 'T';
+/* 102: leave across both period bounds, holidays on a Saturday, a Sunday and
+ * a Monday, a company car from 16 May. */
+insert into TBL_CONTACTS (CN_ID, CN_FIRSTNAME, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (102, 'Anna', 'Smit', 'SMIT', 8);
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_INITIALEN, PE_GESLACHT, PE_GEBOORTEDATUM, PE_KODE_LAND)
+  values (102, 'A.', 1, '06/15/1980', 'NL');
+insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON,
+  FL_LOONGROEPKODE, FC_STARTDATUM) values (42, 102, 7, 'T', 12, 7, '02/01/2007');
+insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, VRE_STATUS)
+  values (41, 102, '04/23/2012', '06/06/2012', 7, 2);
+insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, VRE_STATUS)
+  values (42, 102, '05/26/2012', '05/27/2012', 3, 2);
+insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, VRE_STATUS)
+  values (43, 102, '05/27/2012', '05/28/2012', 3, 2);
+insert into TBL_VERLOFREGISTRATIE (VRE_ID, VRE_REL_ID, VRE_STARTDATUM, VRE_EINDDATUM, VRE_TYPE, VRE_STATUS)
+  values (44, 102, '05/28/2012', '05/29/2012', 3, 2);
+insert into TBL_CARS values (63, 3, 24000, 'IJ-56-KL', 25);
+insert into TBL_EMPLOYEE_CARS values (73, 102, 63, 'T', 'F', '05/16/2012', null);
+/* 103: an illness case across the period's lower bound, a fixed car
+ * allowance, a travel allowance of the period, settlements; illness hours
+ * are an illness hour kind of his settings. */
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (103, 103, 13);
+insert into TBL_CONTACTS (CN_ID, CN_FIRSTNAME, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (103, 'Kees', 'Bakker', 'BAKKER', 8);
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_INITIALEN, PE_GESLACHT, PE_GEBOORTEDATUM, PE_KODE_LAND)
+  values (103, 'K.', 0, '01/01/1990', 'NL');
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_DATUM_IN_DIENST, WE_WAGE_CALCULATION)
+  values (103, 1003, '03/01/2012', 1);
+insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON,
+  FL_LOONGROEPKODE, FC_STARTDATUM) values (43, 103, 7, 'T', 10, 7, '03/01/2012');
+insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (23, 103, 2012);
+insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) values (16, 23, 5, 103, 'F');
+insert into TBL_ZIEKTEGEVAL values (51, 103, '04/10/2012', '05/09/2012', null);
+insert into TBL_TAX_SETTINGS_HOUR_KINDS (TSH_ID, TSH_SETTING, TSH_SETTING_TYPE, TSH_HOUR_KIND)
+  values (2, 103, 1, 2);
+insert into TBL_WERKNEMER_VERGOEDINGEN values (12, 103, 6, 40, 'F', null, 'F', 1, 1, 21);
+insert into TBL_LOONRUN_VERGOEDINGEN values (22, 103, 5, 5, 25, 'F', null, 'F', 1, 1, 10, null);
+insert into TBL_LOONRUN_VT_AFREKENEN values (42, 103, 5, 'F', 150);
+insert into TBL_LOONRUN_WB_AFREKENEN values (52, 103, 5, 'T');
+/* 104: reservations of vacation free time and save-you-earn hours. */
+insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (104, 104, 13);
+insert into TBL_CONTACTS (CN_ID, CN_FIRSTNAME, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (104, 'Mia', 'Jansen', 'JANSEN', 8);
+insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_INITIALEN, PE_GESLACHT, PE_GEBOORTEDATUM, PE_KODE_LAND)
+  values (104, 'M.', 1, '09/30/1960', 'NL');
+insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_DATUM_IN_DIENST, WE_WAGE_CALCULATION)
+  values (104, 1004, '04/01/2000', 1);
+insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON,
+  FL_LOONGROEPKODE, FC_STARTDATUM) values (44, 104, 7, 'T', 20, 7, '04/01/2000');
+insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (24, 104, 2012);
+insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) values (17, 24, 4, 104, 'T');
+insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) values (18, 24, 5, 104, 'F');
+insert into TBL_JOURNAALDATA (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT, JD_HOURS)
+  values (11, 104, 4, 61, 0, 0, 12);
+insert into TBL_JOURNAALDATA (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT, JD_HOURS)
+  values (12, 104, 5, 61, 0, 0, 3);
+insert into TBL_JOURNAALDATA (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT, JD_HOURS)
+  values (13, 104, 4, 91, 0, 0, 7);
+insert into TBL_JOURNAALDATA_VS (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT, JD_DAYS, JD_HOURS)
+  values (3, 104, 5, 61, 0, 50, 0.5, 4);
+insert into TBL_WERKNEMER_DIVERSEN (WE_REL_ID, WE_FISCAALNUMMER) values (102, '222333444');
+insert into TBL_WERKNEMER_DIVERSEN (WE_REL_ID, WE_FISCAALNUMMER) values (103, '333444555');
+insert into TBL_WERKNEMER_DIVERSEN (WE_REL_ID, WE_FISCAALNUMMER) values (104, '444555666');
