@@ -109,6 +109,18 @@ function(kel_obj_closure out only)
   set(${out} ${closure} PARENT_SCOPE)
 endfunction()
 
+# kel_link_payroll_parts(target): builds every payroll part's objects, and
+# those of the kel libraries they use, into target (libvantrel.so and the
+# forms host, which shares the parts' class registry).
+function(kel_link_payroll_parts target)
+  get_property(parts GLOBAL PROPERTY KEL_PAYROLL_PARTS)
+  kel_obj_closure(closure "" ${parts})
+  foreach(dep ${closure})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${dep}_obj>)
+    target_link_libraries(${target} PRIVATE ${dep}_obj)
+  endforeach()
+endfunction()
+
 # kel_payroll_part(NAME n DIR d [QT] [DEPS libs-or-parts...] [LIBS ...] [INIT fn HEADER h])
 #
 # One part of the payroll library: the sources in DIR (not recursive) as the

@@ -7,6 +7,7 @@
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "AlgFunc.h"
 #include "MemDataSet.h"
 #include "kelTranslator.h"
 #include "un_wobHtml.h"
@@ -45,19 +46,6 @@ namespace {
 const char* OperatorWord(TwobSelectionFilterBinaryOperator Operator)
 {
     return Operator == TwobSelectionFilterBinaryOperator::boOr ? "or " : "and ";
-}
-
-// A settings copy whose separators are the ones SQL reads (decimals ".",
-// dates "/", times ":"), whatever the region's.
-const rtl::TFormatSettings& SqlNumberSettings()
-{
-    static const rtl::TFormatSettings settings = [] {
-        rtl::TFormatSettings s;
-        s.DecimalSeparator = '.';
-        s.ThousandSeparator = ',';
-        return s;
-    }();
-    return settings;
 }
 
 // Pattern letters of the date and time formats ("/" and ":" are the separators
@@ -187,19 +175,19 @@ std::string TwobSelectionFilter::CustomValueText() const
         } else {
             // Typed with the process-wide separator or with a point.
             const std::string text = rtl::Trim(CustomFilterValue.AsString());
-            if (!rtl::TryStrToFloat(text, value) && !rtl::TryStrToFloat(text, value, SqlNumberSettings()))
+            if (!rtl::TryStrToFloat(text, value) && !rtl::TryStrToFloat(text, value, AlgStatementFormatSettings()))
                 throw rtl::EConvertError("not a number");
         }
         if (!std::isfinite(value))
             throw rtl::EConvertError("not a number");
-        return rtl::FloatToStr(value, SqlNumberSettings());
+        return rtl::FloatToStr(value, AlgStatementFormatSettings());
     }
     if (type == db::TFieldType::ftDate)
-        return rtl::QuotedStr(rtl::FormatDateTime(DatePattern, CustomFilterValue.AsDateTime(), SqlNumberSettings()));
+        return rtl::QuotedStr(rtl::FormatDateTime(DatePattern, CustomFilterValue.AsDateTime(), AlgStatementFormatSettings()));
     if (type == db::TFieldType::ftTime)
-        return rtl::QuotedStr(rtl::FormatDateTime(TimePattern, CustomFilterValue.AsDateTime(), SqlNumberSettings()));
+        return rtl::QuotedStr(rtl::FormatDateTime(TimePattern, CustomFilterValue.AsDateTime(), AlgStatementFormatSettings()));
     if (type == db::TFieldType::ftDateTime)
-        return rtl::QuotedStr(rtl::FormatDateTime(DateTimePattern, CustomFilterValue.AsDateTime(), SqlNumberSettings()));
+        return rtl::QuotedStr(rtl::FormatDateTime(DateTimePattern, CustomFilterValue.AsDateTime(), AlgStatementFormatSettings()));
     return "";
 }
 
