@@ -971,8 +971,16 @@ void TdmWageReports::ReadWageData()
         // A selection that matches nobody reads nobody (an empty id text would read everyone).
         Log(report + ": the selection holds no employee; the report has no wage data");
     } else {
-        TkelNameOrderedSet* employees = TTaxEmployeeDataReader::ReadEmployeeData(
-            WagePeriod, EmployeeIds ? CommaText(*EmployeeIds) : "", true, false);
+        TkelNameOrderedSet* employees = nullptr;
+        try {
+            employees = TTaxEmployeeDataReader::ReadEmployeeData(WagePeriod, EmployeeIds ? CommaText(*EmployeeIds) : "",
+                                                                 true, false);
+        } catch (const EMissingWagePeriod& E) {
+            // The period the run fell back to (no period chosen) is not stored.
+            Log(report + ": " + E.Message() + "; the report has no wage data");
+            ReleaseWagePeriod();
+            return;
+        }
         for (int32_t i = 0; i < employees->GetSize(); ++i)
             FReaderDataSets->Add(employees->GetElement(i));
         employees->Free();
