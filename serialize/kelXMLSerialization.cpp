@@ -120,25 +120,23 @@ std::string BooleanText(bool Value)
 // Reals are written with "." whatever the process-wide separators are (a
 // program may set a region's), so that a file reads back equal anywhere. Files
 // written under a decimal comma hold "," and still read.
+rtl::TFormatSettings Separators(char Decimal, char Thousand)
+{
+    rtl::TFormatSettings s;
+    s.DecimalSeparator = Decimal;
+    s.ThousandSeparator = Thousand;
+    return s;
+}
+
 const rtl::TFormatSettings& XmlNumbers()
 {
-    static const rtl::TFormatSettings settings = [] {
-        rtl::TFormatSettings s;
-        s.DecimalSeparator = '.';
-        s.ThousandSeparator = ',';
-        return s;
-    }();
+    static const rtl::TFormatSettings settings = Separators('.', ',');
     return settings;
 }
 
 const rtl::TFormatSettings& XmlCommaNumbers()
 {
-    static const rtl::TFormatSettings settings = [] {
-        rtl::TFormatSettings s;
-        s.DecimalSeparator = ',';
-        s.ThousandSeparator = '.';
-        return s;
-    }();
+    static const rtl::TFormatSettings settings = Separators(',', '.');
     return settings;
 }
 
