@@ -152,6 +152,8 @@ TEST_F(ExportPdf, AFailingWageReportFunctionIsLoggedNotShown)
     ASSERT_TRUE(pdf.has_value()) << Log();
     EXPECT_TRUE(fixture.Messages.empty());
     EXPECT_NE(Log().find("Wage reporting: Problem with function  PERIODFROM"), std::string::npos) << Log();
+    // No period was chosen and the one the run falls back to is not stored.
+    EXPECT_NE(Log().find("wage period 1 does not exist; the report has no wage data"), std::string::npos) << Log();
     if (!PdfTextAvailable())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const std::string text = PdfText(*pdf);
