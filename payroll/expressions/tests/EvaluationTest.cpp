@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -193,6 +195,33 @@ TEST(ExpressionRounding, ExtendedPrecisionRules)
     EXPECT_EQ(ApplyRounding(2, rmRoundUp, 1.231), 1.24);
     EXPECT_EQ(ApplyRounding(2, rmRoundDown, 1.239), 1.23);
     EXPECT_EQ(ApplyRounding(2, 9, 1.239), 1.239);
+}
+
+// Decimals far beyond what a double holds round as the farthest a double can
+// tell apart: to the value itself, or to zero; the extremes of the type too.
+TEST(ExpressionRounding, ExtremeDecimalsGiveDefinedResults)
+{
+    constexpr int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+    struct Case {
+        double (*round)(double, int32_t);
+        double x;
+        int32_t decimals;
+        double expected;
+    } cases[] = {
+        {RoundValue, 1234.5, least, 0},       {RoundValue, 1234.5, least + 1, 0},
+        {RoundValue, -1234.5, -5000, 0},      {RoundValue, 1.5, most, 1.5},
+        {RoundValue, 1.5, 5000, 1.5},         {RoundValue, 5e-324, most, 5e-324},
+        {RoundDownValue, 2.99, least, 0},     {RoundDownValue, 2.99, most, 2.99},
+        {RoundDownValue, -2.99, most, -2.99}, {RoundUpValue, 2.31, least, 0},
+        {RoundUpValue, 2.31, most, 2.31},     {RoundUpValue, -2.31, most, -2.31},
+        {RoundUpValue, 0.0, least, 0},        {RoundValue, 0.0, most, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.round(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
+    for (const uint8_t mode : {rmRound, rmRoundUp, rmRoundDown}) {
+        EXPECT_EQ(ApplyRounding(least, mode, 7.25), 0) << int(mode);
+        EXPECT_EQ(ApplyRounding(most, mode, 7.25), 7.25) << int(mode);
+    }
 }
 
 TEST_F(ExpressionEvaluation, RoundFunctionsUseTheEvaluatorsDecimals)
