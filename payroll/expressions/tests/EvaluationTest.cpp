@@ -157,14 +157,20 @@ TEST_F(ExpressionEvaluation, TextsOfNodes)
     EXPECT_EQ(textOf("if a then 1 fi", true), "if a then\r\n\t1\r\n\tfi");
 }
 
+namespace {
+
+struct TRoundingCase {
+    double (*round)(double, int32_t);
+    double x;
+    int32_t decimals;
+    double expected;
+};
+
+}  // namespace
+
 TEST(ExpressionRounding, ExtendedPrecisionRules)
 {
-    struct Case {
-        double (*round)(double, int32_t);
-        double x;
-        int32_t decimals;
-        double expected;
-    } cases[] = {
+    const TRoundingCase cases[] = {
         {RoundValue, 2.34499995, 2, 2.35},  // the 0.50001 addend
         {RoundValue, 2.344, 2, 2.34},
         {RoundValue, -2.345, 2, -2.35},
@@ -188,7 +194,7 @@ TEST(ExpressionRounding, ExtendedPrecisionRules)
         {RoundUpValue, -2.3000000000001, 1, -2.3},
         {RoundUpValue, -2.0, 0, -2},
     };
-    for (const Case& c : cases)
+    for (const TRoundingCase& c : cases)
         EXPECT_EQ(c.round(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
     EXPECT_EQ(ApplyRounding(2, rmNone, 1.23456), 1.23456);
     EXPECT_EQ(ApplyRounding(2, rmRound, 1.235), 1.24);
@@ -202,12 +208,7 @@ TEST(ExpressionRounding, ExtendedPrecisionRules)
 TEST(ExpressionRounding, ExtremeDecimalsGiveDefinedResults)
 {
     constexpr int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
-    struct Case {
-        double (*round)(double, int32_t);
-        double x;
-        int32_t decimals;
-        double expected;
-    } cases[] = {
+    const TRoundingCase cases[] = {
         {RoundValue, 1234.5, least, 0},       {RoundValue, 1234.5, least + 1, 0},
         {RoundValue, -1234.5, -5000, 0},      {RoundValue, 1.5, most, 1.5},
         {RoundValue, 1.5, 5000, 1.5},         {RoundValue, 5e-324, most, 5e-324},
@@ -216,7 +217,7 @@ TEST(ExpressionRounding, ExtremeDecimalsGiveDefinedResults)
         {RoundUpValue, 2.31, most, 2.31},     {RoundUpValue, -2.31, most, -2.31},
         {RoundUpValue, 0.0, least, 0},        {RoundValue, 0.0, most, 0},
     };
-    for (const Case& c : cases)
+    for (const TRoundingCase& c : cases)
         EXPECT_EQ(c.round(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
     for (const uint8_t mode : {rmRound, rmRoundUp, rmRoundDown}) {
         EXPECT_EQ(ApplyRounding(least, mode, 7.25), 0) << int(mode);
