@@ -89,12 +89,20 @@ void CheckStack(TkelExpressionEvaluator* Evaluator)
 
 // 10 to the power Decimals, exact for the decimals money uses (up to 10^27,
 // whose odd part 5^27 fits the 64 bits of a long double's mantissa).
+//
+// Decimals beyond MaxScaleDecimals either way are taken as that bound: a
+// double has no digit past its 1074th decimal and none from the 309th place
+// before the point, so rounding there already answers the value itself or
+// zero, and the scaled values stay finite in a long double (up to 10^4932).
+constexpr int32_t MaxScaleDecimals = 1100;
+
 long double Scale(int32_t Decimals)
 {
     static constexpr long double powers[] = {
         1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
         1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-    const int32_t n = Decimals < 0 ? -Decimals : Decimals;
+    const int32_t n = Decimals < 0 ? (Decimals < -MaxScaleDecimals ? MaxScaleDecimals : -Decimals)
+                                   : std::min(Decimals, MaxScaleDecimals);
     const long double f =
         n < static_cast<int32_t>(std::size(powers)) ? powers[n] : std::pow(10.0L, static_cast<long double>(n));
     return Decimals < 0 ? 1.0L / f : f;

@@ -460,11 +460,37 @@ void TDM_VersionManagement::RunSchemaCorrections()
     TUniKvConnection* connection = FindKvConnection(FDataBaseName);
     if (!connection)
         return;
+    // A correction does not wait for a lock: another clerk's open transaction
+    // on its table may last as long as that clerk's work. One that cannot get
+    // its lock at once is rolled back whole and left to the next login (which
+    // finds it missing again); the login and the other corrections go on.
+    db::TFbTransaction* transaction = connection->DefaultTransaction();
+    struct TNoWait {
+        db::TFbTransaction* Transaction;
+        int32_t Saved = Transaction->LockTimeout();
+        ~TNoWait() { Transaction->SetLockTimeout(Saved); }
+    } noWait{transaction};
+    transaction->SetLockTimeout(0);
     for (const std::string& name : VersionHooks().MissingCorrections()) {
         connection->StartTransaction();
         try {
             VersionHooks().ApplyCorrection(name);
             connection->Commit();
+        } catch (const db::EFbError& E) {
+            if (!E.LockConflict() || E.ConnectionLost()) {
+                FailStep(connection, 4, 0, E.what(), name);
+                throw;
+            }
+            try {
+                connection->Rollback();
+            } catch (const std::exception& R) {
+                FailStep(connection, 4, 0, R.what(), name);
+                throw;
+            }
+            rtl::ShowInformation(rtl::Format(
+                TranslateText("Schemacorrectie \"%s\" is overgeslagen: een andere gebruiker werkt op dit moment in de "
+                              "administratie. De correctie wordt bij de volgende aanmelding opnieuw uitgevoerd."),
+                {name}));
         } catch (const std::exception& E) {
             FailStep(connection, 4, 0, E.what(), name);
             throw;

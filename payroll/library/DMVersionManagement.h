@@ -8,7 +8,10 @@
 // either done and recorded or neither. A database newer than the program is
 // refused before any step runs. After the steps, the schema corrections that
 // the database lacks run on the same road (each in a transaction of its own,
-// without a version row).
+// without a version row), except that a correction does not wait for a lock:
+// one that meets another transaction's lock (an open write transaction on its
+// table) is rolled back, named in a message and left to the next login, and
+// the login goes on.
 //
 // One process at a time runs the steps of a database: a login that has work to
 // do takes the update lock (a row lock on the oldest TBL_VERSION row, held by a

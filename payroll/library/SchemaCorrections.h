@@ -4,7 +4,8 @@
 // lists and the relation view's search name. examples/payroll/schema.sql makes
 // new databases with them; the update runner brings them to existing ones, on
 // the road of the dated steps (in a transaction of their own, a failure rolled
-// back and reported), at every login that finds one missing.
+// back and reported), at every login that finds one missing; one that would
+// have to wait for another transaction's lock is skipped until a later login.
 //
 // Each correction tests first what it adds, so that it is safe to run again;
 // one that adds a key first removes the rows the key would refuse, keeping the

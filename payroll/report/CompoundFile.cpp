@@ -144,6 +144,12 @@ constexpr uint8_t TypeRoot = 5;
 
 [[noreturn]] void Damaged(const std::string& What) { throw ECompoundFileError(What); }
 
+// Property sets ("\x05SummaryInformation", "\x05DocumentSummaryInformation"
+// and others of the kind) are streams whose name begins with the character 5,
+// which the format reserves for them and no stream of a report definition can
+// have. Files written on other systems commonly carry them.
+bool IsPropertySetStream(const std::string& Name) { return !Name.empty() && Name[0] == '\x05'; }
+
 uint16_t U16(std::string_view Bytes, size_t At)
 {
     return static_cast<uint16_t>(static_cast<uint8_t>(Bytes[At]) | static_cast<uint8_t>(Bytes[At + 1]) << 8);
@@ -372,6 +378,8 @@ TCompoundFile TCompoundFile::LoadFromBytes(std::string_view Bytes)
     TCompoundFile file;
     size_t total = 0;
     for (const TEntry* entry : raw.RootStreams()) {
+        if (IsPropertySetStream(entry->Name))
+            continue;
         // Streams live in the file's own sectors: together they cannot be
         // larger than the file.
         if (entry->Size > Bytes.size() - total)

@@ -4,7 +4,9 @@
 // Stream names are the system's 8-bit texts read as Windows-1252; in the file
 // they are UTF-16, at most 31 characters, without "/", "\", ":" or "!". The
 // format compares names without regard to case, and so does the look-up here.
-// Storages below the root and their streams are passed by.
+// Storages below the root and their streams are passed by, and so are the
+// property-set streams (names beginning with the character 5, such as
+// "\x05SummaryInformation") that files written elsewhere carry.
 //
 // A file is outside input: reading refuses (ECompoundFileError) a file larger
 // than MaxSize, with more than MaxStreams streams, or whose streams hold more

@@ -29,6 +29,9 @@ void Raise(const ISC_STATUS* status, const std::string& statement)
         text = "Unknown database error " + std::to_string(status[1]);
     EFbError error(text, status[1], static_cast<int32_t>(isc_sqlcode(status)), statement);
     error.SetConnectionLost(ConnectionLost(status));
+    for (ISC_STATUS code : {isc_lock_conflict, isc_lock_timeout, isc_deadlock, isc_update_conflict, isc_obj_in_use})
+        if (StatusHas(status, code))
+            error.SetLockConflict(true);
     throw error;
 }
 

@@ -53,12 +53,20 @@ public:
     // A unique constraint or a unique index refused a value that is there already.
     bool DuplicateKey() const;
     void SetConnectionLost(bool Value) { FConnectionLost = Value; }
+    // The statement or commit could not get a lock that another transaction
+    // holds: a record it changed (an update conflict or deadlock), or a table it
+    // writes that a change of the schema needs for itself ("object ... is in
+    // use"), at once in a transaction that does not wait or after its lock
+    // time-out. Ending the transaction and trying again later can succeed.
+    bool LockConflict() const { return FLockConflict; }
+    void SetLockConflict(bool Value) { FLockConflict = Value; }
 
 private:
     int64_t FErrorCode;
     int32_t FSQLCode;
     std::string FStatement;
     bool FConnectionLost = false;
+    bool FLockConflict = false;
 };
 
 // Engine error codes that callers test for.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -155,14 +157,20 @@ TEST_F(ExpressionEvaluation, TextsOfNodes)
     EXPECT_EQ(textOf("if a then 1 fi", true), "if a then\r\n\t1\r\n\tfi");
 }
 
+namespace {
+
+struct TRoundingCase {
+    double (*round)(double, int32_t);
+    double x;
+    int32_t decimals;
+    double expected;
+};
+
+}  // namespace
+
 TEST(ExpressionRounding, ExtendedPrecisionRules)
 {
-    struct Case {
-        double (*round)(double, int32_t);
-        double x;
-        int32_t decimals;
-        double expected;
-    } cases[] = {
+    const TRoundingCase cases[] = {
         {RoundValue, 2.34499995, 2, 2.35},  // the 0.50001 addend
         {RoundValue, 2.344, 2, 2.34},
         {RoundValue, -2.345, 2, -2.35},
@@ -186,13 +194,35 @@ TEST(ExpressionRounding, ExtendedPrecisionRules)
         {RoundUpValue, -2.3000000000001, 1, -2.3},
         {RoundUpValue, -2.0, 0, -2},
     };
-    for (const Case& c : cases)
+    for (const TRoundingCase& c : cases)
         EXPECT_EQ(c.round(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
     EXPECT_EQ(ApplyRounding(2, rmNone, 1.23456), 1.23456);
     EXPECT_EQ(ApplyRounding(2, rmRound, 1.235), 1.24);
     EXPECT_EQ(ApplyRounding(2, rmRoundUp, 1.231), 1.24);
     EXPECT_EQ(ApplyRounding(2, rmRoundDown, 1.239), 1.23);
     EXPECT_EQ(ApplyRounding(2, 9, 1.239), 1.239);
+}
+
+// Decimals far beyond what a double holds round as the farthest a double can
+// tell apart: to the value itself, or to zero; the extremes of the type too.
+TEST(ExpressionRounding, ExtremeDecimalsGiveDefinedResults)
+{
+    constexpr int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+    const TRoundingCase cases[] = {
+        {RoundValue, 1234.5, least, 0},       {RoundValue, 1234.5, least + 1, 0},
+        {RoundValue, -1234.5, -5000, 0},      {RoundValue, 1.5, most, 1.5},
+        {RoundValue, 1.5, 5000, 1.5},         {RoundValue, 5e-324, most, 5e-324},
+        {RoundDownValue, 2.99, least, 0},     {RoundDownValue, 2.99, most, 2.99},
+        {RoundDownValue, -2.99, most, -2.99}, {RoundUpValue, 2.31, least, 0},
+        {RoundUpValue, 2.31, most, 2.31},     {RoundUpValue, -2.31, most, -2.31},
+        {RoundUpValue, 0.0, least, 0},        {RoundValue, 0.0, most, 0},
+    };
+    for (const TRoundingCase& c : cases)
+        EXPECT_EQ(c.round(c.x, c.decimals), c.expected) << c.x << " " << c.decimals;
+    for (const uint8_t mode : {rmRound, rmRoundUp, rmRoundDown}) {
+        EXPECT_EQ(ApplyRounding(least, mode, 7.25), 0) << int(mode);
+        EXPECT_EQ(ApplyRounding(most, mode, 7.25), 7.25) << int(mode);
+    }
 }
 
 TEST_F(ExpressionEvaluation, RoundFunctionsUseTheEvaluatorsDecimals)

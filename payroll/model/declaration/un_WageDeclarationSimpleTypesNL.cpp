@@ -408,22 +408,37 @@ void TBDDateValue<V>::CustomWriteObject(TkelUniformSerializationWriter* Writer)
     Writer->WriteObjectProperty("Value", FValue.Get());
 }
 
-template class TBDDateValue<TkelDate>;
-template class TBDDateValue<TkelDateTime>;
-
 namespace {
 
-// The year of a declaration date: four digits at least (0999), as XML dates
-// write it; a year before the first has no text there.
-std::string YearText(TkelCustomDateTime* Value)
+// A declaration date has a year of four digits: from 0001-01-01 to the last
+// moment of 9999-12-31. The local count is taken, as the text writes it.
+bool InDeclarationRange(const TkelCustomDateTime* Value)
 {
-    const int32_t year = Value->GetYear();
-    if (year < 1)
-        throw rtl::EConvertError(rtl::Format("The year %d cannot be written in a declaration.", {year}));
-    return rtl::Format("%.4d", {year});
+    static const int64_t end = TkelCustomDateTime::DayNumber(10000, 1, 1) * kelMSecsPerDay;
+    const int64_t local = Value->GetLocalDateTimeRepr();
+    return local >= 0 && local < end;
+}
+
+// The year of a declaration date: four digits (0999), as XML dates write it.
+// A date outside the four-digit years has no text there.
+std::string YearText(const TkelCustomDateTime* Value)
+{
+    if (!InDeclarationRange(Value))
+        throw rtl::EConvertError(
+            "The date cannot be written in a declaration: declaration dates lie between 0001-01-01 and 9999-12-31.");
+    return rtl::Format("%.4d", {Value->GetYear()});
 }
 
 }  // namespace
+
+template <class V>
+bool TBDDateValue<V>::IsValid()
+{
+    return IsAssigned() && (!FValue.Get() || InDeclarationRange(FValue.Get()));
+}
+
+template class TBDDateValue<TkelDate>;
+template class TBDDateValue<TkelDateTime>;
 
 std::string TBDDate::AsString()
 {

@@ -220,6 +220,9 @@ public:
     ~TBDDateValue() override;
 
     V* GetValue() const { return FValue.Get(); }
+    // Assigned, and without a date or with one from 0001-01-01 to 9999-12-31
+    // (the years a declaration can write).
+    bool IsValid() override;
     void Clear() override;
     // ... then the object property "Value" (a V or nil).
     void CustomReadObject(TkelUniformSerializationReader* Reader) override;
@@ -233,7 +236,8 @@ class TBDDate : public TBDDateValue<TkelDate> {
     RTL_DECLARE_CLASS(TBDDate)
 public:
     TBDDate() = default;
-    // "yyyy-MM-dd"; empty without a date.
+    // "yyyy-MM-dd"; empty without a date; EConvertError for a date outside
+    // the four-digit years.
     std::string AsString() override;
 };
 
@@ -241,7 +245,8 @@ class TBDDateTime : public TBDDateValue<TkelDateTime> {
     RTL_DECLARE_CLASS(TBDDateTime)
 public:
     TBDDateTime() = default;
-    // "yyyy-MM-ddThh:mm:ss" (24-hour clock); empty without a value.
+    // "yyyy-MM-ddThh:mm:ss" (24-hour clock); empty without a value;
+    // EConvertError outside the four-digit years.
     std::string AsString() override;
 };
 

@@ -229,6 +229,33 @@ TEST(CompoundFile, DamagedDirectoriesAreErrors)
     EXPECT_THROW(TCompoundFile::LoadFromBytes(loop), ECompoundFileError);
 }
 
+// Files written on other systems carry the standard property-set streams at
+// the root; their names begin with the character 5, which no stream of ours
+// can have. They are passed by, as storages are.
+TEST(CompoundFile, PropertySetStreamsArePassedBy)
+{
+    TCompoundFile file;
+    file.SetStream("SQL", "60\r\n");
+    file.SetStream("XSummaryInformation", std::string(5000, 'p'));  // long: in the file's own sectors
+    file.SetStream("XDocumentSummaryInformation", std::string(200, 'd'));
+    file.SetStream("Report", "r");
+    std::string bytes = file.SaveToBytes();
+    for (const char* name : {"XSummaryInformation", "XDocumentSummaryInformation"})
+        bytes[EntryOf(bytes, name)] = '\x05';
+
+    const TCompoundFile read = TCompoundFile::LoadFromBytes(bytes);
+    EXPECT_EQ(read.StreamNames().size(), 2u);
+    ASSERT_TRUE(read.Stream("SQL") && read.Stream("Report"));
+    EXPECT_EQ(*read.Stream("SQL"), "60\r\n");
+    EXPECT_EQ(*read.Stream("Report"), "r");
+    EXPECT_EQ(read.Stream("\x05SummaryInformation"), nullptr);
+
+    // Any other name that no stream can have still makes the file damaged.
+    std::string other = file.SaveToBytes();
+    other[EntryOf(other, "XSummaryInformation")] = '\x01';
+    EXPECT_THROW(TCompoundFile::LoadFromBytes(other), ECompoundFileError);
+}
+
 TEST(CompoundFile, SavingReplacesTheFileOnlyWhenComplete)
 {
     TempFolder folder;

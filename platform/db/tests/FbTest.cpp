@@ -13,7 +13,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <chrono>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -1136,6 +1138,36 @@ TEST_F(FbTest, LockConflictWaitsAsLongAsTheSettingSays)
     other->Rollback();
     connection->ExecSQL("update PERSON set NAME = 'Waited' where ID = 1");
     EXPECT_EQ(Scalar("select NAME from PERSON where ID = 1").AsString(), "Waited");
+}
+
+// A lock that another transaction holds, on a record or on the table a change
+// of the schema needs, is told apart from other errors, in a transaction that
+// does not wait.
+TEST_F(FbTest, LockConflictsAreToldApart)
+{
+    Owned<TFbConnection> other(rtl::New<TFbConnection>());
+    other->SetDatabase(connection->Database());
+    other->Connect();
+    other->StartTransaction();
+    other->ExecSQL("update PERSON set NAME = 'Locked' where ID = 1");
+
+    connection->SetLockTimeout(0);
+    const auto lockConflict = [&](const std::function<void()>& Work) {
+        connection->StartTransaction();
+        try {
+            Work();
+            connection->Commit();
+        } catch (const EFbError& e) {
+            connection->Rollback();
+            return std::optional<bool>(e.LockConflict());
+        }
+        return std::optional<bool>();
+    };
+    EXPECT_EQ(lockConflict([&] { connection->ExecSQL("update PERSON set NAME = 'Changed' where ID = 1"); }), true);
+    EXPECT_EQ(lockConflict([&] { connection->ExecuteDirect("create index IDX_PERSON_NAME on PERSON (NAME)"); }), true);
+    EXPECT_EQ(lockConflict([&] { connection->ExecSQL("insert into PERSON (ID, NAME) values (1, 'Twice')"); }), false);
+    EXPECT_EQ(lockConflict([&] { connection->ExecSQL("update PERSON set NOTHING = 1"); }), false);
+    other->Rollback();
 }
 
 // ---------------------------------------------------------------- reading forward only

@@ -285,6 +285,19 @@ TEST(ComplexTypes, ErrorsCollectUpwardsChildFirst)
     EXPECT_EQ(nested.CountOf("Required field 'RisGrp' in 'Wgf' is not assigned."), 1u);
 }
 
+TEST(ComplexTypes, ABirthDateBeforeTheFirstYearIsAFormatError)
+{
+    const Node person = Complex(TBDNatuurlijkPersoonMetAdresType::StaticClass(), "NatuurlijkPersoon",
+                                {{"SofiNr", Sofi()},
+                                 {"Gebdat", Node{"TBDDate", Head("Gebdat", true) + "<TkelDate name=\"Value\">\n" +
+                                                                Prop("DateTimeRepr", "Int64", "-86400000") +
+                                                                "</TkelDate>\n"}}});
+    const TVerdict verdict = Validate(person);
+    EXPECT_FALSE(verdict.Valid);
+    EXPECT_EQ(verdict.CountOf("Format error in 'Gebdat' field of 'NatuurlijkPersoon'."), 1u)
+        << ::testing::PrintToString(verdict.Errors);
+}
+
 TEST(ComplexTypes, ARequiredElementThatIsNilIsNotAssigned)
 {
     // The document holds nil where Strt should be: counted as missing.

@@ -89,6 +89,51 @@ TEST(SimpleTypes, RulesAndTexts)
     }
 }
 
+// A declaration date has four digits of year: a date before 0001-01-01 or
+// after 9999-12-31 is not valid and has no text, as the day before year 1 and
+// a five-digit year would otherwise be written.
+TEST(SimpleTypes, DatesOutsideTheFourDigitYearsAreRefused)
+{
+    constexpr int64_t day = 86400000;
+    const auto dateTime = [](int64_t Millis) {
+        return Node{"TBDDateTime", Head("DatTdAanm", true) + "<TkelDateTime name=\"Value\">\n" +
+                                        Prop("DateTimeRepr", "Int64", std::to_string(Millis)) + "<nil name=\"TimeZone\"/>\n" +
+                                        "</TkelDateTime>\n"};
+    };
+    const auto date = [](int64_t Millis) {
+        return Node{"TBDDate", Head("DatAanv", true) + "<TkelDate name=\"Value\">\n" +
+                                    Prop("DateTimeRepr", "Int64", std::to_string(Millis)) + "</TkelDate>\n"};
+    };
+    const struct {
+        const char* Name;
+        Node Element;
+        const char* Text;  // nil: refused
+    } cases[] = {
+        {"the first day", date(0), "0001-01-01"},
+        {"the day before", date(-day), nullptr},
+        {"a moment before the first day", date(-1), nullptr},
+        {"a century before", date(-36524 * day), nullptr},
+        {"the last day", date(Millis(9999, 12, 31)), "9999-12-31"},
+        {"the day after", date(Millis(9999, 12, 31) + day), nullptr},
+        {"a five-digit year", date(Millis(12345, 6, 7)), nullptr},
+        {"the first moment", dateTime(0), "0001-01-01T00:00:00"},
+        {"a moment before it", dateTime(-1000), nullptr},
+        {"the last second", dateTime(Millis(9999, 12, 31) + day - 1000), "9999-12-31T23:59:59"},
+        {"the moment after", dateTime(Millis(9999, 12, 31) + day), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto element = ReadElement(c.Element);
+        ASSERT_NE(element.Get(), nullptr);
+        EXPECT_TRUE(element.Get()->IsAssigned());
+        EXPECT_EQ(element.Get()->IsValid(), c.Text != nullptr);
+        if (c.Text)
+            EXPECT_EQ(element.Get()->AsString(), c.Text);
+        else
+            EXPECT_THROW(element.Get()->AsString(), rtl::EConvertError);
+    }
+}
+
 TEST(SimpleTypes, AnUnassignedCodeReadsNoValue)
 {
     // Neither flag set: no "Value" in the document, and none is asked for.
