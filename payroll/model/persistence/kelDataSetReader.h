@@ -21,6 +21,7 @@
 
 #include "kelSerialization.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -102,6 +103,9 @@ private:
     bool RelationOpen() const { return !FOpened.empty() && FOpened.back(); }
     // Ends the relation on top: its relation and item are popped when it was opened.
     void CloseRelation();
+    // After a failed read: closes the relations opened since Opened were open
+    // and pops the items pushed since Items were on the stack.
+    void Unwind(size_t Items, size_t Opened);
 
     TkelNameOrderedSet* FDataSets;
     TkelStack* FItems;
