@@ -217,7 +217,9 @@ TEST_F(HourProcessor, NegatingAnItemTakesItsRoundedHoursOff)
 }
 
 // The corrections that correct their own period count their hours at their
-// stored wage base and their working days; others are left out.
+// stored wage base (not their function's 20) and their working days, a
+// subtracted one (ending before it starts) with the sign of its hours and
+// days; others are left out.
 TEST_F(HourProcessor, CorrectionHoursCountTheirWorkingDays)
 {
     rtl::ItemRef<TWagePeriod> february(NewMonth(2));
@@ -235,17 +237,32 @@ TEST_F(HourProcessor, CorrectionHoursCountTheirWorkingDays)
     correction->SetEmployee(101);
     correction->SetKind(FNormal.Get());
     correction->SetWageBase(22);
+    correction->SetEmployeeFunction(FFunction.Get());
     correction->SetWorkingDays(1.5);
     correction->SetPayablePercentage(100);
     correction->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 3, 8), NewDateTime(2026, 2, 3, 14)));
     FEmployee->Options->Corrections()->CorrectionHours()->Add(correction);
+    auto* subtracted = new TCorrectionHourItem();
+    subtracted->SetCorrectingPeriod(february.Get());
+    subtracted->SetCorrectionPeriod(february.Get());
+    subtracted->SetEmployee(101);
+    subtracted->SetKind(FNormal.Get());
+    subtracted->SetWageBase(21);
+    subtracted->SetEmployeeFunction(FFunction.Get());
+    subtracted->SetWorkingDays(-0.5);
+    subtracted->SetPayablePercentage(100);
+    subtracted->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 5, 8), NewDateTime(2026, 2, 5, 6)));
+    FEmployee->Options->Corrections()->CorrectionHours()->Add(subtracted);
     rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, "Normal"}}));
     TTaxHourProcessor processor(items.Get());
     processor.Process(FEmployee.Get());
-    EXPECT_DOUBLE_EQ(Total(processor.DaysTotals(), "Normal"), 1 + 1.5);
-    EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 4 + 6);
-    EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), 4 * 20 + 6 * 22);
-    EXPECT_DOUBLE_EQ(Accrued(), 10 + 15);
+    EXPECT_DOUBLE_EQ(Total(processor.DaysTotals(), "Normal"), 1 + 1.5 - 0.5);
+    EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 4 + 6 - 2);
+    EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), 4 * 20 + 6 * 22 - 2 * 21);
+    EXPECT_DOUBLE_EQ(Accrued(), 10 + 15 - 5);
+    // The stored wages stay for the next build.
+    EXPECT_EQ(correction->GetWageBase(), 22);
+    EXPECT_EQ(subtracted->GetWageBase(), 21);
 }
 
 TEST_F(HourProcessor, TheTreeHours)
