@@ -5,7 +5,8 @@
 // below; an object without IkelRelationalSerializable is read through its
 // published properties. Every failure is logged and the read answers its
 // default (nil, empty, 0); errors of the datasets and of the objects' own
-// reads pass to the caller.
+// reads pass to the caller, and leave the reader as it stood before the read
+// that failed (the relations its objects opened are closed).
 //
 // Ownership. Each class item remembers the items read from its records (a
 // record reached again, through any relation or root read, yields the same

@@ -231,28 +231,24 @@ TEST_F(HourProcessor, CorrectionHoursCountTheirWorkingDays)
     other->SetCorrectingPeriod(february.Get());
     other->SetCorrectionPeriod(FEmployee->Period.Get());
     FEmployee->Options->Corrections()->CorrectionHours()->Add(other);
-    auto* correction = new TCorrectionHourItem();
-    correction->SetCorrectingPeriod(february.Get());
-    correction->SetCorrectionPeriod(february.Get());
-    correction->SetEmployee(101);
-    correction->SetKind(FNormal.Get());
-    correction->SetWageBase(22);
-    correction->SetEmployeeFunction(FFunction.Get());
-    correction->SetWorkingDays(1.5);
-    correction->SetPayablePercentage(100);
-    correction->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 3, 8), NewDateTime(2026, 2, 3, 14)));
-    FEmployee->Options->Corrections()->CorrectionHours()->Add(correction);
-    auto* subtracted = new TCorrectionHourItem();
-    subtracted->SetCorrectingPeriod(february.Get());
-    subtracted->SetCorrectionPeriod(february.Get());
-    subtracted->SetEmployee(101);
-    subtracted->SetKind(FNormal.Get());
-    subtracted->SetWageBase(21);
-    subtracted->SetEmployeeFunction(FFunction.Get());
-    subtracted->SetWorkingDays(-0.5);
-    subtracted->SetPayablePercentage(100);
-    subtracted->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 5, 8), NewDateTime(2026, 2, 5, 6)));
-    FEmployee->Options->Corrections()->CorrectionHours()->Add(subtracted);
+    // Own-period corrections of February in the employee's function: Day,
+    // hours From..To, stored wage, working days.
+    auto correct = [&](int32_t Day, int32_t From, int32_t To, double Wage, double Days) {
+        auto* correction = new TCorrectionHourItem();
+        correction->SetCorrectingPeriod(february.Get());
+        correction->SetCorrectionPeriod(february.Get());
+        correction->SetEmployee(101);
+        correction->SetKind(FNormal.Get());
+        correction->SetWageBase(Wage);
+        correction->SetEmployeeFunction(FFunction.Get());
+        correction->SetWorkingDays(Days);
+        correction->SetPayablePercentage(100);
+        correction->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, Day, From), NewDateTime(2026, 2, Day, To)));
+        FEmployee->Options->Corrections()->CorrectionHours()->Add(correction);
+        return correction;
+    };
+    TCorrectionHourItem* correction = correct(3, 8, 14, 22, 1.5);
+    TCorrectionHourItem* subtracted = correct(5, 8, 6, 21, -0.5);
     rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, "Normal"}}));
     TTaxHourProcessor processor(items.Get());
     processor.Process(FEmployee.Get());

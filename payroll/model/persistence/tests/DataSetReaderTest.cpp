@@ -239,14 +239,13 @@ public:
 
 // A part whose read fails for a negative size, as a model object refuses a
 // bad row.
-class TFragilePart : public TkelNonReferenceCountedInterfacedObject, public virtual IkelRelationalSerializable {
+class TFragilePart : public TPlainSetting {
     RTL_DECLARE_CLASS(TFragilePart)
 public:
-    void RelationalDefineObject(TkelRelationalSerializationWriter*) override {}
-    void RelationalWriteObject(TkelRelationalSerializationWriter*) override {}
     void RelationalReadObject(TkelRelationalSerializationReader* Reader) override
     {
-        if (Reader->ReadIntegerProperty("Size") < 0)
+        TPlainSetting::RelationalReadObject(Reader);
+        if (Size < 0)
             throw rtl::Exception("a part of negative size");
     }
 };
@@ -281,7 +280,7 @@ public:
 RTL_IMPLEMENT_CLASS(TProbe, TkelItem)
 RTL_IMPLEMENT_CLASS(TPlainSetting, TkelNonReferenceCountedInterfacedObject)
 RTL_IMPLEMENT_CLASS(TSettingOwner, TkelNonReferenceCountedInterfacedObject)
-RTL_IMPLEMENT_CLASS(TFragilePart, TkelNonReferenceCountedInterfacedObject)
+RTL_IMPLEMENT_CLASS(TFragilePart, TPlainSetting)
 
 namespace {
 
