@@ -522,10 +522,11 @@ TEST_F(DataSetReaderUnheldObjects, EachReadMakesItsOwnSetting)
     EXPECT_NE(second->Setting, first->Setting);
     EXPECT_EQ(second->Setting->Size, 42);
     rtl::Destroy(first);
-    // Reading after an owner went never hands out its freed setting.
+    // Reading after an owner went never hands out its freed setting (the
+    // checking heap reports a read of it; a new object may take its address).
     TSettingOwner* again = Read("First");
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, first);
+    EXPECT_NE(again->Setting, second->Setting);
     EXPECT_EQ(again->Setting->Size, 42);
     rtl::Destroy(again);
     rtl::Destroy(second);
