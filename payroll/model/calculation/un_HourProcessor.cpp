@@ -67,30 +67,58 @@ void ForEach(TkelOrderedSet* Set, F Action)
         Action(rtl::As<T>(it->Next()));
 }
 
+std::string DateText(TkelDateTime* Start)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", Start->GetYear(), Start->GetMonth(), Start->GetDay());
+    return text;
+}
+
 std::string DayText(THourItem* Item)
 {
     TkelDateTimePeriod* period = Item->GetPeriod();
     TkelDateTime* start = period ? period->GetLowerBound() : nullptr;
     if (!start)
         return "an item without start";
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", start->GetYear(), start->GetMonth(), start->GetDay());
-    return text;
+    return DateText(start);
+}
+
+std::string ItemText(THourItem* Item)
+{
+    return "Hour item " + std::to_string(Item->GetID()) + " of employee " + std::to_string(Item->GetEmployee());
 }
 
 // An item whose time cannot be counted (no bounds, or an end before its
-// start) would book negative hours and wages: the error names the item.
+// start) would book negative hours and wages: the error names the item. A
+// correction is a signed amount: one that ends before it starts subtracts its
+// hours (the reader puts the upper bound of a subtracted correction the hours
+// before its date), and its wage and days are booked with that sign.
 void CheckHourItem(THourItem* Item)
 {
     TkelDateTimePeriod* period = Item->GetPeriod();
     const char* fault = nullptr;
     if (!period || !period->GetLowerBound() || !period->GetUpperBound())
         fault = " has no start or no end";
-    else if (period->GetUpperBound()->GetDateTimeRepr() < period->GetLowerBound()->GetDateTimeRepr())
+    else if (period->GetUpperBound()->GetDateTimeRepr() < period->GetLowerBound()->GetDateTimeRepr() &&
+             !rtl::Is<TCorrectionHourItem>(Item))
         fault = " ends before it starts";
     if (fault)
-        throw EHourProcessorException("Hour item " + std::to_string(Item->GetID()) + " of employee " +
-                                      std::to_string(Item->GetEmployee()) + " on " + DayText(Item) + fault);
+        throw EHourProcessorException(ItemText(Item) + " on " + DayText(Item) + fault);
+}
+
+std::string KindOf(THourItem* Item)
+{
+    if (!Item->GetKind())
+        throw EHourProcessorException(ItemText(Item) + " has no hour kind");
+    return Item->GetKind()->GetName();
+}
+
+// Corrections are booked after the working days, each under its kind: the
+// kind is asked for before anything is booked.
+void CheckCorrectionHourItem(THourItem* Item)
+{
+    CheckHourItem(Item);
+    KindOf(Item);
 }
 
 double HoursOf(THourItem* Item)
@@ -131,10 +159,7 @@ TTaxOptions* TTaxHourProcessor::Options() const
 
 std::string TTaxHourProcessor::KindName(THourItem* Item)
 {
-    if (!Item->GetKind())
-        throw EHourProcessorException("Hour item " + std::to_string(Item->GetID()) + " of employee " +
-                                     std::to_string(Item->GetEmployee()) + " has no hour kind");
-    return Item->GetKind()->GetName();
+    return KindOf(Item);
 }
 
 TkelOrderedSet* TTaxHourProcessor::DailyAllowances()
@@ -152,7 +177,7 @@ void TTaxHourProcessor::Process(IHourProcessorEmployee* Employee)
         rtl::Owned<TkelOrderedSet> corrections(options ? options->Corrections()->CorrectionHoursFor(nullptr)
                                                        : new TkelOrderedSet());
         ForEach<THourItem>(Hours(), CheckHourItem);
-        ForEach<THourItem>(corrections.Get(), CheckHourItem);
+        ForEach<THourItem>(corrections.Get(), CheckCorrectionHourItem);
         std::vector<THourItem*> group;
         bool inShift = false;
         ForEach<THourItem>(Hours(), [&](THourItem* Item) {
@@ -212,9 +237,10 @@ bool TTaxHourProcessor::IsReducedPaidIllnessHour(THourItem* Item)
 void TTaxHourProcessor::AddAmounts(THourItem* Item, double Hours, double Sign)
 {
     const std::string kind = KindName(Item);
-    double base = THourlyWage::Base(Item);
-    if (auto* correction = dynamic_cast<TCorrectionHourItem*>(Item); correction && correction->GetWageBase() != 0)
-        base = correction->GetWageBase();
+    // A correction's stored wage is asked for first: the function's wage is
+    // never stored over it (see THourlyWage::Base).
+    auto* correction = rtl::Is<TCorrectionHourItem>(Item) ? rtl::As<TCorrectionHourItem>(Item) : nullptr;
+    const double base = correction && correction->GetWageBase() != 0 ? correction->GetWageBase() : THourlyWage::Base(Item);
     const double h = Sign * Hours;
     FHoursTotals->Add(kind, h);
     FWageBaseTotals->Add(kind, h * base);
@@ -318,12 +344,38 @@ std::vector<std::string> TTaxHourProcessor::HourTotalsSql(int32_t PeriodId, int3
     };
 }
 
+namespace {
+
+// A stored row that ends before it starts would count negative hours and
+// wages: the error names the first such row of the employee in the period.
+void CheckStoredHours(int32_t PeriodId, int32_t EmployeeId)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    for (const char* line : {"select first 1 WH_ID, WH_LOWER_BOUND from TBL_WAGE_HOURS",
+                             "where (WH_PERIOD = :Period) and (WH_EMPLOYEE = :Employee)",
+                             "and (WH_UPPER_BOUND < WH_LOWER_BOUND)", "order by WH_LOWER_BOUND, WH_ID"})
+        query->SQL()->Add(line);
+    query->ParamByName("Period")->SetAsInteger(PeriodId);
+    query->ParamByName("Employee")->SetAsInteger(EmployeeId);
+    query->Open();
+    if (query->IsEmpty())
+        return;
+    rtl::ItemRef<TkelDateTime> start(
+        rtl::New<TkelDateTime>(static_cast<TkelTimeZone*>(nullptr), query->FieldByName("WH_LOWER_BOUND")->AsDateTime()));
+    throw EHourProcessorException("Stored hours " + std::to_string(query->FieldByName("WH_ID")->AsInteger()) +
+                                  " of employee " + std::to_string(EmployeeId) + " on " + DateText(start.Get()) +
+                                  " end before they start");
+}
+
+}  // namespace
+
 void TTaxHourProcessor::ReadHourTotals(IHourProcessorEmployee* Employee)
 {
     TWagePeriod* period = Employee ? Employee->GetActiveWagePeriod() : nullptr;
     TEmployee* employee = Employee ? Employee->GetWageEmployee() : nullptr;
     if (!period || !employee)
         throw EHourProcessorException("The hour totals need an employee and its active wage period");
+    CheckStoredHours(period->GetID(), employee->GetID());
     FHourTotals.Reset(AlgCreateQuery(DefaultDatabaseName));
     FHourTotals->SetUniDirectional(true);
     for (const std::string& line : HourTotalsSql(period->GetID(), employee->GetID()))

@@ -112,7 +112,9 @@ public:
     // the employee in the period, line by line; only the two integers vary.
     static std::vector<std::string> HourTotalsSql(int32_t PeriodId, int32_t EmployeeId);
     // Opens the hour totals of the employee in its active wage period
-    // (EHourProcessorException without one or without employee).
+    // (EHourProcessorException without one or without employee, and naming
+    // the row when a stored row of his in the period ends before it starts:
+    // its hours and wages would count negative).
     void ReadHourTotals(IHourProcessorEmployee* Employee);
 
     // "Hours" with numbers written with ".". With activity 29370 and the hour

@@ -59,7 +59,11 @@ double THourlyWage::Base(THourItem* Item)
     TEmployeeFunction* function = Item->GetEmployeeFunction();
     if (!function)
         return 0;
-    Item->SetWageBase(function->GetHourlyWage());
+    // A correction keeps the wage it was stored with: its hours are booked at
+    // that wage, however often it is asked for (surcharges, a second build).
+    const bool storedWage = Item->GetWageBase() != 0 && rtl::Is<TCorrectionHourItem>(Item);
+    if (!storedWage)
+        Item->SetWageBase(function->GetHourlyWage());
     return function->GetHourlyWage();
 }
 

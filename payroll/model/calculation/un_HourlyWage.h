@@ -11,7 +11,8 @@ class TTaxHourSettings;
 class THourlyWage {
 public:
     // The HourlyWage of the item's function, also stored as the item's
-    // WageBase; 0 without a function (WageBase then keeps its value).
+    // WageBase; 0 without a function (WageBase then keeps its value). A
+    // correction hour item with a stored WageBase (not 0) keeps it.
     static double Base(THourItem* Item);
     // The sum of Calculate over the tax employee's supplements that apply to
     // the item, on the item's base. Logs "[Entry]" under

@@ -108,9 +108,11 @@ void TLeaveItem::SetUpperBound(TkelDate* Value)
         FUpperBound.Reset();
         return;
     }
-    auto* stored = rtl::New<TkelDate>(static_cast<const TkelDate*>(Value));
+    // Held from the start: the day before the null date is refused, and the
+    // copy goes with the error.
+    rtl::ItemRef<TkelDate> stored(rtl::New<TkelDate>(static_cast<const TkelDate*>(Value)));
     stored->SubDays(1);
-    FUpperBound.Reset(stored);
+    FUpperBound.Reset(stored.Get());
 }
 
 TkelCompare TLeaveItem::CompareTo(rtl::TObject* Obj)

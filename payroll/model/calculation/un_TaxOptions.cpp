@@ -101,6 +101,16 @@ double SumOver(TkelOrderedSet* Set, F Value)
 TkelExpressionTree* AllowancesTree(TEmployeeCorrections* Corrections, TTaxAllowances* Allowances)
 {
     rtl::Owned<TkelOrderedSet> all(Corrections ? Corrections->CorrectionAllowancesFor(nullptr) : new TkelOrderedSet());
+    // The correction allowances are read without their allowance: one whose
+    // code names no allowance has no taxability to be summarised under.
+    rtl::Owned<TkelIterator> corrections(all->Iterator());
+    while (corrections->HasNext()) {
+        auto* correction = rtl::As<TEmployeeAllowance>(corrections->Next());
+        if (!correction->GetAllowance())
+            throw ETaxOptionsException("Correction allowance " + std::to_string(correction->GetID()) +
+                                       " of employee " + std::to_string(correction->GetEmployee()) +
+                                       " has an allowance code that does not exist");
+    }
     if (Allowances) {
         rtl::Owned<TkelIterator> it(Allowances->Allowances()->Iterator());
         while (it->HasNext())

@@ -181,6 +181,8 @@ rtl::TObject* TkelDataSetReader::ReadObjectFromCurrentRecord(TkelClassReaderData
     if (entered)
         Item->AddObject(obj, id);
     std::string className = obj->ClassName();
+    const size_t items = static_cast<size_t>(FItems->GetSize());
+    const size_t opened = FOpened.size();
     try {
         if (auto* custom = rtl::Query<IkelRelationalSerializable>(obj)) {
             LogMsg(3117, "ReadObjectFromCurrentRecord", {className});
@@ -192,6 +194,9 @@ rtl::TObject* TkelDataSetReader::ReadObjectFromCurrentRecord(TkelClassReaderData
             LogMsg(3104, "ReadObjectFromCurrentRecord", {className});
         }
     } catch (...) {
+        // The relations that the failed read opened are closed, so that the
+        // reader stands as it stood before this object.
+        Unwind(items, opened);
         // An object that failed to read goes, unless an item reference holds it.
         if (!entered || Item->ForgetUnheldObject(id))
             FreeUnowned(obj);
@@ -283,6 +288,14 @@ void TkelDataSetReader::CloseRelation()
         PopItem();
     }
     FOpened.pop_back();
+}
+
+void TkelDataSetReader::Unwind(size_t Items, size_t Opened)
+{
+    while (FOpened.size() > Opened)
+        CloseRelation();
+    while (static_cast<size_t>(FItems->GetSize()) > Items)
+        PopItem();
 }
 
 bool TkelDataSetReader::EndReadOneToManyRelation()

@@ -5,7 +5,8 @@
 // below; an object without IkelRelationalSerializable is read through its
 // published properties. Every failure is logged and the read answers its
 // default (nil, empty, 0); errors of the datasets and of the objects' own
-// reads pass to the caller.
+// reads pass to the caller, and leave the reader as it stood before the read
+// that failed (the relations its objects opened are closed).
 //
 // Ownership. Each class item remembers the items read from its records (a
 // record reached again, through any relation or root read, yields the same
@@ -21,6 +22,7 @@
 
 #include "kelSerialization.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -102,6 +104,9 @@ private:
     bool RelationOpen() const { return !FOpened.empty() && FOpened.back(); }
     // Ends the relation on top: its relation and item are popped when it was opened.
     void CloseRelation();
+    // After a failed read: closes the relations opened since Opened were open
+    // and pops the items pushed since Items were on the stack.
+    void Unwind(size_t Items, size_t Opened);
 
     TkelNameOrderedSet* FDataSets;
     TkelStack* FItems;

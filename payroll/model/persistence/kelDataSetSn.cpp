@@ -251,6 +251,7 @@ void TkelClassWriterDataSetItem::BeforeDestruction()
 {
     TkelClassDataSetItem::BeforeDestruction();
     // Only held objects are touched: the others may be gone already.
+    FUnheld.clear();
     FReferences->RemoveAll();
     for (rtl::TObject* obj : std::exchange(FHeld, {}))
         TObjectItemRelease(obj);
@@ -264,8 +265,23 @@ TkelWriterObjectReference* TkelClassWriterDataSetItem::AddObject(rtl::TObject* O
     if (rtl::Query<IkelItem>(Obj)) {
         TObjectItemAddRef(Obj);
         FHeld.push_back(Obj);
+    } else {
+        FUnheld.emplace_back(ref);
     }
     return rtl::As<TkelWriterObjectReference>(ref);
+}
+
+bool TkelClassWriterDataSetItem::IdInUse(int32_t Id) const
+{
+    return FForgottenIds.count(Id) > 0 || FReferences->GetByReference(Id);
+}
+
+void TkelClassWriterDataSetItem::ForgetUnheldObjects()
+{
+    for (const rtl::ItemRef<TkelObjectReference>& ref : std::exchange(FUnheld, {})) {
+        FForgottenIds.insert(ref->SerializationId());
+        FReferences->Remove(ref.Get());
+    }
 }
 
 TkelClassReaderDataSetItem::TkelClassReaderDataSetItem(db::TDataSet* DataSet, const rtl::ClassInfo* ItemClass)

@@ -20,6 +20,7 @@
 // either needs it.
 #pragma once
 
+#include "Handles.h"
 #include "kelItem.h"
 #include "kelSerialization.h"
 
@@ -27,6 +28,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace db {
@@ -35,6 +37,7 @@ class TField;
 }
 class TkelNameOrderedSet;
 class TkelStack;
+class TkelObjectReference;
 class TkelObjectReferenceTable;
 class TkelWriterObjectReference;
 class TkelWriterObjectReferenceTable;
@@ -224,16 +227,27 @@ public:
     TkelWriterObjectReferenceTable* References() const { return FReferences; }
     // Enters Obj under Id (-1: the next free id) with an item reference on it;
     // answers the entry, nil (nothing held) when the table refuses it.
+    // An object that is no item is entered without a reference on it, until
+    // ForgetUnheldObjects.
     TkelWriterObjectReference* AddObject(rtl::TObject* Obj, int32_t Id);
     // An id was given by the caller for some object (automatic ids then skip
     // the ids in use).
     bool IdsGiven() const { return FIdsGiven; }
     void SetIdsGiven() { FIdsGiven = true; }
+    // Whether a record of this item has the id: an object entered under it, or
+    // one forgotten since.
+    bool IdInUse(int32_t Id) const;
+    // The entries of the objects that are no items go (their creators may free
+    // them and make new ones at the same addresses); their ids stay in use.
+    void ForgetUnheldObjects();
 
 private:
     TkelWriterObjectReferenceTable* FReferences;
     // The objects that hold an item reference of this item, in entry order.
     std::vector<rtl::TObject*> FHeld;
+    // The entries of objects without a reference, until they are forgotten.
+    std::vector<rtl::ItemRef<TkelObjectReference>> FUnheld;
+    std::unordered_set<int32_t> FForgottenIds;
     bool FIdsGiven = false;
 };
 

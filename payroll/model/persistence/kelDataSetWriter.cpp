@@ -124,8 +124,26 @@ void TkeldxMemDataSetWriter::WriteObject(const std::string& Name, rtl::TObject* 
     WriteRootObject(Name, Obj, TGivenId{true, Id});
 }
 
+void TkeldxMemDataSetWriter::ForgetUnheldObjects()
+{
+    for (int32_t i = 0; i < FDataSets->GetSize(); ++i)
+        if (auto* item = dynamic_cast<TkelClassWriterDataSetItem*>(FDataSets->GetElement(i)))
+            item->ForgetUnheldObjects();
+}
+
 void TkeldxMemDataSetWriter::WriteRootObject(const std::string& Name, rtl::TObject* Obj, TGivenId Id)
 {
+    // When the outermost write is over, written or not, the items forget the
+    // objects that are no items.
+    struct TOutermost {
+        TkeldxMemDataSetWriter* Writer;
+        ~TOutermost()
+        {
+            if (--Writer->FRootWrites == 0)
+                Writer->ForgetUnheldObjects();
+        }
+    } outermost{this};
+    ++FRootWrites;
     LogMsg(1205, "WriteObject", {Name});
     TkelClassWriterDataSetItem* item = GetClassWriterItem(&Obj->ClassType());
     TkelWriterObjectReference* ref = nullptr;
@@ -185,7 +203,7 @@ int32_t TkeldxMemDataSetWriter::WriteObjectToDataSet(const std::string& Name, rt
         return known->SerializationId();
     DefineObject(Obj);
     std::string className = Obj->ClassName();
-    if (Id.Given && references->GetByReference(Id.Id))
+    if (Id.Given && item->IdInUse(Id.Id))
         throw EDuplicateSerializationId(
             rtl::Format("Error writing object '%s', another object (of type '%s') already written with "
                         "serialization id %d.",
@@ -197,7 +215,7 @@ int32_t TkeldxMemDataSetWriter::WriteObjectToDataSet(const std::string& Name, rt
         // Ids given by callers are skipped, so that no two records share one.
         do
             id = references->CreateReference();
-        while (item->IdsGiven() && references->GetByReference(id));
+        while (item->IdsGiven() && item->IdInUse(id));
     }
     // The item holds Obj while it knows it by its address.
     item->AddObject(Obj, id)->SetWrittenAsRoot(IsRoot);

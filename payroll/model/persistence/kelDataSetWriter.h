@@ -17,7 +17,11 @@
 // item reference on each for as long as they live: an object written is not
 // freed before its item, and its creator lets it go by dropping a reference of
 // its own (an item with count 0 handed to the writer becomes the item's).
-// Objects that are not items cannot be held: they must outlive the items.
+// Objects that are not items cannot be held: they are remembered only until
+// the outermost WriteObject returns (within it an object met again keeps its
+// record; a later write of it makes a new record, under a new id), so that
+// their creators may free them at once and a new object made at a freed one's
+// address is never taken for it.
 #pragma once
 
 #include "kelSerialization.h"
@@ -133,7 +137,10 @@ private:
     void WriteField(const char* Operation, const std::string& Name, const char* TypeText,
                     const std::function<void(db::TField*)>& Set);
     int32_t CurrentRecordId() const;
+    // Every class item forgets the objects that are no items.
+    void ForgetUnheldObjects();
 
     TkelNameOrderedSet* FDataSets;
     TkelStack* FItems;
+    int32_t FRootWrites = 0;  // WriteObject calls under way
 };

@@ -1,6 +1,7 @@
 #include "un_Employee.h"
 
 #include "ClassBuilder.h"
+#include "Exceptions.h"
 #include "SysUtils.h"
 #include "kelExpression.h"
 #include "kelIterator.h"
@@ -9,6 +10,8 @@
 #include "un_Illness.h"
 #include "un_IllnessCollection.h"
 #include "un_PersonnelRelations.h"
+
+#include <string>
 
 RTL_IMPLEMENT_CLASS(TEmployee, TPerson,
     .Property("Partner", &TEmployee::GetPartner, &TEmployee::SetPartner)
@@ -139,11 +142,16 @@ void TEmployee::RelationalReadObject(TkelRelationalSerializationReader* Reader)
     PersonnelRelations::ReadMany<TEmployeeIncomeTaxTemplate>(Reader, TaxTemplatesName, FTaxTemplates);
     PersonnelRelations::ReadOne(Reader, WageKindName, FWageKind);
     // The illness cases join the employee's collection, which makes them his
-    // (their order compares the employees).
+    // (their order compares the employees). Every case counts: one that the
+    // collection refuses (a second case with its id) stops the read.
     Reader->BeginReadOneToManyRelation(IllnessName, &TIllnessItem::StaticClass());
     while (!Reader->EndReadOneToManyRelation())
-        if (rtl::TObject* element = Reader->ReadOneToManyRelationElement())
-            FIllness->Add(rtl::As<TIllnessItem>(element));
+        if (rtl::TObject* element = Reader->ReadOneToManyRelationElement()) {
+            auto* illness = rtl::As<TIllnessItem>(element);
+            if (!FIllness->Add(illness))
+                throw rtl::EReadError("Employee " + std::to_string(GetID()) + " has two illness cases with id " +
+                                      std::to_string(illness->GetID()));
+        }
 }
 
 TkelExpressionTree* TEmployeeTreeVisitor::CreateFunctionsTree(TkelOrderedSet* Functions)

@@ -82,8 +82,15 @@ TkelCompare TIllnessItem::CompareTo(rtl::TObject* Obj)
     TkelCompare result = ComparePersons(FEmployee, other->FEmployee);
     if (result != cmpEqual)
         return result;
-    return CompareIllnessStretches({GetStartDate(), GetEndDate(), IsRecovered()},
-                                   {other->GetStartDate(), other->GetEndDate(), other->IsRecovered()});
+    result = CompareIllnessStretches({GetStartDate(), GetEndDate(), IsRecovered()},
+                                     {other->GetStartDate(), other->GetEndDate(), other->IsRecovered()});
+    if (result != cmpEqual)
+        return result;
+    // Cases whose stretches overlap are still two cases: an employee's set
+    // holds both, in the order of their ids.
+    if (FID == other->FID)
+        return cmpEqual;
+    return FID < other->FID ? cmpSmaller : cmpGreater;
 }
 
 void TIllnessItem::RelationalDefineObject(TkelRelationalSerializationWriter* Writer)

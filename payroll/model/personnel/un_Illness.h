@@ -67,7 +67,8 @@ public:
     bool Includes(TkelDateTime* Moment) const;
 
     // The employees (ComparePerson; a missing one first), then the stretch
-    // order on (StartDate, EndDate) with IsRecovered as the recovery.
+    // order on (StartDate, EndDate) with IsRecovered as the recovery, then
+    // (for cases that overlap) the IDs.
     // EInvalidCast "Invalid typecast. TIllnessItem expected." for another
     // class.
     TkelCompare CompareTo(rtl::TObject* Obj) override;

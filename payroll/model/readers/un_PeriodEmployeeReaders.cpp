@@ -249,6 +249,12 @@ TSqlLines LeaveItemSql(const std::string& EmployeeIds)
                      "or ",
                      "( :LOWERBOUND between VRE_STARTDATUM and VRE_EINDDATUM or ",
                      "  :UPPERBOUND between VRE_STARTDATUM and VRE_EINDDATUM) ",
+                     // A leave without one of its dates may touch the period
+                     // too: it is read, and its item names the missing date.
+                     "or ",
+                     "( (VRE_STARTDATUM is null or VRE_EINDDATUM is null) and ",
+                     "  (VRE_STARTDATUM is null or VRE_STARTDATUM <= :UPPERBOUND) and ",
+                     "  (VRE_EINDDATUM is null or VRE_EINDDATUM >= :LOWERBOUND) ) ",
                      ") "});
     AddEmployeeFilterLines(lines, " AND", "VRE_REL_ID", EmployeeIds);
     AddLines(lines, {"order by ", "  VRE_REL_ID,VRE_STARTDATUM,VRE_EINDDATUM"});

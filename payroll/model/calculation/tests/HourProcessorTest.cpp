@@ -217,7 +217,9 @@ TEST_F(HourProcessor, NegatingAnItemTakesItsRoundedHoursOff)
 }
 
 // The corrections that correct their own period count their hours at their
-// stored wage base and their working days; others are left out.
+// stored wage base (not their function's 20) and their working days, a
+// subtracted one (ending before it starts) with the sign of its hours and
+// days; others are left out.
 TEST_F(HourProcessor, CorrectionHoursCountTheirWorkingDays)
 {
     rtl::ItemRef<TWagePeriod> february(NewMonth(2));
@@ -229,23 +231,34 @@ TEST_F(HourProcessor, CorrectionHoursCountTheirWorkingDays)
     other->SetCorrectingPeriod(february.Get());
     other->SetCorrectionPeriod(FEmployee->Period.Get());
     FEmployee->Options->Corrections()->CorrectionHours()->Add(other);
-    auto* correction = new TCorrectionHourItem();
-    correction->SetCorrectingPeriod(february.Get());
-    correction->SetCorrectionPeriod(february.Get());
-    correction->SetEmployee(101);
-    correction->SetKind(FNormal.Get());
-    correction->SetWageBase(22);
-    correction->SetWorkingDays(1.5);
-    correction->SetPayablePercentage(100);
-    correction->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, 3, 8), NewDateTime(2026, 2, 3, 14)));
-    FEmployee->Options->Corrections()->CorrectionHours()->Add(correction);
+    // Own-period corrections of February in the employee's function: Day,
+    // hours From..To, stored wage, working days.
+    auto correct = [&](int32_t Day, int32_t From, int32_t To, double Wage, double Days) {
+        auto* correction = new TCorrectionHourItem();
+        correction->SetCorrectingPeriod(february.Get());
+        correction->SetCorrectionPeriod(february.Get());
+        correction->SetEmployee(101);
+        correction->SetKind(FNormal.Get());
+        correction->SetWageBase(Wage);
+        correction->SetEmployeeFunction(FFunction.Get());
+        correction->SetWorkingDays(Days);
+        correction->SetPayablePercentage(100);
+        correction->SetPeriod(new TkelDateTimePeriod(NewDateTime(2026, 2, Day, From), NewDateTime(2026, 2, Day, To)));
+        FEmployee->Options->Corrections()->CorrectionHours()->Add(correction);
+        return correction;
+    };
+    TCorrectionHourItem* correction = correct(3, 8, 14, 22, 1.5);
+    TCorrectionHourItem* subtracted = correct(5, 8, 6, 21, -0.5);
     rtl::ItemRef<TkelOrderedSet> items(Items({{2, 8, 2, 12, "Normal"}}));
     TTaxHourProcessor processor(items.Get());
     processor.Process(FEmployee.Get());
-    EXPECT_DOUBLE_EQ(Total(processor.DaysTotals(), "Normal"), 1 + 1.5);
-    EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 4 + 6);
-    EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), 4 * 20 + 6 * 22);
-    EXPECT_DOUBLE_EQ(Accrued(), 10 + 15);
+    EXPECT_DOUBLE_EQ(Total(processor.DaysTotals(), "Normal"), 1 + 1.5 - 0.5);
+    EXPECT_DOUBLE_EQ(Total(processor.HoursTotals(), "Normal"), 4 + 6 - 2);
+    EXPECT_DOUBLE_EQ(Total(processor.WageBaseTotals(), "Normal"), 4 * 20 + 6 * 22 - 2 * 21);
+    EXPECT_DOUBLE_EQ(Accrued(), 10 + 15 - 5);
+    // The stored wages stay for the next build.
+    EXPECT_EQ(correction->GetWageBase(), 22);
+    EXPECT_EQ(subtracted->GetWageBase(), 21);
 }
 
 TEST_F(HourProcessor, TheTreeHours)

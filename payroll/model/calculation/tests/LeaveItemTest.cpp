@@ -38,6 +38,12 @@ TEST(LeaveItems, TheUpperBoundIsStoredADayBack)
     EXPECT_EQ(DateText(leave->GetUpperBound()), "2026-02-28");
     leave->SetUpperBound(nullptr);
     EXPECT_EQ(leave->GetUpperBound(), nullptr);
+    // The null date has no day before it: refused, the bound unchanged, and
+    // nothing of the attempt left behind (the sanitizer build reports a leak).
+    leave->SetUpperBound(NewDate(2026, 3, 1));
+    EXPECT_ANY_THROW(leave->SetUpperBound(rtl::New<TkelDate>(rtl::BareTag())));
+    EXPECT_EQ(DateText(leave->GetUpperBound()), "2026-02-28");
+    leave->SetUpperBound(nullptr);
     // No period, no free days (and no database asked).
     leave->CountFreeDays(nullptr, nullptr);
     EXPECT_EQ(leave->GetFreeDays(), 0);

@@ -71,16 +71,24 @@ protected:
     // and the calculation data united, through the dataset reader.
     Owned<TTaxEmployee> ReadEmployee(TWagePeriod* Period, const std::string& Id = "101")
     {
-        Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, Id, false, false));
+        Owned<TkelNameOrderedSet> sets = EmployeeSets(Period, Id);
+        Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+        return Owned<TTaxEmployee>(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee" + Id)));
+    }
+
+    // The employees' data (Ids as the readers take them) as the wage run reads
+    // it: the period's employee data and the calculation data united.
+    static Owned<TkelNameOrderedSet> EmployeeSets(TWagePeriod* Period, const std::string& Ids)
+    {
+        Owned<TkelNameOrderedSet> sets(TTaxEmployeeDataReader::ReadEmployeeData(Period, Ids, false, false));
         {
             Owned<TkelNameOrderedSet> calculation(TTaxEmployeeDataReader::ReadCalculationData());
             for (int32_t i = 0; i < calculation->GetSize(); ++i)
                 if (!sets->GetByName(rtl::As<TkelDataSetItem>(calculation->GetElement(i))->GetName()))
                     sets->Add(calculation->GetElement(i));
         }
-        sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read(Id));
-        Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
-        return Owned<TTaxEmployee>(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee" + Id)));
+        sets->Add(TTaxEmployeeDataReader(TTaxEmployee::StaticClass()).Read(Ids));
+        return sets;
     }
 
     TkelOrderedSet* Hours(const std::vector<THours>& Items, int32_t Employee = 101,
@@ -91,12 +99,20 @@ protected:
             auto* item = new THourItem();
             item->SetID(h.Id);
             item->SetEmployee(Employee);
-            item->SetKind(std::string(h.Kind) == "Illness" ? FIllness.Get() : FNormal.Get());
+            item->SetKind(KindNamed(h.Kind));
             item->SetEmployeeFunction(Function ? Function : FFunction.Get());
             item->SetPeriod(new TkelDateTimePeriod(NewDateTime(2012, 5, h.Day, h.From), NewDateTime(2012, 5, h.Day, h.To)));
             set->Add(item);
         }
         return set;
+    }
+
+    THourKind* KindNamed(const std::string& Name) const
+    {
+        for (THourKind* kind : {FNormal.Get(), FIllness.Get(), FWork.Get()})
+            if (kind->GetName() == Name)
+                return kind;
+        throw std::runtime_error("no hour kind " + Name);
     }
 
     // The tree of the employee read for Period with Items as his hours.
@@ -131,6 +147,7 @@ protected:
     rtl::ItemRef<TWagePeriod> FPeriod{NewMonth(5, 2012)};
     rtl::ItemRef<THourKind> FNormal{NewHourKind(1, "Normal")};
     rtl::ItemRef<THourKind> FIllness{NewHourKind(2, "Illness")};
+    rtl::ItemRef<THourKind> FWork{NewHourKind(3, "Work")};
     rtl::ItemRef<TEmployeeFunction> FFunction{NewFunction(41, 15.5)};
 };
 
@@ -181,7 +198,8 @@ TEST_F(WageInputs, ReducedPaidIllnessFromTheIllnessCases)
     const TCase cases[] = {
         {"a case over a year old", "", true},
         {"only the case of April 2012", "delete from TBL_ZIEKTEGEVAL where ZG_ID = 2;", false},
-        // Cases that overlap order as one, so the April case goes first.
+        // Both cases open: their stretches overlap, and both count.
+        {"the case of April 2012 open beside the old one", "update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = null;", true},
         {"the old case recovered before the hours",
          "delete from TBL_ZIEKTEGEVAL where ZG_ID = 1; update TBL_ZIEKTEGEVAL set ZG_DATUM_TOT = '05/04/2012';", false},
         {"the old case's last day is the hours' day",
@@ -244,6 +262,7 @@ TEST_F(WageInputs, BadRowsAreNamed)
         std::vector<THours> Hours;
         int32_t PeriodId;
         const char* Error;
+        std::vector<int32_t> Activities = {};
     };
     const TCase cases[] = {
         {"no birth date", "update TBL_WERKNEMER_NAW set PE_GEBOORTEDATUM = null where PE_REL_ID = 101;",
@@ -252,11 +271,25 @@ TEST_F(WageInputs, BadRowsAreNamed)
          NormalAndIllness, 5, "Employee 101 has no in-service date"},
         {"an hour item that ends before it starts", "", {{1, 7, 8, 16, "Normal"}, {7, 9, 16, 8, "Normal"}}, 5,
          "Hour item 7 of employee 101 on 2012-05-09 ends before it starts"},
-        {"a correction hour that ends before it starts",
-         "update TBL_LOONRUN_CORRECTIE_UREN set CU_AANTALUUR = -4 where CU_ID = 1;", NormalAndIllness, 5,
-         "Hour item 1 of employee 101 on 2012-05-02 ends before it starts"},
+        {"a subtracted correction hour of an hour kind that does not exist",
+         "update TBL_LOONRUN_CORRECTIE_UREN set CU_TYPE_WERK = 99, CU_PLUSMIN = 'T' where CU_ID = 1;",
+         NormalAndIllness, 5, "Hour item 1 of employee 101 has no hour kind"},
+        {"stored hours that end before they start",
+         "update TBL_WAGE_HOURS set WH_UPPER_BOUND = '05/07/2012 06:00' where WH_ID = 1;", NormalAndIllness, 5,
+         "Stored hours 1 of employee 101 on 2012-05-07 end before they start", {29370}},
         {"a leave with no end date", "update TBL_VERLOFREGISTRATIE set VRE_EINDDATUM = null where VRE_ID = 31;",
          NormalAndIllness, 5, "Leave 31 of employee 101 has no end date"},
+        {"a leave with no start date", "update TBL_VERLOFREGISTRATIE set VRE_STARTDATUM = null where VRE_ID = 31;",
+         NormalAndIllness, 5, "Leave 31 of employee 101 has no start date"},
+        {"a leave with no start date that ends after the period",
+         "update TBL_VERLOFREGISTRATIE set VRE_STARTDATUM = null where VRE_ID = 32;", NormalAndIllness, 5,
+         "Leave 32 of employee 101 has no start date"},
+        {"a leave with no end date that starts before the period",
+         "update TBL_VERLOFREGISTRATIE set VRE_STARTDATUM = '04/20/2012', VRE_EINDDATUM = null where VRE_ID = 31;",
+         NormalAndIllness, 5, "Leave 31 of employee 101 has no end date"},
+        {"an own-period correction allowance of an allowance code that does not exist",
+         "update TBL_LOONRUN_COR_VERGOEDINGEN set CV_KODE_VERGOEDING = 7 where CV_ID = 95;", NormalAndIllness, 5,
+         "Correction allowance 95 of employee 101 has an allowance code that does not exist"},
         {"a wage period that does not exist", "", NormalAndIllness, 99, "wage period 99 does not exist"},
     };
     for (const TCase& c : cases) {
@@ -265,12 +298,42 @@ TEST_F(WageInputs, BadRowsAreNamed)
         rtl::ItemRef<TWagePeriod> period(NewMonth(5, 2012));
         period->SetID(c.PeriodId);
         try {
-            Owned<TkelExpressionTree> tree = Tree(c.Hours, period.Get());
+            Owned<TkelExpressionTree> tree = Tree(c.Hours, period.Get(), &c.Activities);
             ADD_FAILURE() << "no error";
         } catch (const rtl::Exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
         }
     }
+}
+
+// One reader reads the employees of a run in turn: an employee whose leave
+// has no end date stops with its error, and the reader goes on soundly with
+// the next, read twice, each time as a whole employee of his own.
+TEST_F(WageInputs, AFailedEmployeeLeavesTheReaderToTheNext)
+{
+    auto database = Seed("update TBL_VERLOFREGISTRATIE set VRE_EINDDATUM = null where VRE_ID = 31;");
+    database->RunScript("payroll/model/calculation/tests/data/wage-golden.sql");
+    Owned<TkelNameOrderedSet> sets = EmployeeSets(FPeriod.Get(), "101,102");
+    Owned<TkelDataSetReader> reader(rtl::New<TkelDataSetReader>(sets.Get(), nullptr));
+    try {
+        Owned<rtl::TObject> failed(reader->ReadObject("TaxEmployee101"));
+        ADD_FAILURE() << "no error";
+    } catch (const ELeaveItemException& e) {
+        EXPECT_STREQ(e.what(), "Leave 31 of employee 101 has no end date");
+    }
+    Owned<TTaxEmployee> first(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee102")));
+    Owned<TTaxEmployee> second(rtl::As<TTaxEmployee>(reader->ReadObject("TaxEmployee102")));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first->GetTaxOptions(), second->GetTaxOptions());
+    for (TTaxEmployee* employee : {first.Get(), second.Get()}) {
+        Owned<TkelExpressionTree> tree(employee->CreateExpressionTree());
+        EXPECT_EQ(Value(tree.Get(), "DataTree.Reservations.VFTDaysFR"), "25");
+        EXPECT_EQ(Value(tree.Get(), "DataTree.TaxOptions.Cars.SumCatalogusValue"), "12387");
+    }
+    first.Reset();  // the second keeps all of his own
+    Owned<TkelExpressionTree> tree(second->CreateExpressionTree());
+    EXPECT_EQ(Value(tree.Get(), "DataTree.Data.DefaultHourlyWage"), "12");
 }
 
 // The golden trees of May 2012: four employees seeded on one database
@@ -428,16 +491,25 @@ const TGolden Goldens[] = {
          {"Settlements.EndYearsPaymentSettlement", "-1"},
          {"Settlements.EndYearsPaymentSettlement.IsCompleteSettled", "True"},
      }},
-    // 104, function 20 an hour, one normal day (Monday 21 May 8-12):
+    // 104, function 20 an hour, one normal day (Monday 21 May 8-12) and one
+    // day of work (Tuesday 22 May 8-16):
+    //   own-period corrections of work on 22 May: 3 hours added, stored at 22
+    //     an hour, one working day; 2 hours subtracted, stored at 21, one
+    //     working day;
     //   journal: vacation hours 12 in April and 3 in May, SYE hours 7 in
     //   April; the vacation ledger line of May: credit 50, 0.5 days, 4 hours.
     {104,
      20,
-     {{21, 21, 8, 12, "Normal"}},
+     {{21, 21, 8, 12, "Normal"}, {22, 22, 8, 16, "Work"}},
      {
          {"Hours.Normal.Hours", "4"},
          {"Hours.Normal.WageBase", "80"},
          {"Hours.Normal.Days", "1"},
+         // 8 + 3 - 2 hours; 8 * 20 + 3 * 22 - 2 * 21; the day of work, and
+         // the corrections' days with their signs.
+         {"Hours.Work.Hours", "9"},
+         {"Hours.Work.WageBase", "184"},
+         {"Hours.Work.Days", "1"},
          {"Reservations.VFTDaysFR", "0"},
          {"Reservations.VacationFreeTime.Incremental.VacationHours", "3"},
          {"Reservations.VacationFreeTime.Decremental.VacationHours", "0"},
@@ -457,6 +529,7 @@ TEST_F(WageInputs, GoldenTreesOfFourEmployees)
     // A day of hours counts for the kind that its first item is of.
     FNormal->AddDependency(FNormal.Get());
     FIllness->AddDependency(FIllness.Get());
+    FWork->AddDependency(FWork.Get());
     auto database = Seed();
     database->RunScript("payroll/model/calculation/tests/data/wage-golden.sql");
     for (const TGolden& golden : Goldens) {

@@ -237,8 +237,21 @@ public:
     int32_t Size = 0;
 };
 
+// A part whose read fails for a negative size, as a model object refuses a
+// bad row.
+class TFragilePart : public TPlainSetting {
+    RTL_DECLARE_CLASS(TFragilePart)
+public:
+    void RelationalReadObject(TkelRelationalSerializationReader* Reader) override
+    {
+        TPlainSetting::RelationalReadObject(Reader);
+        if (Size < 0)
+            throw rtl::Exception("a part of negative size");
+    }
+};
+
 // No item either, as the setting: it owns the setting it reads and frees it
-// when it goes.
+// when it goes. Its parts are only read (and freed at once).
 class TSettingOwner : public TkelNonReferenceCountedInterfacedObject, public virtual IkelRelationalSerializable {
     RTL_DECLARE_CLASS(TSettingOwner)
 public:
@@ -250,9 +263,15 @@ public:
         Setting = dynamic_cast<TPlainSetting*>(Reader->ReadOneToOneRelation("Setting", &TPlainSetting::StaticClass()));
         // The same record through a second relation within the read.
         Again = dynamic_cast<TPlainSetting*>(Reader->ReadOneToOneRelation("Setting", &TPlainSetting::StaticClass()));
+        Reader->BeginReadOneToManyRelation("Parts", &TFragilePart::StaticClass());
+        while (!Reader->EndReadOneToManyRelation()) {
+            rtl::Destroy(Reader->ReadOneToManyRelationElement());
+            ++Parts;
+        }
     }
     TPlainSetting* Setting = nullptr;
     TPlainSetting* Again = nullptr;
+    int32_t Parts = 0;
 };
 
 }  // namespace
@@ -261,6 +280,7 @@ public:
 RTL_IMPLEMENT_CLASS(TProbe, TkelItem)
 RTL_IMPLEMENT_CLASS(TPlainSetting, TkelNonReferenceCountedInterfacedObject)
 RTL_IMPLEMENT_CLASS(TSettingOwner, TkelNonReferenceCountedInterfacedObject)
+RTL_IMPLEMENT_CLASS(TFragilePart, TPlainSetting)
 
 namespace {
 
@@ -447,6 +467,7 @@ protected:
     {
         GetClassRegistry()->RegisterClass(TPlainSetting::StaticClass());
         GetClassRegistry()->RegisterClass(TSettingOwner::StaticClass());
+        GetClassRegistry()->RegisterClass(TFragilePart::StaticClass());
         TkelClassReaderDataSetItem* owners = HandMadeItem(TSettingOwner::StaticClass(), {"Setting"});
         FSets->Add(owners);
         owners->DataSet()->AppendRecord({1, std::string("First"), 5});
@@ -454,12 +475,22 @@ protected:
         TkelClassReaderDataSetItem* settings = HandMadeItem(TPlainSetting::StaticClass(), {"Size"});
         FSets->Add(settings);
         settings->DataSet()->AppendRecord({5, db::Variant(), 42});
+        // Owner 3 has a part that cannot be read, between two good ones.
+        owners->DataSet()->AppendRecord({3, std::string("Broken"), 5});
+        TkelClassReaderDataSetItem* parts = HandMadeItem(TFragilePart::StaticClass(), {"Parts", "Size"});
+        FSets->Add(parts);
+        const struct {
+            int32_t Id, Owner, Size;
+        } rows[] = {{7, 1, 1}, {8, 3, 1}, {9, 3, -1}, {10, 3, 1}};
+        for (const auto& row : rows)
+            parts->DataSet()->AppendRecord({row.Id, db::Variant(), row.Owner, row.Size});
         FReader.Reset(rtl::New<TkelDataSetReader>(FSets.Get(), nullptr));
     }
     void TearDown() override
     {
         FReader.Reset();
         FSets.Reset();
+        GetClassRegistry()->UnregisterClass(TFragilePart::StaticClass());
         GetClassRegistry()->UnregisterClass(TSettingOwner::StaticClass());
         GetClassRegistry()->UnregisterClass(TPlainSetting::StaticClass());
     }
@@ -491,13 +522,40 @@ TEST_F(DataSetReaderUnheldObjects, EachReadMakesItsOwnSetting)
     EXPECT_NE(second->Setting, first->Setting);
     EXPECT_EQ(second->Setting->Size, 42);
     rtl::Destroy(first);
-    // Reading after an owner went never hands out its freed setting.
+    // Reading after an owner went never hands out its freed setting (the
+    // checking heap reports a read of it; a new object may take its address).
     TSettingOwner* again = Read("First");
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, first);
+    EXPECT_NE(again->Setting, second->Setting);
     EXPECT_EQ(again->Setting->Size, 42);
     rtl::Destroy(again);
     rtl::Destroy(second);
+}
+
+// A read that fails in the middle of a relation leaves the reader as it was:
+// the reads after it find every relation and make their own objects, each read
+// once more with the same reader.
+TEST_F(DataSetReaderUnheldObjects, AFailedReadLeavesTheReaderSound)
+{
+    EXPECT_THROW(Read("Broken"), rtl::Exception);
+    TSettingOwner* first = Read("First");
+    TSettingOwner* second = Read("First");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (TSettingOwner* owner : {first, second}) {
+        ASSERT_NE(owner->Setting, nullptr);
+        EXPECT_EQ(owner->Setting->Size, 42);
+        EXPECT_EQ(owner->Again, owner->Setting);
+        EXPECT_EQ(owner->Parts, 1);
+    }
+    EXPECT_NE(first->Setting, second->Setting);
+    rtl::Destroy(first);
+    rtl::Destroy(second);
+    EXPECT_THROW(Read("Broken"), rtl::Exception);
+    TSettingOwner* third = Read("Second");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Setting->Size, 42);
+    rtl::Destroy(third);
 }
 
 }  // namespace

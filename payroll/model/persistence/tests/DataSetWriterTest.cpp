@@ -15,22 +15,24 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 using namespace dstest;
 
 namespace {
 
-// A leaf made in one place of its own while that place is free, as a heap
-// hands out a block freed just before (a checking heap does not).
-class TReusedLeaf : public TLeaf {
-    RTL_DECLARE_CLASS(TReusedLeaf)
+// Objects of T made in one place of their own while that place is free, as a
+// heap hands out a block freed just before (a checking heap does not).
+template <class T>
+class TOnePlace {
 public:
-    using TLeaf::TLeaf;
-    static TReusedLeaf* Make(const std::string& Label, int32_t Size)
+    // As rtl::New, with T's own operator new.
+    template <class... Args>
+    static T* Make(Args&&... A)
     {
-        auto* leaf = new TReusedLeaf(Label, Size);
-        leaf->AfterConstruction();
-        return leaf;
+        T* obj = new T(std::forward<Args>(A)...);
+        obj->AfterConstruction();
+        return obj;
     }
     static void* operator new(std::size_t Size)
     {
@@ -46,10 +48,17 @@ public:
         else
             ::operator delete(P);
     }
+    static bool InPlace(const void* P) { return P == FPlace; }
 
 private:
     alignas(std::max_align_t) static inline unsigned char FPlace[1024];
     static inline bool FPlaceTaken = false;
+};
+
+class TReusedLeaf : public TLeaf, public TOnePlace<TReusedLeaf> {
+    RTL_DECLARE_CLASS(TReusedLeaf)
+public:
+    using TLeaf::TLeaf;
 };
 
 // A written object that is not an item: its writer cannot hold it.
@@ -61,6 +70,10 @@ public:
 
 private:
     int32_t FSize = 0;
+};
+
+class TReusedRecord : public TPlainRecord, public TOnePlace<TReusedRecord> {
+    RTL_DECLARE_CLASS(TReusedRecord)
 };
 
 class DataSetWriter : public ::testing::Test {
@@ -122,21 +135,31 @@ TEST_F(DataSetWriter, AnObjectLetGoAfterItsWriteIsNotTakenForTheNext)
     EXPECT_TRUE(FLog->Problems().empty());
 }
 
-// Objects that are not items are freed by their creators once written; the
-// writer and its items, going afterwards, never touch them again (a checking
-// heap reports any read of the freed objects).
+// Objects that are not items are freed by their creators once written, each
+// made where the one before was freed: each is a new object with a record of
+// its own, and the writer and its items, going afterwards, never touch them
+// again (a checking heap reports any read of the freed objects).
 TEST_F(DataSetWriter, ObjectsThatAreNotItemsAreNotTouchedAfterTheirWrite)
 {
     for (int32_t i = 0; i < 3; ++i) {
-        rtl::Owned<TPlainRecord> record(rtl::New<TPlainRecord>());
+        rtl::Owned<TReusedRecord> record(TReusedRecord::Make());
+        ASSERT_TRUE(TReusedRecord::InPlace(record.Get()));
         record->SetSize(i);
         FWriter->WriteObject("Record" + std::to_string(i), record.Get());
     }
+    // Given ids stay taken by the records written under them.
+    {
+        rtl::Owned<TReusedRecord> record(TReusedRecord::Make());
+        record->SetSize(7);
+        FWriter->WriteObject("Record7", record.Get(), 7);
+    }
+    rtl::Owned<TReusedRecord> record(TReusedRecord::Make());
+    EXPECT_THROW(FWriter->WriteObject("Again7", record.Get(), 7), EDuplicateSerializationId);
     FWriter->Flush();
     FWriter.Reset();
     EXPECT_EQ(DumpDataSets(FSets.Get()),
-              "TPlainRecord: SerializationId Integer SerializationName String(128) Size Integer\n"
-              "  0|Record0|0\n  1|Record1|1\n  2|Record2|2\n");
+              "TReusedRecord: SerializationId Integer SerializationName String(128) Size Integer\n"
+              "  0|Record0|0\n  1|Record1|1\n  2|Record2|2\n  7|Record7|7\n");
     FSets.Reset();
 }
 
@@ -282,6 +305,7 @@ RTL_IMPLEMENT_CLASS(TReusedLeaf, TLeaf)
 RTL_IMPLEMENT_CLASS(TLateOwner, TkelItem)
 RTL_IMPLEMENT_CLASS(TWrongElements, TkelItem)
 RTL_IMPLEMENT_CLASS(TPlainRecord, rtl::TObject, .Property("Size", &TPlainRecord::GetSize, &TPlainRecord::SetSize))
+RTL_IMPLEMENT_CLASS(TReusedRecord, TPlainRecord)
 
 namespace {
 

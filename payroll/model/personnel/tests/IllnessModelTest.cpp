@@ -220,9 +220,11 @@ TEST(IllnessModel, ACaseWithoutCourseIsUnpaidNotRecoveredAndIncludesNothing)
     EXPECT_EQ(item->GetLastCourseItem(), nullptr);
     rtl::ItemRef<TkelDateTime> now(rtl::New<TkelDateTime>(static_cast<TkelTimeZone*>(nullptr)));
     EXPECT_FALSE(item->Includes(now.Get()));
-    // Two such cases compare without a date.
+    // Two such cases compare without a date: by their ids.
     rtl::ItemRef<TIllnessItem> other(Case(2, {}));
-    EXPECT_EQ(item->CompareTo(other.Get()), cmpEqual);
+    EXPECT_EQ(item->CompareTo(other.Get()), cmpSmaller);
+    rtl::ItemRef<TIllnessItem> same(Case(1, {}));
+    EXPECT_EQ(item->CompareTo(same.Get()), cmpEqual);
 }
 
 // ---------------------------------------------------------------- the employee's cases
@@ -241,7 +243,15 @@ TEST(IllnessModel, CasesOfOneEmployeeOrderedByTheirStretches)
     EXPECT_EQ(first->GetID(), 2);
     EXPECT_EQ(first->GetEmployee(), employee.Get());
 
-    // A case of the same stretch is refused and keeps its own employee.
+    // A case within the stretch of another is a case of its own, after the
+    // one with the lower id; the same case again is refused and keeps its
+    // own employee.
+    EXPECT_TRUE(illness->Add(Case(3, {Stretch(0, Day(2, 5), Day(2, 8), 100)})));
+    EXPECT_TRUE(illness->Add(Case(0, {Stretch(0, Day(2, 5), Day(2, 8), 100)})));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < illness->GetSize(); ++i)
+        ids.push_back(rtl::As<TIllnessItem>(illness->GetItems()->GetElement(i))->GetID());
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 2, 3, 1}));
     rtl::ItemRef<TIllnessItem> twin(Case(3, {Stretch(0, Day(2, 5), Day(2, 8), 100)}));
     EXPECT_FALSE(illness->Add(twin.Get()));
     EXPECT_EQ(twin->GetEmployee(), nullptr);

@@ -261,6 +261,10 @@ TEST(PeriodEmployeeReaderTexts, Leave)
               "or \n"
               "( :LOWERBOUND between VRE_STARTDATUM and VRE_EINDDATUM or \n"
               "  :UPPERBOUND between VRE_STARTDATUM and VRE_EINDDATUM) \n"
+              "or \n"
+              "( (VRE_STARTDATUM is null or VRE_EINDDATUM is null) and \n"
+              "  (VRE_STARTDATUM is null or VRE_STARTDATUM <= :UPPERBOUND) and \n"
+              "  (VRE_EINDDATUM is null or VRE_EINDDATUM >= :LOWERBOUND) ) \n"
               ") \n"
               " AND\n" +
                   WithFilter("VRE_REL_ID") +

@@ -40,7 +40,10 @@ insert into TBL_WERKNEMER_VERGOEDINGEN values (12, 103, 6, 40, 'F', null, 'F', 1
 insert into TBL_LOONRUN_VERGOEDINGEN values (22, 103, 5, 5, 25, 'F', null, 'F', 1, 1, 10, null);
 insert into TBL_LOONRUN_VT_AFREKENEN values (42, 103, 5, 'F', 150);
 insert into TBL_LOONRUN_WB_AFREKENEN values (52, 103, 5, 'T');
-/* 104: reservations of vacation free time and save-you-earn hours. */
+/* 104: reservations of vacation free time and save-you-earn hours; own-period
+ * corrections of work on Tuesday 22 May: 3 hours added at a stored wage of 22,
+ * 2 hours subtracted at 21 (his function pays 20), one working day each. */
+insert into TBL_HOUR_KIND (HK_ID, HK_NAME) values (3, 'Work');
 insert into TBL_RELATIONS (REL_ID, REL_NAME_ID, REL_KIND_ID) values (104, 104, 13);
 insert into TBL_CONTACTS (CN_ID, CN_FIRSTNAME, CN_LASTNAME, CN_SEARCHNAME, CN_MORE_ID) values (104, 'Mia', 'Jansen', 'JANSEN', 8);
 insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_INITIALEN, PE_GESLACHT, PE_GEBOORTEDATUM, PE_KODE_LAND)
@@ -49,6 +52,14 @@ insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER, WE_DATUM
   values (104, 1004, '04/01/2000', 1);
 insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON,
   FL_LOONGROEPKODE, FC_STARTDATUM) values (44, 104, 7, 'T', 20, 7, '04/01/2000');
+insert into TBL_LOONRUN_CORRECTIE_UREN (CU_ID, CU_REL_ID, CU_TYPE_WERK, CU_DATUM, CU_AANTALUUR, CU_FUNCTIE,
+  CU_GEBOUW, CU_CON_ID, CU_KODE_SOORT_WERK, CU_WF_ID, CU_PERCENTAGE_UREN, CU_PERIODENUMMER, CU_CORRECTIEPERIODE,
+  CU_DAGEN_SV, CU_PLUSMIN, CU_UURLOON, CU_TOESLAG_UURLOON)
+  values (61, 104, 3, '05/22/2012', 3, 7, -1, -1, 0, -1, 100, 5, 5, 1, 'F', 22, 0);
+insert into TBL_LOONRUN_CORRECTIE_UREN (CU_ID, CU_REL_ID, CU_TYPE_WERK, CU_DATUM, CU_AANTALUUR, CU_FUNCTIE,
+  CU_GEBOUW, CU_CON_ID, CU_KODE_SOORT_WERK, CU_WF_ID, CU_PERCENTAGE_UREN, CU_PERIODENUMMER, CU_CORRECTIEPERIODE,
+  CU_DAGEN_SV, CU_PLUSMIN, CU_UURLOON, CU_TOESLAG_UURLOON)
+  values (62, 104, 3, '05/22/2012', 2, 7, -1, -1, 0, -1, 100, 5, 5, 1, 'T', 21, 0);
 insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (24, 104, 2012);
 insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) values (17, 24, 4, 104, 'T');
 insert into TBL_TAX_PERIODS (TP_ID, TP_TAX_YEAR, TP_WAGE_PERIOD, TP_EMPLOYEE, TP_IS_EVALUATED) values (18, 24, 5, 104, 'F');
