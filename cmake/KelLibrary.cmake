@@ -44,12 +44,13 @@ endfunction()
 # statically (the payroll library) uses the n_obj targets.
 #
 # QT marks a library over Qt Widgets: its headers go through moc, and its test
-# program gets a QApplication.
+# program gets a QApplication. QGUI marks a library over Qt that links no
+# widget code: moc, and a QGuiApplication in its test program.
 #
 # With tests on, DIR/tests/*.cpp become the test program n_tests, whose main
 # calls INIT (declared in HEADER) before the tests and its Finalize after them.
 function(kel_library)
-  cmake_parse_arguments(K "QT" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(K "QT;QGUI" "NAME;DIR;INIT;HEADER" "DEPS;LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/*.cpp)
   if(NOT sources)
     return()  # a library whose code is not written yet
@@ -61,9 +62,12 @@ function(kel_library)
   endforeach()
   target_link_libraries(${K_NAME}_obj PUBLIC ${K_LIBS})
   set(qt_flag)
-  if(K_QT)
+  if(K_QT OR K_QGUI)
     set_target_properties(${K_NAME}_obj PROPERTIES AUTOMOC ON)
     set(qt_flag QT)
+    if(K_QGUI)
+      set(qt_flag QGUI)
+    endif()
   endif()
 
   set_property(GLOBAL APPEND PROPERTY KEL_LIBRARIES ${K_NAME})
@@ -76,7 +80,7 @@ function(kel_library)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${K_DIR}/tests/*.cpp)
     if(tests)
       kel_test_program(${K_NAME} ${K_INIT} ${K_HEADER} ${qt_flag} SOURCES ${tests} LIBS ${K_NAME} ${K_TEST_LIBS})
-      if(K_QT)
+      if(K_QT OR K_QGUI)
         set_target_properties(${K_NAME}_tests PROPERTIES AUTOMOC ON)
       endif()
     endif()

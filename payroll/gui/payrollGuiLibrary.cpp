@@ -2,14 +2,34 @@
 
 #include "payrollServicesLibrary.h"
 #include "ClassBuilder.h"
+#include "KvSettings.h"
+#include "KvStatusWindow.h"
+#include "KvWindows.h"
 #include "frm_profiling.h"
+#include "kelQtMessageDialogs.h"
+#include "kelUserMessaging.h"
 #include "un_dxdbgridstyle.h"
 #include "un_kelPreferences.h"
 #include "un_wobCheckWizardPages.h"
 
+#include <QApplication>
+
 namespace {
 
 int initCount = 0;
+
+// Windows need a QApplication: under a bare QGuiApplication (a host that only
+// exports) messages go through the message seam and status lines elsewhere.
+bool HasWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+TkelQtMessageDialogs& MessageForms()
+{
+    static TkelQtMessageDialogs dialogs;
+    return dialogs;
+}
 
 }  // namespace
 
@@ -22,12 +42,26 @@ void payrollGuiInitialize()
     rtl::RegisterClass(TkelPreferences::StaticClass());
     RegisterProfilingForm();
     RegisterWizardClasses();
+    // Messages for the user in the Qt message forms.
+    if (HasWindows())
+        SetUserMessaging(new TkelUserMessaging(&MessageForms(), nullptr, nullptr));
+    // Status lines in the status window.
+    KvWindows().StatusLine = [](const std::string& Line) {
+        if (!HasWindows())
+            return false;
+        LogStatus(Line);
+        return true;
+    };
 }
 
 void payrollGuiFinalize()
 {
     if (initCount == 0 || --initCount > 0)
         return;
+    KvWindows().StatusLine = nullptr;
+    FreeStatusWindow();
+    if (UserMessaging() && UserMessaging()->Dialogs() == &MessageForms())
+        SetUserMessaging(new TkelUserMessaging(nullptr, nullptr, nullptr));
     UnregisterFormClass("Tfrmprofiling");
     UnregisterWizardClasses();
     FreeGridStyles();

@@ -1,6 +1,8 @@
 // Start-up and shut-down of the payroll GUI kit. Idempotent; initialises the
 // payroll services first and registers the built-in grid styles and the kit's
-// form classes.
+// form classes. In a program with a QApplication it puts the Qt message forms
+// behind the user messaging, and it installs the status window as the cores'
+// status lines (KvWindows().StatusLine).
 #pragma once
 
 void payrollGuiInitialize();

@@ -5,7 +5,6 @@
 #include "AlgDatabase.h"
 #include "ClassBuilder.h"
 #include "FbClient.h"
-#include "Frm_LoadData.h"
 #include "Handles.h"
 #include "StringList.h"
 #include "MessageSeam.h"
@@ -13,10 +12,9 @@
 #include "SysUtils.h"
 #include "KvConfig.h"
 #include "KvMessages.h"
+#include "KvWindows.h"
 
 #include <ibase.h>
-
-#include <QApplication>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -138,20 +136,18 @@ TVersionHooks& VersionHooks()
         hooks.HostRequest = AskHost;
     if (!hooks.HostProgram)
         hooks.HostProgram = OwnProgram;
-    // The progress window needs a program with windows; without one the run
-    // shows no progress.
+    // The data-loading window, when the library's forms installed one; without
+    // it (or in a program without windows) the run shows no progress.
     if (!hooks.ShowProgress)
         hooks.ShowProgress = [](const std::string& Title, const std::string& Text, bool Reset) {
-            if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-                return;
-            TFrmLoadData* form = ShowLoadData(Title, Text);
-            if (Reset)
-                form->ResetClock();
-            else
-                form->StepClock(1);
+            if (KvWindows().ShowProgress)
+                KvWindows().ShowProgress(Title, Text, Reset);
         };
     if (!hooks.CloseProgress)
-        hooks.CloseProgress = [] { CloseLoadData(); };
+        hooks.CloseProgress = [] {
+            if (KvWindows().CloseProgress)
+                KvWindows().CloseProgress();
+        };
     if (!hooks.MissingCorrections)
         hooks.MissingCorrections = SchemaCorrections::Missing;
     if (!hooks.ApplyCorrection)

@@ -3,9 +3,7 @@
 #include "ClassBuilder.h"
 #include "Handles.h"
 #include "KvSession.h"
-#include "KvStatusWindow.h"
-
-#include <QApplication>
+#include "KvWindows.h"
 
 #include <iostream>
 
@@ -112,12 +110,11 @@ void LispLogStatus(const std::string& Line)
         Runtime().StatusSink(Line);
         return;
     }
-    // The status window is a window: a program without a GUI application
-    // (a command-line host, a fuzz run) gets its lines on standard error.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        LogStatus(Line);
+    // The status window, when the forms installed one; a program without it
+    // or without windows (a command-line host, a fuzz run) gets its lines on
+    // standard error.
+    if (KvWindows().StatusLine && KvWindows().StatusLine(Line))
         return;
-    }
     std::cerr << Line << '\n';
 }
 

@@ -13,7 +13,7 @@
 // result; it never interrupts the program.
 //
 // The host's connections to the language are seams with a default: the status
-// lines (errors; default: standard error), the trace control, the default
+// lines (errors; default: the status window, else standard error), the trace control, the default
 // output target of PRINC, the input line of READLN, the dataset viewer of
 // VIEWDBSET, the component and function stacks written with each error, and
 // the connection the database keywords run on.
@@ -96,8 +96,8 @@ TLispKeywordTable& LispKeywords();
 using TLispLineSink = std::function<void(const std::string& Line)>;
 
 // Where status lines go; an empty sink restores the default: the status window
-// (LogStatus), or standard error in a program without a GUI application.
-// Answers the previous sink.
+// that the forms install (KvWindows().StatusLine), or standard error in a
+// program without it or without windows. Answers the previous sink.
 TLispLineSink SetLispStatusSink(TLispLineSink Sink);
 // Writes Line to the status window.
 void LispLogStatus(const std::string& Line);

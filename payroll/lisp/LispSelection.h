@@ -4,7 +4,9 @@
 // A selection form is a component with the rules of loading and storing a
 // value; its window is a Qt dialog it owns. TFrmInputlineEditor is the one form
 // of the library: a label with the value's name, an edit line with its text,
-// OK and Cancel.
+// OK and Cancel. It is a widget, in the Lisp forms (payroll/lisp/forms), which
+// install its class (InputlineEditorClass) when they start; without them the
+// entries keep their codes and kinds and have no form class.
 #pragma once
 
 #include "Component.h"
@@ -15,11 +17,6 @@
 #include <map>
 #include <string>
 
-class QDialog;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
 class TUniKvConnection;
 class TSelectionForm;
 
@@ -38,6 +35,8 @@ public:
     bool Add(const std::string& Code, TSelectionObject Entry);
     const TSelectionObject* Find(const std::string& Code) const;
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    // Sets the form class of every entry of the form class named FormClassName.
+    void SetFormClass(const std::string& FormClassName, const TSelectionFormClass& FormClass);
     void Clear() { FItems.clear(); }
 
 private:
@@ -45,8 +44,11 @@ private:
 };
 
 TSelectionRegistry& SelectionForms();
+// The form class of TFrmInputlineEditor, set by the Lisp forms; empty
+// without them.
+TSelectionFormClass& InputlineEditorClass();
 // Enters "0" and "1" (numbers), "E" and "DATE" (strings), all edited by
-// TFrmInputlineEditor.
+// TFrmInputlineEditor (with the form class InputlineEditorClass holds now).
 void RegisterSelectionForms();
 
 // A variable field Name with ValueText, whose reference Reference decides its
@@ -95,56 +97,6 @@ private:
     std::string FCaption;
     bool FFlag = false;
     TUniKvConnection* FConnection = nullptr;
-};
-
-// "Edit waarde": the label Lbl_Ident shows the field's name, the edit
-// Edt_Value (the active control) its value; the panel Pnl_Buttons holds Btn_Ok
-// and Btn_Cancel. The dialog is created with the form and freed with it; it
-// has no parent widget.
-class TFrmInputlineEditor : public TSelectionForm {
-    RTL_DECLARE_CLASS(TFrmInputlineEditor)
-public:
-    explicit TFrmInputlineEditor(rtl::TComponent* AOwner = nullptr);
-    ~TFrmInputlineEditor() override;
-
-    QDialog* Window() const { return FWindow; }
-    QLabel* Lbl_Ident() const { return FLblIdent; }
-    QLineEdit* Edt_Value() const { return FEdtValue; }
-    QWidget* Pnl_Buttons() const { return FPnlButtons; }
-    QPushButton* Btn_Ok() const { return FBtnOk; }
-    QPushButton* Btn_Cancel() const { return FBtnCancel; }
-
-    // The texts of Lbl_Ident and Edt_Value.
-    std::string IdentText() const;
-    std::string ValueText() const;
-    void SetValueText(const std::string& Value);
-    // Shows the dialog modally; true when the user closed it with Btn_Ok
-    // (Btn_Cancel and Escape answer false).
-    bool Execute();
-
-    // Strings as they are, numbers as their shortest text, Booleans "T"/"F".
-    void LoadValue(const TLispField& Field) override;
-    // Strings as typed (empty becomes one blank), numbers only when the text
-    // converts completely, Booleans true for "TRUE" or "T" in any case.
-    void StoreValue(TLispField& Field) override;
-    void Setup() override {}
-    bool Confirmed() const override { return FConfirmed; }
-    // The edit shows InitialValue, or Value when that is empty; OK hands back
-    // the typed text (a number for a number entry when it reads as one).
-    void Prepare(const db::Variant& Value, const TSelectionObject& Entry, const db::Variant& InitialValue,
-                 int32_t Options) override;
-    int32_t ShowModal() override;
-    void GetResult(db::Variant& Value, std::string& Text, int32_t& Count) override;
-
-private:
-    QDialog* FWindow;
-    QLabel* FLblIdent;
-    QLineEdit* FEdtValue;
-    QWidget* FPnlButtons;
-    QPushButton* FBtnOk;
-    QPushButton* FBtnCancel;
-    bool FConfirmed = false;
-    int16_t FValueKind = ptString;
 };
 
 // Creates a form of FormClass owned by Owner; Translate (when given) then

@@ -6,12 +6,9 @@
 #include "kelComponent.h"
 #include "kelMessage.h"
 #include "kelObjectRegistry.h"
-#include "kelQtMessageDialogs.h"
 #include "kelSets.h"
 #include "kelTranslator.h"
 #include "kelUserMessaging.h"
-
-#include <QApplication>
 
 #include <cerrno>
 #include <cstdlib>
@@ -438,11 +435,10 @@ void RegisterDefaultServices()
     Logger()->Register(miWage, new TKvDiscardLog(), false);
     Logger()->Register(miWageCalculation, new TKvDiscardLog(), false);
     SetDefaultTranslator(NewPassThroughTranslator());
-    // Message forms need a QApplication; a host without one (a command-line
-    // program) gets its messages written through the message seam instead.
-    static TkelQtMessageDialogs dialogs;
-    const bool haveWidgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    SetUserMessaging(new TkelUserMessaging(haveWidgets ? &dialogs : nullptr, nullptr, nullptr));
+    // Without message forms the messages are written through the message
+    // seam; the GUI kit (payroll/gui) puts the Qt message forms behind it in a
+    // program with a QApplication.
+    SetUserMessaging(new TkelUserMessaging(nullptr, nullptr, nullptr));
 }
 
 void FreeSettingsRegistries()

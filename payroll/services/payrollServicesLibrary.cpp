@@ -5,7 +5,6 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
-#include "KvStatusWindow.h"
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "frxBDEComponents.h"
@@ -57,7 +56,6 @@ void payrollServicesFinalize()
     if (initCount == 0 || --initCount > 0)
         return;
     UnregisterBDEComponents();
-    FreeStatusWindow();
     FreeSessionHolder();
     FreeSettingsRegistries();
     UnregisterSettingsClasses();

@@ -1433,20 +1433,6 @@ void TReport::ExportPdf(rtl::TStream* Stream) const
     Stream->WriteBuffer(pdf.data(), static_cast<int64_t>(pdf.size()));
 }
 
-void TReport::Print(QPrinter& Printer) const
-{
-    if (!FPages)
-        throw EReportError("report '" + FDefinition->Name + "': printing before the report was prepared");
-    PrintPages(*FPages, Printer);
-}
-
-TPreviewWidget* TReport::CreatePreview(QWidget* Parent) const
-{
-    auto* preview = new TPreviewWidget(Parent);
-    preview->SetPages(FPages);
-    return preview;
-}
-
 // ---- components named by their stored class
 
 namespace {

@@ -224,6 +224,9 @@ public:
     // The prepared pages as a PDF document (bytes), or written to Stream.
     std::string ExportPdf() const;
     void ExportPdf(rtl::TStream* Stream) const;
+    // The two outputs with widgets, defined in the report engine's widget
+    // library (ReportWidgets.cpp, rtlReportGui): a program without it, such as
+    // the PDF export, links neither.
     // Prints the prepared pages on Printer as it is set up.
     void Print(QPrinter& Printer) const;
     // A preview widget over the prepared pages.

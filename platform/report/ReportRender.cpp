@@ -5,12 +5,11 @@
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 #include <unordered_map>
 
@@ -133,10 +132,14 @@ QPageSize PageSize(const TPreparedPage& Page)
     return QPageSize(QSizeF(Page.Width, Page.Height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// Begins Painter on Device and draws every page, starting a new device page
-// (of the page's size) for each page after the first.
-template <class Device>
-void DrawAll(Device& Target, const TPreparedPages& Pages, const char* What)
+}  // namespace
+
+void DrawPage(QPainter& Painter, const TPreparedPage& Page, double Zoom)
+{
+    DrawZoomed(Painter, Page, Zoom);
+}
+
+void DrawPages(QPagedPaintDevice& Target, const TPreparedPages& Pages, const char* What)
 {
     Target.setPageSize(PageSize(Pages.Pages.front()));
     QPainter painter;
@@ -153,13 +156,6 @@ void DrawAll(Device& Target, const TPreparedPages& Pages, const char* What)
     painter.end();
 }
 
-}  // namespace
-
-void DrawPage(QPainter& Painter, const TPreparedPage& Page)
-{
-    DrawZoomed(Painter, Page, 1.0);
-}
-
 std::string RenderPdf(const TPreparedPages& Pages, const TPdfInfo& Info)
 {
     if (Pages.Pages.empty())
@@ -173,7 +169,7 @@ std::string RenderPdf(const TPreparedPages& Pages, const TPdfInfo& Info)
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(QString::fromStdString(Info.Title));
         writer.setCreator(QString::fromStdString(Info.Creator));
-        DrawAll(writer, Pages, "PDF export");
+        DrawPages(writer, Pages, "PDF export");
     }
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
@@ -190,74 +186,6 @@ QImage RenderPageImage(const TPreparedPage& Page, double Dpi)
     painter.setRenderHint(QPainter::Antialiasing);
     DrawPage(painter, Page);
     return image;
-}
-
-void PrintPages(const TPreparedPages& Pages, QPrinter& Printer)
-{
-    if (Pages.Pages.empty())
-        throw EReportError("print: the report has no pages");
-    Printer.setFullPage(true);
-    DrawAll(Printer, Pages, "print");
-}
-
-TPreviewWidget::TPreviewWidget(QWidget* Parent) : QWidget(Parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(200, 280);
-}
-
-void TPreviewWidget::SetPages(std::shared_ptr<const TPreparedPages> Pages)
-{
-    FPages = std::move(Pages);
-    FPageIndex = 0;
-    update();
-    Q_EMIT PageChanged(FPageIndex);
-}
-
-int TPreviewWidget::PageCount() const
-{
-    return FPages ? static_cast<int>(FPages->Pages.size()) : 0;
-}
-
-void TPreviewWidget::SetPageIndex(int Index)
-{
-    Index = std::clamp(Index, 0, std::max(PageCount() - 1, 0));
-    if (Index == FPageIndex)
-        return;
-    FPageIndex = Index;
-    update();
-    Q_EMIT PageChanged(FPageIndex);
-}
-
-void TPreviewWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-    if (PageCount() == 0)
-        return;
-    const TPreparedPage& page = FPages->Pages[static_cast<size_t>(FPageIndex)];
-    double pixelsPerMm = logicalDpiX() / 25.4;
-    const double border = 8;
-    double zoom = std::min((width() - 2 * border) / (page.Width * pixelsPerMm),
-                           (height() - 2 * border) / (page.Height * pixelsPerMm));
-    if (zoom <= 0)
-        return;
-    QRectF sheet(border, border, page.Width * pixelsPerMm * zoom, page.Height * pixelsPerMm * zoom);
-    painter.fillRect(sheet, Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(sheet.topLeft());
-    DrawZoomed(painter, page, zoom);
-}
-
-void TPreviewWidget::keyPressEvent(QKeyEvent* Event)
-{
-    switch (Event->key()) {
-    case Qt::Key_PageDown: SetPageIndex(FPageIndex + 1); return;
-    case Qt::Key_PageUp: SetPageIndex(FPageIndex - 1); return;
-    case Qt::Key_Home: SetPageIndex(0); return;
-    case Qt::Key_End: SetPageIndex(PageCount() - 1); return;
-    default: QWidget::keyPressEvent(Event);
-    }
 }
 
 }  // namespace report

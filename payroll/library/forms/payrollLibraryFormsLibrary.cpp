@@ -1,6 +1,7 @@
 #include "payrollLibraryFormsLibrary.h"
 
 #include "Frm_LoadData.h"
+#include "KvWindows.h"
 #include "dm_WageReports.h"
 #include "payrollGuiLibrary.h"
 #include "payrollReportFormsLibrary.h"
@@ -34,6 +35,17 @@ void payrollLibraryFormsInitialize()
         return window && window->Cancelled();
     };
     TdmWageReports::LoadDataWindow().Close = [] { CloseLoadData(); };
+    // The update run's progress: the clock starts again or moves on a picture.
+    KvWindows().ShowProgress = [](const std::string& Title, const std::string& Text, bool Reset) {
+        if (!HasWindows())
+            return;
+        TFrmLoadData* window = ShowLoadData(Title, Text);
+        if (Reset)
+            window->ResetClock();
+        else
+            window->StepClock(1);
+    };
+    KvWindows().CloseProgress = [] { CloseLoadData(); };
 }
 
 void payrollLibraryFormsFinalize()
@@ -42,6 +54,8 @@ void payrollLibraryFormsFinalize()
         return;
     CloseLoadData();
     TdmWageReports::LoadDataWindow() = {};
+    KvWindows().ShowProgress = nullptr;
+    KvWindows().CloseProgress = nullptr;
     payrollReportFormsFinalize();
     payrollGuiFinalize();
 }

@@ -14,10 +14,12 @@
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "KvStatusWindow.h"
+#include "LispKeyword.h"
 #include "LispSelection.h"
 #include "StringList.h"
 #include "UniKv.h"
 #include "frxBDEComponents.h"
+#include "kelUserMessaging.h"
 #include "kelExpression.h"
 #include "kelExpressionParseTree.h"
 #include "kelExpressionResultSet.h"
@@ -25,6 +27,8 @@
 #include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
 
 #include <type_traits>
 
@@ -57,6 +61,24 @@ TEST(PayrollServices, StartUpLeavesWhatTheCallersNeed)
     EXPECT_EQ(ProgramVersionTexts().Release, "");  // declared, never filled
     EXPECT_EQ(AlgRound(2.345, 2), 2.35);
     EXPECT_EQ(RoundValue(-2.345, 2), -2.35);
+}
+
+// The cores reach their windows through seams that the forms fill: in the
+// library, under a QApplication, a Lisp error opens the status window and the
+// messages for the user have the message forms.
+TEST(PayrollServices, TheFormsGiveTheCoresTheirWindows)
+{
+    ASSERT_NE(UserMessaging(), nullptr);
+    EXPECT_NE(UserMessaging()->Dialogs(), nullptr);
+    FreeStatusWindow();
+    LispError("Deling door nul");
+    TFrmMessageWindow* window = StatusWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul");
+    LispLogStatus("klaar");
+    EXPECT_EQ(StatusWindow(), window);
+    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul\nklaar");
+    FreeStatusWindow();
 }
 
 TEST(PayrollServices, DataServicesOnThePayrollDatabase)

@@ -144,9 +144,22 @@ TEST_F(LispDbKeywords, ViewerAndDbms)
     EXPECT_EQ(dbms->AsString(), "Firebird");
 }
 
+namespace {
+
+// A selection form without a window: binding touches its components only.
+class TBareSelectionForm : public TSelectionForm {
+public:
+    void LoadValue(const TLispField&) override {}
+    void StoreValue(TLispField&) override {}
+    void Setup() override {}
+    bool Confirmed() const override { return false; }
+};
+
+}  // namespace
+
 TEST_F(LispDbKeywords, SelectionFormBindsItsDatasets)
 {
-    Owned<TSelectionForm> form(new TFrmInputlineEditor());
+    Owned<TSelectionForm> form(new TBareSelectionForm());
     auto* query = new TUniKvQuery(form.Get());
     query->SetSQL("select ID from LISP_WERKNEMER");
     auto* table = new TUniKvTable(form.Get());

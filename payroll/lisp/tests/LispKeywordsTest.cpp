@@ -1,19 +1,9 @@
 #include "Exceptions.h"
-#include "KvStatusWindow.h"
+#include "KvWindows.h"
 #include "LispBuiltins.h"
 #include "LispScanner.h"
 #include "LispSelection.h"
 #include "tests/LispTestSupport.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -440,17 +430,33 @@ TEST(LispKeywords, ErrorsWriteTheStacks)
     EXPECT_EQ(lines, std::vector<std::string>{"\r\nError logging"});
 }
 
+// Without a sink the lines go to the status window that the forms install;
+// where there is none (no forms, or a program without windows) to standard
+// error.
 TEST(LispKeywords, ErrorsGoToTheStatusWindowWithoutASink)
 {
-    FreeStatusWindow();
+    const TKvWindows saved = KvWindows();
+    std::vector<std::string> lines;
+    bool haveWindow = true;
+    KvWindows().StatusLine = [&](const std::string& Line) {
+        if (haveWindow)
+            lines.push_back(Line);
+        return haveWindow;
+    };
     LispError("Deling door nul");
-    TFrmMessageWindow* window = StatusWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul");
     LispLogStatus("klaar");
-    EXPECT_EQ(StatusWindow(), window);
-    EXPECT_EQ(window->StatusLog->toPlainText().toStdString(), "\nDeling door nul\nklaar");
-    FreeStatusWindow();
+    EXPECT_EQ(lines, (std::vector<std::string>{"\r\nDeling door nul", "klaar"}));
+
+    haveWindow = false;
+    testing::internal::CaptureStderr();
+    LispLogStatus("geen venster");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "geen venster\n");
+    KvWindows().StatusLine = nullptr;
+    testing::internal::CaptureStderr();
+    LispLogStatus("geen forms");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "geen forms\n");
+    KvWindows() = saved;
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST(LispKeywords, VariableDefinitions)
@@ -488,6 +494,9 @@ TEST(LispSelection, RegistryAndFieldKinds)
     EXPECT_EQ(SelectionForms().Find("E")->ValueKind, ptString);
     EXPECT_EQ(SelectionForms().Find("DATE")->FormClassName, "TFrmInputlineEditor");
     EXPECT_EQ(SelectionForms().Find("C"), nullptr);
+    // The form is a widget of the Lisp forms, which this program lacks.
+    EXPECT_FALSE(InputlineEditorClass());
+    EXPECT_FALSE(SelectionForms().Find("E")->FormClass);
 
     TLispCapture capture;
     Owned<TLispField> a(CreateVariableField("a", "12,5x", "0"));
@@ -498,107 +507,6 @@ TEST(LispSelection, RegistryAndFieldKinds)
     EXPECT_EQ(c->AsString(), "2.5");
     Owned<TLispField> d(CreateVariableField("d", "x", "L"));
     EXPECT_EQ(capture.Messages, std::vector<std::string>{"Lijst not found C"});
-}
-
-TEST(LispSelection, InputLineEditor)
-{
-    Owned<TSelectionForm> form(CreateSelectionForm(SelectionForms().Find("E")->FormClass, nullptr));
-    auto* editor = dynamic_cast<TFrmInputlineEditor*>(form.Get());
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->Caption(), "Edit waarde");
-
-    TLispField number("n", ptNumber);
-    number.SetNumber(0.1);
-    editor->LoadValue(number);
-    EXPECT_EQ(editor->IdentText(), "n");
-    EXPECT_EQ(editor->ValueText(), "0.1");
-    editor->SetValueText("12x");
-    editor->StoreValue(number);
-    EXPECT_EQ(number.AsNumber(), 0.1);
-    editor->SetValueText("12.25");
-    editor->StoreValue(number);
-    EXPECT_EQ(number.AsNumber(), 12.25);
-
-    TLispField text("s", ptString);
-    editor->SetValueText("");
-    editor->StoreValue(text);
-    EXPECT_EQ(text.AsString(), " ");
-
-    TLispField flag("b", ptBoolean);
-    editor->LoadValue(flag);
-    EXPECT_EQ(editor->ValueText(), "F");
-    for (const char* yes : {"t", "True", "TRUE"}) {
-        flag.SetBoolean(false);
-        editor->SetValueText(yes);
-        editor->StoreValue(flag);
-        EXPECT_TRUE(flag.AsBoolean()) << yes;
-    }
-    editor->SetValueText("yes");
-    editor->StoreValue(flag);
-    EXPECT_FALSE(flag.AsBoolean());
-}
-
-TEST(LispSelection, InputLineEditorWindow)
-{
-    Owned<TSelectionForm> form(CreateSelectionForm(SelectionForms().Find("0")->FormClass, nullptr));
-    auto* editor = dynamic_cast<TFrmInputlineEditor*>(form.Get());
-    ASSERT_NE(editor, nullptr);
-    QDialog* window = editor->Window();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), "Edit waarde");
-    // The controls, found by their names below the dialog.
-    EXPECT_EQ(window->findChild<QLabel*>("Lbl_Ident"), editor->Lbl_Ident());
-    EXPECT_EQ(window->findChild<QLineEdit*>("Edt_Value"), editor->Edt_Value());
-    QWidget* panel = window->findChild<QWidget*>("Pnl_Buttons");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->findChild<QPushButton*>("Btn_Ok"), editor->Btn_Ok());
-    EXPECT_EQ(panel->findChild<QPushButton*>("Btn_Cancel"), editor->Btn_Cancel());
-    EXPECT_EQ(window->focusWidget(), editor->Edt_Value());  // the active control
-
-    // Loading shows the name and value; a name is shown as plain text.
-    TLispField hours("uren <b>&</b> week", ptNumber);
-    hours.SetNumber(38.5);
-    editor->LoadValue(hours);
-    EXPECT_EQ(editor->Lbl_Ident()->text().toStdString(), "uren <b>&</b> week");
-    EXPECT_EQ(editor->Edt_Value()->text().toStdString(), "38.5");
-
-    window->show();
-    QDir().mkpath("payrollLisp_png");
-    EXPECT_TRUE(window->grab().save("payrollLisp_png/FrmInputlineEditor.png"));
-
-    // What the user types is what StoreValue writes back.
-    editor->Edt_Value()->setText("40");
-    editor->StoreValue(hours);
-    EXPECT_EQ(hours.AsNumber(), 40);
-
-    // The buttons close the dialog with their answer.
-    editor->Btn_Cancel()->click();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(editor->Confirmed());
-    window->show();
-    editor->Btn_Ok()->click();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(editor->Confirmed());
-    window->show();
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(editor->Edt_Value(), &escape);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(editor->Confirmed());
-
-    // Execute runs the dialog modally: typed text and OK, or Cancel.
-    struct Run {
-        bool Ok;
-        bool Expected;
-    } runs[] = {{true, true}, {false, false}};
-    for (const Run& run : runs) {
-        QTimer::singleShot(0, window, [&] {
-            EXPECT_TRUE(window->isVisible());
-            editor->Edt_Value()->setText("12.25");
-            (run.Ok ? editor->Btn_Ok() : editor->Btn_Cancel())->click();
-        });
-        EXPECT_EQ(editor->Execute(), run.Expected);
-        EXPECT_EQ(editor->ValueText(), "12.25");
-    }
 }
 
 TEST(LispScanner, TokensAndCategories)

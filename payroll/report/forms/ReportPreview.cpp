@@ -4,6 +4,7 @@
 #include "MessageSeam.h"
 #include "Report.h"
 #include "ReportRender.h"
+#include "ReportWidgets.h"
 #include "SlotGuard.h"
 #include "SysUtils.h"
 

@@ -5,7 +5,9 @@
 #include "QrpKvBase.h"
 #include "ReportPreview.h"
 #include "ReportWindows.h"
+#include "ReportGuiLibrary.h"
 #include "payrollGuiLibrary.h"
+#include "payrollLispFormsLibrary.h"
 #include "payrollReportLibrary.h"
 
 namespace {
@@ -17,6 +19,8 @@ void payrollReportFormsInitialize()
     if (initCount++ > 0)
         return;
     payrollGuiInitialize();
+    rtlReportGuiInitialize();
+    payrollLispFormsInitialize();
     payrollReportInitialize();
     RegisterFormClass("TFrmKvOverzichten", [](QWidget* Owner) { return CreateForm<TFrmKvOverzichten>(Owner); });
     ReportWindows().Selection = ExecuteSelection;
@@ -32,5 +36,7 @@ void payrollReportFormsFinalize()
     ReportWindows() = {};
     UnregisterFormClass("TFrmKvOverzichten");
     payrollReportFinalize();
+    payrollLispFormsFinalize();
+    rtlReportGuiFinalize();
     payrollGuiFinalize();
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPrinter>
 
 #include <cstdio>
 #include <cstdlib>
@@ -654,7 +653,7 @@ TEST_F(ReportFixture, PdfTextIsFoundAndCopiedAsWritten)
     }
 }
 
-TEST_F(ReportFixture, PreviewDrawsThePageModel)
+TEST_F(ReportFixture, PageImagesDrawThePageModel)
 {
     auto data = Employees(3);
     Prepare(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\">"
@@ -669,28 +668,6 @@ TEST_F(ReportFixture, PreviewDrawsThePageModel)
     EXPECT_EQ(at(30, 19), QColor(Qt::white));  // the gap between two rows
     if (const char* dir = std::getenv("REPORT_TEST_IMAGES"))
         image.save(QString::fromStdString(std::string(dir) + "/page.png"));
-
-    // The widget shares the pages: preparing again does not pull them away.
-    std::unique_ptr<report::TPreviewWidget> preview(Report->CreatePreview(nullptr));
-    Report->PrepareReport();
-    preview->resize(300, 400);
-    EXPECT_EQ(preview->PageCount(), 1);
-    QImage shot = preview->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-}
-
-TEST_F(ReportFixture, PrintsToAPdfPrinterWithoutDialog)
-{
-    auto data = Employees(3);
-    Prepare(Definition("<band kind=\"masterdata\" dataset=\"Emp\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.NAME]</text></band>"),
-            data.Get());
-    auto file = std::filesystem::temp_directory_path() / ("report_print_" + std::to_string(::getpid()) + ".pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file.string()));
-    Report->Print(printer);
-    EXPECT_GT(std::filesystem::file_size(file), 500u);
-    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The progress window on the offscreen platform.
 #include "Frm_LoadData.h"
+#include "KvWindows.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,6 +92,29 @@ TEST(FrmLoadData, SharedInstance)
     CloseLoadData();
     EXPECT_FALSE(LoadDataForm());
     CloseLoadData();
+}
+
+// The forms install the window as the update run's progress display: a reset
+// puts the clock back, each further call moves it on, closing frees it.
+TEST(FrmLoadData, IsTheProgressWindowOfTheCores)
+{
+    ASSERT_TRUE(KvWindows().ShowProgress);
+    ASSERT_TRUE(KvWindows().CloseProgress);
+    KvWindows().ShowProgress("Database aanpassen voor 2013.16.1", "stap 1", true);
+    TFrmLoadData* form = LoadDataForm();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ClockPicture(), 0);
+    form->SetTimerEnabled(false);  // only the calls move the clock
+    KvWindows().ShowProgress("Database aanpassen voor 2013.16.1", "stap 2", false);
+    KvWindows().ShowProgress("Database aanpassen voor 2013.16.1", "stap 3", false);
+    EXPECT_EQ(LoadDataForm(), form);
+    EXPECT_EQ(form->ClockPicture(), 2);
+    EXPECT_EQ(form->Explanation(), QStringLiteral("<IND x=\"40\">stap 3"));
+    KvWindows().ShowProgress("Database aanpassen voor 2013.16.1", "stap 4", true);
+    EXPECT_EQ(form->ClockPicture(), 0);
+    KvWindows().CloseProgress();
+    EXPECT_FALSE(LoadDataForm());
 }
 
 TEST(FrmLoadData, HidingTheClockLetsTheTextFill)

@@ -1,0 +1,7 @@
+#include "KvWindows.h"
+
+TKvWindows& KvWindows()
+{
+    static TKvWindows windows;
+    return windows;
+}
