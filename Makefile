@@ -19,7 +19,7 @@ CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 # The configuration the programs are built with; the benchmarks measure it.
 PROGRAM_CONFIG := -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: deps fuzz-deps install-packages test run bench fuzz clean
+.PHONY: deps fuzz-deps install-packages test run programs bench fuzz clean
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
@@ -50,6 +50,15 @@ run: deps
 	cmake -S . -B $(BUILD)/run $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=OFF
 	cmake --build $(BUILD)/run -j $(JOBS) --target verbatix
 	$(BUILD)/run/bin/verbatix $(CURDIR)/examples/translations.tdb $(CURDIR)/examples/regions.rdb
+
+# Builds the programs in that configuration, in $(BUILD)/run: Verbatix,
+# libvantrel.so with vantrel-host and vantrel-forms, and the update data in
+# $(BUILD)/run/scripts. These are the programs README.md sends a user to (the
+# test build's programs carry the sanitizers and report what the system
+# libraries keep at exit).
+programs: deps
+	cmake -S . -B $(BUILD)/run $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=OFF
+	cmake --build $(BUILD)/run -j $(JOBS) --target verbatix vantrel vantrel-host vantrel-forms update-data
 
 bench: deps
 	cmake -S . -B $(BUILD)/release $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=OFF -DKEL_BENCH=ON

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +42,21 @@ QComboBox* SortedBox(QWidget* Parent, const char* Name)
     box->setObjectName(Name);
     box->setInsertPolicy(QComboBox::InsertAlphabetically);
     return box;
+}
+
+// Keeps Edit at least as wide as its text: a window made narrow (tiled
+// beside others) then scrolls instead of cutting a format string.
+void KeepTextWhole(QLineEdit* Edit)
+{
+    const auto fit = [Edit] {
+        const QFontMetrics metrics = Edit->fontMetrics();
+        const int frame = Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Edit);
+        const QMargins margins = Edit->textMargins();
+        Edit->setMinimumWidth(metrics.horizontalAdvance(Edit->text()) + 2 * frame + margins.left() + margins.right() +
+                              2 * metrics.averageCharWidth());
+    };
+    QObject::connect(Edit, &QLineEdit::textChanged, Edit, fit);
+    fit();
 }
 
 }  // namespace
@@ -89,6 +105,8 @@ TRDBRegionFrame::TRDBRegionFrame(QWidget* Parent) : QWidget(Parent)
     ledLongDateFormat = AddField(formats, "Long date format:", "ledLongDateFormat", &TRDBModel::SetLongDateFormat);
     ledShortTimeFormat = AddField(formats, "Short time format:", "ledShortTimeFormat", &TRDBModel::SetShortTimeFormat);
     ledLongTimeFormat = AddField(formats, "Long time format:", "ledLongTimeFormat", &TRDBModel::SetLongTimeFormat);
+    for (QLineEdit* edit : {ledShortDateFormat, ledLongDateFormat, ledShortTimeFormat, ledLongTimeFormat})
+        KeepTextWhole(edit);
 
     auto* symbols = new QGroupBox(Q(Tr("&Symbols")), this);
     symbols->setLayout(new QFormLayout());

@@ -15,8 +15,14 @@ insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (1000, "Personeelsgegevens"
 insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (2000, "Loonberekening");
 insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (3000, "Overzichten");
 
+insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (910, "Overzichten als PDF");
+
+/* The demonstration user is the account the library logs in with (SYSDBA);
+ * activity 910 shows the report overview's "PDF" button. */
+insert into TBL_USERS (US_ID, US_IDENT, US_NAME) values (1, "SYSDBA", "Beheerder");
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (1, 1000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (2, 2000, 1);
+insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (3, 910, 1);
 
 insert into TBL_WAGECALCULATION (WAGE_DESCRIPTION) values ("Standaard schoonmaak berekening");
 
@@ -100,7 +106,7 @@ insert into TBL_WAGE_PERIODS (WP_ID, WP_NR, WP_DESCRIPTION, WP_LOWER_BOUND, WP_U
 
 /* The employees' wage data that a payslip run reads: wage earners (kind 1)
  * with their standard function and a course-of-life row. */
-update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_SOORT_LONER = 1, WE_DATUM_IN_DIENST = "01/01/2010";
+update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_SOORT_LONER = 1, WE_KODE_FUNCTIE = 7, WE_DATUM_IN_DIENST = "01/01/2010";
 insert into TBL_CAO_FUNKTIE_OMSCHRIJVINGEN (FO_KODE_FUNCTIE, FO_OMSCHRIJVING, FO_KODEFUNKTIENIVO)
   values ("7", "Schoonmaker", 4);
 insert into TBL_WERKNEMER_FUNCTIES (FC_ID, FC_REL_ID, FC_FUNCTIEKODE, FC_STANDAARDFUNCTIE, FL_LOON, FC_STARTDATUM)
@@ -137,20 +143,27 @@ insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values 
 insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (902, "RDD", 2, "Loonheffing");
 insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (903, "RDD", 3, "Pensioenpremie");
 
-insert into TBL_ALGEMEEN_KODE_BANK (BK_KODE_BANK, BK_BANKNAAM) values (1, "Rabobank");
-insert into TBL_ALGEMEEN_KODE_BANK (BK_KODE_BANK, BK_BANKNAAM) values (2, "ING Bank");
+insert into TBL_ALGEMEEN_KODE_BANK (BK_KODE_BANK, BK_BANKNAAM) values (1, "Demobank");
+insert into TBL_ALGEMEEN_KODE_BANK (BK_KODE_BANK, BK_BANKNAAM) values (2, "Voorbeeldbank");
 insert into TBL_BANKNUMMERS (BN_ID, BN_REL_ID, BN_NUMBER, BN_KIND_ID, BN_BANK_ID, BN_STANDAARD)
-  values (1, 101, "NL91RABO0315273637", 1, 1, "T");
+  values (1, 101, "NL01DEMO0000001001", 1, 1, "T");
 insert into TBL_BANKNUMMERS (BN_ID, BN_REL_ID, BN_NUMBER, BN_KIND_ID, BN_BANK_ID, BN_STANDAARD)
-  values (2, 102, "NL20INGB0001234567", 1, 2, "T");
+  values (2, 102, "NL02VBNK0000001002", 1, 2, "T");
 insert into TBL_BANKNUMMERS (BN_ID, BN_REL_ID, BN_NUMBER, BN_KIND_ID, BN_BANK_ID, BN_STANDAARD)
-  values (3, 103, "NL02RABO0123456789", 1, 1, "T");
+  values (3, 103, "NL03DEMO0000001003", 1, 1, "T");
 insert into TBL_SUPPORT_PAYMENTDATA (SP_ID, SP_REL_ID, SP_PERIOD_ID, SP_NET_ACCOUNTNUMBER, SP_NET_BOOKINGDESCRIPTION,
-  SP_NETWAGE) values (1, 101, 1, "NL91RABO0315273637", "Loon januari 2013", 1739.5);
+  SP_NETWAGE) values (1, 101, 1, "NL01DEMO0000001001", "Loon januari 2013", 1739.5);
 insert into TBL_SUPPORT_PAYMENTDATA (SP_ID, SP_REL_ID, SP_PERIOD_ID, SP_NET_ACCOUNTNUMBER, SP_NET_BOOKINGDESCRIPTION,
-  SP_NETWAGE) values (2, 102, 1, "NL20INGB0001234567", "Loon januari 2013", 1504.8);
+  SP_NETWAGE) values (2, 102, 1, "NL02VBNK0000001002", "Loon januari 2013", 1504.8);
 insert into TBL_SUPPORT_PAYMENTDATA (SP_ID, SP_REL_ID, SP_PERIOD_ID, SP_NET_ACCOUNTNUMBER, SP_NET_BOOKINGDESCRIPTION,
-  SP_NETWAGE) values (3, 103, 1, "NL02RABO0123456789", "Loon januari 2013", 1974.8);
+  SP_NETWAGE) values (3, 103, 1, "NL03DEMO0000001003", "Loon januari 2013", 1974.8);
+
+/* The employee filter of the wage reports ("WNM", by employee number): its
+ * panel in the report overview is "Werknemers" and lists the employees. */
+insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_TYPE, SEL_HEADERQUERY,
+                            SEL_HEADERISQUERY, SEL_FILTER)
+  values (1, "VW_RELATION", "CN_MORE_ID", "CN_LASTNAME", "WNM", 1, "Werknemers", "F", "REL_KIND_ID = 13");
+set generator GN_SELECTIONS to 1;
 
 /* The wage reports' group: its periods are those of the calculated tax periods. */
 insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION, DS_PROJECT)

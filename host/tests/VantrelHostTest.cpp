@@ -189,6 +189,26 @@ TEST_F(VantrelHost, FormsHostOpensTheOverviewAndTheAdministrationFormsByClassNam
     }
 }
 
+// Started by hand, without the tests' sanitizer settings, the programs end
+// with their own exit code: the sanitizer build's programs carry the leak
+// suppressions of what the system libraries keep until the end.
+TEST_F(VantrelHost, ProgramsEndCleanlyWithoutTheTestsSanitizerSettings)
+{
+    Create("demo.fdb");
+    const std::string environment = "env -u LSAN_OPTIONS -u ASAN_OPTIONS QT_QPA_PLATFORM=offscreen VANTREL_CONFIG='" +
+                                    FFolder + "/korvane.ini' ";
+    const std::string commands[] = {
+        environment + "'" VANTREL_HOST "' login demo.fdb",
+        environment + "'" VANTREL_FORMS "' --grab '" + FFolder + "/overview.png' demo.fdb overview 60",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        const TOutcome outcome = RunCommand(command);
+        EXPECT_EQ(outcome.ExitCode, 0) << outcome.Output;
+        EXPECT_EQ(outcome.Output.find("LeakSanitizer"), std::string::npos) << outcome.Output;
+    }
+}
+
 // The host has no windows (the library makes a bare QGuiApplication for its
 // exports): a report whose functions open the progress window exports all the
 // same, and the date texts its functions write read back under the formats

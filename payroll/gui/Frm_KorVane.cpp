@@ -631,6 +631,23 @@ void TFrmKorVane::showEvent(QShowEvent* Event)
     gui::Guarded([this] { FormShow(); })();
 }
 
+void TFrmKorVane::done(int Result)
+{
+    if (OnCloseQuery) {
+        bool canClose = false;
+        try {
+            canClose = OnCloseQuery(Result);
+        } catch (const std::exception& E) {
+            gui::HandleSlotException(E);
+        } catch (...) {
+            gui::HandleUnknownSlotException();
+        }
+        if (!canClose)
+            return;
+    }
+    QDialog::done(Result);
+}
+
 void TFrmKorVane::closeEvent(QCloseEvent* Event)
 {
     if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -177,6 +177,11 @@ public:
 
     // Shows the form modally through the modal runner; answers QDialog's result.
     int ShowModal();
+    // Asked before the form closes with a result (OK, Cancel, the window's
+    // close button): false keeps the form open. An exception it raises is
+    // shown through the message seam and keeps the form open too.
+    std::function<bool(int Result)> OnCloseQuery;
+    void done(int Result) override;
 
 protected:
     bool event(QEvent* Event) override;

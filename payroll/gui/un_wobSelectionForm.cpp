@@ -913,10 +913,18 @@ void TwobSelectionForm::ShowGrouped(bool Grouped)
     // A group row shows its column's caption and value in the first shown
     // column, spanned across the row, so that a hidden key column (often the
     // first) does not hide it.
+    // The columns keep the grid's widths and order (a selection's defined
+    // widths), not the tree's default ones.
     int textColumn = -1;
+    const QHeaderView* gridHeader = grdSelectionGrid->View()->horizontalHeader();
+    QHeaderView* treeHeader = FGroupedView->header();
     for (int c = 0; c < FGrouping->columnCount(); ++c) {
         const bool hidden = grdSelectionGrid->View()->isColumnHidden(c);
         FGroupedView->setColumnHidden(c, hidden);
+        if (c < gridHeader->count()) {
+            treeHeader->resizeSection(c, gridHeader->sectionSize(c));
+            treeHeader->moveSection(treeHeader->visualIndex(c), gridHeader->visualIndex(c));
+        }
         if (!hidden && textColumn < 0)
             textColumn = c;
     }

@@ -725,6 +725,35 @@ TEST_F(RegionDatabaseTest, TheMainWindowFitsTheScreenAfterOpeningARegionDatabase
     EXPECT_TRUE(Main()->grab().save("verbatix_png/MainFormRDB.png"));
 }
 
+// Tiled beside a translation database, the region window still shows the
+// whole text of each format string, in every region.
+TEST_F(RegionDatabaseTest, TiledTheFormatStringsAreShownWhole)
+{
+    TRDBForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    Main()->resize(1024, 740);
+    Trigger("actFileNewTDB");
+    for (const char* command : {"actWindowTileVertical", "actWindowTileHorizontal"}) {
+        SCOPED_TRACE(command);
+        Trigger(command);
+        TRDBRegionFrame* frame = form->RDBRegionFrame;
+        for (int region = 0; region < frame->cmbRegion->count(); ++region) {
+            frame->cmbRegion->setCurrentIndex(region);
+            Q_EMIT frame->cmbRegion->activated(region);
+            Trigger(command);
+            QApplication::processEvents();
+            for (QLineEdit* edit : {frame->ledShortDateFormat, frame->ledLongDateFormat, frame->ledShortTimeFormat,
+                                    frame->ledLongTimeFormat}) {
+                const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+                EXPECT_GE(edit->width() - 10, text) << S(frame->cmbRegion->currentText()) << " " << S(edit->text());
+            }
+        }
+    }
+    QDir().mkpath("verbatix_png");
+    EXPECT_TRUE(Main()->grab().save("verbatix_png/MainFormTiledRDB.png"));
+    Trigger("actFileCloseAll");
+}
+
 TEST_F(RegionDatabaseTest, ARegionDatabaseOpenedAtStartUpFillsTheArea)
 {
     // Named on the command line, the file opens before the main window is

@@ -530,6 +530,8 @@ TEST_F(SelectionForm, GridActionsSortGroupAndFilterAColumn)
 {
     FSelection->SetShowFilter(false);
     FSelection->EnableColumnMenu = true;
+    FSelection->Columns()->Items(0)->Width = 70;
+    FSelection->Columns()->Items(1)->Width = 160;
     FSelection->PrepareForm(nullptr);
     const int description = Grid()->Model()->FieldColumn("DS_DESCRIPTION");
     const int value = Grid()->Model()->FieldColumn("DS_VALUE");
@@ -566,6 +568,9 @@ TEST_F(SelectionForm, GridActionsSortGroupAndFilterAColumn)
     EXPECT_TRUE(Grid()->ShowGroupPanel());
     EXPECT_EQ(Grid()->GroupPanelText(), "Description");
     EXPECT_EQ(Form()->Grouping()->rowCount(), 3);
+    // The grouped view keeps the defined widths.
+    EXPECT_EQ(Form()->GroupedView()->columnWidth(value), 70);
+    EXPECT_EQ(Form()->GroupedView()->columnWidth(description), 160);
     Form()->GroupedView()->setCurrentIndex(Form()->Grouping()->index(0, 0, Form()->Grouping()->index(1, 0)));
     Form()->actInklappen->trigger();
     EXPECT_FALSE(Form()->GroupedView()->isExpanded(Form()->Grouping()->index(0, 0)));

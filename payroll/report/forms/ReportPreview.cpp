@@ -78,7 +78,12 @@ void ShowOrPrintPreparedReport(report::TReport& Report, TReportOutputKind Kind, 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw report::EReportError("A report preview needs the program's windows");
     if (Kind == TReportOutputKind::Preview) {
-        auto* preview = new TReportPreviewWindow(Report.PreparedPages(), Report.ReportName());
+        // Started from a modal window (a report overview shown modally), the
+        // preview is that window's child: a window of its own would stay blocked
+        // behind the modal one. It keeps its pages, so it may outlive the report,
+        // and it goes when that window goes.
+        auto* preview = new TReportPreviewWindow(Report.PreparedPages(), Report.ReportName(),
+                                                 QApplication::activeModalWidget());
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->show();
         return;

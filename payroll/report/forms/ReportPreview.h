@@ -21,7 +21,8 @@ namespace report {
 struct TPreparedPages;
 }  // namespace report
 
-// Preview: a preview window of its own (modeless, freed when closed) or modal;
+// Preview: a modeless preview window, freed when closed (the child of the
+// active modal window when there is one, so that it takes input), or modal;
 // both need a QApplication (EReportError otherwise). Print: the system's
 // default printer after PrinterSetup.
 void ShowOrPrintPreparedReport(report::TReport& Report, TReportOutputKind Kind, const TPrinterSetup& PrinterSetup);

@@ -99,11 +99,11 @@ TEST_F(WagePayslipRoad, OverviewSelectionOfTwoEmployeesIntoThePayslipPdf)
     const std::string text = PdfText(pdf);
     ExpectInOrder(text, {"Schoonmaakbedrijf De Vlijt B.V.", "Loonstrook", "1001 Jansen, P.", "Januari 2013",
                          "Brutoloon", "2.450,00", "Loonhe", "-612,50", "Pensioenpremie", "-98,00",
-                         "Nettoloon", "1.739,50", "NL91RABO0315273637 (Rabobank)", "1003 Bakker-Müller, J.C.",
+                         "Nettoloon", "1.739,50", "NL01DEMO0000001001 (Demobank)", "1003 Bakker-Müller, J.C.",
                          "Brutoloon", "3.120,00", "Loonhe", "-1.020,40", "Pensioenpremie", "-124,80",
-                         "Nettoloon", "1.974,80", "NL02RABO0123456789 (Rabobank)", "Totaal brutoloon", "5.570,00",
+                         "Nettoloon", "1.974,80", "NL03DEMO0000001003 (Demobank)", "Totaal brutoloon", "5.570,00",
                          "Totaal nettoloon", "3.714,30"});
-    for (const char* other : {"Özdemir", "1.980,00", "1.504,80", "NL20INGB0001234567"})
+    for (const char* other : {"Özdemir", "1.980,00", "1.504,80", "NL02VBNK0000001002"})
         EXPECT_EQ(text.find(other), std::string::npos) << other << " in\n" << text;
     EXPECT_TRUE(messages.empty()) << messages.front();
 
@@ -139,7 +139,7 @@ TEST_F(WagePayslipRoad, ExportRoadSelectsThroughTheJsonParameters)
     };
     const Case cases[] = {
         {R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":1002}]}]}]})",
-         {"1002 Özdemir, A.", "1.980,00", "-79,20", "1.504,80", "NL20INGB0001234567 (ING Bank)", "Totaal nettoloon",
+         {"1002 Özdemir, A.", "1.980,00", "-79,20", "1.504,80", "NL02VBNK0000001002 (Voorbeeldbank)", "Totaal nettoloon",
           "1.504,80"},
          {"Jansen", "Bakker-Müller"}},
         {"{}",
@@ -183,7 +183,7 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
     };
     for (const Case& c : cases) {
         const std::string text = PdfText(ExportRoad(c.Parameters));
-        for (const char* absent : {"Jansen", "Özdemir", "Bakker", "Brutoloon", "NL91RABO0315273637", "Totaal"})
+        for (const char* absent : {"Jansen", "Özdemir", "Bakker", "Brutoloon", "NL01DEMO0000001001", "Totaal"})
             EXPECT_EQ(text.find(absent), std::string::npos) << c.Name << ": " << absent << " in\n" << text;
         EXPECT_NE(ReportLog().find(c.Logged), std::string::npos) << c.Name << ":\n" << ReportLog();
     }

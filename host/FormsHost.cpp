@@ -1,0 +1,315 @@
+#include "FormsHost.h"
+
+#include "AlgDatabase.h"
+#include "DM_Reporting.h"
+#include "FbConnection.h"
+#include "FbDataSet.h"
+#include "Frm_KorVane.h"
+#include "KvSession.h"
+#include "MessageSeam.h"
+#include "Object.h"
+#include "SlotGuard.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+#include "VantrelLibrary.h"
+#include "un_wobDBGrid.h"  // IDataSourceControl
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: vantrel-forms [--grab FILE.png] DATABASE overview KIND\n"
+                 "       vantrel-forms [--grab FILE.png] DATABASE form CLASS [KIND]\n");
+    return 2;
+}
+
+// ---------------------------------------------------------------- ending on a signal
+
+// The signal that asked the program to end (0: none) and the pipe through
+// which the handler wakes the event loop.
+volatile std::sig_atomic_t ReceivedSignal = 0;
+int SignalPipe[2] = {-1, -1};
+
+extern "C" void OnEndSignal(int Signal)
+{
+    ReceivedSignal = Signal;
+    const char byte = 1;
+    if (SignalPipe[1] >= 0)
+        [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+}
+
+// Closes the program's windows, the modal ones from the top down. A window that
+// stays open (its close was refused) ends the walk.
+void CloseAllWindows()
+{
+    for (int round = 0; round < 64; ++round) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    QApplication::closeAllWindows();
+}
+
+// While it lives, SIGTERM and SIGINT close the program's windows, so that the
+// host logs out and ends instead of being stopped halfway. It replaces the
+// handlers that the database client installs while attaching (they let the
+// signal pass without ending the program) and restores the earlier ones.
+class TEndSignals {
+public:
+    TEndSignals()
+    {
+        ReceivedSignal = 0;
+        if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw std::runtime_error("Cannot make the signal pipe");
+        FNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, FNotifier.get(), gui::Guarded([] {
+                             char bytes[16];
+                             while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
+                             }
+                             CloseAllWindows();
+                         }));
+        struct sigaction action {};
+        action.sa_handler = OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, &FOldTerm);
+        sigaction(SIGINT, &action, &FOldInt);
+    }
+    ~TEndSignals()
+    {
+        sigaction(SIGTERM, &FOldTerm, nullptr);
+        sigaction(SIGINT, &FOldInt, nullptr);
+        FNotifier.reset();
+        for (int& end : SignalPipe) {
+            ::close(end);
+            end = -1;
+        }
+    }
+    TEndSignals(const TEndSignals&) = delete;
+    TEndSignals& operator=(const TEndSignals&) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    struct sigaction FOldTerm {};
+    struct sigaction FOldInt {};
+};
+
+// ---------------------------------------------------------------- messages and rights
+
+// Messages of the library: a message box on a screen; standard error when the
+// form is only drawn or the program is ending. Answers the handler before.
+rtl::MessageHandler InstallMessages(bool Grab)
+{
+    return rtl::SetMessageHandler([Grab](rtl::TMsgDlgType Kind, const std::string& Text) {
+        if (Grab || ReceivedSignal) {
+            std::fprintf(stderr, "vantrel-forms: %s\n", Text.c_str());
+            return;
+        }
+        const QString text = QString::fromStdString(Text);
+        switch (Kind) {
+        case rtl::TMsgDlgType::mtError: QMessageBox::critical(nullptr, QStringLiteral("Vantrel"), text); break;
+        case rtl::TMsgDlgType::mtWarning: QMessageBox::warning(nullptr, QStringLiteral("Vantrel"), text); break;
+        default: QMessageBox::information(nullptr, QStringLiteral("Vantrel"), text); break;
+        }
+    });
+}
+
+// Gives the login's session the program security module and the activities
+// of its user: the TBL_USERS row whose US_IDENT is the login name, and that
+// user's TBL_PROGRAM_RIGHTS. A login name without user row has no activities.
+void LoadUserRights(TDMProgramSecurity& Security)
+{
+    TKVSession* session = CurrentSession();
+    if (!session)
+        return;
+    session->SetProgramSecurity(&Security);
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(session->AppDbName));
+    query->SetSessionName(session->SessionName);
+    query->SQL()->Add("select US_ID from TBL_USERS where upper(US_IDENT) = :IDENT");
+    query->ParamByName("IDENT")->SetAsString(rtl::UpperCase(session->Username));
+    query->Open();
+    if (query->Eof())
+        return;
+    session->UserCode = query->FieldByName("US_ID")->AsInteger();
+    Security.SetUserId(session->UserCode);
+    query->Close();
+    query->SQL()->Clear();
+    query->SQL()->Add("select PRG_ACT_ID from TBL_PROGRAM_RIGHTS where PRG_USER_ID = :ID");
+    query->ParamByName("ID")->SetAsInteger(session->UserCode);
+    query->Open();
+    for (; !query->Eof(); query->Next())
+        session->Activities().push_back(query->FieldByName("PRG_ACT_ID")->AsInteger());
+}
+
+// ---------------------------------------------------------------- the form's data
+
+// The datasets the form's data controls show, each once.
+std::vector<db::TDataSet*> FormDataSets(QWidget& Form)
+{
+    std::vector<db::TDataSet*> sets;
+    for (QObject* child : Form.findChildren<QObject*>()) {
+        auto* control = qobject_cast<IDataSourceControl*>(child);
+        db::TDataSource* source = control ? control->DataSource() : nullptr;
+        db::TDataSet* set = source ? source->DataSet() : nullptr;
+        if (set && std::find(sets.begin(), sets.end(), set) == sets.end())
+            sets.push_back(set);
+    }
+    return sets;
+}
+
+// The active transactions the datasets write in, each once.
+std::vector<db::TFbTransaction*> ActiveTransactions(const std::vector<db::TDataSet*>& Sets)
+{
+    std::vector<db::TFbTransaction*> transactions;
+    for (db::TDataSet* set : Sets) {
+        auto* fb = dynamic_cast<db::TFbCustomDataSet*>(set);
+        if (!fb || !fb->Connection())
+            continue;
+        db::TFbTransaction* transaction = fb->Connection()->TransactionFor(fb->Transaction());
+        if (transaction && transaction->Active() &&
+            std::find(transactions.begin(), transactions.end(), transaction) == transactions.end())
+            transactions.push_back(transaction);
+    }
+    return transactions;
+}
+
+bool Editing(const db::TDataSet& Set)
+{
+    return Set.State() == db::TDataSetState::dsEdit || Set.State() == db::TDataSetState::dsInsert;
+}
+
+// ---------------------------------------------------------------- the forms
+
+// The data module a form binds to by name, made by class name.
+rtl::Owned<rtl::TComponent> MakeReportingModule(int32_t Kind)
+{
+    const rtl::ClassInfo& info = rtl::FindClass("TDMReporting");
+    rtl::Owned<rtl::TComponent> module(rtl::As<rtl::TComponent>(info.CreateWithOwner(nullptr)));
+    auto* reporting = rtl::As<TDMReporting>(module.Get());
+    reporting->SetReportGroup(Kind);
+    reporting->QryReports()->Open();
+    return module;
+}
+
+int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const std::string& Grab)
+{
+    const TFormFactory* factory = FindFormClass(ClassName);
+    if (!factory) {
+        std::fprintf(stderr, "vantrel-forms: no form class %s\n", ClassName.c_str());
+        return 1;
+    }
+    rtl::Owned<rtl::TComponent> module;
+    if (rtl::SameText(ClassName, "TFrm_Documents"))
+        module = MakeReportingModule(Kind);
+    std::unique_ptr<TFrmKorVane, void (*)(TFrmKorVane*)> form((*factory)(nullptr), DestroyForm);
+    if (IsOverview)
+        form->setProperty("REPORTCLASS", Kind);  // what the program's form scripts set
+    if (Grab.empty()) {
+        TFrmKorVane& shown = *form;
+        form->OnCloseQuery = [&shown](int Result) { return CloseFormData(shown, Result); };
+        form->ShowModal();
+        return 0;
+    }
+    form->show();
+    QApplication::processEvents();
+    if (!form->grab().save(QString::fromStdString(Grab))) {
+        std::fprintf(stderr, "vantrel-forms: cannot write %s\n", Grab.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool CloseFormData(TFrmKorVane& Form, int Result)
+{
+    const std::vector<db::TDataSet*> sets = FormDataSets(Form);
+    if (Result == QDialog::Accepted && !ReceivedSignal) {
+        try {
+            for (db::TDataSet* set : sets)
+                if (Editing(*set))
+                    set->Post();
+            for (db::TFbTransaction* transaction : ActiveTransactions(sets))
+                transaction->Commit();
+        } catch (const std::exception& E) {
+            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
+            return false;
+        }
+        return true;
+    }
+    // What is not saved goes; a failure to undo it is shown, and the form closes.
+    try {
+        for (db::TDataSet* set : sets)
+            if (Editing(*set))
+                set->Cancel();
+        for (db::TFbTransaction* transaction : ActiveTransactions(sets))
+            transaction->Rollback();
+    } catch (const std::exception& E) {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
+    }
+    return true;
+}
+
+int RunFormsHost(const std::vector<std::string>& Arguments)
+{
+    std::vector<std::string> words = Arguments;
+    std::string grab;
+    if (words.size() >= 2 && words[0] == "--grab") {
+        grab = words[1];
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    const bool overview = words.size() == 3 && words[1] == "overview";
+    const bool form = (words.size() == 3 || words.size() == 4) && words[1] == "form";
+    int32_t kind = 1;
+    if (!overview && !form)
+        return Usage();
+    if ((overview && !rtl::TryStrToInt(words[2], kind)) || (words.size() == 4 && !rtl::TryStrToInt(words[3], kind)))
+        return Usage();
+    VantrelInitialize();
+    const rtl::MessageHandler previousMessages = InstallMessages(!grab.empty());
+    int result = 1;
+    {
+        std::unique_ptr<TEndSignals> signals;
+        try {
+            const std::string outcome = VantrelLoginMessage(words[0]);
+            // The database client's handlers are in place once it attached.
+            signals = std::make_unique<TEndSignals>();
+            if (outcome != "Connection succesful") {
+                std::fprintf(stderr, "vantrel-forms: %s\n", outcome.c_str());
+            } else {
+                rtl::Owned<TDMProgramSecurity> security(rtl::New<TDMProgramSecurity>());
+                LoadUserRights(*security);
+                result = ShowForm(overview ? "TFrmKvOverzichten" : words[2], kind, overview, grab);
+            }
+        } catch (const std::exception& E) {
+            std::fprintf(stderr, "vantrel-forms: %s\n", E.what());
+            result = 1;
+        }
+        VantrelLogout();
+        if (ReceivedSignal)
+            result = 128 + ReceivedSignal;
+    }
+    VantrelFinalize();
+    rtl::SetMessageHandler(previousMessages);
+    return result;
+}

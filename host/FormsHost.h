@@ -1,0 +1,21 @@
+// The forms host: what vantrel-forms does between its start and its end, in a
+// running QApplication, so that a test drives it with a real event loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TFrmKorVane;
+
+// Runs a command line of vantrel-forms (the words after the program name):
+// logs in, loads the user's activities into the session, shows the report
+// overview or the administration form modally (or draws it with --grab) and
+// logs out. Answers the program's exit code: 0 done, 1 failed, 2 wrong
+// arguments, 143 ended by SIGTERM (or SIGINT: 130).
+int RunFormsHost(const std::vector<std::string>& Words);
+
+// What the host does when a form closes: OK posts every dataset the form's
+// controls are bound to that is being edited and commits their transactions
+// (a failure is shown and answers false: the form stays open); Cancel and the
+// window's close button cancel the edits and roll the transactions back.
+bool CloseFormData(TFrmKorVane& Form, int Result);

@@ -1,0 +1,337 @@
+// The forms host as a clerk uses it: RunFormsHost shows its forms modally in a
+// real event loop, and the tests act on the windows through the window
+// system (mouse clicks and keys go where a modal window lets them), one step
+// after the other from a timer.
+#include "FormsHost.h"
+#include "FormsHostTestSetup.h"
+#include "HostRun.h"
+
+#include "AdminForms.h"
+#include "FbConnection.h"
+#include "FbDataSet.h"
+#include "Frm_KvOverzichten.h"
+#include "Frm_ovzSelFilter.h"
+#include "Object.h"
+#include "ReportOverview.h"
+#include "ReportPreview.h"
+#include "VantrelLibrary.h"
+#include "wobDBControls.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string Folder;
+
+// Runs the forms host while a timer works through Steps: a step answers true
+// when it is done and is tried again at the next tick until then. Steps that
+// are not all done within the bound fail the run: every window is closed so
+// that the host returns, and Stuck names the step.
+class TDriver {
+public:
+    using TStep = std::pair<std::string, std::function<bool()>>;
+
+    explicit TDriver(std::vector<TStep> Steps) : FSteps(std::move(Steps)) {}
+
+    int Run(const std::vector<std::string>& Words)
+    {
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });
+        timer.start();
+        const int code = RunFormsHost(Words);
+        timer.stop();
+        if (FNext < FSteps.size() && FStuck.empty())
+            FStuck = FSteps[FNext].first + " (the host ended first)";
+        return code;
+    }
+    const std::string& Stuck() const { return FStuck; }
+
+private:
+    void Tick()
+    {
+        if (FBusy || FNext >= FSteps.size())
+            return;
+        FBusy = true;
+        bool done = false;
+        try {
+            done = FSteps[FNext].second();
+        } catch (const std::exception& E) {
+            FStuck = FSteps[FNext].first + ": " + E.what();
+        }
+        if (done) {
+            ++FNext;
+            FTicks = 0;
+        } else if (FStuck.empty() && ++FTicks > 1500) {
+            FStuck = FSteps[FNext].first;
+        }
+        if (!FStuck.empty()) {
+            FNext = FSteps.size();
+            CloseEverything();
+        }
+        FBusy = false;
+    }
+
+    static void CloseEverything()
+    {
+        for (int round = 0; round < 16 && QApplication::activeModalWidget(); ++round)
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        QApplication::closeAllWindows();
+    }
+
+    std::vector<TStep> FSteps;
+    size_t FNext = 0;
+    int FTicks = 0;
+    bool FBusy = false;
+    std::string FStuck;
+};
+
+// The shown, exposed window of the active modal widget, as T.
+template <class T>
+T* ModalShown()
+{
+    auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+    return widget && widget->isVisible() && widget->windowHandle() && widget->windowHandle()->isExposed() ? widget
+                                                                                                         : nullptr;
+}
+
+// A click on Button through its window, as the mouse gives it: after the step
+// that asks for it, from the event loop (what it opens may run a loop of its own).
+void ClickLater(QWidget* Button)
+{
+    QPointer<QWidget> button(Button);
+    QTimer::singleShot(0, [button] {
+        if (!button)
+            return;
+        QWidget* window = button->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+    });
+}
+
+void KeyLater(QWidget* Window, Qt::Key Key)
+{
+    QPointer<QWidget> window(Window);
+    QTimer::singleShot(0, [window, Key] {
+        if (window)
+            QTest::keyClick(window->windowHandle(), Key);
+    });
+}
+
+void Picture(QWidget& Widget, const char* Name)
+{
+    std::filesystem::create_directories("vantrel-forms_png");
+    EXPECT_TRUE(Widget.grab().save(QString("vantrel-forms_png/") + Name)) << Name;
+}
+
+TReportPreviewWindow* ShownPreview()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<TReportPreviewWindow*>(widget); preview && preview->isVisible())
+            return preview;
+    return nullptr;
+}
+
+// The value of a column of the first catalogue row of report group 1, read
+// with a connection of the test's own.
+std::string DocumentReference()
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(connection.Get());
+    query->SetSQL("select WFD_DOCREFNR from TBL_WORKFLOW_DESC where WFD_KIND = 1 order by WFD_ID");
+    query->Open();
+    const std::string value = query->Fields()->Fields(0)->IsNull() ? "<null>" : query->Fields()->Fields(0)->AsString();
+    query->Close();
+    connection->Close();
+    return value;
+}
+
+// The payslips of group 60 from the overview: the demonstration user sees the
+// PDF button, the employee filter is "Werknemers" with the three employees;
+// narrowed to two, the preview it opens takes the keys and the mouse while
+// the overview stays modal, pages on and closes, and Escape ends the host.
+TEST(FormsHost, OverviewPreviewsThePayslipsOfTwoEmployees)
+{
+    QPointer<TFrmKvOverzichten> overview;
+    QPointer<TReportPreviewWindow> preview;
+    TDriver driver({
+        {"overview shown", [&] { return (overview = ModalShown<TFrmKvOverzichten>()) != nullptr; }},
+        {"payslip ticked and narrowed",
+         [&] {
+             EXPECT_TRUE(overview->btnPdf->isVisible());
+             TFrmovzSelFilter* employees = overview->Panels.count("WNM") ? overview->Panels["WNM"] : nullptr;
+             if (!employees) {
+                 ADD_FAILURE() << "no employee filter";
+                 return false;
+             }
+             EXPECT_EQ(employees->lblSelFilter->text(), QStringLiteral("Alle Werknemers"));
+             EXPECT_EQ(employees->BtnSelectie->text(), QStringLiteral("Werknemers"));
+             for (const auto& list : overview->Overview().ReportLists())
+                 for (const auto& [key, item] : list->Items())
+                     if (item->Description == "Loonstrook")
+                         overview->ItemBox(key)->setChecked(true);
+             employees->BtnSelectie->click();
+             QTableWidget* grid = overview->dxDBGSelFilter;
+             EXPECT_EQ(grid->rowCount(), 3);
+             for (int row = 0; row < grid->rowCount(); ++row)
+                 if (grid->item(row, 1) && grid->item(row, 1)->text() == QStringLiteral("1002"))
+                     grid->item(row, 0)->setCheckState(Qt::Unchecked);
+             Picture(*overview, "Overview60.png");
+             ClickLater(overview->btnPreview);
+             return true;
+         }},
+        {"preview shown and active",
+         [&] {
+             preview = ShownPreview();
+             return preview && preview->windowHandle()->isExposed() && QApplication::activeWindow() == preview;
+         }},
+        {"page down",
+         [&] {
+             EXPECT_EQ(preview->PageCount(), 2);
+             KeyLater(preview, Qt::Key_PageDown);
+             return true;
+         }},
+        {"on the second page",
+         [&] {
+             if (preview->PageIndex() != 1)
+                 return false;
+             Picture(*preview, "Overview60Preview.png");
+             ClickLater(preview->btnClose);
+             return true;
+         }},
+        {"preview closed", [&] { return preview.isNull() || !preview->isVisible(); }},
+        {"escape",
+         [&] {
+             KeyLater(overview, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(driver.Run({"demo.fdb", "overview", "60"}), 0);
+    EXPECT_EQ(driver.Stuck(), "");
+}
+
+// The document properties form: Ok posts and commits what was typed; a post
+// the database refuses is shown and leaves the form open with the text;
+// Cancel drops what was typed.
+TEST(FormsHost, DocumentFormOkSavesAndCancelDrops)
+{
+    QPointer<TFrm_Documents> form;
+    QString refused;
+    TDriver ok({
+        {"form shown", [&] { return (form = ModalShown<TFrm_Documents>()) != nullptr; }},
+        {"too long a reference",
+         [&] {
+             form->DBEditDocRefNr->setFocus();
+             QTest::keyClicks(form->DBEditDocRefNr, QString(101, QLatin1Char('x')));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refusal shown",
+         [&] {
+             auto* box = ModalShown<QMessageBox>();
+             if (!box)
+                 return false;
+             refused = box->text();
+             box->accept();
+             return true;
+         }},
+        {"form still open",
+         [&] {
+             if (ModalShown<TFrm_Documents>() != form)
+                 return false;
+             EXPECT_EQ(form->DBEditDocRefNr->text().size(), 101);
+             form->DBEditDocRefNr->clear();
+             QTest::keyClicks(form->DBEditDocRefNr, QStringLiteral("R-17"));
+             Picture(*form, "Frm_DocumentsOk.png");
+             ClickLater(form->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(ok.Run({"demo.fdb", "form", "TFrm_Documents", "1"}), 0);
+    EXPECT_EQ(ok.Stuck(), "");
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_EQ(DocumentReference(), "R-17");
+
+    TDriver cancel({
+        {"form shown", [&] { return (form = ModalShown<TFrm_Documents>()) != nullptr; }},
+        {"typed and cancelled",
+         [&] {
+             EXPECT_EQ(form->DBEditDocRefNr->text(), QStringLiteral("R-17"));
+             form->DBEditDocRefNr->setFocus();
+             QTest::keyClicks(form->DBEditDocRefNr, QStringLiteral("-B"));
+             ClickLater(form->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(cancel.Run({"demo.fdb", "form", "TFrm_Documents", "1"}), 0);
+    EXPECT_EQ(cancel.Stuck(), "");
+    EXPECT_EQ(DocumentReference(), "R-17");
+}
+
+// SIGTERM while the overview is up closes it: the host logs out and answers
+// 143 instead of going on.
+TEST(FormsHost, EndsOnSigterm)
+{
+    TDriver driver({
+        {"overview shown, then SIGTERM",
+         [&] {
+             if (!ModalShown<TFrmKvOverzichten>())
+                 return false;
+             std::raise(SIGTERM);
+             return true;
+         }},
+    });
+    EXPECT_EQ(driver.Run({"demo.fdb", "overview", "60"}), 128 + SIGTERM);
+    EXPECT_EQ(driver.Stuck(), "");
+}
+
+}  // namespace
+
+void FormsHostTestInitialize()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-forms-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    Folder = pattern;
+    std::ofstream(Folder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << Folder << "\n";
+    std::ofstream(Folder + "/dremsal.ini") << "1\n4\n";
+    setenv("VANTREL_CONFIG", (Folder + "/korvane.ini").c_str(), 1);
+    const TOutcome created = RunCommand("'" VANTREL_HOST "' create '" + Folder + "/demo.fdb' '" +
+                                        SourcePath("examples/payroll/schema.sql") + "' '" +
+                                        SourcePath("examples/payroll/demo.sql") + "'");
+    if (created.ExitCode != 0) {
+        std::fprintf(stderr, "cannot make the demonstration database:\n%s", created.Output.c_str());
+        std::abort();
+    }
+    // Loaded once: each run of the host then only counts its own load.
+    VantrelInitialize();
+}
+
+void FormsHostTestFinalize()
+{
+    VantrelFinalize();
+    std::filesystem::remove_all(Folder);
+}
