@@ -118,14 +118,17 @@ std::string StreamBytes(rtl::TMemoryStream& Stream)
 }
 
 // The report of the class ClassName as PDF; none when the class is not a
-// report data module or the report aborted itself.
+// report data module or the report aborted itself, which Log is told.
 std::optional<std::string> RunReport(const std::string& ClassName, int32_t ReportId, int32_t Kind,
-                                     std::optional<QJsonObject> Parameters)
+                                     std::optional<QJsonObject> Parameters,
+                                     const std::function<void(const std::string&)>& Log)
 {
     const rtl::ClassInfo& cls = rtl::FindClass(ClassName);
     rtl::Owned<rtl::TObject> instance(cls.CreateWithOwner(nullptr));
-    if (InheritsFromName(cls, "TDMReporting") || !cls.InheritsFrom(TDMKVReport::StaticClass()))
+    if (InheritsFromName(cls, "TDMReporting") || !cls.InheritsFrom(TDMKVReport::StaticClass())) {
+        Log(ClassName + " is no report data module");
         return std::nullopt;
+    }
     auto* module = rtl::As<TDMKVReport>(instance.Get());
     module->ReportParams = std::move(Parameters);
     module->OverviewForm = nullptr;
@@ -138,8 +141,10 @@ std::optional<std::string> RunReport(const std::string& ClassName, int32_t Repor
     module->Setup();
     module->LogFileName = ReportSettings().LogFileName;
     module->DropUnassignedDataSets();
-    if (module->Aborted)
+    if (module->Aborted) {
+        Log("the report stopped without a document");
         return std::nullopt;
+    }
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     module->frxPDFExport1()->SetStream(stream.Get());
     module->Output(3);
@@ -166,6 +171,10 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
             return std::nullopt;
         }
     }
+    // Why no document comes goes to the report log; the host only sees none.
+    auto logWhy = [&Description](const std::string& Why) {
+        AppendReportLog(ReportSettings().LogFileName, "Exportpdf \"" + Description + "\": " + Why);
+    };
     int32_t kind = 0;
     std::string className;
     int32_t reportId = 0;
@@ -174,11 +183,15 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
         reportId = lookup->GetReportId(Description, -1);
         className = lookup->GetReportClass(reportId, kind);
     }
-    if (className.empty())
+    if (className.empty()) {
+        // GetReportId answers 0 for a description no row has.
+        logWhy(reportId == 0 ? std::string("no report of the catalogue has this description")
+                             : "the catalogue row " + std::to_string(reportId) + " names no report class");
         return std::nullopt;
+    }
     TQtMessagesToLog messages(ReportSettings().LogFileName);
     TOffscreenApplication::Ensure();
-    return RunReport(className, reportId, kind, std::move(parameters));
+    return RunReport(className, reportId, kind, std::move(parameters), logWhy);
 }
 
 }  // namespace

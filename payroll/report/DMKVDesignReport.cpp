@@ -33,7 +33,6 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -417,46 +416,13 @@ db::TDataSet* TDMKVDesignReport::NamedDataSet(const std::string& Name, bool* Mod
     return FReport->FindDataSet(Name);
 }
 
-std::string TDMKVDesignReport::FilterValueListSql(const std::string& FilterName,
-                                                 const std::vector<std::string>& Values)
-{
-    constexpr size_t MostListValues = 1500;
-    if (Values.size() <= MostListValues)
-        return report::SqlValueList(Values);
-    std::string ids;
-    for (const std::string& value : Values) {
-        // Decimal digits only (the runtime's integer reading also takes hex prefixes).
-        const std::string digits = rtl::Trim(value);
-        int32_t id = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-            throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
-                                       std::to_string(Values.size()) +
-                                       " values, more than the 1500 one list may hold, and '" + value +
-                                       "' is no whole number: a longer list must hold whole numbers only");
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
-    }
-    if (!FIdLists)
-        FIdLists = std::make_unique<TIdListScope>();
-    // "(ID in (select ID from TMP_ID_LISTS where LIST_ID = n))": the macro
-    // stands inside an "in (...)" of its own, so it takes the select.
-    const std::string condition = IdListCondition("ID", ids);
-    const std::string head = "(ID in (";
-    if (condition.compare(0, head.size(), head) != 0 || condition.size() < head.size() + 2 ||
-        condition.find("TMP_ID_LISTS") == std::string::npos)
-        throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
-                                   std::to_string(Values.size()) +
-                                   " values and the database has no table of id lists to hold them");
-    return condition.substr(head.size(), condition.size() - head.size() - 2);
-}
-
 db::Variant TDMKVDesignReport::SqlFunction(const std::string& Name, std::vector<db::Variant>& P)
 {
     if (Name == "REPORTDATAFILTER") {
         const std::string name = Text(P.at(0));
         const std::vector<std::string> values = ReportDataFilter(name);
         P.at(1) = JoinComma(values);  // the var argument, as the expression's function writes it
-        return FilterValueListSql(name, values);
+        return reportfn::FilterValueListSql(name, values, FIdLists);
     }
     if (Name == "PERIODESELECTIONSTR") {
         const std::string F = report::SqlIdentifier(Text(P.at(0)));
@@ -584,8 +550,11 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
         return {};
     }
     if (Name == "DATASETTOCLIPBOARD") {
-        if (db::TDataSet* data = NamedDataSet(Text(P.at(0))))
-            AlgCopyDataSetToClipboard(data, Int(P.at(1)), Int(P.at(2)), true);
+        const std::string name = Text(P.at(0));
+        db::TDataSet* data = NamedDataSet(name);
+        if (!data)
+            throw rtl::Exception("No dataset " + name + " for the clipboard");
+        AlgCopyDataSetToClipboard(data, Int(P.at(1)), Int(P.at(2)), true);
         return {};
     }
     if (Name == "SCROTATELEFTBITMAP")

@@ -155,13 +155,10 @@ private:
     db::Variant DateFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     db::Variant DebugFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     void RestoreSeparators();
-    // ReportDataFilter's values as the list of an SQL "in (...)". The engine
-    // takes at most 1500 values in one list: a longer list of whole numbers
-    // becomes a select from the table of id lists (its rows live until Finish
-    // or the module's end); a longer list of other values raises EReportError.
-    std::string FilterValueListSql(const std::string& FilterName, const std::vector<std::string>& Values);
 
     report::TReport* FReport;
+    // The id lists of ReportDataFilter's SQL (reportfn::FilterValueListSql),
+    // until Finish or the module's end.
     std::unique_ptr<TIdListScope> FIdLists;
     TUniKvQuery* FqryReports;
     TKvkbmMemTable* FkbmReports;

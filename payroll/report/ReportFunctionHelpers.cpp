@@ -12,11 +12,14 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "ReportExpression.h"
 #include "ReportSql.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "un_DataReaders.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -81,7 +84,7 @@ db::Variant CommonReportFunction(TDMKorVane& Module, const std::string& Name, st
         return db::Variant(!query->Eof() && rtl::Trim(query->Fields()->Fields(0)->AsString()) == "T");
     }
     if (Name == "ROUNDWITHDECIMALS")
-        return AlgRound(P.at(0).AsFloat(), RoundingDecimals(P.at(1)));
+        return RoundWithDecimals(P.at(0), P.at(1));
     if (Name == "CURRENCYTOTEXT")
         return CurrencyToText(P.at(0).AsCurrency(), Text(P.at(1)));
     if (Name == "CURRENCYLEFTALIGNEDWITHASTERIKS")
@@ -114,6 +117,17 @@ int32_t RoundingDecimals(const db::Variant& V)
         throw rtl::Exception("RoundWithDecimals: the number of decimals " + V.AsString() + " is not a whole number from " +
                              std::to_string(-kMost) + " to " + std::to_string(kMost));
     return static_cast<int32_t>(decimals);
+}
+
+double RoundWithDecimals(const db::Variant& Value, const db::Variant& Decimals)
+{
+    const double value = Value.AsFloat();
+    const int32_t decimals = RoundingDecimals(Decimals);
+    const double rounded = AlgRound(value, decimals);
+    if (std::isfinite(value) && !std::isfinite(rounded))
+        throw rtl::Exception("RoundWithDecimals: " + rtl::FloatToStr(value) + " rounded to " +
+                             std::to_string(decimals) + " decimals is beyond the largest number");
+    return rounded;
 }
 
 db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t MissingEof)
@@ -176,6 +190,39 @@ std::string JoinComma(const std::vector<std::string>& Values)
     for (const std::string& v : Values)
         list.Add(v);
     return list.CommaText();
+}
+
+std::string FilterValueListSql(const std::string& FilterName, const std::vector<std::string>& Values,
+                               std::unique_ptr<TIdListScope>& Lists)
+{
+    constexpr size_t MostListValues = 1500;
+    if (Values.size() <= MostListValues)
+        return report::SqlValueList(Values);
+    std::string ids;
+    for (const std::string& value : Values) {
+        // Decimal digits only (the runtime's integer reading also takes hex prefixes).
+        const std::string digits = rtl::Trim(value);
+        int32_t id = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
+                                       std::to_string(Values.size()) +
+                                       " values, more than the 1500 one list may hold, and '" + value +
+                                       "' is no whole number: a longer list must hold whole numbers only");
+        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    }
+    if (!Lists)
+        Lists = std::make_unique<TIdListScope>();
+    // "(ID in (select ID from TMP_ID_LISTS where LIST_ID = n))": the macro
+    // stands inside an "in (...)" of its own, so it takes the select.
+    const std::string condition = IdListCondition("ID", ids);
+    const std::string head = "(ID in (";
+    if (condition.compare(0, head.size(), head) != 0 || condition.size() < head.size() + 2 ||
+        condition.find("TMP_ID_LISTS") == std::string::npos)
+        throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
+                                   std::to_string(Values.size()) +
+                                   " values and the database has no table of id lists to hold them");
+    return condition.substr(head.size(), condition.size() - head.size() - 2);
 }
 
 std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session)

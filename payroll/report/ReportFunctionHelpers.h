@@ -9,10 +9,12 @@
 #include "Component.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TDMKorVane;
+class TIdListScope;
 class TKVSession;
 class TUniKvConnection;
 namespace db {
@@ -48,6 +50,10 @@ bool HasEffect(const std::string& UpperName);
 // The decimals of RoundWithDecimals: a whole number from -308 to 308 (beyond,
 // ten to that power is no double). Raises rtl::Exception for anything else.
 int32_t RoundingDecimals(const db::Variant& V);
+// RoundWithDecimals: Value rounded half away from zero to Decimals decimals
+// (RoundingDecimals). Raises rtl::Exception when the rounded value is beyond
+// the largest double (1.7e308 rounded to -308 decimals would be 2e308).
+double RoundWithDecimals(const db::Variant& Value, const db::Variant& Decimals);
 
 // DatasetOpen, DatasetFirst, DatasetNext (1 when done), DatasetEOF (1 at the
 // end, else 0) and IsDatasetOpen on Data. A missing dataset or an error
@@ -73,6 +79,16 @@ std::string PeriodFromUntilText(int32_t From, int32_t Until);
 std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session);
 // The values as comma text.
 std::string JoinComma(const std::vector<std::string>& Values);
+
+// ReportDataFilter's values as the list of an SQL "in (...)" (the SQL macro's
+// text): up to 1500 values (the engine's limit for one list) as checked
+// literals ("null" for none); more, when they are all whole numbers, as a
+// select from the id lists' table, whose lists live as long as Lists (made
+// here when needed). Raises report::EReportError naming FilterName for more
+// than 1500 values that are not all whole numbers, or when the database has
+// no table of id lists.
+std::string FilterValueListSql(const std::string& FilterName, const std::vector<std::string>& Values,
+                               std::unique_ptr<TIdListScope>& Lists);
 
 // The previous year's database: its name is the setting
 // "DatabaseNamePreviousYear"; one connection at a time, freed with its owner.

@@ -20,6 +20,7 @@
 #include "WageReportData.h"
 #include "WageReportSupplements.h"
 #include "WageReportTree.h"
+#include "un_DataReaders.h"
 #include "kelDataSetSn.h"
 #include "kelDate.h"
 #include "kelExpression.h"
@@ -113,6 +114,8 @@ TdmWageReports::TdmWageReports(rtl::TComponent* AOwner)
     CreatePayslipTables();
 }
 
+TdmWageReports::~TdmWageReports() = default;
+
 void TdmWageReports::BeforeDestruction()
 {
     ClearReport();
@@ -165,10 +168,11 @@ void TdmWageReports::ClearReport()
 bool TdmWageReports::IsCountry(const char* Code)
 {
     // An employer without a known country code (or without a row) gets
-    // neither country's datasets.
+    // neither country's datasets; an employer row that cannot be read is the
+    // database's error and reaches the caller.
     try {
         return GetEmployerCountryCode() == Code;
-    } catch (const rtl::Exception&) {
+    } catch (const EInvalidCountryCode&) {
         return false;
     }
 }
@@ -408,6 +412,10 @@ bool TdmWageReports::ProcessReportData(const std::string& Path)
                 throw;
             }
             tree->Free();
+        } else if (data->FieldByName("IsEvaluated")->AsBoolean()) {
+            // Calculated, yet nothing to print: the employee's rows are missing.
+            Log(GetReportDescription(ReportId) + ": tax period " + data->FieldByName("ID")->AsString() +
+                " (employee " + rtl::Trim(who) + ") is marked evaluated but holds no report tree; its rows are missing");
         }
         iterator.Next();
         if (SampleMode)
@@ -511,10 +519,20 @@ report::TReport* TdmWageReports::LoadReportDefinition(int32_t Id)
     SetQuerySql(query.Get(), {"select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
     query->ParamByName("ID")->SetAsInteger(Id);
     query->Open();
-    if (!query->Eof() && !query->Fields()->Fields(0)->IsNull()) {
-        FReport->LoadFromText(query->Fields()->Fields(0)->AsString());
-        FReport->SetDataSet("General", kbmGeneralReport());
+    const std::string id = std::to_string(Id);
+    if (query->Eof()) {
+        FMissingDefinition = "The wage report " + id + " is not in the report catalogue: there is nothing to print";
+        return FReport;
     }
+    const std::string definition = query->Fields()->Fields(0)->AsString();
+    if (query->Fields()->Fields(0)->IsNull() || rtl::Trim(definition).empty()) {
+        FMissingDefinition = "The catalogue row " + id + " holds no report definition: \"" +
+                             query->Fields()->Fields(1)->AsString() + "\" has nothing to print";
+        return FReport;
+    }
+    FReport->LoadFromText(definition);
+    FReport->SetDataSet("General", kbmGeneralReport());
+    FMissingDefinition.clear();
     return FReport;
 }
 
@@ -740,6 +758,14 @@ void TdmWageReports::Finish()
     EmployeeNumbers.reset();
     EmployeeIds.reset();
     CachedReport = nullptr;
+    FIdLists.reset();
+}
+
+void TdmWageReports::Output(int32_t OutputKind)
+{
+    if (!FMissingDefinition.empty())
+        throw report::EReportError(FMissingDefinition);
+    TDMKVReport::Output(OutputKind);
 }
 
 // ---------------------------------------------------------------- catalogue, sample data, designer
@@ -985,9 +1011,11 @@ void TdmWageReports::ReadWageData()
             FReaderDataSets->Add(employees->GetElement(i));
         employees->Free();
         db::TDataSet* taxPeriods = DataSetNamed("TTaxPeriod");
+        // The readers read the wage period the selection built: of several
+        // chosen periods the last.
         if (!taxPeriods || taxPeriods->IsEmpty())
             Log(report + ": no calculated wage results in period " +
-                (periods.empty() ? std::to_string(WagePeriod ? WagePeriod->GetID() : 1) : periods) +
+                std::to_string(WagePeriod ? WagePeriod->GetID() : 1) +
                 " for the selection; the report has no wage data");
     }
     ReleaseWagePeriod();

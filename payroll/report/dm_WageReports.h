@@ -16,10 +16,12 @@
 #include "WageReportSql.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class TIdListScope;
 class TKvkbmMemTable;
 class TkelNameOrderedSet;
 struct TReportGroupDataSets;
@@ -39,6 +41,7 @@ class TdmWageReports : public TDMKVReport {
     RTL_DECLARE_CLASS(TdmWageReports)
 public:
     explicit TdmWageReports(rtl::TComponent* AOwner = nullptr);
+    ~TdmWageReports() override;
     void BeforeDestruction() override;
 
     // The data-loading progress window, installed by the library: Show shows
@@ -54,6 +57,9 @@ public:
 
     void Setup() override;
     void Finish() override;
+    // Raises report::EReportError when the catalogue row last loaded holds no
+    // report definition (or there is no such row): there is nothing to print.
+    void Output(int32_t OutputKind) override;
 
     // ---- the selection
     std::string ReadPeriodSelection();
@@ -79,6 +85,8 @@ public:
     void ApplyDescriptions(TkelNameOrderedSet* Sets);
     // Hands every dataset of ReaderDataSets to the report under its name.
     void PublishReaderDataSets();
+    // Loads the definition of the catalogue row Id into the report; a row
+    // without one (or no row) leaves the report as it was, and Output refuses.
     report::TReport* LoadReportDefinition(int32_t Id);
     std::string GetReportDescription(int32_t Id);
 
@@ -248,6 +256,11 @@ private:
     TFrenchData* FFrench = nullptr;
 
     report::TReport* FReport;
+    // Why the last LoadReportDefinition loaded nothing; empty when it loaded one.
+    std::string FMissingDefinition;
+    // The id lists of ReportDataFilter's SQL (reportfn::FilterValueListSql),
+    // until Finish or the module's end.
+    std::unique_ptr<TIdListScope> FIdLists;
     TkelNameOrderedSet* FReaderDataSets = nullptr;
     TUniKvQuery* FHourSpecification;
     TUniKvQuery* FFunctionsPerPeriod;

@@ -17,6 +17,7 @@
 #include "MemDataSet.h"
 #include "Report.h"
 #include "ReportOverview.h"
+#include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
 #include "kelUserMessaging.h"
@@ -34,11 +35,31 @@ void TdmWageReports::RegisterReportFunctions(report::TReport* Report)
         frxReportUserFunction(Name, Params, result);
         return result;
     };
-    for (const TWageReportFunction& function : WageReportFunctions())
-        Report->AddFunction(function.Declaration, function.Category, function.Description, handler,
-                            reportfn::HasEffect(rtl::UpperCase(WageReportFunctionName(function)))
-                                ? report::TFunctionEffect::OncePerRow
-                                : report::TFunctionEffect::None);
+    // ReportDataFilter may stand in an SQL macro of the report's queries:
+    // there its values are checked literals (or the id lists' table), and the
+    // var argument receives the text the function gives in an expression.
+    auto sqlHandler = [this](const std::string&, std::vector<db::Variant>& Params) {
+        const std::string filter = Text(Params.at(0));
+        const std::string text = ReportDataFilterText(filter);
+        Params.at(1) = text;
+        rtl::TStringList list;
+        list.SetCommaText(text);
+        std::vector<std::string> values;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            if (!list.Strings(i).empty())
+                values.push_back(list.Strings(i));
+        return db::Variant(reportfn::FilterValueListSql(filter, values, FIdLists));
+    };
+    for (const TWageReportFunction& function : WageReportFunctions()) {
+        const std::string upper = rtl::UpperCase(WageReportFunctionName(function));
+        if (upper == "REPORTDATAFILTER")
+            Report->AddSqlFunction(function.Declaration, function.Category, function.Description, handler,
+                                   sqlHandler);
+        else
+            Report->AddFunction(function.Declaration, function.Category, function.Description, handler,
+                                reportfn::HasEffect(upper) ? report::TFunctionEffect::OncePerRow
+                                                           : report::TFunctionEffect::None);
+    }
 }
 
 void TdmWageReports::frxReportUserFunction(const std::string& MethodName, std::vector<db::Variant>& Params,

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+RTL_IMPLEMENT_CLASS(EInvalidCountryCode, rtl::Exception)
 RTL_IMPLEMENT_CLASS(TDataModule, rtl::TComponent)
 
 namespace {
@@ -469,7 +470,7 @@ std::string TDMKorVane::GetEmployerCountryCode()
     static const char* const Supported[] = {"UK", "NL", "BE", "FR", "BR"};
     if (std::none_of(std::begin(Supported), std::end(Supported),
                      [this](const char* Code) { return FEmployerCountryCode == Code; }))
-        throw rtl::Exception(rtl::Format("%s is not a valid country code", {FEmployerCountryCode}));
+        throw EInvalidCountryCode(rtl::Format("%s is not a valid country code", {FEmployerCountryCode}));
     return FEmployerCountryCode;
 }
 

@@ -34,6 +34,9 @@ class TUniKvQuery;
 // create their components in the constructor, owned by the module.
 // Every data module that lives is listed (in order of creation), so that forms
 // can bind to a module by its name.
+// The employer's country code is none the library knows.
+RTL_DECLARE_EXCEPTION(EInvalidCountryCode, rtl::Exception)
+
 class TDataModule : public rtl::TComponent {
     RTL_DECLARE_CLASS(TDataModule)
 public:
@@ -295,8 +298,9 @@ public:
     // The DebugLevel of the local configuration (0 when none was configured).
     static int32_t GetDebugLevel();
     // WG_KODE_LAND of the first employer row, read once per module. A code
-    // other than UK, NL, BE, FR, BR raises "%s is not a valid country code"
-    // (on every call: the cache keeps the code).
+    // other than UK, NL, BE, FR, BR raises EInvalidCountryCode "%s is not a
+    // valid country code" (on every call: the cache keeps the code); a failed
+    // read raises the database's error.
     std::string GetEmployerCountryCode();
     // Texts of the organisation unit UnitId; empty when it has none. The kinds
     // do not change the result.

@@ -391,6 +391,7 @@ public:
     bool CallFunction(const std::string& UpperName, const void* Site, std::vector<db::Variant>& Args,
                       db::Variant& Result) override;
     bool IsVarArgument(const std::string& UpperName, size_t Index) override;
+    bool IsObjectArgument(const std::string& UpperName, size_t Index) override;
     void AssignVariable(const std::string& Name, const db::Variant& Value) override;
     // The SQL text that a macro of a query stands for.
     std::string ExpandMacro(const TSqlMacroCall& Call);
@@ -920,6 +921,12 @@ bool TReportLayout::IsVarArgument(const std::string& UpperName, size_t Index)
     return fn && Index < fn->Params.size() && fn->Params[Index].IsVar;
 }
 
+bool TReportLayout::IsObjectArgument(const std::string& UpperName, size_t Index)
+{
+    const TReportFunction* fn = FReport.FindFunction(UpperName);
+    return fn && Index < fn->Params.size() && fn->Params[Index].Kind == TArgKind::Object;
+}
+
 void TReportLayout::AssignVariable(const std::string& Name, const db::Variant& Value)
 {
     if (TReport::VariableEntry* variable = FReport.FindVariable(Name)) {
@@ -983,9 +990,10 @@ std::string TReportLayout::ExpandMacro(const TSqlMacroCall& Call)
     if (!fn->SqlHandler)
         throw EReportError("SQL macro {" + Call.Name + "}: the function produces no SQL");
     std::vector<db::Variant> args;
-    // A var argument may be a bare name: it passes the variable of that name
-    // (null for a name that is nothing), which receives what the function
-    // writes there.
+    // A var argument may be a bare name: it passes the variable of that name,
+    // which receives what the function writes there; a name that is no
+    // variable passes as an object's name to an argument of an object type,
+    // else as null.
     std::vector<size_t> bound;
     for (size_t i = 0; i < Call.Args.size(); ++i) {
         const std::string& text = Call.Args[i];
@@ -994,7 +1002,8 @@ std::string TReportLayout::ExpandMacro(const TSqlMacroCall& Call)
                                                    std::string::npos;
         if (i < fn->Params.size() && fn->Params[i].IsVar && bareName) {
             db::Variant value;
-            NameValue({text}, value);
+            if (!NameValue({text}, value) && fn->Params[i].Kind == TArgKind::Object)
+                value = text;
             args.push_back(std::move(value));
             bound.push_back(i);
         } else {
@@ -1443,6 +1452,17 @@ std::vector<TReportComponentClass>& ComponentClasses()
     return classes;
 }
 
+// How a definition writes numbers: with a decimal point.
+const rtl::TFormatSettings& DefinitionNumbers()
+{
+    static const rtl::TFormatSettings settings = [] {
+        rtl::TFormatSettings s;
+        s.DecimalSeparator = '.';
+        return s;
+    }();
+    return settings;
+}
+
 [[noreturn]] void PropertyFault(const rtl::TComponent& Component, const std::string& Name, const std::string& Text)
 {
     throw EReportError("property '" + Name + "' of '" + Component.Name() + "': " + Text);
@@ -1488,7 +1508,8 @@ void TReportComponent::SetPropertyText(const std::string& Name, const std::strin
         case rtl::TypeKind::Float:
             if (!prop->Writable())
                 break;
-            rtl::SetFloatProp(this, *prop, rtl::StrToFloat(rtl::Trim(Value)));
+            // Definitions write numbers with a point, whatever the program's formats.
+            rtl::SetFloatProp(this, *prop, rtl::StrToFloat(rtl::Trim(Value), DefinitionNumbers()));
             return;
         case rtl::TypeKind::Class:
             if (auto* lines = dynamic_cast<rtl::TStrings*>(prop->Readable() ? rtl::GetObjectProp(this, *prop) : nullptr)) {

@@ -577,15 +577,18 @@ db::Variant EvalCall(const TExprNode& Node, IExpressionScope& Scope)
     }
     std::vector<db::Variant> args;
     args.reserve(Node.Args.size());
-    // The var arguments written as bare names: they pass the variable (null
-    // for a name that is nothing) and receive what the function writes.
+    // The var arguments written as bare names: they pass the variable and
+    // receive what the function writes. A name that is no variable passes as
+    // an object's name (a dataset's) to an argument of an object type, else
+    // as null.
     std::vector<size_t> bound;
     for (size_t i = 0; i < Node.Args.size(); ++i) {
         const TExprNode& arg = *Node.Args[i];
         if (arg.NodeKind == TExprNode::Name && arg.Parts.size() == 1 && Scope.IsVarArgument(name, i)) {
             TEvalDepth depth;
             db::Variant value;
-            Scope.NameValue(arg.Parts, value);
+            if (!Scope.NameValue(arg.Parts, value) && Scope.IsObjectArgument(name, i))
+                value = arg.Parts[0];
             args.push_back(std::move(value));
             bound.push_back(i);
         } else {

@@ -62,6 +62,10 @@ public:
     // var: a bare name written there passes that variable's value, and the
     // value the function leaves in the argument goes to AssignVariable.
     virtual bool IsVarArgument(const std::string& /*UpperName*/, size_t /*Index*/) { return false; }
+    // Whether argument Index of the function UpperName names an object (a
+    // dataset, a report object): a bare name written there for a var argument
+    // that is no variable passes as the object's name.
+    virtual bool IsObjectArgument(const std::string& /*UpperName*/, size_t /*Index*/) { return false; }
     // Stores what a function wrote into a var argument written as the bare
     // name Name; a name that is no variable receives nothing.
     virtual void AssignVariable(const std::string& /*Name*/, const db::Variant& /*Value*/) {}

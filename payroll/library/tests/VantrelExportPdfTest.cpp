@@ -167,10 +167,22 @@ TEST_F(ExportPdf, WhatCannotRunGivesNoDocument)
     Catalogue(3, "Geen rapport", "TUniKvQuery", "");
     Catalogue(4, "Afgebroken", "tabortingtestreport", "");
     const std::string tooLong(101, 'L');  // longer than the catalogue's description column
-    for (const std::string description :
-         {"Onbekend", "Zonder klasse", "Geen rapport", "Afgebroken", "Lijst\" or \"1\"=\"1", tooLong.c_str()}) {
-        EXPECT_FALSE(VantrelExportPdf(description, "{\"a\": 1, \"b\": 2}").has_value()) << description;
-        EXPECT_EQ(VersionManager(), nullptr) << description;
+    // Each says in the report log why there is no document.
+    const struct {
+        std::string Description;
+        std::string Why;
+    } cases[] = {
+        {"Onbekend", "no report of the catalogue has this description"},
+        {"Zonder klasse", "the catalogue row 2 names no report class"},
+        {"Geen rapport", "TUniKvQuery is no report data module"},
+        {"Afgebroken", "the report stopped without a document"},
+        {"Lijst\" or \"1\"=\"1", "no report of the catalogue has this description"},
+        {tooLong, "no report of the catalogue has this description"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(VantrelExportPdf(c.Description, "{\"a\": 1, \"b\": 2}").has_value()) << c.Description;
+        EXPECT_EQ(VersionManager(), nullptr) << c.Description;
+        EXPECT_NE(Log().find("Exportpdf \"" + c.Description + "\": " + c.Why), std::string::npos) << Log();
     }
     // The aborting report's message went to the report log, not to a dialog.
     EXPECT_TRUE(fixture.Messages.empty());
@@ -181,13 +193,21 @@ TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
 {
     Catalogue(5, "Kapot", "TDMKVDesignReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
     Catalogue(6, "Onbekende klasse", "TdmNoSuchReport", "");
-    for (const char* description : {"Kapot", "Onbekende klasse"}) {
+    // A wage report whose catalogue row holds no definition prints nothing:
+    // an error, never an empty document.
+    Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+        "values (11, 'Loon zonder rapport', 60, 'TdmWageReports')");
+    for (const char* description : {"Kapot", "Onbekende klasse", "Loon zonder rapport"}) {
         try {
             VantrelExportPdf(description, "{}");
             ADD_FAILURE() << description << " succeeded";
         } catch (const std::exception& E) {
             EXPECT_NE(Log().find(std::string("Exportpdf \"") + description + "\": " + E.what()), std::string::npos)
                 << Log();
+            if (std::string(description) == "Loon zonder rapport") {
+                EXPECT_NE(std::string(E.what()).find("catalogue row 11 holds no report definition"), std::string::npos)
+                    << E.what();
+            }
         }
         EXPECT_EQ(VersionManager(), nullptr) << description;
     }
@@ -288,6 +308,8 @@ TEST_F(ExportPdf, DateTextsOfTheReportFunctionsReadBack)
 {
     EXPECT_EQ(rtl::DateToStr(rtl::EncodeDate(2013, 12, 31)), "31-12-2013");
     EXPECT_EQ(rtl::StrToDate("31-12-2013"), rtl::EncodeDate(2013, 12, 31));
+    // and keeps the amounts without a currency symbol.
+    EXPECT_EQ(rtl::CurrToStrF(rtl::Currency::FromDouble(1234.5), rtl::TFloatFormat::ffCurrency, 2), "1.234,50");
     EXPECT_EQ(rtl::FloatToStr(1234.5), "1234,5");
 
     VantrelLogin("payroll.fdb", nullptr);
@@ -321,18 +343,21 @@ TEST_F(ExportPdf, DateTextsOfTheReportFunctionsReadBack)
     EXPECT_NE(PdfText(*pdf).find("Datum 12/30/1899"), std::string::npos) << PdfText(*pdf);
 }
 
+// Amounts of the library show no currency symbol in any region: a currency
+// field and ffCurrency give the amount alone.
 TEST(RegionFormats, EachRegionWritesWhatItReads)
 {
     struct {
         TLocale Locale;
         const char* Date;
         const char* Amount;
+        const char* Negative;
     } const cases[] = {
-        {{"nl", "NL"}, "31-12-2013", "1.234,50"},
-        {{"nl", "BE"}, "31/12/2013", "1.234,50"},
-        {{"fr", "FR"}, "31/12/2013", "1 234,50"},
-        {{"en", "US"}, "12/31/2013", "1,234.50"},
-        {{"de", "DE"}, "31-12-2013", "1.234,50"},  // the library's own
+        {{"nl", "NL"}, "31-12-2013", "1.234,50", "-1.234,50"},
+        {{"nl", "BE"}, "31/12/2013", "1.234,50", "-1.234,50"},
+        {{"fr", "FR"}, "31/12/2013", "1 234,50", "-1 234,50"},
+        {{"en", "US"}, "12/31/2013", "1,234.50", "-1,234.50"},
+        {{"de", "DE"}, "31-12-2013", "1.234,50", "-1.234,50"},  // the library's own
     };
     const rtl::TDateTime date = rtl::EncodeDate(2013, 12, 31);
     for (const auto& c : cases) {
@@ -342,6 +367,10 @@ TEST(RegionFormats, EachRegionWritesWhatItReads)
         EXPECT_EQ(rtl::StrToDate(c.Date, settings), date);
         EXPECT_EQ(rtl::FloatToStrF(1234.5, rtl::TFloatFormat::ffNumber, 15, 2, settings), c.Amount);
         EXPECT_EQ(rtl::StrToFloat(rtl::FloatToStr(1234.5, settings), settings), 1234.5);
+        EXPECT_EQ(settings.CurrencyString, "");
+        const rtl::Currency amount = rtl::Currency::FromDouble(1234.5);
+        EXPECT_EQ(rtl::CurrToStrF(amount, rtl::TFloatFormat::ffCurrency, 2, settings), c.Amount);
+        EXPECT_EQ(rtl::CurrToStrF(-amount, rtl::TFloatFormat::ffCurrency, 2, settings), c.Negative);
     }
 }
 

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 
@@ -755,7 +757,8 @@ TEST_F(DesignReport, VarArgumentsReachTheReportsVariables)
 }
 
 // RoundWithDecimals rounds to whole numbers of decimals a double can take;
-// any other count ends the report with its error.
+// any other count, and a rounded value beyond a double, ends the report with
+// its error.
 TEST_F(DesignReport, RoundWithDecimalsRefusesCountsBeyondADouble)
 {
     rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
@@ -775,6 +778,8 @@ TEST_F(DesignReport, RoundWithDecimalsRefusesCountsBeyondADouble)
         {"RoundWithDecimals(1, -400)", ""},
         {"RoundWithDecimals(1, 1.5)", ""},
         {"RoundWithDecimals(1, 1e300)", ""},
+        {"RoundWithDecimals(1.7e308, -308)", ""},
+        {"RoundWithDecimals(-1.7e308, -308)", ""},
     };
     for (const auto& c : cases) {
         report->LoadFromText(std::string("<report format=\"1\"><page><band kind=\"title\" height=\"6\"><text x=\"0\" "
@@ -787,10 +792,45 @@ TEST_F(DesignReport, RoundWithDecimalsRefusesCountsBeyondADouble)
                 << c.Call;
         } catch (const report::EReportError& e) {
             EXPECT_STREQ(c.Expected, "") << c.Call << ": " << e.Message();
-            EXPECT_NE(e.Message().find("function RoundWithDecimals: RoundWithDecimals: the number of decimals"),
-                      std::string::npos)
+            EXPECT_NE(e.Message().find("function RoundWithDecimals: RoundWithDecimals: "), std::string::npos)
                 << e.Message();
         }
+    }
+}
+
+// Datasettoclipboard(D, ...) as a report calls it: the bare name of a
+// dataset copies that dataset; a variable passes the name it holds; a name
+// that is neither ends the report with the function's error.
+TEST_F(DesignReport, DatasettoclipboardCopiesTheDataSetItNames)
+{
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->Setup();
+    report::TReport* report = module->GetReport();
+    rtl::Owned<db::TMemDataSet> names(rtl::New<db::TMemDataSet>());
+    names->FieldDefs()->Add("NAME", db::TFieldType::ftString, 20);
+    names->CreateDataSet();
+    names->AppendRecord({"Jansen"});
+    names->AppendRecord({"Bakker"});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    for (const char* argument : {"Names", "Chosen"}) {
+        report->LoadFromText(std::string("<report format=\"1\"><variables><variable name=\"Chosen\" "
+                                         "expr=\"'Names'\"/></variables><datasets><dataset name=\"Names\"/>"
+                                         "</datasets><page><band kind=\"title\" height=\"6\"><text x=\"0\" "
+                                         "y=\"0\" width=\"80\" height=\"5\">[Datasettoclipboard(") +
+                             argument + ", 2, 0)]</text></band></page></report>");
+        report->SetDataSet("Names", names.Get());
+        clipboard->clear();
+        report->PrepareReport();
+        EXPECT_EQ(clipboard->text().toStdString(), "NAME\t\r\nJansen\t\r\nBakker\t\r\n") << argument;
+    }
+    report->LoadFromText("<report format=\"1\"><page><band kind=\"title\" height=\"6\"><text x=\"0\" y=\"0\" "
+                         "width=\"80\" height=\"5\">[Datasettoclipboard(Nothing, 2, 0)]</text></band></page></report>");
+    try {
+        report->PrepareReport();
+        ADD_FAILURE() << "a name of nothing was copied";
+    } catch (const report::EReportError& e) {
+        EXPECT_NE(e.Message().find("No dataset Nothing for the clipboard"), std::string::npos) << e.Message();
     }
 }
 

@@ -10,7 +10,9 @@
 #include "dm_WageReports.h"
 
 #include "AlgFunc.h"
+#include "KvConfig.h"
 #include "MessageSeam.h"
+#include "RegionFormats.h"
 #include "Streams.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +27,17 @@ class WagePayslipRoad : public ::testing::Test {
 protected:
     WagePayslipRoad()
     {
-        AlgSetDutchSeparators();  // as the library sets them at start
+        // The formats the library sets at start for its Dutch administration.
+        ApplyRegionFormats(TLocale{"nl", "NL"});
         FLog = database.Folder() + "/reportlog.txt";
         FSavedLog = ReportSettings().LogFileName;
         ReportSettings().LogFileName = FLog;
     }
-    ~WagePayslipRoad() override { ReportSettings().LogFileName = FSavedLog; }
+    ~WagePayslipRoad() override
+    {
+        ReportSettings().LogFileName = FSavedLog;
+        RestoreFormatSettings();
+    }
 
     std::string ReportLog() const
     {
@@ -75,7 +82,6 @@ protected:
         }
     }
 
-    TSeparatorScope separators;
     TPayrollTestDatabase database{{TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"}};
     std::vector<std::string> messages;
     rtl::TMessageHandlerScope shown{[this](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); }};
@@ -98,9 +104,9 @@ TEST_F(WagePayslipRoad, OverviewSelectionOfTwoEmployeesIntoThePayslipPdf)
     const std::string pdf = RunPayslipPdfDocument({1}, {{"WNM", "1001,1003"}});
     const std::string text = PdfText(pdf);
     ExpectInOrder(text, {"Schoonmaakbedrijf De Vlijt B.V.", "Loonstrook", "1001 Jansen, P.", "Januari 2013",
-                         "Brutoloon", "2.450,00", "Loonhe", "-612,50", "Pensioenpremie", "-98,00",
+                         "Brutoloon", "2.450,00", "Loonheffing", "-612,50", "Pensioenpremie", "-98,00",
                          "Nettoloon", "1.739,50", "NL01DEMO0000001001 (Demobank)", "1003 Bakker-Müller, J.C.",
-                         "Brutoloon", "3.120,00", "Loonhe", "-1.020,40", "Pensioenpremie", "-124,80",
+                         "Brutoloon", "3.120,00", "Loonheffing", "-1.020,40", "Pensioenpremie", "-124,80",
                          "Nettoloon", "1.974,80", "NL03DEMO0000001003 (Demobank)", "Totaal brutoloon", "5.570,00",
                          "Totaal nettoloon", "3.714,30"});
     for (const char* other : {"Özdemir", "1.980,00", "1.504,80", "NL02VBNK0000001002"})
@@ -158,8 +164,9 @@ TEST_F(WagePayslipRoad, ExportRoadSelectsThroughTheJsonParameters)
 }
 
 // A run without wage data prints the payslip empty and says why in the report
-// log: a selection that holds nobody, a period that was not calculated, a
-// period number without wage period. Never another period's names and amounts.
+// log: a selection that holds nobody, a period that was not calculated (of
+// several chosen periods the last is read, and the line names it), a period
+// number without wage period. Never another period's names and amounts.
 TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
 {
     if (!PdfTextAvailable())
@@ -178,14 +185,34 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
          "Loonstrook: the selection holds no employee; the report has no wage data"},
         {"period not calculated", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":2}]}]}]})",
          "Loonstrook: no calculated wage results in period 2 for the selection; the report has no wage data"},
+        {"periods 1 and 2: the last is read", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1},{"nr":2}]}]}]})",
+         "Loonstrook: no calculated wage results in period 2 for the selection; the report has no wage data"},
         {"no such wage period", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":7}]}]}]})",
          "Loonstrook: there is no wage period 7; the report has no wage data"},
     };
     for (const Case& c : cases) {
+        const size_t logged = ReportLog().size();
         const std::string text = PdfText(ExportRoad(c.Parameters));
         for (const char* absent : {"Jansen", "Özdemir", "Bakker", "Brutoloon", "NL01DEMO0000001001", "Totaal"})
             EXPECT_EQ(text.find(absent), std::string::npos) << c.Name << ": " << absent << " in\n" << text;
-        EXPECT_NE(ReportLog().find(c.Logged), std::string::npos) << c.Name << ":\n" << ReportLog();
+        const std::string added = ReportLog().substr(logged);
+        EXPECT_NE(added.find(c.Logged), std::string::npos) << c.Name << ":\n" << added;
+        EXPECT_EQ(added.find("1,2"), std::string::npos) << c.Name << ":\n" << added;
     }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A tax period marked evaluated whose report tree is missing prints no rows
+// for its employee; the report log names the period and the employee.
+TEST_F(WagePayslipRoad, AnEvaluatedPeriodWithoutReportTreeIsLogged)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    database.RunSql("update TBL_TAX_PERIODS set TP_REPORT_TREE = null where TP_ID = 302");
+    const std::string text = PdfText(ExportRoad("{}"));
+    ExpectInOrder(text, {"1001 Jansen, P.", "Loonheffing", "1003 Bakker-Müller, J.C.", "Loonheffing"});
+    EXPECT_EQ(text.find("1.980,00"), std::string::npos) << text;
+    EXPECT_NE(ReportLog().find("Loonstrook: tax period 302 (employee 1002 "), std::string::npos) << ReportLog();
+    EXPECT_NE(ReportLog().find("is marked evaluated but holds no report tree"), std::string::npos) << ReportLog();
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

@@ -257,8 +257,9 @@ TEST_F(WageReportFunctionsModule, ReadsTheOverviewsItemAndForm)
 
 // From a report definition: the var arguments of ReportDataFilter and
 // ReportDataOrder reach the variables they name, and RoundWithDecimals with a
-// count of decimals beyond a double fails as every function of the module
-// does (one message, nothing printed), never with a wrapped count.
+// count of decimals beyond a double, or a rounded value beyond a double, fails
+// as every function of the module does (one message, nothing printed), never
+// with a wrapped count or an infinite number.
 TEST_F(WageReportFunctionsModule, VarArgumentsAndRoundingFromAReportDefinition)
 {
     TReportOverview form;
@@ -275,17 +276,74 @@ TEST_F(WageReportFunctionsModule, VarArgumentsAndRoundingFromAReportDefinition)
         "<variable name=\"Order\" expr=\"'none'\"/></variables><page><band kind=\"title\" height=\"30\">" +
         text("[ReportDataFilter('AFD', Filter)] / [Filter]") + text("[ReportDataOrder(Order)] / [Order]") +
         text("[RoundWithDecimals(2.345, 2) * 100]") + text("[RoundWithDecimals(1, -2147483648)]") +
-        text("[RoundWithDecimals(1, 400)]") + "</band></page></report>");
+        text("[RoundWithDecimals(1, 400)]") + text("[RoundWithDecimals(1.7e308, -308)]") + "</band></page></report>");
     TShownMessages shown;
     module->frxReport()->PrepareReport();
     std::vector<std::string> lines;
     for (const auto& line : module->frxReport()->PreparedPages()->Pages.at(0).Items)
         lines.push_back(line.Lines.empty() ? std::string() : line.Lines.at(0));
     EXPECT_EQ(lines, (std::vector<std::string>{"Noord,Zuid / Noord,Zuid", item.GetSortOrder() + " / " + item.GetSortOrder(),
-                                               "235", "", ""}));
-    EXPECT_EQ(shown.Lines.size(), 2u);
+                                               "235", "", "", ""}));
+    EXPECT_EQ(shown.Lines.size(), 3u);
     for (const std::string& line : shown.Lines)
         EXPECT_NE(line.find("ROUNDWITHDECIMALS"), std::string::npos) << line;
+}
+
+// ReportDataFilter in the SQL macro of a wage report's query: the selected
+// values as literals (the variable named receives their text), every
+// employee the user may see without a selection, nothing for a filter of the
+// report screen that has no values; a value is never read as SQL.
+TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
+{
+    TReportOverview form;
+    TReportList list;
+    TReportItem& item = WageReportItem(form, list, "WNM=WE_WERKNEMERNUMMER\nAFD=WE_AFDELING", "");
+    module->ReportItem = &item;
+    module->OverviewForm = &form;
+    struct Case {
+        const char* What;
+        const char* Filter;
+        const char* Selected;  // the stored values of the filter's panel
+        std::vector<std::string> Printed;
+    };
+    const Case cases[] = {
+        {"one employee selected", "WNM", "\"1002\"", {"1002 / 1002"}},
+        {"no selection: every employee", "WNM", "", {"1001 / 1001,1002", "1002 / 1001,1002"}},
+        {"a filter without values", "AFD", "", {}},
+    };
+    auto load = [this](const std::string& Filter) {
+        module->frxReport()->LoadFromText(
+            "<report format=\"1\"><variables><variable name=\"T\" expr=\"'unset'\"/></variables>"
+            "<datasets><query name=\"Emp\"><sql>select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH where "
+            "WE_WERKNEMERNUMMER in ({ReportDataFilter('" +
+            Filter +
+            "', T)}) order by 1</sql></query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" "
+            "height=\"6\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.WE_WERKNEMERNUMMER] / [T]</text>"
+            "</band></page></report>");
+        module->frxReport()->SetConnection(FindKvConnection(DefaultDatabaseName));
+    };
+    for (const Case& c : cases) {
+        form.FilterPanels.clear();
+        if (*c.Selected)
+            form.FilterPanels[c.Filter].Values = c.Selected;
+        load(c.Filter);
+        TShownMessages shown;
+        module->frxReport()->PrepareReport();
+        std::vector<std::string> lines;
+        for (const auto& line : module->frxReport()->PreparedPages()->Pages.at(0).Items)
+            lines.push_back(line.Lines.empty() ? std::string() : line.Lines.at(0));
+        EXPECT_EQ(lines, c.Printed) << c.What;
+        EXPECT_TRUE(shown.Lines.empty()) << c.What;
+    }
+    // A value is a literal only: the database refuses it as a number.
+    form.FilterPanels["WNM"].Values = "\"1) or (1=1\"";
+    load("WNM");
+    try {
+        module->frxReport()->PrepareReport();
+        ADD_FAILURE() << "the value was read as SQL";
+    } catch (const report::EReportError& e) {
+        EXPECT_NE(e.Message().find("conversion error from string \"1) or (1=1\""), std::string::npos) << e.Message();
+    }
 }
 
 // A failing function shows one information message and leaves the result as

@@ -115,6 +115,44 @@ TEST_F(WageReportsModule, ListedAndSimpleGroupsOfTwoEmployees)
     module->Finish();
 }
 
+// An employer whose country code the library does not know gets neither
+// country's datasets and the run goes on; an employer row that cannot be read
+// is a database error that reaches the caller, never a payslip without the
+// country's datasets.
+TEST_F(WageReportsModule, TheEmployersCountryDecidesAndAFailedReadReachesTheCaller)
+{
+    auto published = [](TdmWageReports& Module, const char* Name) {
+        report::TReport* report = Module.frxReport();
+        for (int32_t i = 0; i < report->DataSetCount(); ++i)
+            if (report->DataSet(i) && report->DataSetName(i) == Name)
+                return true;
+        return false;
+    };
+    {
+        auto module = Run();
+        EXPECT_TRUE(published(*module, "EmployeeHourSpecification"));
+        module->Finish();
+    }
+    database.RunSql("update TBL_WERKGEVER_NAW set WG_KODE_LAND = 'DE'");
+    {
+        auto module = Run();
+        EXPECT_FALSE(published(*module, "EmployeeHourSpecification"));
+        EXPECT_EQ(Column(*module, "Taxes_Horizontal", "Amount"),
+                  (std::vector<std::string>{"1000", "-300", "2000", "-600"}));
+        module->Finish();
+    }
+    // The hour specification reads no wage data: the employer's country is the
+    // first thing it reads of the employer.
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+                    "  values (71, 'Urenspecificatie per werknemer', 60, 'TdmWageReports');"
+                    "alter table TBL_WERKGEVER_NAW drop WG_KODE_LAND");
+    for (int call = 0; call < 2; ++call) {
+        auto module = Module(0);
+        module->ReportId = 71;
+        EXPECT_THROW(module->Setup(), db::EDatabaseError) << call;
+    }
+}
+
 // The employer's order options decide the order of the employees' rows.
 TEST_F(WageReportsModule, TheOrderOptionsOrderTheEmployees)
 {

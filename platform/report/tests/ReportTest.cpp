@@ -4,17 +4,20 @@
 // to an image.
 #include "Report.h"
 
+#include "ClassBuilder.h"
 #include "Handles.h"
 #include "MemDataSet.h"
 #include "ReportRender.h"
 #include "ReportText.h"
 #include "Streams.h"
+#include "SysUtils.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +358,65 @@ TEST_F(ReportFixture, VarArgumentsWriteBackIntoTheVariablesTheyName)
     EXPECT_EQ(passedIn, twoPasses);
     // The expression is what the variable holds again after the report.
     EXPECT_EQ(Report->Variable("Head"), "'h'");
+}
+
+// A var argument of an object type written as a bare name: a variable passes
+// its value and receives what the function writes; a dataset's name passes
+// that name, so the function reaches the dataset.
+TEST_F(ReportFixture, VarObjectArgumentsTakeADataSetByItsName)
+{
+    auto data = Employees(2);
+    Report->LoadFromText(Definition(
+        "<band kind=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Rows(Emp)]/[Rows(Chosen)]/[Chosen]</text></band>",
+        "<variables><variable name=\"Chosen\" expr=\"'Emp'\"/></variables>"));
+    std::vector<std::string> passedIn;
+    Report->AddFunction("function Rows(var D: TDataSet): Integer", "Test", "",
+                        [&](const std::string&, std::vector<db::Variant>& Args) {
+                            const std::string name = report::ValueText(Args[0]);
+                            passedIn.push_back(name);
+                            db::TDataSet* found = Report->FindDataSet(name);
+                            Args[0] = name + "!";
+                            return found ? db::Variant(int64_t{found->RecordCount()}) : db::Variant();
+                        });
+    Report->SetDataSet("Emp", data.Get());
+    Report->PrepareReport();
+    EXPECT_EQ(PageTexts(Page(0)), "2/2/Emp!");
+    EXPECT_EQ(passedIn, (std::vector<std::string>{"Emp", "Emp"}));
+}
+
+// A component of a definition with a number property.
+class TScaledComponent : public report::TReportComponent {
+    RTL_DECLARE_CLASS(TScaledComponent)
+public:
+    using report::TReportComponent::TReportComponent;
+    double Scale = 0;
+};
+
+RTL_IMPLEMENT_CLASS(TScaledComponent, report::TReportComponent,
+    .Property("Scale", &TScaledComponent::Scale, &TScaledComponent::Scale))
+
+// A definition's number properties are written with a point, whatever
+// separators the program has set for its users.
+TEST(ReportComponent, NumberPropertiesReadThePointWhateverTheProcessFormats)
+{
+    const rtl::TFormatSettings saved = rtl::FormatSettings;
+    rtl::FormatSettings.DecimalSeparator = ',';
+    rtl::FormatSettings.ThousandSeparator = '.';
+    rtl::Owned<TScaledComponent> component(rtl::New<TScaledComponent>());
+    const struct {
+        const char* Text;
+        double Value;  // NaN: refused
+    } cases[] = {{"1.5", 1.5}, {" -0.25 ", -0.25}, {"12", 12}, {"1,5", std::nan("")}, {"1.000,5", std::nan("")}};
+    for (const auto& c : cases) {
+        if (std::isnan(c.Value)) {
+            EXPECT_THROW(component->SetPropertyText("Scale", c.Text), EReportError) << c.Text;
+            continue;
+        }
+        component->SetPropertyText("Scale", c.Text);
+        EXPECT_EQ(component->Scale, c.Value) << c.Text;
+    }
+    rtl::FormatSettings = saved;
 }
 
 // A function without arguments may be called without parentheses; variables

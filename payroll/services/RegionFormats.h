@@ -13,7 +13,8 @@ struct TLocale;
 // The formats of Locale: Dutch (nl_NL: 31-12-2013, 1.234,50), Flemish (nl_BE:
 // 31/12/2013), French (fr_FR: 31/12/2013, 1 234,50) or English (en_US: the
 // runtime's defaults, 12/31/2013). Any other locale has the Dutch formats, the
-// library's own.
+// library's own. In every region amounts show no currency symbol (a currency
+// amount reads "1.234,50", "-1.234,50"), as the library's services set it.
 rtl::TFormatSettings RegionFormatSettings(const TLocale& Locale);
 
 // Sets the process-wide formats to those of Locale; the first call remembers

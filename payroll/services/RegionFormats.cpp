@@ -20,9 +20,6 @@ rtl::TFormatSettings Dutch(char DateSeparator)
     rtl::TFormatSettings s;
     s.DecimalSeparator = ',';
     s.ThousandSeparator = '.';
-    s.CurrencyString = "€";
-    s.CurrencyFormat = 2;   // "€ 1"
-    s.NegCurrFormat = 12;   // "€ -1"
     s.DateSeparator = DateSeparator;
     s.TimeSeparator = ':';
     s.ShortDateFormat = "dd/mm/yyyy";  // "/" is the date separator
@@ -42,8 +39,6 @@ rtl::TFormatSettings French()
 {
     rtl::TFormatSettings s = Dutch('/');
     s.ThousandSeparator = ' ';
-    s.CurrencyFormat = 3;  // "1 €"
-    s.NegCurrFormat = 8;   // "-1 €"
     s.ShortMonthNames = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
                          "juil.", "août", "sept.", "oct.", "nov.", "déc."};
     s.LongMonthNames = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
@@ -61,16 +56,27 @@ std::optional<rtl::TFormatSettings>& Saved()
 
 }  // namespace
 
+// The region's date and number formats with the library's amounts: no
+// currency symbol, the sign before the number, and no blank where a symbol
+// would stand.
+rtl::TFormatSettings WithoutCurrencySymbol(rtl::TFormatSettings s)
+{
+    s.CurrencyString.clear();
+    s.CurrencyFormat = 0;  // "1"
+    s.NegCurrFormat = 1;   // "-1"
+    return s;
+}
+
 rtl::TFormatSettings RegionFormatSettings(const TLocale& Locale)
 {
     const std::string region = Locale.Language + "_" + Locale.Country;
     if (region == "en_US")
-        return rtl::TFormatSettings();
+        return WithoutCurrencySymbol(rtl::TFormatSettings());
     if (region == "fr_FR")
-        return French();
+        return WithoutCurrencySymbol(French());
     if (region == "nl_BE")
-        return Dutch('/');
-    return Dutch('-');
+        return WithoutCurrencySymbol(Dutch('/'));
+    return WithoutCurrencySymbol(Dutch('-'));
 }
 
 void ApplyRegionFormats(const TLocale& Locale)
