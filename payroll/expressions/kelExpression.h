@@ -466,6 +466,8 @@ public:
     }
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
+    // The state calculates from its flat form (values without type checks).
+    bool HasFlatForm() const { return !FFlat.Empty(); }
     // Dirty, or a number this state reads took another number that it has not
     // yet been told of (see CatchUp).
     bool Dirty() const;

@@ -939,6 +939,90 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
     live->Free();
 }
 
+namespace {
+
+// The value or the exception (its class and text) an evaluation gives.
+std::string FullOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
+        return text;
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
+}
+
+}  // namespace
+
+// Numbers written again and again across the guards of conditionals, read
+// from flat forms: every answer (the value or the error, and the type) is a
+// fresh tree's, whose only calculation is the tree's with its type checks.
+// Among them a branch of another type (Boolean against number: the type
+// follows values, no form), a branch with a type error or a division by zero
+// inside, chained and nested guards, and conditionals read through other
+// expressions. Once every branch was calculated, an expression whose type
+// cannot follow values keeps its flat form across writes that make another
+// guard hold.
+TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
+{
+    struct TCase {
+        std::string Text;
+        bool KeepsForm;  // keeps its flat form once every branch was calculated
+    };
+    const std::vector<TCase> cases = {
+        {"if Tree.A > 150 then Round((Tree.A - 150) * Tree.B * 1.5, 2) else 0 fi", true},
+        {"if Tree.A > 150 then Tree.A - 150 elseif Tree.A > 140 then Tree.B else -1 fi", true},
+        {"(if Tree.A > 150 then Tree.A else Tree.B fi) * 2 + (if Tree.B < 3 then 1 else 2 fi)", true},
+        {"if Tree.A > 150 then (if Tree.B > 2 then Tree.A else Tree.B fi) else 0 fi", true},
+        {"if Tree.A <= 150 then false elseif Tree.B = 3 then true else Tree.A > 160 fi", true},
+        {"Tree.E0 + (if Tree.E1 > 0 then Tree.E1 else Tree.E0 fi)", true},
+        {"if Tree.A > 150 then Tree.A > 160 else 1 fi + 2", false},
+        {"if Tree.A > 150 then Tree.A > 160 else Tree.B fi", false},
+        {"if Tree.A > 150 then (Tree.A > 1) + 1 else Tree.B fi", false},
+        {"if Tree.A > 140 then Tree.B / (Tree.A - 162.5) else 1 fi", false},
+        {"if Tree.A > 150 then Tree.A fi", false},
+    };
+    std::vector<std::string> texts;
+    for (const TCase& c : cases)
+        texts.push_back(c.Text);
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"100", "2"}, {"162.5", "2"}, {"140", "3"}, {"171.25", "3"}, {"145", "4"}, {"150", "2"}, {"151", "4"},
+        {"162.5", "3"}, {"100", "3"}, {"171.25", "2"}};
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    AddNumbersAndExpressions(live, numbers[0], texts);
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    evaluator->SetRoundingMode(rmRound);
+    for (size_t round = 0; round < 4 * numbers.size(); ++round) {
+        const auto& ab = numbers[round % numbers.size()];
+        rtl::As<TkelExpression>(live->GetByPath("A"))->SetExpressionText(ab.first);
+        rtl::As<TkelExpression>(live->GetByPath("B"))->SetExpressionText(ab.second);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        AddNumbersAndExpressions(fresh, ab, texts);
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        freshEvaluator->SetRoundingMode(rmRound);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const std::string name = "E" + std::to_string(i);
+            auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
+            auto* twin = rtl::As<TkelExpression>(fresh->GetByPath(name));
+            const std::string where = "round " + std::to_string(round) + ", A " + ab.first + ", B " + ab.second +
+                                      ": " + cases[i].Text;
+            EXPECT_EQ(FullOutcome(evaluator.Get(), expression), FullOutcome(freshEvaluator.Get(), twin)) << where;
+            if (round % 3 == 1) {
+                EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
+                    << "type, " << where;
+            }
+            if (cases[i].KeepsForm && round >= numbers.size()) {
+                EXPECT_TRUE(expression->GetState(live)->HasFlatForm()) << where;
+            }
+        }
+        fresh->Free();
+    }
+    live->Free();
+}
+
 // A reader of a number that nobody reads is told of a number written over that
 // number by its reference nodes and its dirty mark alone; these rounds make such
 // readers gain and lose readers of their own (a text that reads them and one
