@@ -675,7 +675,9 @@ BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Uni
 BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Paired)->MinTime(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseEvaluate_PairedMuparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEvaluate_PairedMuparser)->Arg(1000)->Arg(10000)->MinTime(4)->Unit(benchmark::kMillisecond);
+// (A fixed count of pairs: the minimum time would leave a few at 10^5.)
+BENCHMARK(BM_ParseEvaluate_PairedMuparser)->Arg(100000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(BM_Change_Paired, arithmetic/steady, &kArithmetic, &kSteady, "arithmetic/steady")
