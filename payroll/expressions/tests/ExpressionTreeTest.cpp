@@ -939,22 +939,6 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
     live->Free();
 }
 
-namespace {
-
-// The value or the exception (its class and text) an evaluation gives.
-std::string FullOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
-        return text;
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
-}  // namespace
-
 // Numbers written again and again across the guards of conditionals, read
 // from flat forms: every answer (the value or the error, and the type) is a
 // fresh tree's, whose only calculation is the tree's with its type checks.
@@ -1009,7 +993,7 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
             auto* twin = rtl::As<TkelExpression>(fresh->GetByPath(name));
             const std::string where = "round " + std::to_string(round) + ", A " + ab.first + ", B " + ab.second +
                                       ": " + cases[i].Text;
-            EXPECT_EQ(FullOutcome(evaluator.Get(), expression), FullOutcome(freshEvaluator.Get(), twin)) << where;
+            EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin)) << where;
             if (round % 3 == 1) {
                 EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
                     << "type, " << where;
