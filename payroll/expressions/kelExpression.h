@@ -206,7 +206,7 @@ public:
         FStale = false;
     }
     // Clears the steps after marking every node but the reference nodes
-    // uncalculated: while a form is kept only the reference nodes' marks are
+    // uncalculated (value and type): while a form is kept only the reference nodes' marks are
     // kept exact, so the tree finds its own invariant again (a node that is
     // calculated has calculated operands). A type may change: the
     // conditionals forget which guards and values the tree checked.
@@ -243,9 +243,10 @@ private:
     bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     bool AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     double Finish(TExpressionNode* Root) const;
-    // The nodes of the steps forget their values (the reference nodes keep
-    // theirs, which stay exact), and the guards and values of the conditionals
-    // that the steps leave out forget whatever a calculation stored in them.
+    // The nodes of the steps forget their values and types (the reference
+    // nodes keep theirs, which their walks keep exact), and the guards and
+    // values of the conditionals that the steps leave out forget whatever a
+    // calculation stored in them.
     void ResetNodes() const;
 
     std::vector<TStep> FSteps;

@@ -1421,9 +1421,17 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
 
 void TFlatForm::ResetNodes() const
 {
+    // Their types as well: the form keeps no type up to date, and a
+    // conditional's is the one of the value its guards picked when it was
+    // calculated (the tree's walks clear it when a guard reads a new value).
+    // A walk from a reference the tree has not calculated since (a value
+    // another guard picks) would not reach it when that reference's type
+    // changes.
     for (const TStep& step : FSteps)
-        if (step.Op != TFlatOp::Reference)
+        if (step.Op != TFlatOp::Reference) {
             step.Node->FValueCalculated = false;
+            step.Node->FTypeCalculated = false;
+        }
     for (TConditionalNode* conditional : FConditionalNodes) {
         for (int32_t i = 0; i < conditional->PairCount(); ++i) {
             const uint64_t bit = i < MaxFlatPairs ? uint64_t{1} << i : 0;

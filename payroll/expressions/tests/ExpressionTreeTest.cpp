@@ -966,13 +966,23 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
         {"if Tree.A > 150 then (Tree.A > 1) + 1 else Tree.B fi", false},
         {"if Tree.A > 140 then Tree.B / (Tree.A - 162.5) else 1 fi", false},
         {"if Tree.A > 150 then Tree.A fi", false},
+        // A value that reads an expression whose type follows the same
+        // number through another expression: one write makes the other guard
+        // hold and that type nil, while the reader (read in turn, so that it
+        // is told at once) makes its form anew.
+        {"if Tree.E14 > 100 then Tree.B fi", false},
+        {"(if Tree.A > 100 then Tree.A else Tree.E11 + 1 fi) / 2", false},
+        {"Tree.E12 * 2", false},
+        {"Tree.A + 0", true},
     };
     std::vector<std::string> texts;
     for (const TCase& c : cases)
         texts.push_back(c.Text);
+    // (Above every guard first: the forms are made before a value that
+    // another guard picks was ever calculated.)
     const std::vector<std::pair<std::string, std::string>> numbers = {
-        {"100", "2"}, {"162.5", "2"}, {"140", "3"}, {"171.25", "3"}, {"145", "4"}, {"150", "2"}, {"151", "4"},
-        {"162.5", "3"}, {"100", "3"}, {"171.25", "2"}};
+        {"162.5", "2"}, {"171.25", "3"}, {"100", "2"}, {"162.5", "2"}, {"140", "3"}, {"171.25", "3"},
+        {"145", "4"}, {"150", "2"}, {"151", "4"}, {"162.5", "3"}, {"100", "3"}, {"171.25", "2"}};
     auto* live = rtl::New<TkelExpressionTree>("Tree");
     AddNumbersAndExpressions(live, numbers[0], texts);
     rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
@@ -993,10 +1003,14 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
             auto* twin = rtl::As<TkelExpression>(fresh->GetByPath(name));
             const std::string where = "round " + std::to_string(round) + ", A " + ab.first + ", B " + ab.second +
                                       ": " + cases[i].Text;
-            EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin)) << where;
-            if (round % 3 == 1) {
-                EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
-                    << "type, " << where;
+            // The type asked before the value and after it, in turn.
+            for (int ask = 0; ask < 2; ++ask) {
+                if ((ask == 0) == (round % 2 == 0)) {
+                    EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
+                        << "type, " << where;
+                } else {
+                    EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin)) << where;
+                }
             }
             if (cases[i].KeepsForm && round >= numbers.size()) {
                 EXPECT_TRUE(expression->GetState(live)->HasFlatForm()) << where;
