@@ -1,13 +1,22 @@
 // A console reporter that prints, after the usual table, chosen benchmarks'
 // times as multiples of other benchmarks' times measured in the same run. Without
 // a list of ratios, every benchmark "Name/args" is set against its floor
-// "Name_Floor/args". A benchmark that times two pieces of work in turn itself
-// (so that a change of the machine's speed weighs on both alike) hands its
-// ratio to Paired; those ratios are printed after the others.
+// "Name_Floor/args".
+//
+// A ratio that is a goal is measured in pairs: a benchmark times the two
+// pieces of work one after the other in every iteration (TPairedTimer, which
+// alternates which of the two runs first), so that a change of the machine's
+// speed weighs on both alike, and hands the pairs' ratios to Paired. Those
+// lines are printed after the others: the median of the pairs' ratios, with
+// their spread beside it (the middle half of the pairs, or all of them when
+// there are fewer than eight), so that a loaded machine shows as a wide spread
+// rather than as a wrong ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,10 +30,14 @@ struct Ratio {
     std::string floor;
 };
 
+// The median of ratios measured in pairs, and their spread.
 struct PairedRatio {
     std::string measured;
     std::string floor;
-    double value;
+    double median = 0;
+    double low = 0;   // the first quartile (the least ratio with fewer than eight pairs)
+    double high = 0;  // the third quartile (the greatest)
+    size_t pairs = 0;
 };
 
 // The ratios measured in pairs during this run, the last one of each name kept.
@@ -34,15 +47,71 @@ inline std::vector<PairedRatio>& PairedRatios()
     return ratios;
 }
 
-inline void Paired(const std::string& Measured, const std::string& Floor, double Value)
+// The median and the spread of Ratios (one per pair) become the line of
+// Measured against Floor.
+inline void Paired(const std::string& Measured, const std::string& Floor, std::vector<double> Ratios)
 {
-    for (PairedRatio& ratio : PairedRatios())
-        if (ratio.measured == Measured && ratio.floor == Floor) {
-            ratio.value = Value;
+    if (Ratios.empty())
+        return;
+    std::sort(Ratios.begin(), Ratios.end());
+    const size_t n = Ratios.size();
+    auto at = [&Ratios, n](double Fraction) {
+        // The value at Fraction of the sorted ratios, between two neighbours.
+        const double position = Fraction * static_cast<double>(n - 1);
+        const auto below = static_cast<size_t>(position);
+        const size_t above = std::min(below + 1, n - 1);
+        return Ratios[below] + (Ratios[above] - Ratios[below]) * (position - static_cast<double>(below));
+    };
+    PairedRatio ratio{Measured, Floor, at(0.5), n < 8 ? Ratios.front() : at(0.25),
+                      n < 8 ? Ratios.back() : at(0.75), n};
+    for (PairedRatio& kept : PairedRatios())
+        if (kept.measured == Measured && kept.floor == Floor) {
+            kept = std::move(ratio);
             return;
         }
-    PairedRatios().push_back({Measured, Floor, Value});
+    PairedRatios().push_back(std::move(ratio));
 }
+
+// Times two pieces of work in pairs: each Time runs both once, the first of
+// them alternating from one pair to the next (so that neither always finds
+// the caches and the heap the other left), and keeps the ratio of the pair.
+class TPairedTimer {
+public:
+    template <class Measured, class Floor>
+    void Time(Measured&& RunMeasured, Floor&& RunFloor)
+    {
+        using Clock = std::chrono::steady_clock;
+        double measured = 0;
+        double floor = 0;
+        auto timed = [](auto& Run) {
+            const auto start = Clock::now();
+            Run();
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (FRatios.size() % 2 == 0) {
+            measured = timed(RunMeasured);
+            floor = timed(RunFloor);
+        } else {
+            floor = timed(RunFloor);
+            measured = timed(RunMeasured);
+        }
+        FMeasuredSeconds += measured;
+        FFloorSeconds += floor;
+        if (floor > 0)
+            FRatios.push_back(measured / floor);
+    }
+    // The pairs' ratios become the line of Measured against Floor.
+    void Report(const std::string& Measured, const std::string& Floor) const { Paired(Measured, Floor, FRatios); }
+    // The seconds each side took over all pairs.
+    double MeasuredSeconds() const { return FMeasuredSeconds; }
+    double FloorSeconds() const { return FFloorSeconds; }
+    size_t Pairs() const { return FRatios.size(); }
+
+private:
+    std::vector<double> FRatios;
+    double FMeasuredSeconds = 0;
+    double FFloorSeconds = 0;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -85,9 +154,12 @@ public:
                 std::printf("  %-52s %6.2f x %s\n", ratio.measured.c_str(), m->second / f->second,
                             ratio.floor.c_str());
         }
+        if (!PairedRatios().empty())
+            std::printf("measured in pairs (median of the pairs' ratios; spread: the middle half of the pairs, "
+                        "or all of them below eight):\n");
         for (const PairedRatio& ratio : PairedRatios())
-            if (ratio.value > 0)
-                std::printf("  %-52s %6.2f x %s\n", ratio.measured.c_str(), ratio.value, ratio.floor.c_str());
+            std::printf("  %-52s %6.2f x %s   spread %.2f-%.2f over %zu pairs\n", ratio.measured.c_str(),
+                        ratio.median, ratio.floor.c_str(), ratio.low, ratio.high, ratio.pairs);
     }
 
 private:

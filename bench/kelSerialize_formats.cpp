@@ -6,7 +6,9 @@
 // for the XML formats the same document built with pugixml and streamed
 // through the same atomic save, and the writer's own document parsed and walked with
 // pugixml into plain structs (no writer, no reader, no objects). The ratios are
-// printed at the end.
+// printed at the end; the XML writer's against its floor from
+// BM_WriteXml_Paired, which writes both in every iteration (the median of the
+// pairs' ratios, with their spread).
 //
 // The graph is a TkelList of 10^5 records (a name, an Integer, a Real and a
 // Boolean each); with object referencing on, every tenth record also refers to
@@ -528,24 +530,64 @@ struct PieceWriter : pugi::xml_writer {
     std::string Piece;
 };
 
+// The floor's document built and saved to File.
+void WriteFloorXml(const std::vector<FlatRecord>& Records, const std::string& File)
+{
+    pugi::xml_document doc;
+    BuildFloorDocument(Records, doc);
+    rtl::TFileReplacement replacement(File);
+    PieceWriter out(replacement);
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    out.Finish();
+    replacement.Commit();
+}
+
 void BM_WriteXmlFloor(benchmark::State& state)
 {
     const std::vector<FlatRecord> records = FlatRecords();
     const std::string file = TempXml("floor-write");
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        BuildFloorDocument(records, doc);
-        rtl::TFileReplacement replacement(file);
-        PieceWriter out(replacement);
-        doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        out.Finish();
-        replacement.Commit();
-    }
+    for (auto _ : state)
+        WriteFloorXml(records, file);
     state.SetBytesProcessed(state.iterations() * FileSize(file));
     state.counters["objects"] = kObjects;
     std::remove(file.c_str());
 }
 BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+
+// The writer against its floor in pairs: each iteration writes the document
+// both ways (which one first alternates; freeing the writer is not timed, as
+// above); the ratio line is the median of the pairs' ratios.
+void BM_WriteXml_Paired(benchmark::State& state)
+{
+    const bool typed = state.range(0) != 0;
+    TkelList* graph = NewGraph(true);
+    const std::vector<FlatRecord> records = FlatRecords();
+    const std::string file = TempXml("paired-write");
+    const std::string floorFile = TempXml("paired-floor-write");
+    // One untimed pair first: the first run in a process pays for its heap.
+    TkelXMLWriter* first = NewXmlWriter(typed, file);
+    first->WriteObject("Graph", graph);
+    first->Flush();
+    rtl::Free(first);
+    WriteFloorXml(records, floorFile);
+    benchratios::TPairedTimer timer;
+    for (auto _ : state) {
+        TkelXMLWriter* writer = nullptr;
+        timer.Time(
+            [&] {
+                writer = NewXmlWriter(typed, file);
+                writer->WriteObject("Graph", graph);
+                writer->Flush();
+            },
+            [&] { WriteFloorXml(records, floorFile); });
+        rtl::Free(writer);
+    }
+    timer.Report(std::string("BM_WriteXml/typed:") + (typed ? "1" : "0"), "BM_WriteXmlFloor");
+    std::remove(file.c_str());
+    std::remove(floorFile.c_str());
+    graph->Free();
+}
+BENCHMARK(BM_WriteXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
 
 void BM_ReadXmlFloor(benchmark::State& state)
 {
@@ -600,9 +642,7 @@ int main(int argc, char** argv)
                                             ratio("BM_WriteGraph/referencing:1", "BM_WriteFlat"),
                                             ratio("BM_ReadGraph/referencing:1", "BM_ReadFlat"),
                                             ratio("BM_ReadGraph/referencing:1", "BM_ReadBoostBinary"),
-                                            ratio("BM_WriteXml/typed:0", "BM_WriteXmlFloor"),
                                             ratio("BM_ReadXml/typed:0", "BM_ReadXmlFloor"),
-                                            ratio("BM_WriteXml/typed:1", "BM_WriteXmlFloor"),
                                             ratio("BM_ReadXml/typed:1", "BM_ReadXmlFloor"),
                                         });
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,6 +9,9 @@
 //                            and every row copied into memory.
 //   TaxEmployeeTree_Batches/N: the first benchmark's work in batches of 100
 //                            employees.
+//   TaxEmployeeTree_Paired/N: the first two in turn in every iteration (which
+//                            one first alternates): the ratio to the floor is
+//                            the median of the pairs' ratios, with their spread.
 //   EmployeeDataRead/N:      the readers alone.
 //   ..._Literal/N:           the first and the last with the id lists as
 //                            literals (the readers before the table of id
@@ -551,42 +554,57 @@ private:
     std::map<std::string, TEntry> FEntries;
 };
 
+// The statements the readers and the tree building run for N employees, caught
+// on their way to the client library.
+std::vector<TCaughtStatement> CatchStatements(int N)
+{
+    rtl::ItemRef<TWagePeriod> period(NewMay());
+    gCaught.clear();
+    gPrepared.clear();
+    gCatching = true;
+    ReadAndBuild(period.Get(), Database::Ids(N), Names(N));
+    gCatching = false;
+    std::vector<TCaughtStatement> statements;
+    statements.swap(gCaught);
+    return statements;
+}
+
+// The floor's work: Statements replayed in one transaction, every row copied
+// into Rows; false when a statement failed. N: the employees (for the times
+// printed with KEL_BENCH_STATEMENT_TIMES).
+bool ReplayStatements(std::vector<TCaughtStatement>& Statements, int N, std::vector<char>& Rows)
+{
+    isc_db_handle db = Database::Get().Connection()->Handle();
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    Rows.clear();
+    bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0;
+    std::optional<TStatementTimes> times;
+    if (TStatementTimes::Wanted())
+        times.emplace();
+    for (size_t i = 0; ok && i < Statements.size();) {
+        const size_t count = SameWrites(&Statements[i], Statements.size() - i);
+        const auto start = std::chrono::steady_clock::now();
+        ok = Replay(&db, &tr, &Statements[i], count, Rows);
+        if (times)
+            times->Add(Statements[i].Sql, std::chrono::steady_clock::now() - start);
+        i += count;
+    }
+    if (times)
+        times->Print(N);
+    isc_commit_transaction(status, &tr);
+    benchmark::DoNotOptimize(Rows.data());
+    return ok;
+}
+
 void BM_TaxEmployeeTree_Floor(benchmark::State& state)
 {
-    Database& database = Database::Get();
+    Database::Get();
     const int n = static_cast<int>(state.range(0));
-    std::vector<TCaughtStatement> statements;
-    {
-        rtl::ItemRef<TWagePeriod> period(NewMay());
-        gCaught.clear();
-        gPrepared.clear();
-        gCatching = true;
-        ReadAndBuild(period.Get(), Database::Ids(n), Names(n));
-        gCatching = false;
-        statements.swap(gCaught);
-    }
-    isc_db_handle db = database.Connection()->Handle();
+    std::vector<TCaughtStatement> statements = CatchStatements(n);
+    std::vector<char> rows;
     for (auto _ : state) {
-        ISC_STATUS_ARRAY status{};
-        isc_tr_handle tr = 0;
-        std::vector<char> rows;
-        bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0;
-        std::optional<TStatementTimes> times;
-        if (TStatementTimes::Wanted())
-            times.emplace();
-        for (size_t i = 0; ok && i < statements.size();) {
-            const size_t count = SameWrites(&statements[i], statements.size() - i);
-            const auto start = std::chrono::steady_clock::now();
-            ok = Replay(&db, &tr, &statements[i], count, rows);
-            if (times)
-                times->Add(statements[i].Sql, std::chrono::steady_clock::now() - start);
-            i += count;
-        }
-        if (times)
-            times->Print(n);
-        isc_commit_transaction(status, &tr);
-        benchmark::DoNotOptimize(rows.data());
-        if (!ok)
+        if (!ReplayStatements(statements, n, rows))
             state.SkipWithError("a statement failed");
         state.counters["statements"] = static_cast<double>(statements.size());
         state.counters["bytes"] = static_cast<double>(rows.size());
@@ -594,6 +612,36 @@ void BM_TaxEmployeeTree_Floor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TaxEmployeeTree_Floor)->Arg(100)->Arg(kMaxEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run's input against the floor of its statements in pairs: each
+// iteration does both (which one first alternates); the ratio line is the
+// median of the pairs' ratios, with their spread.
+void BM_TaxEmployeeTree_Paired(benchmark::State& state)
+{
+    Database::Get();
+    const int n = static_cast<int>(state.range(0));
+    const std::string ids = Database::Ids(n);
+    const std::vector<std::string> names = Names(n);
+    rtl::ItemRef<TWagePeriod> period(NewMay());
+    std::vector<TCaughtStatement> statements = CatchStatements(n);
+    std::vector<char> rows;
+    // One untimed pair first: the first run in a process pays for its heap.
+    ReadAndBuild(period.Get(), ids, names);
+    ReplayStatements(statements, n, rows);
+    benchratios::TPairedTimer timer;
+    for (auto _ : state) {
+        bool ok = true;
+        timer.Time([&] { benchmark::DoNotOptimize(ReadAndBuild(period.Get(), ids, names)); },
+                   [&] { ok = ReplayStatements(statements, n, rows); });
+        if (!ok)
+            state.SkipWithError("a statement failed");
+    }
+    timer.Report("BM_TaxEmployeeTree/" + std::to_string(n), "BM_TaxEmployeeTree_Floor/" + std::to_string(n));
+}
+// (A fixed count of pairs: a pair of 1000 employees takes longer than any
+// minimum time, which would leave one pair.)
+BENCHMARK(BM_TaxEmployeeTree_Paired)->Arg(100)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaxEmployeeTree_Paired)->Arg(kMaxEmployees)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -606,16 +654,14 @@ int main(int argc, char** argv)
     payrollCalculationInitialize();
     benchratios::RatioReporter reporter(
         "the run's input against the floor of its statements, and per employee from 100 to 1000",
-        {{"BM_TaxEmployeeTree/100/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
-         {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree_Floor/1000/real_time"},
-         {"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
+        {{"BM_TaxEmployeeTree/1000/real_time", "BM_TaxEmployeeTree/100/real_time"},
          {"BM_TaxEmployeeTree_Floor/1000/real_time", "BM_TaxEmployeeTree_Floor/100/real_time"},
          {"BM_EmployeeDataRead/1000/real_time", "BM_EmployeeDataRead/100/real_time"},
          {"BM_TaxEmployeeTree_Literal/1000/real_time", "BM_TaxEmployeeTree_Literal/100/real_time"},
          {"BM_EmployeeDataRead_Literal/1000/real_time", "BM_EmployeeDataRead_Literal/100/real_time"},
          {"BM_TaxEmployeeTree_Batches/1000/real_time", "BM_TaxEmployeeTree_Batches/100/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("(the last six are 10x at a flat time per employee)\n");
+    std::printf("(the first six are 10x at a flat time per employee)\n");
     benchmark::Shutdown();
     payrollCalculationFinalize();
     rtlDbFinalize();

@@ -22,11 +22,17 @@
 // it as a function using the same rounding routine):
 //   ParseEvaluate_Muparser/N   the same N texts, one parser reused: SetExpr,
 //                     Eval (muparser compiles on the first Eval).
-//   Change/<case>     re-evaluation after one change, beside muparser doing
-//                     the same work (a variable assigned, its readers
+//   ParseEvaluate_PairedMuparser/N   a round of each in turn per iteration;
+//                     its ratio line is the median of the pairs' ratios.
+//   Change/<case>/<values>   re-evaluation after one change, beside muparser
+//                     doing the same work (a variable assigned, its readers
 //                     evaluated again); each case times blocks of both in
 //                     turn, and its ratio line is the median of the pairs'
-//                     ratios:
+//                     ratios. The variable takes two values in turn: "steady"
+//                     162.5 and 171.25, above every guard of the readers, and
+//                     "crossing" 140 and 162.5, on both sides of the guards
+//                     (every change makes the conditionals pick the other
+//                     value, as overtime above a threshold does):
 //     arithmetic      one variable (an expression holding a number) changes,
 //                     one of the four expressions that read it is evaluated
 //                     again (also BM_ChangeOne and BM_ChangeOne_Muparser alone);
@@ -153,6 +159,7 @@ void BM_ParseEvaluate_Paired(benchmark::State& state)
     large.Run();
     double smallSeconds = 0;
     double largeSeconds = 0;
+    std::vector<double> ratios;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         // Each size first runs untimed once (as many expressions as the timed
@@ -166,14 +173,18 @@ void BM_ParseEvaluate_Paired(benchmark::State& state)
         const auto startSmall = Clock::now();
         for (int i = 0; i < 100; ++i)
             small.Run();
-        largeSeconds += std::chrono::duration<double>(endLarge - startLarge).count();
-        smallSeconds += std::chrono::duration<double>(Clock::now() - startSmall).count();
+        const double largeRound = std::chrono::duration<double>(endLarge - startLarge).count();
+        const double smallRounds = std::chrono::duration<double>(Clock::now() - startSmall).count();
+        largeSeconds += largeRound;
+        smallSeconds += smallRounds;
+        if (smallRounds > 0)
+            ratios.push_back(largeRound / smallRounds);
     }
     benchmark::DoNotOptimize(small.Check() + large.Check());
     const double growth = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
     // How parsing and evaluating grow: the time per expression at 10^5 against 10^3.
-    benchratios::Paired("BM_ParseEvaluate/100000 per expression", "BM_ParseEvaluate/1000 per expression (paired)",
-                        growth);
+    benchratios::Paired("BM_ParseEvaluate/100000 per expression", "BM_ParseEvaluate/1000 per expression",
+                        std::move(ratios));
     state.counters["growth"] = growth;
     const double expressions = static_cast<double>(state.iterations()) * large.Count();
     state.counters["ns_1000"] = expressions > 0 ? smallSeconds * 1e9 / expressions : 0;
@@ -219,6 +230,53 @@ void BM_ParseEvaluate_Muparser(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same N texts parsed and evaluated by muparser, one parser reused.
+class TParseEvaluateMuparserRound {
+public:
+    explicit TParseEvaluateMuparserRound(int N)
+    {
+        for (int i = 0; i < N; ++i) {
+            char text[160];
+            std::snprintf(text, sizeof text, kTypicalMuparser[i % 4], i);
+            FTexts.push_back(text);
+        }
+        FParser.DefineVar("hours", &FHours);
+        FParser.DefineVar("rate", &FRate);
+        FParser.DefineFun("Round", MuparserRound);
+    }
+    void Run()
+    {
+        for (const std::string& text : FTexts) {
+            FParser.SetExpr(text);
+            FCheck += FParser.Eval();
+        }
+    }
+    double Check() const { return FCheck; }
+
+private:
+    std::vector<std::string> FTexts;
+    double FHours = 162.5, FRate = 14.25;
+    mu::Parser FParser;
+    double FCheck = 0;
+};
+
+// Ours against muparser on the same N texts, a round of each in turn per
+// iteration: the ratio line is the median of the pairs' ratios.
+void BM_ParseEvaluate_PairedMuparser(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    TParseEvaluateRound ours(n);
+    TParseEvaluateMuparserRound peer(n);
+    ours.Run();  // (each pays for its fresh pages once, untimed)
+    peer.Run();
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time([&] { ours.Run(); }, [&] { peer.Run(); });
+    benchmark::DoNotOptimize(ours.Check() + peer.Check());
+    timer.Report("BM_ParseEvaluate/" + std::to_string(n), "muparser");
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+
 // The variable and the four expressions that read it, in both languages.
 const char* const kReaders[][2] = {
     {"Tree.V * Tree.Rate + 3", "v * rate + 3"},
@@ -231,8 +289,13 @@ const char* const kConditionalReader[][2] = {
     {"if Tree.V > 150 then Round((Tree.V - 150) * Tree.Rate * 1.5, 2) else 0 fi",
      "v > 150 ? Round((v - 150) * rate * 1.5, 2) : 0"},
 };
-const char* const kValueTexts[] = {"162.5", "171.25"};
-const double kValues[] = {162.5, 171.25};
+// The two values a change case writes in turn.
+struct TValues {
+    const char* Texts[2];
+    double Numbers[2];
+};
+constexpr TValues kSteady{{"162.5", "171.25"}, {162.5, 171.25}};      // above every guard
+constexpr TValues kCrossing{{"140", "162.5"}, {140, 162.5}};           // across the guards
 
 // Which readers a change case holds, and how many of them (the first) it
 // evaluates again after each change.
@@ -249,10 +312,12 @@ constexpr TReaders kFourReaders{kReaders, 4, 4};
 // variable N times, each time evaluating the chosen readers again.
 class TChangeOne {
 public:
-    explicit TChangeOne(const TReaders& Readers = kArithmetic)
-        : FTree(rtl::New<TkelExpressionTree>("Tree")), FEvaluator(rtl::New<TkelExpressionEvaluator>())
+    explicit TChangeOne(const TReaders& Readers = kArithmetic, const TValues& Values = kSteady)
+        : FTree(rtl::New<TkelExpressionTree>("Tree")),
+          FEvaluator(rtl::New<TkelExpressionEvaluator>()),
+          FTexts{Values.Texts[0], Values.Texts[1]}
     {
-        FTree->AddExpression("V", kValueTexts[0]);
+        FTree->AddExpression("V", FTexts[0]);
         FTree->AddExpression("Rate", "14.25");
         FEvaluator->SetTree(FTree);
         for (size_t i = 0; i < Readers.Count; ++i) {
@@ -287,7 +352,7 @@ private:
     TkelExpression* FV = nullptr;
     // The texts made once: building a string in the loop would be the
     // benchmark's own cost, which muparser's assignment of a double does not pay.
-    const std::string FTexts[2] = {kValueTexts[0], kValueTexts[1]};
+    const std::string FTexts[2];
     size_t FStep = 0;
     double FCheck = 0;
 };
@@ -301,7 +366,8 @@ double MuparserRoundDown(double X, double Decimals)
 // evaluated.
 class TChangeOneMuparser {
 public:
-    explicit TChangeOneMuparser(const TReaders& Readers = kArithmetic)
+    explicit TChangeOneMuparser(const TReaders& Readers = kArithmetic, const TValues& Values = kSteady)
+        : FValues{Values.Numbers[0], Values.Numbers[1]}, FV(Values.Numbers[0])
     {
         for (size_t i = 0; i < Readers.Count; ++i) {
             auto parser = std::make_unique<mu::Parser>();
@@ -318,7 +384,7 @@ public:
     [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
-            FV = kValues[++FStep & 1];
+            FV = FValues[++FStep & 1];
             for (const auto& reader : FReaders)
                 FCheck += reader->Eval();
         }
@@ -326,7 +392,8 @@ public:
     double Check() const { return FCheck; }
 
 private:
-    double FV = kValues[0];
+    const double FValues[2];
+    double FV;
     double FRate = 14.25;
     std::vector<std::unique_ptr<mu::Parser>> FReaders;
     size_t FStep = 0;
@@ -350,47 +417,30 @@ void BM_ChangeOne_Muparser(benchmark::State& state)
 }
 
 // Ours against muparser in pairs: each iteration times a block of changes of
-// each in turn, so that a change of the machine's speed during the run weighs
-// on both alike; the ratio line of the case is the median of the pairs'
-// ratios (a pair that something else on the machine slowed down does not
-// move it).
+// each in turn (which one first alternates), so that a change of the
+// machine's speed during the run weighs on both alike; the ratio line of the
+// case is the median of the pairs' ratios (a pair that something else on the
+// machine slowed down does not move it).
 template <class Ours, class Peer>
 void PairedChanges(benchmark::State& state, Ours& ours, Peer& peer, const std::string& Name)
 {
     constexpr size_t kSteps = 2000;
     ours.Steps(kSteps);
     peer.Steps(kSteps);
-    double oursSeconds = 0;
-    double peerSeconds = 0;
-    std::vector<double> ratios;
-    using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        ours.Steps(kSteps);
-        const auto middle = Clock::now();
-        peer.Steps(kSteps);
-        const double oursBlock = std::chrono::duration<double>(middle - start).count();
-        const double peerBlock = std::chrono::duration<double>(Clock::now() - middle).count();
-        oursSeconds += oursBlock;
-        peerSeconds += peerBlock;
-        if (peerBlock > 0)
-            ratios.push_back(oursBlock / peerBlock);
-    }
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time([&] { ours.Steps(kSteps); }, [&] { peer.Steps(kSteps); });
     benchmark::DoNotOptimize(ours.Check() + peer.Check());
-    if (!ratios.empty()) {
-        auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-        std::nth_element(ratios.begin(), middle, ratios.end());
-        benchratios::Paired("BM_Change/" + Name + " (paired, median)", "muparser (paired)", *middle);
-    }
+    timer.Report("BM_Change/" + Name, "muparser");
     const double steps = static_cast<double>(state.iterations()) * kSteps;
-    state.counters["ns_ours"] = steps > 0 ? oursSeconds * 1e9 / steps : 0;
-    state.counters["ns_muparser"] = steps > 0 ? peerSeconds * 1e9 / steps : 0;
+    state.counters["ns_ours"] = steps > 0 ? timer.MeasuredSeconds() * 1e9 / steps : 0;
+    state.counters["ns_muparser"] = steps > 0 ? timer.FloorSeconds() * 1e9 / steps : 0;
 }
 
-void BM_Change_Paired(benchmark::State& state, const TReaders* Readers, const char* Name)
+void BM_Change_Paired(benchmark::State& state, const TReaders* Readers, const TValues* Values, const char* Name)
 {
-    TChangeOne ours(*Readers);
-    TChangeOneMuparser peer(*Readers);
+    TChangeOne ours(*Readers, *Values);
+    TChangeOneMuparser peer(*Readers, *Values);
     PairedChanges(state, ours, peer, Name);
 }
 
@@ -520,7 +570,7 @@ void BM_PayslipChange(benchmark::State& state, bool Sweep)
 // (the chain of ten expressions, rounded at every name as the evaluator asks).
 class TPayslipChain {
 public:
-    TPayslipChain() : FPayslips(1)
+    explicit TPayslipChain(const TValues& Values) : FPayslips(1), FTexts{Values.Texts[0], Values.Texts[1]}
     {
         FPayslips.EvaluateAll();
         FCheck = FPayslips.evaluator->Evaluate(FPayslips.payouts[0]);
@@ -537,7 +587,7 @@ public:
 
 private:
     Payslips FPayslips;
-    const std::string FTexts[2] = {kValueTexts[0], kValueTexts[1]};
+    const std::string FTexts[2];
     size_t FStep = 0;
     double FCheck = 0;
 };
@@ -547,7 +597,7 @@ private:
 // every named answer) into the variable the next ones read.
 class TPayslipChainMuparser {
 public:
-    TPayslipChainMuparser()
+    explicit TPayslipChainMuparser(const TValues& Values) : FValues{Values.Numbers[0], Values.Numbers[1]}
     {
         const std::pair<const char*, double*> chain[] = {
             {"hours > 150 ? hours - 150 : 0", &FOvertime},
@@ -579,7 +629,7 @@ public:
     [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
-            FHours = kValues[++FStep & 1];
+            FHours = FValues[++FStep & 1];
             FCheck += Run();
         }
     }
@@ -599,37 +649,61 @@ private:
     };
     double FHours = 160, FRate = 12.5, FTaxRate = 18;  // as the payslip tree starts
     double FOvertime = 0, FBase = 0, FExtra = 0, FGross = 0, FTax = 0, FSocial = 0, FNet = 0, FPayout = 0;
+    const double FValues[2];
     std::vector<TStep> FSteps;
     size_t FStep = 0;
     double FCheck = 0;
 };
 
-void BM_Change_PayslipChain_Paired(benchmark::State& state)
+void BM_Change_PayslipChain_Paired(benchmark::State& state, const TValues* Values, const char* Name)
 {
-    TPayslipChain ours;
-    TPayslipChainMuparser peer;
+    TPayslipChain ours(*Values);
+    TPayslipChainMuparser peer(*Values);
     // Both compute the same payouts.
     if (ours.Check() != peer.Check())
         state.SkipWithError("the payslip chain and muparser disagree");
-    PairedChanges(state, ours, peer, "payslip_chain");
+    PairedChanges(state, ours, peer, Name);
+    if (ours.Check() != peer.Check())
+        state.SkipWithError("the payslip chain and muparser disagree after the changes");
 }
 
 // A few seconds each, so that the largest size runs several times and the
 // first run's fresh heap (page faults) does not stand for the steady state;
 // the minimum time becomes part of the names.
-const char* const kSteady = "/min_time:4.000";
+const char* const kSteadyTime = "/min_time:4.000";
 BENCHMARK(BM_ParseEvaluate)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Floor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Muparser)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseEvaluate_Paired)->MinTime(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEvaluate_PairedMuparser)->Arg(1000)->Arg(10000)->MinTime(4)->Unit(benchmark::kMillisecond);
+// (A fixed count of pairs: the minimum time would leave a few at 10^5.)
+BENCHMARK(BM_ParseEvaluate_PairedMuparser)->Arg(100000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeOne)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ChangeOne_Muparser)->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(BM_Change_Paired, arithmetic, &kArithmetic, "arithmetic")->MinTime(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Change_Paired, conditional, &kConditional, "conditional")->MinTime(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Change_Paired, four_readers, &kFourReaders, "four_readers")
+BENCHMARK_CAPTURE(BM_Change_Paired, arithmetic/steady, &kArithmetic, &kSteady, "arithmetic/steady")
     ->MinTime(2)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Change_PayslipChain_Paired)->MinTime(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, arithmetic/crossing, &kArithmetic, &kCrossing, "arithmetic/crossing")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, conditional/steady, &kConditional, &kSteady, "conditional/steady")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, conditional/crossing, &kConditional, &kCrossing, "conditional/crossing")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, four_readers/steady, &kFourReaders, &kSteady, "four_readers/steady")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_Paired, four_readers/crossing, &kFourReaders, &kCrossing, "four_readers/crossing")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_PayslipChain_Paired, steady, &kSteady, "payslip_chain/steady")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Change_PayslipChain_Paired, crossing, &kCrossing, "payslip_chain/crossing")
+    ->MinTime(2)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -639,11 +713,9 @@ BENCHMARK_CAPTURE(BM_PayslipChange, whole_tree, true)->Arg(10)->Arg(100)->Arg(10
 std::vector<benchratios::Ratio> Ratios()
 {
     std::vector<benchratios::Ratio> ratios;
-    for (const char* n : {"/1000", "/10000", "/100000"}) {
-        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady,
-                          std::string("BM_ParseEvaluate_Muparser") + n + kSteady});
-        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteady, std::string("BM_ParseEvaluate_Floor") + n});
-    }
+    // (Against muparser: BM_ParseEvaluate_PairedMuparser, with the paired ones.)
+    for (const char* n : {"/1000", "/10000", "/100000"})
+        ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteadyTime, std::string("BM_ParseEvaluate_Floor") + n});
     for (const char* n : {"/10", "/100", "/1000"})
         ratios.push_back({std::string("BM_PayslipFull") + n, std::string("BM_PayslipFull_Floor") + n});
     return ratios;

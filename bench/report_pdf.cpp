@@ -6,6 +6,9 @@
 //   ReportPdf/50        load the definition, prepare (two passes: the footer
 //                    prints "page N of M"), export to PDF in memory
 //   ReportPdf_Floor/50  format the same values and draw them with QPainter
+//   ReportPdf_Paired/50 both in turn in every iteration (which one first
+//                    alternates); its ratio line, with the paired ones, is
+//                    the median of the pairs' ratios with their spread
 //
 // A report of 10,000 rows read from an embedded Firebird database (forced
 // writes on, as a payroll database is): two group levels, page x of y, and a
@@ -18,9 +21,10 @@
 //
 //   ReportDb/10000          the definition's queries on the connection, to PDF
 //   ReportDb_Floor/10000    one joined query read into memory, the same bands
-//   ReportDb_Paired/10000   both in turn in every iteration, so that the load
-//                           of a shared machine weighs on both alike; its
-//                           ratio is printed with the paired ones
+//   ReportDb_Paired/10000   both in turn in every iteration (which one first
+//                           alternates), so that the load of a shared machine
+//                           weighs on both alike; its ratio line, with the
+//                           paired ones, is the median of the pairs' ratios
 #include "Handles.h"
 #include "BenchRatios.h"
 #include "DataSet.h"
@@ -78,18 +82,68 @@ rtl::Owned<db::TMemDataSet> Staff()
     return ds;
 }
 
+// The report to PDF in memory: its page count and its bytes.
+std::pair<int, size_t> EnginePdf(db::TMemDataSet* Staff)
+{
+    rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
+    report->LoadFromText(kDefinition);
+    report->SetDataSet("Emp", Staff);
+    report->PrepareReport();
+    const size_t bytes = report->ExportPdf().size();
+    return {report->PageCount(), bytes};
+}
+
+// The same pages drawn straight onto QPdfWriter: their bytes.
+size_t FloorPdf(db::TMemDataSet* staff)
+{
+    const double dots = 1200 / 25.4;
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    QFont plain("DejaVu Sans"), bold("DejaVu Sans");
+    plain.setPointSizeF(10);
+    bold.setPointSizeF(10);
+    bold.setBold(true);
+    // The same glyphs as the engine draws: one per character, no ligatures.
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    bold.setStyleStrategy(QFont::PreferNoShaping);
+    auto text = [&](double X, double Y, double W, int Align, const std::string& S) {
+        painter.drawText(QRectF(X * dots, Y * dots, W * dots, 5 * dots), Align | Qt::AlignTop | Qt::TextSingleLine,
+                         QString::fromStdString(S));
+    };
+    staff->First();
+    for (int page = 1; page <= kPages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        painter.setFont(bold);
+        text(10, 10, 190, Qt::AlignLeft, "Staff list");
+        painter.setFont(plain);
+        for (int row = 0; row < kRowsPerPage; ++row, staff->Next()) {
+            double y = 20 + row * kRowHeight;
+            text(10, y, 20, Qt::AlignRight, staff->FieldByName("ID")->AsString());
+            text(35, y, 100, Qt::AlignLeft, staff->FieldByName("NAME")->AsString());
+            text(140, y, 60, Qt::AlignRight, rtl::FormatFloat("#,##0.00", staff->FieldByName("SALARY")->AsFloat()));
+        }
+        text(10, 279, 190, Qt::AlignRight, "Page " + std::to_string(page) + " of " + std::to_string(kPages));
+    }
+    painter.end();
+    return static_cast<size_t>(pdf.size());
+}
+
 void BM_ReportPdf(benchmark::State& state)
 {
     auto staff = Staff();
     size_t bytes = 0;
     for (auto _ : state) {
-        rtl::Owned<report::TReport> report(rtl::New<report::TReport>());
-        report->LoadFromText(kDefinition);
-        report->SetDataSet("Emp", staff.Get());
-        report->PrepareReport();
-        if (report->PageCount() != kPages)
+        const auto [pages, size] = EnginePdf(staff.Get());
+        if (pages != kPages)
             state.SkipWithError("unexpected page count");
-        bytes = report->ExportPdf().size();
+        bytes = size;
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["pages/s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -99,49 +153,30 @@ void BM_ReportPdf(benchmark::State& state)
 void BM_ReportPdf_Floor(benchmark::State& state)
 {
     auto staff = Staff();
-    const double dots = 1200 / 25.4;
     size_t bytes = 0;
     for (auto _ : state) {
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont plain("DejaVu Sans"), bold("DejaVu Sans");
-        plain.setPointSizeF(10);
-        bold.setPointSizeF(10);
-        bold.setBold(true);
-        // The same glyphs as the engine draws: one per character, no ligatures.
-        plain.setStyleStrategy(QFont::PreferNoShaping);
-        bold.setStyleStrategy(QFont::PreferNoShaping);
-        auto text = [&](double X, double Y, double W, int Align, const std::string& S) {
-            painter.drawText(QRectF(X * dots, Y * dots, W * dots, 5 * dots), Align | Qt::AlignTop | Qt::TextSingleLine,
-                             QString::fromStdString(S));
-        };
-        staff->First();
-        for (int page = 1; page <= kPages; ++page) {
-            if (page > 1)
-                writer.newPage();
-            painter.setFont(bold);
-            text(10, 10, 190, Qt::AlignLeft, "Staff list");
-            painter.setFont(plain);
-            for (int row = 0; row < kRowsPerPage; ++row, staff->Next()) {
-                double y = 20 + row * kRowHeight;
-                text(10, y, 20, Qt::AlignRight, staff->FieldByName("ID")->AsString());
-                text(35, y, 100, Qt::AlignLeft, staff->FieldByName("NAME")->AsString());
-                text(140, y, 60, Qt::AlignRight, rtl::FormatFloat("#,##0.00", staff->FieldByName("SALARY")->AsFloat()));
-            }
-            text(10, 279, 190, Qt::AlignRight, "Page " + std::to_string(page) + " of " + std::to_string(kPages));
-        }
-        painter.end();
-        bytes = static_cast<size_t>(pdf.size());
+        bytes = FloorPdf(staff.Get());
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["pages/s"] = benchmark::Counter(double(kPages) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pdf_kB"] = double(bytes) / 1024;
+}
+
+// Both in turn in every iteration; the ratio line is the median of the pairs'.
+void BM_ReportPdf_Paired(benchmark::State& state)
+{
+    auto staff = Staff();
+    EnginePdf(staff.Get());  // one untimed pair first: the first run pays for its heap
+    FloorPdf(staff.Get());
+    benchratios::TPairedTimer timer;
+    for (auto _ : state) {
+        int pages = 0;
+        timer.Time([&] { pages = EnginePdf(staff.Get()).first; },
+                   [&] { benchmark::DoNotOptimize(FloorPdf(staff.Get())); });
+        if (pages != kPages)
+            state.SkipWithError("unexpected page count");
+    }
+    timer.Report("ReportPdf/50", "ReportPdf_Floor/50");
 }
 
 // ---------------------------------------------------------------- from the database
@@ -292,20 +327,17 @@ void BM_ReportDb_Floor(benchmark::State& state)
 void BM_ReportDb_Paired(benchmark::State& state)
 {
     LinesDatabase::Get();  // made before the timing starts
-    using Clock = std::chrono::steady_clock;
-    Clock::duration masterDetail{}, plain{};
+    MasterDetailPdf();     // one untimed pair first: the first run pays for its heap
+    PlainQueryPdf();
+    benchratios::TPairedTimer timer;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        const int pages = MasterDetailPdf();
-        const auto middle = Clock::now();
-        if (PlainQueryPdf() != pages)
+        int masterDetail = 0;
+        int plain = 0;
+        timer.Time([&] { masterDetail = MasterDetailPdf(); }, [&] { plain = PlainQueryPdf(); });
+        if (masterDetail != plain)
             state.SkipWithError("the two reports differ in pages");
-        masterDetail += middle - start;
-        plain += Clock::now() - middle;
     }
-    if (plain.count() > 0)
-        benchratios::Paired("ReportDb/10000 (paired)", "ReportDb_Floor/10000 (paired)",
-                            std::chrono::duration<double>(masterDetail) / std::chrono::duration<double>(plain));
+    timer.Report("ReportDb/10000", "ReportDb_Floor/10000");
 }
 
 }  // namespace
@@ -314,7 +346,8 @@ BENCHMARK(BM_ReportPdf)->Arg(kPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportPdf_Floor)->Arg(kPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportDb)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportDb_Floor)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportDb_Paired)->Arg(kDbRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPdf_Paired)->Arg(kPages)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportDb_Paired)->Arg(kDbRows)->MinTime(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

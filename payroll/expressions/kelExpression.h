@@ -40,6 +40,7 @@ class TkelLog;
 class TkelList;
 class TExpressionNode;
 class TNumberNode;
+class TConditionalNode;
 class TkelExpression;
 class TkelExpressionState;
 class TEvaluationSession;
@@ -163,9 +164,12 @@ enum class TFlatOp : uint8_t {
     // operand is a number or a constant, which the step holds.
     AddFixed, SubtractFixed, MultiplyFixed,
     LessFixed, GreaterFixed, LessOrEqualFixed, GreaterOrEqualFixed, EqualFixed, NotEqualFixed,
-    // A conditional's guards before the one that held when the form was made
-    // (each must not hold), that guard (it must hold) and the value it picks.
-    GuardFails, GuardHolds, Select,
+    // A conditional's steps: the test of a guard's value (when it does not
+    // hold, the steps go on at the next guard's), the value a guard picked
+    // stored in the conditional (the steps go on after the conditional's), and
+    // a guard or value whose types the tree has not checked yet (the tree
+    // calculates from there).
+    Test, Select, Handover,
 };
 
 // A parse tree of numbers, constants, references, arithmetic and relational
@@ -182,10 +186,14 @@ enum class TFlatOp : uint8_t {
 //
 // A conditional is taken only when its type cannot follow its values (a
 // guard "else" or "true" is met, and every value up to it has one type, see
-// FixedType): its steps are the guards up to the one that held when the form
-// was made and the value that guard picks. When another guard holds, the tree
-// takes over from there and the form is stale (its maker drops it): the
-// guards and values the steps leave out are calculated only by the tree.
+// FixedType). Its steps hold every guard up to that one, each followed by its
+// test and the value it picks, so that a change of values that makes another
+// guard hold keeps to the steps. The type checks the steps skip are the
+// tree's: a guard or a value is taken only once a calculation of the tree has
+// checked it (the conditional keeps which ones, until a type may change);
+// where a run reaches one the tree has not, the tree takes over from there
+// and the form is stale (its maker drops it, and the next form takes what the
+// tree checked).
 class TFlatForm {
 public:
     // Steps for the tree at Root; false (and no steps) when the tree holds a
@@ -194,20 +202,22 @@ public:
     void Clear()
     {
         FSteps.clear();
+        FConditionalNodes.clear();
         FStale = false;
     }
     // Clears the steps after marking every node but the reference nodes
-    // uncalculated: while a form is kept only the reference nodes' marks are
+    // uncalculated (value and type): while a form is kept only the reference nodes' marks are
     // kept exact, so the tree finds its own invariant again (a node that is
-    // calculated has calculated operands).
+    // calculated has calculated operands). A type may change: the
+    // conditionals forget which guards and values the tree checked.
     void Forget();
     bool Empty() const { return FSteps.empty(); }
     // The root's value. Where a step would raise (a result that is not a
     // number, a divisor 0) the steps stop before that node and the tree's own
     // calculation from the root finishes, using the values stored so far.
     double Run(TExpressionNode* Root) const;
-    // A run met a conditional whose guards picked another value than the
-    // steps take: the form is to be dropped.
+    // A run met a guard or a value of a conditional that the tree had not
+    // checked, and the tree calculated from there: the form is to be dropped.
     bool Stale() const { return FStale; }
     // The root's type cannot change while the types of the expressions it
     // reads stay (no conditional whose type may follow values): a change of
@@ -227,17 +237,20 @@ private:
         double Constant;  // constants; the fixed right operand of the ...Fixed kinds
         TFlatOp Op;
         bool Given;  // Round functions: the decimals are an argument
-        int32_t Pair;  // Select: the pair whose value it picks
+        int32_t Pair;  // Test, Select, Handover: the conditional's pair
+        int32_t Jump;  // Test: the step a guard that fails goes on at; Select: the step after the conditional's
     };
     bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     bool AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
-    double Finish(TExpressionNode* Root, size_t First) const;
-    // The guards and values of the conditional of a Select step that the steps
-    // leave out forget whatever a calculation of the tree stored in them.
-    static void ResetLeftOut(const TStep& Select);
+    double Finish(TExpressionNode* Root) const;
+    // The nodes of the steps forget their values and types (the reference
+    // nodes keep theirs, which their walks keep exact), and the guards and
+    // values of the conditionals that the steps leave out forget whatever a
+    // calculation stored in them.
+    void ResetNodes() const;
 
     std::vector<TStep> FSteps;
-    bool FConditionals = false;  // the steps hold a conditional
+    std::vector<TConditionalNode*> FConditionalNodes;  // the conditionals the steps hold
     bool FTypeFixed = false;
     mutable bool FStale = false;
 };
@@ -454,6 +467,8 @@ public:
     }
     double Value() const { return FValue; }
     bool NeedsParse() const { return FNeedsParse; }
+    // The state calculates from its flat form (values without type checks).
+    bool HasFlatForm() const { return !FFlat.Empty(); }
     // Dirty, or a number this state reads took another number that it has not
     // yet been told of (see CatchUp).
     bool Dirty() const;

@@ -398,9 +398,24 @@ void TExpressionNode::ResetValuesBelow()
     ClearBelow([](TExpressionNode* Node) { Node->FValueCalculated = false; });
 }
 
+namespace {
+
+// A node whose type is calculated again: a conditional forgets which of its
+// guards and values the tree checked (only conditionals' types follow values).
+inline void ForgetChecks(TExpressionNode* Node)
+{
+    if (Node->TypeFollowsValues())
+        static_cast<TConditionalNode*>(Node)->ForgetChecks();
+}
+
+}  // namespace
+
 void TExpressionNode::ResetTypes()
 {
-    ClearBelow([](TExpressionNode* Node) { Node->FTypeCalculated = false; });
+    ClearBelow([](TExpressionNode* Node) {
+        Node->FTypeCalculated = false;
+        ForgetChecks(Node);
+    });
 }
 
 void TExpressionNode::Reset()
@@ -409,6 +424,7 @@ void TExpressionNode::Reset()
         Node->FValueCalculated = false;
         Node->FTypeCalculated = false;
         Node->FTouched = false;
+        ForgetChecks(Node);
     });
 }
 
@@ -424,6 +440,10 @@ void TExpressionNode::ResetPath(uint32_t Pass, uint32_t KeepTypesPass)
     // left types that this one's change may reach.
     bool types = KeepTypesPass == 0;
     for (TExpressionNode* node = this; node && node->FTouched; node = node->FParent) {
+        // A conditional reached by a walk that clears types below it: what
+        // the tree checked of its guards and values may no longer hold.
+        if (types)
+            ForgetChecks(node);
         types = types || node->TypeFollowsValues();
         const uint32_t mark = types ? Pass : KeepTypesPass;
         if (node->FPass == Pass || node->FPass == mark)
@@ -1133,7 +1153,6 @@ TFlatOp FixedKind(TFlatOp Op)
 bool TFlatForm::Build(TExpressionNode* Root)
 {
     Clear();
-    FConditionals = false;
     int32_t stack = 0;
     int32_t maxStack = 0;
     if (Add(Root, 0, stack, maxStack)) {
@@ -1142,7 +1161,7 @@ bool TFlatForm::Build(TExpressionNode* Root)
         FTypeFixed = FixedType(Root, type, budget);
         return true;
     }
-    FSteps.clear();
+    Clear();
     return false;
 }
 
@@ -1241,38 +1260,97 @@ bool TFlatForm::FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t&
     }
 }
 
-// The guards up to the one that held at the calculation the form is made
-// from, each followed by its test, then the value that guard picked and the
-// step that picks it.
+namespace {
+
+// The value of a constant node (true, false, nil), calculated or not.
+double ConstantValue(const TExpressionNode* Node)
+{
+    return Node->InheritsFrom(TTrueNode::StaticClass()) ? 1.0 : 0.0;
+}
+
+// How many of a conditional's pairs the flat form can take (the checks are
+// kept as bits).
+constexpr int32_t MaxFlatPairs = 64;
+
+}  // namespace
+
+// Every guard up to the one that always holds, each followed by its test and
+// then the value it picks and the step that stores it. A guard or a value no
+// calculation of the tree has checked yet is a step that hands over to the
+// tree. The pairs checked are those recorded before and, when the
+// conditional holds the tree's value, the guards up to the one that held and
+// that guard's value.
 bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
 {
     auto* conditional = static_cast<TConditionalNode*>(Node);
     TExpressionType type = TUnknown;
     int32_t budget = MaxFlatSteps;
-    if (!Node->FValueCalculated || !FixedType(Node, type, budget))
+    if (!FixedType(Node, type, budget))
         return false;
-    int32_t held = -1;
-    for (int32_t i = 0; i < conditional->PairCount() && held < 0; ++i) {
-        TExpressionNode* guard = conditional->Guard(i);
-        if (!guard->FValueCalculated)
-            return false;
-        if (guard->FValue != 0)
-            held = i;
+    if (Node->FValueCalculated) {
+        int32_t held = -1;
+        for (int32_t i = 0; i < conditional->PairCount() && i < MaxFlatPairs && held < 0; ++i) {
+            TExpressionNode* guard = conditional->Guard(i);
+            if (!guard->FValueCalculated)
+                break;
+            if (guard->FValue != 0)
+                held = i;
+        }
+        if (held >= 0 && conditional->SelectedValue() == conditional->Value(held) &&
+            conditional->Value(held)->FValueCalculated) {
+            conditional->FCheckedGuards |= (uint64_t{2} << held) - 1;  // pairs 0 to held
+            conditional->FCheckedValues |= uint64_t{1} << held;
+        }
     }
-    if (held < 0 || conditional->SelectedValue() != conditional->Value(held) ||
-        !conditional->Value(held)->FValueCalculated)
-        return false;
-    for (int32_t i = 0; i <= held; ++i) {
-        if (!Add(conditional->Guard(i), Depth + 1, Stack, MaxStack) ||
-            static_cast<int32_t>(FSteps.size()) >= MaxFlatSteps)
+    if (conditional->FCheckedValues == 0)
+        return false;  // no value the steps could compute
+    int32_t last = 0;  // the guard that always holds (FixedType found one)
+    while (!conditional->Guard(last)->InheritsFrom(TTrueNode::StaticClass()))
+        ++last;
+    FConditionalNodes.push_back(conditional);
+    const int32_t base = Stack;
+    const size_t firstSelect = FSteps.size();
+    size_t test = SIZE_MAX;  // the test whose failing guard goes on at the next step
+    auto step = [Node](TFlatOp Op, int32_t Pair) { return TStep{Node, 0, Op, false, Pair, 0}; };
+    auto full = [this] { return static_cast<int32_t>(FSteps.size()) >= MaxFlatSteps; };
+    for (int32_t i = 0; i <= last; ++i) {
+        if (test != SIZE_MAX)
+            FSteps[test].Jump = static_cast<int32_t>(FSteps.size());
+        test = SIZE_MAX;
+        const uint64_t bit = i < MaxFlatPairs ? uint64_t{1} << i : 0;
+        if (!(conditional->FCheckedGuards & bit)) {
+            FSteps.push_back(step(TFlatOp::Handover, i));  // the later guards are the tree's
+            break;
+        }
+        if (!Add(conditional->Guard(i), Depth + 1, Stack, MaxStack) || full())
             return false;
         --Stack;  // the test takes the guard's value
-        FSteps.push_back({Node, 0, i < held ? TFlatOp::GuardFails : TFlatOp::GuardHolds, false, i});
+        test = FSteps.size();
+        FSteps.push_back(step(TFlatOp::Test, i));
+        if (!(conditional->FCheckedValues & bit)) {
+            FSteps.push_back(step(TFlatOp::Handover, i));
+            continue;
+        }
+        if (!Add(conditional->Value(i), Depth + 1, Stack, MaxStack) || full())
+            return false;
+        FSteps.push_back(step(TFlatOp::Select, i));
+        Stack = base;  // the next guard's steps start where this guard's did
     }
-    if (!Add(conditional->Value(held), Depth + 1, Stack, MaxStack))
+    if (test != SIZE_MAX) {
+        // (The last guard always holds: a test that fails there cannot be.)
+        FSteps[test].Jump = static_cast<int32_t>(FSteps.size());
+        FSteps.push_back(step(TFlatOp::Handover, last));
+    }
+    if (full())
         return false;
-    FConditionals = true;
-    return true;
+    const auto end = static_cast<int32_t>(FSteps.size());
+    for (size_t i = firstSelect; i < FSteps.size(); ++i)
+        if (FSteps[i].Op == TFlatOp::Select && FSteps[i].Node == Node)
+            FSteps[i].Jump = end;
+    Stack = base + 1;  // the conditional's value
+    if (Stack > MaxStack)
+        MaxStack = Stack;
+    return MaxStack <= MaxFlatStack;
 }
 
 // The operands in the order the nested calculation asks them, then the node.
@@ -1281,25 +1359,15 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
     if (Depth > MaxFlatStack || static_cast<int32_t>(FSteps.size()) >= MaxFlatSteps)
         return false;
     const TFlatOp op = Node->FlatOp();
-    TStep step{Node, Node->FValue, op, false, 0};
+    TStep step{Node, Node->FValue, op, false, 0, 0};
     int32_t operands = 0;
     switch (op) {
     case TFlatOp::None:
         return false;
-    case TFlatOp::Conditional: {
-        if (!AddConditional(Node, Depth, Stack, MaxStack))
-            return false;
-        step.Op = TFlatOp::Select;
-        auto* conditional = static_cast<TConditionalNode*>(Node);
-        for (int32_t i = 0; i < conditional->PairCount(); ++i)
-            if (conditional->Value(i) == conditional->SelectedValue())
-                step.Pair = i;
-        operands = 1;
-        break;
-    }
+    case TFlatOp::Conditional:
+        return AddConditional(Node, Depth, Stack, MaxStack);  // its steps end with its value's
     case TFlatOp::Constant:
-        if (!Node->FValueCalculated)
-            return false;
+        step.Constant = ConstantValue(Node);
         break;
     case TFlatOp::Number:
     case TFlatOp::Reference:
@@ -1331,12 +1399,15 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
         TExpressionNode* right = binary->Right();
         const TFlatOp rightOp = right->FlatOp();
         const TFlatOp fixed = FixedKind(op);
+        const double rightValue = rightOp == TFlatOp::Number ? static_cast<const TNumberNode*>(right)->Number()
+                                  : rightOp == TFlatOp::Constant ? ConstantValue(right)
+                                                                 : 0;
         if (fixed != TFlatOp::None && (rightOp == TFlatOp::Number || rightOp == TFlatOp::Constant) &&
-            right->FValueCalculated && !std::isnan(right->FValue)) {
+            !std::isnan(rightValue)) {
             if (!Add(binary->Left(), Depth + 1, Stack, MaxStack))
                 return false;
             step.Op = fixed;
-            step.Constant = right->FValue;
+            step.Constant = rightValue;
             operands = 1;
             break;
         }
@@ -1356,41 +1427,45 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
     return true;
 }
 
-void TFlatForm::ResetLeftOut(const TStep& Select)
+void TFlatForm::ResetNodes() const
 {
-    auto* conditional = static_cast<TConditionalNode*>(Select.Node);
-    for (int32_t i = 0; i < conditional->PairCount(); ++i) {
-        if (i > Select.Pair)
-            conditional->Guard(i)->Reset();
-        if (i != Select.Pair)
-            conditional->Value(i)->Reset();
+    // Their types as well: the form keeps no type up to date, and a
+    // conditional's is the one of the value its guards picked when it was
+    // calculated (the tree's walks clear it when a guard reads a new value).
+    // A walk from a reference the tree has not calculated since (a value
+    // another guard picks) would not reach it when that reference's type
+    // changes.
+    for (const TStep& step : FSteps)
+        if (step.Op != TFlatOp::Reference) {
+            step.Node->FValueCalculated = false;
+            step.Node->FTypeCalculated = false;
+        }
+    for (TConditionalNode* conditional : FConditionalNodes) {
+        for (int32_t i = 0; i < conditional->PairCount(); ++i) {
+            const uint64_t bit = i < MaxFlatPairs ? uint64_t{1} << i : 0;
+            if (!(conditional->FCheckedGuards & bit))
+                conditional->Guard(i)->Reset();
+            if (!(conditional->FCheckedValues & bit))
+                conditional->Value(i)->Reset();
+        }
     }
 }
 
 void TFlatForm::Forget()
 {
-    for (const TStep& step : FSteps) {
-        if (step.Op == TFlatOp::Select)
-            ResetLeftOut(step);
-        if (step.Op != TFlatOp::Reference)
-            step.Node->FValueCalculated = false;
-    }
+    ResetNodes();
+    for (TConditionalNode* conditional : FConditionalNodes)
+        conditional->ForgetChecks();
     Clear();
 }
 
-// The tree takes over at step First: the nodes from there on but the reference
-// nodes may hold values older than their operands', so they are marked
-// uncalculated; the steps before stored what the tree would have. The guards
-// and values the steps leave out may hold what a type's calculation stored
-// (the tree keeps them as its own from here on, should the form go).
-double TFlatForm::Finish(TExpressionNode* Root, size_t First) const
+// The tree takes over: every node of the steps but the reference nodes is
+// marked uncalculated (the steps a run went past hold values older than their
+// operands', and what the tree calculates again before the step it stopped
+// at comes out as the steps stored it), and the tree calculates from the root.
+double TFlatForm::Finish(TExpressionNode* Root) const
 {
-    for (size_t i = 0; i < FSteps.size(); ++i) {
-        if (FSteps[i].Op == TFlatOp::Select)
-            ResetLeftOut(FSteps[i]);
-        if (i >= First && FSteps[i].Op != TFlatOp::Reference)
-            FSteps[i].Node->FValueCalculated = false;
-    }
+    ResetNodes();
     return Root->GetValue();
 }
 
@@ -1407,9 +1482,9 @@ double TFlatForm::Run(TExpressionNode* Root) const
         &&percent,  &&less,        &&greater,   &&lessEqual, &&greaterEqual, &&equal,   &&notEqual,  &&negate,
         &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&none,       &&addFixed,
         &&subtractFixed, &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed,
-        &&equalFixed, &&notEqualFixed, &&guardFails, &&guardHolds, &&select,
+        &&equalFixed, &&notEqualFixed, &&test,      &&select,      &&handover,
     };
-    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Select) + 1);
+    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Handover) + 1);
     double stack[MaxFlatStack];
     double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
@@ -1423,7 +1498,7 @@ double TFlatForm::Run(TExpressionNode* Root) const
 
 checked:
     if (std::isnan(value))
-        return Finish(Root, static_cast<size_t>(at - first));  // the tree raises for the node that is not a number
+        return Finish(Root);  // the tree raises for the node that is not a number
 store:
     at->Node->FValue = value;
     at->Node->FValueCalculated = true;
@@ -1437,19 +1512,27 @@ next:
 none:
     value = 0;  // never a step
     goto store;
-guardFails:
-    if (*--top == 0)
-        goto next;
-    FStale = true;  // an earlier guard holds: the tree picks its value
-    return Finish(Root, static_cast<size_t>(at - first));
-guardHolds:
+test:
     if (*--top != 0)
         goto next;
-    FStale = true;
-    return Finish(Root, static_cast<size_t>(at - first));
-select:
-    value = *--top;  // the picked value's own step checked it
-    goto store;
+    at = first + at->Jump;  // the next guard's steps (never the end)
+    goto* kinds[static_cast<size_t>(at->Op)];
+select: {
+    // The picked value's own step checked it; the conditional stores it as
+    // its calculation would, and the steps go on after the conditional's.
+    auto* conditional = static_cast<TConditionalNode*>(at->Node);
+    value = top[-1];
+    conditional->FValue = value;
+    conditional->FValueCalculated = true;
+    conditional->FSelectedValue = conditional->FChildren[2 * static_cast<size_t>(at->Pair) + 1];
+    at = first + at->Jump;
+    if (at == last)
+        return stack[0];
+    goto* kinds[static_cast<size_t>(at->Op)];
+}
+handover:
+    FStale = true;  // a guard or a value the tree has not checked: the tree calculates
+    return Finish(Root);
 constant:
     value = at->Constant;
     goto checked;
@@ -1499,7 +1582,7 @@ multiply:
 divide:
     top -= 2;
     if (top[0] == 0)
-        return Finish(Root, static_cast<size_t>(at - first));  // the tree raises the division by zero
+        return Finish(Root);  // the tree raises the division by zero
     value = top[1] / top[0];
     goto checked;
 percent:

@@ -423,14 +423,27 @@ public:
     TExpressionNode* Value(int32_t Index) const;
     TExpressionNode* SelectedValue() const { return FSelectedValue; }
     TFlatOp FlatOp() const override { return TFlatOp::Conditional; }
+    // The guards and values a calculation of the tree checked are no longer
+    // known to be checked (a type below may have changed).
+    void ForgetChecks()
+    {
+        FCheckedGuards = 0;
+        FCheckedValues = 0;
+    }
 
 protected:
     void CalculateType() override;
     void CalculateValue() override;
 
 private:
+    friend class TFlatForm;
     // The children are the guards and values in pairs: guard, value, guard, ...
     TExpressionNode* FSelectedValue = nullptr;
+    // The pairs (the first 64) whose guard, and whose value, a calculation of
+    // the tree checked since the types below were last reset: the flat form
+    // takes those alone (TFlatForm::AddConditional records them).
+    uint64_t FCheckedGuards = 0;
+    uint64_t FCheckedValues = 0;
 };
 
 // A dotted path as written, with what it found when it was resolved.

@@ -939,6 +939,88 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
     live->Free();
 }
 
+// Numbers written again and again across the guards of conditionals, read
+// from flat forms: every answer (the value or the error, and the type) is a
+// fresh tree's, whose only calculation is the tree's with its type checks.
+// Among them a branch of another type (Boolean against number: the type
+// follows values, no form), a branch with a type error or a division by zero
+// inside, chained and nested guards, and conditionals read through other
+// expressions. Once every branch was calculated, an expression whose type
+// cannot follow values keeps its flat form across writes that make another
+// guard hold.
+TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
+{
+    struct TCase {
+        std::string Text;
+        bool KeepsForm;  // keeps its flat form once every branch was calculated
+    };
+    const std::vector<TCase> cases = {
+        {"if Tree.A > 150 then Round((Tree.A - 150) * Tree.B * 1.5, 2) else 0 fi", true},
+        {"if Tree.A > 150 then Tree.A - 150 elseif Tree.A > 140 then Tree.B else -1 fi", true},
+        {"(if Tree.A > 150 then Tree.A else Tree.B fi) * 2 + (if Tree.B < 3 then 1 else 2 fi)", true},
+        {"if Tree.A > 150 then (if Tree.B > 2 then Tree.A else Tree.B fi) else 0 fi", true},
+        {"if Tree.A <= 150 then false elseif Tree.B = 3 then true else Tree.A > 160 fi", true},
+        {"Tree.E0 + (if Tree.E1 > 0 then Tree.E1 else Tree.E0 fi)", true},
+        {"if Tree.A > 150 then Tree.A > 160 else 1 fi + 2", false},
+        {"if Tree.A > 150 then Tree.A > 160 else Tree.B fi", false},
+        {"if Tree.A > 150 then (Tree.A > 1) + 1 else Tree.B fi", false},
+        {"if Tree.A > 140 then Tree.B / (Tree.A - 162.5) else 1 fi", false},
+        {"if Tree.A > 150 then Tree.A fi", false},
+        // A value that reads an expression whose type follows the same
+        // number through another expression: one write makes the other guard
+        // hold and that type nil, while the reader (read in turn, so that it
+        // is told at once) makes its form anew.
+        {"if Tree.E14 > 100 then Tree.B fi", false},
+        {"(if Tree.A > 100 then Tree.A else Tree.E11 + 1 fi) / 2", false},
+        {"Tree.E12 * 2", false},
+        {"Tree.A + 0", true},
+    };
+    std::vector<std::string> texts;
+    for (const TCase& c : cases)
+        texts.push_back(c.Text);
+    // (Above every guard first: the forms are made before a value that
+    // another guard picks was ever calculated.)
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {"162.5", "2"}, {"171.25", "3"}, {"100", "2"}, {"162.5", "2"}, {"140", "3"}, {"171.25", "3"},
+        {"145", "4"}, {"150", "2"}, {"151", "4"}, {"162.5", "3"}, {"100", "3"}, {"171.25", "2"}};
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    AddNumbersAndExpressions(live, numbers[0], texts);
+    rtl::Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    evaluator->SetRoundingMode(rmRound);
+    for (size_t round = 0; round < 4 * numbers.size(); ++round) {
+        const auto& ab = numbers[round % numbers.size()];
+        rtl::As<TkelExpression>(live->GetByPath("A"))->SetExpressionText(ab.first);
+        rtl::As<TkelExpression>(live->GetByPath("B"))->SetExpressionText(ab.second);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        AddNumbersAndExpressions(fresh, ab, texts);
+        rtl::Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        freshEvaluator->SetRoundingMode(rmRound);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const std::string name = "E" + std::to_string(i);
+            auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
+            auto* twin = rtl::As<TkelExpression>(fresh->GetByPath(name));
+            const std::string where = "round " + std::to_string(round) + ", A " + ab.first + ", B " + ab.second +
+                                      ": " + cases[i].Text;
+            // The type asked before the value and after it, in turn.
+            for (int ask = 0; ask < 2; ++ask) {
+                if ((ask == 0) == (round % 2 == 0)) {
+                    EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
+                        << "type, " << where;
+                } else {
+                    EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin)) << where;
+                }
+            }
+            if (cases[i].KeepsForm && round >= numbers.size()) {
+                EXPECT_TRUE(expression->GetState(live)->HasFlatForm()) << where;
+            }
+        }
+        fresh->Free();
+    }
+    live->Free();
+}
+
 // A reader of a number that nobody reads is told of a number written over that
 // number by its reference nodes and its dirty mark alone; these rounds make such
 // readers gain and lose readers of their own (a text that reads them and one
