@@ -16,6 +16,10 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# ccache keys on paths relative to the checkout, so two checkouts of the same
+# sources (a second clone, a worktree) share their compiled objects.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 # The configuration the programs are built with; the benchmarks measure it.
 PROGRAM_CONFIG := -DCMAKE_BUILD_TYPE=Release
 
