@@ -441,21 +441,27 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
             filter.replace(at, tag.size(), user);
         lines.push_back(filter);
     }
+    // The conditions after the joins: the first one opens the where clause
+    // when the selection has no filter of its own.
+    bool where = false;
+    const auto condition = [&](const std::string& Condition) {
+        lines.push_back((where ? "and " : "where ") + Condition);
+        where = true;
+    };
     if (D.Filter)
-        lines.push_back("where " + *D.Filter);
+        condition(*D.Filter);
     if (employees) {
         if (!Rights.Right(21480) && (Context.Kind == 60 || Context.CountryCode == "FR"))
-            lines.push_back("and (we_kode_functie <> 1)");
+            condition("(we_kode_functie <> 1)");
         if (Rights.Activity(21481) && !Rights.Right(21482)) {
             if (!Rights.Rayons.empty())
-                lines.push_back(std::string(D.Filter ? "and" : "where") + " (wr.WR_RAYON in (" + Join(Rights.Rayons, ",") +
-                                "))");
+                condition("(wr.WR_RAYON in (" + Join(Rights.Rayons, ",") + "))");
             else
-                lines.push_back("and (wr.WR_RAYON = -1)");
+                condition("(wr.WR_RAYON = -1)");
         }
     }
     if (D.Reference == "SGNPERS" && !Rights.Right(27100))
-        lines.push_back("and DS_VALUE <> 4");
+        condition("DS_VALUE <> 4");
     return Join(lines, "\r\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include "AlgCol.h"
 #include "DateUtils.h"
+#include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,51 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
         for (const std::string& part : c.Absent)
             EXPECT_EQ(sql.find(part), std::string::npos) << c.Name << ": " << part << "\n" << sql;
     }
+}
+
+// Every combination of tab, rights and filter gives a statement the database
+// runs, with or without a filter of the selection's own (the conditions after
+// it then open the where clause), on a tax-period tab too.
+TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
+{
+    TPayrollTestDatabase database({TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"});
+    database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = 1 where WE_REL_ID = 102;"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (101, 3);"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 4);");
+    TSelectionDefinition signers;
+    signers.Table = "tbl_descriptions";
+    signers.Value = "DS_VALUE";
+    signers.Description = "DS_DESCRIPTION";
+    signers.Reference = "SGNPERS";
+    signers.Filter = "DS_GROUP=\"SGN\"";
+    TOverviewRights districts = Rights({}, {21481});
+    districts.Rayons = {"3", "5"};
+    const TOverviewRights rights[] = {Rights({}), Rights({21480}), Rights({}, {21481}), districts};
+    const TSelectionContext contexts[] = {{"NL", "1001", 60, 9}, {"NL", "1", 60, 4}, {"FR", "150", 60, 9}};
+    for (TSelectionDefinition definition : {Employees(), signers}) {
+        for (const bool filtered : {true, false}) {
+            if (!filtered)
+                definition.Filter.reset();
+            for (const TSelectionContext& context : contexts) {
+                // A tax-period tab joins the wage data on REL_ID: its lists are
+                // of relations.
+                if (definition.Reference == "SGNPERS" && IsTaxPeriodOverview(context))
+                    continue;
+                for (const TOverviewRights& r : rights) {
+                    const std::string sql = SelectionListSql(definition, context, r);
+                    EXPECT_NO_THROW(database.Rows(sql)) << sql;
+                }
+            }
+        }
+    }
+    // What the conditions select: the group 60 lists no employee of function 1,
+    // a user with districts only the employees of those districts.
+    TSelectionDefinition employees = Employees();
+    employees.Filter.reset();
+    EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({}))),
+              (std::vector<std::string>{"1001|Jansen", "1003|Bakker-Müller"}));
+    EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, districts)),
+              (std::vector<std::string>{"1001|Jansen"}));
 }
 
 TEST(SelectionSql, OrganisationElementsAndDescriptionGroupsQuoteTheirName)
