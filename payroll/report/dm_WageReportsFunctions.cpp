@@ -162,8 +162,15 @@ db::TDataSet* TdmWageReports::ComponentDataSet(const std::string& Name, bool& Qu
 std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
 {
     TReportItem* item = Item();
-    if (!item)
+    if (!item) {
+        // Without the overview (the PDF export) the JSON parameters select, as
+        // they select the module's periods and employees.
+        if (auto values = SelectedValues(FilterName); values && !values->empty())
+            return reportfn::JoinComma(*values);
+        if (ReportParams && (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS")))
+            return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(Session()));
         return {};
+    }
     if (rtl::SameText(FilterName, "Periodes"))
         return item->GetFilterCondition("Periodes");
     if (auto values = item->GetFilterValues(FilterName); values && !values->empty())

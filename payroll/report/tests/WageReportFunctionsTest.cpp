@@ -292,7 +292,8 @@ TEST_F(WageReportFunctionsModule, VarArgumentsAndRoundingFromAReportDefinition)
 // ReportDataFilter in the SQL macro of a wage report's query: the selected
 // values as literals (the variable named receives their text), every
 // employee the user may see without a selection, nothing for a filter of the
-// report screen that has no values; a value is never read as SQL.
+// report screen that has no values; on the PDF export the JSON parameters
+// select; a value is never read as SQL.
 TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
 {
     TReportOverview form;
@@ -322,19 +323,45 @@ TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
             "</band></page></report>");
         module->frxReport()->SetConnection(FindKvConnection(DefaultDatabaseName));
     };
+    auto printed = [this] {
+        module->frxReport()->PrepareReport();
+        std::vector<std::string> lines;
+        for (const auto& line : module->frxReport()->PreparedPages()->Pages.at(0).Items)
+            lines.push_back(line.Lines.empty() ? std::string() : line.Lines.at(0));
+        return lines;
+    };
     for (const Case& c : cases) {
         form.FilterPanels.clear();
         if (*c.Selected)
             form.FilterPanels[c.Filter].Values = c.Selected;
         load(c.Filter);
         TShownMessages shown;
-        module->frxReport()->PrepareReport();
-        std::vector<std::string> lines;
-        for (const auto& line : module->frxReport()->PreparedPages()->Pages.at(0).Items)
-            lines.push_back(line.Lines.empty() ? std::string() : line.Lines.at(0));
+        const std::vector<std::string> lines = printed();
         EXPECT_EQ(lines, c.Printed) << c.What;
         EXPECT_TRUE(shown.Lines.empty()) << c.What;
     }
+    // Without the overview (the PDF export) the JSON parameters select, and
+    // without a selection there every employee the user may see.
+    module->ReportItem = nullptr;
+    module->OverviewForm = nullptr;
+    const struct {
+        const char* Json;
+        std::vector<std::string> Printed;
+    } exports[] = {
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1002}]}]}]})", {"1002 / 1002"}},
+        {"{}", {"1001 / 1001,1002", "1002 / 1001,1002"}},
+    };
+    for (const auto& e : exports) {
+        module->ReportParams = ParseReportParams(e.Json);
+        load("WNM");
+        TShownMessages shown;
+        const std::vector<std::string> lines = printed();
+        EXPECT_EQ(lines, e.Printed) << e.Json;
+        EXPECT_TRUE(shown.Lines.empty()) << e.Json;
+    }
+    module->ReportParams.reset();
+    module->ReportItem = &item;
+    module->OverviewForm = &form;
     // A value is a literal only: the database refuses it as a number.
     form.FilterPanels["WNM"].Values = "\"1) or (1=1\"";
     load("WNM");
