@@ -161,6 +161,25 @@ TSelectionDefinition Employees()
     return d;
 }
 
+TSelectionDefinition Signers()
+{
+    TSelectionDefinition d;
+    d.Table = "tbl_descriptions";
+    d.Value = "DS_VALUE";
+    d.Description = "DS_DESCRIPTION";
+    d.Reference = "SGNPERS";
+    d.Filter = "DS_GROUP=\"SGN\"";
+    return d;
+}
+
+// A user who sees only the employees of districts 3 and 5.
+TOverviewRights Districts()
+{
+    TOverviewRights r = Rights({}, {21481});
+    r.Rayons = {"3", "5"};
+    return r;
+}
+
 struct SqlCase {
     const char* Name;
     TSelectionDefinition Definition;
@@ -177,14 +196,8 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
     const std::string rayon = "inner join tbl_werknemer_rayon wr on (WR_REL_ID=REL_ID)";
     TSelectionDefinition slipTypes = Employees();
     slipTypes.Reference = "PSLIPSTYPE";
-    TSelectionDefinition signers;
-    signers.Table = "tbl_descriptions";
-    signers.Value = "DS_VALUE";
-    signers.Description = "DS_DESCRIPTION";
-    signers.Reference = "SGNPERS";
-    signers.Filter = "DS_GROUP=\"SGN\"";
-    TOverviewRights districts = Rights({}, {21481});
-    districts.Rayons = {"3", "5"};
+    const TSelectionDefinition signers = Signers();
+    const TOverviewRights districts = Districts();
     TOverviewRights units = Rights({21480});
     units.UseOrganizationUnits = true;
     const SqlCase cases[] = {
@@ -230,14 +243,8 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
     database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = 1 where WE_REL_ID = 102;"
                     "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (101, 3);"
                     "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 4);");
-    TSelectionDefinition signers;
-    signers.Table = "tbl_descriptions";
-    signers.Value = "DS_VALUE";
-    signers.Description = "DS_DESCRIPTION";
-    signers.Reference = "SGNPERS";
-    signers.Filter = "DS_GROUP=\"SGN\"";
-    TOverviewRights districts = Rights({}, {21481});
-    districts.Rayons = {"3", "5"};
+    const TSelectionDefinition signers = Signers();
+    const TOverviewRights districts = Districts();
     const TOverviewRights rights[] = {Rights({}), Rights({21480}), Rights({}, {21481}), districts};
     const TSelectionContext contexts[] = {{"NL", "1001", 60, 9}, {"NL", "1", 60, 4}, {"FR", "150", 60, 9}};
     for (TSelectionDefinition definition : {Employees(), signers}) {
