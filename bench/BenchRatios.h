@@ -9,8 +9,10 @@
 // speed weighs on both alike, and hands the pairs' ratios to Paired. Those
 // lines are printed after the others: the median of the pairs' ratios, with
 // their spread beside it (the middle half of the pairs, or all of them when
-// there are fewer than eight), so that a loaded machine shows as a wide spread
-// rather than as a wrong ratio.
+// there are fewer than eight) and the lowest and the highest pair, so that a
+// loaded machine shows as a wide spread rather than as a wrong ratio, and
+// pairs that fall into two groups (the median of such pairs means nothing)
+// show as a lowest or highest pair far outside the middle half.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,8 @@ struct PairedRatio {
     double low = 0;   // the first quartile (the least ratio with fewer than eight pairs)
     double high = 0;  // the third quartile (the greatest)
     size_t pairs = 0;
+    double lowest = 0;  // the least and the greatest of the pairs' ratios
+    double highest = 0;
 };
 
 // The ratios measured in pairs during this run, the last one of each name kept.
@@ -63,7 +67,7 @@ inline void Paired(const std::string& Measured, const std::string& Floor, std::v
         return Ratios[below] + (Ratios[above] - Ratios[below]) * (position - static_cast<double>(below));
     };
     PairedRatio ratio{Measured, Floor, at(0.5), n < 8 ? Ratios.front() : at(0.25),
-                      n < 8 ? Ratios.back() : at(0.75), n};
+                      n < 8 ? Ratios.back() : at(0.75), n, Ratios.front(), Ratios.back()};
     for (PairedRatio& kept : PairedRatios())
         if (kept.measured == Measured && kept.floor == Floor) {
             kept = std::move(ratio);
@@ -80,20 +84,30 @@ public:
     template <class Measured, class Floor>
     void Time(Measured&& RunMeasured, Floor&& RunFloor)
     {
+        Time(RunMeasured, [] {}, RunFloor, [] {});
+    }
+    // The same, with an untimed step after each side (checking and freeing
+    // what it made) that runs before the other side starts: neither side
+    // runs while the other still holds its memory.
+    template <class Measured, class MeasuredDone, class Floor, class FloorDone>
+    void Time(Measured&& RunMeasured, MeasuredDone&& AfterMeasured, Floor&& RunFloor, FloorDone&& AfterFloor)
+    {
         using Clock = std::chrono::steady_clock;
         double measured = 0;
         double floor = 0;
-        auto timed = [](auto& Run) {
+        auto timed = [](auto& Run, auto& After) {
             const auto start = Clock::now();
             Run();
-            return std::chrono::duration<double>(Clock::now() - start).count();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            After();
+            return seconds;
         };
         if (FRatios.size() % 2 == 0) {
-            measured = timed(RunMeasured);
-            floor = timed(RunFloor);
+            measured = timed(RunMeasured, AfterMeasured);
+            floor = timed(RunFloor, AfterFloor);
         } else {
-            floor = timed(RunFloor);
-            measured = timed(RunMeasured);
+            floor = timed(RunFloor, AfterFloor);
+            measured = timed(RunMeasured, AfterMeasured);
         }
         FMeasuredSeconds += measured;
         FFloorSeconds += floor;
@@ -156,10 +170,11 @@ public:
         }
         if (!PairedRatios().empty())
             std::printf("measured in pairs (median of the pairs' ratios; spread: the middle half of the pairs, "
-                        "or all of them below eight):\n");
+                        "or all of them below eight; then the lowest and the highest pair):\n");
         for (const PairedRatio& ratio : PairedRatios())
-            std::printf("  %-52s %6.2f x %s   spread %.2f-%.2f over %zu pairs\n", ratio.measured.c_str(),
-                        ratio.median, ratio.floor.c_str(), ratio.low, ratio.high, ratio.pairs);
+            std::printf("  %-52s %6.2f x %s   spread %.2f-%.2f, lowest %.2f, highest %.2f, over %zu pairs\n",
+                        ratio.measured.c_str(), ratio.median, ratio.floor.c_str(), ratio.low, ratio.high,
+                        ratio.lowest, ratio.highest, ratio.pairs);
     }
 
 private:

@@ -1,20 +1,29 @@
 // The data layer on the embedded Firebird engine, beside a floor in the same run:
-//   Fetch:  reading 100 000 payroll rows of a query: the dataset reading them all
-//           into memory, the UniDirectional dataset reading them on demand, and
-//           the floor, a plain fetch loop over the client library's C API that
-//           only touches each value. Each run reports its time and its memory per
-//           row (the peak of the program's heap while reading, above where it
-//           started, divided by the rows), and the end of the run prints both as
-//           ratios to the floor.
-//   Insert: inserting 10 000 rows with parameters in one transaction, beside
-//           isql-fb doing the same (its start-up included; without isql-fb that
-//           run is skipped with a note).
+//   Fetch:  reading the 100 000 payroll rows of a query and touching every
+//           value. The dataset reading them all into memory against its floor,
+//           a plain fetch loop over the client library's C API that copies each
+//           row into a vector of structs (the values in their own C++ types)
+//           and then walks the vector; the UniDirectional dataset, reading them
+//           on demand, against a fetch loop that holds no row. Each side frees
+//           what it made inside its own timed part. Each run reports its time
+//           and its memory per row (the peak of the program's heap while
+//           reading, above where it started, divided by the rows); the end of
+//           the run prints both as ratios to the floors.
+//   Insert: inserting 10 000 rows with parameters in one transaction, the
+//           dataset layer against a loop over the client library's C API that
+//           prepares the same statement once and binds each row's values into
+//           its own buffers.
+// The goal ratios are measured in pairs (BM_Fetch_Paired, BM_Insert_Paired):
+// both sides in every iteration, which one first alternating, the table of the
+// inserted rows emptied untimed after each side.
 #include "DateUtils.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "FbScript.h"
 #include "Handles.h"
 #include "rtlDbLibrary.h"
+
+#include "BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +95,7 @@ namespace {
 
 constexpr int kFetchRows = 100000;
 constexpr int kInsertRows = 10000;
+constexpr int kColumns = 10;
 
 template <class T>
 using Owned = rtl::Owned<T>;
@@ -106,6 +116,25 @@ const char* const kInsert = "insert into %s (ID, EMPLOYEE, PERIOD, NAME, CODE, A
                             "REMARK) values (:ID, :EMPLOYEE, :PERIOD, :NAME, :CODE, :AMOUNT, :HOURS, :DATE_FROM, "
                             ":DATE_TO, :REMARK)";
 
+// The same insert for the client library, which takes positional parameters.
+const char* const kInsertPositional = "insert into PAYROW_IN (ID, EMPLOYEE, PERIOD, NAME, CODE, AMOUNT, HOURS, "
+                                      "DATE_FROM, DATE_TO, REMARK) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// What the inserted rows add up to, to see that both sides wrote the same.
+const char* const kInsertedSums = "select count(*), sum(ID), sum(EMPLOYEE), sum(PERIOD), sum(char_length(NAME)), "
+                                  "max(CODE), sum(AMOUNT), sum(HOURS), min(DATE_FROM), max(DATE_TO), max(REMARK) "
+                                  "from PAYROW_IN";
+
+// The values of row i of the typical payroll row.
+std::string RowName(int i)
+{
+    return "Werknemer " + std::to_string(i % 500);
+}
+int RowMonth(int i)
+{
+    return 1 + i % 12;
+}
+
 // One scratch database for the whole run, with kFetchRows rows in PAYROW.
 class Database {
 public:
@@ -116,46 +145,36 @@ public:
     }
 
     db::TFbConnection* Connection() const { return connection_.Get(); }
-    const std::string& File() const { return file_; }
-    bool HasIsql() const { return hasIsql_; }
 
     // Binds the values of row i of the typical payroll row.
     static void Bind(db::TFbQuery* q, int i)
     {
         q->ParamByName("ID")->SetAsInteger(i);
         q->ParamByName("EMPLOYEE")->SetAsInteger(1000 + i % 500);
-        q->ParamByName("PERIOD")->SetAsInteger(1 + i % 12);
-        q->ParamByName("NAME")->SetAsString("Werknemer " + std::to_string(i % 500));
+        q->ParamByName("PERIOD")->SetAsInteger(RowMonth(i));
+        q->ParamByName("NAME")->SetAsString(RowName(i));
         q->ParamByName("CODE")->SetAsString("LN");
         q->ParamByName("AMOUNT")->SetAsFloat(1234.56 + i % 100);
         q->ParamByName("HOURS")->SetAsFloat(38.0);
-        q->ParamByName("DATE_FROM")->SetAsDateTime(rtl::EncodeDate(2013, 1 + i % 12, 1));
-        q->ParamByName("DATE_TO")->SetAsDateTime(rtl::EncodeDate(2013, 1 + i % 12, 28));
+        q->ParamByName("DATE_FROM")->SetAsDateTime(rtl::EncodeDate(2013, RowMonth(i), 1));
+        q->ParamByName("DATE_TO")->SetAsDateTime(rtl::EncodeDate(2013, RowMonth(i), 28));
         q->ParamByName("REMARK")->SetAsString("Periodeloon");
     }
 
-    // The same row as literals, for isql-fb.
-    static std::string Literals(int i)
+    // The sums of the inserted rows as one text; empties the table.
+    std::string TakeInserted() const
     {
-        char buffer[256];
-        std::snprintf(buffer, sizeof buffer,
-                      "(%d, %d, %d, 'Werknemer %d', 'LN', %.2f, 38.0, '%02d/01/2013', '%02d/28/2013', 'Periodeloon')",
-                      i, 1000 + i % 500, 1 + i % 12, i % 500, 1234.56 + i % 100, 1 + i % 12, 1 + i % 12);
-        return buffer;
-    }
-
-    // Runs isql-fb on the database with a script file; answers whether it worked.
-    bool Isql(const std::string& script) const
-    {
-        std::string command = "isql-fb -q -user SYSDBA -i '" + script + "' '" + file_ + "' > /dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-
-    std::string Script(const std::string& name, const std::string& text) const
-    {
-        std::string path = folder_ + "/" + name;
-        std::ofstream(path) << text;
-        return path;
+        std::string sums;
+        {
+            Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+            query->SetConnection(connection_.Get());
+            query->SetSQL(kInsertedSums);
+            query->Open();
+            for (db::TField* field : *query->Fields())
+                sums += field->AsString() + ";";
+        }
+        connection_->ExecSQL("delete from PAYROW_IN");
+        return sums;
     }
 
 private:
@@ -164,9 +183,8 @@ private:
         rtlDbInitialize();
         char pattern[] = "/tmp/kel-bench-XXXXXX";
         folder_ = mkdtemp(pattern);
-        file_ = folder_ + "/bench.fdb";
         connection_.Reset(rtl::New<db::TFbConnection>());
-        connection_->SetDatabase(file_);
+        connection_->SetDatabase(folder_ + "/bench.fdb");
         connection_->CreateDatabase(1, 8192, false);
         db::ExecuteSqlScript(connection_.Get(), std::string(kTable) + ";" +
                                                     "create table PAYROW_IN (ID integer, EMPLOYEE integer, "
@@ -185,7 +203,6 @@ private:
             insert->ExecSQL();
         }
         connection_->Commit();
-        hasIsql_ = std::system("command -v isql-fb > /dev/null 2>&1") == 0;
     }
 
     ~Database()
@@ -196,203 +213,389 @@ private:
     }
 
     std::string folder_;
-    std::string file_;
     Owned<db::TFbConnection> connection_;
-    bool hasIsql_ = false;
 };
 
-// What one fetch run measured, for the ratios at the end.
-struct FetchFigures {
-    double nsPerRow = 0;
-    double bytesPerRow = 0;
-};
-std::map<std::string, FetchFigures> gFetchFigures;
+// ---------------------------------------------------------------- fetch
 
-// Times the runs and follows the heap's peak above its level at the start.
-class FetchMeter {
+// The peak of the heap above its level at Start, the greatest over the runs.
+class THeapPeak {
 public:
-    FetchMeter(benchmark::State& state, std::string name) : state_(state), name_(std::move(name)) {}
-    void StartRun()
+    void Start()
     {
-        gHeapPeak.store(gHeapLive.load());
         base_ = gHeapLive.load();
-        start_ = std::chrono::steady_clock::now();
+        gHeapPeak.store(base_);
     }
-    void EndRun()
-    {
-        elapsed_ += std::chrono::steady_clock::now() - start_;
-        peak_ = std::max(peak_, gHeapPeak.load() - base_);
-        ++runs_;
-    }
-    ~FetchMeter()
-    {
-        if (runs_ == 0)
-            return;
-        FetchFigures figures;
-        figures.nsPerRow =
-            std::chrono::duration<double, std::nano>(elapsed_).count() / (static_cast<double>(runs_) * kFetchRows);
-        figures.bytesPerRow = static_cast<double>(peak_) / kFetchRows;
-        state_.counters["bytes_per_row"] = figures.bytesPerRow;
-        state_.SetItemsProcessed(state_.iterations() * kFetchRows);
-        gFetchFigures[name_] = figures;
-    }
-    FetchMeter(const FetchMeter&) = delete;
-    FetchMeter& operator=(const FetchMeter&) = delete;
+    void Stop() { peak_ = std::max(peak_, gHeapPeak.load() - base_); }
+    double PerRow() const { return static_cast<double>(peak_) / kFetchRows; }
 
 private:
-    benchmark::State& state_;
-    std::string name_;
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::duration elapsed_{};
     int64_t base_ = 0;
     int64_t peak_ = 0;
-    int64_t runs_ = 0;
 };
 
-// Reads every row of PAYROW through the dataset, touching each value.
-void ReadThroughDataSet(benchmark::State& state, bool uniDirectional, const char* name)
+// Reads every row of PAYROW through the dataset, touching each value, and
+// frees the dataset; answers the rows read.
+int ReadThroughDataSet(bool UniDirectional)
 {
-    Database& database = Database::Get();
-    FetchMeter meter(state, name);
+    Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(Database::Get().Connection());
+    query->SetSQL("select * from PAYROW");
+    query->SetUniDirectional(UniDirectional);
+    query->Open();
+    int rows = 0;
+    int64_t sum = 0;
+    for (; !query->Eof(); query->Next()) {
+        for (db::TField* field : *query->Fields())
+            sum += static_cast<int64_t>(field->AsVariant().Kind());
+        ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+// A row of PAYROW in its own C++ types.
+struct TFloorRow {
+    int32_t Id, Employee, Period;
+    uint16_t Nulls;  // bit i: column i is null
+    std::string Name, Code;
+    double Amount, Hours;
+    ISC_TIMESTAMP DateFrom, DateTo;
+    std::string Remark;
+};
+
+// The column types of "select * from PAYROW" in dialect 1 (nullable or not).
+constexpr short kColumnTypes[kColumns] = {SQL_LONG,   SQL_LONG,   SQL_LONG,      SQL_VARYING,   SQL_TEXT,
+                                          SQL_DOUBLE, SQL_DOUBLE, SQL_TIMESTAMP, SQL_TIMESTAMP, SQL_VARYING};
+
+template <class T>
+T Load(const XSQLVAR& Var)
+{
+    T value;
+    std::memcpy(&value, Var.sqldata, sizeof value);
+    return value;
+}
+
+std::string Varying(const XSQLVAR& Var)
+{
+    return std::string(Var.sqldata + 2, Load<uint16_t>(Var));
+}
+
+// A CHAR column without its trailing blanks, as the dataset reads it.
+std::string Text(const XSQLVAR& Var)
+{
+    size_t n = static_cast<size_t>(Var.sqllen);
+    while (n > 0 && Var.sqldata[n - 1] == ' ')
+        --n;
+    return std::string(Var.sqldata, n);
+}
+
+TFloorRow FloorRow(const XSQLDA* Da)
+{
+    const XSQLVAR* v = Da->sqlvar;
+    TFloorRow row{Load<int32_t>(v[0]), Load<int32_t>(v[1]), Load<int32_t>(v[2]), 0, Varying(v[3]), Text(v[4]),
+                  Load<double>(v[5]),  Load<double>(v[6]),  Load<ISC_TIMESTAMP>(v[7]), Load<ISC_TIMESTAMP>(v[8]),
+                  Varying(v[9])};
+    for (int i = 0; i < kColumns; ++i)
+        if (*v[i].sqlind < 0)
+            row.Nulls = static_cast<uint16_t>(row.Nulls | (1u << i));
+    return row;
+}
+
+// The floors: the client library's fetch loop, with buffers for one row.
+// Holding, every row is copied into a vector of TFloorRow, which is then walked
+// touching each value, and freed; else each value is touched in the buffers.
+// Answers the rows read; -1 when the loop failed.
+int ReadThroughClient(bool Holding)
+{
+    isc_db_handle db = Database::Get().Connection()->Handle();
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    std::vector<char> daBytes(XSQLDA_LENGTH(kColumns));
+    auto* da = reinterpret_cast<XSQLDA*>(daBytes.data());
+    da->version = SQLDA_VERSION1;
+    da->sqln = kColumns;
+    bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0 &&
+              isc_dsql_allocate_statement(status, &db, &stmt) == 0 &&
+              isc_dsql_prepare(status, &tr, &stmt, 0, "select * from PAYROW", 1, da) == 0 && da->sqld == kColumns;
+    std::vector<std::vector<char>> buffers(kColumns);
+    std::vector<short> nulls(kColumns);
+    for (int i = 0; ok && i < kColumns; ++i) {
+        XSQLVAR& var = da->sqlvar[i];
+        ok = (var.sqltype & ~1) == kColumnTypes[i];
+        buffers[static_cast<size_t>(i)].resize(static_cast<size_t>(var.sqllen) + 2);
+        var.sqldata = buffers[static_cast<size_t>(i)].data();
+        var.sqlind = &nulls[static_cast<size_t>(i)];
+    }
+    ok = ok && isc_dsql_execute(status, &tr, &stmt, SQLDA_VERSION1, nullptr) == 0;
+    int rows = 0;
+    int64_t sum = 0;
+    std::vector<TFloorRow> held;
+    while (ok && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, da) == 0) {
+        if (Holding)
+            held.push_back(FloorRow(da));
+        else
+            for (int i = 0; i < da->sqld; ++i)
+                sum += *da->sqlvar[i].sqlind + static_cast<unsigned char>(da->sqlvar[i].sqldata[0]);
+        ++rows;
+    }
+    for (const TFloorRow& row : held)
+        sum += row.Id + row.Employee + row.Period + row.Nulls + static_cast<int64_t>(row.Name.size()) +
+               static_cast<int64_t>(row.Code.size()) + static_cast<int64_t>(row.Amount + row.Hours) +
+               row.DateFrom.timestamp_date + row.DateTo.timestamp_date + static_cast<int64_t>(row.Remark.size());
+    benchmark::DoNotOptimize(sum);
+    std::vector<TFloorRow>().swap(held);
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    isc_commit_transaction(status, &tr);
+    return ok ? rows : -1;
+}
+
+// The heap per row of each fetch, by name, for the lines at the end.
+std::map<std::string, double> gHeapPerRow;
+
+template <class Read>
+void FetchBenchmark(benchmark::State& state, const char* Name, Read ReadRows)
+{
+    Database::Get();
+    THeapPeak heap;
     for (auto _ : state) {
-        meter.StartRun();
-        Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
-        query->SetConnection(database.Connection());
-        query->SetSQL("select * from PAYROW");
-        query->SetUniDirectional(uniDirectional);
-        query->Open();
-        int rows = 0;
-        int64_t sum = 0;
-        for (; !query->Eof(); query->Next()) {
-            for (db::TField* field : *query->Fields())
-                sum += static_cast<int64_t>(field->AsVariant().Kind());
-            ++rows;
-        }
-        benchmark::DoNotOptimize(sum);
-        query.Reset();
-        meter.EndRun();
+        heap.Start();
+        const int rows = ReadRows();
+        heap.Stop();
         if (rows != kFetchRows)
             state.SkipWithError("wrong row count");
     }
+    state.counters["bytes_per_row"] = heap.PerRow();
+    state.SetItemsProcessed(state.iterations() * kFetchRows);
+    gHeapPerRow[Name] = heap.PerRow();
 }
 
 void BM_Fetch_DataLayerInMemory(benchmark::State& state)
 {
-    ReadThroughDataSet(state, false, "dataset, all rows in memory");
+    FetchBenchmark(state, "dataset, all rows in memory", [] { return ReadThroughDataSet(false); });
 }
 BENCHMARK(BM_Fetch_DataLayerInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Fetch_DataLayerUniDirectional(benchmark::State& state)
 {
-    ReadThroughDataSet(state, true, "dataset, UniDirectional");
+    FetchBenchmark(state, "dataset, UniDirectional", [] { return ReadThroughDataSet(true); });
 }
 BENCHMARK(BM_Fetch_DataLayerUniDirectional)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: the client library's fetch loop, with buffers for one row.
+void BM_Fetch_ClientLoopIntoVector(benchmark::State& state)
+{
+    FetchBenchmark(state, "client fetch loop into a vector (floor)", [] { return ReadThroughClient(true); });
+}
+BENCHMARK(BM_Fetch_ClientLoopIntoVector)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Fetch_ClientLoop(benchmark::State& state)
 {
-    Database& database = Database::Get();
-    isc_db_handle db = database.Connection()->Handle();
-    FetchMeter meter(state, "client fetch loop (floor)");
-    for (auto _ : state) {
-        meter.StartRun();
-        ISC_STATUS_ARRAY status{};
-        isc_tr_handle tr = 0;
-        isc_stmt_handle stmt = 0;
-        std::vector<char> daBytes(XSQLDA_LENGTH(20));
-        auto* da = reinterpret_cast<XSQLDA*>(daBytes.data());
-        da->version = SQLDA_VERSION1;
-        da->sqln = 20;
-        bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0 &&
-                  isc_dsql_allocate_statement(status, &db, &stmt) == 0 &&
-                  isc_dsql_prepare(status, &tr, &stmt, 0, "select * from PAYROW", 1, da) == 0;
-        std::vector<std::vector<char>> buffers(static_cast<size_t>(da->sqld));
-        std::vector<short> nulls(buffers.size());
-        for (int i = 0; ok && i < da->sqld; ++i) {
-            XSQLVAR& var = da->sqlvar[i];
-            buffers[static_cast<size_t>(i)].resize(static_cast<size_t>(var.sqllen) + 2);
-            var.sqldata = buffers[static_cast<size_t>(i)].data();
-            var.sqlind = &nulls[static_cast<size_t>(i)];
-        }
-        ok = ok && isc_dsql_execute(status, &tr, &stmt, SQLDA_VERSION1, nullptr) == 0;
-        int rows = 0;
-        int64_t sum = 0;
-        while (ok && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, da) == 0) {
-            for (int i = 0; i < da->sqld; ++i)
-                sum += *da->sqlvar[i].sqlind + static_cast<unsigned char>(da->sqlvar[i].sqldata[0]);
-            ++rows;
-        }
-        benchmark::DoNotOptimize(sum);
-        isc_dsql_free_statement(status, &stmt, DSQL_drop);
-        isc_commit_transaction(status, &tr);
-        meter.EndRun();
-        if (!ok || rows != kFetchRows)
-            state.SkipWithError("the client fetch loop failed");
-    }
+    FetchBenchmark(state, "client fetch loop (floor)", [] { return ReadThroughClient(false); });
 }
 BENCHMARK(BM_Fetch_ClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PrintFetchRatios()
+// The dataset against its floor in pairs: all rows in memory against the loop
+// into a vector, UniDirectional against the loop that holds no row.
+void BM_Fetch_Paired(benchmark::State& state)
 {
-    auto floor = gFetchFigures.find("client fetch loop (floor)");
-    if (floor == gFetchFigures.end())
+    const bool inMemory = state.range(0) != 0;
+    Database::Get();
+    THeapPeak oursHeap;
+    THeapPeak floorHeap;
+    bool ok = true;
+    auto ours = [&] {
+        oursHeap.Start();
+        ok = ReadThroughDataSet(!inMemory) == kFetchRows && ok;
+        oursHeap.Stop();
+    };
+    auto floor = [&] {
+        floorHeap.Start();
+        ok = ReadThroughClient(inMemory) == kFetchRows && ok;
+        floorHeap.Stop();
+    };
+    // One untimed pair first: the first run in a process pays for its heap.
+    ours();
+    floor();
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time(ours, floor);
+    if (!ok)
+        state.SkipWithError("wrong row count");
+    timer.Report(inMemory ? "BM_Fetch_DataLayerInMemory" : "BM_Fetch_DataLayerUniDirectional",
+                 inMemory ? "BM_Fetch_ClientLoopIntoVector" : "BM_Fetch_ClientLoop");
+    state.counters["bytes_per_row"] = oursHeap.PerRow();
+    state.counters["floor_bytes_per_row"] = floorHeap.PerRow();
+    state.SetItemsProcessed(state.iterations() * kFetchRows);
+}
+// (A fixed, even count of pairs: each side runs first as often as the other.)
+BENCHMARK(BM_Fetch_Paired)->ArgName("in_memory")->Arg(1)->Arg(0)->Iterations(16)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void PrintHeapPerRow()
+{
+    const auto floor = gHeapPerRow.find("client fetch loop into a vector (floor)");
+    const auto held = gHeapPerRow.find("dataset, all rows in memory");
+    if (gHeapPerRow.empty())
         return;
-    std::printf("\nFetch of %d rows against the client fetch loop (floor: %.0f ns and %.2f bytes per row):\n",
-                kFetchRows, floor->second.nsPerRow, floor->second.bytesPerRow);
-    for (const auto& [name, figures] : gFetchFigures)
-        std::printf("  %-45s %8.0f ns/row (%5.2fx)  %10.2f bytes/row (%+.2f above the floor)\n", name.c_str(),
-                    figures.nsPerRow, figures.nsPerRow / floor->second.nsPerRow, figures.bytesPerRow,
-                    figures.bytesPerRow - floor->second.bytesPerRow);
+    std::printf("\nheap per row while reading %d rows (its peak above the start, divided by the rows):\n",
+                kFetchRows);
+    for (const auto& [name, bytes] : gHeapPerRow)
+        std::printf("  %-45s %8.2f bytes\n", name.c_str(), bytes);
+    if (floor != gHeapPerRow.end() && held != gHeapPerRow.end() && floor->second > 0)
+        std::printf("  all rows in memory: %.2f x the vector floor's heap per row\n", held->second / floor->second);
+}
+
+// ---------------------------------------------------------------- insert
+
+// The dataset layer's insert of kInsertRows rows in one transaction.
+void InsertThroughDataLayer()
+{
+    db::TFbConnection* connection = Database::Get().Connection();
+    Owned<db::TFbQuery> insert(rtl::New<db::TFbQuery>());
+    insert->SetConnection(connection);
+    char sql[512];
+    std::snprintf(sql, sizeof sql, kInsert, "PAYROW_IN");
+    insert->SetSQL(sql);
+    insert->Prepare();
+    connection->StartTransaction();
+    for (int i = 0; i < kInsertRows; ++i) {
+        Database::Bind(insert.Get(), i);
+        insert->ExecSQL();
+    }
+    connection->Commit();
+}
+
+// Points Var at Data, a value of Type (with a null indicator that says "not
+// null").
+void BindBuffer(XSQLVAR& Var, short Type, void* Data, size_t Length, short* NotNull)
+{
+    Var.sqltype = static_cast<short>(Type | 1);
+    Var.sqlscale = 0;
+    Var.sqlsubtype = 0;
+    Var.sqllen = static_cast<short>(Length);
+    Var.sqldata = static_cast<char*>(Data);
+    Var.sqlind = NotNull;
+}
+
+ISC_TIMESTAMP Timestamp(int Year, int Month, int Day)
+{
+    std::tm date{};
+    date.tm_year = Year - 1900;
+    date.tm_mon = Month - 1;
+    date.tm_mday = Day;
+    ISC_TIMESTAMP stamp{};
+    isc_encode_timestamp(&date, &stamp);
+    return stamp;
+}
+
+// The floor: the same rows through the client library's C API, the statement
+// prepared once, each row's values in buffers of their own types. False when
+// a call failed.
+bool InsertThroughClient()
+{
+    isc_db_handle db = Database::Get().Connection()->Handle();
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    std::vector<char> inBytes(XSQLDA_LENGTH(kColumns));
+    auto* in = reinterpret_cast<XSQLDA*>(inBytes.data());
+    in->version = SQLDA_VERSION1;
+    in->sqln = kColumns;
+    bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0 &&
+              isc_dsql_allocate_statement(status, &db, &stmt) == 0 &&
+              isc_dsql_prepare(status, &tr, &stmt, 0, kInsertPositional, 1, nullptr) == 0 &&
+              isc_dsql_describe_bind(status, &stmt, SQLDA_VERSION1, in) == 0 && in->sqld == kColumns;
+    int32_t id = 0, employee = 0, period = 0;
+    std::string name;
+    double amount = 0, hours = 0;
+    ISC_TIMESTAMP from{}, to{};
+    char code[] = "LN";
+    char remark[] = "Periodeloon";
+    short notNull = 0;
+    XSQLVAR* v = in->sqlvar;
+    BindBuffer(v[0], SQL_LONG, &id, sizeof id, &notNull);
+    BindBuffer(v[1], SQL_LONG, &employee, sizeof employee, &notNull);
+    BindBuffer(v[2], SQL_LONG, &period, sizeof period, &notNull);
+    BindBuffer(v[4], SQL_TEXT, code, std::strlen(code), &notNull);
+    BindBuffer(v[5], SQL_DOUBLE, &amount, sizeof amount, &notNull);
+    BindBuffer(v[6], SQL_DOUBLE, &hours, sizeof hours, &notNull);
+    BindBuffer(v[7], SQL_TIMESTAMP, &from, sizeof from, &notNull);
+    BindBuffer(v[8], SQL_TIMESTAMP, &to, sizeof to, &notNull);
+    BindBuffer(v[9], SQL_TEXT, remark, std::strlen(remark), &notNull);
+    for (int i = 0; ok && i < kInsertRows; ++i) {
+        id = i;
+        employee = 1000 + i % 500;
+        period = RowMonth(i);
+        name = RowName(i);
+        BindBuffer(v[3], SQL_TEXT, name.data(), name.size(), &notNull);
+        amount = 1234.56 + i % 100;
+        hours = 38.0;
+        from = Timestamp(2013, RowMonth(i), 1);
+        to = Timestamp(2013, RowMonth(i), 28);
+        ok = isc_dsql_execute(status, &tr, &stmt, SQLDA_VERSION1, in) == 0;
+    }
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    if (ok)
+        return isc_commit_transaction(status, &tr) == 0;
+    isc_rollback_transaction(status, &tr);
+    return false;
 }
 
 void BM_Insert_DataLayer(benchmark::State& state)
 {
     Database& database = Database::Get();
-    db::TFbConnection* connection = database.Connection();
     for (auto _ : state) {
-        Owned<db::TFbQuery> insert(rtl::New<db::TFbQuery>());
-        insert->SetConnection(connection);
-        char sql[512];
-        std::snprintf(sql, sizeof sql, kInsert, "PAYROW_IN");
-        insert->SetSQL(sql);
-        insert->Prepare();
-        connection->StartTransaction();
-        for (int i = 0; i < kInsertRows; ++i) {
-            Database::Bind(insert.Get(), i);
-            insert->ExecSQL();
-        }
-        connection->Commit();
+        InsertThroughDataLayer();
         state.PauseTiming();
-        connection->ExecSQL("delete from PAYROW_IN");
+        database.TakeInserted();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kInsertRows);
 }
 BENCHMARK(BM_Insert_DataLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Insert_Isql(benchmark::State& state)
+void BM_Insert_ClientLoop(benchmark::State& state)
 {
     Database& database = Database::Get();
-    if (!database.HasIsql()) {
-        state.SkipWithError("isql-fb is not installed: no comparison");
-        return;
-    }
-    // isql-fb runs its statements in one transaction until COMMIT.
-    std::string text;
-    for (int i = 0; i < kInsertRows; ++i)
-        text += "insert into PAYROW_IN values " + Database::Literals(i) + ";\n";
-    text += "commit;\n";
-    std::string script = database.Script("insert.sql", text);
     for (auto _ : state) {
-        if (!database.Isql(script))
-            state.SkipWithError("isql-fb failed");
+        if (!InsertThroughClient())
+            state.SkipWithError("the client insert loop failed");
         state.PauseTiming();
-        database.Connection()->ExecSQL("delete from PAYROW_IN");
+        database.TakeInserted();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kInsertRows);
 }
-BENCHMARK(BM_Insert_Isql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Insert_ClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The dataset layer's insert against the client loop in pairs; the table is
+// emptied untimed after each side, and the first (untimed) pair checks that
+// both sides wrote the same rows.
+void BM_Insert_Paired(benchmark::State& state)
+{
+    Database& database = Database::Get();
+    InsertThroughDataLayer();
+    const std::string ours = database.TakeInserted();
+    const bool floorOk = InsertThroughClient();
+    const std::string floor = database.TakeInserted();
+    if (!floorOk || ours != floor) {
+        state.SkipWithError(("the sides wrote different rows: " + ours + " against " + floor).c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    bool ok = true;
+    auto empty = [&] { database.TakeInserted(); };
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time([&] { InsertThroughDataLayer(); }, empty, [&] { ok = InsertThroughClient() && ok; }, empty);
+    if (!ok)
+        state.SkipWithError("the client insert loop failed");
+    timer.Report("BM_Insert_DataLayer", "BM_Insert_ClientLoop");
+    state.SetItemsProcessed(state.iterations() * kInsertRows);
+}
+BENCHMARK(BM_Insert_Paired)->Iterations(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -401,11 +604,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchratios::RatioReporter reporter("the data layer against the client library's C API", {});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintFetchRatios();
-    if (std::system("command -v isql-fb > /dev/null 2>&1") != 0)
-        std::printf("Note: isql-fb is not installed; the isql-fb comparisons were skipped.\n");
+    PrintHeapPerRow();
     rtlDbFinalize();
     return 0;
 }

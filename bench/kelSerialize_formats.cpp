@@ -6,9 +6,12 @@
 // for the XML formats the same document built with pugixml and streamed
 // through the same atomic save, and the writer's own document parsed and walked with
 // pugixml into plain structs (no writer, no reader, no objects). The ratios are
-// printed at the end; the XML writer's against its floor from
-// BM_WriteXml_Paired, which writes both in every iteration (the median of the
-// pairs' ratios, with their spread).
+// printed at the end; those that are goals come from benchmarks that run both
+// sides in every iteration (which one first alternates) and print the median
+// of the pairs' ratios with their spread: the XML writer against its floor
+// (BM_WriteXml_Paired), the binary reader against Boost
+// (BM_ReadGraph_PairedBoost) and the XML readers against their floor
+// (BM_ReadXml_Paired).
 //
 // The graph is a TkelList of 10^5 records (a name, an Integer, a Real and a
 // Boolean each); with object referencing on, every tenth record also refers to
@@ -16,7 +19,11 @@
 // library writes its trees with referencing on and a 32768-byte buffer; both
 // are used here. Writing goes to a memory stream that keeps its memory from one
 // run to the next (as the flat buffer does). Reading includes creating the
-// objects; freeing them is not timed. Bytes per second are those of the binary stream, and of the flat
+// objects; freeing them is not timed, on either side of a pair: each side's
+// objects are freed untimed right after it, before the other side starts, so
+// that neither runs while the other holds its memory. A writer (and its
+// document) is freed inside its timed part, as the XML floor frees its
+// document. Bytes per second are those of the binary stream, and of the flat
 // buffer for the flat benchmarks. The XML formats write to and read from a file
 // in memory (saving through a temporary file and a rename), with object
 // referencing on; their bytes per second are those of the document.
@@ -151,27 +158,59 @@ void BM_WriteGraph(benchmark::State& state)
 }
 BENCHMARK(BM_WriteGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
+// The binary reader's side: Read reads the graph from the stream and frees
+// the reader (its tables go as a Boost archive's go); Done checks the graph
+// and frees it, untimed.
+class TBinaryRead {
+public:
+    explicit TBinaryRead(bool Referencing)
+    {
+        TkelList* graph = NewGraph(Referencing);
+        const std::string bytes = WriteGraph(graph, Referencing);
+        graph->Free();
+        FStream = rtl::New<rtl::TMemoryStream>();
+        FStream->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    }
+    ~TBinaryRead() { rtl::Free(FStream); }
+    TBinaryRead(const TBinaryRead&) = delete;
+    TBinaryRead& operator=(const TBinaryRead&) = delete;
+
+    void Read()
+    {
+        FStream->SetPosition(0);
+        auto* reader = rtl::New<TkelBinaryReader>(FStream, nullptr, kBufferSize);
+        FCopy = rtl::As<TkelList>(reader->ReadObject("Graph"));
+        FErrors = reader->HasErrors();
+        rtl::Free(reader);
+    }
+    void Done()
+    {
+        FOk = FOk && FCopy && FCopy->GetSize() == kObjects && !FErrors;
+        rtl::Free(FCopy);
+        FCopy = nullptr;
+    }
+    bool Ok() const { return FOk; }
+    int64_t Bytes() const { return FStream->Size(); }
+
+private:
+    rtl::TMemoryStream* FStream = nullptr;
+    TkelList* FCopy = nullptr;
+    bool FErrors = false;
+    bool FOk = true;
+};
+
 void BM_ReadGraph(benchmark::State& state)
 {
-    const bool referencing = state.range(0) != 0;
-    TkelList* graph = NewGraph(referencing);
-    const std::string bytes = WriteGraph(graph, referencing);
-    graph->Free();
-    auto* stream = rtl::New<rtl::TMemoryStream>();
-    stream->Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    TBinaryRead read(state.range(0) != 0);
     for (auto _ : state) {
-        stream->SetPosition(0);
-        auto* reader = rtl::New<TkelBinaryReader>(stream, nullptr, kBufferSize);
-        auto* copy = rtl::As<TkelList>(reader->ReadObject("Graph"));
+        read.Read();
         state.PauseTiming();
-        if (!copy || copy->GetSize() != kObjects || reader->HasErrors())
-            state.SkipWithError("the graph did not read back");
-        rtl::Free(copy);
-        rtl::Free(reader);
+        read.Done();
         state.ResumeTiming();
     }
-    rtl::Free(stream);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    if (!read.Ok())
+        state.SkipWithError("the graph did not read back");
+    state.SetBytesProcessed(state.iterations() * read.Bytes());
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ReadGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
@@ -260,6 +299,10 @@ void BM_ReadFlat(benchmark::State& state)
             Get(buffer, pos, r.Active);
         }
         benchmark::DoNotOptimize(records.data());
+        // Freeing the records is not timed, as the readers' objects are not.
+        state.PauseTiming();
+        std::vector<FlatRecord>().swap(records);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
     state.counters["objects"] = kObjects;
@@ -320,9 +363,11 @@ struct MemoryBuffer : std::streambuf {
     }
 };
 
-void BM_ReadBoostBinary(benchmark::State& state)
-{
-    std::string bytes;
+// The peer's side: Read reads the records through a Boost archive (freed with
+// its tables); Done checks them and frees them, untimed.
+class TBoostRead {
+public:
+    TBoostRead()
     {
         std::vector<BoostRecord*> records = BoostRecords();
         std::ostringstream out;
@@ -330,27 +375,78 @@ void BM_ReadBoostBinary(benchmark::State& state)
             boost::archive::binary_oarchive archive(out);
             archive << records;
         }
-        bytes = out.str();
+        FBytes = out.str();
         FreeBoostRecords(records);
     }
-    for (auto _ : state) {
-        std::vector<BoostRecord*> records;
-        MemoryBuffer buffer(bytes.data(), bytes.size());
+    ~TBoostRead() { FreeBoostRecords(FRecords); }
+    TBoostRead(const TBoostRead&) = delete;
+    TBoostRead& operator=(const TBoostRead&) = delete;
+
+    void Read()
+    {
+        MemoryBuffer buffer(FBytes.data(), FBytes.size());
         std::istream in(&buffer);
-        {
-            boost::archive::binary_iarchive archive(in);
-            archive >> records;
-        }
+        boost::archive::binary_iarchive archive(in);
+        archive >> FRecords;
+    }
+    void Done()
+    {
+        FOk = FOk && FRecords.size() == static_cast<size_t>(kObjects) && FRecords[10]->Previous == FRecords[9];
+        FreeBoostRecords(FRecords);
+    }
+    bool Ok() const { return FOk; }
+    int64_t Bytes() const { return static_cast<int64_t>(FBytes.size()); }
+
+private:
+    std::string FBytes;
+    std::vector<BoostRecord*> FRecords;
+    bool FOk = true;
+};
+
+void BM_ReadBoostBinary(benchmark::State& state)
+{
+    TBoostRead read;
+    for (auto _ : state) {
+        read.Read();
         state.PauseTiming();
-        if (records.size() != static_cast<size_t>(kObjects) || records[10]->Previous != records[9])
-            state.SkipWithError("the records did not read back");
-        FreeBoostRecords(records);
+        read.Done();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    if (!read.Ok())
+        state.SkipWithError("the records did not read back");
+    state.SetBytesProcessed(state.iterations() * read.Bytes());
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ReadBoostBinary)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+
+// Times Read of the two sides in pairs (Done untimed after each side, before
+// the other starts), after one untimed pair: the first run in a process pays
+// for its heap.
+template <class Measured, class Floor>
+void TimePairs(benchmark::State& state, Measured& Ours, Floor& Theirs, const std::string& MeasuredName,
+               const std::string& FloorName)
+{
+    Ours.Read();
+    Ours.Done();
+    Theirs.Read();
+    Theirs.Done();
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time([&] { Ours.Read(); }, [&] { Ours.Done(); }, [&] { Theirs.Read(); }, [&] { Theirs.Done(); });
+    if (!Ours.Ok() || !Theirs.Ok())
+        state.SkipWithError("a side did not read back");
+    timer.Report(MeasuredName, FloorName);
+    state.counters["objects"] = kObjects;
+}
+
+// The binary reader (referencing on) against Boost in pairs.
+void BM_ReadGraph_PairedBoost(benchmark::State& state)
+{
+    TBinaryRead ours(true);
+    TBoostRead boost;
+    TimePairs(state, ours, boost, "BM_ReadGraph/referencing:1", "BM_ReadBoostBinary");
+}
+BENCHMARK(BM_ReadGraph_PairedBoost)->MinTime(8)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- XML formats
 
@@ -402,9 +498,7 @@ void BM_WriteXml(benchmark::State& state)
         TkelXMLWriter* writer = NewXmlWriter(typed, file);
         writer->WriteObject("Graph", graph);
         writer->Flush();
-        state.PauseTiming();
         rtl::Free(writer);
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * FileSize(file));
     state.counters["objects"] = kObjects;
@@ -413,24 +507,52 @@ void BM_WriteXml(benchmark::State& state)
 }
 BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
+// The XML reader's side: Read reads the graph from the file and frees the
+// reader with its document; Done checks the graph and frees it, untimed.
+class TXmlRead {
+public:
+    TXmlRead(bool Typed, const char* Role) : FTyped(Typed), FFile(TempXml(Role)) { WriteXmlFile(Typed, FFile); }
+    ~TXmlRead() { std::remove(FFile.c_str()); }
+    TXmlRead(const TXmlRead&) = delete;
+    TXmlRead& operator=(const TXmlRead&) = delete;
+
+    void Read()
+    {
+        TkelXMLReader* reader = NewXmlReader(FTyped, FFile);
+        FCopy = rtl::As<TkelList>(reader->ReadObject("Graph"));
+        FErrors = reader->HasErrors();
+        rtl::Free(reader);
+    }
+    void Done()
+    {
+        FOk = FOk && FCopy && FCopy->GetSize() == kObjects && !FErrors;
+        rtl::Free(FCopy);
+        FCopy = nullptr;
+    }
+    bool Ok() const { return FOk; }
+    int64_t Bytes() const { return FileSize(FFile); }
+
+private:
+    bool FTyped;
+    std::string FFile;
+    TkelList* FCopy = nullptr;
+    bool FErrors = false;
+    bool FOk = true;
+};
+
 void BM_ReadXml(benchmark::State& state)
 {
-    const bool typed = state.range(0) != 0;
-    const std::string file = TempXml("read");
-    WriteXmlFile(typed, file);
+    TXmlRead read(state.range(0) != 0, "read");
     for (auto _ : state) {
-        TkelXMLReader* reader = NewXmlReader(typed, file);
-        auto* copy = rtl::As<TkelList>(reader->ReadObject("Graph"));
+        read.Read();
         state.PauseTiming();
-        if (!copy || copy->GetSize() != kObjects || reader->HasErrors())
-            state.SkipWithError("the graph did not read back");
-        rtl::Free(copy);
-        rtl::Free(reader);
+        read.Done();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * FileSize(file));
+    if (!read.Ok())
+        state.SkipWithError("the graph did not read back");
+    state.SetBytesProcessed(state.iterations() * read.Bytes());
     state.counters["objects"] = kObjects;
-    std::remove(file.c_str());
 }
 BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
@@ -555,8 +677,10 @@ void BM_WriteXmlFloor(benchmark::State& state)
 BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // The writer against its floor in pairs: each iteration writes the document
-// both ways (which one first alternates; freeing the writer is not timed, as
-// above); the ratio line is the median of the pairs' ratios.
+// both ways (which one first alternates); each side frees its writer or
+// document inside its own timed part, so that the side that runs second never
+// runs beside the other's memory. The ratio line is the median of the pairs'
+// ratios.
 void BM_WriteXml_Paired(benchmark::State& state)
 {
     const bool typed = state.range(0) != 0;
@@ -571,17 +695,15 @@ void BM_WriteXml_Paired(benchmark::State& state)
     rtl::Free(first);
     WriteFloorXml(records, floorFile);
     benchratios::TPairedTimer timer;
-    for (auto _ : state) {
-        TkelXMLWriter* writer = nullptr;
+    for (auto _ : state)
         timer.Time(
             [&] {
-                writer = NewXmlWriter(typed, file);
+                TkelXMLWriter* writer = NewXmlWriter(typed, file);
                 writer->WriteObject("Graph", graph);
                 writer->Flush();
+                rtl::Free(writer);
             },
             [&] { WriteFloorXml(records, floorFile); });
-        rtl::Free(writer);
-    }
     timer.Report(std::string("BM_WriteXml/typed:") + (typed ? "1" : "0"), "BM_WriteXmlFloor");
     std::remove(file.c_str());
     std::remove(floorFile.c_str());
@@ -589,15 +711,21 @@ void BM_WriteXml_Paired(benchmark::State& state)
 }
 BENCHMARK(BM_WriteXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
 
-void BM_ReadXmlFloor(benchmark::State& state)
-{
-    const std::string file = TempXml("floor-read");
-    WriteXmlFile(false, file);
-    for (auto _ : state) {
+// The XML floor's side: Read parses the writer's own file (not typed) with
+// pugixml, walks it into plain structs and frees the document; Done checks
+// the structs and frees them, untimed.
+class TXmlFloorRead {
+public:
+    TXmlFloorRead() : FFile(TempXml("floor-read")) { WriteXmlFile(false, FFile); }
+    ~TXmlFloorRead() { std::remove(FFile.c_str()); }
+    TXmlFloorRead(const TXmlFloorRead&) = delete;
+    TXmlFloorRead& operator=(const TXmlFloorRead&) = delete;
+
+    void Read()
+    {
         pugi::xml_document doc;
-        doc.load_file(file.c_str());
-        std::vector<FlatRecord> records;
-        records.reserve(kObjects);
+        doc.load_file(FFile.c_str());
+        FRecords.reserve(kObjects);
         pugi::xml_node graph = doc.child("root").find_child_by_attribute("object", "name", "Graph");
         for (pugi::xml_node object : graph.child("list").children("object")) {
             FlatRecord r{};
@@ -613,17 +741,48 @@ void BM_ReadXmlFloor(benchmark::State& state)
                 else if (std::strcmp(name, "Active") == 0)
                     r.Active = std::strcmp(value.value(), "True") == 0;
             }
-            records.push_back(std::move(r));
+            FRecords.push_back(std::move(r));
         }
-        if (records.size() != static_cast<size_t>(kObjects))
-            state.SkipWithError("the records did not read back");
-        benchmark::DoNotOptimize(records.data());
     }
-    state.SetBytesProcessed(state.iterations() * FileSize(file));
+    void Done()
+    {
+        FOk = FOk && FRecords.size() == static_cast<size_t>(kObjects);
+        std::vector<FlatRecord>().swap(FRecords);
+    }
+    bool Ok() const { return FOk; }
+    int64_t Bytes() const { return FileSize(FFile); }
+
+private:
+    std::string FFile;
+    std::vector<FlatRecord> FRecords;
+    bool FOk = true;
+};
+
+void BM_ReadXmlFloor(benchmark::State& state)
+{
+    TXmlFloorRead read;
+    for (auto _ : state) {
+        read.Read();
+        state.PauseTiming();
+        read.Done();
+        state.ResumeTiming();
+    }
+    if (!read.Ok())
+        state.SkipWithError("the records did not read back");
+    state.SetBytesProcessed(state.iterations() * read.Bytes());
     state.counters["objects"] = kObjects;
-    std::remove(file.c_str());
 }
 BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+
+// The XML readers against their floor in pairs.
+void BM_ReadXml_Paired(benchmark::State& state)
+{
+    const bool typed = state.range(0) != 0;
+    TXmlRead ours(typed, "paired-read");
+    TXmlFloorRead floor;
+    TimePairs(state, ours, floor, std::string("BM_ReadXml/typed:") + (typed ? "1" : "0"), "BM_ReadXmlFloor");
+}
+BENCHMARK(BM_ReadXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -641,9 +800,6 @@ int main(int argc, char** argv)
                                             ratio("BM_WriteGraph/referencing:1", "BM_WriteGraph/referencing:0"),
                                             ratio("BM_WriteGraph/referencing:1", "BM_WriteFlat"),
                                             ratio("BM_ReadGraph/referencing:1", "BM_ReadFlat"),
-                                            ratio("BM_ReadGraph/referencing:1", "BM_ReadBoostBinary"),
-                                            ratio("BM_ReadXml/typed:0", "BM_ReadXmlFloor"),
-                                            ratio("BM_ReadXml/typed:1", "BM_ReadXmlFloor"),
                                         });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
