@@ -218,21 +218,41 @@ private:
 
 // ---------------------------------------------------------------- fetch
 
-// The peak of the heap above its level at Start, the greatest over the runs.
+// The heap of a run above its level at Start: its peak, and what it holds
+// once every row is read (Holding, called by the run), the greatest of each
+// over the runs.
 class THeapPeak {
 public:
     void Start()
     {
         base_ = gHeapLive.load();
         gHeapPeak.store(base_);
+        gRunHeap = this;
     }
-    void Stop() { peak_ = std::max(peak_, gHeapPeak.load() - base_); }
+    void Holding() { held_ = std::max(held_, gHeapLive.load() - base_); }
+    void Stop()
+    {
+        peak_ = std::max(peak_, gHeapPeak.load() - base_);
+        gRunHeap = nullptr;
+    }
     double PerRow() const { return static_cast<double>(peak_) / kFetchRows; }
+    double HeldPerRow() const { return static_cast<double>(held_) / kFetchRows; }
+
+    // The heap of the run under way, if any.
+    static inline THeapPeak* gRunHeap = nullptr;
 
 private:
     int64_t base_ = 0;
     int64_t peak_ = 0;
+    int64_t held_ = 0;
 };
+
+// The run under way has read every row.
+void EveryRowRead()
+{
+    if (THeapPeak::gRunHeap)
+        THeapPeak::gRunHeap->Holding();
+}
 
 // Reads every row of PAYROW through the dataset, touching each value, and
 // frees the dataset; answers the rows read.
@@ -243,6 +263,7 @@ int ReadThroughDataSet(bool UniDirectional)
     query->SetSQL("select * from PAYROW");
     query->SetUniDirectional(UniDirectional);
     query->Open();
+    EveryRowRead();
     int rows = 0;
     int64_t sum = 0;
     for (; !query->Eof(); query->Next()) {
@@ -340,6 +361,7 @@ int ReadThroughClient(bool Holding)
                 sum += *da->sqlvar[i].sqlind + static_cast<unsigned char>(da->sqlvar[i].sqldata[0]);
         ++rows;
     }
+    EveryRowRead();
     for (const TFloorRow& row : held)
         sum += row.Id + row.Employee + row.Period + row.Nulls + static_cast<int64_t>(row.Name.size()) +
                static_cast<int64_t>(row.Code.size()) + static_cast<int64_t>(row.Amount + row.Hours) +
@@ -351,8 +373,13 @@ int ReadThroughClient(bool Holding)
     return ok ? rows : -1;
 }
 
-// The heap per row of each fetch, by name, for the lines at the end.
-std::map<std::string, double> gHeapPerRow;
+// The heap per row of each fetch (its peak, and what it held with every row
+// read), by name, for the lines at the end.
+struct THeapPerRow {
+    double Peak = 0;
+    double Held = 0;
+};
+std::map<std::string, THeapPerRow> gHeapPerRow;
 
 template <class Read>
 void FetchBenchmark(benchmark::State& state, const char* Name, Read ReadRows)
@@ -367,8 +394,9 @@ void FetchBenchmark(benchmark::State& state, const char* Name, Read ReadRows)
             state.SkipWithError("wrong row count");
     }
     state.counters["bytes_per_row"] = heap.PerRow();
+    state.counters["held_per_row"] = heap.HeldPerRow();
     state.SetItemsProcessed(state.iterations() * kFetchRows);
-    gHeapPerRow[Name] = heap.PerRow();
+    gHeapPerRow[Name] = {heap.PerRow(), heap.HeldPerRow()};
 }
 
 void BM_Fetch_DataLayerInMemory(benchmark::State& state)
@@ -425,7 +453,9 @@ void BM_Fetch_Paired(benchmark::State& state)
     timer.Report(inMemory ? "BM_Fetch_DataLayerInMemory" : "BM_Fetch_DataLayerUniDirectional",
                  inMemory ? "BM_Fetch_ClientLoopIntoVector" : "BM_Fetch_ClientLoop");
     state.counters["bytes_per_row"] = oursHeap.PerRow();
+    state.counters["held_per_row"] = oursHeap.HeldPerRow();
     state.counters["floor_bytes_per_row"] = floorHeap.PerRow();
+    state.counters["floor_held_per_row"] = floorHeap.HeldPerRow();
     state.SetItemsProcessed(state.iterations() * kFetchRows);
 }
 // (A fixed, even count of pairs: each side runs first as often as the other.)
@@ -438,12 +468,15 @@ void PrintHeapPerRow()
     const auto held = gHeapPerRow.find("dataset, all rows in memory");
     if (gHeapPerRow.empty())
         return;
-    std::printf("\nheap per row while reading %d rows (its peak above the start, divided by the rows):\n",
+    std::printf("\nheap per row while reading %d rows (above the start, divided by the rows): its peak, and what\n"
+                "is held once every row is read\n",
                 kFetchRows);
     for (const auto& [name, bytes] : gHeapPerRow)
-        std::printf("  %-45s %8.2f bytes\n", name.c_str(), bytes);
-    if (floor != gHeapPerRow.end() && held != gHeapPerRow.end() && floor->second > 0)
-        std::printf("  all rows in memory: %.2f x the vector floor's heap per row\n", held->second / floor->second);
+        std::printf("  %-45s peak %8.2f bytes, held %8.2f bytes\n", name.c_str(), bytes.Peak, bytes.Held);
+    if (floor != gHeapPerRow.end() && held != gHeapPerRow.end() && floor->second.Peak > 0 &&
+        floor->second.Held > 0)
+        std::printf("  all rows in memory against the vector floor: %.2f x its peak, %.2f x what it holds\n",
+                    held->second.Peak / floor->second.Peak, held->second.Held / floor->second.Held);
 }
 
 // ---------------------------------------------------------------- insert
