@@ -323,23 +323,69 @@ TFloorRow FloorRow(const XSQLDA* Da)
     return row;
 }
 
+// A statement of the client library's C API in a transaction of its own on
+// the run's database, with a descriptor area of kColumns columns; Ok is false
+// from the first call that failed on. The transaction commits in Commit, and
+// is rolled back when it did not.
+class TClientStatement {
+public:
+    TClientStatement() : db_(Database::Get().Connection()->Handle()), daBytes_(XSQLDA_LENGTH(kColumns))
+    {
+        Da()->version = SQLDA_VERSION1;
+        Da()->sqln = kColumns;
+        ok_ = isc_start_transaction(status_, &tr_, 1, &db_, 0, nullptr) == 0 &&
+              isc_dsql_allocate_statement(status_, &db_, &stmt_) == 0;
+    }
+    ~TClientStatement()
+    {
+        if (stmt_)
+            isc_dsql_free_statement(status_, &stmt_, DSQL_drop);
+        if (tr_)
+            isc_rollback_transaction(status_, &tr_);
+    }
+    TClientStatement(const TClientStatement&) = delete;
+    TClientStatement& operator=(const TClientStatement&) = delete;
+
+    XSQLDA* Da() { return reinterpret_cast<XSQLDA*>(daBytes_.data()); }
+    isc_tr_handle* Tr() { return &tr_; }
+    isc_stmt_handle* Stmt() { return &stmt_; }
+    ISC_STATUS* Status() { return status_; }
+    bool Ok() const { return ok_; }
+    // Records the outcome of a call (0: it worked).
+    bool Check(ISC_STATUS Result) { return ok_ = ok_ && Result == 0; }
+    // Prepares Sql with Da describing what a select gives (Columns: false for
+    // a statement that gives nothing).
+    bool Prepare(const char* Sql, bool Columns)
+    {
+        return ok_ && Check(isc_dsql_prepare(status_, &tr_, &stmt_, 0, Sql, 1, Columns ? Da() : nullptr));
+    }
+    bool Commit()
+    {
+        if (!ok_)
+            return false;
+        if (stmt_)
+            isc_dsql_free_statement(status_, &stmt_, DSQL_drop);
+        return Check(isc_commit_transaction(status_, &tr_));
+    }
+
+private:
+    isc_db_handle db_;
+    ISC_STATUS_ARRAY status_{};
+    isc_tr_handle tr_ = 0;
+    isc_stmt_handle stmt_ = 0;
+    std::vector<char> daBytes_;
+    bool ok_ = false;
+};
+
 // The floors: the client library's fetch loop, with buffers for one row.
 // Holding, every row is copied into a vector of TFloorRow, which is then walked
 // touching each value, and freed; else each value is touched in the buffers.
 // Answers the rows read; -1 when the loop failed.
 int ReadThroughClient(bool Holding)
 {
-    isc_db_handle db = Database::Get().Connection()->Handle();
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    std::vector<char> daBytes(XSQLDA_LENGTH(kColumns));
-    auto* da = reinterpret_cast<XSQLDA*>(daBytes.data());
-    da->version = SQLDA_VERSION1;
-    da->sqln = kColumns;
-    bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0 &&
-              isc_dsql_allocate_statement(status, &db, &stmt) == 0 &&
-              isc_dsql_prepare(status, &tr, &stmt, 0, "select * from PAYROW", 1, da) == 0 && da->sqld == kColumns;
+    TClientStatement select;
+    XSQLDA* da = select.Da();
+    bool ok = select.Prepare("select * from PAYROW", true) && da->sqld == kColumns;
     std::vector<std::vector<char>> buffers(kColumns);
     std::vector<short> nulls(kColumns);
     for (int i = 0; ok && i < kColumns; ++i) {
@@ -349,11 +395,11 @@ int ReadThroughClient(bool Holding)
         var.sqldata = buffers[static_cast<size_t>(i)].data();
         var.sqlind = &nulls[static_cast<size_t>(i)];
     }
-    ok = ok && isc_dsql_execute(status, &tr, &stmt, SQLDA_VERSION1, nullptr) == 0;
+    ok = ok && select.Check(isc_dsql_execute(select.Status(), select.Tr(), select.Stmt(), SQLDA_VERSION1, nullptr));
     int rows = 0;
     int64_t sum = 0;
     std::vector<TFloorRow> held;
-    while (ok && isc_dsql_fetch(status, &stmt, SQLDA_VERSION1, da) == 0) {
+    while (ok && isc_dsql_fetch(select.Status(), select.Stmt(), SQLDA_VERSION1, da) == 0) {
         if (Holding)
             held.push_back(FloorRow(da));
         else
@@ -368,9 +414,7 @@ int ReadThroughClient(bool Holding)
                row.DateFrom.timestamp_date + row.DateTo.timestamp_date + static_cast<int64_t>(row.Remark.size());
     benchmark::DoNotOptimize(sum);
     std::vector<TFloorRow>().swap(held);
-    isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    isc_commit_transaction(status, &tr);
-    return ok ? rows : -1;
+    return select.Commit() && ok ? rows : -1;
 }
 
 // The heap per row of each fetch (its peak, and what it held with every row
@@ -527,18 +571,11 @@ ISC_TIMESTAMP Timestamp(int Year, int Month, int Day)
 // a call failed.
 bool InsertThroughClient()
 {
-    isc_db_handle db = Database::Get().Connection()->Handle();
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    std::vector<char> inBytes(XSQLDA_LENGTH(kColumns));
-    auto* in = reinterpret_cast<XSQLDA*>(inBytes.data());
-    in->version = SQLDA_VERSION1;
-    in->sqln = kColumns;
-    bool ok = isc_start_transaction(status, &tr, 1, &db, 0, nullptr) == 0 &&
-              isc_dsql_allocate_statement(status, &db, &stmt) == 0 &&
-              isc_dsql_prepare(status, &tr, &stmt, 0, kInsertPositional, 1, nullptr) == 0 &&
-              isc_dsql_describe_bind(status, &stmt, SQLDA_VERSION1, in) == 0 && in->sqld == kColumns;
+    TClientStatement insert;
+    XSQLDA* in = insert.Da();
+    bool ok = insert.Prepare(kInsertPositional, false) &&
+              insert.Check(isc_dsql_describe_bind(insert.Status(), insert.Stmt(), SQLDA_VERSION1, in)) &&
+              in->sqld == kColumns;
     int32_t id = 0, employee = 0, period = 0;
     std::string name;
     double amount = 0, hours = 0;
@@ -566,13 +603,9 @@ bool InsertThroughClient()
         hours = 38.0;
         from = Timestamp(2013, RowMonth(i), 1);
         to = Timestamp(2013, RowMonth(i), 28);
-        ok = isc_dsql_execute(status, &tr, &stmt, SQLDA_VERSION1, in) == 0;
+        ok = insert.Check(isc_dsql_execute(insert.Status(), insert.Tr(), insert.Stmt(), SQLDA_VERSION1, in));
     }
-    isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    if (ok)
-        return isc_commit_transaction(status, &tr) == 0;
-    isc_rollback_transaction(status, &tr);
-    return false;
+    return ok && insert.Commit();
 }
 
 void BM_Insert_DataLayer(benchmark::State& state)

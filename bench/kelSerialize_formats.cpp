@@ -158,10 +158,56 @@ void BM_WriteGraph(benchmark::State& state)
 }
 BENCHMARK(BM_WriteGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
+// Times Read alone (Done untimed after it).
+template <class Side>
+void TimeReads(benchmark::State& state, Side& Read, const char* Failure)
+{
+    for (auto _ : state) {
+        Read.Read();
+        state.PauseTiming();
+        Read.Done();
+        state.ResumeTiming();
+    }
+    if (!Read.Ok())
+        state.SkipWithError(Failure);
+    state.SetBytesProcessed(state.iterations() * Read.Bytes());
+    state.counters["objects"] = kObjects;
+}
+
 // The binary reader's side: Read reads the graph from the stream and frees
 // the reader (its tables go as a Boost archive's go); Done checks the graph
 // and frees it, untimed.
-class TBinaryRead {
+class TGraphRead {
+public:
+    TGraphRead() = default;
+    ~TGraphRead() { rtl::Free(FCopy); }
+    TGraphRead(const TGraphRead&) = delete;
+    TGraphRead& operator=(const TGraphRead&) = delete;
+
+    void Done()
+    {
+        FOk = FOk && FCopy && FCopy->GetSize() == kObjects && !FErrors;
+        rtl::Free(FCopy);
+        FCopy = nullptr;
+    }
+    bool Ok() const { return FOk; }
+
+protected:
+    // Keeps what Reader read, and frees the reader.
+    void Take(TkelSerializationReader* Reader, rtl::TObject* Graph)
+    {
+        FCopy = rtl::As<TkelList>(Graph);
+        FErrors = Reader->HasErrors();
+        rtl::Free(Reader);
+    }
+
+private:
+    TkelList* FCopy = nullptr;
+    bool FErrors = false;
+    bool FOk = true;
+};
+
+class TBinaryRead : public TGraphRead {
 public:
     explicit TBinaryRead(bool Referencing)
     {
@@ -179,39 +225,18 @@ public:
     {
         FStream->SetPosition(0);
         auto* reader = rtl::New<TkelBinaryReader>(FStream, nullptr, kBufferSize);
-        FCopy = rtl::As<TkelList>(reader->ReadObject("Graph"));
-        FErrors = reader->HasErrors();
-        rtl::Free(reader);
+        Take(reader, reader->ReadObject("Graph"));
     }
-    void Done()
-    {
-        FOk = FOk && FCopy && FCopy->GetSize() == kObjects && !FErrors;
-        rtl::Free(FCopy);
-        FCopy = nullptr;
-    }
-    bool Ok() const { return FOk; }
     int64_t Bytes() const { return FStream->Size(); }
 
 private:
     rtl::TMemoryStream* FStream = nullptr;
-    TkelList* FCopy = nullptr;
-    bool FErrors = false;
-    bool FOk = true;
 };
 
 void BM_ReadGraph(benchmark::State& state)
 {
     TBinaryRead read(state.range(0) != 0);
-    for (auto _ : state) {
-        read.Read();
-        state.PauseTiming();
-        read.Done();
-        state.ResumeTiming();
-    }
-    if (!read.Ok())
-        state.SkipWithError("the graph did not read back");
-    state.SetBytesProcessed(state.iterations() * read.Bytes());
-    state.counters["objects"] = kObjects;
+    TimeReads(state, read, "the graph did not read back");
 }
 BENCHMARK(BM_ReadGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
@@ -406,16 +431,7 @@ private:
 void BM_ReadBoostBinary(benchmark::State& state)
 {
     TBoostRead read;
-    for (auto _ : state) {
-        read.Read();
-        state.PauseTiming();
-        read.Done();
-        state.ResumeTiming();
-    }
-    if (!read.Ok())
-        state.SkipWithError("the records did not read back");
-    state.SetBytesProcessed(state.iterations() * read.Bytes());
-    state.counters["objects"] = kObjects;
+    TimeReads(state, read, "the records did not read back");
 }
 BENCHMARK(BM_ReadBoostBinary)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
@@ -509,7 +525,7 @@ BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 
 // The XML reader's side: Read reads the graph from the file and frees the
 // reader with its document; Done checks the graph and frees it, untimed.
-class TXmlRead {
+class TXmlRead : public TGraphRead {
 public:
     TXmlRead(bool Typed, const char* Role) : FTyped(Typed), FFile(TempXml(Role)) { WriteXmlFile(Typed, FFile); }
     ~TXmlRead() { std::remove(FFile.c_str()); }
@@ -519,40 +535,19 @@ public:
     void Read()
     {
         TkelXMLReader* reader = NewXmlReader(FTyped, FFile);
-        FCopy = rtl::As<TkelList>(reader->ReadObject("Graph"));
-        FErrors = reader->HasErrors();
-        rtl::Free(reader);
+        Take(reader, reader->ReadObject("Graph"));
     }
-    void Done()
-    {
-        FOk = FOk && FCopy && FCopy->GetSize() == kObjects && !FErrors;
-        rtl::Free(FCopy);
-        FCopy = nullptr;
-    }
-    bool Ok() const { return FOk; }
     int64_t Bytes() const { return FileSize(FFile); }
 
 private:
     bool FTyped;
     std::string FFile;
-    TkelList* FCopy = nullptr;
-    bool FErrors = false;
-    bool FOk = true;
 };
 
 void BM_ReadXml(benchmark::State& state)
 {
     TXmlRead read(state.range(0) != 0, "read");
-    for (auto _ : state) {
-        read.Read();
-        state.PauseTiming();
-        read.Done();
-        state.ResumeTiming();
-    }
-    if (!read.Ok())
-        state.SkipWithError("the graph did not read back");
-    state.SetBytesProcessed(state.iterations() * read.Bytes());
-    state.counters["objects"] = kObjects;
+    TimeReads(state, read, "the graph did not read back");
 }
 BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
@@ -761,16 +756,7 @@ private:
 void BM_ReadXmlFloor(benchmark::State& state)
 {
     TXmlFloorRead read;
-    for (auto _ : state) {
-        read.Read();
-        state.PauseTiming();
-        read.Done();
-        state.ResumeTiming();
-    }
-    if (!read.Ok())
-        state.SkipWithError("the records did not read back");
-    state.SetBytesProcessed(state.iterations() * read.Bytes());
-    state.counters["objects"] = kObjects;
+    TimeReads(state, read, "the records did not read back");
 }
 BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
