@@ -266,7 +266,8 @@ TEST(CompoundFile, CompObjAndOtherSystemStreamsArePassedBy)
         TCompoundFile file;
         file.SetStream("Version", Lines({"2.0"}));
         file.SetStream("SQL", Lines({"60", "Loonstaat", "", "WFD_KIND, WFD_DESCRIPTION", "60", "Loonstaat"}));
-        const std::string placeholder = "X" + system.substr(1);
+        std::string placeholder = system;
+        placeholder[0] = 'X';
         file.SetStream(placeholder, std::string(76, 'c'));
         std::string bytes = file.SaveToBytes();
         bytes[EntryOf(bytes, placeholder)] = system[0];
