@@ -23,7 +23,7 @@ export CCACHE_NOHASHDIR := 1
 # The configuration the programs are built with; the benchmarks measure it.
 PROGRAM_CONFIG := -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: deps fuzz-deps install-packages test run programs bench fuzz clean
+.PHONY: deps fuzz-deps install-packages test test-release run programs bench fuzz clean
 
 deps:
 	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
@@ -47,6 +47,14 @@ test: deps
 	cmake -S . -B $(BUILD)/asan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKEL_SANITIZE=ON
 	cmake --build $(BUILD)/asan -j $(JOBS)
 	cd $(BUILD)/asan && ctest --output-on-failure -j $(JOBS)
+
+# The same tests in the release configuration (optimised, without the
+# sanitizers), in $(BUILD)/release-tests: what only an optimised build shows,
+# and freed memory used again (ASan never reuses a freed address). Not part of CI.
+test-release: deps
+	cmake -S . -B $(BUILD)/release-tests $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=ON
+	cmake --build $(BUILD)/release-tests -j $(JOBS)
+	cd $(BUILD)/release-tests && ctest --output-on-failure -j $(JOBS)
 
 # Builds Verbatix and starts it on the example databases (it reads the toolkit
 # translation databases and regions.rdb that the build copies beside it).

@@ -131,25 +131,39 @@ std::optional<std::string> RunReport(const std::string& ClassName, int32_t Repor
     }
     auto* module = rtl::As<TDMKVReport>(instance.Get());
     module->ReportParams = std::move(Parameters);
-    module->OverviewForm = nullptr;
-    module->ReportItem = nullptr;
-    module->PeriodNumber = 0;
-    module->ReportId = ReportId;
-    module->FromValue = ReportId;
-    module->ToValue = 1;
-    module->SetKind(Kind);
-    module->Setup();
-    module->LogFileName = ReportSettings().LogFileName;
-    module->DropUnassignedDataSets();
-    if (module->Aborted) {
-        Log("the report stopped without a document");
-        return std::nullopt;
+    // The parameters skip what they cannot read: a misspelt filter would widen
+    // the selection unseen, so what the run did not read is named, whatever
+    // became of the run.
+    auto logUnread = [&Log, module] {
+        for (const std::string& line : module->UnreadReportParams())
+            Log("parameter not read: " + line);
+    };
+    try {
+        module->OverviewForm = nullptr;
+        module->ReportItem = nullptr;
+        module->PeriodNumber = 0;
+        module->ReportId = ReportId;
+        module->FromValue = ReportId;
+        module->ToValue = 1;
+        module->SetKind(Kind);
+        module->Setup();
+        module->LogFileName = ReportSettings().LogFileName;
+        module->DropUnassignedDataSets();
+        if (module->Aborted) {
+            logUnread();
+            Log("the report stopped without a document");
+            return std::nullopt;
+        }
+        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        module->frxPDFExport1()->SetStream(stream.Get());
+        module->Output(3);
+        module->Finish();
+        logUnread();
+        return StreamBytes(*stream);
+    } catch (...) {
+        logUnread();
+        throw;
     }
-    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    module->frxPDFExport1()->SetStream(stream.Get());
-    module->Output(3);
-    module->Finish();
-    return StreamBytes(*stream);
 }
 
 bool IsBlank(const std::string& Text)

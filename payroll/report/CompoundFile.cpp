@@ -144,11 +144,13 @@ constexpr uint8_t TypeRoot = 5;
 
 [[noreturn]] void Damaged(const std::string& What) { throw ECompoundFileError(What); }
 
-// Property sets ("\x05SummaryInformation", "\x05DocumentSummaryInformation"
-// and others of the kind) are streams whose name begins with the character 5,
-// which the format reserves for them and no stream of a report definition can
-// have. Files written on other systems commonly carry them.
-bool IsPropertySetStream(const std::string& Name) { return !Name.empty() && Name[0] == '\x05'; }
+// The format keeps the names that begin with a character below a blank for
+// the writing system's own streams: property sets ("\x05SummaryInformation",
+// "\x05DocumentSummaryInformation"), the object's class and clipboard format
+// ("\x01CompObj"), object data ("\x01Ole", "\x03ObjInfo") and the like.
+// Files written on other systems commonly carry them; no stream of a report
+// definition can have such a name (ValidStreamName).
+bool IsSystemStream(const std::string& Name) { return !Name.empty() && static_cast<unsigned char>(Name[0]) < 0x20; }
 
 uint16_t U16(std::string_view Bytes, size_t At)
 {
@@ -378,7 +380,7 @@ TCompoundFile TCompoundFile::LoadFromBytes(std::string_view Bytes)
     TCompoundFile file;
     size_t total = 0;
     for (const TEntry* entry : raw.RootStreams()) {
-        if (IsPropertySetStream(entry->Name))
+        if (IsSystemStream(entry->Name))
             continue;
         // Streams live in the file's own sectors: together they cannot be
         // larger than the file.

@@ -5,8 +5,9 @@
 // they are UTF-16, at most 31 characters, without "/", "\", ":" or "!". The
 // format compares names without regard to case, and so does the look-up here.
 // Storages below the root and their streams are passed by, and so are the
-// property-set streams (names beginning with the character 5, such as
-// "\x05SummaryInformation") that files written elsewhere carry.
+// streams that the format keeps for the writing system (names beginning with
+// a character below a blank, such as the property set "\x05SummaryInformation"
+// and "\x01CompObj") that files written elsewhere carry.
 //
 // A file is outside input: reading refuses (ECompoundFileError) a file larger
 // than MaxSize, with more than MaxStreams streams, or whose streams hold more

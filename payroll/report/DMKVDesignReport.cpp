@@ -286,9 +286,14 @@ void TDMKVDesignReport::EnsureReportLoaded()
         FqryReports->ParamByName("REPORTGROUP")->SetAsInteger(Kind);
         FqryReports->Open();
     }
-    if (!FqryReports->Locate("ID", db::Variant(ReportId)))
+    if (!FqryReports->Locate("ID", db::Variant(ReportId))) {
+        // The empty report stays, the next call looks again, and until a
+        // definition is loaded the output refuses rather than print nothing.
+        SetMissingDefinition("The report " + std::to_string(ReportId) + " is not in the report catalogue of group " +
+                             std::to_string(Kind) + ": there is nothing to print");
         return;
-    LoadReportById(ReportId);
+    }
+    LoadCatalogueDefinition(*FReport, ReportId);
     FReportLoaded = true;
 }
 
@@ -302,15 +307,6 @@ std::string TDMKVDesignReport::StoredDefinition(int32_t Id)
     const std::string definition = query->Eof() ? std::string() : query->FieldByName("WFD_REPORT")->AsString();
     query->Close();
     return definition;
-}
-
-void TDMKVDesignReport::LoadReportById(int32_t Id)
-{
-    // The definition carries its own name; the row's description is not read.
-    const std::string definition = StoredDefinition(Id);
-    if (!definition.empty())
-        FReport->LoadFromText(definition);
-    FReport->SetDataSet("General", kbmGeneralReport());
 }
 
 int32_t TDMKVDesignReport::GetDateKind()
@@ -364,7 +360,7 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
     std::optional<std::vector<std::string>> values;
     if (IDesignReportItem* item = Item())
         values = item->FilterValues(FilterName);
-    if (auto params = ReportParamFilterValues(ReportParams, FilterName))
+    if (auto params = ParamFilterValues(FilterName))
         values = std::move(params);
     if (values)
         return *values;

@@ -149,7 +149,6 @@ protected:
 
 private:
     void EnsureReportLoaded();
-    void LoadReportById(int32_t Id);
     db::Variant SqlFunction(const std::string& Name, std::vector<db::Variant>& Params);
     db::Variant DataSetFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     db::Variant DateFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -193,6 +195,170 @@ std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optio
         }
     }
     return values;
+}
+
+namespace {
+
+// What kind of JSON value Value is, in words.
+std::string JsonKind(const QJsonValue& Value)
+{
+    switch (Value.type()) {
+    case QJsonValue::Null:
+        return "null";
+    case QJsonValue::Bool:
+        return "true or false";
+    case QJsonValue::Double:
+        return "a number";
+    case QJsonValue::String:
+        return "a text";
+    case QJsonValue::Array:
+        return "an array";
+    case QJsonValue::Object:
+        return "an object";
+    case QJsonValue::Undefined:
+        return "missing";
+    }
+    return "missing";
+}
+
+// A name of the parameters as the report log shows it: quoted, at most 60
+// characters, control characters (a line break that would start a line of
+// its own in the log) as "?".
+std::string Shown(const std::string& Name)
+{
+    std::string shown = AlgLeftStr(Name, 60);
+    const bool cut = shown.size() < Name.size();
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return "\"" + shown + (cut ? "...\"" : "\"");
+}
+
+// The lines of ReportParamsNotRead: at most MaxUnreadParamLines, the last of
+// them counting what did not fit.
+class TUnreadLines {
+public:
+    void Add(std::string Line)
+    {
+        if (FLines.size() < MaxUnreadParamLines)
+            FLines.push_back(std::move(Line));
+        else
+            ++FMore;
+    }
+    std::vector<std::string> Take()
+    {
+        if (FMore > 0) {
+            FLines.back() = "and " + std::to_string(FMore + 1) + " more parameters that were not read";
+        }
+        return std::move(FLines);
+    }
+
+private:
+    std::vector<std::string> FLines;
+    size_t FMore = 0;
+};
+
+// One filter as the parameters give it.
+struct TGivenFilter {
+    std::string Name;
+    std::string Place;  // reportparams[i].filter[j]
+    QJsonValue Value;
+};
+
+// Why the report did not ask for the filter Name: the names it did ask for.
+std::string NotAskedReason(const std::string& Name, const std::set<std::string>& ReadFilters)
+{
+    for (const std::string& read : ReadFilters)
+        if (rtl::SameText(read, Name))
+            return "the report reads " + Shown(read) + "; names are matched exactly";
+    if (ReadFilters.empty())
+        return "the report reads no filter";
+    std::string names;
+    size_t count = 0;
+    for (const std::string& read : ReadFilters) {
+        if (++count > 10) {
+            names += ", ...";
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + Shown(read);
+    }
+    return "the report reads " + names;
+}
+
+}  // namespace
+
+std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters)
+{
+    TUnreadLines out;
+    for (auto it = Params.begin(); it != Params.end(); ++it)
+        if (it.key() != QStringLiteral("reportparams"))
+            out.Add(Shown(it.key().toStdString()) + " is no parameter of a report: not read (reports read "
+                    "\"reportparams\")");
+    const QJsonValue reportParams = Params.value(QStringLiteral("reportparams"));
+    if (reportParams.isUndefined())
+        return out.Take();
+    if (!reportParams.isArray()) {
+        out.Add("\"reportparams\" is " + JsonKind(reportParams) + ", not an array: not read");
+        return out.Take();
+    }
+    std::vector<TGivenFilter> given;
+    const QJsonArray params = reportParams.toArray();
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const std::string place = "reportparams[" + std::to_string(i) + "]";
+        if (!params[i].isObject()) {
+            out.Add(place + " is " + JsonKind(params[i]) + ", not an object: not read");
+            continue;
+        }
+        const QJsonObject param = params[i].toObject();
+        for (auto it = param.begin(); it != param.end(); ++it)
+            if (it.key() != QStringLiteral("filter"))
+                out.Add(place + "." + Shown(it.key().toStdString()) +
+                        " is no parameter of a report: not read (reports read \"filter\")");
+        const QJsonValue filters = param.value(QStringLiteral("filter"));
+        if (filters.isUndefined())
+            continue;
+        if (!filters.isArray()) {
+            out.Add(place + ".filter is " + JsonKind(filters) + ", not an array: not read");
+            continue;
+        }
+        const QJsonArray list = filters.toArray();
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            const std::string at = place + ".filter[" + std::to_string(j) + "]";
+            if (!list[j].isObject()) {
+                out.Add(at + " is " + JsonKind(list[j]) + ", not an object: not read");
+                continue;
+            }
+            const QJsonObject filter = list[j].toObject();
+            for (auto it = filter.begin(); it != filter.end(); ++it)
+                given.push_back({it.key().toStdString(), at, it.value()});
+        }
+    }
+    // The last filter of a name is the one read.
+    std::map<std::string, size_t> last;
+    for (size_t k = 0; k < given.size(); ++k)
+        last[given[k].Name] = k;
+    for (size_t k = 0; k < given.size(); ++k) {
+        const TGivenFilter& filter = given[k];
+        const std::string what = "the filter " + Shown(filter.Name) + " (" + filter.Place + ")";
+        if (!ReadFilters.count(filter.Name)) {
+            out.Add(what + " was not read: " + NotAskedReason(filter.Name, ReadFilters));
+            continue;
+        }
+        if (last[filter.Name] != k) {
+            out.Add(what + " was not read: the one at " + given[last[filter.Name]].Place + " replaces it");
+            continue;
+        }
+        if (!filter.Value.isArray()) {
+            out.Add(what + " is " + JsonKind(filter.Value) + ", not an array of values: it gives no value");
+            continue;
+        }
+        const QJsonArray values = filter.Value.toArray();
+        for (qsizetype v = 0; v < values.size(); ++v)
+            if (!values[v].isObject())
+                out.Add(what + " value " + std::to_string(v) + " is " + JsonKind(values[v]) +
+                        ", not an object: not read");
+    }
+    return out.Take();
 }
 
 // ---------------------------------------------------------------- exports
@@ -432,7 +598,32 @@ report::TReport& TDMKVReport::RequireReport()
     report::TReport* report = GetReport();
     if (!report)
         throw report::EReportError("The data module " + ClassName() + " has no report");
+    // A report without its stored definition would print an empty page.
+    if (!FMissingDefinition.empty())
+        throw report::EReportError(FMissingDefinition);
     return *report;
+}
+
+void TDMKVReport::LoadCatalogueDefinition(report::TReport& Report, int32_t Id)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID");
+    query->ParamByName("ID")->SetAsInteger(Id);
+    query->Open();
+    const std::string id = std::to_string(Id);
+    if (query->Eof()) {
+        SetMissingDefinition("The report " + id + " is not in the report catalogue: there is nothing to print");
+        return;
+    }
+    const std::string definition = query->Fields()->Fields(0)->AsString();
+    if (query->Fields()->Fields(0)->IsNull() || rtl::Trim(definition).empty()) {
+        SetMissingDefinition("The catalogue row " + id + " holds no report definition: \"" +
+                             query->Fields()->Fields(1)->AsString() + "\" has nothing to print");
+        return;
+    }
+    Report.LoadFromText(definition);
+    Report.SetDataSet("General", FGeneralReport);
+    FMissingDefinition.clear();
 }
 
 void TDMKVReport::Prepare(report::TReport& Report, bool ClearLastReport)
@@ -486,6 +677,23 @@ void TDMKVReport::Output(int32_t OutputKind)
         FPdfExport->Export(report);
         return;
     }
+}
+
+std::optional<std::vector<std::string>> TDMKVReport::ParamFilterValues(const std::string& FilterName) const
+{
+    // A run asks for the names its definition and its selection know; a
+    // definition that makes names of its own is bounded here.
+    constexpr size_t maxNames = 4096;
+    if (ReportParams && FReadParamFilters.size() < maxNames)
+        FReadParamFilters.insert(FilterName);
+    return ReportParamFilterValues(ReportParams, FilterName);
+}
+
+std::vector<std::string> TDMKVReport::UnreadReportParams() const
+{
+    if (!ReportParams)
+        return {};
+    return ReportParamsNotRead(*ReportParams, FReadParamFilters);
 }
 
 void TDMKVReport::DropUnassignedDataSets()

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,14 @@ public:
     // value does nothing.
     virtual void Output(int32_t OutputKind);
 
+    // The values the JSON parameters give the filter FilterName
+    // (ReportParamFilterValues); the name counts as read for
+    // UnreadReportParams.
+    std::optional<std::vector<std::string>> ParamFilterValues(const std::string& FilterName) const;
+    // What of ReportParams the run has not read, and why, one line each
+    // (ReportParamsNotRead with the filters asked for so far).
+    std::vector<std::string> UnreadReportParams() const;
+
     // Removes the entries of the report's dataset list that have no dataset.
     void DropUnassignedDataSets();
     // Appends Line to LogFileName.
@@ -202,6 +211,16 @@ public:
 protected:
     // COM_NUMBER of the relation kind's communication number; '' when none.
     std::string CommunicationNumber(int32_t RelationKind, int32_t CommunicationKind, int32_t MoreId);
+
+    // Loads the definition stored in the catalogue row Id into Report and
+    // hands it the general data (the dataset "General"). A row that is
+    // missing or holds no definition loads nothing and Report keeps what it
+    // held: Output then refuses with report::EReportError saying which, rather
+    // than print an empty page, until a later load finds a definition.
+    void LoadCatalogueDefinition(report::TReport& Report, int32_t Id);
+    // The same refusal for a report the module could not find (Why says
+    // where it looked); an empty Why withdraws it.
+    void SetMissingDefinition(std::string Why) { FMissingDefinition = std::move(Why); }
 
 private:
     void DataModuleCreate();
@@ -219,6 +238,11 @@ private:
     TReportExport* FTxtExport;
     TKvkbmMemTable* FGeneralReport;
     TfrxBDEComponents* FDatabaseComponents;
+    // Why the last load of a catalogue definition found none; empty when it
+    // found one.
+    std::string FMissingDefinition;
+    // The filter names the run asked the JSON parameters for.
+    mutable std::set<std::string> FReadParamFilters;
 };
 
 // Parses Parameters (JSON) into an object; a text that is no JSON object gives
@@ -230,3 +254,13 @@ std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std:
 // filter wins. None when the parameters do not name it.
 std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optional<QJsonObject>& Params,
                                                                const std::string& FilterName);
+// What of the JSON parameters Params a report run has not read, one line
+// each: members that no report knows (anything but "reportparams" at the top,
+// anything but "filter" in its elements), a "reportparams" or "filter" that
+// is not an array and elements that are not objects (skipped by the
+// reading), filters whose name is not in ReadFilters (names are matched
+// exactly, so "wnm" is not "WNM"), filters replaced by a later one of the same
+// name, and filter values that give no value. At most MaxUnreadParamLines
+// lines; a last line counts the rest.
+constexpr size_t MaxUnreadParamLines = 50;
+std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters);

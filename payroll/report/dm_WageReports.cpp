@@ -193,7 +193,7 @@ std::optional<std::vector<std::string>> TdmWageReports::SelectedValues(const std
     if (TReportItem* item = Item())
         return item->GetFilterValues(Name);
     // Without the overview (the PDF export) the JSON parameters select.
-    std::optional<std::vector<std::string>> values = ReportParamFilterValues(ReportParams, Name);
+    std::optional<std::vector<std::string>> values = ParamFilterValues(Name);
     if (values) {
         std::sort(values->begin(), values->end());
         values->erase(std::unique(values->begin(), values->end()), values->end());
@@ -515,24 +515,7 @@ std::string TdmWageReports::GetReportDescription(int32_t Id)
 
 report::TReport* TdmWageReports::LoadReportDefinition(int32_t Id)
 {
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    SetQuerySql(query.Get(), {"select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID"});
-    query->ParamByName("ID")->SetAsInteger(Id);
-    query->Open();
-    const std::string id = std::to_string(Id);
-    if (query->Eof()) {
-        FMissingDefinition = "The wage report " + id + " is not in the report catalogue: there is nothing to print";
-        return FReport;
-    }
-    const std::string definition = query->Fields()->Fields(0)->AsString();
-    if (query->Fields()->Fields(0)->IsNull() || rtl::Trim(definition).empty()) {
-        FMissingDefinition = "The catalogue row " + id + " holds no report definition: \"" +
-                             query->Fields()->Fields(1)->AsString() + "\" has nothing to print";
-        return FReport;
-    }
-    FReport->LoadFromText(definition);
-    FReport->SetDataSet("General", kbmGeneralReport());
-    FMissingDefinition.clear();
+    LoadCatalogueDefinition(*FReport, Id);
     return FReport;
 }
 
@@ -759,13 +742,6 @@ void TdmWageReports::Finish()
     EmployeeIds.reset();
     CachedReport = nullptr;
     FIdLists.reset();
-}
-
-void TdmWageReports::Output(int32_t OutputKind)
-{
-    if (!FMissingDefinition.empty())
-        throw report::EReportError(FMissingDefinition);
-    TDMKVReport::Output(OutputKind);
 }
 
 // ---------------------------------------------------------------- catalogue, sample data, designer

@@ -57,9 +57,6 @@ public:
 
     void Setup() override;
     void Finish() override;
-    // Raises report::EReportError when the catalogue row last loaded holds no
-    // report definition (or there is no such row): there is nothing to print.
-    void Output(int32_t OutputKind) override;
 
     // ---- the selection
     std::string ReadPeriodSelection();
@@ -256,8 +253,6 @@ private:
     TFrenchData* FFrench = nullptr;
 
     report::TReport* FReport;
-    // Why the last LoadReportDefinition loaded nothing; empty when it loaded one.
-    std::string FMissingDefinition;
     // The id lists of ReportDataFilter's SQL (reportfn::FilterValueListSql),
     // until Finish or the module's end.
     std::unique_ptr<TIdListScope> FIdLists;

@@ -1,5 +1,6 @@
 #include "AlgFunc.h"
 
+#include "AlgCol.h"
 #include "DataSet.h"
 #include "Fields.h"
 #include "KvMessages.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -142,15 +144,18 @@ std::string AlgLeftStr(const std::string& Text, int32_t N)
 {
     if (N <= 0)
         return "";
-    return Text.substr(0, std::min(Text.size(), static_cast<size_t>(N)));
+    const std::vector<size_t> starts = AlgCharacterStarts(Text);
+    const size_t count = starts.size() - 1;
+    return Text.substr(0, starts[std::min(count, static_cast<size_t>(N))]);
 }
 
 std::string AlgRightStr(const std::string& Text, int32_t N)
 {
     if (N <= 0)
         return "";
-    size_t n = std::min(Text.size(), static_cast<size_t>(N));
-    return Text.substr(Text.size() - n);
+    const std::vector<size_t> starts = AlgCharacterStarts(Text);
+    const size_t count = starts.size() - 1;
+    return Text.substr(starts[count - std::min(count, static_cast<size_t>(N))]);
 }
 
 int32_t AlgWeekOfYear(rtl::TDateTime Date) { return IsoWeek(Date); }

@@ -64,7 +64,9 @@ bool AlgConfirm(const std::string& Question);
 
 // 1-based position of the last Ch in Text; -1 when absent or Text is empty.
 int32_t AlgLastCharPos(char Ch, const std::string& Text);
-// The first or last N bytes; all of Text when shorter; empty for N <= 0.
+// The first or last N characters (counted as AlgCharacterStarts counts them:
+// UTF-8 text by its characters, any other text one byte a character); all of
+// Text when shorter; empty for N <= 0.
 std::string AlgLeftStr(const std::string& Text, int32_t N);
 std::string AlgRightStr(const std::string& Text, int32_t N);
 

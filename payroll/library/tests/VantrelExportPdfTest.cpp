@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -138,6 +139,51 @@ TEST_F(ExportPdf, JsonParametersSelectTheEmployeesOfADesignReport)
     }
 }
 
+// Parameters are read as far as they can be, and what is not read (a
+// "reportparams" or "filter" that is no array, a key no report knows, a filter
+// the report does not ask for) is named in the report log: a typo that widens
+// the selection to every employee is seen.
+TEST_F(ExportPdf, ParametersThatAreNotReadAreNamedInTheReportLog)
+{
+    Sql("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (1, 1001, 'Jansen');"
+        "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (2, 1002, 'Özdemir');"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (1, 1001);"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (2, 1002);");
+    Catalogue(7, "Selectie", "TDMKVDesignReport",
+              "<report format=\"1\" name=\"Selectie\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
+              "TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter(''WNM'', t)}) order by PE_NAAM</sql>"
+              "</query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" "
+              "y=\"0\" width=\"100\" height=\"5\">Werknemer [Emp.PE_NAAM]</text></band></page></report>");
+    const struct {
+        const char* Parameters;
+        const char* Logged;
+    } cases[] = {
+        {R"({"reportparams":"x"})", "\"reportparams\" is a text, not an array: not read"},
+        {R"({"reportparams":[{"filter":{"WNM":[{"nr":1001}]}}]})",
+         "reportparams[0].filter is an object, not an array: not read"},
+        {R"({"reportparam":[{"filter":[{"WNM":[{"nr":1001}]}]}]})",
+         "\"reportparam\" is no parameter of a report: not read"},
+        {R"({"reportparams":[{"filter":[{"wnm":[{"nr":1001}]}]}]})",
+         "the filter \"wnm\" (reportparams[0].filter[0]) was not read: the report reads \"WNM\"; names are matched "
+         "exactly"},
+        {R"({"reportparams":[{"filters":[{"WNM":[{"nr":1001}]}]}]})",
+         "reportparams[0].\"filters\" is no parameter of a report: not read"},
+    };
+    for (const auto& c : cases) {
+        // The report is made as the reading gives it: every employee.
+        const std::optional<std::string> pdf = VantrelExportPdf("Selectie", c.Parameters);
+        ASSERT_TRUE(pdf.has_value()) << c.Parameters << Log();
+        EXPECT_NE(Log().find("Exportpdf \"Selectie\": parameter not read: " + std::string(c.Logged)),
+                  std::string::npos)
+            << c.Parameters << "\n" << Log();
+    }
+    // Parameters that are read leave no such line.
+    std::filesystem::remove(logFile);
+    ASSERT_TRUE(VantrelExportPdf("Selectie", R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}]})"));
+    EXPECT_EQ(Log().find("parameter not read"), std::string::npos) << Log();
+    EXPECT_TRUE(fixture.Messages.empty());
+}
+
 // A wage report on the export road: its functions answer, and one that
 // fails (the periods need the report overview) writes its message to the
 // report log; the document is made all the same.
@@ -193,23 +239,35 @@ TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
 {
     Catalogue(5, "Kapot", "TDMKVDesignReport", "<report format=\"1\"><page><band kind=\"nonsense\"/></page></report>");
     Catalogue(6, "Onbekende klasse", "TdmNoSuchReport", "");
-    // A wage report whose catalogue row holds no definition prints nothing:
-    // an error, never an empty document.
+    // A report whose catalogue row holds no definition prints nothing, of
+    // every report module: an error that names the row, never an empty document.
     Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
         "values (11, 'Loon zonder rapport', 60, 'TdmWageReports')");
-    for (const char* description : {"Kapot", "Onbekende klasse", "Loon zonder rapport"}) {
+    Sql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) "
+        "values (12, 'Ontwerp zonder rapport', 1, 'TDMKVDesignReport')");
+    Catalogue(13, "Planning zonder rapport", "TDMKVDesignSchedulingReport", " ");
+    const struct {
+        const char* Description;
+        const char* Why;  // nullptr: any error
+    } cases[] = {
+        {"Kapot", nullptr},
+        {"Onbekende klasse", nullptr},
+        {"Loon zonder rapport", "catalogue row 11 holds no report definition"},
+        {"Ontwerp zonder rapport", "catalogue row 12 holds no report definition"},
+        {"Planning zonder rapport", "catalogue row 13 holds no report definition"},
+    };
+    for (const auto& c : cases) {
         try {
-            VantrelExportPdf(description, "{}");
-            ADD_FAILURE() << description << " succeeded";
+            VantrelExportPdf(c.Description, "{}");
+            ADD_FAILURE() << c.Description << " succeeded";
         } catch (const std::exception& E) {
-            EXPECT_NE(Log().find(std::string("Exportpdf \"") + description + "\": " + E.what()), std::string::npos)
+            EXPECT_NE(Log().find(std::string("Exportpdf \"") + c.Description + "\": " + E.what()), std::string::npos)
                 << Log();
-            if (std::string(description) == "Loon zonder rapport") {
-                EXPECT_NE(std::string(E.what()).find("catalogue row 11 holds no report definition"), std::string::npos)
-                    << E.what();
+            if (c.Why) {
+                EXPECT_NE(std::string(E.what()).find(c.Why), std::string::npos) << E.what();
             }
         }
-        EXPECT_EQ(VersionManager(), nullptr) << description;
+        EXPECT_EQ(VersionManager(), nullptr) << c.Description;
     }
 }
 

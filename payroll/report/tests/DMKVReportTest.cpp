@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QJsonValue>
 
 #include <filesystem>
@@ -419,21 +421,53 @@ TEST_F(ReportModule, AReportReadsInOneTransactionAndItsFunctionsWriteInTheirOwn)
         EXPECT_EQ(rtl::As<db::TFbQuery>(report->DataSet(i))->Transaction(), nullptr) << report->DataSetName(i);
 }
 
-// A report id without its catalogue row (of the module's kind) leaves the
-// empty report: the output is an empty document, and the next call tries again.
-TEST_F(ReportModule, DesignReportWithoutCatalogueRowGivesAnEmptyDocument)
+// A report id without its catalogue row (of the module's kind), or a row
+// without definition, leaves the empty report: the output refuses with the
+// reason instead of printing an empty page, and the next call tries again.
+TEST_F(ReportModule, DesignReportWithoutItsDefinitionRefusesToPrint)
 {
     database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) values (2, 'Leeg', "
                     "7, 'TDMKVDesignReport')");
+    struct Case {
+        int32_t Id;
+        const char* Why;
+    } const cases[] = {
+        {4, "The report 4 is not in the report catalogue of group 7: there is nothing to print"},
+        {2, "The catalogue row 2 holds no report definition: \"Leeg\" has nothing to print"},
+    };
+    for (const Case& c : cases) {
+        rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+        module->ReportId = c.Id;
+        module->SetKind(7);
+        module->Setup();
+        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+        module->frxPDFExport1()->SetStream(stream.Get());
+        try {
+            module->Output(3);
+            ADD_FAILURE() << c.Id << ": printed " << stream->Size() << " bytes";
+        } catch (const report::EReportError& E) {
+            EXPECT_EQ(E.Message(), c.Why);
+        }
+        EXPECT_EQ(module->GetReport()->Definition().Bands.size(), 0u);
+        EXPECT_EQ(stream->Size(), 0);
+    }
+    // The row appears: the same module loads and prints it.
     rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
     module->ReportId = 4;
     module->SetKind(7);
     module->Setup();
+    EXPECT_THROW(module->Output(3), report::EReportError);
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_REPORT) "
+                           "values (4, 'Vier', 7, 'TDMKVDesignReport', :R)");
+    insert->ParamByName("R")->SetAsBlob("<report format=\"1\" name=\"Vier\"><page><band kind=\"title\" height=\"8\">"
+                                        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Vier</text></band></page></report>");
+    insert->ExecSQL();
+    module->qryReports()->Close();
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     module->frxPDFExport1()->SetStream(stream.Get());
     module->Output(3);
-    EXPECT_FALSE(module->ReportLoaded());
-    EXPECT_EQ(module->GetReport()->Definition().Bands.size(), 0u);
+    EXPECT_TRUE(module->ReportLoaded());
     EXPECT_GT(stream->Size(), 0);
 }
 
@@ -449,6 +483,56 @@ TEST(ReportParams, OnlyAJsonObjectGivesParameters)
     const auto damaged = ParseReportParams("{\"n\": \"a\xff\"}");
     ASSERT_TRUE(damaged.has_value());
     EXPECT_EQ(damaged->value("n").toString(), QString::fromUtf8("a\xef\xbf\xbd"));
+}
+
+// Every part of the parameters that a run did not read is named with its
+// place and why; what was read gives no line.
+TEST(ReportParams, WhatIsNotReadIsNamed)
+{
+    const std::set<std::string> read{"Periodes", "WNM"};
+    struct Case {
+        const char* Json;
+        std::vector<std::string> Lines;
+    } const cases[] = {
+        {R"({})", {}},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}]},{"Periodes":[{"p":1}]}]}]})", {}},
+        {R"({"reportparams":"x"})", {"\"reportparams\" is a text, not an array: not read"}},
+        {R"({"reportparams":null,"Periode":3})",
+         {"\"Periode\" is no parameter of a report: not read (reports read \"reportparams\")",
+          "\"reportparams\" is null, not an array: not read"}},
+        {R"({"reportparams":[7,{"filter":null},{"filter":{"WNM":[]}},{"filter":["WNM"]}]})",
+         {"reportparams[0] is a number, not an object: not read",
+          "reportparams[1].filter is null, not an array: not read",
+          "reportparams[2].filter is an object, not an array: not read",
+          "reportparams[3].filter[0] is a text, not an object: not read"}},
+        {R"({"reportparams":[{"reportparam":1,"filter":[{"wnm":[{"nr":1}],"RAY":[{"r":2}]}]}]})",
+         {"reportparams[0].\"reportparam\" is no parameter of a report: not read (reports read \"filter\")",
+          "the filter \"RAY\" (reportparams[0].filter[0]) was not read: the report reads \"Periodes\", \"WNM\"",
+          "the filter \"wnm\" (reportparams[0].filter[0]) was not read: the report reads \"WNM\"; names are "
+          "matched exactly"}},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}]}]},{"filter":[{"WNM":[{"nr":2}]}]}]})",
+         {"the filter \"WNM\" (reportparams[0].filter[0]) was not read: the one at reportparams[1].filter[0] "
+          "replaces it"}},
+        {R"({"reportparams":[{"filter":[{"WNM":1001},{"Periodes":[1,{"p":2}]}]}]})",
+         {"the filter \"WNM\" (reportparams[0].filter[0]) is a number, not an array of values: it gives no value",
+          "the filter \"Periodes\" (reportparams[0].filter[1]) value 0 is a number, not an object: not read"}},
+        {"{\"a\\nb\":1}", {"\"a?b\" is no parameter of a report: not read (reports read \"reportparams\")"}},
+    };
+    for (const Case& c : cases) {
+        const auto params = ParseReportParams(c.Json);
+        ASSERT_TRUE(params.has_value()) << c.Json;
+        EXPECT_EQ(ReportParamsNotRead(*params, read), c.Lines) << c.Json;
+    }
+    EXPECT_EQ(ReportParamsNotRead(*ParseReportParams(R"({"reportparams":[{"filter":[{"WNM":[]}]}]})"), {}),
+              std::vector<std::string>{
+                  "the filter \"WNM\" (reportparams[0].filter[0]) was not read: the report reads no filter"});
+    // Many unknown keys: a bounded number of lines, the last counting the rest.
+    std::string many = "{";
+    for (int i = 0; i < 500; ++i)
+        many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    const std::vector<std::string> lines = ReportParamsNotRead(*ParseReportParams(many + "}"), read);
+    ASSERT_EQ(lines.size(), MaxUnreadParamLines);
+    EXPECT_EQ(lines.back(), "and 451 more parameters that were not read");
 }
 
 TEST(ReportLog, LinesAreAppendedAndTheFolderIsMade)

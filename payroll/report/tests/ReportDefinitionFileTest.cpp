@@ -252,8 +252,31 @@ TEST(CompoundFile, PropertySetStreamsArePassedBy)
 
     // Any other name that no stream can have still makes the file damaged.
     std::string other = file.SaveToBytes();
-    other[EntryOf(other, "XSummaryInformation")] = '\x01';
+    other[EntryOf(other, "XSummaryInformation") + 2] = '\x01';
     EXPECT_THROW(TCompoundFile::LoadFromBytes(other), ECompoundFileError);
+}
+
+// Many writers add the object's class stream "\x01CompObj" (and object data
+// such as "\x01Ole" or "\x03ObjInfo") at the root: names the format keeps for
+// the writing system, passed by like the property sets, so that the file reads
+// as the report definition it carries.
+TEST(CompoundFile, CompObjAndOtherSystemStreamsArePassedBy)
+{
+    for (const std::string system : {"\x01" "CompObj", "\x01" "Ole", "\x03" "ObjInfo", "\x02" "OlePres000"}) {
+        TCompoundFile file;
+        file.SetStream("Version", Lines({"2.0"}));
+        file.SetStream("SQL", Lines({"60", "Loonstaat", "", "WFD_KIND, WFD_DESCRIPTION", "60", "Loonstaat"}));
+        std::string placeholder = system;
+        placeholder[0] = 'X';
+        file.SetStream(placeholder, std::string(76, 'c'));
+        std::string bytes = file.SaveToBytes();
+        bytes[EntryOf(bytes, placeholder)] = system[0];
+
+        const TCompoundFile read = TCompoundFile::LoadFromBytes(bytes);
+        EXPECT_EQ(read.StreamNames().size(), 2u) << system.substr(1);
+        EXPECT_FALSE(read.HasStream(system));
+        EXPECT_EQ(ReadReportDefinition(read).ReportName(), "Loonstaat");
+    }
 }
 
 TEST(CompoundFile, SavingReplacesTheFileOnlyWhenComplete)

@@ -54,6 +54,39 @@ TEST(AlgFunc, TextRoutines)
     EXPECT_EQ(AlgPadLeft("x", 1000, "0").size(), 255u);
 }
 
+// AlgLeftStr and AlgRightStr count characters as padding does: a name in
+// UTF-8 is never cut inside a character, a Windows-1252 text counts bytes.
+TEST(AlgFunc, LeftAndRightStrCountCharacters)
+{
+    const std::string oe = "\xC3\x96";   // Ö
+    const std::string ue = "\xC3\xBC";   // ü
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        std::string Text;
+        int32_t N;
+        std::string Left;
+        std::string Right;
+    } const cases[] = {
+        {oe + "zdemir", 1, oe, "r"},
+        {oe + "zdemir", 2, oe + "z", "ir"},
+        {"Bakker-M" + ue + "ller", 9, "Bakker-M" + ue, "er-M" + ue + "ller"},
+        {"Bakker-M" + ue + "ller", 5, "Bakke", ue + "ller"},
+        {euro + "5", 1, euro, "5"},
+        {euro + "5", 2, euro + "5", euro + "5"},
+        {euro + "5", 3, euro + "5", euro + "5"},
+        {"\xD6zdemir", 1, "\xD6", "r"},             // Windows-1252: one byte, one character
+        {"M\xFCller", 2, "M\xFC", "er"},
+        {"a\xE2\x82", 2, "a\xE2", "\xE2\x82"},     // a cut sequence is no UTF-8
+        {oe, 0, "", ""},
+        {oe, -3, "", ""},
+        {"", 2, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlgLeftStr(c.Text, c.N), c.Left) << c.Text << " " << c.N;
+        EXPECT_EQ(AlgRightStr(c.Text, c.N), c.Right) << c.Text << " " << c.N;
+    }
+}
+
 // Padding counts characters: UTF-8 text by its characters, other 8-bit text
 // (Windows-1252) by its bytes; a cut never splits a character.
 TEST(AlgCol, PaddingCountsCharacters)
