@@ -19,7 +19,7 @@ insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (910, "Overzichten als PDF"
 
 /* The demonstration user is the account the library logs in with (SYSDBA);
  * activity 910 shows the report overview's "PDF" button. */
-insert into TBL_USERS (US_ID, US_IDENT, US_NAME) values (1, "SYSDBA", "Beheerder");
+insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_ACTIVE) values (1, "SYSDBA", "Beheerder", "T");
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (1, 1000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (2, 2000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (3, 910, 1);
@@ -230,3 +230,9 @@ insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS,
     </band>
   </page>
 </report>');
+
+/* Keys that come from generators start past the rows above, so that the first
+ * report import or designer save, and the first new description, get a key of
+ * their own. */
+set generator GN_WORKFLOW_DESC to 2;
+set generator GN_DESCRIPTOINS to 910;

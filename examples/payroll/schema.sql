@@ -190,7 +190,16 @@ create table TBL_USERS (
   US_IDENT varchar(31) not null,
   US_NAME varchar(100),
   US_AUTOSTART varchar(100),
+  US_FIRST_NAME varchar(50),
+  US_LAST_NAME varchar(50),
+  US_DESCRIPTION varchar(100),
+  US_BIRTHDATE date,
+  US_ACTIVE char(1),
+  US_LANGUAGE integer,
   constraint PRM_TBL_USERS primary key (US_ID));
+
+/* One account per login name, whatever its case. */
+create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT));
 
 create table TBL_USER_RAYONS (
   USR_USER integer not null,

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +168,62 @@ std::string DocumentReference()
     query->Close();
     connection->Close();
     return value;
+}
+
+// Every generator of the schema with the key it hands out: a generator that
+// stands below its table's highest key gives a key that exists, and the first
+// insert after it fails on the primary key.
+TEST(DemoAdministration, EveryGeneratorStartsPastTheRowsOfItsTable)
+{
+    struct TGenerator {
+        const char* Name;
+        const char* Table;
+        const char* Key;
+    };
+    const TGenerator generators[] = {
+        {"GN_WORKFLOW_DESC", "TBL_WORKFLOW_DESC", "WFD_ID"},
+        {"GN_DESCRIPTOINS", "TBL_DESCRIPTIONS", "DS_ID"},
+        {"GN_SELECTIONS", "TBL_SELECTIONS", "SEL_ID"},
+        {"GN_INSTELLINGEN", "TBL_INSTELLINGEN", "INS_ID"},
+        {"GN_INCOME_TAXES", "TBL_INCOME_TAXES", "IT_ID"},
+        {"GN_INCOME_TAXES_TEMPLATE", "TBL_INCOME_TAXES_TEMPLATE", "ITT_ID"},
+        {"GN_HOUR_KIND", "TBL_HOUR_KIND", "HK_ID"},
+        {"GN_COTISATION", "TBL_COTISATION", "COT_ID"},
+        {"GN_WAGE_REPORTS", "TBL_WAGE_REPORTS", "WR_ID"},
+        {"GN_MEMO", "TBL_MEMO", "TM_ID"},
+        {"GN_WAGE_DECLARATION_MSG", "TBL_WAGE_DECLARATION_MSG", "WDM_ID"},
+        {"GN_DIRECT_DEBIT", "TBL_DIRECT_DEBIT", "DD_ID"},
+        {"GN_DIRECT_DEBIT_ITEM", "TBL_DIRECT_DEBIT_ITEMS", "DDI_ID"},
+    };
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    const auto number = [&](const std::string& SQL) {
+        rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+        query->SetConnection(connection.Get());
+        query->SetSQL(SQL);
+        query->Open();
+        const int64_t value = query->Fields()->Fields(0)->IsNull() ? 0 : query->Fields()->Fields(0)->AsLargeInt();
+        query->Close();
+        return value;
+    };
+    for (const TGenerator& generator : generators)
+        EXPECT_GE(number(std::string("select gen_id(") + generator.Name + ", 0) from RDB$DATABASE"),
+                  number(std::string("select max(") + generator.Key + ") from " + generator.Table))
+            << generator.Name;
+    // A generator the schema gains must join the list above.
+    rtl::Owned<db::TFbQuery> names(rtl::New<db::TFbQuery>());
+    names->SetConnection(connection.Get());
+    names->SetSQL("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    names->Open();
+    for (; !names->Eof(); names->Next()) {
+        const std::string name = names->Fields()->Fields(0)->AsString();
+        EXPECT_TRUE(std::any_of(std::begin(generators), std::end(generators),
+                                [&](const TGenerator& known) { return name == known.Name; }))
+            << name << " is not checked";
+    }
+    names->Close();
+    connection->Close();
 }
 
 // The payslips of group 60 from the overview: the demonstration user sees the
