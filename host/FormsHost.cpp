@@ -1,10 +1,12 @@
 #include "FormsHost.h"
+#include "UserAccounts.h"
 
 #include "AlgDatabase.h"
 #include "DM_Reporting.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_KorVane.h"
+#include "Frm_Users.h"
 #include "KvSession.h"
 #include "MessageSeam.h"
 #include "Object.h"
@@ -33,9 +35,16 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: vantrel-forms [--grab FILE.png] DATABASE overview KIND\n"
-                 "       vantrel-forms [--grab FILE.png] DATABASE form CLASS [KIND]\n");
+                 "       vantrel-forms [--grab FILE.png] DATABASE form TFrm_Documents [KIND]\n"
+                 "       vantrel-forms [--grab FILE.png] DATABASE form TFrmUsers [USER]\n");
     return 2;
 }
+
+// The administration forms this host gives their data: the document
+// properties over the reporting data module, and the users form through its
+// fields. The activities and departments forms need the program's document
+// rights module, which this host does not have.
+const char* const OfferedForms[] = {"TFrm_Documents", "TFrmUsers"};
 
 // ---------------------------------------------------------------- ending on a signal
 
@@ -71,9 +80,11 @@ void CloseAllWindows()
 }
 
 // While it lives, SIGTERM and SIGINT close the program's windows, so that the
-// host logs out and ends instead of being stopped halfway. It replaces the
-// handlers that the database client installs while attaching (they let the
-// signal pass without ending the program) and restores the earlier ones.
+// host logs out and ends instead of being stopped halfway; a signal during the
+// login is remembered, and the host ends after it. The database client puts
+// its own handlers in front while it attaches (they call the one they found,
+// this one, and let the signal pass without ending the program): TakeBack
+// puts this one in front again. The destructor restores the earlier ones.
 class TEndSignals {
 public:
     TEndSignals()
@@ -88,12 +99,15 @@ public:
                              }
                              CloseAllWindows();
                          }));
-        struct sigaction action {};
-        action.sa_handler = OnEndSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        const struct sigaction action = Action();
         sigaction(SIGTERM, &action, &FOldTerm);
         sigaction(SIGINT, &action, &FOldInt);
+    }
+    void TakeBack()
+    {
+        const struct sigaction action = Action();
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
     }
     ~TEndSignals()
     {
@@ -109,6 +123,15 @@ public:
     TEndSignals& operator=(const TEndSignals&) = delete;
 
 private:
+    static struct sigaction Action()
+    {
+        struct sigaction action {};
+        action.sa_handler = OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        return action;
+    }
+
     std::unique_ptr<QSocketNotifier> FNotifier;
     struct sigaction FOldTerm {};
     struct sigaction FOldInt {};
@@ -224,9 +247,19 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
     std::unique_ptr<TFrmKorVane, void (*)(TFrmKorVane*)> form((*factory)(nullptr), DestroyForm);
     if (IsOverview)
         form->setProperty("REPORTCLASS", Kind);  // what the program's form scripts set
+    auto* users = qobject_cast<TFrmUsers*>(form.get());
+    db::TFbConnection* connection = CurrentSession() ? CurrentSession()->Database() : nullptr;
+    if (users) {
+        if (!connection)
+            throw rtl::Exception("No database connection for the users form");
+        LoadUserAccount(*connection, Kind, *users);
+    }
     if (Grab.empty()) {
         TFrmKorVane& shown = *form;
-        form->OnCloseQuery = [&shown](int Result) { return CloseFormData(shown, Result); };
+        if (users)
+            form->OnCloseQuery = [users, connection](int Result) { return CloseUsersForm(*users, *connection, Result); };
+        else
+            form->OnCloseQuery = [&shown](int Result) { return CloseFormData(shown, Result); };
         form->ShowModal();
         return 0;
     }
@@ -240,6 +273,19 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
 }
 
 }  // namespace
+
+bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, int Result)
+{
+    if (Result != QDialog::Accepted || ReceivedSignal)
+        return true;
+    try {
+        SaveUserAccount(Connection, Form);
+    } catch (const std::exception& E) {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
+        return false;
+    }
+    return true;
+}
 
 bool CloseFormData(TFrmKorVane& Form, int Result)
 {
@@ -280,9 +326,15 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     }
     const bool overview = words.size() == 3 && words[1] == "overview";
     const bool form = (words.size() == 3 || words.size() == 4) && words[1] == "form";
-    int32_t kind = 1;
     if (!overview && !form)
         return Usage();
+    // The users form takes a user number (none: a new user), the others a report group.
+    int32_t kind = form && rtl::SameText(words[2], "TFrmUsers") ? 0 : 1;
+    if (form && std::none_of(std::begin(OfferedForms), std::end(OfferedForms),
+                             [&](const char* Name) { return rtl::SameText(words[2], Name); })) {
+        std::fprintf(stderr, "vantrel-forms: the form %s is not offered by this program\n", words[2].c_str());
+        return Usage();
+    }
     if ((overview && !rtl::TryStrToInt(words[2], kind)) || (words.size() == 4 && !rtl::TryStrToInt(words[3], kind)))
         return Usage();
     VantrelInitialize();
@@ -291,10 +343,12 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     {
         std::unique_ptr<TEndSignals> signals;
         try {
-            const std::string outcome = VantrelLoginMessage(words[0]);
-            // The database client's handlers are in place once it attached.
             signals = std::make_unique<TEndSignals>();
-            if (outcome != "Connection succesful") {
+            const std::string outcome = VantrelLoginMessage(words[0]);
+            signals->TakeBack();
+            if (ReceivedSignal) {
+                // Ended during the login: no form; log out and end.
+            } else if (outcome != "Connection succesful") {
                 std::fprintf(stderr, "vantrel-forms: %s\n", outcome.c_str());
             } else {
                 rtl::Owned<TDMProgramSecurity> security(rtl::New<TDMProgramSecurity>());

@@ -10,6 +10,7 @@
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_KvOverzichten.h"
+#include "Frm_Users.h"
 #include "Frm_ovzSelFilter.h"
 #include "Object.h"
 #include "ReportOverview.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -346,6 +348,139 @@ TEST(FormsHost, DocumentFormOkSavesAndCancelDrops)
     EXPECT_EQ(cancel.Run({"demo.fdb", "form", "TFrm_Documents", "1"}), 0);
     EXPECT_EQ(cancel.Stuck(), "");
     EXPECT_EQ(DocumentReference(), "R-17");
+}
+
+// The TBL_USERS rows as "ID IDENT FIRST LAST ACTIVE LANGUAGE", read with a
+// connection of the test's own.
+std::vector<std::string> Users()
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(connection.Get());
+    query->SetSQL("select US_ID, US_IDENT, US_FIRST_NAME, US_LAST_NAME, US_ACTIVE, US_LANGUAGE from TBL_USERS "
+                  "order by US_ID");
+    query->Open();
+    std::vector<std::string> rows;
+    for (; !query->Eof(); query->Next()) {
+        std::string row;
+        for (int i = 0; i < query->Fields()->Count(); ++i) {
+            db::TField* field = query->Fields()->Fields(i);
+            row += (i ? " " : "") + (field->IsNull() ? std::string("<null>") : field->AsString());
+        }
+        rows.push_back(row);
+    }
+    query->Close();
+    connection->Close();
+    return rows;
+}
+
+// Answers the message box that is up with its text in Text.
+std::function<bool()> AnswerMessage(QString& Text)
+{
+    return [&Text] {
+        auto* box = ModalShown<QMessageBox>();
+        if (!box)
+            return false;
+        Text = box->text();
+        box->accept();
+        return true;
+    };
+}
+
+void Type(QLineEdit* Edit, const QString& Text)
+{
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClicks(Edit, Text);
+}
+
+// The users form as a clerk uses it: a new user typed in and saved with Ok
+// reads back from TBL_USERS (the password is not stored without a database
+// server, and the clerk is told so); a login name that exists and too long a
+// name are refused with the form left open and nothing written; Cancel and
+// Escape write nothing; an existing user opens by number with its values.
+TEST(FormsHost, UsersFormOkSavesTheAccount)
+{
+    const std::vector<std::string> before = Users();
+    QPointer<TFrmUsers> form;
+    QString passwordNote;
+    TDriver add({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"typed and Ok",
+         [&] {
+             EXPECT_EQ(form->EditUS_ID->text(), QStringLiteral("0"));
+             EXPECT_TRUE(form->EditUserActive->isChecked());
+             Type(form->EditUS_IDENT, QStringLiteral("jansen"));
+             Type(form->EditUS_FIRST_NAME, QStringLiteral("Jan"));
+             Type(form->EditUS_LAST_NAME, QStringLiteral("Jansen"));
+             Type(form->Editpassword, QStringLiteral("geheim"));
+             form->cbLanguage->setCurrentIndex(2);
+             Picture(*form, "Frm_Users.png");
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"password note", AnswerMessage(passwordNote)},
+    });
+    EXPECT_EQ(add.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
+    EXPECT_EQ(add.Stuck(), "");
+    EXPECT_TRUE(passwordNote.contains(QStringLiteral("wachtwoord"))) << passwordNote.toStdString();
+    std::vector<std::string> expected = before;
+    expected.push_back("2 JANSEN Jan Jansen T 2");
+    EXPECT_EQ(Users(), expected);
+
+    QString taken, tooLong;
+    TDriver refused({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"a login name that exists",
+         [&] {
+             Type(form->EditUS_IDENT, QStringLiteral("JANSEN"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(taken)},
+        {"too long a name",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             EXPECT_EQ(form->EditUS_IDENT->text(), QStringLiteral("JANSEN"));
+             Type(form->EditUS_IDENT, QStringLiteral("PIETERS"));
+             Type(form->EditUS_LAST_NAME, QString(60, QLatin1Char('p')));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused again", AnswerMessage(tooLong)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             ClickLater(form->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(refused.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
+    EXPECT_EQ(refused.Stuck(), "");
+    EXPECT_TRUE(taken.contains(QStringLiteral("JANSEN"))) << taken.toStdString();
+    EXPECT_FALSE(tooLong.isEmpty());
+    EXPECT_EQ(Users(), expected);
+
+    TDriver edit({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"changed and Escape",
+         [&] {
+             EXPECT_EQ(form->EditUS_IDENT->text(), QStringLiteral("JANSEN"));
+             EXPECT_EQ(form->EditUS_LAST_NAME->text(), QStringLiteral("Jansen"));
+             EXPECT_EQ(form->cbLanguage->currentIndex(), 2);
+             EXPECT_EQ(form->Editpassword->text(), QString());
+             Type(form->EditUS_LAST_NAME, QStringLiteral("Janssen"));
+             KeyLater(form, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(edit.Run({"demo.fdb", "form", "TFrmUsers", "2"}), 0);
+    EXPECT_EQ(edit.Stuck(), "");
+    EXPECT_EQ(Users(), expected);
 }
 
 // SIGTERM while the overview is up closes it: the host logs out and answers
