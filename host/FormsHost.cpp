@@ -333,7 +333,7 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     if (form && std::none_of(std::begin(OfferedForms), std::end(OfferedForms),
                              [&](const char* Name) { return rtl::SameText(words[2], Name); })) {
         std::fprintf(stderr, "vantrel-forms: the form %s is not offered by this program\n", words[2].c_str());
-        return Usage();
+        return 1;
     }
     if ((overview && !rtl::TryStrToInt(words[2], kind)) || (words.size() == 4 && !rtl::TryStrToInt(words[3], kind)))
         return Usage();

@@ -6,6 +6,10 @@
 #include "FormsHostTestSetup.h"
 #include "HostRun.h"
 
+#include "KvSettings.h"
+#include "kelLog.h"
+#include "kelMessage.h"
+
 #include "AdminForms.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
@@ -498,6 +502,43 @@ TEST(FormsHost, EndsOnSigterm)
     });
     EXPECT_EQ(driver.Run({"demo.fdb", "overview", "60"}), 128 + SIGTERM);
     EXPECT_EQ(driver.Stuck(), "");
+}
+
+// A log of the login's module that sends the process SIGTERM when the login
+// reports its connection: the signal comes while the login runs, after the
+// database client put its own signal handlers in front.
+class TSigtermAtLogin : public TkelLog {
+public:
+    TSigtermAtLogin() { SetLevel(llAll); }
+
+protected:
+    void WriteMessage(const TkelMessage& Message) override
+    {
+        if (Message.Text().rfind("Logged in to", 0) == 0)
+            std::raise(SIGTERM);
+    }
+};
+
+// SIGTERM during the login: no form opens, the host logs out and answers 143.
+TEST(FormsHost, EndsOnSigtermDuringTheLogin)
+{
+    Logger()->Register(miGlobals, new TSigtermAtLogin(), true);
+    bool opened = false;
+    TDriver driver({
+        {"a form opens (it should not)",
+         [&] {
+             QWidget* form = QApplication::activeModalWidget();
+             if (!form)
+                 return false;
+             opened = true;
+             KeyLater(form, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    const int code = driver.Run({"demo.fdb", "overview", "60"});
+    Logger()->Unregister(miGlobals);
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_FALSE(opened);
 }
 
 }  // namespace
