@@ -59,19 +59,6 @@ bool IsAccountName(const std::string& Name)
            });
 }
 
-// "'" + Text + "'" with its quotes doubled: a statement that manages accounts
-// takes no parameters.
-std::string Quoted(const std::string& Text)
-{
-    std::string quoted = "'";
-    for (char c : Text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
-
 // Sets the password (and names and state) of the database account Ident in
 // Transaction. The statement holds the password, so an error is passed on
 // without it.
@@ -83,11 +70,13 @@ void SetAccountPassword(db::TFbConnection& Connection, db::TFbTransaction& Trans
     if (Form.Password.size() > 255 ||
         std::any_of(Form.Password.begin(), Form.Password.end(), [](char C) { return static_cast<unsigned char>(C) < 32; }))
         Refuse("Het wachtwoord is te lang of bevat een stuurteken.");
-    std::string statement = "create or alter user " + Ident + " password " + Quoted(Form.Password);
+    // A statement that manages accounts takes no parameters: its texts are
+    // quoted literals.
+    std::string statement = "create or alter user " + Ident + " password " + rtl::QuotedStr(Form.Password);
     if (!Form.FirstName.empty())
-        statement += " firstname " + Quoted(Form.FirstName);
+        statement += " firstname " + rtl::QuotedStr(Form.FirstName);
     if (!Form.LastName.empty())
-        statement += " lastname " + Quoted(Form.LastName);
+        statement += " lastname " + rtl::QuotedStr(Form.LastName);
     statement += Form.Active ? " active" : " inactive";
     auto query = Query(Connection, Transaction, statement);
     query->SetParamCheck(false);
