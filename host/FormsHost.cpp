@@ -2,10 +2,12 @@
 #include "UserAccounts.h"
 
 #include "AlgDatabase.h"
+#include "DMWorkFlowDocumentRights.h"
 #include "DM_Reporting.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_KorVane.h"
+#include "KvMessages.h"
 #include "Frm_Users.h"
 #include "KvSession.h"
 #include "MessageSeam.h"
@@ -36,15 +38,14 @@ int Usage()
     std::fprintf(stderr,
                  "usage: vantrel-forms [--grab FILE.png] DATABASE overview KIND\n"
                  "       vantrel-forms [--grab FILE.png] DATABASE form TFrm_Documents [KIND]\n"
-                 "       vantrel-forms [--grab FILE.png] DATABASE form TFrmUsers [USER]\n");
+                 "       vantrel-forms [--grab FILE.png] DATABASE form TFrmUsers|TFrmActivities|TFrmAfdeling [NUMBER]\n");
     return 2;
 }
 
 // The administration forms this host gives their data: the document
-// properties over the reporting data module, and the users form through its
-// fields. The activities and departments forms need the program's document
-// rights module, which this host does not have.
-const char* const OfferedForms[] = {"TFrm_Documents", "TFrmUsers"};
+// properties over the reporting data module, the activities and departments
+// over the document rights module, and the users form through its fields.
+const char* const OfferedForms[] = {"TFrm_Documents", "TFrmActivities", "TFrmAfdeling", "TFrmUsers"};
 
 // ---------------------------------------------------------------- ending on a signal
 
@@ -234,6 +235,27 @@ rtl::Owned<rtl::TComponent> MakeReportingModule(int32_t Kind)
     return module;
 }
 
+bool IsRightsForm(const std::string& ClassName)
+{
+    return rtl::SameText(ClassName, "TFrmActivities") || rtl::SameText(ClassName, "TFrmAfdeling");
+}
+
+// Puts the activities or departments form's row in place: the row Id, or a new
+// one (Id 0) that takes the next key.
+void ShowRightsRow(TDMWorkFlowDocumentRights& Rights, const std::string& ClassName, int32_t Id)
+{
+    const bool activities = rtl::SameText(ClassName, "TFrmActivities");
+    db::TDataSet* table = activities ? static_cast<db::TDataSet*>(Rights.TblActivities()) : Rights.TblDepartments();
+    if (Id == 0) {
+        table->Append();
+        return;
+    }
+    if (!table->Locate(activities ? "ACT_ID" : "DP_ID", db::Variant(Id)))
+        throw rtl::Exception(rtl::Format(TranslateText(activities ? "Er is geen activiteit met nummer %d."
+                                                                  : "Er is geen afdeling met nummer %d."),
+                                         {Id}));
+}
+
 int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const std::string& Grab)
 {
     const TFormFactory* factory = FindFormClass(ClassName);
@@ -244,6 +266,13 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
     rtl::Owned<rtl::TComponent> module;
     if (rtl::SameText(ClassName, "TFrm_Documents"))
         module = MakeReportingModule(Kind);
+    rtl::Owned<TDMWorkFlowDocumentRights> rights;
+    if (IsRightsForm(ClassName) || rtl::SameText(ClassName, "TFrm_Documents")) {
+        rights.Reset(rtl::New<TDMWorkFlowDocumentRights>());
+        rights->OpenAll();
+        if (IsRightsForm(ClassName))
+            ShowRightsRow(*rights, ClassName, Kind);
+    }
     std::unique_ptr<TFrmKorVane, void (*)(TFrmKorVane*)> form((*factory)(nullptr), DestroyForm);
     if (IsOverview)
         form->setProperty("REPORTCLASS", Kind);  // what the program's form scripts set
@@ -328,8 +357,9 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     const bool form = (words.size() == 3 || words.size() == 4) && words[1] == "form";
     if (!overview && !form)
         return Usage();
-    // The users form takes a user number (none: a new user), the others a report group.
-    int32_t kind = form && rtl::SameText(words[2], "TFrmUsers") ? 0 : 1;
+    // The document form takes a report group; the users, activities and
+    // departments forms the number of a row (none: a new row).
+    int32_t kind = form && !rtl::SameText(words[2], "TFrm_Documents") ? 0 : 1;
     if (form && std::none_of(std::begin(OfferedForms), std::end(OfferedForms),
                              [&](const char* Name) { return rtl::SameText(words[2], Name); })) {
         std::fprintf(stderr, "vantrel-forms: the form %s is not offered by this program\n", words[2].c_str());

@@ -9,10 +9,9 @@
 //       preview, print or export them to PDF
 //   vantrel-forms [--grab FILE.png] DATABASE form CLASS [NUMBER]
 //       an administration form by class name: TFrm_Documents shows the first
-//       catalogue row of report group NUMBER (default 1), TFrmUsers the user
-//       NUMBER (none: a new user). Ok saves what was changed, Cancel drops it.
-//       The activities and departments forms are not offered: their data
-//       module belongs to another program.
+//       catalogue row of report group NUMBER (default 1); TFrmUsers,
+//       TFrmActivities and TFrmAfdeling the user, activity or department
+//       NUMBER (none: a new one). Ok saves what was changed, Cancel drops it.
 //
 // DATABASE is a name as for "vantrel-host login": the library's configuration
 // says where it lies. With --grab the form is drawn into FILE.png at its

@@ -24,6 +24,13 @@ insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (1, 1000
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (2, 2000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (3, 910, 1);
 
+/* The workflow's departments and their kinds, which the document properties,
+ * activities and departments forms show. */
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (920, "AFDSOORT", 1, "Afdeling");
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (921, "AFDSOORT", 2, "Team");
+insert into TBL_DEPARTMENTS (DP_ID, DP_NEW_DESCR, DP_TYPE, DP_LEVEL) values (1, "Personeelszaken", 1, 1);
+insert into TBL_DEPARTMENTS (DP_ID, DP_NEW_DESCR, DP_TYPE, DP_LEVEL) values (2, "Salarisadministratie", 1, 1);
+
 insert into TBL_WAGECALCULATION (WAGE_DESCRIPTION) values ("Standaard schoonmaak berekening");
 
 /* The employer, its employees and a catalogue report that lists them: run it
@@ -235,4 +242,4 @@ insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS,
  * report import or designer save, and the first new description, get a key of
  * their own. */
 set generator GN_WORKFLOW_DESC to 2;
-set generator GN_DESCRIPTOINS to 910;
+set generator GN_DESCRIPTOINS to 921;

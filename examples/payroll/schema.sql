@@ -201,6 +201,16 @@ create table TBL_USERS (
 /* One account per login name, whatever its case. */
 create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT));
 
+/* The departments of the workflow: a document goes from one to another
+ * (TBL_WORKFLOW_DESC.WFD_FROM, WFD_TO). DP_TYPE is a description of group
+ * "AFDSOORT". */
+create table TBL_DEPARTMENTS (
+  DP_ID integer not null,
+  DP_NEW_DESCR varchar(100),
+  DP_TYPE integer,
+  DP_LEVEL integer,
+  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID));
+
 create table TBL_USER_RAYONS (
   USR_USER integer not null,
   USR_RAYON varchar(20) not null,

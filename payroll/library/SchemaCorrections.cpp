@@ -124,6 +124,13 @@ const char* const UserColumns[][2] = {{"US_FIRST_NAME", "varchar(50)"}, {"US_LAS
                                       {"US_ACTIVE", "char(1)"},           {"US_LANGUAGE", "integer"}};
 const char* const UsersKey = "create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT))";
 
+const char* const DepartmentsTable = "create table TBL_DEPARTMENTS (\n"
+                                     "  DP_ID integer not null,\n"
+                                     "  DP_NEW_DESCR varchar(100),\n"
+                                     "  DP_TYPE integer,\n"
+                                     "  DP_LEVEL integer,\n"
+                                     "  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID))";
+
 bool UserColumnMissing()
 {
     for (const auto& column : UserColumns)
@@ -190,6 +197,7 @@ const TCorrection Corrections[] = {
                         "and upper(b.US_IDENT) = upper(a.US_IDENT))");
      },
      [] { Run(UsersKey); }},
+    {"workflow departments", [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
 };
 
 }  // namespace

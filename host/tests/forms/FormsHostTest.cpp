@@ -487,6 +487,96 @@ TEST(FormsHost, UsersFormOkSavesTheAccount)
     EXPECT_EQ(Users(), expected);
 }
 
+// Rows of a table of the demonstration as "KEY TEXT", read with a connection of
+// the test's own.
+std::vector<std::string> Rows(const std::string& Select)
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(connection.Get());
+    query->SetSQL(Select);
+    query->Open();
+    std::vector<std::string> rows;
+    for (; !query->Eof(); query->Next())
+        rows.push_back(query->Fields()->Fields(0)->AsString() + " " + query->Fields()->Fields(1)->AsString());
+    query->Close();
+    connection->Close();
+    return rows;
+}
+
+// The activities and departments forms over the document rights module: a
+// new activity typed in and saved with Ok takes the next number; a department
+// opens by number, and Ok saves its new name while Cancel drops another; the
+// document properties form lists the departments.
+TEST(FormsHost, ActivitiesAndDepartmentsFormsSaveTheirRows)
+{
+    const std::string activities = "select ACT_ID, ACT_NAME from TBL_ACTIVITIES order by ACT_ID";
+    const std::string departments = "select DP_ID, DP_NEW_DESCR from TBL_DEPARTMENTS order by DP_ID";
+    std::vector<std::string> expected = Rows(activities);
+    QPointer<TFrmActivities> activity;
+    TDriver add({
+        {"form shown", [&] { return (activity = ModalShown<TFrmActivities>()) != nullptr; }},
+        {"typed and Ok",
+         [&] {
+             EXPECT_EQ(activity->DBEditACT_ID->text(), QStringLiteral("3001"));
+             Type(activity->DBEditACT_NAME, QStringLiteral("Documenten"));
+             Picture(*activity, "Frm_Activities.png");
+             ClickLater(activity->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(add.Run({"demo.fdb", "form", "TFrmActivities"}), 0);
+    EXPECT_EQ(add.Stuck(), "");
+    expected.push_back("3001 Documenten");
+    EXPECT_EQ(Rows(activities), expected);
+
+    QPointer<TFrmAfdeling> department;
+    TDriver rename({
+        {"form shown", [&] { return (department = ModalShown<TFrmAfdeling>()) != nullptr; }},
+        {"renamed and Ok",
+         [&] {
+             EXPECT_EQ(department->DBEditDP_NEW_DESCR->text(), QStringLiteral("Salarisadministratie"));
+             Type(department->DBEditDP_NEW_DESCR, QStringLiteral("Salarissen"));
+             Picture(*department, "Frm_Afdeling.png");
+             ClickLater(department->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(rename.Run({"demo.fdb", "form", "TFrmAfdeling", "2"}), 0);
+    EXPECT_EQ(rename.Stuck(), "");
+    TDriver cancel({
+        {"form shown", [&] { return (department = ModalShown<TFrmAfdeling>()) != nullptr; }},
+        {"typed and cancelled",
+         [&] {
+             Type(department->DBEditDP_NEW_DESCR, QStringLiteral("Weg"));
+             ClickLater(department->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(cancel.Run({"demo.fdb", "form", "TFrmAfdeling", "1"}), 0);
+    EXPECT_EQ(cancel.Stuck(), "");
+    EXPECT_EQ(Rows(departments), (std::vector<std::string>{"1 Personeelszaken", "2 Salarissen"}));
+
+    QPointer<TFrm_Documents> documents;
+    QStringList listed;
+    TDriver lists({
+        {"form shown", [&] { return (documents = ModalShown<TFrm_Documents>()) != nullptr; }},
+        {"departments listed",
+         [&] {
+             for (int i = 0; i < documents->DBLookupFrom->count(); ++i)
+                 if (!documents->DBLookupFrom->itemText(i).isEmpty())
+                     listed << documents->DBLookupFrom->itemText(i);
+             KeyLater(documents, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(lists.Run({"demo.fdb", "form", "TFrm_Documents", "1"}), 0);
+    EXPECT_EQ(lists.Stuck(), "");
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Personeelszaken"), QStringLiteral("Salarissen")}));
+}
+
 // SIGTERM while the overview is up closes it: the host logs out and answers
 // 143 instead of going on.
 TEST(FormsHost, EndsOnSigterm)
