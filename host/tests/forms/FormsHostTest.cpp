@@ -371,7 +371,9 @@ std::vector<std::string> Users()
         std::string row;
         for (int i = 0; i < query->Fields()->Count(); ++i) {
             db::TField* field = query->Fields()->Fields(i);
-            row += (i ? " " : "") + (field->IsNull() ? std::string("<null>") : field->AsString());
+            if (i > 0)
+                row += ' ';
+            row += field->IsNull() ? std::string("<null>") : field->AsString();
         }
         rows.push_back(row);
     }
