@@ -1,10 +1,14 @@
 #include "FormsHost.h"
+#include "UserAccounts.h"
 
 #include "AlgDatabase.h"
+#include "DMWorkFlowDocumentRights.h"
 #include "DM_Reporting.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_KorVane.h"
+#include "KvMessages.h"
+#include "Frm_Users.h"
 #include "KvSession.h"
 #include "MessageSeam.h"
 #include "Object.h"
@@ -33,9 +37,15 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: vantrel-forms [--grab FILE.png] DATABASE overview KIND\n"
-                 "       vantrel-forms [--grab FILE.png] DATABASE form CLASS [KIND]\n");
+                 "       vantrel-forms [--grab FILE.png] DATABASE form TFrm_Documents [KIND]\n"
+                 "       vantrel-forms [--grab FILE.png] DATABASE form TFrmUsers|TFrmActivities|TFrmAfdeling [NUMBER]\n");
     return 2;
 }
+
+// The administration forms this host gives their data: the document
+// properties over the reporting data module, the activities and departments
+// over the document rights module, and the users form through its fields.
+const char* const OfferedForms[] = {"TFrm_Documents", "TFrmActivities", "TFrmAfdeling", "TFrmUsers"};
 
 // ---------------------------------------------------------------- ending on a signal
 
@@ -71,9 +81,11 @@ void CloseAllWindows()
 }
 
 // While it lives, SIGTERM and SIGINT close the program's windows, so that the
-// host logs out and ends instead of being stopped halfway. It replaces the
-// handlers that the database client installs while attaching (they let the
-// signal pass without ending the program) and restores the earlier ones.
+// host logs out and ends instead of being stopped halfway; a signal during the
+// login is remembered, and the host ends after it. The database client puts
+// its own handlers in front while it attaches (they call the one they found,
+// this one, and let the signal pass without ending the program): TakeBack
+// puts this one in front again. The destructor restores the earlier ones.
 class TEndSignals {
 public:
     TEndSignals()
@@ -88,12 +100,15 @@ public:
                              }
                              CloseAllWindows();
                          }));
-        struct sigaction action {};
-        action.sa_handler = OnEndSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        const struct sigaction action = Action();
         sigaction(SIGTERM, &action, &FOldTerm);
         sigaction(SIGINT, &action, &FOldInt);
+    }
+    void TakeBack()
+    {
+        const struct sigaction action = Action();
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
     }
     ~TEndSignals()
     {
@@ -109,6 +124,15 @@ public:
     TEndSignals& operator=(const TEndSignals&) = delete;
 
 private:
+    static struct sigaction Action()
+    {
+        struct sigaction action {};
+        action.sa_handler = OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        return action;
+    }
+
     std::unique_ptr<QSocketNotifier> FNotifier;
     struct sigaction FOldTerm {};
     struct sigaction FOldInt {};
@@ -211,6 +235,27 @@ rtl::Owned<rtl::TComponent> MakeReportingModule(int32_t Kind)
     return module;
 }
 
+bool IsRightsForm(const std::string& ClassName)
+{
+    return rtl::SameText(ClassName, "TFrmActivities") || rtl::SameText(ClassName, "TFrmAfdeling");
+}
+
+// Puts the activities or departments form's row in place: the row Id, or a new
+// one (Id 0) that takes the next key.
+void ShowRightsRow(TDMWorkFlowDocumentRights& Rights, const std::string& ClassName, int32_t Id)
+{
+    const bool activities = rtl::SameText(ClassName, "TFrmActivities");
+    db::TDataSet* table = activities ? static_cast<db::TDataSet*>(Rights.TblActivities()) : Rights.TblDepartments();
+    if (Id == 0) {
+        table->Append();
+        return;
+    }
+    if (!table->Locate(activities ? "ACT_ID" : "DP_ID", db::Variant(Id)))
+        throw rtl::Exception(rtl::Format(TranslateText(activities ? "Er is geen activiteit met nummer %d."
+                                                                  : "Er is geen afdeling met nummer %d."),
+                                         {Id}));
+}
+
 int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const std::string& Grab)
 {
     const TFormFactory* factory = FindFormClass(ClassName);
@@ -221,12 +266,29 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
     rtl::Owned<rtl::TComponent> module;
     if (rtl::SameText(ClassName, "TFrm_Documents"))
         module = MakeReportingModule(Kind);
+    rtl::Owned<TDMWorkFlowDocumentRights> rights;
+    if (IsRightsForm(ClassName) || rtl::SameText(ClassName, "TFrm_Documents")) {
+        rights.Reset(rtl::New<TDMWorkFlowDocumentRights>());
+        rights->OpenAll();
+        if (IsRightsForm(ClassName))
+            ShowRightsRow(*rights, ClassName, Kind);
+    }
     std::unique_ptr<TFrmKorVane, void (*)(TFrmKorVane*)> form((*factory)(nullptr), DestroyForm);
     if (IsOverview)
         form->setProperty("REPORTCLASS", Kind);  // what the program's form scripts set
+    auto* users = qobject_cast<TFrmUsers*>(form.get());
+    db::TFbConnection* connection = CurrentSession() ? CurrentSession()->Database() : nullptr;
+    if (users) {
+        if (!connection)
+            throw rtl::Exception("No database connection for the users form");
+        LoadUserAccount(*connection, Kind, *users);
+    }
     if (Grab.empty()) {
         TFrmKorVane& shown = *form;
-        form->OnCloseQuery = [&shown](int Result) { return CloseFormData(shown, Result); };
+        if (users)
+            form->OnCloseQuery = [users, connection](int Result) { return CloseUsersForm(*users, *connection, Result); };
+        else
+            form->OnCloseQuery = [&shown](int Result) { return CloseFormData(shown, Result); };
         form->ShowModal();
         return 0;
     }
@@ -240,6 +302,19 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
 }
 
 }  // namespace
+
+bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, int Result)
+{
+    if (Result != QDialog::Accepted || ReceivedSignal)
+        return true;
+    try {
+        SaveUserAccount(Connection, Form);
+    } catch (const std::exception& E) {
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
+        return false;
+    }
+    return true;
+}
 
 bool CloseFormData(TFrmKorVane& Form, int Result)
 {
@@ -280,9 +355,16 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     }
     const bool overview = words.size() == 3 && words[1] == "overview";
     const bool form = (words.size() == 3 || words.size() == 4) && words[1] == "form";
-    int32_t kind = 1;
     if (!overview && !form)
         return Usage();
+    // The document form takes a report group; the users, activities and
+    // departments forms the number of a row (none: a new row).
+    int32_t kind = form && !rtl::SameText(words[2], "TFrm_Documents") ? 0 : 1;
+    if (form && std::none_of(std::begin(OfferedForms), std::end(OfferedForms),
+                             [&](const char* Name) { return rtl::SameText(words[2], Name); })) {
+        std::fprintf(stderr, "vantrel-forms: the form %s is not offered by this program\n", words[2].c_str());
+        return 1;
+    }
     if ((overview && !rtl::TryStrToInt(words[2], kind)) || (words.size() == 4 && !rtl::TryStrToInt(words[3], kind)))
         return Usage();
     VantrelInitialize();
@@ -291,10 +373,12 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     {
         std::unique_ptr<TEndSignals> signals;
         try {
-            const std::string outcome = VantrelLoginMessage(words[0]);
-            // The database client's handlers are in place once it attached.
             signals = std::make_unique<TEndSignals>();
-            if (outcome != "Connection succesful") {
+            const std::string outcome = VantrelLoginMessage(words[0]);
+            signals->TakeBack();
+            if (ReceivedSignal) {
+                // Ended during the login: no form; log out and end.
+            } else if (outcome != "Connection succesful") {
                 std::fprintf(stderr, "vantrel-forms: %s\n", outcome.c_str());
             } else {
                 rtl::Owned<TDMProgramSecurity> security(rtl::New<TDMProgramSecurity>());

@@ -6,6 +6,10 @@
 #include <vector>
 
 class TFrmKorVane;
+class TFrmUsers;
+namespace db {
+class TFbConnection;
+}
 
 // Runs a command line of vantrel-forms (the words after the program name):
 // logs in, loads the user's activities into the session, shows the report
@@ -19,3 +23,8 @@ int RunFormsHost(const std::vector<std::string>& Words);
 // (a failure is shown and answers false: the form stays open); Cancel and the
 // window's close button cancel the edits and roll the transactions back.
 bool CloseFormData(TFrmKorVane& Form, int Result);
+
+// What the host does when the users form closes: OK writes the account (a
+// refusal is shown and answers false: the form stays open with what was
+// typed); Cancel, Escape, the close button and an ending signal write nothing.
+bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, int Result);

@@ -7,11 +7,11 @@
 //       the report overview of report group KIND (set through the form's
 //       script property REPORTCLASS): tick reports, choose periods and filters,
 //       preview, print or export them to PDF
-//   vantrel-forms [--grab FILE.png] DATABASE form CLASS [KIND]
-//       an administration form by class name (TFrmUsers, TFrm_Documents,
-//       TFrmActivities, TFrmAfdeling); the document properties form shows the
-//       first catalogue row of report group KIND (default 1). Ok saves what
-//       was changed, Cancel drops it.
+//   vantrel-forms [--grab FILE.png] DATABASE form CLASS [NUMBER]
+//       an administration form by class name: TFrm_Documents shows the first
+//       catalogue row of report group NUMBER (default 1); TFrmUsers,
+//       TFrmActivities and TFrmAfdeling the user, activity or department
+//       NUMBER (none: a new one). Ok saves what was changed, Cancel drops it.
 //
 // DATABASE is a name as for "vantrel-host login": the library's configuration
 // says where it lies. With --grab the form is drawn into FILE.png at its

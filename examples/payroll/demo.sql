@@ -19,10 +19,17 @@ insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (910, "Overzichten als PDF"
 
 /* The demonstration user is the account the library logs in with (SYSDBA);
  * activity 910 shows the report overview's "PDF" button. */
-insert into TBL_USERS (US_ID, US_IDENT, US_NAME) values (1, "SYSDBA", "Beheerder");
+insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_ACTIVE) values (1, "SYSDBA", "Beheerder", "T");
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (1, 1000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (2, 2000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (3, 910, 1);
+
+/* The workflow's departments and their kinds, which the document properties,
+ * activities and departments forms show. */
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (920, "AFDSOORT", 1, "Afdeling");
+insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (921, "AFDSOORT", 2, "Team");
+insert into TBL_DEPARTMENTS (DP_ID, DP_NEW_DESCR, DP_TYPE, DP_LEVEL) values (1, "Personeelszaken", 1, 1);
+insert into TBL_DEPARTMENTS (DP_ID, DP_NEW_DESCR, DP_TYPE, DP_LEVEL) values (2, "Salarisadministratie", 1, 1);
 
 insert into TBL_WAGECALCULATION (WAGE_DESCRIPTION) values ("Standaard schoonmaak berekening");
 
@@ -230,3 +237,9 @@ insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS,
     </band>
   </page>
 </report>');
+
+/* Keys that come from generators start past the rows above, so that the first
+ * report import or designer save, and the first new description, get a key of
+ * their own. */
+set generator GN_WORKFLOW_DESC to 2;
+set generator GN_DESCRIPTOINS to 921;

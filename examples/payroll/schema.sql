@@ -190,7 +190,26 @@ create table TBL_USERS (
   US_IDENT varchar(31) not null,
   US_NAME varchar(100),
   US_AUTOSTART varchar(100),
+  US_FIRST_NAME varchar(50),
+  US_LAST_NAME varchar(50),
+  US_DESCRIPTION varchar(100),
+  US_BIRTHDATE date,
+  US_ACTIVE char(1),
+  US_LANGUAGE integer,
   constraint PRM_TBL_USERS primary key (US_ID));
+
+/* One account per login name, whatever its case. */
+create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT));
+
+/* The departments of the workflow: a document goes from one to another
+ * (TBL_WORKFLOW_DESC.WFD_FROM, WFD_TO). DP_TYPE is a description of group
+ * "AFDSOORT". */
+create table TBL_DEPARTMENTS (
+  DP_ID integer not null,
+  DP_NEW_DESCR varchar(100),
+  DP_TYPE integer,
+  DP_LEVEL integer,
+  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID));
 
 create table TBL_USER_RAYONS (
   USR_USER integer not null,

@@ -176,6 +176,10 @@ TEST_F(VantrelHost, FormsHostOpensTheOverviewAndTheAdministrationFormsByClassNam
         {"demo.fdb form TFrm_Documents 1", "Frm_Documents.png", 0},
         {"demo.fdb form TFrmUsers", "Frm_Users.png", 0},
         {"demo.fdb form TGeenFormulier", nullptr, 1},
+        {"demo.fdb form TFrmActivities 1000", "Frm_Activities.png", 0},
+        {"demo.fdb form TFrmAfdeling", "Frm_Afdeling.png", 0},
+        {"demo.fdb form TFrmAfdeling 77", nullptr, 1},
+        {"demo.fdb form TFrmUsers 77", nullptr, 1},
         {"missing.fdb overview 1", nullptr, 1},
     };
     for (const Case& c : cases) {

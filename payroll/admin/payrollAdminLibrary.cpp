@@ -4,6 +4,7 @@
 #include "DMCao.h"
 #include "DMGebouw.h"
 #include "DM_Berekening.h"
+#include "DMWorkFlowDocumentRights.h"
 #include "UurDbf.h"
 #include "dm_WageIncomeTax.h"
 #include "payrollPersonnelLibrary.h"
@@ -16,6 +17,7 @@ int initCount = 0;
 const rtl::ClassInfo* const AdminClasses[] = {
     &TDMBerekening::StaticClass(), &TDM_Algemeen::StaticClass(),     &TDM_gebouw::StaticClass(),
     &TDM_Cao::StaticClass(),       &TdmWageIncomeTax::StaticClass(), &TTydData::StaticClass(),
+    &TDMWorkFlowDocumentRights::StaticClass(),
 };
 
 }  // namespace

@@ -117,6 +117,28 @@ const char* const RelationView =
     "  select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID, c.CN_SEARCHNAME\n"
     "  from TBL_RELATIONS r left join TBL_CONTACTS c on (c.CN_ID = r.REL_NAME_ID)";
 
+// What a user account holds besides its login name, and one account per login
+// name whatever its case.
+const char* const UserColumns[][2] = {{"US_FIRST_NAME", "varchar(50)"}, {"US_LAST_NAME", "varchar(50)"},
+                                      {"US_DESCRIPTION", "varchar(100)"}, {"US_BIRTHDATE", "date"},
+                                      {"US_ACTIVE", "char(1)"},           {"US_LANGUAGE", "integer"}};
+const char* const UsersKey = "create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT))";
+
+const char* const DepartmentsTable = "create table TBL_DEPARTMENTS (\n"
+                                     "  DP_ID integer not null,\n"
+                                     "  DP_NEW_DESCR varchar(100),\n"
+                                     "  DP_TYPE integer,\n"
+                                     "  DP_LEVEL integer,\n"
+                                     "  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID))";
+
+bool UserColumnMissing()
+{
+    for (const auto& column : UserColumns)
+        if (!FieldExists("TBL_USERS", column[0]))
+            return true;
+    return false;
+}
+
 struct TCorrection {
     const char* Name;
     bool (*IsMissing)();
@@ -160,6 +182,22 @@ const TCorrection Corrections[] = {
     {"employee departments", [] { return !RelationExists("TBL_WERKNEMER_AFDELING"); },
      [] { Run(EmployeeDepartmentTable); }},
     {"relation search name", [] { return !FieldExists("VW_RELATION", "CN_SEARCHNAME"); }, [] { Run(RelationView); }},
+    {"user account columns", UserColumnMissing,
+     [] {
+         for (const auto& column : UserColumns)
+             if (!FieldExists("TBL_USERS", column[0]))
+                 Run(std::string("alter table TBL_USERS add ") + column[0] + " " + column[1]);
+     }},
+    // Accounts that already share a login name are left as they are (which
+    // one is meant is the administrator's call): the key waits until they differ.
+    {"user login key",
+     [] {
+         return !IndexExists("UNQ_TBL_USERS_IDENT") &&
+                !HasRow("select 1 from TBL_USERS a where exists (select 1 from TBL_USERS b where b.US_ID <> a.US_ID "
+                        "and upper(b.US_IDENT) = upper(a.US_IDENT))");
+     },
+     [] { Run(UsersKey); }},
+    {"workflow departments", [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
 };
 
 }  // namespace

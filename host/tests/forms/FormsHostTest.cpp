@@ -6,10 +6,15 @@
 #include "FormsHostTestSetup.h"
 #include "HostRun.h"
 
+#include "KvSettings.h"
+#include "kelLog.h"
+#include "kelMessage.h"
+
 #include "AdminForms.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_KvOverzichten.h"
+#include "Frm_Users.h"
 #include "Frm_ovzSelFilter.h"
 #include "Object.h"
 #include "ReportOverview.h"
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +36,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +176,62 @@ std::string DocumentReference()
     return value;
 }
 
+// Every generator of the schema with the key it hands out: a generator that
+// stands below its table's highest key gives a key that exists, and the first
+// insert after it fails on the primary key.
+TEST(DemoAdministration, EveryGeneratorStartsPastTheRowsOfItsTable)
+{
+    struct TGenerator {
+        const char* Name;
+        const char* Table;
+        const char* Key;
+    };
+    const TGenerator generators[] = {
+        {"GN_WORKFLOW_DESC", "TBL_WORKFLOW_DESC", "WFD_ID"},
+        {"GN_DESCRIPTOINS", "TBL_DESCRIPTIONS", "DS_ID"},
+        {"GN_SELECTIONS", "TBL_SELECTIONS", "SEL_ID"},
+        {"GN_INSTELLINGEN", "TBL_INSTELLINGEN", "INS_ID"},
+        {"GN_INCOME_TAXES", "TBL_INCOME_TAXES", "IT_ID"},
+        {"GN_INCOME_TAXES_TEMPLATE", "TBL_INCOME_TAXES_TEMPLATE", "ITT_ID"},
+        {"GN_HOUR_KIND", "TBL_HOUR_KIND", "HK_ID"},
+        {"GN_COTISATION", "TBL_COTISATION", "COT_ID"},
+        {"GN_WAGE_REPORTS", "TBL_WAGE_REPORTS", "WR_ID"},
+        {"GN_MEMO", "TBL_MEMO", "TM_ID"},
+        {"GN_WAGE_DECLARATION_MSG", "TBL_WAGE_DECLARATION_MSG", "WDM_ID"},
+        {"GN_DIRECT_DEBIT", "TBL_DIRECT_DEBIT", "DD_ID"},
+        {"GN_DIRECT_DEBIT_ITEM", "TBL_DIRECT_DEBIT_ITEMS", "DDI_ID"},
+    };
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    const auto number = [&](const std::string& SQL) {
+        rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+        query->SetConnection(connection.Get());
+        query->SetSQL(SQL);
+        query->Open();
+        const int64_t value = query->Fields()->Fields(0)->IsNull() ? 0 : query->Fields()->Fields(0)->AsLargeInt();
+        query->Close();
+        return value;
+    };
+    for (const TGenerator& generator : generators)
+        EXPECT_GE(number(std::string("select gen_id(") + generator.Name + ", 0) from RDB$DATABASE"),
+                  number(std::string("select max(") + generator.Key + ") from " + generator.Table))
+            << generator.Name;
+    // A generator the schema gains must join the list above.
+    rtl::Owned<db::TFbQuery> names(rtl::New<db::TFbQuery>());
+    names->SetConnection(connection.Get());
+    names->SetSQL("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
+    names->Open();
+    for (; !names->Eof(); names->Next()) {
+        const std::string name = names->Fields()->Fields(0)->AsString();
+        EXPECT_TRUE(std::any_of(std::begin(generators), std::end(generators),
+                                [&](const TGenerator& known) { return name == known.Name; }))
+            << name << " is not checked";
+    }
+    names->Close();
+    connection->Close();
+}
+
 // The payslips of group 60 from the overview: the demonstration user sees the
 // PDF button, the employee filter is "Werknemers" with the three employees;
 // narrowed to two, the preview it opens takes the keys and the mouse while
@@ -291,6 +354,231 @@ TEST(FormsHost, DocumentFormOkSavesAndCancelDrops)
     EXPECT_EQ(DocumentReference(), "R-17");
 }
 
+// The TBL_USERS rows as "ID IDENT FIRST LAST ACTIVE LANGUAGE", read with a
+// connection of the test's own.
+std::vector<std::string> Users()
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(connection.Get());
+    query->SetSQL("select US_ID, US_IDENT, US_FIRST_NAME, US_LAST_NAME, US_ACTIVE, US_LANGUAGE from TBL_USERS "
+                  "order by US_ID");
+    query->Open();
+    std::vector<std::string> rows;
+    for (; !query->Eof(); query->Next()) {
+        std::string row;
+        for (int i = 0; i < query->Fields()->Count(); ++i) {
+            db::TField* field = query->Fields()->Fields(i);
+            if (i > 0)
+                row += ' ';
+            row += field->IsNull() ? std::string("<null>") : field->AsString();
+        }
+        rows.push_back(row);
+    }
+    query->Close();
+    connection->Close();
+    return rows;
+}
+
+// Answers the message box that is up with its text in Text.
+std::function<bool()> AnswerMessage(QString& Text)
+{
+    return [&Text] {
+        auto* box = ModalShown<QMessageBox>();
+        if (!box)
+            return false;
+        Text = box->text();
+        box->accept();
+        return true;
+    };
+}
+
+void Type(QLineEdit* Edit, const QString& Text)
+{
+    Edit->setFocus();
+    Edit->selectAll();
+    QTest::keyClicks(Edit, Text);
+}
+
+// The users form as a clerk uses it: a new user typed in and saved with Ok
+// reads back from TBL_USERS (the password is not stored without a database
+// server, and the clerk is told so); a login name that exists and too long a
+// name are refused with the form left open and nothing written; Cancel and
+// Escape write nothing; an existing user opens by number with its values.
+TEST(FormsHost, UsersFormOkSavesTheAccount)
+{
+    const std::vector<std::string> before = Users();
+    QPointer<TFrmUsers> form;
+    QString passwordNote;
+    TDriver add({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"typed and Ok",
+         [&] {
+             EXPECT_EQ(form->EditUS_ID->text(), QStringLiteral("0"));
+             EXPECT_TRUE(form->EditUserActive->isChecked());
+             Type(form->EditUS_IDENT, QStringLiteral("jansen"));
+             Type(form->EditUS_FIRST_NAME, QStringLiteral("Jan"));
+             Type(form->EditUS_LAST_NAME, QStringLiteral("Jansen"));
+             Type(form->Editpassword, QStringLiteral("geheim"));
+             form->cbLanguage->setCurrentIndex(2);
+             Picture(*form, "Frm_Users.png");
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"password note", AnswerMessage(passwordNote)},
+    });
+    EXPECT_EQ(add.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
+    EXPECT_EQ(add.Stuck(), "");
+    EXPECT_TRUE(passwordNote.contains(QStringLiteral("wachtwoord"))) << passwordNote.toStdString();
+    std::vector<std::string> expected = before;
+    expected.push_back("2 JANSEN Jan Jansen T 2");
+    EXPECT_EQ(Users(), expected);
+
+    QString taken, tooLong;
+    TDriver refused({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"a login name that exists",
+         [&] {
+             Type(form->EditUS_IDENT, QStringLiteral("JANSEN"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(taken)},
+        {"too long a name",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             EXPECT_EQ(form->EditUS_IDENT->text(), QStringLiteral("JANSEN"));
+             Type(form->EditUS_IDENT, QStringLiteral("PIETERS"));
+             Type(form->EditUS_LAST_NAME, QString(60, QLatin1Char('p')));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused again", AnswerMessage(tooLong)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             ClickLater(form->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(refused.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
+    EXPECT_EQ(refused.Stuck(), "");
+    EXPECT_TRUE(taken.contains(QStringLiteral("JANSEN"))) << taken.toStdString();
+    EXPECT_FALSE(tooLong.isEmpty());
+    EXPECT_EQ(Users(), expected);
+
+    TDriver edit({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"changed and Escape",
+         [&] {
+             EXPECT_EQ(form->EditUS_IDENT->text(), QStringLiteral("JANSEN"));
+             EXPECT_EQ(form->EditUS_LAST_NAME->text(), QStringLiteral("Jansen"));
+             EXPECT_EQ(form->cbLanguage->currentIndex(), 2);
+             EXPECT_EQ(form->Editpassword->text(), QString());
+             Type(form->EditUS_LAST_NAME, QStringLiteral("Janssen"));
+             KeyLater(form, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(edit.Run({"demo.fdb", "form", "TFrmUsers", "2"}), 0);
+    EXPECT_EQ(edit.Stuck(), "");
+    EXPECT_EQ(Users(), expected);
+}
+
+// Rows of a table of the demonstration as "KEY TEXT", read with a connection of
+// the test's own.
+std::vector<std::string> Rows(const std::string& Select)
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(connection.Get());
+    query->SetSQL(Select);
+    query->Open();
+    std::vector<std::string> rows;
+    for (; !query->Eof(); query->Next())
+        rows.push_back(query->Fields()->Fields(0)->AsString() + " " + query->Fields()->Fields(1)->AsString());
+    query->Close();
+    connection->Close();
+    return rows;
+}
+
+// The activities and departments forms over the document rights module: a
+// new activity typed in and saved with Ok takes the next number; a department
+// opens by number, and Ok saves its new name while Cancel drops another; the
+// document properties form lists the departments.
+TEST(FormsHost, ActivitiesAndDepartmentsFormsSaveTheirRows)
+{
+    const std::string activities = "select ACT_ID, ACT_NAME from TBL_ACTIVITIES order by ACT_ID";
+    const std::string departments = "select DP_ID, DP_NEW_DESCR from TBL_DEPARTMENTS order by DP_ID";
+    std::vector<std::string> expected = Rows(activities);
+    QPointer<TFrmActivities> activity;
+    TDriver add({
+        {"form shown", [&] { return (activity = ModalShown<TFrmActivities>()) != nullptr; }},
+        {"typed and Ok",
+         [&] {
+             EXPECT_EQ(activity->DBEditACT_ID->text(), QStringLiteral("3001"));
+             Type(activity->DBEditACT_NAME, QStringLiteral("Documenten"));
+             Picture(*activity, "Frm_Activities.png");
+             ClickLater(activity->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(add.Run({"demo.fdb", "form", "TFrmActivities"}), 0);
+    EXPECT_EQ(add.Stuck(), "");
+    expected.push_back("3001 Documenten");
+    EXPECT_EQ(Rows(activities), expected);
+
+    QPointer<TFrmAfdeling> department;
+    TDriver rename({
+        {"form shown", [&] { return (department = ModalShown<TFrmAfdeling>()) != nullptr; }},
+        {"renamed and Ok",
+         [&] {
+             EXPECT_EQ(department->DBEditDP_NEW_DESCR->text(), QStringLiteral("Salarisadministratie"));
+             Type(department->DBEditDP_NEW_DESCR, QStringLiteral("Salarissen"));
+             Picture(*department, "Frm_Afdeling.png");
+             ClickLater(department->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(rename.Run({"demo.fdb", "form", "TFrmAfdeling", "2"}), 0);
+    EXPECT_EQ(rename.Stuck(), "");
+    TDriver cancel({
+        {"form shown", [&] { return (department = ModalShown<TFrmAfdeling>()) != nullptr; }},
+        {"typed and cancelled",
+         [&] {
+             Type(department->DBEditDP_NEW_DESCR, QStringLiteral("Weg"));
+             ClickLater(department->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(cancel.Run({"demo.fdb", "form", "TFrmAfdeling", "1"}), 0);
+    EXPECT_EQ(cancel.Stuck(), "");
+    EXPECT_EQ(Rows(departments), (std::vector<std::string>{"1 Personeelszaken", "2 Salarissen"}));
+
+    QPointer<TFrm_Documents> documents;
+    QStringList listed;
+    TDriver lists({
+        {"form shown", [&] { return (documents = ModalShown<TFrm_Documents>()) != nullptr; }},
+        {"departments listed",
+         [&] {
+             for (int i = 0; i < documents->DBLookupFrom->count(); ++i)
+                 if (!documents->DBLookupFrom->itemText(i).isEmpty())
+                     listed << documents->DBLookupFrom->itemText(i);
+             KeyLater(documents, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(lists.Run({"demo.fdb", "form", "TFrm_Documents", "1"}), 0);
+    EXPECT_EQ(lists.Stuck(), "");
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Personeelszaken"), QStringLiteral("Salarissen")}));
+}
+
 // SIGTERM while the overview is up closes it: the host logs out and answers
 // 143 instead of going on.
 TEST(FormsHost, EndsOnSigterm)
@@ -306,6 +594,43 @@ TEST(FormsHost, EndsOnSigterm)
     });
     EXPECT_EQ(driver.Run({"demo.fdb", "overview", "60"}), 128 + SIGTERM);
     EXPECT_EQ(driver.Stuck(), "");
+}
+
+// A log of the login's module that sends the process SIGTERM when the login
+// reports its connection: the signal comes while the login runs, after the
+// database client put its own signal handlers in front.
+class TSigtermAtLogin : public TkelLog {
+public:
+    TSigtermAtLogin() { SetLevel(llAll); }
+
+protected:
+    void WriteMessage(const TkelMessage& Message) override
+    {
+        if (Message.Text().rfind("Logged in to", 0) == 0)
+            std::raise(SIGTERM);
+    }
+};
+
+// SIGTERM during the login: no form opens, the host logs out and answers 143.
+TEST(FormsHost, EndsOnSigtermDuringTheLogin)
+{
+    Logger()->Register(miGlobals, new TSigtermAtLogin(), true);
+    bool opened = false;
+    TDriver driver({
+        {"a form opens (it should not)",
+         [&] {
+             QWidget* form = QApplication::activeModalWidget();
+             if (!form)
+                 return false;
+             opened = true;
+             KeyLater(form, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    const int code = driver.Run({"demo.fdb", "overview", "60"});
+    Logger()->Unregister(miGlobals);
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_FALSE(opened);
 }
 
 }  // namespace

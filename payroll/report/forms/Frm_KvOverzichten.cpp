@@ -408,10 +408,13 @@ void TFrmKvOverzichten::FormCreate()
         };
         FOverview->RunReportForm = [this](TReportItem& Item, int32_t OutputKind) { return RunReportForm(Item, OutputKind); };
         FOverview->OpenDocument = [this](const std::string& FileName) {
-            if (OpenPdf)
-                OpenPdf(FileName);
-            else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(QtStr(FileName)));
+            const bool opened = OpenPdf ? OpenPdf(FileName)
+                                        : QDesktopServices::openUrl(QUrl::fromLocalFile(QtStr(FileName)));
+            if (!opened)
+                rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
+                                       rtl::Format(TranslateText("Het PDF-bestand is opgeslagen als %s. Er is geen "
+                                                                 "programma gevonden dat het opent."),
+                                                   {FileName}));
         };
     } catch (const std::exception&) {
         ShowUserMessage(UserMessaging(), "", TranslateText("Error creating"), rtl::TMsgDlgType::mtWarning,

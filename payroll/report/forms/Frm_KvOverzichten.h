@@ -79,8 +79,9 @@ public:
 
     // Where a PDF goes; by default a save dialog. Tests answer it.
     std::function<bool(std::string& FileName)> AskPdfFileName;
-    // Opens a written PDF; by default with the desktop's viewer.
-    std::function<void(const std::string& FileName)> OpenPdf;
+    // Opens a written PDF (by default with the desktop's viewer) and answers
+    // whether it could; when not, a message tells the clerk where the file is.
+    std::function<bool(const std::string& FileName)> OpenPdf;
 
     // 0 preview, 1 print, 2 PDF.
     virtual void Run(int32_t OutputKind);

@@ -72,6 +72,19 @@ void ShowOrPrintPreparedReport(report::TReport& Report, TReportOutputKind Kind, 
         QPrinter printer;
         if (PrinterSetup)
             PrinterSetup(printer);
+        // Without a printer (none installed, no default chosen; Qt then falls
+        // back to a PDF file without a name) there is nothing to print on: the
+        // clerk is told so instead of getting the report engine's error.
+        const bool noPrinter = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName().isEmpty()
+                                                                                : printer.outputFileName().isEmpty();
+        if (noPrinter) {
+            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtWarning,
+                                   rtl::Format(TranslateText("Er is geen printer beschikbaar: \"%s\" is niet "
+                                                             "afgedrukt. Het afdrukvoorbeeld en de knop PDF bewaren "
+                                                             "het overzicht als PDF-bestand."),
+                                               {Report.ReportName()}));
+            return;
+        }
         Report.Print(printer);
         return;
     }

@@ -24,7 +24,8 @@ struct TPreparedPages;
 // Preview: a modeless preview window, freed when closed (the child of the
 // active modal window when there is one, so that it takes input), or modal;
 // both need a QApplication (EReportError otherwise). Print: the system's
-// default printer after PrinterSetup.
+// default printer after PrinterSetup; without a printer a message says that
+// nothing was printed.
 void ShowOrPrintPreparedReport(report::TReport& Report, TReportOutputKind Kind, const TPrinterSetup& PrinterSetup);
 
 // The preview window: a tool row with page navigation (first, previous, the

@@ -5,7 +5,8 @@
  * their old 2013 layout (weeks from 1 January), and the employer is Dutch.
  * Nor has it what the schema corrections add (the keys of settings, report
  * tabs and groups and selections, the wage run's indexes, the id list table,
- * the relation view's search name); its settings, report tabs and selections
+ * the relation view's search name, the user accounts' columns and login
+ * key, the workflow departments); its settings, report tabs and selections
  * hold the doubles those keys refuse.
  * Run after schema.sql; the update run must bring it back to schema.sql.
  */
@@ -83,7 +84,11 @@ drop index IDX_VFT_RES_ACCRUE_RESERVATION;
 drop index IDX_BANKNUMMERS_REL;
 drop index IDX_RELATIONS_NAME;
 drop index IDX_WERKNEMER_WAGE_CALCULATION;
+drop index UNQ_TBL_USERS_IDENT;
+alter table TBL_USERS drop US_FIRST_NAME, drop US_LAST_NAME, drop US_DESCRIPTION, drop US_BIRTHDATE,
+  drop US_ACTIVE, drop US_LANGUAGE;
 drop table TMP_ID_LISTS;
+drop table TBL_DEPARTMENTS;
 drop table TBL_WERKNEMER_AFDELING;
 create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
   select r.REL_ID, r.REL_KIND_ID, r.CN_LASTNAME, c.CN_MORE_ID

@@ -340,10 +340,23 @@ TEST_F(OverviewCatalogue, FormShowsTheCatalogueAndRunsTheTickedReport)
         Name = file;
         return true;
     };
-    form->OpenPdf = [&](const std::string& Name) { opened.push_back(Name); };
+    form->OpenPdf = [&](const std::string& Name) {
+        opened.push_back(Name);
+        return true;
+    };
     form->btnPdf->click();
     EXPECT_EQ(TOverviewTestReport::LastCondition, "(PE_WERKNEMERNUMMER in (101,103))");
     EXPECT_EQ(opened, std::vector<std::string>{file});
+    {
+        // Without a program that opens it, the clerk is told where the file is.
+        std::vector<std::string> messages;
+        rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+        form->OpenPdf = [](const std::string&) { return false; };
+        form->btnPdf->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Het PDF-bestand is opgeslagen als " + file +
+                                   ". Er is geen programma gevonden dat het opent.");
+    }
     EXPECT_TRUE(form->Panels["WNM"]->Adjusted());
     ASSERT_TRUE(std::filesystem::exists(file));
     if (PdfTextAvailable()) {
@@ -385,7 +398,7 @@ TEST_F(OverviewCatalogue, FilterPanelsFollowRunsUnticksAndFailedSelections)
         Name = file;
         return true;
     };
-    form->OpenPdf = [](const std::string&) {};
+    form->OpenPdf = [](const std::string&) { return true; };
     form->show();
     box("Namenlijst")->setChecked(true);
     TFrmovzSelFilter* employees = form->Panels.at("WNM");
@@ -538,7 +551,10 @@ TEST_F(OverviewCatalogue, ReportFormsAndThePrintDataModuleRunFromTheOverview)
             return true;
         };
         std::vector<std::string> opened;
-        form->OpenPdf = [&](const std::string& Name) { opened.push_back(Name); };
+        form->OpenPdf = [&](const std::string& Name) {
+            opened.push_back(Name);
+            return true;
+        };
         auto tick = [&](const char* Description, bool On) {
             for (const auto& [key, item] : list.Items())
                 if (item->Description == Description)

@@ -3,6 +3,8 @@
 // afresh.
 #include "DMKVReport.h"
 
+#include "MessageSeam.h"
+
 #include "Handles.h"
 #include "KvMemTable.h"
 #include "MemDataSet.h"
@@ -17,6 +19,8 @@
 #include <QPrinter>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,22 @@ TEST_F(ReportOutput, PrintingKeepsEarlierPagesAndShowOrPrintPrintsWithoutPrepari
     EXPECT_EQ(report->PageCount(), 2);
     EXPECT_EQ(printed, 3);
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Printing without a printer prints nothing and says so in the forms'
+// language, through the message seam.
+TEST_F(ReportOutput, PrintingWithoutAPrinterSaysSo)
+{
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    module->PrinterSetup = [](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::NativeFormat);
+        Printer.setPrinterName(QString());
+    };
+    module->Output(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Er is geen printer beschikbaar: \"Namen\" is niet afgedrukt. Het afdrukvoorbeeld en de "
+                           "knop PDF bewaren het overzicht als PDF-bestand.");
 }
 
 TEST_F(ReportOutput, PreviewIsPreparedAfresh)
