@@ -1,5 +1,6 @@
 #include "UserAccounts.h"
 
+#include "FbClient.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_Users.h"
@@ -8,10 +9,21 @@
 #include "Object.h"
 #include "SysUtils.h"
 
+#include <ibase.h>
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
+
+// The server refused to write an account because the login lacks the right:
+// its account errors carry the engine's "no permission" below them.
+bool NoAccountRight(const db::EFbError& Error)
+{
+    return (Error.ErrorCode() == isc_gsec_err_add || Error.ErrorCode() == isc_gsec_err_modify ||
+            Error.SQLCode() == -551) &&
+           Error.Message().find("no permission") != std::string::npos;
+}
 
 // A query in Transaction, with Text.
 rtl::Owned<db::TFbQuery> Query(db::TFbConnection& Connection, db::TFbTransaction& Transaction, const std::string& Text)
@@ -59,9 +71,34 @@ bool IsAccountName(const std::string& Name)
            });
 }
 
+// The error of writing a database account, for the clerk: the server's own
+// text, or what is missing when the login may not manage accounts. Nothing of
+// the failed statement (which holds the password) goes into it.
+rtl::Exception AccountError(const std::exception& E)
+{
+    const auto* error = dynamic_cast<const db::EFbError*>(&E);
+    if (error && NoAccountRight(*error))
+        return rtl::Exception(TranslateText(
+            "De gebruiker is niet opgeslagen: de aanlogcode waarmee u bent aangemeld mag de accounts van de "
+            "databaseserver niet beheren. Alleen SYSDBA of een beheerder met de rol RDB$ADMIN kan een wachtwoord "
+            "van een andere gebruiker instellen."));
+    return rtl::Exception(TranslateText("De gebruiker is niet opgeslagen: het wachtwoord kon niet worden ingesteld") +
+                          ": " + E.what());
+}
+
+// The login name the connection is attached with, as the server knows it.
+std::string CurrentLogin(db::TFbConnection& Connection, db::TFbTransaction& Transaction)
+{
+    auto query = Query(Connection, Transaction, "select current_user from RDB$DATABASE");
+    query->Open();
+    const std::string login = rtl::UpperCase(rtl::Trim(query->Fields()->Fields(0)->AsString()));
+    query->Close();
+    return login;
+}
+
 // Sets the password (and names and state) of the database account Ident in
-// Transaction. The statement holds the password, so an error is passed on
-// without it.
+// Transaction; the server writes the account when Transaction commits. The
+// statement holds the password, so an error is passed on without it.
 void SetAccountPassword(db::TFbConnection& Connection, db::TFbTransaction& Transaction, const TFrmUsers& Form,
                         const std::string& Ident)
 {
@@ -77,13 +114,17 @@ void SetAccountPassword(db::TFbConnection& Connection, db::TFbTransaction& Trans
         statement += " firstname " + rtl::QuotedStr(Form.FirstName);
     if (!Form.LastName.empty())
         statement += " lastname " + rtl::QuotedStr(Form.LastName);
-    statement += Form.Active ? " active" : " inactive";
+    // The account a login is attached with is active: only the server's
+    // administrators may set the state, so a clerk's own account is left as it
+    // is and the clerk can change his own password.
+    if (!Form.Active || Ident != CurrentLogin(Connection, Transaction))
+        statement += Form.Active ? " active" : " inactive";
     auto query = Query(Connection, Transaction, statement);
     query->SetParamCheck(false);
     try {
         query->ExecSQL();
     } catch (const std::exception& E) {
-        throw rtl::Exception(TranslateText("Het wachtwoord kon niet worden ingesteld") + ": " + E.what());
+        throw AccountError(E);
     }
 }
 
@@ -184,9 +225,16 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
             throw rtl::Exception(rtl::Format(TranslateText("Er is geen gebruiker met nummer %d."), {id}));
 
         const bool storePassword = !Form.Password.empty() && !Connection.IsEmbedded();
-        if (storePassword)
+        if (storePassword) {
             SetAccountPassword(Connection, *transaction, Form, ident);
-        transaction->Commit();
+            try {
+                transaction->Commit();
+            } catch (const std::exception& E) {
+                throw AccountError(E);
+            }
+        } else {
+            transaction->Commit();
+        }
         Form.UserId = id;
         Form.Ident = ident;
         if (!Form.Password.empty() && !storePassword)

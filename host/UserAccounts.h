@@ -21,6 +21,10 @@ void LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& F
 // empty login name, a value too long for its column, or an account that went
 // away raises and writes nothing. A typed password becomes the password of the
 // database account of that login name when the administration is on a
-// database server (the account the login connects with); the embedded engine
-// checks no password, so there it is not stored and the clerk is told.
+// database server (the account the login connects with), written by the
+// server when the transaction commits; a login that may not manage the
+// server's accounts (not SYSDBA, not RDB$ADMIN) can set only its own password,
+// and for another account raises a clear error with nothing written. The
+// embedded engine checks no password, so there it is not stored and the clerk
+// is told.
 void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form);
