@@ -5,6 +5,7 @@
 #include "FormsHost.h"
 #include "FormsHostTestSetup.h"
 #include "HostRun.h"
+#include "QueryRows.h"
 
 #include "KvSettings.h"
 #include "kelLog.h"
@@ -361,23 +362,8 @@ std::vector<std::string> Users()
     rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
     connection->SetDatabase(Folder + "/demo.fdb");
     connection->Open();
-    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
-    query->SetConnection(connection.Get());
-    query->SetSQL("select US_ID, US_IDENT, US_FIRST_NAME, US_LAST_NAME, US_ACTIVE, US_LANGUAGE from TBL_USERS "
-                  "order by US_ID");
-    query->Open();
-    std::vector<std::string> rows;
-    for (; !query->Eof(); query->Next()) {
-        std::string row;
-        for (int i = 0; i < query->Fields()->Count(); ++i) {
-            db::TField* field = query->Fields()->Fields(i);
-            if (i > 0)
-                row += ' ';
-            row += field->IsNull() ? std::string("<null>") : field->AsString();
-        }
-        rows.push_back(row);
-    }
-    query->Close();
+    std::vector<std::string> rows = QueryRows(*connection, "select US_ID, US_IDENT, US_FIRST_NAME, US_LAST_NAME, "
+                                                           "US_ACTIVE, US_LANGUAGE from TBL_USERS order by US_ID");
     connection->Close();
     return rows;
 }

@@ -5,6 +5,7 @@
 #include "UserAccounts.h"
 
 #include "FbTestServer.h"
+#include "QueryRows.h"
 
 #include "FbClient.h"
 #include "FbConnection.h"
@@ -69,20 +70,8 @@ protected:
     std::vector<std::string> Rows() const
     {
         rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
-        rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
-        query->SetConnection(admin.Get());
-        query->SetSQL("select US_ID, US_IDENT, US_FIRST_NAME, US_LAST_NAME, US_ACTIVE from TBL_USERS order by US_ID");
-        query->Open();
-        std::vector<std::string> rows;
-        for (; !query->Eof(); query->Next()) {
-            std::string row;
-            for (int i = 0; i < query->Fields()->Count(); ++i) {
-                db::TField* field = query->Fields()->Fields(i);
-                row += (i > 0 ? " " : "") + (field->IsNull() ? std::string("<null>") : field->AsString());
-            }
-            rows.push_back(row);
-        }
-        query->Close();
+        std::vector<std::string> rows = QueryRows(
+            *admin, "select US_ID, US_IDENT, US_FIRST_NAME, US_LAST_NAME, US_ACTIVE from TBL_USERS order by US_ID");
         admin->Close();
         return rows;
     }
