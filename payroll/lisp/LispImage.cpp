@@ -52,8 +52,9 @@ private:
     // Integers are written little-endian (the machines this runs on are).
     void Bytes(const void* P, size_t N)
     {
-        const auto* b = static_cast<const uint8_t*>(P);
-        FData.insert(FData.end(), b, b + N);
+        const size_t at = FData.size();
+        FData.resize(at + N);
+        std::memcpy(FData.data() + at, P, N);
     }
     void Entry(const TAtom& Atom);
 

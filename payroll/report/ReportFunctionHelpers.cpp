@@ -132,11 +132,16 @@ double RoundWithDecimals(const db::Variant& Value, const db::Variant& Decimals)
 
 db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t MissingEof)
 {
-    const db::Variant failure = Name == "ISDATASETOPEN" ? db::Variant(false)
-                                : Name == "DATASETEOF"  ? db::Variant(MissingEof)
-                                                        : db::Variant(0);
+    // What a call answers when it cannot do its work.
+    const auto failure = [&]() -> db::Variant {
+        if (Name == "ISDATASETOPEN")
+            return db::Variant(false);
+        if (Name == "DATASETEOF")
+            return db::Variant(MissingEof);
+        return db::Variant(0);
+    };
     if (!Data)
-        return failure;
+        return failure();
     try {
         if (Name == "DATASETOPEN")
             Data->Open();
@@ -149,10 +154,10 @@ db::Variant DataSetStep(const std::string& Name, db::TDataSet* Data, int32_t Mis
         else if (Name == "ISDATASETOPEN")
             return db::Variant(Data->Active());
         else
-            return failure;
+            return failure();
         return 1;
     } catch (const std::exception&) {
-        return failure;
+        return failure();
     }
 }
 

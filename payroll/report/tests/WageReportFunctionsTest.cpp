@@ -30,7 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -46,13 +46,14 @@ public:
         // Freeing the previous messaging object may put back the handler it
         // replaced: the recording handler comes after it.
         SetUserMessaging(new TkelUserMessaging(nullptr, nullptr, nullptr));
-        FScope.emplace([this](rtl::TMsgDlgType, const std::string& Text) { Lines.push_back(Text); });
+        FScope = std::make_unique<rtl::TMessageHandlerScope>(
+            [this](rtl::TMsgDlgType, const std::string& Text) { Lines.push_back(Text); });
     }
     ~TShownMessages() { FScope.reset(); }
     std::vector<std::string> Lines;
 
 private:
-    std::optional<rtl::TMessageHandlerScope> FScope;
+    std::unique_ptr<rtl::TMessageHandlerScope> FScope;
 };
 
 // A wage report's entry of the overview's list, with its filters and options.

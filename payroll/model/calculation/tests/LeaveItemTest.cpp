@@ -111,7 +111,7 @@ struct Day {
 // The day as a dialect-1 date literal, 'mm/dd/2026'.
 std::string Literal(Day D)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "'%02d/%02d/2026'", D.Month, D.Day);
     return text;
 }
