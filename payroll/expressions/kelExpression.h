@@ -153,7 +153,7 @@ using TExpressionNodeList = TExpressionNodes<2>;
 
 // What a node is to the flat form (TFlatForm): the kinds it calculates itself.
 enum class TFlatOp : uint8_t {
-    None,  // a kind only the tree calculates (and/or, Exists, paths)
+    None,  // a kind only the tree calculates (Exists, paths)
     Constant, Number, Reference,
     Add, Subtract, Multiply, Divide, Percentage,
     Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
@@ -170,6 +170,11 @@ enum class TFlatOp : uint8_t {
     // a guard or value whose types the tree has not checked yet (the tree
     // calculates from there).
     Test, Select, Handover,
+    // "and" and "or" (node kinds), and their steps: the test of the left
+    // operand's value (when it decides, the operator's value is stored and the
+    // steps go on after the operator's), and the operator's value taken from
+    // its right operand's.
+    And, Or, AndTest, OrTest, Truth,
 };
 
 // A parse tree of numbers, constants, references, arithmetic and relational
@@ -183,6 +188,11 @@ enum class TFlatOp : uint8_t {
 // it is made only from a tree whose calculation succeeded and must be cleared
 // whenever a node's type may change (a reset of types, a new parse), which is
 // the caller's part.
+//
+// "and" and "or" calculate their right operand only when the left one does not
+// decide; their steps hold the right operand's once a calculation of the tree
+// has checked it (the operator keeps that, until a type may change), and
+// until then a step that hands over to the tree.
 //
 // A conditional is taken only when its type cannot follow its values (a
 // guard "else" or "true" is met, and every value up to it has one type, see
@@ -202,7 +212,7 @@ public:
     void Clear()
     {
         FSteps.clear();
-        FConditionalNodes.clear();
+        FCheckedNodes.clear();
         FStale = false;
     }
     // Clears the steps after marking every node but the reference nodes
@@ -242,6 +252,7 @@ private:
     };
     bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     bool AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
+    bool AddShortCircuit(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     double Finish(TExpressionNode* Root) const;
     // The nodes of the steps forget their values and types (the reference
     // nodes keep theirs, which their walks keep exact), and the guards and
@@ -250,7 +261,9 @@ private:
     void ResetNodes() const;
 
     std::vector<TStep> FSteps;
-    std::vector<TConditionalNode*> FConditionalNodes;  // the conditionals the steps hold
+    // The conditionals and the "and" and "or" operators the steps hold (they
+    // keep which of their operands the tree checked).
+    std::vector<TExpressionNode*> FCheckedNodes;
     bool FTypeFixed = false;
     mutable bool FStale = false;
 };

@@ -400,10 +400,12 @@ void TExpressionNode::ResetValuesBelow()
 
 namespace {
 
-// A node whose type is calculated again: a conditional forgets which of its
-// guards and values the tree checked (only conditionals' types follow values).
+// A node whose type is calculated again forgets which of its operands the
+// tree checked: a conditional its guards and values (only conditionals' types
+// follow values), "and" and "or" their right operand.
 inline void ForgetChecks(TExpressionNode* Node)
 {
+    Node->ForgetRightChecked();
     if (Node->TypeFollowsValues())
         static_cast<TConditionalNode*>(Node)->ForgetChecks();
 }
@@ -1307,7 +1309,7 @@ bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& St
     int32_t last = 0;  // the guard that always holds (FixedType found one)
     while (!conditional->Guard(last)->InheritsFrom(TTrueNode::StaticClass()))
         ++last;
-    FConditionalNodes.push_back(conditional);
+    FCheckedNodes.push_back(conditional);
     const int32_t base = Stack;
     const size_t firstSelect = FSteps.size();
     size_t test = SIZE_MAX;  // the test whose failing guard goes on at the next step
@@ -1353,6 +1355,37 @@ bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& St
     return MaxStack <= MaxFlatStack;
 }
 
+// The left operand, its test (when it decides, the operator's value is stored
+// and the steps go on after the operator's), then the right operand, or a
+// step that hands over to the tree when no calculation of the tree has
+// checked it yet, and the operator's value from the right operand's. The
+// right operand counts as checked once the tree calculated it.
+bool TFlatForm::AddShortCircuit(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
+{
+    auto* binary = static_cast<TBinaryOperatorNode*>(Node);
+    if (Node->FValueCalculated && binary->RightOperand()->FValueCalculated)
+        Node->FRightChecked = true;
+    if (!Add(binary->LeftOperand(), Depth + 1, Stack, MaxStack))
+        return false;
+    FCheckedNodes.push_back(Node);
+    const size_t test = FSteps.size();
+    FSteps.push_back(TStep{Node, 0, Node->FlatOp() == TFlatOp::And ? TFlatOp::AndTest : TFlatOp::OrTest, false, 0, 0});
+    --Stack;  // the test takes the left value
+    if (!Node->FRightChecked) {
+        FSteps.push_back(TStep{Node, 0, TFlatOp::Handover, false, 0, 0});
+        ++Stack;  // (never run on: the tree calculates)
+    } else {
+        if (!Add(binary->RightOperand(), Depth + 1, Stack, MaxStack))
+            return false;
+        --Stack;
+        FSteps.push_back(TStep{Node, 0, TFlatOp::Truth, false, 0, 0});
+        if (++Stack > MaxStack)
+            MaxStack = Stack;
+    }
+    FSteps[test].Jump = static_cast<int32_t>(FSteps.size());
+    return MaxStack <= MaxFlatStack && static_cast<int32_t>(FSteps.size()) < MaxFlatSteps;
+}
+
 // The operands in the order the nested calculation asks them, then the node.
 bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
 {
@@ -1366,6 +1399,9 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
         return false;
     case TFlatOp::Conditional:
         return AddConditional(Node, Depth, Stack, MaxStack);  // its steps end with its value's
+    case TFlatOp::And:
+    case TFlatOp::Or:
+        return AddShortCircuit(Node, Depth, Stack, MaxStack);
     case TFlatOp::Constant:
         step.Constant = ConstantValue(Node);
         break;
@@ -1440,7 +1476,14 @@ void TFlatForm::ResetNodes() const
             step.Node->FValueCalculated = false;
             step.Node->FTypeCalculated = false;
         }
-    for (TConditionalNode* conditional : FConditionalNodes) {
+    for (TExpressionNode* node : FCheckedNodes) {
+        if (!node->TypeFollowsValues()) {
+            // "and", "or": a right operand the steps leave out.
+            if (!node->FRightChecked)
+                node->FChildren[1]->Reset();
+            continue;
+        }
+        auto* conditional = static_cast<TConditionalNode*>(node);
         for (int32_t i = 0; i < conditional->PairCount(); ++i) {
             const uint64_t bit = i < MaxFlatPairs ? uint64_t{1} << i : 0;
             if (!(conditional->FCheckedGuards & bit))
@@ -1454,8 +1497,8 @@ void TFlatForm::ResetNodes() const
 void TFlatForm::Forget()
 {
     ResetNodes();
-    for (TConditionalNode* conditional : FConditionalNodes)
-        conditional->ForgetChecks();
+    for (TExpressionNode* node : FCheckedNodes)
+        ForgetChecks(node);
     Clear();
 }
 
@@ -1483,8 +1526,9 @@ double TFlatForm::Run(TExpressionNode* Root) const
         &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&none,       &&addFixed,
         &&subtractFixed, &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed,
         &&equalFixed, &&notEqualFixed, &&test,      &&select,      &&handover,
+        &&none,     &&none,        &&andTest,   &&orTest,    &&truth,
     };
-    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Handover) + 1);
+    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Truth) + 1);
     double stack[MaxFlatStack];
     double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
@@ -1530,6 +1574,27 @@ select: {
         return stack[0];
     goto* kinds[static_cast<size_t>(at->Op)];
 }
+andTest:
+    // A left value that decides is the operator's (0 for "and", 1 for "or").
+    if (*--top != 0)
+        goto next;
+    value = 0;
+    goto decided;
+orTest:
+    if (*--top == 0)
+        goto next;
+    value = 1;
+decided:
+    at->Node->FValue = value;
+    at->Node->FValueCalculated = true;
+    *top++ = value;
+    at = first + at->Jump;
+    if (at == last)
+        return stack[0];
+    goto* kinds[static_cast<size_t>(at->Op)];
+truth:
+    value = *--top != 0 ? 1.0 : 0.0;
+    goto store;
 handover:
     FStale = true;  // a guard or a value the tree has not checked: the tree calculates
     return Finish(Root);

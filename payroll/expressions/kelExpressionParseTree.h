@@ -214,6 +214,8 @@ public:
     }
     // This node alone forgets its value (a reference node under a flat form).
     void ForgetValue() { FValueCalculated = false; }
+    // ("and", "or") The right operand is no longer known to be checked.
+    void ForgetRightChecked() { FRightChecked = false; }
     // The type depends on operand values, not only on their types.
     bool TypeFollowsValues() const { return FTypeFollowsValues; }
 
@@ -261,6 +263,9 @@ protected:
     bool FTypeFollowsValues : 1 = false;  // a conditional: the type of the value its guards pick
     bool FIsNumber : 1 = false;           // a TNumberNode
     bool FIsBinary : 1 = false;           // a TBinaryOperatorNode
+    // "and", "or": a calculation of the tree checked the right operand since
+    // the types below were last reset (the flat form takes it then).
+    bool FRightChecked : 1 = false;
     uint32_t FPass = 0;
     // The flags every calculation and every change writes, in bytes of their
     // own (a plain store each) in the room the pass leaves before the value.
@@ -767,9 +772,9 @@ protected:
     };
 
 // Short-circuit: the right operand only when the left does not decide.
-KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and", None,
+KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and", And,
                            TOrder Order() const override { return TOrder::And; })
-KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or", None,
+KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or", Or,
                            TOrder Order() const override { return TOrder::Or; })
 
 // Compares the doubles exactly, left evaluated first. "<", ">", "<=" and ">="

@@ -974,6 +974,17 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
         {"(if Tree.A > 100 then Tree.A else Tree.E11 + 1 fi) / 2", false},
         {"Tree.E12 * 2", false},
         {"Tree.A + 0", true},
+        // Guards that combine conditions: the right operand of "and" and "or"
+        // is calculated only when the left does not decide, and the form
+        // takes it once the tree has; behind it a division by zero and a type
+        // error that only some values reach.
+        {"if Tree.A > 150 and Tree.B < 3 then Round((Tree.A - 150) * 1.5, 2) else 0 fi", true},
+        {"if not (Tree.A <= 150) or Tree.B = 4 then Tree.A elseif Tree.A > 140 and not (Tree.B > 3) then 1 else 2 fi",
+         true},
+        {"if Tree.A > 150 then (if Tree.B > 2 or Tree.A > 165 then Tree.A else Tree.B fi) else 0 fi", true},
+        {"if Tree.A > 150 and Tree.B / (Tree.A - 162.5) > 0 then 1 else 0 fi", false},
+        {"if Tree.A < 150 or (Tree.B + (Tree.A > 160)) > 0 then 1 else 0 fi", false},
+        {"(Tree.A > 145 and Tree.B > 2) = (Tree.A < 160 or not (Tree.B = 3))", true},
     };
     std::vector<std::string> texts;
     for (const TCase& c : cases)

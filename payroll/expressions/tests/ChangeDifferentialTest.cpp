@@ -1,0 +1,237 @@
+// Random readers of a few numbers, changed one at a time, checked after every
+// change against a tree built afresh with the same texts: the value, or the
+// same error (class and text), and the same result type, or the same error.
+// The readers combine conditions with and/or/not in guards, nest
+// conditionals, chain elseif parts, round, divide (by zero at times), read
+// each other in chains and hold faults (operands of the wrong type,
+// conditionals without "else" as arguments, texts that do not parse,
+// references that do not resolve) that a change may make or clear.
+//
+// The seeds CI runs are few; KEL_EXPRESSION_CHANGE_SEEDS=N runs N of them.
+#include "ExpressionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TReaderTexts {
+public:
+    TReaderTexts(uint32_t Seed, int Numbers) : FRandom(Seed), FNumbers(Numbers) {}
+
+    // A reader that may read the readers before it (Before of them).
+    std::string Reader(int Before)
+    {
+        FBefore = Before;
+        switch (Pick(16)) {
+        case 0: return "1 +";  // does not parse
+        case 1: return "Tree.Missing + " + Number();
+        case 2: return Guard(2);
+        default: return Double(3);
+        }
+    }
+
+private:
+    int Pick(int N) { return static_cast<int>(FRandom() % static_cast<unsigned>(N)); }
+
+    std::string Number()
+    {
+        static const char* const numbers[] = {"0", "1", "2", "3", "150", "1.5", "0.5", "65", "7.65"};
+        return numbers[Pick(9)];
+    }
+    std::string Leaf()
+    {
+        const int choice = Pick(8);
+        if (choice < 2)
+            return Number();
+        if (choice < 6 || FBefore == 0)
+            return "Tree.N" + std::to_string(Pick(FNumbers));
+        // Mostly the reader just before, so that chains form.
+        return "Tree.V" + std::to_string(Pick(3) ? FBefore - 1 : Pick(FBefore));
+    }
+    std::string Comparison(int Depth)
+    {
+        static const char* const operators[] = {" > ", " < ", " >= ", " <= ", " = ", " <> "};
+        if (Pick(3) == 0)  // a number against a value it takes at times
+            return Leaf() + operators[Pick(6)] + (Pick(2) ? "150" : "65");
+        return Double(Depth) + operators[Pick(6)] + Double(Depth);
+    }
+    std::string Guard(int Depth)
+    {
+        if (Depth <= 0)
+            return Pick(8) == 0 ? (Pick(2) ? "true" : "false") : Comparison(0);
+        switch (Pick(6)) {
+        case 0: return Guard(Depth - 1) + " and " + Guard(Depth - 1);
+        case 1: return Guard(Depth - 1) + " or " + Guard(Depth - 1);
+        case 2: return "not (" + Guard(Depth - 1) + ")";
+        case 3: return "(" + Guard(Depth - 1) + ") and not " + Comparison(0);
+        default: return Comparison(Depth - 1);
+        }
+    }
+    std::string Conditional(int Depth)
+    {
+        std::string text = "if " + Guard(2) + " then " + Double(Depth - 1);
+        for (int i = Pick(3); i > 0; --i)
+            text += " elseif " + Guard(1) + " then " + Double(Depth - 1);
+        const int end = Pick(6);
+        if (end == 0)
+            return text + " fi";  // nil when no guard holds
+        if (end == 1)
+            return text + " else " + Guard(0) + " fi";  // a Boolean branch: the type follows values
+        return text + " else " + Double(Depth - 1) + " fi";
+    }
+    std::string Double(int Depth)
+    {
+        if (Depth <= 0 || Pick(5) == 0)
+            return Leaf();
+        switch (Pick(12)) {
+        case 0: return Double(Depth - 1) + " + " + Double(Depth - 1);
+        case 1: return Double(Depth - 1) + " - " + Double(Depth - 1);
+        case 2: return Double(Depth - 1) + " * (" + Double(Depth - 1) + " + " + Double(Depth - 1) + ")";
+        case 3: return Double(Depth - 1) + " / (" + Double(Depth - 1) + " - " + Number() + ")";
+        case 4: return Double(Depth - 1) + " % " + Double(Depth - 1);
+        case 5: return "-(" + Double(Depth - 1) + ")";
+        case 6: {
+            static const char* const functions[] = {"Round(", "RoundUp(", "RoundDown("};
+            const std::string function = functions[Pick(3)];
+            return function + (Pick(2) ? Double(Depth - 1) : "(" + Conditional(Depth) + ")") +
+                   (Pick(2) ? ", " + std::to_string(Pick(3)) : "") + ")";
+        }
+        case 7: return "(" + Conditional(Depth) + ") + " + Leaf();
+        case 8: return "(" + Guard(1) + ") + 1";  // a Boolean operand: a type error
+        default: return Conditional(Depth);
+        }
+    }
+
+    std::mt19937 FRandom;
+    int FNumbers;
+    int FBefore = 0;
+};
+
+// The value, or the exception's class and text.
+std::string ValueOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
+        return text;
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
+}
+
+std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        return ExpressionTypeName(Evaluator->GetResultType(Expression));
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
+}
+
+struct TReaderTree {
+    TReaderTree(const std::vector<std::string>& Numbers, const std::vector<std::string>& Readers)
+        : Tree(rtl::New<TkelExpressionTree>("Tree")), Evaluator(rtl::New<TkelExpressionEvaluator>())
+    {
+        Evaluator->SetTree(Tree);
+        Evaluator->SetRoundingMode(rmRound);
+        for (size_t i = 0; i < Numbers.size(); ++i)
+            Tree->AddExpression("N" + std::to_string(i), Numbers[i]);
+        for (size_t i = 0; i < Readers.size(); ++i)
+            Tree->AddExpression("V" + std::to_string(i), Readers[i]);
+    }
+    ~TReaderTree() { Tree->Free(); }
+    TReaderTree(const TReaderTree&) = delete;
+    TReaderTree& operator=(const TReaderTree&) = delete;
+
+    TkelExpression* Get(const std::string& Name) const { return rtl::As<TkelExpression>(Tree->GetByPath(Name)); }
+
+    TkelExpressionTree* Tree;
+    rtl::Owned<TkelExpressionEvaluator> Evaluator;
+};
+
+// Runs Seeds seeds from First; answers the number of disagreements (each reported).
+int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
+{
+    // Values on both sides of the guards the texts write.
+    static const char* const values[] = {"0", "1", "2", "3", "64", "65", "66", "149.99", "150", "150.01", "151", "-1",
+                                         "0.5", "1.5", "7.65"};
+    const int numbers = 3;
+    const int readers = std::getenv("KEL_EXPRESSION_CHANGE_READERS") ? std::atoi(std::getenv("KEL_EXPRESSION_CHANGE_READERS")) : 12;
+    int failures = 0;
+    for (uint32_t seed = First; seed < First + Seeds && failures < 5; ++seed) {
+        TReaderTexts generator(seed, numbers);
+        std::mt19937 random(seed * 104729u);
+        auto pick = [&](int N) { return static_cast<int>(random() % static_cast<unsigned>(N)); };
+        std::vector<std::string> numberTexts;
+        std::vector<std::string> texts;
+        for (int i = 0; i < numbers; ++i)
+            numberTexts.push_back(values[pick(std::size(values))]);
+        for (int i = 0; i < readers; ++i)
+            texts.push_back(generator.Reader(i));
+        TReaderTree live(numberTexts, texts);
+        for (int round = 0; round < Rounds && failures < 5; ++round) {
+            std::string change;
+            if (round > 0) {
+                if (pick(12) == 0) {
+                    const int which = pick(readers);
+                    texts[static_cast<size_t>(which)] = generator.Reader(which);
+                    live.Get("V" + std::to_string(which))->SetExpressionText(texts[static_cast<size_t>(which)]);
+                    change = "V" + std::to_string(which) + " := " + texts[static_cast<size_t>(which)];
+                } else {
+                    const int which = pick(numbers);
+                    numberTexts[static_cast<size_t>(which)] = values[pick(std::size(values))];
+                    live.Get("N" + std::to_string(which))->SetExpressionText(numberTexts[static_cast<size_t>(which)]);
+                    change = "N" + std::to_string(which) + " := " + numberTexts[static_cast<size_t>(which)];
+                }
+            }
+            TReaderTree fresh(numberTexts, texts);
+            for (int k = 0; k < readers; ++k) {
+                const int i = round % 2 ? readers - 1 - k : k;
+                const std::string name = "V" + std::to_string(i);
+                TkelExpression* expression = live.Get(name);
+                TkelExpression* twin = fresh.Get(name);
+                // 0 nothing, 1 type, 2 value, 3 value then type, 4 value twice
+                const int ask = pick(5);
+                std::string got;
+                std::string expected;
+                if (ask >= 2) {
+                    got += ValueOutcome(live.Evaluator.Get(), expression);
+                    expected += ValueOutcome(fresh.Evaluator.Get(), twin);
+                }
+                if (ask == 4)
+                    got += " / " + ValueOutcome(live.Evaluator.Get(), expression), expected += " / " + expected;
+                if (ask == 1 || ask == 3) {
+                    got += " | " + TypeOutcome(live.Evaluator.Get(), expression);
+                    expected += " | " + TypeOutcome(fresh.Evaluator.Get(), twin);
+                }
+                if (got != expected) {
+                    ++failures;
+                    std::string context;
+                    for (int n = 0; n < numbers; ++n)
+                        context += " N" + std::to_string(n) + "=" + numberTexts[static_cast<size_t>(n)];
+                    for (int v = 0; v < readers; ++v)
+                        context += "\n  V" + std::to_string(v) + " = " + texts[static_cast<size_t>(v)];
+                    ADD_FAILURE() << "seed " << seed << ", round " << round << " (" << change << "), " << name
+                                  << "\n  fresh: " << expected << "\n  live:  " << got << "\n numbers:" << context;
+                }
+            }
+        }
+    }
+    return failures;
+}
+
+}  // namespace
+
+TEST(ExpressionChangeDifferential, ReadersAnswerAsAFreshTreeAfterEveryChange)
+{
+    uint32_t seeds = 12;
+    if (const char* more = std::getenv("KEL_EXPRESSION_CHANGE_SEEDS"))
+        seeds = static_cast<uint32_t>(std::strtoul(more, nullptr, 10));
+    RunChanges(1, seeds, 40);
+}
