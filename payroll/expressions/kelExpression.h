@@ -175,6 +175,10 @@ enum class TFlatOp : uint8_t {
     // steps go on after the operator's), and the operator's value taken from
     // its right operand's.
     And, Or, AndTest, OrTest, Truth,
+    // A divisor that is 0 hands over to the tree before the dividend's steps
+    // run (the tree raises the division by zero before it calculates the
+    // dividend, which may raise an error of its own).
+    Divisor,
 };
 
 // A parse tree of numbers, constants, references, arithmetic and relational

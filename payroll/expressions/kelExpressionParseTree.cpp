@@ -1198,8 +1198,14 @@ bool TFlatForm::FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t&
         // The type of the value the first Boolean guard that holds picks: one
         // type whatever holds when every value up to a guard that always
         // holds has it.
+        // The guards up to that one are Boolean whatever their values: the
+        // calculation of the type reads each guard's type (a guard of
+        // another type is passed over, one whose type raises raises).
         auto* conditional = static_cast<TConditionalNode*>(Node);
         for (int32_t i = 0; i < conditional->PairCount(); ++i) {
+            TExpressionType guard = TUnknown;
+            if (!FixedType(conditional->Guard(i), guard, Budget) || guard != TBoolean)
+                return false;
             TExpressionType value = TUnknown;
             if (!FixedType(conditional->Value(i), value, Budget) || (i > 0 && value != Type))
                 return false;
@@ -1447,8 +1453,12 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
             operands = 1;
             break;
         }
-        if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack) ||
-            !Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
+        if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack))
+            return false;
+        const TFlatOp leftOp = binary->Left()->FlatOp();
+        if (op == TFlatOp::Divide && leftOp != TFlatOp::Number && leftOp != TFlatOp::Constant)
+            FSteps.push_back(TStep{Node, 0, TFlatOp::Divisor, false, 0, 0});
+        if (!Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
             return false;
         operands = 2;
         break;
@@ -1526,9 +1536,9 @@ double TFlatForm::Run(TExpressionNode* Root) const
         &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&none,       &&addFixed,
         &&subtractFixed, &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed,
         &&equalFixed, &&notEqualFixed, &&test,      &&select,      &&handover,
-        &&none,     &&none,        &&andTest,   &&orTest,    &&truth,
+        &&none,     &&none,        &&andTest,   &&orTest,    &&truth,     &&divisor,
     };
-    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Truth) + 1);
+    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Divisor) + 1);
     double stack[MaxFlatStack];
     double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
@@ -1595,6 +1605,10 @@ decided:
 truth:
     value = *--top != 0 ? 1.0 : 0.0;
     goto store;
+divisor:
+    if (top[-1] == 0)
+        return Finish(Root);  // the tree raises the division by zero
+    goto next;
 handover:
     FStale = true;  // a guard or a value the tree has not checked: the tree calculates
     return Finish(Root);

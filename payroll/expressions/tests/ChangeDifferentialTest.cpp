@@ -28,10 +28,24 @@ public:
     std::string Reader(int Before)
     {
         FBefore = Before;
-        switch (Pick(16)) {
+        switch (Pick(20)) {
         case 0: return "1 +";  // does not parse
         case 1: return "Tree.Missing + " + Number();
         case 2: return Guard(2);
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            // A link of a chain: the reader before (or a number) passed on,
+            // at times through a division that a number can make fail.
+            return Link();
+        case 7: {
+            // A conditional without "else" as an argument: nil, and so a type
+            // error, while its guard fails.
+            static const char* const functions[] = {"Round(", "RoundUp(", "RoundDown("};
+            return std::string(functions[Pick(3)]) + "(if " + Link() + " = " + (Pick(2) ? "150" : "65") + " then " +
+                   Number() + " fi))";
+        }
         default: return Double(3);
         }
     }
@@ -53,6 +67,17 @@ private:
             return "Tree.N" + std::to_string(Pick(FNumbers));
         // Mostly the reader just before, so that chains form.
         return "Tree.V" + std::to_string(Pick(3) ? FBefore - 1 : Pick(FBefore));
+    }
+    std::string Link()
+    {
+        const std::string before = FBefore > 0 ? "Tree.V" + std::to_string(FBefore - 1) : "Tree.N0";
+        switch (Pick(5)) {
+        case 0: return before + " + 0";
+        case 1: return "Round(" + before + ", 2)";
+        case 2: return "if Tree.N1 > 100 then " + before + " else " + before + " * 2 / (Tree.N2 - 1) fi";
+        case 3: return before;
+        default: return "Tree.N" + std::to_string(Pick(FNumbers));
+        }
     }
     std::string Comparison(int Depth)
     {
@@ -233,5 +258,8 @@ TEST(ExpressionChangeDifferential, ReadersAnswerAsAFreshTreeAfterEveryChange)
     uint32_t seeds = 12;
     if (const char* more = std::getenv("KEL_EXPRESSION_CHANGE_SEEDS"))
         seeds = static_cast<uint32_t>(std::strtoul(more, nullptr, 10));
-    RunChanges(1, seeds, 40);
+    uint32_t first = 1;
+    if (const char* from = std::getenv("KEL_EXPRESSION_CHANGE_FIRST"))
+        first = static_cast<uint32_t>(std::strtoul(from, nullptr, 10));
+    RunChanges(first, seeds, 40);
 }

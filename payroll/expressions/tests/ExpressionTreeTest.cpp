@@ -985,6 +985,16 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
         {"if Tree.A > 150 and Tree.B / (Tree.A - 162.5) > 0 then 1 else 0 fi", false},
         {"if Tree.A < 150 or (Tree.B + (Tree.A > 160)) > 0 then 1 else 0 fi", false},
         {"(Tree.A > 145 and Tree.B > 2) = (Tree.A < 160 or not (Tree.B = 3))", true},
+        // A divisor that becomes 0 while the dividend raises an error of its
+        // own: the division by zero comes first, as the tree calculates the
+        // divisor first.
+        {"if Tree.B > 3 then Tree.A else (Tree.B > 2) + 1 fi", false},
+        {"Tree.E21 / (Tree.B - 3) + 1", false},
+        // A guard whose type cannot be told (it reads a text that does not
+        // parse), in a value that the values above the guards leave alone:
+        // once they reach it, the type raises as the fresh tree's does.
+        {"1 +", false},
+        {"if Tree.A < 120 then (if Tree.E23 > 1 then 1 else 2 fi) else 3 fi", false},
     };
     std::vector<std::string> texts;
     for (const TCase& c : cases)
