@@ -181,8 +181,8 @@ enum class TFlatOp : uint8_t {
     Divisor,
 };
 
-// A parse tree of numbers, constants, references, arithmetic and relational
-// operators, the Round functions and conditionals as a list of steps: every
+// A parse tree of numbers, constants, references, arithmetic, relational and
+// Boolean operators, the Round functions and conditionals as a list of steps: every
 // node after its operands, in the order the tree's nested calculation takes
 // them (a right-first operator's right operand before its left). Running it
 // computes every node again and stores each value in its node as the tree
@@ -199,8 +199,8 @@ enum class TFlatOp : uint8_t {
 // until then a step that hands over to the tree.
 //
 // A conditional is taken only when its type cannot follow its values (a
-// guard "else" or "true" is met, and every value up to it has one type, see
-// FixedType). Its steps hold every guard up to that one, each followed by its
+// guard "else" or "true" is met, every guard up to it is Boolean and every
+// value up to it has one type, see FixedType). Its steps hold every guard up to that one, each followed by its
 // test and the value it picks, so that a change of values that makes another
 // guard hold keeps to the steps. The type checks the steps skip are the
 // tree's: a guard or a value is taken only once a calculation of the tree has
@@ -241,8 +241,8 @@ public:
     // The type Node has whatever values its operands take, given the types of
     // the expressions it reads (as calculated or as their trees say); false
     // when it may follow values (a conditional without a guard that always
-    // holds, or whose values differ in type) or cannot be told within Budget
-    // nodes.
+    // holds, with a guard that is not always Boolean, or whose values differ
+    // in type) or cannot be told within Budget nodes.
     static bool FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t& Budget);
 
 private:

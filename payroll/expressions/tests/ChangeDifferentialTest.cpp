@@ -160,9 +160,12 @@ std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expr
 }
 
 struct TReaderTree {
-    TReaderTree(const std::vector<std::string>& Numbers, const std::vector<std::string>& Readers)
-        : Tree(rtl::New<TkelExpressionTree>("Tree")), Evaluator(rtl::New<TkelExpressionEvaluator>())
+    // Logged: the evaluator has a log (whose messages are dropped as they come).
+    TReaderTree(const std::vector<std::string>& Numbers, const std::vector<std::string>& Readers, bool Logged)
+        : Tree(rtl::New<TkelExpressionTree>("Tree")), Log(rtl::New<TRecordingLog>()),
+          Evaluator(rtl::New<TkelExpressionEvaluator>(Logged ? Log.Get() : nullptr))
     {
+        Log->SetLevel(llNone);
         Evaluator->SetTree(Tree);
         Evaluator->SetRoundingMode(rmRound);
         for (size_t i = 0; i < Numbers.size(); ++i)
@@ -177,6 +180,7 @@ struct TReaderTree {
     TkelExpression* Get(const std::string& Name) const { return rtl::As<TkelExpression>(Tree->GetByPath(Name)); }
 
     TkelExpressionTree* Tree;
+    rtl::Owned<TRecordingLog> Log;
     rtl::Owned<TkelExpressionEvaluator> Evaluator;
 };
 
@@ -199,7 +203,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
             numberTexts.push_back(values[pick(std::size(values))]);
         for (int i = 0; i < readers; ++i)
             texts.push_back(generator.Reader(i));
-        TReaderTree live(numberTexts, texts);
+        TReaderTree live(numberTexts, texts, seed % 2 == 0);
         for (int round = 0; round < Rounds && failures < 5; ++round) {
             std::string change;
             if (round > 0) {
@@ -215,7 +219,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
                     change = "N" + std::to_string(which) + " := " + numberTexts[static_cast<size_t>(which)];
                 }
             }
-            TReaderTree fresh(numberTexts, texts);
+            TReaderTree fresh(numberTexts, texts, seed % 2 == 0);
             for (int k = 0; k < readers; ++k) {
                 const int i = round % 2 ? readers - 1 - k : k;
                 const std::string name = "V" + std::to_string(i);
@@ -262,4 +266,53 @@ TEST(ExpressionChangeDifferential, ReadersAnswerAsAFreshTreeAfterEveryChange)
     if (const char* from = std::getenv("KEL_EXPRESSION_CHANGE_FIRST"))
         first = static_cast<uint32_t>(std::strtoul(from, nullptr, 10));
     RunChanges(first, seeds, 40);
+}
+
+// Errors that a change makes and clears: a conditional without "else" as an
+// argument (a type error while its guard fails), read by a sum and through a
+// chain; a divisor that becomes 0 while the dividend raises too; a guard that
+// reads a text that does not parse. Each reader is asked its value and its
+// type (in both orders) after every change, from a tree that also calculated
+// it before (with its flat form where it has one).
+TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
+{
+    const std::vector<std::string> readers = {
+        "RoundUp((if Tree.N0 = 150 then 3 fi))",
+        "Tree.V0 + 198",
+        "Tree.N0 + 0",
+        "RoundUp((if Tree.V2 = 150 then 3 fi)) + Tree.V2",
+        "if Tree.N1 > 3 then Tree.N0 else (Tree.N1 > 2) + 1 fi",
+        "Tree.V4 / (Tree.N1 - 3) + Tree.V1",
+        "1 +",
+        "if Tree.N0 < 120 then (if Tree.V6 > 1 then 1 else 2 fi) else Tree.N0 fi",
+        "if Tree.N0 > 140 and Tree.N1 <> 3 or not (Tree.N0 <> 100) then Tree.V5 else Tree.V1 * 2 fi",
+    };
+    const std::vector<std::vector<std::string>> values = {{"100", "2"}, {"150", "2"}, {"150", "4"}, {"120", "3"},
+                                                          {"150", "3"}, {"100", "4"}, {"150", "2"}, {"100", "3"},
+                                                          {"150", "2"}, {"120", "2"}};
+    for (int order = 0; order < 2; ++order) {
+        TReaderTree live(values[0], readers, false);
+        for (size_t round = 0; round < 3 * values.size(); ++round) {
+            const std::vector<std::string>& numbers = values[round % values.size()];
+            live.Get("N0")->SetExpressionText(numbers[0]);
+            live.Get("N1")->SetExpressionText(numbers[1]);
+            TReaderTree fresh(numbers, readers, false);
+            for (size_t i = 0; i < readers.size(); ++i) {
+                const std::string name = "V" + std::to_string(i);
+                TkelExpression* expression = live.Get(name);
+                TkelExpression* twin = fresh.Get(name);
+                const std::string where =
+                    "round " + std::to_string(round) + ", N0 " + numbers[0] + ", N1 " + numbers[1] + ": " + readers[i];
+                if (order == 0) {
+                    EXPECT_EQ(TypeOutcome(live.Evaluator.Get(), expression),
+                              TypeOutcome(fresh.Evaluator.Get(), twin))
+                        << "type, " << where;
+                }
+                EXPECT_EQ(ValueOutcome(live.Evaluator.Get(), expression), ValueOutcome(fresh.Evaluator.Get(), twin))
+                    << where;
+                EXPECT_EQ(TypeOutcome(live.Evaluator.Get(), expression), TypeOutcome(fresh.Evaluator.Get(), twin))
+                    << "type after the value, " << where;
+            }
+        }
+    }
 }
