@@ -138,27 +138,6 @@ private:
     int FBefore = 0;
 };
 
-// The value, or the exception's class and text.
-std::string ValueOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
-        return text;
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
-std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        return ExpressionTypeName(Evaluator->GetResultType(Expression));
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
 struct TReaderTree {
     // Logged: the evaluator has a log (whose messages are dropped as they come).
     TReaderTree(const std::vector<std::string>& Numbers, const std::vector<std::string>& Readers, bool Logged)

@@ -594,19 +594,6 @@ TEST_F(ExpressionTree, LongCyclesAreCircularReferences)
 
 namespace {
 
-// What evaluating an expression answers: its value, or its exception's class
-// and text.
-std::string Outcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
-        return text;
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
 // A random text over the expressions V0 .. V(Count - 1): numbers, Booleans,
 // arithmetic that can divide by zero, conditionals, rounding and references
 // that may form cycles.
@@ -671,10 +658,10 @@ TEST(ExpressionTreeDifferential, AfterEveryEditTheTreeAnswersAsAFreshOne)
         for (int k = 0; k < count; ++k) {
             int i = edit % 2 ? count - 1 - k : k;
             std::string name = "V" + std::to_string(i);
-            std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            std::string expected = ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
-            std::string first = Outcome(evaluator.Get(), expression);
-            std::string second = Outcome(evaluator.Get(), expression);
+            std::string first = ValueOutcome(evaluator.Get(), expression);
+            std::string second = ValueOutcome(evaluator.Get(), expression);
             if (first != expected || second != expected) {
                 ++disagreements;
                 ADD_FAILURE() << "edit " << edit << ", " << name << " = " << texts[static_cast<size_t>(i)]
@@ -759,14 +746,14 @@ void WriteNumbersOverNumbers(bool Logged)
             // Every other round in reverse order, so that caches fill differently.
             const size_t i = round % 2 ? texts.size() - 1 - k : k;
             const std::string name = "E" + std::to_string(i);
-            const std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            const std::string expected = ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
             const std::string expectedReports = reports(freshLog.Get());
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
-            EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "round " << round << ": " << texts[i];
+            EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), expected) << "round " << round << ": " << texts[i];
             // The fresh tree reports once what the live one reports at its
             // first calculation; again, the cache answers without reports.
             EXPECT_EQ(reports(liveLog.Get()), expectedReports) << "round " << round << ": " << texts[i];
-            EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "again, round " << round << ": " << texts[i];
+            EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), expected) << "again, round " << round << ": " << texts[i];
             reports(liveLog.Get());
         }
         fresh->Free();
@@ -826,7 +813,7 @@ TEST(ExpressionTreeDifferential, WrittenNumbersAreReadExactly)
     auto* r = rtl::As<TkelExpression>(tree->GetByPath("R"));
     for (const std::string& text : plain) {
         v->SetExpressionText("2.5");  // a number written over a number each time
-        Outcome(evaluator.Get(), r);
+        ValueOutcome(evaluator.Get(), r);
         v->SetExpressionText(text);
         size_t begin = text.find_first_not_of(" \t\n");
         size_t end = text.find_last_not_of(" \t\n") + 1;
@@ -834,42 +821,29 @@ TEST(ExpressionTreeDifferential, WrittenNumbersAreReadExactly)
         ASSERT_EQ(std::from_chars(text.data() + begin, text.data() + end, expected).ec, std::errc()) << text;
         char expectedText[64];
         std::snprintf(expectedText, sizeof expectedText, "%.17g", expected);
-        EXPECT_EQ(Outcome(evaluator.Get(), r), expectedText) << "through a reference: '" << text << "'";
-        EXPECT_EQ(Outcome(evaluator.Get(), v), expectedText) << "'" << text << "'";
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), r), expectedText) << "through a reference: '" << text << "'";
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), v), expectedText) << "'" << text << "'";
     }
     for (const std::string& text : other) {
         v->SetExpressionText("2.5");
-        Outcome(evaluator.Get(), r);
+        ValueOutcome(evaluator.Get(), r);
         v->SetExpressionText(text);
         auto* fresh = rtl::New<TkelExpressionTree>("Tree");
         fresh->AddExpression("V", text);
         fresh->AddExpression("R", "Tree.V");
         Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
         freshEvaluator->SetTree(fresh);
-        EXPECT_EQ(Outcome(evaluator.Get(), r),
-                  Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("R"))))
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), r),
+                  ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("R"))))
             << "'" << text << "'";
-        EXPECT_EQ(Outcome(evaluator.Get(), v),
-                  Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("V"))))
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), v),
+                  ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("V"))))
             << "'" << text << "'";
         fresh->Free();
     }
     tree->Free();
 }
 
-namespace {
-
-// The result type as a text, or the exception it raised.
-std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        return ExpressionTypeName(Evaluator->GetResultType(Expression));
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
-}  // namespace
 
 // Numbers written over the numbers that conditionals, and/or and the operators
 // above them read, in guards, in branches and behind short-circuits: between
@@ -930,7 +904,7 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
                     << "type, round " << round << ": " << texts[i];
             }
             if (ask & 2) {
-                EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin))
+                EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), ValueOutcome(freshEvaluator.Get(), twin))
                     << "value, round " << round << ": " << texts[i];
             }
         }
@@ -1030,7 +1004,7 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
                     EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
                         << "type, " << where;
                 } else {
-                    EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin)) << where;
+                    EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), ValueOutcome(freshEvaluator.Get(), twin)) << where;
                 }
             }
             if (cases[i].KeepsForm && round >= numbers.size()) {
@@ -1085,8 +1059,8 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
             if ((round + i) % 4 == 3)
                 continue;
-            const std::string outcome = Outcome(evaluator.Get(), expression);
-            EXPECT_EQ(outcome, Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name))))
+            const std::string outcome = ValueOutcome(evaluator.Get(), expression);
+            EXPECT_EQ(outcome, ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name))))
                 << "round " << round << ": " << texts[i];
             if (outcome[0] != 'E') {  // an answer, not an exception
                 EXPECT_FALSE(expression->GetState(live)->Dirty()) << "round " << round << ": " << texts[i];
@@ -1216,7 +1190,7 @@ TEST(ExpressionTreeLinks, ManyReadersStayLinkedThroughEdits)
         std::string all;
         for (int i = 0; i < readers; ++i)
             if (!texts[static_cast<size_t>(i)].empty())
-                all += name(i) + "=" + Outcome(Evaluator, rtl::As<TkelExpression>(Tree->GetByPath(name(i)))) + " ";
+                all += name(i) + "=" + ValueOutcome(Evaluator, rtl::As<TkelExpression>(Tree->GetByPath(name(i)))) + " ";
         return all;
     };
     evaluateAll(live, evaluator.Get());
