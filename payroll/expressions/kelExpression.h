@@ -497,7 +497,11 @@ public:
     std::vector<TkelExpressionState*> DependantStates() const;
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
+    // Settings other than those used make the state forget what its parse
+    // tree holds (values and types) and calculate again.
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
+    // SetSettingsUsed with the evaluator's settings.
+    void TakeSettings(const TkelExpressionEvaluator* Evaluator);
 
 private:
     bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const

@@ -674,6 +674,8 @@ TkelExpressionState* TExpressionReferenceNode::ParsedTargetState()
     TkelExpressionState* state = target->CurrentState();
     if (state->NeedsParse())
         state->Parse(FEvaluator);
+    if (FEvaluator)
+        state->TakeSettings(FEvaluator);  // its type may follow values rounded with them
     return state;
 }
 

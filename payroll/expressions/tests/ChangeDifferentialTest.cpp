@@ -186,7 +186,11 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
         for (int round = 0; round < Rounds && failures < 5; ++round) {
             std::string change;
             if (round > 0) {
-                if (pick(12) == 0) {
+                if (pick(20) == 0) {
+                    // Other decimals (Round without decimals reads them).
+                    live.Evaluator->SetDecimals(live.Evaluator->GetDecimals() == 2 ? 0 : 2);
+                    change = "decimals " + std::to_string(live.Evaluator->GetDecimals());
+                } else if (pick(12) == 0) {
                     const int which = pick(readers);
                     texts[static_cast<size_t>(which)] = generator.Reader(which);
                     live.Get("V" + std::to_string(which))->SetExpressionText(texts[static_cast<size_t>(which)]);
@@ -199,6 +203,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
                 }
             }
             TReaderTree fresh(numberTexts, texts, seed % 2 == 0);
+            fresh.Evaluator->SetDecimals(live.Evaluator->GetDecimals());
             for (int k = 0; k < readers; ++k) {
                 const int i = round % 2 ? readers - 1 - k : k;
                 const std::string name = "V" + std::to_string(i);
@@ -250,7 +255,7 @@ TEST(ExpressionChangeDifferential, ReadersAnswerAsAFreshTreeAfterEveryChange)
 // Errors that a change makes and clears: a conditional without "else" as an
 // argument (a type error while its guard fails), read by a sum and through a
 // chain; a divisor that becomes 0 while the dividend raises too; a guard that
-// reads a text that does not parse. Each reader is asked its value and its
+// reads a text that does not parse; a type that other decimals change. Each reader is asked its value and its
 // type (in both orders) after every change, from a tree that also calculated
 // it before (with its flat form where it has one).
 TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
@@ -265,6 +270,10 @@ TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
         "1 +",
         "if Tree.N0 < 120 then (if Tree.V6 > 1 then 1 else 2 fi) else Tree.N0 fi",
         "if Tree.N0 > 140 and Tree.N1 <> 3 or not (Tree.N0 <> 100) then Tree.V5 else Tree.V1 * 2 fi",
+        // With no decimals V9 is read as 0, and V10 is Boolean (V11 a type error).
+        "Tree.N1 / 10",
+        "if Tree.V9 = 0 then true else 1 fi",
+        "Tree.V10 + 1",
     };
     const std::vector<std::vector<std::string>> values = {{"100", "2"}, {"150", "2"}, {"150", "4"}, {"120", "3"},
                                                           {"150", "3"}, {"100", "4"}, {"150", "2"}, {"100", "3"},
@@ -275,13 +284,19 @@ TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
             const std::vector<std::string>& numbers = values[round % values.size()];
             live.Get("N0")->SetExpressionText(numbers[0]);
             live.Get("N1")->SetExpressionText(numbers[1]);
+            // Every third round without decimals.
+            const int32_t decimals = round % 3 == 2 ? 0 : 2;
+            live.Evaluator->SetDecimals(decimals);
             TReaderTree fresh(numbers, readers, false);
-            for (size_t i = 0; i < readers.size(); ++i) {
+            fresh.Evaluator->SetDecimals(decimals);
+            for (size_t k = 0; k < readers.size(); ++k) {
+                // (The readers of others first, in turn.)
+                const size_t i = order == 0 ? k : readers.size() - 1 - k;
                 const std::string name = "V" + std::to_string(i);
                 TkelExpression* expression = live.Get(name);
                 TkelExpression* twin = fresh.Get(name);
-                const std::string where =
-                    "round " + std::to_string(round) + ", N0 " + numbers[0] + ", N1 " + numbers[1] + ": " + readers[i];
+                const std::string where = "round " + std::to_string(round) + ", N0 " + numbers[0] + ", N1 " +
+                                          numbers[1] + ", decimals " + std::to_string(decimals) + ": " + readers[i];
                 if (order == 0) {
                     EXPECT_EQ(TypeOutcome(live.Evaluator.Get(), expression),
                               TypeOutcome(fresh.Evaluator.Get(), twin))

@@ -178,6 +178,19 @@ TEST_F(ExpressionTree, ChangingTheDecimalsRecomputes)
     EXPECT_EQ(Eval("R"), 2.57);
 }
 
+// A reader parsed after the decimals changed takes what it reads with the new
+// decimals: the parse records them as used by what it reads, which then
+// calculates again rather than answer what it held.
+TEST_F(ExpressionTree, AReaderParsedAfterOtherDecimalsReadsValuesOfTheNewDecimals)
+{
+    Add("R", "RoundDown(2.567)");
+    EXPECT_EQ(Eval("R"), 2.56);
+    Evaluator->SetDecimals(0);
+    Add("S", "Tree.R * 1");
+    EXPECT_EQ(Eval("S"), 2);
+    EXPECT_EQ(Eval("R"), 2);
+}
+
 TEST_F(ExpressionTree, CircularDefinitionsAreReportedWithTheirPath)
 {
     Add("A", "Tree.B + 1");
