@@ -187,9 +187,15 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
             std::string change;
             if (round > 0) {
                 if (pick(20) == 0) {
-                    // Other decimals (Round without decimals reads them).
-                    live.Evaluator->SetDecimals(live.Evaluator->GetDecimals() == 2 ? 0 : 2);
-                    change = "decimals " + std::to_string(live.Evaluator->GetDecimals());
+                    // Other decimals (Round without decimals reads them) or
+                    // another rounding of the answers.
+                    if (pick(2))
+                        live.Evaluator->SetDecimals(live.Evaluator->GetDecimals() == 2 ? 0 : 2);
+                    else
+                        live.Evaluator->SetRoundingMode(live.Evaluator->GetRoundingMode() == rmRound ? rmRoundDown
+                                                                                                 : rmRound);
+                    change = "decimals " + std::to_string(live.Evaluator->GetDecimals()) + ", rounding " +
+                             std::to_string(live.Evaluator->GetRoundingMode());
                 } else if (pick(12) == 0) {
                     const int which = pick(readers);
                     texts[static_cast<size_t>(which)] = generator.Reader(which);
@@ -204,6 +210,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
             }
             TReaderTree fresh(numberTexts, texts, seed % 2 == 0);
             fresh.Evaluator->SetDecimals(live.Evaluator->GetDecimals());
+            fresh.Evaluator->SetRoundingMode(live.Evaluator->GetRoundingMode());
             for (int k = 0; k < readers; ++k) {
                 const int i = round % 2 ? readers - 1 - k : k;
                 const std::string name = "V" + std::to_string(i);
