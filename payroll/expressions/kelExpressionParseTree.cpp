@@ -1199,10 +1199,9 @@ bool TFlatForm::FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t&
     case TFlatOp::Conditional: {
         // The type of the value the first Boolean guard that holds picks: one
         // type whatever holds when every value up to a guard that always
-        // holds has it.
-        // The guards up to that one are Boolean whatever their values: the
-        // calculation of the type reads each guard's type (a guard of
-        // another type is passed over, one whose type raises raises).
+        // holds has it, and every guard up to there is Boolean whatever the
+        // values (the calculation of the type passes over a guard of another
+        // type, and raises where a guard's type raises).
         auto* conditional = static_cast<TConditionalNode*>(Node);
         for (int32_t i = 0; i < conditional->PairCount(); ++i) {
             TExpressionType guard = TUnknown;
