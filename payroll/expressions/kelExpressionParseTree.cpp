@@ -601,11 +601,11 @@ void TConditionalNode::CalculateValue()
     FValue = 0;
     for (int32_t i = 0; i < PairCount(); ++i) {
         TExpressionNode* guard = Guard(i);
-        guard->CheckTypes();
+        guard->CheckTypesReached();
         if (!guard->IsTrue())
             continue;
         FSelectedValue = Value(i);
-        FSelectedValue->CheckTypes();
+        FSelectedValue->CheckTypesReached();
         FValue = FSelectedValue->GetValue();
         return;
     }
@@ -988,10 +988,14 @@ void TBinaryOperatorNode::CalculateType()
 {
     auto calculated = [](const TBinaryOperatorNode* Node) { return Node->FTypeCalculated; };
     TBinaryOperatorNode* node = this;
-    while (TBinaryOperatorNode* left = node->SpineChild(calculated))
+    // Each node of the spine is marked as reached before anything below it
+    // calculates, so that a reset finds what a calculation that raised on the
+    // way up left below it.
+    while (TBinaryOperatorNode* left = node->SpineChild(calculated)) {
+        left->FTouched = true;
         node = left;
+    }
     for (;;) {
-        node->FTouched = true;
         TExpressionType left = node->LeftOperand()->GetType();
         TExpressionType right = node->RightOperand()->GetType();
         if (left == TUnknown || right == TUnknown)

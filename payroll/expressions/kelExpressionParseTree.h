@@ -183,6 +183,15 @@ public:
     virtual void Accept(IExpressionVisitor* Visitor) = 0;
     virtual void GetText(bool Multiline, std::string& Text) = 0;
     virtual void CheckTypes() {}
+    // CheckTypes asked by another node's calculation (a conditional checks
+    // its guards and the value it picks before it asks their values): the
+    // node is marked as reached, so that a reset finds the types this
+    // calculates below it.
+    void CheckTypesReached()
+    {
+        FTouched = true;
+        CheckTypes();
+    }
 
     TExpressionType GetType();
     double GetValue();

@@ -183,6 +183,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
         for (int i = 0; i < readers; ++i)
             texts.push_back(generator.Reader(i));
         TReaderTree live(numberTexts, texts, seed % 2 == 0);
+
         for (int round = 0; round < Rounds && failures < 5; ++round) {
             std::string change;
             if (round > 0) {
@@ -281,11 +282,24 @@ TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
         "Tree.N1 / 10",
         "if Tree.V9 = 0 then true else 1 fi",
         "Tree.V10 + 1",
+        // The conditional without "else" inside a conditional's value: the
+        // value's types are checked by the outer conditional's calculation,
+        // and a reset (other decimals) must reach them.
+        "if Tree.N1 > 0 then RoundUp((if Tree.N0 = 150 then 3 fi)) else 0 fi",
+        "Tree.V12 + 198",
+        "if true then Round((if Tree.V9 = 0 then 1 else false fi), 0) fi",
+        // A chain of operators whose type calculation raises at its bottom
+        // (a text that does not parse, behind a guard): a reset must reach
+        // the guard's values below the chain.
+        "1 +",
+        "(if Tree.V9 = 0 then 7.65 else (if Tree.V15 > 1 then 1 else 2 fi) fi) + 1 + 1 + 1",
     };
     const std::vector<std::vector<std::string>> values = {{"100", "2"}, {"150", "2"}, {"150", "4"}, {"120", "3"},
                                                           {"150", "3"}, {"100", "4"}, {"150", "2"}, {"100", "3"},
                                                           {"150", "2"}, {"120", "2"}};
-    for (int order = 0; order < 2; ++order) {
+    // 0: type, value, type; 1: the same in reverse; 2: values alone (a type
+    // asked reaches what the value's calculation may have left unreached).
+    for (int order = 0; order < 3; ++order) {
         TReaderTree live(values[0], readers, false);
         for (size_t round = 0; round < 3 * values.size(); ++round) {
             const std::vector<std::string>& numbers = values[round % values.size()];
@@ -298,7 +312,7 @@ TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
             fresh.Evaluator->SetDecimals(decimals);
             for (size_t k = 0; k < readers.size(); ++k) {
                 // (The readers of others first, in turn.)
-                const size_t i = order == 0 ? k : readers.size() - 1 - k;
+                const size_t i = order == 1 ? readers.size() - 1 - k : k;
                 const std::string name = "V" + std::to_string(i);
                 TkelExpression* expression = live.Get(name);
                 TkelExpression* twin = fresh.Get(name);
@@ -311,8 +325,11 @@ TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
                 }
                 EXPECT_EQ(ValueOutcome(live.Evaluator.Get(), expression), ValueOutcome(fresh.Evaluator.Get(), twin))
                     << where;
-                EXPECT_EQ(TypeOutcome(live.Evaluator.Get(), expression), TypeOutcome(fresh.Evaluator.Get(), twin))
-                    << "type after the value, " << where;
+                if (order < 2) {
+                    EXPECT_EQ(TypeOutcome(live.Evaluator.Get(), expression),
+                              TypeOutcome(fresh.Evaluator.Get(), twin))
+                        << "type after the value, " << where;
+                }
             }
         }
     }
