@@ -293,6 +293,10 @@ TEST(ExpressionChangeDifferential, ErrorsAChangeMakesOrClearsAnswerAsAFreshTree)
         // the guard's values below the chain.
         "1 +",
         "(if Tree.V9 = 0 then 7.65 else (if Tree.V15 > 1 then 1 else 2 fi) fi) + 1 + 1 + 1",
+        // The same as a conditional's value, and a sum that reads it: 3 and
+        // 201 with no decimals, else the type error.
+        "if true then RoundUp((if Tree.V9 = 0 then 3 fi)) fi",
+        "Tree.V17 + 198",
     };
     const std::vector<std::vector<std::string>> values = {{"100", "2"}, {"150", "2"}, {"150", "4"}, {"120", "3"},
                                                           {"150", "3"}, {"100", "4"}, {"150", "2"}, {"100", "3"},
