@@ -38,6 +38,14 @@
 //                     again (also BM_ChangeOne and BM_ChangeOne_Muparser alone);
 //     conditional     a conditional reader with Round;
 //     four_readers    all four readers evaluated again;
+//     brackets        an arithmetic reader with brackets;
+//     and_guard, or_not_guard   a conditional whose guard combines
+//                     conditions with "and", or with "or" and "not";
+//     nested          a conditional inside a conditional's value;
+//     elseif_chain    three guards, the last with "and" and "not";
+//                     these guard shapes take four values in turn across
+//                     every guard and every part of one ("crossing": 140,
+//                     155, 147.5, 162.5);
 //     payslip_chain   one payslip's hours change and its payout is evaluated:
 //                     a chain of ten expressions, each answer rounded (muparser:
 //                     eight parsers in turn, each answer rounded into the
@@ -289,13 +297,23 @@ const char* const kConditionalReader[][2] = {
     {"if Tree.V > 150 then Round((Tree.V - 150) * Tree.Rate * 1.5, 2) else 0 fi",
      "v > 150 ? Round((v - 150) * rate * 1.5, 2) : 0"},
 };
-// The two values a change case writes in turn.
+// The values a change case writes in turn (two, or four).
 struct TValues {
-    const char* Texts[2];
-    double Numbers[2];
+    const char* Texts[4];
+    double Numbers[4];
+    size_t Count;
 };
-constexpr TValues kSteady{{"162.5", "171.25"}, {162.5, 171.25}};      // above every guard
-constexpr TValues kCrossing{{"140", "162.5"}, {140, 162.5}};           // across the guards
+constexpr TValues kSteady{{"162.5", "171.25"}, {162.5, 171.25}, 2};      // above every guard
+constexpr TValues kCrossing{{"140", "162.5"}, {140, 162.5}, 2};           // across the guards
+// Across every guard of the guard shapes below (145, 150, 160, and V * Rate
+// against 2300): each change makes another guard, or another part of one, decide.
+constexpr TValues kCrossingAll{{"140", "155", "147.5", "162.5"}, {140, 155, 147.5, 162.5}, 4};
+
+// The index of the value after At among Count (no division in the loop).
+inline size_t NextValue(size_t At, size_t Count)
+{
+    return At + 1 == Count ? 0 : At + 1;
+}
 
 // Which readers a change case holds, and how many of them (the first) it
 // evaluates again after each change.
@@ -308,6 +326,37 @@ constexpr TReaders kArithmetic{kReaders, 4, 1};
 constexpr TReaders kConditional{kConditionalReader, 1, 1};
 constexpr TReaders kFourReaders{kReaders, 4, 4};
 
+// Arithmetic in brackets.
+const char* const kBracketReader[][2] = {
+    {"(Tree.V + Tree.Rate) * (Tree.V - 12.5) / (Tree.Rate + 1) - (Tree.V - 3) * 2",
+     "(v + rate) * (v - 12.5) / (rate + 1) - (v - 3) * 2"},
+};
+// Guards that combine conditions, nested conditionals and elseif chains.
+const char* const kAndGuardReader[][2] = {
+    {"if Tree.V > 150 and Tree.V * Tree.Rate < 2300 then Round((Tree.V - 150) * Tree.Rate * 1.5, 2) else 0 fi",
+     "v > 150 && v * rate < 2300 ? Round((v - 150) * rate * 1.5, 2) : 0"},
+};
+const char* const kOrNotGuardReader[][2] = {
+    {"if not (Tree.V <= 150) or Tree.V < 145 then Round(Tree.V * Tree.Rate * 0.1, 2) else 0 fi",
+     "!(v <= 150) || v < 145 ? Round(v * rate * 0.1, 2) : 0"},
+};
+const char* const kNestedReader[][2] = {
+    {"if Tree.V > 150 then (if Tree.V > 160 then Round((Tree.V - 160) * Tree.Rate * 2, 2) "
+     "else Round((Tree.V - 150) * Tree.Rate * 1.5, 2) fi) else 0 fi",
+     "v > 150 ? (v > 160 ? Round((v - 160) * rate * 2, 2) : Round((v - 150) * rate * 1.5, 2)) : 0"},
+};
+const char* const kElseifReader[][2] = {
+    {"if Tree.V > 160 then Round(Tree.V * Tree.Rate * 0.3, 2) elseif Tree.V > 150 then Round(Tree.V * Tree.Rate * "
+     "0.2, 2) elseif Tree.V > 145 and not (Tree.Rate > 20) then Round(Tree.V * Tree.Rate * 0.1, 2) else 0 fi",
+     "v > 160 ? Round(v * rate * 0.3, 2) : (v > 150 ? Round(v * rate * 0.2, 2) : "
+     "(v > 145 && !(rate > 20) ? Round(v * rate * 0.1, 2) : 0))"},
+};
+constexpr TReaders kBracket{kBracketReader, 1, 1};
+constexpr TReaders kAndGuard{kAndGuardReader, 1, 1};
+constexpr TReaders kOrNotGuard{kOrNotGuardReader, 1, 1};
+constexpr TReaders kNested{kNestedReader, 1, 1};
+constexpr TReaders kElseif{kElseifReader, 1, 1};
+
 // One variable and the expressions that read it: Steps(N) writes the
 // variable N times, each time evaluating the chosen readers again.
 class TChangeOne {
@@ -315,7 +364,9 @@ public:
     explicit TChangeOne(const TReaders& Readers = kArithmetic, const TValues& Values = kSteady)
         : FTree(rtl::New<TkelExpressionTree>("Tree")),
           FEvaluator(rtl::New<TkelExpressionEvaluator>()),
-          FTexts{Values.Texts[0], Values.Texts[1]}
+          FTexts{Values.Texts[0], Values.Texts[1], Values.Texts[Values.Count > 2 ? 2 : 0],
+                 Values.Texts[Values.Count > 3 ? 3 : 0]},
+          FCount(Values.Count)
     {
         FTree->AddExpression("V", FTexts[0]);
         FTree->AddExpression("Rate", "14.25");
@@ -338,7 +389,8 @@ public:
     [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
-            FV->SetExpressionText(FTexts[++FStep & 1]);
+            FAt = NextValue(FAt, FCount);
+            FV->SetExpressionText(FTexts[FAt]);
             for (TkelExpression* reader : FReaders)
                 FCheck += FEvaluator->Evaluate(reader);
         }
@@ -352,10 +404,17 @@ private:
     TkelExpression* FV = nullptr;
     // The texts made once: building a string in the loop would be the
     // benchmark's own cost, which muparser's assignment of a double does not pay.
-    const std::string FTexts[2];
-    size_t FStep = 0;
+    const std::string FTexts[4];
+    const size_t FCount;
+    size_t FAt = 0;
     double FCheck = 0;
 };
+
+// "not" for muparser, which has no such operator of its own.
+double MuparserNot(double X)
+{
+    return X == 0 ? 1.0 : 0.0;
+}
 
 double MuparserRoundDown(double X, double Decimals)
 {
@@ -367,13 +426,15 @@ double MuparserRoundDown(double X, double Decimals)
 class TChangeOneMuparser {
 public:
     explicit TChangeOneMuparser(const TReaders& Readers = kArithmetic, const TValues& Values = kSteady)
-        : FValues{Values.Numbers[0], Values.Numbers[1]}, FV(Values.Numbers[0])
+        : FValues{Values.Numbers[0], Values.Numbers[1], Values.Numbers[2], Values.Numbers[3]},
+          FCount(Values.Count), FV(Values.Numbers[0])
     {
         for (size_t i = 0; i < Readers.Count; ++i) {
             auto parser = std::make_unique<mu::Parser>();
             parser->DefineVar("v", &FV);
             parser->DefineVar("rate", &FRate);
             parser->DefineFun("Round", MuparserRound);
+            parser->DefineInfixOprt("!", MuparserNot);
             parser->SetExpr(Readers.Texts[i][1]);
             FCheck += parser->Eval();
             if (i < Readers.Evaluated)
@@ -384,7 +445,8 @@ public:
     [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
-            FV = FValues[++FStep & 1];
+            FAt = NextValue(FAt, FCount);
+            FV = FValues[FAt];
             for (const auto& reader : FReaders)
                 FCheck += reader->Eval();
         }
@@ -392,11 +454,12 @@ public:
     double Check() const { return FCheck; }
 
 private:
-    const double FValues[2];
+    const double FValues[4];
+    const size_t FCount;
     double FV;
     double FRate = 14.25;
     std::vector<std::unique_ptr<mu::Parser>> FReaders;
-    size_t FStep = 0;
+    size_t FAt = 0;
     double FCheck = 0;
 };
 
@@ -441,7 +504,12 @@ void BM_Change_Paired(benchmark::State& state, const TReaders* Readers, const TV
 {
     TChangeOne ours(*Readers, *Values);
     TChangeOneMuparser peer(*Readers, *Values);
+    // Both compute the same values.
+    if (ours.Check() != peer.Check())
+        state.SkipWithError("the readers and muparser disagree");
     PairedChanges(state, ours, peer, Name);
+    if (ours.Check() != peer.Check())
+        state.SkipWithError("the readers and muparser disagree after the changes");
 }
 
 void BM_ParseEvaluate_Floor(benchmark::State& state)
@@ -570,7 +638,10 @@ void BM_PayslipChange(benchmark::State& state, bool Sweep)
 // (the chain of ten expressions, rounded at every name as the evaluator asks).
 class TPayslipChain {
 public:
-    explicit TPayslipChain(const TValues& Values) : FPayslips(1), FTexts{Values.Texts[0], Values.Texts[1]}
+    explicit TPayslipChain(const TValues& Values)
+        : FPayslips(1), FTexts{Values.Texts[0], Values.Texts[1], Values.Texts[Values.Count > 2 ? 2 : 0],
+                               Values.Texts[Values.Count > 3 ? 3 : 0]},
+          FCount(Values.Count)
     {
         FPayslips.EvaluateAll();
         FCheck = FPayslips.evaluator->Evaluate(FPayslips.payouts[0]);
@@ -579,7 +650,8 @@ public:
     [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
-            FPayslips.hours[0]->SetExpressionText(FTexts[++FStep & 1]);
+            FAt = NextValue(FAt, FCount);
+            FPayslips.hours[0]->SetExpressionText(FTexts[FAt]);
             FCheck += FPayslips.evaluator->Evaluate(FPayslips.payouts[0]);
         }
     }
@@ -587,8 +659,9 @@ public:
 
 private:
     Payslips FPayslips;
-    const std::string FTexts[2];
-    size_t FStep = 0;
+    const std::string FTexts[4];
+    const size_t FCount;
+    size_t FAt = 0;
     double FCheck = 0;
 };
 
@@ -597,7 +670,8 @@ private:
 // every named answer) into the variable the next ones read.
 class TPayslipChainMuparser {
 public:
-    explicit TPayslipChainMuparser(const TValues& Values) : FValues{Values.Numbers[0], Values.Numbers[1]}
+    explicit TPayslipChainMuparser(const TValues& Values)
+        : FValues{Values.Numbers[0], Values.Numbers[1], Values.Numbers[2], Values.Numbers[3]}, FCount(Values.Count)
     {
         const std::pair<const char*, double*> chain[] = {
             {"hours > 150 ? hours - 150 : 0", &FOvertime},
@@ -629,7 +703,8 @@ public:
     [[gnu::noinline]] void Steps(size_t N)
     {
         for (size_t i = 0; i < N; ++i) {
-            FHours = FValues[++FStep & 1];
+            FAt = NextValue(FAt, FCount);
+            FHours = FValues[FAt];
             FCheck += Run();
         }
     }
@@ -649,9 +724,10 @@ private:
     };
     double FHours = 160, FRate = 12.5, FTaxRate = 18;  // as the payslip tree starts
     double FOvertime = 0, FBase = 0, FExtra = 0, FGross = 0, FTax = 0, FSocial = 0, FNet = 0, FPayout = 0;
-    const double FValues[2];
+    const double FValues[4];
+    const size_t FCount;
     std::vector<TStep> FSteps;
-    size_t FStep = 0;
+    size_t FAt = 0;
     double FCheck = 0;
 };
 
@@ -698,6 +774,21 @@ BENCHMARK_CAPTURE(BM_Change_Paired, four_readers/steady, &kFourReaders, &kSteady
 BENCHMARK_CAPTURE(BM_Change_Paired, four_readers/crossing, &kFourReaders, &kCrossing, "four_readers/crossing")
     ->MinTime(2)
     ->Unit(benchmark::kMicrosecond);
+#define KEL_CHANGE_CASE(Readers, Values, Name)                                   \
+    BENCHMARK_CAPTURE(BM_Change_Paired, Name, &Readers, &Values, #Name)          \
+        ->MinTime(2)                                                               \
+        ->Unit(benchmark::kMicrosecond);
+KEL_CHANGE_CASE(kBracket, kSteady, brackets/steady)
+KEL_CHANGE_CASE(kBracket, kCrossing, brackets/crossing)
+KEL_CHANGE_CASE(kAndGuard, kSteady, and_guard/steady)
+KEL_CHANGE_CASE(kAndGuard, kCrossingAll, and_guard/crossing)
+KEL_CHANGE_CASE(kOrNotGuard, kSteady, or_not_guard/steady)
+KEL_CHANGE_CASE(kOrNotGuard, kCrossingAll, or_not_guard/crossing)
+KEL_CHANGE_CASE(kNested, kSteady, nested/steady)
+KEL_CHANGE_CASE(kNested, kCrossingAll, nested/crossing)
+KEL_CHANGE_CASE(kElseif, kSteady, elseif_chain/steady)
+KEL_CHANGE_CASE(kElseif, kCrossingAll, elseif_chain/crossing)
+#undef KEL_CHANGE_CASE
 BENCHMARK_CAPTURE(BM_Change_PayslipChain_Paired, steady, &kSteady, "payslip_chain/steady")
     ->MinTime(2)
     ->Unit(benchmark::kMicrosecond);

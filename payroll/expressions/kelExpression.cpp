@@ -1250,8 +1250,23 @@ void TkelExpressionState::Invalidate()
 
 void TkelExpressionState::SetSettingsUsed(uint8_t Rounding, int32_t Decimals)
 {
+    if (Rounding == FRoundingUsed && Decimals == FDecimalsUsed)
+        return;
+    // Values read at named boundaries are rounded with the settings, Round
+    // without decimals reads them, and a conditional's type follows its
+    // guards' values: what the parse tree holds goes, and it calculates again.
+    if (FRoot) {
+        FRoot->Reset();
+        DropFlat();
+    }
+    FDirty = true;
     FRoundingUsed = Rounding;
     FDecimalsUsed = Decimals;
+}
+
+void TkelExpressionState::TakeSettings(const TkelExpressionEvaluator* Evaluator)
+{
+    SetSettingsUsed(Evaluator->GetRoundingMode(), Evaluator->GetDecimals());
 }
 
 
@@ -1292,6 +1307,7 @@ TExpressionType TkelExpressionState::ResultTypeHere(TkelExpressionEvaluator* Eva
     CatchUp();  // a type that follows values may change with a number
     if (FNeedsParse || (FRoot && FParseEvaluator != Evaluator))
         Parse(Evaluator);
+    TakeSettings(Evaluator);  // a type that follows values may change with them
     return FRoot ? FRoot->GetType() : TUnknown;
 }
 
@@ -1300,12 +1316,7 @@ void TkelExpressionState::ComputeValue(TkelExpressionEvaluator* Evaluator)
     try {
         if (FNeedsParse || FParseEvaluator != Evaluator)
             Parse(Evaluator);
-        else if (SettingsDiffer(Evaluator)) {
-            FRoot->Reset();  // Round without decimals reads the evaluator's
-            DropFlat();
-        }
-        FRoundingUsed = Evaluator->GetRoundingMode();
-        FDecimalsUsed = Evaluator->GetDecimals();
+        TakeSettings(Evaluator);
         const bool flat = !FFlat.Empty();
         CalculateRoot(flat);
         if (!flat && FFlatStage < 2 && ++FFlatStage == 2)

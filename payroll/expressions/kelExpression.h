@@ -153,7 +153,7 @@ using TExpressionNodeList = TExpressionNodes<2>;
 
 // What a node is to the flat form (TFlatForm): the kinds it calculates itself.
 enum class TFlatOp : uint8_t {
-    None,  // a kind only the tree calculates (and/or, Exists, paths)
+    None,  // a kind only the tree calculates (Exists, paths)
     Constant, Number, Reference,
     Add, Subtract, Multiply, Divide, Percentage,
     Less, Greater, LessOrEqual, GreaterOrEqual, Equal, NotEqual,
@@ -170,10 +170,19 @@ enum class TFlatOp : uint8_t {
     // a guard or value whose types the tree has not checked yet (the tree
     // calculates from there).
     Test, Select, Handover,
+    // "and" and "or" (node kinds), and their steps: the test of the left
+    // operand's value (when it decides, the operator's value is stored and the
+    // steps go on after the operator's), and the operator's value taken from
+    // its right operand's.
+    And, Or, AndTest, OrTest, Truth,
+    // A divisor that is 0 hands over to the tree before the dividend's steps
+    // run (the tree raises the division by zero before it calculates the
+    // dividend, which may raise an error of its own).
+    Divisor,
 };
 
-// A parse tree of numbers, constants, references, arithmetic and relational
-// operators, the Round functions and conditionals as a list of steps: every
+// A parse tree of numbers, constants, references, arithmetic, relational and
+// Boolean operators, the Round functions and conditionals as a list of steps: every
 // node after its operands, in the order the tree's nested calculation takes
 // them (a right-first operator's right operand before its left). Running it
 // computes every node again and stores each value in its node as the tree
@@ -184,9 +193,14 @@ enum class TFlatOp : uint8_t {
 // whenever a node's type may change (a reset of types, a new parse), which is
 // the caller's part.
 //
+// "and" and "or" calculate their right operand only when the left one does not
+// decide; their steps hold the right operand's once a calculation of the tree
+// has checked it (the operator keeps that, until a type may change), and
+// until then a step that hands over to the tree.
+//
 // A conditional is taken only when its type cannot follow its values (a
-// guard "else" or "true" is met, and every value up to it has one type, see
-// FixedType). Its steps hold every guard up to that one, each followed by its
+// guard "else" or "true" is met, every guard up to it is Boolean and every
+// value up to it has one type, see FixedType). Its steps hold every guard up to that one, each followed by its
 // test and the value it picks, so that a change of values that makes another
 // guard hold keeps to the steps. The type checks the steps skip are the
 // tree's: a guard or a value is taken only once a calculation of the tree has
@@ -202,7 +216,7 @@ public:
     void Clear()
     {
         FSteps.clear();
-        FConditionalNodes.clear();
+        FCheckedNodes.clear();
         FStale = false;
     }
     // Clears the steps after marking every node but the reference nodes
@@ -227,8 +241,8 @@ public:
     // The type Node has whatever values its operands take, given the types of
     // the expressions it reads (as calculated or as their trees say); false
     // when it may follow values (a conditional without a guard that always
-    // holds, or whose values differ in type) or cannot be told within Budget
-    // nodes.
+    // holds, with a guard that is not always Boolean, or whose values differ
+    // in type) or cannot be told within Budget nodes.
     static bool FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t& Budget);
 
 private:
@@ -242,6 +256,7 @@ private:
     };
     bool Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     bool AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
+    bool AddShortCircuit(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack);
     double Finish(TExpressionNode* Root) const;
     // The nodes of the steps forget their values and types (the reference
     // nodes keep theirs, which their walks keep exact), and the guards and
@@ -250,7 +265,9 @@ private:
     void ResetNodes() const;
 
     std::vector<TStep> FSteps;
-    std::vector<TConditionalNode*> FConditionalNodes;  // the conditionals the steps hold
+    // The conditionals and the "and" and "or" operators the steps hold (they
+    // keep which of their operands the tree checked).
+    std::vector<TExpressionNode*> FCheckedNodes;
     bool FTypeFixed = false;
     mutable bool FStale = false;
 };
@@ -480,7 +497,11 @@ public:
     std::vector<TkelExpressionState*> DependantStates() const;
     uint8_t RoundingUsed() const { return FRoundingUsed; }
     int32_t DecimalsUsed() const { return FDecimalsUsed; }
+    // Settings other than those used make the state forget what its parse
+    // tree holds (values and types) and calculate again.
     void SetSettingsUsed(uint8_t Rounding, int32_t Decimals);
+    // SetSettingsUsed with the evaluator's settings.
+    void TakeSettings(const TkelExpressionEvaluator* Evaluator);
 
 private:
     bool SettingsDiffer(const TkelExpressionEvaluator* Evaluator) const

@@ -400,10 +400,12 @@ void TExpressionNode::ResetValuesBelow()
 
 namespace {
 
-// A node whose type is calculated again: a conditional forgets which of its
-// guards and values the tree checked (only conditionals' types follow values).
+// A node whose type is calculated again forgets which of its operands the
+// tree checked: a conditional its guards and values (only conditionals' types
+// follow values), "and" and "or" their right operand.
 inline void ForgetChecks(TExpressionNode* Node)
 {
+    Node->ForgetRightChecked();
     if (Node->TypeFollowsValues())
         static_cast<TConditionalNode*>(Node)->ForgetChecks();
 }
@@ -599,11 +601,11 @@ void TConditionalNode::CalculateValue()
     FValue = 0;
     for (int32_t i = 0; i < PairCount(); ++i) {
         TExpressionNode* guard = Guard(i);
-        guard->CheckTypes();
+        guard->CheckTypesReached();
         if (!guard->IsTrue())
             continue;
         FSelectedValue = Value(i);
-        FSelectedValue->CheckTypes();
+        FSelectedValue->CheckTypesReached();
         FValue = FSelectedValue->GetValue();
         return;
     }
@@ -672,6 +674,8 @@ TkelExpressionState* TExpressionReferenceNode::ParsedTargetState()
     TkelExpressionState* state = target->CurrentState();
     if (state->NeedsParse())
         state->Parse(FEvaluator);
+    if (FEvaluator)
+        state->TakeSettings(FEvaluator);  // its type may follow values rounded with them
     return state;
 }
 
@@ -984,10 +988,14 @@ void TBinaryOperatorNode::CalculateType()
 {
     auto calculated = [](const TBinaryOperatorNode* Node) { return Node->FTypeCalculated; };
     TBinaryOperatorNode* node = this;
-    while (TBinaryOperatorNode* left = node->SpineChild(calculated))
+    // Each node of the spine is marked as reached before anything below it
+    // calculates, so that a reset finds what a calculation that raised on the
+    // way up left below it.
+    while (TBinaryOperatorNode* left = node->SpineChild(calculated)) {
+        left->FTouched = true;
         node = left;
+    }
     for (;;) {
-        node->FTouched = true;
         TExpressionType left = node->LeftOperand()->GetType();
         TExpressionType right = node->RightOperand()->GetType();
         if (left == TUnknown || right == TUnknown)
@@ -1195,9 +1203,14 @@ bool TFlatForm::FixedType(TExpressionNode* Node, TExpressionType& Type, int32_t&
     case TFlatOp::Conditional: {
         // The type of the value the first Boolean guard that holds picks: one
         // type whatever holds when every value up to a guard that always
-        // holds has it.
+        // holds has it, and every guard up to there is Boolean whatever the
+        // values (the calculation of the type passes over a guard of another
+        // type, and raises where a guard's type raises).
         auto* conditional = static_cast<TConditionalNode*>(Node);
         for (int32_t i = 0; i < conditional->PairCount(); ++i) {
+            TExpressionType guard = TUnknown;
+            if (!FixedType(conditional->Guard(i), guard, Budget) || guard != TBoolean)
+                return false;
             TExpressionType value = TUnknown;
             if (!FixedType(conditional->Value(i), value, Budget) || (i > 0 && value != Type))
                 return false;
@@ -1307,7 +1320,7 @@ bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& St
     int32_t last = 0;  // the guard that always holds (FixedType found one)
     while (!conditional->Guard(last)->InheritsFrom(TTrueNode::StaticClass()))
         ++last;
-    FConditionalNodes.push_back(conditional);
+    FCheckedNodes.push_back(conditional);
     const int32_t base = Stack;
     const size_t firstSelect = FSteps.size();
     size_t test = SIZE_MAX;  // the test whose failing guard goes on at the next step
@@ -1353,6 +1366,37 @@ bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& St
     return MaxStack <= MaxFlatStack;
 }
 
+// The left operand, its test (when it decides, the operator's value is stored
+// and the steps go on after the operator's), then the right operand, or a
+// step that hands over to the tree when no calculation of the tree has
+// checked it yet, and the operator's value from the right operand's. The
+// right operand counts as checked once the tree calculated it.
+bool TFlatForm::AddShortCircuit(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
+{
+    auto* binary = static_cast<TBinaryOperatorNode*>(Node);
+    if (Node->FValueCalculated && binary->RightOperand()->FValueCalculated)
+        Node->FRightChecked = true;
+    if (!Add(binary->LeftOperand(), Depth + 1, Stack, MaxStack))
+        return false;
+    FCheckedNodes.push_back(Node);
+    const size_t test = FSteps.size();
+    FSteps.push_back(TStep{Node, 0, Node->FlatOp() == TFlatOp::And ? TFlatOp::AndTest : TFlatOp::OrTest, false, 0, 0});
+    --Stack;  // the test takes the left value
+    if (!Node->FRightChecked) {
+        FSteps.push_back(TStep{Node, 0, TFlatOp::Handover, false, 0, 0});
+        ++Stack;  // (never run on: the tree calculates)
+    } else {
+        if (!Add(binary->RightOperand(), Depth + 1, Stack, MaxStack))
+            return false;
+        --Stack;
+        FSteps.push_back(TStep{Node, 0, TFlatOp::Truth, false, 0, 0});
+        if (++Stack > MaxStack)
+            MaxStack = Stack;
+    }
+    FSteps[test].Jump = static_cast<int32_t>(FSteps.size());
+    return MaxStack <= MaxFlatStack && static_cast<int32_t>(FSteps.size()) < MaxFlatSteps;
+}
+
 // The operands in the order the nested calculation asks them, then the node.
 bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
 {
@@ -1366,6 +1410,9 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
         return false;
     case TFlatOp::Conditional:
         return AddConditional(Node, Depth, Stack, MaxStack);  // its steps end with its value's
+    case TFlatOp::And:
+    case TFlatOp::Or:
+        return AddShortCircuit(Node, Depth, Stack, MaxStack);
     case TFlatOp::Constant:
         step.Constant = ConstantValue(Node);
         break;
@@ -1411,8 +1458,12 @@ bool TFlatForm::Add(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_
             operands = 1;
             break;
         }
-        if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack) ||
-            !Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
+        if (!Add(rightFirst ? binary->Right() : binary->Left(), Depth + 1, Stack, MaxStack))
+            return false;
+        const TFlatOp leftOp = binary->Left()->FlatOp();
+        if (op == TFlatOp::Divide && leftOp != TFlatOp::Number && leftOp != TFlatOp::Constant)
+            FSteps.push_back(TStep{Node, 0, TFlatOp::Divisor, false, 0, 0});
+        if (!Add(rightFirst ? binary->Left() : binary->Right(), Depth + 1, Stack, MaxStack))
             return false;
         operands = 2;
         break;
@@ -1440,7 +1491,14 @@ void TFlatForm::ResetNodes() const
             step.Node->FValueCalculated = false;
             step.Node->FTypeCalculated = false;
         }
-    for (TConditionalNode* conditional : FConditionalNodes) {
+    for (TExpressionNode* node : FCheckedNodes) {
+        if (!node->TypeFollowsValues()) {
+            // "and", "or": a right operand the steps leave out.
+            if (!node->FRightChecked)
+                node->FChildren[1]->Reset();
+            continue;
+        }
+        auto* conditional = static_cast<TConditionalNode*>(node);
         for (int32_t i = 0; i < conditional->PairCount(); ++i) {
             const uint64_t bit = i < MaxFlatPairs ? uint64_t{1} << i : 0;
             if (!(conditional->FCheckedGuards & bit))
@@ -1454,8 +1512,8 @@ void TFlatForm::ResetNodes() const
 void TFlatForm::Forget()
 {
     ResetNodes();
-    for (TConditionalNode* conditional : FConditionalNodes)
-        conditional->ForgetChecks();
+    for (TExpressionNode* node : FCheckedNodes)
+        ForgetChecks(node);
     Clear();
 }
 
@@ -1483,8 +1541,9 @@ double TFlatForm::Run(TExpressionNode* Root) const
         &&identity, &&logicalNot,  &&round,     &&round,     &&round,     &&none,       &&addFixed,
         &&subtractFixed, &&multiplyFixed, &&lessFixed, &&greaterFixed, &&lessEqualFixed, &&greaterEqualFixed,
         &&equalFixed, &&notEqualFixed, &&test,      &&select,      &&handover,
+        &&none,     &&none,        &&andTest,   &&orTest,    &&truth,     &&divisor,
     };
-    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Handover) + 1);
+    static_assert(std::size(kinds) == static_cast<size_t>(TFlatOp::Divisor) + 1);
     double stack[MaxFlatStack];
     double* top = stack;  // one past the last value
     // The bounds in locals: a value stored in a node cannot move the steps.
@@ -1530,6 +1589,31 @@ select: {
         return stack[0];
     goto* kinds[static_cast<size_t>(at->Op)];
 }
+andTest:
+    // A left value that decides is the operator's (0 for "and", 1 for "or").
+    if (*--top != 0)
+        goto next;
+    value = 0;
+    goto decided;
+orTest:
+    if (*--top == 0)
+        goto next;
+    value = 1;
+decided:
+    at->Node->FValue = value;
+    at->Node->FValueCalculated = true;
+    *top++ = value;
+    at = first + at->Jump;
+    if (at == last)
+        return stack[0];
+    goto* kinds[static_cast<size_t>(at->Op)];
+truth:
+    value = *--top != 0 ? 1.0 : 0.0;
+    goto store;
+divisor:
+    if (top[-1] == 0)
+        return Finish(Root);  // the tree raises the division by zero
+    goto next;
 handover:
     FStale = true;  // a guard or a value the tree has not checked: the tree calculates
     return Finish(Root);

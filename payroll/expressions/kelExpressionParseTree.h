@@ -183,6 +183,15 @@ public:
     virtual void Accept(IExpressionVisitor* Visitor) = 0;
     virtual void GetText(bool Multiline, std::string& Text) = 0;
     virtual void CheckTypes() {}
+    // CheckTypes asked by another node's calculation (a conditional checks
+    // its guards and the value it picks before it asks their values): the
+    // node is marked as reached, so that a reset finds the types this
+    // calculates below it.
+    void CheckTypesReached()
+    {
+        FTouched = true;
+        CheckTypes();
+    }
 
     TExpressionType GetType();
     double GetValue();
@@ -214,6 +223,8 @@ public:
     }
     // This node alone forgets its value (a reference node under a flat form).
     void ForgetValue() { FValueCalculated = false; }
+    // ("and", "or") The right operand is no longer known to be checked.
+    void ForgetRightChecked() { FRightChecked = false; }
     // The type depends on operand values, not only on their types.
     bool TypeFollowsValues() const { return FTypeFollowsValues; }
 
@@ -261,6 +272,9 @@ protected:
     bool FTypeFollowsValues : 1 = false;  // a conditional: the type of the value its guards pick
     bool FIsNumber : 1 = false;           // a TNumberNode
     bool FIsBinary : 1 = false;           // a TBinaryOperatorNode
+    // "and", "or": a calculation of the tree checked the right operand since
+    // the types below were last reset (the flat form takes it then).
+    bool FRightChecked : 1 = false;
     uint32_t FPass = 0;
     // The flags every calculation and every change writes, in bytes of their
     // own (a plain store each) in the room the pass leaves before the value.
@@ -767,9 +781,9 @@ protected:
     };
 
 // Short-circuit: the right operand only when the left does not decide.
-KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and", None,
+KEL_EXPRESSION_BINARY_NODE(TAndNode, TBooleanBinaryOperatorNode, "and", And,
                            TOrder Order() const override { return TOrder::And; })
-KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or", None,
+KEL_EXPRESSION_BINARY_NODE(TOrNode, TBooleanBinaryOperatorNode, "or", Or,
                            TOrder Order() const override { return TOrder::Or; })
 
 // Compares the doubles exactly, left evaluated first. "<", ">", "<=" and ">="

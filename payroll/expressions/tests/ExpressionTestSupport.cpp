@@ -4,6 +4,7 @@
 #include "kelMessage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 RTL_IMPLEMENT_CLASS(TRecordingLog, TkelLog)
 
@@ -99,4 +100,24 @@ std::string ShapeOf(TExpressionNode* Node)
     for (int32_t i = 0; i < Node->ChildCount(); ++i)
         text += (i ? ", " : "") + ShapeOf(Node->Child(i));
     return text + ")" + (Node->Parenthesised() ? "p" : "");
+}
+
+std::string ValueOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
+        return text;
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
+}
+
+std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
+{
+    try {
+        return ExpressionTypeName(Evaluator->GetResultType(Expression));
+    } catch (const rtl::Exception& e) {
+        return e.ClassName() + ": " + e.what();
+    }
 }

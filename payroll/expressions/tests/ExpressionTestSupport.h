@@ -54,3 +54,9 @@ public:
 };
 
 std::string ShapeOf(TExpressionNode* Node);
+
+// What evaluating Expression answers: its value ("%.17g"), or its exception's
+// class and text.
+std::string ValueOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression);
+// Its result type's name, or the exception's class and text.
+std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression);

@@ -178,6 +178,19 @@ TEST_F(ExpressionTree, ChangingTheDecimalsRecomputes)
     EXPECT_EQ(Eval("R"), 2.57);
 }
 
+// A reader parsed after the decimals changed takes what it reads with the new
+// decimals: the parse records them as used by what it reads, which then
+// calculates again rather than answer what it held.
+TEST_F(ExpressionTree, AReaderParsedAfterOtherDecimalsReadsValuesOfTheNewDecimals)
+{
+    Add("R", "RoundDown(2.567)");
+    EXPECT_EQ(Eval("R"), 2.56);
+    Evaluator->SetDecimals(0);
+    Add("S", "Tree.R * 1");
+    EXPECT_EQ(Eval("S"), 2);
+    EXPECT_EQ(Eval("R"), 2);
+}
+
 TEST_F(ExpressionTree, CircularDefinitionsAreReportedWithTheirPath)
 {
     Add("A", "Tree.B + 1");
@@ -594,19 +607,6 @@ TEST_F(ExpressionTree, LongCyclesAreCircularReferences)
 
 namespace {
 
-// What evaluating an expression answers: its value, or its exception's class
-// and text.
-std::string Outcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", Evaluator->Evaluate(Expression));
-        return text;
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
 // A random text over the expressions V0 .. V(Count - 1): numbers, Booleans,
 // arithmetic that can divide by zero, conditionals, rounding and references
 // that may form cycles.
@@ -671,10 +671,10 @@ TEST(ExpressionTreeDifferential, AfterEveryEditTheTreeAnswersAsAFreshOne)
         for (int k = 0; k < count; ++k) {
             int i = edit % 2 ? count - 1 - k : k;
             std::string name = "V" + std::to_string(i);
-            std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            std::string expected = ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
-            std::string first = Outcome(evaluator.Get(), expression);
-            std::string second = Outcome(evaluator.Get(), expression);
+            std::string first = ValueOutcome(evaluator.Get(), expression);
+            std::string second = ValueOutcome(evaluator.Get(), expression);
             if (first != expected || second != expected) {
                 ++disagreements;
                 ADD_FAILURE() << "edit " << edit << ", " << name << " = " << texts[static_cast<size_t>(i)]
@@ -759,14 +759,14 @@ void WriteNumbersOverNumbers(bool Logged)
             // Every other round in reverse order, so that caches fill differently.
             const size_t i = round % 2 ? texts.size() - 1 - k : k;
             const std::string name = "E" + std::to_string(i);
-            const std::string expected = Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
+            const std::string expected = ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name)));
             const std::string expectedReports = reports(freshLog.Get());
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
-            EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "round " << round << ": " << texts[i];
+            EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), expected) << "round " << round << ": " << texts[i];
             // The fresh tree reports once what the live one reports at its
             // first calculation; again, the cache answers without reports.
             EXPECT_EQ(reports(liveLog.Get()), expectedReports) << "round " << round << ": " << texts[i];
-            EXPECT_EQ(Outcome(evaluator.Get(), expression), expected) << "again, round " << round << ": " << texts[i];
+            EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), expected) << "again, round " << round << ": " << texts[i];
             reports(liveLog.Get());
         }
         fresh->Free();
@@ -826,7 +826,7 @@ TEST(ExpressionTreeDifferential, WrittenNumbersAreReadExactly)
     auto* r = rtl::As<TkelExpression>(tree->GetByPath("R"));
     for (const std::string& text : plain) {
         v->SetExpressionText("2.5");  // a number written over a number each time
-        Outcome(evaluator.Get(), r);
+        ValueOutcome(evaluator.Get(), r);
         v->SetExpressionText(text);
         size_t begin = text.find_first_not_of(" \t\n");
         size_t end = text.find_last_not_of(" \t\n") + 1;
@@ -834,42 +834,29 @@ TEST(ExpressionTreeDifferential, WrittenNumbersAreReadExactly)
         ASSERT_EQ(std::from_chars(text.data() + begin, text.data() + end, expected).ec, std::errc()) << text;
         char expectedText[64];
         std::snprintf(expectedText, sizeof expectedText, "%.17g", expected);
-        EXPECT_EQ(Outcome(evaluator.Get(), r), expectedText) << "through a reference: '" << text << "'";
-        EXPECT_EQ(Outcome(evaluator.Get(), v), expectedText) << "'" << text << "'";
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), r), expectedText) << "through a reference: '" << text << "'";
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), v), expectedText) << "'" << text << "'";
     }
     for (const std::string& text : other) {
         v->SetExpressionText("2.5");
-        Outcome(evaluator.Get(), r);
+        ValueOutcome(evaluator.Get(), r);
         v->SetExpressionText(text);
         auto* fresh = rtl::New<TkelExpressionTree>("Tree");
         fresh->AddExpression("V", text);
         fresh->AddExpression("R", "Tree.V");
         Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
         freshEvaluator->SetTree(fresh);
-        EXPECT_EQ(Outcome(evaluator.Get(), r),
-                  Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("R"))))
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), r),
+                  ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("R"))))
             << "'" << text << "'";
-        EXPECT_EQ(Outcome(evaluator.Get(), v),
-                  Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("V"))))
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), v),
+                  ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath("V"))))
             << "'" << text << "'";
         fresh->Free();
     }
     tree->Free();
 }
 
-namespace {
-
-// The result type as a text, or the exception it raised.
-std::string TypeOutcome(TkelExpressionEvaluator* Evaluator, TkelExpression* Expression)
-{
-    try {
-        return ExpressionTypeName(Evaluator->GetResultType(Expression));
-    } catch (const rtl::Exception& e) {
-        return e.ClassName() + ": " + e.what();
-    }
-}
-
-}  // namespace
 
 // Numbers written over the numbers that conditionals, and/or and the operators
 // above them read, in guards, in branches and behind short-circuits: between
@@ -930,7 +917,7 @@ TEST(ExpressionTreeDifferential, TypesThatFollowValuesAnswerAsAFreshTree)
                     << "type, round " << round << ": " << texts[i];
             }
             if (ask & 2) {
-                EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin))
+                EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), ValueOutcome(freshEvaluator.Get(), twin))
                     << "value, round " << round << ": " << texts[i];
             }
         }
@@ -974,6 +961,27 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
         {"(if Tree.A > 100 then Tree.A else Tree.E11 + 1 fi) / 2", false},
         {"Tree.E12 * 2", false},
         {"Tree.A + 0", true},
+        // Guards that combine conditions: the right operand of "and" and "or"
+        // is calculated only when the left does not decide, and the form
+        // takes it once the tree has; behind it a division by zero and a type
+        // error that only some values reach.
+        {"if Tree.A > 150 and Tree.B < 3 then Round((Tree.A - 150) * 1.5, 2) else 0 fi", true},
+        {"if not (Tree.A <= 150) or Tree.B = 4 then Tree.A elseif Tree.A > 140 and not (Tree.B > 3) then 1 else 2 fi",
+         true},
+        {"if Tree.A > 150 then (if Tree.B > 2 or Tree.A > 165 then Tree.A else Tree.B fi) else 0 fi", true},
+        {"if Tree.A > 150 and Tree.B / (Tree.A - 162.5) > 0 then 1 else 0 fi", false},
+        {"if Tree.A < 150 or (Tree.B + (Tree.A > 160)) > 0 then 1 else 0 fi", false},
+        {"(Tree.A > 145 and Tree.B > 2) = (Tree.A < 160 or not (Tree.B = 3))", true},
+        // A divisor that becomes 0 while the dividend raises an error of its
+        // own: the division by zero comes first, as the tree calculates the
+        // divisor first.
+        {"if Tree.B > 3 then Tree.A else (Tree.B > 2) + 1 fi", false},
+        {"Tree.E21 / (Tree.B - 3) + 1", false},
+        // A guard whose type cannot be told (it reads a text that does not
+        // parse), in a value that the values above the guards leave alone:
+        // once they reach it, the type raises as the fresh tree's does.
+        {"1 +", false},
+        {"if Tree.A < 120 then (if Tree.E23 > 1 then 1 else 2 fi) else 3 fi", false},
     };
     std::vector<std::string> texts;
     for (const TCase& c : cases)
@@ -1009,7 +1017,7 @@ TEST(ExpressionTreeDifferential, ConditionalsThatChangeBranchAnswerAsAFreshTree)
                     EXPECT_EQ(TypeOutcome(evaluator.Get(), expression), TypeOutcome(freshEvaluator.Get(), twin))
                         << "type, " << where;
                 } else {
-                    EXPECT_EQ(Outcome(evaluator.Get(), expression), Outcome(freshEvaluator.Get(), twin)) << where;
+                    EXPECT_EQ(ValueOutcome(evaluator.Get(), expression), ValueOutcome(freshEvaluator.Get(), twin)) << where;
                 }
             }
             if (cases[i].KeepsForm && round >= numbers.size()) {
@@ -1064,8 +1072,8 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
             auto* expression = rtl::As<TkelExpression>(live->GetByPath(name));
             if ((round + i) % 4 == 3)
                 continue;
-            const std::string outcome = Outcome(evaluator.Get(), expression);
-            EXPECT_EQ(outcome, Outcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name))))
+            const std::string outcome = ValueOutcome(evaluator.Get(), expression);
+            EXPECT_EQ(outcome, ValueOutcome(freshEvaluator.Get(), rtl::As<TkelExpression>(fresh->GetByPath(name))))
                 << "round " << round << ": " << texts[i];
             if (outcome[0] != 'E') {  // an answer, not an exception
                 EXPECT_FALSE(expression->GetState(live)->Dirty()) << "round " << round << ": " << texts[i];
@@ -1195,7 +1203,7 @@ TEST(ExpressionTreeLinks, ManyReadersStayLinkedThroughEdits)
         std::string all;
         for (int i = 0; i < readers; ++i)
             if (!texts[static_cast<size_t>(i)].empty())
-                all += name(i) + "=" + Outcome(Evaluator, rtl::As<TkelExpression>(Tree->GetByPath(name(i)))) + " ";
+                all += name(i) + "=" + ValueOutcome(Evaluator, rtl::As<TkelExpression>(Tree->GetByPath(name(i)))) + " ";
         return all;
     };
     evaluateAll(live, evaluator.Get());
