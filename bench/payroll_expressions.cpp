@@ -11,7 +11,9 @@
 //   PayslipFull/E     a payslip tree of 10 named expressions per employee
 //                     (E employees, 10*E expressions, every employee's tax
 //                     depending on one shared rate), all evaluated after every
-//                     text changed (parse and compute); floor: the payslips in C++.
+//                     text changed (parse and compute); floor: the payslips in C++
+//                     (every other employee without overtime). Its ratio
+//                     comes from PayslipFull_Paired, both sides in turn.
 //   PayslipChange/one_payout/E   one employee's hours changed, that employee's
 //                     payout evaluated again: only what depends on the change
 //                     is computed, so the cost should not grow with E.
@@ -539,6 +541,13 @@ const char* const kPayslip[][2] = {
     {"Payout", "if Parent.Net > 0 then Parent.Net else 0 fi"},
 };
 
+// The hours of employee E: every other one works no overtime, so that both
+// sides of every guard of the payslip are taken.
+int PayslipHours(int E)
+{
+    return E % 2 == 0 ? 160 : 140;
+}
+
 struct Payslips {
     TkelExpressionTree* tree;
     rtl::Owned<TkelExpressionEvaluator> evaluator;
@@ -557,7 +566,8 @@ struct Payslips {
             std::string name = Numbered("Emp", e);
             tree->Add(name, nullptr);
             for (const auto& row : kPayslip)
-                tree->AddExpressionByLocation("Tree." + name, row[0], row[1]);
+                tree->AddExpressionByLocation("Tree." + name, row[0],
+                                              std::string(row[0]) == "Hours" ? std::to_string(PayslipHours(e)) : row[1]);
             auto* node = tree->GetItemByPath(name);
             hours.push_back(rtl::As<TkelExpression>(node->GetByPath("Hours")));
             payouts.push_back(rtl::As<TkelExpression>(node->GetByPath("Payout")));
@@ -576,20 +586,25 @@ struct Payslips {
     }
 };
 
+// Every text changed (a blank added, then taken away again): every
+// expression parses and computes again.
+double PayslipFullRound(Payslips& P, bool& Blank)
+{
+    Blank = !Blank;
+    for (TkelExpression* expression : P.all) {
+        std::string text = expression->ExpressionText();
+        expression->SetExpressionText(Blank ? text + " " : text.substr(0, text.size() - 1));
+    }
+    return P.EvaluateAll();
+}
+
 void BM_PayslipFull(benchmark::State& state)
 {
     Payslips payslips(static_cast<int>(state.range(0)));
     double check = payslips.EvaluateAll();
     bool blank = false;
-    for (auto _ : state) {
-        blank = !blank;
-        // A changed text: every expression parses and computes again.
-        for (TkelExpression* expression : payslips.all) {
-            std::string text = expression->ExpressionText();
-            expression->SetExpressionText(blank ? text + " " : text.substr(0, text.size() - 1));
-        }
-        check += payslips.EvaluateAll();
-    }
+    for (auto _ : state)
+        check += PayslipFullRound(payslips, blank);
     benchmark::DoNotOptimize(check);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(payslips.all.size()));
 }
@@ -606,17 +621,46 @@ double PayslipFloor(double hours, double rate, double taxRate)
     return net > 0 ? net : 0;
 }
 
+double PayslipFloorRound(int Employees)
+{
+    volatile double rate = 12.5, taxRate = 18;
+    double sum = 0;
+    for (int e = 0; e < Employees; ++e)
+        sum += PayslipFloor(PayslipHours(e), rate, taxRate);
+    return sum;
+}
+
 void BM_PayslipFull_Floor(benchmark::State& state)
 {
     const int employees = static_cast<int>(state.range(0));
     double check = 0;
-    for (auto _ : state) {
-        volatile double rate = 12.5, taxRate = 18;
-        for (int e = 0; e < employees; ++e)
-            check += PayslipFloor(160, rate, taxRate);
-    }
+    for (auto _ : state)
+        check += PayslipFloorRound(employees);
     benchmark::DoNotOptimize(check);
     state.SetItemsProcessed(state.iterations() * employees * 10);
+}
+
+// The full payslip against its floor, measured in pairs.
+void BM_PayslipFull_Paired(benchmark::State& state)
+{
+    const int employees = static_cast<int>(state.range(0));
+    Payslips payslips(employees);
+    payslips.EvaluateAll();
+    // Both compute the same payouts.
+    for (int e = 0; e < employees; ++e)
+        if (payslips.evaluator->Evaluate(payslips.payouts[static_cast<size_t>(e)]) !=
+            PayslipFloor(PayslipHours(e), 12.5, 18)) {
+            state.SkipWithError("the payslip tree and its floor disagree");
+            return;
+        }
+    bool blank = false;
+    double check = 0;
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time([&] { check += PayslipFullRound(payslips, blank); }, [&] { check += PayslipFloorRound(employees); });
+    benchmark::DoNotOptimize(check);
+    timer.Report("BM_PayslipFull/" + std::to_string(employees), "BM_PayslipFull_Floor/" + std::to_string(employees));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(payslips.all.size()));
 }
 
 // One employee's hours change; then that employee's payout (Sweep false) or
@@ -797,6 +841,7 @@ BENCHMARK_CAPTURE(BM_Change_PayslipChain_Paired, crossing, &kCrossing, "payslip_
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PayslipFull)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayslipFull_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PayslipFull_Paired)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, one_payout, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PayslipChange, whole_tree, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -807,8 +852,7 @@ std::vector<benchratios::Ratio> Ratios()
     // (Against muparser: BM_ParseEvaluate_PairedMuparser, with the paired ones.)
     for (const char* n : {"/1000", "/10000", "/100000"})
         ratios.push_back({std::string("BM_ParseEvaluate") + n + kSteadyTime, std::string("BM_ParseEvaluate_Floor") + n});
-    for (const char* n : {"/10", "/100", "/1000"})
-        ratios.push_back({std::string("BM_PayslipFull") + n, std::string("BM_PayslipFull_Floor") + n});
+    // (The full payslip against its floor: BM_PayslipFull_Paired.)
     return ratios;
 }
 
