@@ -196,7 +196,9 @@ enum class TFlatOp : uint8_t {
 // "and" and "or" calculate their right operand only when the left one does not
 // decide; their steps hold the right operand's once a calculation of the tree
 // has checked it (the operator keeps that, until a type may change), and
-// until then a step that hands over to the tree.
+// until then a step that hands over to the tree. Their type is checked
+// against the right operand's type even where the left one decides, so an
+// operator whose right operand's type may follow values is not taken.
 //
 // A conditional is taken only when its type cannot follow its values (a
 // guard "else" or "true" is met, every guard up to it is Boolean and every

@@ -1371,9 +1371,20 @@ bool TFlatForm::AddConditional(TExpressionNode* Node, int32_t Depth, int32_t& St
 // step that hands over to the tree when no calculation of the tree has
 // checked it yet, and the operator's value from the right operand's. The
 // right operand counts as checked once the tree calculated it.
+//
+// The operator's type is checked against both operands' types before any
+// value, also where the left one decides: a right operand whose type may
+// follow values (a conditional without "else", or one whose branches differ
+// in type, anywhere in it) is left to the tree, which calculates that type
+// again after a change. Where the right operand's type is fixed, the test
+// skips it as the tree skips its value.
 bool TFlatForm::AddShortCircuit(TExpressionNode* Node, int32_t Depth, int32_t& Stack, int32_t& MaxStack)
 {
     auto* binary = static_cast<TBinaryOperatorNode*>(Node);
+    TExpressionType rightType = TUnknown;
+    int32_t budget = MaxFlatSteps;
+    if (!FixedType(binary->RightOperand(), rightType, budget))
+        return false;
     if (Node->FValueCalculated && binary->RightOperand()->FValueCalculated)
         Node->FRightChecked = true;
     if (!Add(binary->LeftOperand(), Depth + 1, Stack, MaxStack))

@@ -5,7 +5,12 @@
 // conditionals, chain elseif parts, round, divide (by zero at times), read
 // each other in chains and hold faults (operands of the wrong type,
 // conditionals without "else" as arguments, texts that do not parse,
-// references that do not resolve) that a change may make or clear.
+// references that do not resolve) that a change may make or clear. Either
+// side of "and" and "or", and the operand of "not", may be an operand whose
+// type follows values (a conditional without "else", one that is Boolean on
+// one branch and a number on the other, a reader of such a conditional) or
+// one that raises at times (a divisor that becomes 0, a reader of the text T0,
+// which a change makes parse or not), decided by the other side or not.
 //
 // The seeds CI runs are few; KEL_EXPRESSION_CHANGE_SEEDS=N runs N of them.
 #include "ExpressionTestSupport.h"
@@ -31,9 +36,12 @@ public:
         switch (Pick(20)) {
         case 0: return "1 +";  // does not parse
         case 1: return "Tree.Missing + " + Number();
-        case 2: return Guard(2);
-        case 3:
+        case 2:
+        case 3: return Guard(2);
         case 4:
+            // A condition whose type follows values, for the guards that read
+            // readers.
+            return TypedOperand();
         case 5:
         case 6:
             // A link of a chain: the reader before (or a number) passed on,
@@ -86,14 +94,41 @@ private:
             return Leaf() + operators[Pick(6)] + (Pick(2) ? "150" : "65");
         return Double(Depth) + operators[Pick(6)] + Double(Depth);
     }
+    // A conditional whose type follows the values it reads: nil when its
+    // guard fails, or Boolean on one branch and a number on the other.
+    std::string TypedOperand()
+    {
+        const std::string guard =
+            "Tree.N" + std::to_string(Pick(FNumbers)) + (Pick(2) ? " > " : " < ") + (Pick(2) ? "150" : "65");
+        switch (Pick(3)) {
+        case 0: return "(if " + guard + " then true fi)";
+        case 1: return "(if " + guard + " then 1 else true fi)";
+        default: return "(if " + guard + " then false else " + Leaf() + " fi)";
+        }
+    }
+    // An operand of "and", "or" or "not": a guard, or (one time in two) one
+    // whose type follows values or that raises at times.
+    std::string Operand(int Depth)
+    {
+        if (Pick(2) != 0)
+            return Guard(Depth);
+        switch (Pick(4)) {
+        case 0: return TypedOperand();
+        case 1:
+            // A reader before (its type may follow values too), or a number.
+            return FBefore > 0 ? "Tree.V" + std::to_string(Pick(FBefore)) : TypedOperand();
+        case 2: return Leaf() + " / (Tree.N" + std::to_string(Pick(FNumbers)) + " - " + (Pick(2) ? "1" : "65") + ") > 1";
+        default: return "Tree.T0 > 1";  // a text that parses or not
+        }
+    }
     std::string Guard(int Depth)
     {
         if (Depth <= 0)
             return Pick(8) == 0 ? (Pick(2) ? "true" : "false") : Comparison(0);
         switch (Pick(6)) {
-        case 0: return Guard(Depth - 1) + " and " + Guard(Depth - 1);
-        case 1: return Guard(Depth - 1) + " or " + Guard(Depth - 1);
-        case 2: return "not (" + Guard(Depth - 1) + ")";
+        case 0: return Operand(Depth - 1) + " and " + Operand(Depth - 1);
+        case 1: return Operand(Depth - 1) + " or " + Operand(Depth - 1);
+        case 2: return "not (" + Operand(Depth - 1) + ")";
         case 3: return "(" + Guard(Depth - 1) + ") and not " + Comparison(0);
         default: return Comparison(Depth - 1);
         }
@@ -140,7 +175,9 @@ private:
 
 struct TReaderTree {
     // Logged: the evaluator has a log (whose messages are dropped as they come).
-    TReaderTree(const std::vector<std::string>& Numbers, const std::vector<std::string>& Readers, bool Logged)
+    // T0 holds Text (a text that parses or not).
+    TReaderTree(const std::vector<std::string>& Numbers, const std::vector<std::string>& Readers, bool Logged,
+                const std::string& Text = "2")
         : Tree(rtl::New<TkelExpressionTree>("Tree")), Log(rtl::New<TRecordingLog>()),
           Evaluator(rtl::New<TkelExpressionEvaluator>(Logged ? Log.Get() : nullptr))
     {
@@ -151,6 +188,7 @@ struct TReaderTree {
             Tree->AddExpression("N" + std::to_string(i), Numbers[i]);
         for (size_t i = 0; i < Readers.size(); ++i)
             Tree->AddExpression("V" + std::to_string(i), Readers[i]);
+        Tree->AddExpression("T0", Text);
     }
     ~TReaderTree() { Tree->Free(); }
     TReaderTree(const TReaderTree&) = delete;
@@ -178,11 +216,14 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
         auto pick = [&](int N) { return static_cast<int>(random() % static_cast<unsigned>(N)); };
         std::vector<std::string> numberTexts;
         std::vector<std::string> texts;
+        // T0: a text that does not parse, or one of several that do.
+        static const char* const t0Texts[] = {"1 +", "Tree.N0 * 2", "3", "1 +", "Tree.N1 - 64"};
+        std::string t0 = t0Texts[pick(std::size(t0Texts))];
         for (int i = 0; i < numbers; ++i)
             numberTexts.push_back(values[pick(std::size(values))]);
         for (int i = 0; i < readers; ++i)
             texts.push_back(generator.Reader(i));
-        TReaderTree live(numberTexts, texts, seed % 2 == 0);
+        TReaderTree live(numberTexts, texts, seed % 2 == 0, t0);
 
         for (int round = 0; round < Rounds && failures < 5; ++round) {
             std::string change;
@@ -197,6 +238,10 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
                                                                                                  : rmRound);
                     change = "decimals " + std::to_string(live.Evaluator->GetDecimals()) + ", rounding " +
                              std::to_string(live.Evaluator->GetRoundingMode());
+                } else if (pick(10) == 0) {
+                    t0 = t0Texts[pick(std::size(t0Texts))];
+                    live.Get("T0")->SetExpressionText(t0);
+                    change = "T0 := " + t0;
                 } else if (pick(12) == 0) {
                     const int which = pick(readers);
                     texts[static_cast<size_t>(which)] = generator.Reader(which);
@@ -209,7 +254,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
                     change = "N" + std::to_string(which) + " := " + numberTexts[static_cast<size_t>(which)];
                 }
             }
-            TReaderTree fresh(numberTexts, texts, seed % 2 == 0);
+            TReaderTree fresh(numberTexts, texts, seed % 2 == 0, t0);
             fresh.Evaluator->SetDecimals(live.Evaluator->GetDecimals());
             fresh.Evaluator->SetRoundingMode(live.Evaluator->GetRoundingMode());
             for (int k = 0; k < readers; ++k) {
@@ -233,7 +278,7 @@ int RunChanges(uint32_t First, uint32_t Seeds, int Rounds)
                 }
                 if (got != expected) {
                     ++failures;
-                    std::string context;
+                    std::string context = " T0=" + t0;
                     for (int n = 0; n < numbers; ++n)
                         context += " N" + std::to_string(n) + "=" + numberTexts[static_cast<size_t>(n)];
                     for (int v = 0; v < readers; ++v)

@@ -1084,6 +1084,64 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
     live->Free();
 }
 
+// "and" and "or" whose left operand decides still check the right operand's
+// type, which here follows V (a conditional that picks no branch is nil, one
+// that picks "true" Boolean, one that picks 1 a number): after every write of
+// V the reader answers what a fresh tree answers, the value or the type error
+// and the type, although its first calculations had a type it may keep.
+struct TShortCircuitTypeCase {
+    const char* Text;
+    std::vector<const char*> Values;  // V's numbers in turn
+};
+
+class ShortCircuitTypes : public ::testing::TestWithParam<TShortCircuitTypeCase> {};
+
+std::string ShortCircuitTypeCaseName(const ::testing::TestParamInfo<TShortCircuitTypeCase>& Info)
+{
+    static const char* const names[] = {"AndWithoutElse", "OrOfTwoTypes", "NestedOrWithoutElse", "NotOfAndInAGuard"};
+    return names[Info.index];
+}
+
+TEST_P(ShortCircuitTypes, TheRightOperandsTypeIsCheckedAfterEveryChange)
+{
+    const TShortCircuitTypeCase& c = GetParam();
+    auto build = [&c](TkelExpressionTree* Tree, const char* V) {
+        Tree->AddExpression("V", V);
+        Tree->AddExpression("R", c.Text);
+    };
+    auto* live = rtl::New<TkelExpressionTree>("Tree");
+    build(live, c.Values[0]);
+    Owned<TkelExpressionEvaluator> evaluator(rtl::New<TkelExpressionEvaluator>());
+    evaluator->SetTree(live);
+    auto* reader = rtl::As<TkelExpression>(live->GetByPath("R"));
+    for (size_t i = 0; i < c.Values.size(); ++i) {
+        if (i > 0)
+            rtl::As<TkelExpression>(live->GetByPath("V"))->SetExpressionText(c.Values[i]);
+        auto* fresh = rtl::New<TkelExpressionTree>("Tree");
+        build(fresh, c.Values[i]);
+        Owned<TkelExpressionEvaluator> freshEvaluator(rtl::New<TkelExpressionEvaluator>());
+        freshEvaluator->SetTree(fresh);
+        auto* twin = rtl::As<TkelExpression>(fresh->GetByPath("R"));
+        const std::string expectedValue = ValueOutcome(freshEvaluator.Get(), twin);
+        const std::string expectedType = TypeOutcome(freshEvaluator.Get(), twin);
+        EXPECT_EQ(ValueOutcome(evaluator.Get(), reader), expectedValue) << "V " << c.Values[i];
+        EXPECT_EQ(TypeOutcome(evaluator.Get(), reader), expectedType) << "V " << c.Values[i];
+        fresh->Free();
+    }
+    live->Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExpressionTree, ShortCircuitTypes,
+    ::testing::Values(
+        TShortCircuitTypeCase{"false and (if Tree.V > 150 then true fi)", {"160", "150", "160"}},
+        TShortCircuitTypeCase{"true or (if Tree.V > 150 then 1 else true fi)", {"160", "140", "160"}},
+        TShortCircuitTypeCase{"false and (Tree.V > 150 or (if Tree.V > 150 then true fi))", {"160", "150", "160"}},
+        TShortCircuitTypeCase{
+            "if not (Tree.V < 150 and (if Tree.V > 150 then true fi)) then RoundDown(150) else 1 fi",
+            {"160", "150", "160"}}),
+    ShortCircuitTypeCaseName);
+
 // A parse that fails after resolving a reference leaves the link (the text
 // parses again at its next evaluation) but none of its nodes: changes of the
 // referenced expression (a new text, a number over a number) reach it safely.
