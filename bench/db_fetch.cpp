@@ -5,10 +5,14 @@
 //           row into a vector of structs (the values in their own C++ types)
 //           and then walks the vector; the UniDirectional dataset, reading them
 //           on demand, against a fetch loop that holds no row. Each side frees
-//           what it made inside its own timed part. Each run reports its time
-//           and its memory per row (the peak of the program's heap while
-//           reading, above where it started, divided by the rows); the end of
-//           the run prints both as ratios to the floors.
+//           what it made inside its own timed part. Each run reports its
+//           time. The memory per row (the peak of the program's heap while
+//           reading, above where it started, divided by the rows, and what is
+//           held once every row is read) is counted by a program of its own,
+//           bench_db_fetch_memory, built from this file with
+//           KEL_BENCH_COUNT_HEAP: it replaces the global operator new and
+//           delete with counting ones, which the timed program never has, and
+//           prints both against the floors' without timing anything.
 //   Insert: inserting 10 000 rows with parameters in one transaction, the
 //           dataset layer against a loop over the client library's C API that
 //           prepares the same statement once and binds each row's values into
@@ -41,9 +45,12 @@
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------- heap accounting
+
+#ifdef KEL_BENCH_COUNT_HEAP
 
 namespace {
 
@@ -90,6 +97,8 @@ void operator delete(void* p, size_t) noexcept
 {
     CountAndFree(p);
 }
+
+#endif  // KEL_BENCH_COUNT_HEAP
 
 namespace {
 
@@ -218,6 +227,8 @@ private:
 
 // ---------------------------------------------------------------- fetch
 
+#ifdef KEL_BENCH_COUNT_HEAP
+
 // The heap of a run above its level at Start: its peak, and what it holds
 // once every row is read (Holding, called by the run), the greatest of each
 // over the runs.
@@ -253,6 +264,13 @@ void EveryRowRead()
     if (THeapPeak::gRunHeap)
         THeapPeak::gRunHeap->Holding();
 }
+
+#else
+
+// (The timed program counts nothing.)
+inline void EveryRowRead() {}
+
+#endif  // KEL_BENCH_COUNT_HEAP
 
 // Reads every row of PAYROW through the dataset, touching each value, and
 // frees the dataset; answers the rows read.
@@ -417,53 +435,43 @@ int ReadThroughClient(bool Holding)
     return select.Commit() && ok ? rows : -1;
 }
 
-// The heap per row of each fetch (its peak, and what it held with every row
-// read), by name, for the lines at the end.
-struct THeapPerRow {
-    double Peak = 0;
-    double Held = 0;
-};
-std::map<std::string, THeapPerRow> gHeapPerRow;
+// The four fetches, by the names the memory lines give them.
+const char* const kInMemoryName = "dataset, all rows in memory";
+const char* const kUniDirectionalName = "dataset, UniDirectional";
+const char* const kVectorFloorName = "client fetch loop into a vector (floor)";
+const char* const kLoopFloorName = "client fetch loop (floor)";
 
 template <class Read>
-void FetchBenchmark(benchmark::State& state, const char* Name, Read ReadRows)
+void FetchBenchmark(benchmark::State& state, Read ReadRows)
 {
     Database::Get();
-    THeapPeak heap;
-    for (auto _ : state) {
-        heap.Start();
-        const int rows = ReadRows();
-        heap.Stop();
-        if (rows != kFetchRows)
+    for (auto _ : state)
+        if (ReadRows() != kFetchRows)
             state.SkipWithError("wrong row count");
-    }
-    state.counters["bytes_per_row"] = heap.PerRow();
-    state.counters["held_per_row"] = heap.HeldPerRow();
     state.SetItemsProcessed(state.iterations() * kFetchRows);
-    gHeapPerRow[Name] = {heap.PerRow(), heap.HeldPerRow()};
 }
 
 void BM_Fetch_DataLayerInMemory(benchmark::State& state)
 {
-    FetchBenchmark(state, "dataset, all rows in memory", [] { return ReadThroughDataSet(false); });
+    FetchBenchmark(state, [] { return ReadThroughDataSet(false); });
 }
 BENCHMARK(BM_Fetch_DataLayerInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Fetch_DataLayerUniDirectional(benchmark::State& state)
 {
-    FetchBenchmark(state, "dataset, UniDirectional", [] { return ReadThroughDataSet(true); });
+    FetchBenchmark(state, [] { return ReadThroughDataSet(true); });
 }
 BENCHMARK(BM_Fetch_DataLayerUniDirectional)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Fetch_ClientLoopIntoVector(benchmark::State& state)
 {
-    FetchBenchmark(state, "client fetch loop into a vector (floor)", [] { return ReadThroughClient(true); });
+    FetchBenchmark(state, [] { return ReadThroughClient(true); });
 }
 BENCHMARK(BM_Fetch_ClientLoopIntoVector)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Fetch_ClientLoop(benchmark::State& state)
 {
-    FetchBenchmark(state, "client fetch loop (floor)", [] { return ReadThroughClient(false); });
+    FetchBenchmark(state, [] { return ReadThroughClient(false); });
 }
 BENCHMARK(BM_Fetch_ClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -473,19 +481,9 @@ void BM_Fetch_Paired(benchmark::State& state)
 {
     const bool inMemory = state.range(0) != 0;
     Database::Get();
-    THeapPeak oursHeap;
-    THeapPeak floorHeap;
     bool ok = true;
-    auto ours = [&] {
-        oursHeap.Start();
-        ok = ReadThroughDataSet(!inMemory) == kFetchRows && ok;
-        oursHeap.Stop();
-    };
-    auto floor = [&] {
-        floorHeap.Start();
-        ok = ReadThroughClient(inMemory) == kFetchRows && ok;
-        floorHeap.Stop();
-    };
+    auto ours = [&] { ok = ReadThroughDataSet(!inMemory) == kFetchRows && ok; };
+    auto floor = [&] { ok = ReadThroughClient(inMemory) == kFetchRows && ok; };
     // One untimed pair first: the first run in a process pays for its heap.
     ours();
     floor();
@@ -496,32 +494,11 @@ void BM_Fetch_Paired(benchmark::State& state)
         state.SkipWithError("wrong row count");
     timer.Report(inMemory ? "BM_Fetch_DataLayerInMemory" : "BM_Fetch_DataLayerUniDirectional",
                  inMemory ? "BM_Fetch_ClientLoopIntoVector" : "BM_Fetch_ClientLoop");
-    state.counters["bytes_per_row"] = oursHeap.PerRow();
-    state.counters["held_per_row"] = oursHeap.HeldPerRow();
-    state.counters["floor_bytes_per_row"] = floorHeap.PerRow();
-    state.counters["floor_held_per_row"] = floorHeap.HeldPerRow();
     state.SetItemsProcessed(state.iterations() * kFetchRows);
 }
 // (A fixed, even count of pairs: each side runs first as often as the other.)
 BENCHMARK(BM_Fetch_Paired)->ArgName("in_memory")->Arg(1)->Arg(0)->Iterations(16)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-void PrintHeapPerRow()
-{
-    const auto floor = gHeapPerRow.find("client fetch loop into a vector (floor)");
-    const auto held = gHeapPerRow.find("dataset, all rows in memory");
-    if (gHeapPerRow.empty())
-        return;
-    std::printf("\nheap per row while reading %d rows (above the start, divided by the rows): its peak, and what\n"
-                "is held once every row is read\n",
-                kFetchRows);
-    for (const auto& [name, bytes] : gHeapPerRow)
-        std::printf("  %-45s peak %8.2f bytes, held %8.2f bytes\n", name.c_str(), bytes.Peak, bytes.Held);
-    if (floor != gHeapPerRow.end() && held != gHeapPerRow.end() && floor->second.Peak > 0 &&
-        floor->second.Held > 0)
-        std::printf("  all rows in memory against the vector floor: %.2f x its peak, %.2f x what it holds\n",
-                    held->second.Peak / floor->second.Peak, held->second.Held / floor->second.Held);
-}
 
 // ---------------------------------------------------------------- insert
 
@@ -663,17 +640,78 @@ void BM_Insert_Paired(benchmark::State& state)
 }
 BENCHMARK(BM_Insert_Paired)->Iterations(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+#ifdef KEL_BENCH_COUNT_HEAP
+
+// The heap per row of each fetch (its peak, and what it held with every row
+// read), by name, for the lines at the end.
+struct THeapPerRow {
+    double Peak = 0;
+    double Held = 0;
+};
+std::map<std::string, THeapPerRow> gHeapPerRow;
+
+void PrintHeapPerRow()
+{
+    const auto floor = gHeapPerRow.find(kVectorFloorName);
+    const auto held = gHeapPerRow.find(kInMemoryName);
+    if (gHeapPerRow.empty())
+        return;
+    std::printf("\nheap per row while reading %d rows (above the start, divided by the rows): its peak, and what\n"
+                "is held once every row is read\n",
+                kFetchRows);
+    for (const auto& [name, bytes] : gHeapPerRow)
+        std::printf("  %-45s peak %8.2f bytes, held %8.2f bytes\n", name.c_str(), bytes.Peak, bytes.Held);
+    if (floor != gHeapPerRow.end() && held != gHeapPerRow.end() && floor->second.Peak > 0 &&
+        floor->second.Held > 0)
+        std::printf("  all rows in memory against the vector floor: %.2f x its peak, %.2f x what it holds\n",
+                    held->second.Peak / floor->second.Peak, held->second.Held / floor->second.Held);
+}
+
+// Each fetch counted over a few runs (the greatest of each), nothing timed.
+int CountHeap()
+{
+    Database::Get();
+    const std::pair<const char*, int (*)()> fetches[] = {
+        {kInMemoryName, [] { return ReadThroughDataSet(false); }},
+        {kUniDirectionalName, [] { return ReadThroughDataSet(true); }},
+        {kVectorFloorName, [] { return ReadThroughClient(true); }},
+        {kLoopFloorName, [] { return ReadThroughClient(false); }},
+    };
+    bool ok = true;
+    for (const auto& [name, read] : fetches) {
+        THeapPeak heap;
+        for (int run = 0; run < 3; ++run) {
+            heap.Start();
+            ok = read() == kFetchRows && ok;
+            heap.Stop();
+        }
+        gHeapPerRow[name] = {heap.PerRow(), heap.HeldPerRow()};
+    }
+    PrintHeapPerRow();
+    if (!ok)
+        std::fprintf(stderr, "a fetch read the wrong number of rows\n");
+    return ok ? 0 : 1;
+}
+
+#endif  // KEL_BENCH_COUNT_HEAP
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef KEL_BENCH_COUNT_HEAP
+    (void)argc;
+    (void)argv;
+    const int status = CountHeap();
+#else
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchratios::RatioReporter reporter("the data layer against the client library's C API", {});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintHeapPerRow();
+    const int status = 0;
+#endif
     rtlDbFinalize();
-    return 0;
+    return status;
 }

@@ -3,9 +3,11 @@
 // format the same data as a flat buffer with memcpy (the physical limit: no
 // names, no headers, no objects to create) and, as its peer, the same objects
 // in a Boost.Serialization binary archive (objects created, pointers tracked);
-// for the XML formats the same document built with pugixml and streamed
-// through the same atomic save, and the writer's own document parsed and walked with
-// pugixml into plain structs (no writer, no reader, no objects). The ratios are
+// for each XML format the same document in that format's layout (the typed
+// one for the typed format) built with pugixml and streamed through the same
+// atomic save (the writer's file byte for byte, reals with its digits), and
+// the writer's own document parsed and walked with pugixml into plain
+// structs (no writer, no reader, no objects). The ratios are
 // printed at the end; those that are goals come from benchmarks that run both
 // sides in every iteration (which one first alternates) and print the median
 // of the pairs' ratios with their spread: the XML writer against its floor
@@ -44,9 +46,11 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -551,10 +555,13 @@ void BM_ReadXml(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
-// The floors of the XML formats. Writing: the writer's document (markup,
-// indentation and all) built with pugixml and saved through the same atomic
-// save. Reading: the writer's own file parsed with pugixml and walked into
-// plain structs, each property found by its name.
+// The floors of the XML formats, each in its own format's layout. Writing:
+// the writer's document (markup, indentation and all, reals with the digits
+// the writer gives them) built with pugixml and saved through the same atomic
+// save; the benchmarks check that it is the writer's file byte for byte.
+// Reading: the writer's own file parsed with pugixml and walked into plain
+// structs, each property found by its name (the typed layout's element
+// names, the other's name attributes).
 void Indent(pugi::xml_node Parent, int Depth)
 {
     static const std::string blanks = "\r\n" + std::string(64, ' ');
@@ -567,60 +574,98 @@ pugi::xml_node AddNode(pugi::xml_node Parent, const char* Name, int Depth)
     return Parent.append_child(Name);
 }
 
-void AddValue(pugi::xml_node Parent, int Depth, const char* Name, const char* Type, const char* Value)
+// The elements of one layout: objects, properties, nil and references.
+class TFloorLayout {
+public:
+    explicit TFloorLayout(bool Typed) : FTyped(Typed) {}
+
+    // An object of class Type (Name and Id where given).
+    pugi::xml_node Object(pugi::xml_node Parent, int Depth, const char* Name, const char* Type, int32_t Id = -1) const
+    {
+        pugi::xml_node node = AddNode(Parent, FTyped ? Type : "object", Depth);
+        if (Name)
+            node.append_attribute("name").set_value(Name);
+        if (!FTyped)
+            node.append_attribute("type").set_value(Type);
+        if (Id >= 0)
+            node.append_attribute("id").set_value(Id);
+        return node;
+    }
+    void Value(pugi::xml_node Parent, int Depth, const char* Name, const char* Type, const char* Value) const
+    {
+        if (FTyped) {
+            pugi::xml_node node = AddNode(Parent, Name, Depth);
+            node.append_attribute("type").set_value(Type);
+            node.text().set(Value);
+            return;
+        }
+        pugi::xml_node node = AddNode(Parent, "property", Depth);
+        node.append_attribute("name").set_value(Name);
+        node.append_attribute("type").set_value(Type);
+        node.append_attribute("value").set_value(Value);
+    }
+    void Nil(pugi::xml_node Parent, int Depth, const char* Name) const
+    {
+        pugi::xml_node node = AddNode(Parent, FTyped ? "nil" : "object", Depth);
+        node.append_attribute("name").set_value(Name);
+        if (!FTyped)
+            node.append_attribute("value").set_value("nil");
+    }
+    void Reference(pugi::xml_node Parent, int Depth, const char* Name, const char* Type, int32_t Id) const
+    {
+        pugi::xml_node node = AddNode(Parent, FTyped ? Type : "reference", Depth);
+        node.append_attribute("name").set_value(Name);
+        if (FTyped)
+            node.append_attribute("reference").set_value("True");
+        node.append_attribute("id").set_value(Id);
+    }
+
+private:
+    bool FTyped;
+};
+
+// A real with the digits the writer gives it: the shortest text that reads
+// back as the same double (for these amounts, quarters below 25000, the 15
+// significant digits the writer takes at most).
+const char* AmountText(double Value, char (&Text)[32])
 {
-    pugi::xml_node node = AddNode(Parent, "property", Depth);
-    node.append_attribute("name").set_value(Name);
-    node.append_attribute("type").set_value(Type);
-    node.append_attribute("value").set_value(Value);
+    const auto result = std::to_chars(Text, Text + sizeof Text - 1, Value);
+    *result.ptr = 0;
+    return Text;
 }
 
-void BuildFloorDocument(const std::vector<FlatRecord>& Records, pugi::xml_document& Doc)
+void BuildFloorDocument(bool Typed, const std::vector<FlatRecord>& Records, pugi::xml_document& Doc)
 {
+    const TFloorLayout layout(Typed);
     pugi::xml_node root = Doc.append_child("root");
     root.append_attribute("name").set_value("Bench");
-    pugi::xml_node header = AddNode(root, "object", 1);
-    header.append_attribute("name").set_value("Header");
-    header.append_attribute("type").set_value("TkelSerializationHeader");
-    pugi::xml_node version = AddNode(header, "object", 2);
-    version.append_attribute("name").set_value("Version");
-    version.append_attribute("type").set_value("TkelVersion");
+    pugi::xml_node header = layout.Object(root, 1, "Header", "TkelSerializationHeader");
+    pugi::xml_node version = layout.Object(header, 2, "Version", "TkelVersion");
     for (const char* part : {"Major", "Minor", "Release", "Deployment"})
-        AddValue(version, 3, part, "Integer", part[1] == 'a' ? "1" : "0");
+        layout.Value(version, 3, part, "Integer", part[1] == 'a' ? "1" : "0");
     Indent(version, 2);
-    AddValue(header, 2, "ObjectReferencingOn", "Boolean", "True");
+    layout.Value(header, 2, "ObjectReferencingOn", "Boolean", "True");
     Indent(header, 1);
-    pugi::xml_node graph = AddNode(root, "object", 1);
-    graph.append_attribute("name").set_value("Graph");
-    graph.append_attribute("type").set_value("TkelList");
-    graph.append_attribute("id").set_value(0);
-    AddValue(graph, 2, "Size", "Integer", std::to_string(Records.size()).c_str());
-    AddValue(graph, 2, "BlockSize", "Integer", "1000");
-    AddValue(graph, 2, "RefCountEnabled", "Boolean", "True");
+    pugi::xml_node graph = layout.Object(root, 1, "Graph", "TkelList", 0);
+    layout.Value(graph, 2, "Size", "Integer", std::to_string(Records.size()).c_str());
+    layout.Value(graph, 2, "BlockSize", "Integer", "1000");
+    layout.Value(graph, 2, "RefCountEnabled", "Boolean", "True");
     pugi::xml_node list = AddNode(graph, "list", 2);
     list.append_attribute("name").set_value("Graph");
     int32_t id = 1;
     for (size_t i = 0; i < Records.size(); ++i) {
         const FlatRecord& r = Records[i];
-        pugi::xml_node object = AddNode(list, "object", 3);
-        object.append_attribute("type").set_value("TBenchRecord");
-        object.append_attribute("id").set_value(id++);
+        pugi::xml_node object = layout.Object(list, 3, nullptr, "TBenchRecord", id++);
         char number[32];
-        AddValue(object, 4, "Name", "String", r.Name.c_str());
+        layout.Value(object, 4, "Name", "String", r.Name.c_str());
         std::snprintf(number, sizeof number, "%d", r.Number);
-        AddValue(object, 4, "Number", "Integer", number);
-        std::snprintf(number, sizeof number, "%g", r.Amount);
-        AddValue(object, 4, "Amount", "Real", number);
-        AddValue(object, 4, "Active", "Boolean", r.Active ? "True" : "False");
-        if (i % 10 == 0 && i > 0) {
-            pugi::xml_node previous = AddNode(object, "reference", 4);
-            previous.append_attribute("name").set_value("Previous");
-            previous.append_attribute("id").set_value(id - 2);
-        } else {
-            pugi::xml_node previous = AddNode(object, "object", 4);
-            previous.append_attribute("name").set_value("Previous");
-            previous.append_attribute("value").set_value("nil");
-        }
+        layout.Value(object, 4, "Number", "Integer", number);
+        layout.Value(object, 4, "Amount", "Real", AmountText(r.Amount, number));
+        layout.Value(object, 4, "Active", "Boolean", r.Active ? "True" : "False");
+        if (i % 10 == 0 && i > 0)
+            layout.Reference(object, 4, "Previous", "TBenchRecord", id - 2);
+        else
+            layout.Nil(object, 4, "Previous");
         Indent(object, 3);
     }
     Indent(list, 2);
@@ -648,10 +693,10 @@ struct PieceWriter : pugi::xml_writer {
 };
 
 // The floor's document built and saved to File.
-void WriteFloorXml(const std::vector<FlatRecord>& Records, const std::string& File)
+void WriteFloorXml(bool Typed, const std::vector<FlatRecord>& Records, const std::string& File)
 {
     pugi::xml_document doc;
-    BuildFloorDocument(Records, doc);
+    BuildFloorDocument(Typed, Records, doc);
     rtl::TFileReplacement replacement(File);
     PieceWriter out(replacement);
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
@@ -659,17 +704,24 @@ void WriteFloorXml(const std::vector<FlatRecord>& Records, const std::string& Fi
     replacement.Commit();
 }
 
+std::string FileText(const std::string& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void BM_WriteXmlFloor(benchmark::State& state)
 {
+    const bool typed = state.range(0) != 0;
     const std::vector<FlatRecord> records = FlatRecords();
     const std::string file = TempXml("floor-write");
     for (auto _ : state)
-        WriteFloorXml(records, file);
+        WriteFloorXml(typed, records, file);
     state.SetBytesProcessed(state.iterations() * FileSize(file));
     state.counters["objects"] = kObjects;
     std::remove(file.c_str());
 }
-BENCHMARK(BM_WriteXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+BENCHMARK(BM_WriteXmlFloor)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // The writer against its floor in pairs: each iteration writes the document
 // both ways (which one first alternates); each side frees its writer or
@@ -684,11 +736,21 @@ void BM_WriteXml_Paired(benchmark::State& state)
     const std::string file = TempXml("paired-write");
     const std::string floorFile = TempXml("paired-floor-write");
     // One untimed pair first: the first run in a process pays for its heap.
+    // The floor must have written the writer's file.
     TkelXMLWriter* first = NewXmlWriter(typed, file);
     first->WriteObject("Graph", graph);
     first->Flush();
     rtl::Free(first);
-    WriteFloorXml(records, floorFile);
+    WriteFloorXml(typed, records, floorFile);
+    if (FileText(file) != FileText(floorFile)) {
+        state.SkipWithError("the floor's document is not the writer's");
+        for (auto _ : state) {
+        }
+        std::remove(file.c_str());
+        std::remove(floorFile.c_str());
+        graph->Free();
+        return;
+    }
     benchratios::TPairedTimer timer;
     for (auto _ : state)
         timer.Time(
@@ -698,20 +760,21 @@ void BM_WriteXml_Paired(benchmark::State& state)
                 writer->Flush();
                 rtl::Free(writer);
             },
-            [&] { WriteFloorXml(records, floorFile); });
-    timer.Report(std::string("BM_WriteXml/typed:") + (typed ? "1" : "0"), "BM_WriteXmlFloor");
+            [&] { WriteFloorXml(typed, records, floorFile); });
+    timer.Report(std::string("BM_WriteXml/typed:") + (typed ? "1" : "0"),
+                 std::string("BM_WriteXmlFloor/typed:") + (typed ? "1" : "0"));
     std::remove(file.c_str());
     std::remove(floorFile.c_str());
     graph->Free();
 }
 BENCHMARK(BM_WriteXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
 
-// The XML floor's side: Read parses the writer's own file (not typed) with
-// pugixml, walks it into plain structs and frees the document; Done checks
-// the structs and frees them, untimed.
+// The XML floor's side: Read parses the writer's own file (typed or not)
+// with pugixml, walks it into plain structs and frees the document; Done
+// checks the structs and frees them, untimed.
 class TXmlFloorRead {
 public:
-    TXmlFloorRead() : FFile(TempXml("floor-read")) { WriteXmlFile(false, FFile); }
+    explicit TXmlFloorRead(bool Typed) : FTyped(Typed), FFile(TempXml("floor-read")) { WriteXmlFile(Typed, FFile); }
     ~TXmlFloorRead() { std::remove(FFile.c_str()); }
     TXmlFloorRead(const TXmlFloorRead&) = delete;
     TXmlFloorRead& operator=(const TXmlFloorRead&) = delete;
@@ -721,7 +784,24 @@ public:
         pugi::xml_document doc;
         doc.load_file(FFile.c_str());
         FRecords.reserve(kObjects);
-        pugi::xml_node graph = doc.child("root").find_child_by_attribute("object", "name", "Graph");
+        if (FTyped)
+            ReadTyped(doc);
+        else
+            ReadUntyped(doc);
+    }
+    void Done()
+    {
+        FOk = FOk && FRecords.size() == static_cast<size_t>(kObjects);
+        std::vector<FlatRecord>().swap(FRecords);
+    }
+    bool Ok() const { return FOk; }
+    int64_t Bytes() const { return FileSize(FFile); }
+
+private:
+    // Properties by their name attributes, values in value attributes.
+    void ReadUntyped(const pugi::xml_document& Doc)
+    {
+        pugi::xml_node graph = Doc.child("root").find_child_by_attribute("object", "name", "Graph");
         for (pugi::xml_node object : graph.child("list").children("object")) {
             FlatRecord r{};
             for (pugi::xml_node p : object.children()) {
@@ -739,15 +819,29 @@ public:
             FRecords.push_back(std::move(r));
         }
     }
-    void Done()
+    // Objects and properties by their element names, values as element text.
+    void ReadTyped(const pugi::xml_document& Doc)
     {
-        FOk = FOk && FRecords.size() == static_cast<size_t>(kObjects);
-        std::vector<FlatRecord>().swap(FRecords);
+        pugi::xml_node graph = Doc.child("root").find_child_by_attribute("TkelList", "name", "Graph");
+        for (pugi::xml_node object : graph.child("list").children("TBenchRecord")) {
+            FlatRecord r{};
+            for (pugi::xml_node p : object.children()) {
+                const char* name = p.name();
+                const pugi::xml_text value = p.text();
+                if (std::strcmp(name, "Name") == 0)
+                    r.Name = value.get();
+                else if (std::strcmp(name, "Number") == 0)
+                    r.Number = value.as_int();
+                else if (std::strcmp(name, "Amount") == 0)
+                    r.Amount = value.as_double();
+                else if (std::strcmp(name, "Active") == 0)
+                    r.Active = std::strcmp(value.get(), "True") == 0;
+            }
+            FRecords.push_back(std::move(r));
+        }
     }
-    bool Ok() const { return FOk; }
-    int64_t Bytes() const { return FileSize(FFile); }
 
-private:
+    bool FTyped;
     std::string FFile;
     std::vector<FlatRecord> FRecords;
     bool FOk = true;
@@ -755,18 +849,19 @@ private:
 
 void BM_ReadXmlFloor(benchmark::State& state)
 {
-    TXmlFloorRead read;
+    TXmlFloorRead read(state.range(0) != 0);
     TimeReads(state, read, "the records did not read back");
 }
-BENCHMARK(BM_ReadXmlFloor)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+BENCHMARK(BM_ReadXmlFloor)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // The XML readers against their floor in pairs.
 void BM_ReadXml_Paired(benchmark::State& state)
 {
     const bool typed = state.range(0) != 0;
     TXmlRead ours(typed, "paired-read");
-    TXmlFloorRead floor;
-    TimePairs(state, ours, floor, std::string("BM_ReadXml/typed:") + (typed ? "1" : "0"), "BM_ReadXmlFloor");
+    TXmlFloorRead floor(typed);
+    TimePairs(state, ours, floor, std::string("BM_ReadXml/typed:") + (typed ? "1" : "0"),
+              std::string("BM_ReadXmlFloor/typed:") + (typed ? "1" : "0"));
 }
 BENCHMARK(BM_ReadXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
 

@@ -48,6 +48,13 @@
 //                     these guard shapes take four values in turn across
 //                     every guard and every part of one ("crossing": 140,
 //                     155, 147.5, 162.5);
+//     min             the lesser of the variable and 150, a conditional
+//                     (muparser: its built-in min);
+//     nested_plain    the nested conditional without Round (four values
+//                     across its guards, as nested);
+//     short_sum       a short sum in brackets, "(V + Rate) * 2";
+//                     these three carry no Round, where muparser pays for
+//                     a callback;
 //     payslip_chain   one payslip's hours change and its payout is evaluated:
 //                     a chain of ten expressions, each answer rounded (muparser:
 //                     eight parsers in turn, each answer rounded into the
@@ -353,7 +360,24 @@ const char* const kElseifReader[][2] = {
      "v > 160 ? Round(v * rate * 0.3, 2) : (v > 150 ? Round(v * rate * 0.2, 2) : "
      "(v > 145 && !(rate > 20) ? Round(v * rate * 0.1, 2) : 0))"},
 };
+// The cheap shapes, where muparser pays for no callback: the lesser of the
+// variable and a threshold (our language has no "min": a conditional), a
+// nested conditional without Round, and a short sum in brackets.
+const char* const kMinReader[][2] = {
+    {"if Tree.V < 150 then Tree.V else 150 fi", "min(v, 150)"},
+};
+const char* const kNestedPlainReader[][2] = {
+    {"if Tree.V > 150 then (if Tree.V > 160 then (Tree.V - 160) * Tree.Rate * 2 "
+     "else (Tree.V - 150) * Tree.Rate * 1.5 fi) else 0 fi",
+     "v > 150 ? (v > 160 ? (v - 160) * rate * 2 : (v - 150) * rate * 1.5) : 0"},
+};
+const char* const kShortSumReader[][2] = {
+    {"(Tree.V + Tree.Rate) * 2", "(v + rate) * 2"},
+};
 constexpr TReaders kBracket{kBracketReader, 1, 1};
+constexpr TReaders kMin{kMinReader, 1, 1};
+constexpr TReaders kNestedPlain{kNestedPlainReader, 1, 1};
+constexpr TReaders kShortSum{kShortSumReader, 1, 1};
 constexpr TReaders kAndGuard{kAndGuardReader, 1, 1};
 constexpr TReaders kOrNotGuard{kOrNotGuardReader, 1, 1};
 constexpr TReaders kNested{kNestedReader, 1, 1};
@@ -832,6 +856,12 @@ KEL_CHANGE_CASE(kNested, kSteady, nested/steady)
 KEL_CHANGE_CASE(kNested, kCrossingAll, nested/crossing)
 KEL_CHANGE_CASE(kElseif, kSteady, elseif_chain/steady)
 KEL_CHANGE_CASE(kElseif, kCrossingAll, elseif_chain/crossing)
+KEL_CHANGE_CASE(kMin, kSteady, min/steady)
+KEL_CHANGE_CASE(kMin, kCrossing, min/crossing)
+KEL_CHANGE_CASE(kNestedPlain, kSteady, nested_plain/steady)
+KEL_CHANGE_CASE(kNestedPlain, kCrossingAll, nested_plain/crossing)
+KEL_CHANGE_CASE(kShortSum, kSteady, short_sum/steady)
+KEL_CHANGE_CASE(kShortSum, kCrossing, short_sum/crossing)
 #undef KEL_CHANGE_CASE
 BENCHMARK_CAPTURE(BM_Change_PayslipChain_Paired, steady, &kSteady, "payslip_chain/steady")
     ->MinTime(2)
