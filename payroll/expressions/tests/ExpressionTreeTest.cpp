@@ -1084,6 +1084,8 @@ TEST(ExpressionTreeDifferential, ReadersThatGainAndLoseReadersAnswerAsAFreshTree
     live->Free();
 }
 
+namespace {
+
 // "and" and "or" whose left operand decides still check the right operand's
 // type, which here follows V (a conditional that picks no branch is nil, one
 // that picks "true" Boolean, one that picks 1 a number): after every write of
@@ -1101,6 +1103,8 @@ std::string ShortCircuitTypeCaseName(const ::testing::TestParamInfo<TShortCircui
     static const char* const names[] = {"AndWithoutElse", "OrOfTwoTypes", "NestedOrWithoutElse", "NotOfAndInAGuard"};
     return names[Info.index];
 }
+
+}  // namespace
 
 TEST_P(ShortCircuitTypes, TheRightOperandsTypeIsCheckedAfterEveryChange)
 {
