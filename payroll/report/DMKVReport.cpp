@@ -519,7 +519,7 @@ std::string ShownValue(const QJsonValue& Value)
 
 }  // namespace
 
-std::vector<std::string> ReportParamsRefused(const QJsonObject& Params)
+std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter)
 {
     TUnreadLines out;
     const QJsonArray params = Params.value(QStringLiteral("reportparams")).toArray();
@@ -530,6 +530,8 @@ std::vector<std::string> ReportParamsRefused(const QJsonObject& Params)
             const std::string place = "reportparams[" + std::to_string(i) + "].filter[" + std::to_string(j) + "]";
             for (auto it = filter.begin(); it != filter.end(); ++it) {
                 const std::string name = it.key().toStdString();
+                if (Filter && name != *Filter)
+                    continue;
                 const QJsonArray values = it.value().toArray();
                 for (qsizetype v = 0; v < values.size(); ++v) {
                     const QJsonObject members = values[v].toObject();
@@ -1004,6 +1006,12 @@ std::optional<std::vector<std::string>> TDMKVReport::ParamFilterValues(const std
     constexpr size_t maxNames = 4096;
     if (ReportParams && FReadParamFilters.size() < maxNames)
         FReadParamFilters.insert(FilterName);
+    // A value that selects no key stops the run, in every report module: the
+    // export road refuses such parameters before, a caller that sets
+    // ReportParams itself meets it here.
+    if (ReportParams)
+        if (const std::vector<std::string> refused = ReportParamsRefused(*ReportParams, &FilterName); !refused.empty())
+            throw report::EReportError("The report parameters select no key: " + refused.front());
     return ReportParamFilterValues(ReportParams, FilterName);
 }
 

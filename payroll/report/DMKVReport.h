@@ -204,7 +204,8 @@ public:
 
     // The values the JSON parameters give the filter FilterName
     // (ReportParamFilterValues); the name counts as read for
-    // UnreadReportParams.
+    // UnreadReportParams. A value that selects no key (ReportParamsRefused)
+    // raises report::EReportError naming it.
     std::optional<std::vector<std::string>> ParamFilterValues(const std::string& FilterName) const;
     // What of ReportParams the run has not read, and why, one line each
     // (ReportParamsNotRead with the filters asked for so far).
@@ -290,5 +291,6 @@ std::vector<std::string> ReportParamsDuplicates(const std::string& Parameters);
 // ("WNM", "PERS", "Periodes", "AFD") that is no such whole number, and a text
 // of another filter that reads as a number with a fraction or an exponent
 // (the database would round it to a neighbouring key). A run with such a value
-// is refused, in every report module alike.
-std::vector<std::string> ReportParamsRefused(const QJsonObject& Params);
+// is refused, in every report module alike. With Filter, the values of that
+// filter only.
+std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter = nullptr);
