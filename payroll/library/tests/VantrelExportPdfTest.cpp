@@ -201,6 +201,7 @@ TEST_F(ExportPdf, OutsideTextCannotForgeOrFloodTheReportLog)
               "TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter(''CODE'', t)})</sql></query>"
               "</datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" "
               "width=\"100\" height=\"5\">[Emp.PE_NAAM]</text></band></page></report>");
+    Sql("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (1, 1001, 'Jansen');");
     const std::string forged = "1999-12-31 23:59:59 forged line";
     EXPECT_FALSE(VantrelExportPdf("Lijst", "{\"a\": \"x\n" + forged + "\x1b[2J\xC2\x85\xE2\x80\xA8").has_value());
     EXPECT_FALSE(VantrelExportPdf("Lijst", "{" + std::string(200000, 'x')).has_value());
@@ -229,7 +230,7 @@ TEST_F(ExportPdf, OutsideTextCannotForgeOrFloodTheReportLog)
         ++found;
     EXPECT_GE(found, 3u) << log;
     EXPECT_NE(log.find("x?" + forged), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string(200, 'x') + "...\""), std::string::npos);
+    EXPECT_NE(log.find("\"{" + std::string(199, 'x') + "...\""), std::string::npos);
     EXPECT_NE(log.find("Exportpdf \"Onbekend?" + forged + "\": no report of the catalogue"), std::string::npos)
         << log;
 }
