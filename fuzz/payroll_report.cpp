@@ -46,12 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             ReportParamFilterValues(params, name);
             read.insert(name);
         }
-        const std::vector<std::string> lines = ReportParamsNotRead(*params, read);
-        if (lines.size() > MaxUnreadParamLines)
-            Fail("too many lines of parameters not read");
-        for (const std::string& line : lines)
-            if (line.find_first_of("\r\n") != std::string::npos)
-                Fail("a line of parameters not read breaks the line");
+        for (const std::vector<std::string>& lines :
+             {ReportParamsNotRead(*params, read), ReportParamsRefused(*params),
+              ReportParamsDuplicates(std::string(reinterpret_cast<const char*>(Data), Size))}) {
+            if (lines.size() > MaxUnreadParamLines)
+                Fail("too many lines of parameters not read or refused");
+            for (const std::string& line : lines)
+                if (line.find_first_of("\r\n") != std::string::npos)
+                    Fail("a line of parameters not read or refused breaks the line");
+        }
     } catch (...) {
         Fail("reading the parameters raised");
     }

@@ -152,6 +152,8 @@ TVersionHooks& VersionHooks()
         hooks.MissingCorrections = SchemaCorrections::Missing;
     if (!hooks.ApplyCorrection)
         hooks.ApplyCorrection = SchemaCorrections::Apply;
+    if (!hooks.WaitingCorrections)
+        hooks.WaitingCorrections = SchemaCorrections::Waiting;
     return hooks;
 }
 
@@ -492,6 +494,14 @@ void TDM_VersionManagement::RunSchemaCorrections()
             throw;
         }
     }
+    // A correction that waits for the administrator says so at every login,
+    // with what it waits for, until it can run.
+    for (const SchemaCorrections::TWaitingCorrection& waiting : VersionHooks().WaitingCorrections())
+        rtl::ShowInformation(rtl::Format(
+            TranslateText("Schemacorrectie \"%s\" wacht: de gebruikers \"%s\" en \"%s\" hebben dezelfde "
+                          "inlognaam in andere hoofdletters. Geef een van beide een andere inlognaam; de correctie "
+                          "wordt dan bij de volgende aanmelding uitgevoerd."),
+            {waiting.Name, waiting.LoginName, waiting.OtherLoginName}));
 }
 
 void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,

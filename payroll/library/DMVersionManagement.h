@@ -27,6 +27,7 @@
 // the progress display. Tests replace them.
 #pragma once
 
+#include "SchemaCorrections.h"
 #include "UniKv.h"
 
 #include <cstdint>
@@ -63,6 +64,8 @@ struct TVersionHooks {
     // (SchemaCorrections.h).
     std::function<std::vector<std::string>()> MissingCorrections;
     std::function<void(const std::string& Name)> ApplyCorrection;
+    // The corrections that wait for the administrator, and why.
+    std::function<std::vector<SchemaCorrections::TWaitingCorrection>()> WaitingCorrections;
 };
 // The hooks the data modules use from now on; empty members take the defaults.
 void SetVersionHooks(const TVersionHooks& Hooks);

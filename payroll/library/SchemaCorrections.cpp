@@ -7,6 +7,8 @@
 #include "UniKv.h"
 
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace SchemaCorrections {
 
@@ -139,6 +141,75 @@ bool UserColumnMissing()
     return false;
 }
 
+// ---- generators past their tables' keys
+
+bool GeneratorExists(const std::string& Name)
+{
+    return HasRow("select 1 from RDB$GENERATORS where RDB$GENERATOR_NAME = :P0", {Name});
+}
+
+int64_t Number(const std::string& SQL)
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(SQL);
+    query->Open();
+    const int64_t value = query->Eof() || query->Fields()->Fields(0)->IsNull()
+                              ? 0
+                              : query->Fields()->Fields(0)->AsLargeInt();
+    query->Close();
+    return value;
+}
+
+// How far the generator stands below its table's highest key; 0 when it does
+// not (or the database has no such generator, table or key column). The
+// names come from GeneratorKeys, never from outside.
+int64_t GeneratorShortfall(const TGeneratorKey& Key)
+{
+    if (!GeneratorExists(Key.Generator) || !FieldExists(Key.Table, Key.Key))
+        return 0;
+    const int64_t current = Number(std::string("select gen_id(") + Key.Generator + ", 0) from RDB$DATABASE");
+    // Only the keys past the generator are read: the key's index finds none
+    // in a database whose generator is right.
+    const int64_t highest = Number(std::string("select max(") + Key.Key + ") from " + Key.Table + " where " +
+                                   Key.Key + " > " + std::to_string(current));
+    return highest > current ? highest - current : 0;
+}
+
+bool GeneratorBehind()
+{
+    for (const TGeneratorKey& key : GeneratorKeys())
+        if (GeneratorShortfall(key) > 0)
+            return true;
+    return false;
+}
+
+// Each generator moves forward by what it lacks (gen_id adds, so a key that
+// another attachment draws meanwhile only moves it further): never backwards.
+void MoveGeneratorsPastTheirKeys()
+{
+    for (const TGeneratorKey& key : GeneratorKeys())
+        if (const int64_t shortfall = GeneratorShortfall(key); shortfall > 0)
+            Number(std::string("select gen_id(") + key.Generator + ", " + std::to_string(shortfall) +
+                   ") from RDB$DATABASE");
+}
+
+// ---- the login name key
+
+// Two accounts whose login names differ in case only, the oldest pair first;
+// none when there are none.
+std::optional<std::pair<std::string, std::string>> LoginNamesSharedInCase()
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select first 1 a.US_IDENT, b.US_IDENT from TBL_USERS a join TBL_USERS b on "
+                          "b.US_ID > a.US_ID and upper(b.US_IDENT) = upper(a.US_IDENT) order by a.US_ID, b.US_ID");
+    query->Open();
+    std::optional<std::pair<std::string, std::string>> pair;
+    if (!query->Eof())
+        pair.emplace(query->Fields()->Fields(0)->AsString(), query->Fields()->Fields(1)->AsString());
+    query->Close();
+    return pair;
+}
+
 struct TCorrection {
     const char* Name;
     bool (*IsMissing)();
@@ -198,9 +269,41 @@ const TCorrection Corrections[] = {
      },
      [] { Run(UsersKey); }},
     {"workflow departments", [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
+    // A database made before its generators were set past its rows (an older
+    // demonstration) hands out keys that exist: the first insert fails.
+    {"generators past their keys", GeneratorBehind, MoveGeneratorsPastTheirKeys},
 };
 
 }  // namespace
+
+const std::vector<TGeneratorKey>& GeneratorKeys()
+{
+    static const std::vector<TGeneratorKey> keys = {
+        {"GN_WORKFLOW_DESC", "TBL_WORKFLOW_DESC", "WFD_ID"},
+        {"GN_DESCRIPTOINS", "TBL_DESCRIPTIONS", "DS_ID"},
+        {"GN_SELECTIONS", "TBL_SELECTIONS", "SEL_ID"},
+        {"GN_INSTELLINGEN", "TBL_INSTELLINGEN", "INS_ID"},
+        {"GN_INCOME_TAXES", "TBL_INCOME_TAXES", "IT_ID"},
+        {"GN_INCOME_TAXES_TEMPLATE", "TBL_INCOME_TAXES_TEMPLATE", "ITT_ID"},
+        {"GN_HOUR_KIND", "TBL_HOUR_KIND", "HK_ID"},
+        {"GN_COTISATION", "TBL_COTISATION", "COT_ID"},
+        {"GN_WAGE_REPORTS", "TBL_WAGE_REPORTS", "WR_ID"},
+        {"GN_MEMO", "TBL_MEMO", "TM_ID"},
+        {"GN_WAGE_DECLARATION_MSG", "TBL_WAGE_DECLARATION_MSG", "WDM_ID"},
+        {"GN_DIRECT_DEBIT", "TBL_DIRECT_DEBIT", "DD_ID"},
+        {"GN_DIRECT_DEBIT_ITEM", "TBL_DIRECT_DEBIT_ITEMS", "DDI_ID"},
+    };
+    return keys;
+}
+
+std::vector<TWaitingCorrection> Waiting()
+{
+    std::vector<TWaitingCorrection> waiting;
+    if (!IndexExists("UNQ_TBL_USERS_IDENT") && RelationExists("TBL_USERS"))
+        if (auto pair = LoginNamesSharedInCase())
+            waiting.push_back({"user login key", std::move(pair->first), std::move(pair->second)});
+    return waiting;
+}
 
 std::vector<std::string> Missing()
 {

@@ -1,7 +1,8 @@
 // Corrections of the payroll schema that came after the dated update steps:
 // keys that stop two processes from doubling settings, report tabs, report
 // groups and selections, the indexes of the wage run, the readers' table of id
-// lists and the relation view's search name. examples/payroll/schema.sql makes
+// lists and the relation view's search name, and generators that stand past
+// their tables' keys. examples/payroll/schema.sql makes
 // new databases with them; the update runner brings them to existing ones, on
 // the road of the dated steps (in a transaction of their own, a failure rolled
 // back and reported), at every login that finds one missing; one that would
@@ -23,5 +24,26 @@ std::vector<std::string> Missing();
 // Applies the correction Name in the current transaction; raises on a
 // database error or for an unknown name.
 void Apply(const std::string& Name);
+
+// A correction that waits for the administrator: the unique key on the login
+// name while two accounts share a name in different case (which one is meant
+// is the administrator's call), with two such login names.
+struct TWaitingCorrection {
+    std::string Name;
+    std::string LoginName;
+    std::string OtherLoginName;
+};
+// The corrections of the default connection's database that wait, and why.
+std::vector<TWaitingCorrection> Waiting();
+
+// Every generator of the schema with the table and key column it numbers. The
+// correction "generators past their keys" moves a generator that stands
+// below its table's highest key past it (never backwards).
+struct TGeneratorKey {
+    const char* Generator;
+    const char* Table;
+    const char* Key;
+};
+const std::vector<TGeneratorKey>& GeneratorKeys();
 
 }  // namespace SchemaCorrections

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,7 +121,7 @@ std::string StreamBytes(rtl::TMemoryStream& Stream)
 // The report of the class ClassName as PDF; none when the class is not a
 // report data module or the report aborted itself, which Log is told.
 std::optional<std::string> RunReport(const std::string& ClassName, int32_t ReportId, int32_t Kind,
-                                     std::optional<QJsonObject> Parameters,
+                                     std::optional<QJsonObject> Parameters, const std::vector<std::string>& Duplicates,
                                      const std::function<void(const std::string&)>& Log)
 {
     const rtl::ClassInfo& cls = rtl::FindClass(ClassName);
@@ -134,7 +135,9 @@ std::optional<std::string> RunReport(const std::string& ClassName, int32_t Repor
     // The parameters skip what they cannot read: a misspelt filter would widen
     // the selection unseen, so what the run did not read is named, whatever
     // became of the run.
-    auto logUnread = [&Log, module] {
+    auto logUnread = [&Log, &Duplicates, module] {
+        for (const std::string& line : Duplicates)
+            Log("parameter not read: " + line);
         for (const std::string& line : module->UnreadReportParams())
             Log("parameter not read: " + line);
     };
@@ -166,6 +169,16 @@ std::optional<std::string> RunReport(const std::string& ClassName, int32_t Repor
     }
 }
 
+// The start of the report log's lines of one export: the report's
+// description, quoted and cut.
+std::string ExportLogStart(const std::string& Description)
+{
+    return "Exportpdf " + ReportLogQuoted(Description, 200) + ": ";
+}
+
+// The most characters of unreadable parameters that the report log repeats.
+constexpr size_t MaxLoggedParameters = 200;
+
 bool IsBlank(const std::string& Text)
 {
     return Text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -173,22 +186,31 @@ bool IsBlank(const std::string& Text)
 
 std::optional<std::string> ExportLoggedIn(const std::string& Description, const std::string& Parameters)
 {
+    // Why no document comes goes to the report log; the host only sees none.
+    auto logWhy = [&Description](const std::string& Why) {
+        AppendReportLog(ReportSettings().LogFileName, ExportLogStart(Description) + Why);
+    };
     // Parameters that cannot be read select nothing: a report run without
     // them would print every employee. No parameters at all is no filter.
     std::optional<QJsonObject> parameters;
+    std::vector<std::string> duplicates;
     if (!IsBlank(Parameters)) {
         std::string error;
         parameters = ParseReportParams(Parameters, &error);
         if (!parameters) {
-            AppendReportLog(ReportSettings().LogFileName,
-                            "Exportpdf \"" + Description + "\": unreadable parameters (" + error + "): " + Parameters);
+            logWhy("unreadable parameters (" + error + "): " + ReportLogQuoted(Parameters, MaxLoggedParameters));
             return std::nullopt;
         }
+        // A value that can be no key is refused whatever the report: the
+        // database would round it to a neighbouring key or fail on it.
+        if (const std::vector<std::string> refused = ReportParamsRefused(*parameters); !refused.empty()) {
+            for (const std::string& line : refused)
+                logWhy("parameter refused: " + line);
+            logWhy("no document: the parameters hold a value that selects no key");
+            return std::nullopt;
+        }
+        duplicates = ReportParamsDuplicates(Parameters);
     }
-    // Why no document comes goes to the report log; the host only sees none.
-    auto logWhy = [&Description](const std::string& Why) {
-        AppendReportLog(ReportSettings().LogFileName, "Exportpdf \"" + Description + "\": " + Why);
-    };
     int32_t kind = 0;
     std::string className;
     int32_t reportId = 0;
@@ -205,7 +227,7 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
     }
     TQtMessagesToLog messages(ReportSettings().LogFileName);
     TOffscreenApplication::Ensure();
-    return RunReport(className, reportId, kind, std::move(parameters), logWhy);
+    return RunReport(className, reportId, kind, std::move(parameters), duplicates, logWhy);
 }
 
 }  // namespace
@@ -233,7 +255,7 @@ std::optional<std::string> VantrelExportPdf(const std::string& Description, cons
         [logFile](rtl::TMsgDlgType, const std::string& Text) { AppendReportLog(logFile, Text); });
     TNoWindows noWindows;
     const std::string database = ReportSettings().ExportDatabase;
-    const std::string loginFailed = "Exportpdf \"" + Description + "\": login to " + database + " failed: ";
+    const std::string loginFailed = ExportLogStart(Description) + "login to " + database + " failed: ";
     std::string outcome;
     try {
         outcome = VantrelLoginMessage(database);
@@ -251,7 +273,7 @@ std::optional<std::string> VantrelExportPdf(const std::string& Description, cons
     try {
         pdf = ExportLoggedIn(Description, Parameters);
     } catch (const std::exception& E) {
-        AppendReportLog(logFile, "Exportpdf \"" + Description + "\": " + E.what());
+        AppendReportLog(logFile, ExportLogStart(Description) + E.what());
         VantrelLogout();
         throw;
     }

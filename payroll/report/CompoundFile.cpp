@@ -152,6 +152,41 @@ constexpr uint8_t TypeRoot = 5;
 // definition can have such a name (ValidStreamName).
 bool IsSystemStream(const std::string& Name) { return !Name.empty() && static_cast<unsigned char>(Name[0]) < 0x20; }
 
+// Name quoted as a message shows it: a byte below a blank, DEL and bytes
+// past 0x7F as \xNN, at most 40 of the name's bytes.
+std::string ShownStreamName(const std::string& Name)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string shown = "\"";
+    for (size_t i = 0; i < Name.size() && i < 40; ++i) {
+        const auto c = static_cast<unsigned char>(Name[i]);
+        if (c < 0x20 || c >= 0x7F) {
+            shown += "\\x";
+            shown += digits[c >> 4];
+            shown += digits[c & 0x0F];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown + (Name.size() > 40 ? "...\"" : "\"");
+}
+
+// What makes Name no name of a stream (ValidStreamName); empty when it is one.
+std::string InvalidNameReason(const std::string& Name)
+{
+    if (Name.empty())
+        return "it is empty";
+    if (Name.size() > TCompoundFile::MaxNameLength)
+        return "longer than " + std::to_string(TCompoundFile::MaxNameLength) + " characters";
+    for (const char c : Name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return "it holds a control character";
+        if (c == '/' || c == '\\' || c == ':' || c == '!')
+            return std::string("it holds the character '") + c + "'";
+    }
+    return {};
+}
+
 uint16_t U16(std::string_view Bytes, size_t At)
 {
     return static_cast<uint16_t>(static_cast<uint8_t>(Bytes[At]) | static_cast<uint8_t>(Bytes[At + 1]) << 8);
@@ -387,8 +422,11 @@ TCompoundFile TCompoundFile::LoadFromBytes(std::string_view Bytes)
         if (entry->Size > Bytes.size() - total)
             throw ECompoundFileError("A stream of the file is larger than the file");
         total += static_cast<size_t>(entry->Size);
-        if (!ValidStreamName(entry->Name) || file.HasStream(entry->Name))
-            throw ECompoundFileError("The file names a stream twice or with an invalid name");
+        if (const std::string why = InvalidNameReason(entry->Name); !why.empty())
+            throw ECompoundFileError("The stream " + ShownStreamName(entry->Name) + " has an invalid name: " + why);
+        if (file.HasStream(entry->Name))
+            throw ECompoundFileError("The stream " + ShownStreamName(entry->Name) +
+                                     " is named twice (names are compared without regard to case)");
         file.SetStream(entry->Name, raw.Read(*entry));
     }
     return file;

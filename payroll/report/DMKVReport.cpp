@@ -9,6 +9,7 @@
 #include "KvMemTable.h"
 #include "KvMessages.h"
 #include "Report.h"
+#include "ReportSql.h"
 #include "ReportOutput.h"
 #include "ReportRender.h"
 #include "FbClient.h"
@@ -21,7 +22,9 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -79,7 +82,89 @@ void AppendReportLog(const std::string& FileName, const std::string& Line)
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ignored);
     std::ofstream out(FileName, std::ios::binary | std::ios::app);
-    out << rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) << " " << Line << "\n";
+    out << rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) << " " << ReportLogText(Line) << "\n";
+}
+
+namespace {
+
+// The length of the UTF-8 character at Text[At]; 0 when the bytes there are
+// no UTF-8 (a stray continuation byte, an overlong or cut sequence, a
+// surrogate, past U+10FFFF).
+size_t Utf8Length(const std::string& Text, size_t At)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(Text[i]); };
+    const unsigned char lead = byte(At);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (At + length > Text.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(At + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(At + i) & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+        return 0;
+    return length;
+}
+
+// Whether the UTF-8 character of Length bytes at Text[At] breaks, ends or
+// turns a line round when shown: the C1 controls (with U+0085, the next
+// line), the line and paragraph separators and the bidirectional controls.
+bool BreaksLine(const std::string& Text, size_t At, size_t Length)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(Text[At + i]); };
+    if (Length == 2)
+        return byte(0) == 0xC2 && byte(1) < 0xA0;  // U+0080..U+009F
+    if (Length != 3 || byte(0) != 0xE2)
+        return false;
+    if (byte(1) == 0x80)
+        return byte(2) >= 0xA8 && byte(2) <= 0xAE;  // U+2028..U+202E
+    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;  // U+2066..U+2069
+}
+
+}  // namespace
+
+std::string ReportLogText(const std::string& Text, size_t MaxChars)
+{
+    std::string shown;
+    shown.reserve(std::min(Text.size(), MaxChars * 4));
+    size_t chars = 0;
+    for (size_t at = 0; at < Text.size();) {
+        if (chars == MaxChars)
+            return shown + "...";
+        ++chars;
+        const size_t length = Utf8Length(Text, at);
+        const unsigned char c = static_cast<unsigned char>(Text[at]);
+        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F)) || BreaksLine(Text, at, length)) {
+            shown += '?';
+            at += length == 0 ? 1 : length;
+            continue;
+        }
+        shown.append(Text, at, length);
+        at += length;
+    }
+    return shown;
+}
+
+std::string ReportLogQuoted(const std::string& Text, size_t MaxChars)
+{
+    return "\"" + ReportLogText(Text, MaxChars) + "\"";
 }
 
 void WriteBesideReportLog(const std::string& ReportLog, const std::string& FileName,
@@ -221,18 +306,8 @@ std::string JsonKind(const QJsonValue& Value)
     return "missing";
 }
 
-// A name of the parameters as the report log shows it: quoted, at most 60
-// characters, control characters (a line break that would start a line of
-// its own in the log) as "?".
-std::string Shown(const std::string& Name)
-{
-    std::string shown = AlgLeftStr(Name, 60);
-    const bool cut = shown.size() < Name.size();
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = '?';
-    return "\"" + shown + (cut ? "...\"" : "\"");
-}
+// A name of the parameters as the report log shows it.
+std::string Shown(const std::string& Name) { return ReportLogQuoted(Name); }
 
 // The lines of ReportParamsNotRead: at most MaxUnreadParamLines, the last of
 // them counting what did not fit.
@@ -357,6 +432,251 @@ std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const st
             if (!values[v].isObject())
                 out.Add(what + " value " + std::to_string(v) + " is " + JsonKind(values[v]) +
                         ", not an object: not read");
+    }
+    return out.Take();
+}
+
+namespace {
+
+// The filters whose values are whole numbers whatever the report: employee
+// numbers, period numbers and department ids.
+bool IsNumberFilter(const std::string& Name)
+{
+    return Name == "WNM" || Name == "PERS" || Name == "Periodes" || Name == "AFD";
+}
+
+std::string_view TrimBlanks(std::string_view Text)
+{
+    while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
+        Text.remove_prefix(1);
+    while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t'))
+        Text.remove_suffix(1);
+    return Text;
+}
+
+// Whether Text (blanks around allowed) is a whole number of a key column:
+// digits with an optional sign, from -2147483648 to 2147483647.
+bool IsKeyNumberText(const std::string& Text)
+{
+    std::string_view text = TrimBlanks(Text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// Whether Value is a JSON number that a key column can hold exactly.
+bool IsKeyNumber(double Value)
+{
+    return std::isfinite(Value) && std::floor(Value) == Value && Value >= -2147483648.0 && Value <= 2147483647.0;
+}
+
+// Why the value Value of the filter Filter selects no key; empty when it
+// selects one (or, for a filter of texts, the text it is).
+std::string RefusedValueReason(const std::string& Filter, const QJsonValue& Value)
+{
+    switch (Value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+    case QJsonValue::Undefined:
+        return "it gives no value";
+    case QJsonValue::Double:
+        if (std::isfinite(Value.toDouble()) && std::floor(Value.toDouble()) != Value.toDouble())
+            return "a number with a fraction is no key";
+        if (!IsKeyNumber(Value.toDouble()))
+            return "a number past -2147483648 to 2147483647 is no key";
+        return {};
+    case QJsonValue::Bool:
+        return IsNumberFilter(Filter) ? "the filter " + Shown(Filter) + " selects by whole numbers" : std::string();
+    case QJsonValue::String: {
+        const std::string text = Value.toString().toStdString();
+        if (IsKeyNumberText(text))
+            return {};
+        if (IsNumberFilter(Filter))
+            return "the filter " + Shown(Filter) + " selects by whole numbers from -2147483648 to 2147483647";
+        // Compared with a number column the database would round it to a
+        // neighbouring key.
+        if (report::ReadsAsNumber(text) && !report::IsWholeNumberText(text))
+            return "a number with a fraction or an exponent is no key";
+        return {};
+    }
+    }
+    return {};
+}
+
+// Value as the report log shows it: texts quoted, numbers as the statements
+// write them, others in words.
+std::string ShownValue(const QJsonValue& Value)
+{
+    if (Value.isString())
+        return Shown(Value.toString().toStdString());
+    if (Value.isDouble())
+        return ReportLogText(rtl::FloatToStr(Value.toDouble(), AlgStatementFormatSettings()), 60);
+    return JsonKind(Value);
+}
+
+}  // namespace
+
+std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter)
+{
+    TUnreadLines out;
+    const QJsonArray params = Params.value(QStringLiteral("reportparams")).toArray();
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QJsonArray list = params[i].toObject().value(QStringLiteral("filter")).toArray();
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            const QJsonObject filter = list[j].toObject();
+            const std::string place = "reportparams[" + std::to_string(i) + "].filter[" + std::to_string(j) + "]";
+            for (auto it = filter.begin(); it != filter.end(); ++it) {
+                const std::string name = it.key().toStdString();
+                if (Filter && name != *Filter)
+                    continue;
+                const QJsonArray values = it.value().toArray();
+                for (qsizetype v = 0; v < values.size(); ++v) {
+                    const QJsonObject members = values[v].toObject();
+                    for (auto m = members.begin(); m != members.end(); ++m) {
+                        const std::string why = RefusedValueReason(name, m.value());
+                        if (!why.empty())
+                            out.Add("the filter " + Shown(name) + " (" + place + ") value " + std::to_string(v) +
+                                    " " + Shown(m.key().toStdString()) + " is " + ShownValue(m.value()) + ": " +
+                                    why);
+                    }
+                }
+            }
+        }
+    }
+    return out.Take();
+}
+
+namespace {
+
+// One object or array of the parameters' text while it is scanned.
+struct TJsonFrame {
+    bool IsObject = false;
+    std::string Path;
+    std::set<std::string> Names;  // members met so far (objects)
+    std::string Member;           // the member whose value comes next
+    size_t Index = 0;             // the element that comes next (arrays)
+};
+
+// The JSON string whose opening quote is at Text[At]; At moves past its
+// closing quote. The text is valid JSON (the parser has read it).
+std::string ScanString(const std::string& Text, size_t& At)
+{
+    std::u16string wide;
+    std::string bytes;
+    ++At;
+    while (At < Text.size() && Text[At] != '"') {
+        if (Text[At] != '\\') {
+            bytes += Text[At++];
+            continue;
+        }
+        const char escape = At + 1 < Text.size() ? Text[At + 1] : '\0';
+        At += 2;
+        switch (escape) {
+        case 'n': bytes += '\n'; break;
+        case 't': bytes += '\t'; break;
+        case 'r': bytes += '\r'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case 'u': {
+            if (At + 4 > Text.size())
+                return bytes;
+            // UTF-16 units, surrogate pairs included, decoded through Qt.
+            const QString unit = QString::fromStdString(Text.substr(At, 4));
+            bool ok = false;
+            const char16_t code = static_cast<char16_t>(unit.toUShort(&ok, 16));
+            At += 4;
+            std::u16string units(1, code);
+            if (ok && code >= 0xD800 && code <= 0xDBFF && At + 6 <= Text.size() && Text[At] == '\\' &&
+                Text[At + 1] == 'u') {
+                bool low = false;
+                const auto unit2 = static_cast<char16_t>(QString::fromStdString(Text.substr(At + 2, 4)).toUShort(&low, 16));
+                if (low && unit2 >= 0xDC00 && unit2 <= 0xDFFF) {
+                    units += unit2;
+                    At += 6;
+                }
+            }
+            bytes += QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())).toStdString();
+            break;
+        }
+        default: bytes += escape; break;
+        }
+    }
+    ++At;
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> ReportParamsDuplicates(const std::string& Parameters)
+{
+    // The text as the parser read it (bytes that are no UTF-8 replaced).
+    const std::string text =
+        QString::fromUtf8(Parameters.data(), static_cast<qsizetype>(Parameters.size())).toUtf8().toStdString();
+    TUnreadLines out;
+    std::vector<TJsonFrame> stack;
+    // The path of the value that starts now, in the innermost frame.
+    const auto valuePath = [&stack]() -> std::string {
+        if (stack.empty())
+            return {};
+        const TJsonFrame& frame = stack.back();
+        if (frame.IsObject) {
+            // Top-level names are shown bare where they are the report's own.
+            const std::string name = frame.Path.empty() ? ReportLogText(frame.Member, 60)
+                                                        : frame.Path + "." + ReportLogText(frame.Member, 60);
+            return name;
+        }
+        return frame.Path + "[" + std::to_string(frame.Index) + "]";
+    };
+    const auto valueDone = [&stack] {
+        if (!stack.empty() && !stack.back().IsObject)
+            ++stack.back().Index;
+    };
+    for (size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == '{' || c == '[') {
+            stack.push_back({c == '{', valuePath(), {}, {}, 0});
+            ++at;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (!stack.empty())
+                stack.pop_back();
+            valueDone();
+            ++at;
+            continue;
+        }
+        if (c == '"') {
+            std::string value = ScanString(text, at);
+            // A string in an object is a member's name when a colon follows.
+            size_t next = at;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' ||
+                                          text[next] == '\n'))
+                ++next;
+            if (!stack.empty() && stack.back().IsObject && next < text.size() && text[next] == ':') {
+                TJsonFrame& frame = stack.back();
+                if (!frame.Names.insert(value).second)
+                    out.Add(Shown(value) + " is given more than once in " +
+                            (frame.Path.empty() ? std::string("the parameters") : frame.Path) +
+                            ": only the last was read");
+                frame.Member = std::move(value);
+                at = next + 1;
+                continue;
+            }
+            valueDone();
+            continue;
+        }
+        if (c == ',' || c == ':' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++at;
+            continue;
+        }
+        // A number, true, false or null.
+        while (at < text.size() && text[at] != ',' && text[at] != '}' && text[at] != ']' && text[at] != ' ' &&
+               text[at] != '\t' && text[at] != '\r' && text[at] != '\n')
+            ++at;
+        valueDone();
     }
     return out.Take();
 }
@@ -686,6 +1006,12 @@ std::optional<std::vector<std::string>> TDMKVReport::ParamFilterValues(const std
     constexpr size_t maxNames = 4096;
     if (ReportParams && FReadParamFilters.size() < maxNames)
         FReadParamFilters.insert(FilterName);
+    // A value that selects no key stops the run, in every report module: the
+    // export road refuses such parameters before, a caller that sets
+    // ReportParams itself meets it here.
+    if (ReportParams)
+        if (const std::vector<std::string> refused = ReportParamsRefused(*ReportParams, &FilterName); !refused.empty())
+            throw report::EReportError("The report parameters select no key: " + refused.front());
     return ReportParamFilterValues(ReportParams, FilterName);
 }
 

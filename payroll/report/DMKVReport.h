@@ -62,8 +62,22 @@ std::string UserDataHome();
 
 // Appends Line, with the date and time, to the report log FileName (its folder
 // is made when missing). A log that cannot be written is passed by: the log
-// never stops a report.
+// never stops a report. The line goes through ReportLogText first (at most
+// MaxReportLogLine characters): whatever a writer puts in it, a line of the
+// log is one line and cannot forge another.
 void AppendReportLog(const std::string& FileName, const std::string& Line);
+
+// Text as the report log shows it: every character that could break or hide a
+// line (C0 and C1 controls with DEL and U+0085, the line and paragraph
+// separators U+2028/U+2029, the bidirectional controls, bytes that are no
+// UTF-8) becomes "?", and text longer than MaxChars characters is cut, "..."
+// marking the cut.
+constexpr size_t MaxReportLogLine = 2000;
+std::string ReportLogText(const std::string& Text, size_t MaxChars = MaxReportLogLine);
+// A text from outside (a parameter, a value, a report or file name) quoted
+// for a line of the report log: ReportLogText of at most MaxChars characters
+// between double quotes.
+std::string ReportLogQuoted(const std::string& Text, size_t MaxChars = 60);
 
 // Writes Lines (one a line) into the file FileName in the folder of the
 // report log ReportLog, replacing what the file held. FileName is a plain
@@ -190,7 +204,8 @@ public:
 
     // The values the JSON parameters give the filter FilterName
     // (ReportParamFilterValues); the name counts as read for
-    // UnreadReportParams.
+    // UnreadReportParams. A value that selects no key (ReportParamsRefused)
+    // raises report::EReportError naming it.
     std::optional<std::vector<std::string>> ParamFilterValues(const std::string& FilterName) const;
     // What of ReportParams the run has not read, and why, one line each
     // (ReportParamsNotRead with the filters asked for so far).
@@ -264,3 +279,18 @@ std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optio
 // lines; a last line counts the rest.
 constexpr size_t MaxUnreadParamLines = 50;
 std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters);
+// The members that the JSON text Parameters gives more than once in one
+// object, one line each (at most MaxUnreadParamLines): the reader keeps the
+// last of them and the others are not read. Parameters is a text that
+// ParseReportParams has read.
+std::vector<std::string> ReportParamsDuplicates(const std::string& Parameters);
+// The filter values of Params that select no key, one line each naming the
+// filter, the value and why (at most MaxUnreadParamLines): a value that gives
+// none (null, an array, an object), a number with a fraction or past
+// -2147483648..2147483647, a text of an employee, period or department filter
+// ("WNM", "PERS", "Periodes", "AFD") that is no such whole number, and a text
+// of another filter that reads as a number with a fraction or an exponent
+// (the database would round it to a neighbouring key). A run with such a value
+// is refused, in every report module alike. With Filter, the values of that
+// filter only.
+std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter = nullptr);

@@ -48,9 +48,10 @@ void TImportExportReportWizard::ReadFile()
     FFileReportName.clear();
     FFileKind.clear();
     FNameState = TNameState::None;
+    FUnreadableReason.clear();
     if (FAction != TAction::Import || FFileName.empty())
         return;
-    if (!ReadReportNameAndKind(FFileName, FFileReportName, FFileKind)) {
+    if (!ReadReportNameAndKind(FFileName, FFileReportName, FFileKind, &FUnreadableReason)) {
         FNameState = TNameState::Unreadable;
         return;
     }

@@ -57,6 +57,9 @@ public:
     // (the new name, else the file's) exists for that kind.
     const std::string& FileReportName() const { return FFileReportName; }
     const std::string& FileKind() const { return FFileKind; }
+    // Why the file cannot be read (the stream and what is wrong with it); empty
+    // unless NameState is Unreadable.
+    const std::string& UnreadableReason() const { return FUnreadableReason; }
     TNameState NameState() const { return FNameState; }
     const std::string& NewName() const { return FNewName; }
     // Keeps the new name; TestName tests it (the view waits for typing to
@@ -97,6 +100,7 @@ private:
     std::string FFileName;
     std::string FFileReportName;
     std::string FFileKind;
+    std::string FUnreadableReason;
     TNameState FNameState = TNameState::None;
     std::string FNewName;
     bool FOverwrite = false;

@@ -3,6 +3,7 @@
 #include "AlgDatabase.h"
 #include "ClassBuilder.h"
 #include "CompoundFile.h"
+#include "DMKVReport.h"
 #include "DataSet.h"
 #include "DbCommon.h"
 #include "Fields.h"
@@ -191,6 +192,20 @@ int32_t TReportDefinition::ReportKind() const
     return value && rtl::TryStrToInt(rtl::Trim(*value), kind) ? kind : 0;
 }
 
+namespace {
+
+// ParseRowText of the lines of the file's stream Stream; an error names the stream.
+TRowText StreamRowText(const std::string& Stream, const std::vector<std::string>& Lines, size_t First = 0)
+{
+    try {
+        return ParseRowText(Lines, First);
+    } catch (const EReportDefinitionError& E) {
+        throw EReportDefinitionError("The stream \"" + Stream + "\": " + E.Message());
+    }
+}
+
+}  // namespace
+
 TReportDefinition ReadReportDefinition(const TCompoundFile& File)
 {
     TReportDefinition definition;
@@ -198,31 +213,32 @@ TReportDefinition ReadReportDefinition(const TCompoundFile& File)
         definition.Version = rtl::Trim(*version);
     const std::string* sql = File.Stream(SqlStream);
     if (!sql)
-        Damaged("The file holds no report");
+        Damaged(std::string("The file has no stream \"") + SqlStream + "\": it holds no report");
     const std::vector<std::string> lines = SplitTextLines(*sql);
     size_t first = 0;
     if (definition.HasKindLines()) {
         if (lines.size() < 2 || !rtl::TryStrToInt(rtl::Trim(lines[0]), definition.Kind))
-            Damaged("The file names no report group");
+            Damaged(std::string("The stream \"") + SqlStream + "\" names no report group");
         definition.Description = UnescapeLineBreaks(lines[1]);
         first = 2;
     }
     if (definition.HasTabLine()) {
         if (lines.size() <= first)
-            Damaged("The file names no tab");
+            Damaged(std::string("The stream \"") + SqlStream + "\" names no tab");
         definition.TabCaption = UnescapeLineBreaks(lines[first++]);
     }
-    definition.Catalogue = ParseRowText(lines, first);
+    definition.Catalogue = StreamRowText(SqlStream, lines, first);
     if (const std::string* report = File.Stream(ReportStream))
         definition.Report = *report;
     if (const std::string* group = File.Stream(DescriptionStream))
-        definition.ReportGroup = ParseRowText(SplitTextLines(*group));
+        definition.ReportGroup = StreamRowText(DescriptionStream, SplitTextLines(*group));
     if (const std::string* image = File.Stream(ImageStream))
         definition.ReportGroupImage = *image;
     if (const std::string* filters = File.Stream(FiltersStream)) {
         definition.FilterLines = SplitTextLines(*filters);
         if (definition.FilterLines->size() > MaxFilterLines)
-            Damaged("The file holds too many filters");
+            Damaged(std::string("The stream \"") + FiltersStream + "\" holds more than " +
+                    std::to_string(MaxFilterLines) + " filters");
         std::set<std::string> seen;
         for (const std::string& line : *definition.FilterLines) {
             const std::string name = FilterName(line);
@@ -230,7 +246,7 @@ TReportDefinition ReadReportDefinition(const TCompoundFile& File)
                 continue;
             TReportFilter filter{name, std::nullopt, std::nullopt};
             if (const std::string* selection = File.Stream(SelectionPrefix + name))
-                filter.Selection = ParseRowText(SplitTextLines(*selection));
+                filter.Selection = StreamRowText(SelectionPrefix + name, SplitTextLines(*selection));
             if (const std::string* view = File.Stream(ViewPrefix + name))
                 filter.View = *view;
             if (filter.Selection || filter.View)
@@ -756,14 +772,26 @@ void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* 
     connection->Commit();
 }
 
-TReportDefinition ReadReportDefinitionFile(const std::string& FileName)
+namespace {
+
+// The definition in the file FileName, or the error that says why there is
+// none: the file, and what is wrong (the stream, when one is); the reason also
+// goes to the report log.
+TReportDefinition ReadDefinitionOrSayWhy(const std::string& FileName)
 {
     try {
         return ReadReportDefinition(TCompoundFile::LoadFromFile(FileName));
-    } catch (const rtl::Exception&) {
-        throw EReportDefinitionError(TranslateText("Het bestand kan niet geopend worden") + " \"" + FileName + "\"!");
+    } catch (const rtl::Exception& E) {
+        AppendReportLog(ReportSettings().LogFileName, "Report definition file " + ReportLogQuoted(FileName, 200) +
+                                                          " refused: " + E.Message());
+        throw EReportDefinitionError(TranslateText("Het bestand kan niet geopend worden") + " \"" + FileName +
+                                     "\"! " + E.Message());
     }
 }
+
+}  // namespace
+
+TReportDefinition ReadReportDefinitionFile(const std::string& FileName) { return ReadDefinitionOrSayWhy(FileName); }
 
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName)
@@ -787,16 +815,22 @@ void ImportCompleteReportDefinition(const std::string& FileName, int32_t ReportO
     ImportReportDefinition(definition, nullptr, ReportOrder, true, std::string());
 }
 
-bool ReadReportNameAndKind(const std::string& FileName, std::string& Name, std::string& Kind)
+bool ReadReportNameAndKind(const std::string& FileName, std::string& Name, std::string& Kind, std::string* Why)
 {
     try {
+        // Asked as the name is typed: the reason is the caller's to show, not
+        // a line of the report log for every name tried.
         const TReportDefinition definition = ReadReportDefinition(TCompoundFile::LoadFromFile(FileName));
         Name = definition.ReportName();
         Kind = rtl::IntToStr(definition.ReportKind());
+        if (Why)
+            Why->clear();
         return true;
-    } catch (const rtl::Exception&) {
+    } catch (const rtl::Exception& E) {
         Name.clear();
         Kind.clear();
+        if (Why)
+            *Why = E.Message();
         return false;
     }
 }

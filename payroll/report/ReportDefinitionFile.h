@@ -146,8 +146,10 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // NewName keeps the file's name. With Overwrite the catalogue rows of that
 // name and kind are replaced, keeping the highest of their ids. Progress lines
 // go to Messages (may be nil). A file that cannot be read, or is damaged,
-// raises rtl::Exception "Het bestand kan niet geopend worden "<file>"!"
-// (translated) before anything is written; database errors pass through.
+// raises EReportDefinitionError "Het bestand kan niet geopend worden
+// "<file>"! <what is wrong>" (the first part translated; what is wrong names
+// the stream when one is) before anything is written, and the report log gets
+// a line that names the file and the reason; database errors pass through.
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);
 // The definition in the file FileName; raises the error above when the file
@@ -164,7 +166,8 @@ void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* 
                             bool Overwrite, const std::string& NewName);
 
 // The report's name and kind of the file; false, and both empty, when the file
-// cannot be read.
-bool ReadReportNameAndKind(const std::string& FileName, std::string& Name, std::string& Kind);
+// cannot be read, what is wrong (the stream, when one is) then in *Why.
+bool ReadReportNameAndKind(const std::string& FileName, std::string& Name, std::string& Kind,
+                           std::string* Why = nullptr);
 // Whether the catalogue holds a report of that name and kind.
 bool ReportExists(const std::string& Name, int32_t Kind);

@@ -200,13 +200,61 @@ std::string SqlDate(rtl::TDateTime Date)
     return buffer;
 }
 
+bool ReadsAsNumber(std::string_view Text)
+{
+    const std::string_view text = Trim(Text);
+    size_t at = 0;
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
+bool IsWholeNumberText(std::string_view Text)
+{
+    std::string_view text = Trim(Text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
 std::string SqlValue(std::string_view Text)
 {
     try {
         return SqlInteger(Text);
     } catch (const EReportError&) {
-        return SqlQuoted(Text);
     }
+    if (ReadsAsNumber(Text)) {
+        const std::string shown(Text.substr(0, 60));
+        throw EReportError("'" + shown + (Text.size() > 60 ? "...'" : "'") +
+                           " is a number that no key is (a fraction, an exponent or past 64 bits): it selects no "
+                           "row, never a neighbouring one");
+    }
+    return SqlQuoted(Text);
 }
 
 std::string SqlValueList(const std::vector<std::string>& Values)

@@ -48,7 +48,15 @@ std::string SqlIdentifier(std::string_view Name);
 std::string SqlInteger(std::string_view Text);
 // A date literal 'YYYY-MM-DD' of the date part of Date.
 std::string SqlDate(rtl::TDateTime Date);
-// An integer when Text reads as one, else a quoted literal.
+// Whether Text (blanks around allowed) is a decimal number: digits with an
+// optional sign, decimal point and exponent ("1001", "-3", "1001.5", "1e3").
+bool ReadsAsNumber(std::string_view Text);
+// Whether Text (blanks around allowed) is digits with an optional sign.
+bool IsWholeNumberText(std::string_view Text);
+// An integer when Text reads as one, else a quoted literal. A number that is
+// no integer of 64 bits ("1001.5", "1e3", 20 digits) raises EReportError:
+// compared with a key column the database would convert the literal to the
+// column's type and select a neighbouring key.
 std::string SqlValue(std::string_view Text);
 // The values as a comma list of SqlValue pieces; "null" when there are none
 // (so that "in (...)" selects nothing rather than failing).

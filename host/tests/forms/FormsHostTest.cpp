@@ -20,6 +20,7 @@
 #include "Object.h"
 #include "ReportOverview.h"
 #include "ReportPreview.h"
+#include "SchemaCorrections.h"
 #include "VantrelLibrary.h"
 #include "wobDBControls.h"
 
@@ -182,26 +183,8 @@ std::string DocumentReference()
 // insert after it fails on the primary key.
 TEST(DemoAdministration, EveryGeneratorStartsPastTheRowsOfItsTable)
 {
-    struct TGenerator {
-        const char* Name;
-        const char* Table;
-        const char* Key;
-    };
-    const TGenerator generators[] = {
-        {"GN_WORKFLOW_DESC", "TBL_WORKFLOW_DESC", "WFD_ID"},
-        {"GN_DESCRIPTOINS", "TBL_DESCRIPTIONS", "DS_ID"},
-        {"GN_SELECTIONS", "TBL_SELECTIONS", "SEL_ID"},
-        {"GN_INSTELLINGEN", "TBL_INSTELLINGEN", "INS_ID"},
-        {"GN_INCOME_TAXES", "TBL_INCOME_TAXES", "IT_ID"},
-        {"GN_INCOME_TAXES_TEMPLATE", "TBL_INCOME_TAXES_TEMPLATE", "ITT_ID"},
-        {"GN_HOUR_KIND", "TBL_HOUR_KIND", "HK_ID"},
-        {"GN_COTISATION", "TBL_COTISATION", "COT_ID"},
-        {"GN_WAGE_REPORTS", "TBL_WAGE_REPORTS", "WR_ID"},
-        {"GN_MEMO", "TBL_MEMO", "TM_ID"},
-        {"GN_WAGE_DECLARATION_MSG", "TBL_WAGE_DECLARATION_MSG", "WDM_ID"},
-        {"GN_DIRECT_DEBIT", "TBL_DIRECT_DEBIT", "DD_ID"},
-        {"GN_DIRECT_DEBIT_ITEM", "TBL_DIRECT_DEBIT_ITEMS", "DDI_ID"},
-    };
+    // The login's correction of older databases works from the same list.
+    const std::vector<SchemaCorrections::TGeneratorKey>& generators = SchemaCorrections::GeneratorKeys();
     rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
     connection->SetDatabase(Folder + "/demo.fdb");
     connection->Open();
@@ -214,10 +197,10 @@ TEST(DemoAdministration, EveryGeneratorStartsPastTheRowsOfItsTable)
         query->Close();
         return value;
     };
-    for (const TGenerator& generator : generators)
-        EXPECT_GE(number(std::string("select gen_id(") + generator.Name + ", 0) from RDB$DATABASE"),
+    for (const SchemaCorrections::TGeneratorKey& generator : generators)
+        EXPECT_GE(number(std::string("select gen_id(") + generator.Generator + ", 0) from RDB$DATABASE"),
                   number(std::string("select max(") + generator.Key + ") from " + generator.Table))
-            << generator.Name;
+            << generator.Generator;
     // A generator the schema gains must join the list above.
     rtl::Owned<db::TFbQuery> names(rtl::New<db::TFbQuery>());
     names->SetConnection(connection.Get());
@@ -225,8 +208,8 @@ TEST(DemoAdministration, EveryGeneratorStartsPastTheRowsOfItsTable)
     names->Open();
     for (; !names->Eof(); names->Next()) {
         const std::string name = names->Fields()->Fields(0)->AsString();
-        EXPECT_TRUE(std::any_of(std::begin(generators), std::end(generators),
-                                [&](const TGenerator& known) { return name == known.Name; }))
+        EXPECT_TRUE(std::any_of(generators.begin(), generators.end(),
+                                [&](const SchemaCorrections::TGeneratorKey& known) { return name == known.Generator; }))
             << name << " is not checked";
     }
     names->Close();

@@ -176,12 +176,63 @@ TEST_F(ExportPdf, ParametersThatAreNotReadAreNamedInTheReportLog)
         EXPECT_NE(Log().find("Exportpdf \"Selectie\": parameter not read: " + std::string(c.Logged)),
                   std::string::npos)
             << c.Parameters << "\n" << Log();
+        if (!PdfTextAvailable())
+            continue;
+        const std::string text = PdfText(*pdf);
+        for (const char* employee : {"Werknemer Jansen", "Werknemer Özdemir"})
+            EXPECT_NE(text.find(employee), std::string::npos) << employee << " with " << c.Parameters << " in\n"
+                                                              << text;
     }
     // Parameters that are read leave no such line.
     std::filesystem::remove(logFile);
     ASSERT_TRUE(VantrelExportPdf("Selectie", R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}]})"));
     EXPECT_EQ(Log().find("parameter not read"), std::string::npos) << Log();
     EXPECT_TRUE(fixture.Messages.empty());
+}
+
+// Nothing from outside forges or floods the report log: a line break, an
+// escape sequence, a line separator or a next-line character in a parameter,
+// a report name or a value that a database error quotes stays on its line,
+// and a long text is cut.
+TEST_F(ExportPdf, OutsideTextCannotForgeOrFloodTheReportLog)
+{
+    Catalogue(9, "Codes", "TDMKVDesignReport",
+              "<report format=\"1\" name=\"Codes\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
+              "TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter(''CODE'', t)})</sql></query>"
+              "</datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" "
+              "width=\"100\" height=\"5\">[Emp.PE_NAAM]</text></band></page></report>");
+    Sql("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (1, 1001, 'Jansen');");
+    const std::string forged = "1999-12-31 23:59:59 forged line";
+    EXPECT_FALSE(VantrelExportPdf("Lijst", "{\"a\": \"x\n" + forged + "\x1b[2J\xC2\x85\xE2\x80\xA8").has_value());
+    EXPECT_FALSE(VantrelExportPdf("Lijst", "{" + std::string(200000, 'x')).has_value());
+    EXPECT_FALSE(VantrelExportPdf("Onbekend\n" + forged, "{}").has_value());
+    // The database refuses the text as a number and quotes it in its error.
+    EXPECT_THROW(VantrelExportPdf("Codes", R"({"reportparams":[{"filter":[{"CODE":[{"c":"x\n)" + forged +
+                                               R"(\u2028"}]}]}]})"),
+                 std::exception);
+    const std::string log = Log();
+    std::istringstream lines(log);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_NE(line.rfind("1999-12-31", 0), 0u) << line;
+        EXPECT_LE(line.size(), MaxReportLogLine + 30) << line.substr(0, 100);
+        for (const char c : line)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << line;
+        EXPECT_EQ(line.find("\xE2\x80\xA8"), std::string::npos) << line;
+        EXPECT_EQ(line.find("\xC2\x85"), std::string::npos) << line;
+    }
+    EXPECT_GE(count, 4) << log;
+    // The texts are there, masked: each of the four forged lines.
+    size_t found = 0;
+    for (size_t at = log.find("?" + forged); at != std::string::npos; at = log.find("?" + forged, at + 1))
+        ++found;
+    EXPECT_GE(found, 3u) << log;
+    EXPECT_NE(log.find("x?" + forged), std::string::npos) << log;
+    EXPECT_NE(log.find("\"{" + std::string(199, 'x') + "...\""), std::string::npos);
+    EXPECT_NE(log.find("Exportpdf \"Onbekend?" + forged + "\": no report of the catalogue"), std::string::npos)
+        << log;
 }
 
 // A wage report on the export road: its functions answer, and one that
@@ -403,6 +454,117 @@ TEST_F(ExportPdf, DateTextsOfTheReportFunctionsReadBack)
 
 // Amounts of the library show no currency symbol in any region: a currency
 // field and ffCurrency give the amount alone.
+// The demonstration administration exported as the host drives Exportpdf:
+// what the parameters select is checked in the PDF.
+class ExportPdfDemo : public ::testing::Test {
+protected:
+    ExportPdfDemo()
+    {
+        const std::string folder = fixture.Database().Folder();
+        logFile = folder + "/log/reportlog.txt";
+        fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
+                                   "[Report]\nExportDatabase=payroll.fdb\nLogFile=" + logFile + "\n");
+    }
+    ~ExportPdfDemo() override { VantrelLogout(); }
+
+    std::string Log() const
+    {
+        std::ifstream in(logFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The employees of the demonstration that the PDF holds.
+    static std::vector<std::string> Employees(const std::string& Pdf)
+    {
+        const std::string text = PdfText(Pdf);
+        std::vector<std::string> employees;
+        for (const char* name : {"Jansen", "Özdemir", "Bakker-Müller"})
+            if (text.find(name) != std::string::npos)
+                employees.emplace_back(name);
+        return employees;
+    }
+
+    TVantrelFixture fixture{{TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"}};
+    std::string logFile;
+};
+
+// A filter value selects exactly its key or the export is refused and the
+// report log names the value, the same in the design report and the payslip:
+// never the neighbouring employee that the database's rounding would pick.
+TEST_F(ExportPdfDemo, ANumberSelectsExactlyThatNumberOrIsRefused)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const auto employee = [](const std::string& Value, const char* Filter = "WNM") {
+        return std::string(R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{")") + Filter +
+               R"(":[{"nr":)" + Value + "}]}]}]}";
+    };
+    const std::string at = "parameter refused: the filter \"WNM\" (reportparams[0].filter[1]) value 0 \"nr\" is ";
+    const std::string numbers = ": the filter \"WNM\" selects by whole numbers from -2147483648 to 2147483647";
+    const struct {
+        std::string Parameters;
+        std::vector<std::string> Printed;  // empty: refused
+        std::string Logged;
+    } cases[] = {
+        {employee("1002"), {"Özdemir"}, ""},
+        {employee("\"1003\""), {"Bakker-Müller"}, ""},
+        {employee("1001.5"), {}, at + "1001.5: a number with a fraction is no key"},
+        {employee("\"1001.5\""), {}, at + "\"1001.5\"" + numbers},
+        {employee("\"1002abc\""), {}, at + "\"1002abc\"" + numbers},
+        {employee("99999999999"), {}, at + "99999999999: a number past -2147483648 to 2147483647 is no key"},
+        {employee("null"), {}, at + "null: it gives no value"},
+        {employee("{\"n\":1002}"), {}, at + "an object: it gives no value"},
+        {R"({"reportparams":[{"filter":[{"Periodes":[{"nr":null}]}]}]})", {},
+         "parameter refused: the filter \"Periodes\" (reportparams[0].filter[0]) value 0 \"nr\" is null: it gives "
+         "no value"},
+    };
+    for (const char* report : {"Werkgever en werknemers", "Loonstrook"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(report) + " " + c.Parameters);
+            const std::optional<std::string> pdf = VantrelExportPdf(report, c.Parameters);
+            if (c.Printed.empty()) {
+                EXPECT_FALSE(pdf.has_value());
+                EXPECT_NE(Log().find("Exportpdf \"" + std::string(report) + "\": " + c.Logged + "\n"),
+                          std::string::npos)
+                    << Log();
+                continue;
+            }
+            ASSERT_TRUE(pdf.has_value()) << Log();
+            EXPECT_EQ(Employees(*pdf), c.Printed);
+        }
+    }
+    EXPECT_TRUE(fixture.Messages.empty());
+}
+
+// Two members of one name in one object: the reader keeps the last, and the
+// report log names the one it passed by.
+TEST_F(ExportPdfDemo, AMemberGivenTwiceIsNamedAndTheLastSelects)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const struct {
+        const char* Parameters;
+        const char* Logged;
+    } cases[] = {
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}],"WNM":[{"nr":1002}]}]}]})",
+         "\"WNM\" is given more than once in reportparams[0].filter[0]: only the last was read"},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}],"reportparams":[{"filter":[{"WNM":[{"nr":1002}]}]}]})",
+         "\"reportparams\" is given more than once in the parameters: only the last was read"},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}],"filter":[{"WNM":[{"nr":1002}]}]}]})",
+         "\"filter\" is given more than once in reportparams[0]: only the last was read"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> pdf = VantrelExportPdf("Werkgever en werknemers", c.Parameters);
+        ASSERT_TRUE(pdf.has_value()) << c.Parameters << Log();
+        EXPECT_EQ(Employees(*pdf), std::vector<std::string>{"Özdemir"}) << c.Parameters;
+        EXPECT_NE(Log().find("Exportpdf \"Werkgever en werknemers\": parameter not read: " + std::string(c.Logged)),
+                  std::string::npos)
+            << c.Parameters << "\n" << Log();
+    }
+}
+
 TEST(RegionFormats, EachRegionWritesWhatItReads)
 {
     struct {

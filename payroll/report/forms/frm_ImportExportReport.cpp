@@ -343,6 +343,8 @@ void TfrmImportExportReport::UpdateView()
     }
     FReportLabel->setText(reportText);
     FReportLabel->setStyleSheet(reportStyle);
+    // What is wrong with an unreadable file: the stream and the fault.
+    FReportLabel->setToolTip(ToQt(wizard.UnreadableReason()));
     FExists->setStyleSheet(existsStyle);
     FExists->setText(existsText);
 

@@ -296,7 +296,10 @@ TEST_F(DesignReport, SqlMacroTakesMoreThan1500Values)
                 ADD_FAILURE() << c.Name << ": no error, printed "
                               << module->GetReport()->PreparedPages()->Pages.at(0).Items.at(0).Lines.at(0);
             } catch (const report::EReportError& E) {
-                EXPECT_NE(std::string(E.what()).find("the filter WNM has 1600 values"), std::string::npos)
+                // Employee numbers are whole numbers: the first text is named.
+                EXPECT_NE(std::string(E.what()).find("the filter \"WNM\" (reportparams[1].filter[0]) value 0 "
+                                                     "\"nr\" is \"x5000\""),
+                          std::string::npos)
                     << c.Name << ": " << E.what();
             }
             continue;

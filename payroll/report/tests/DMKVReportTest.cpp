@@ -535,6 +535,124 @@ TEST(ReportParams, WhatIsNotReadIsNamed)
     EXPECT_EQ(lines.back(), "and 451 more parameters that were not read");
 }
 
+// The JSON reader keeps the last of two members of one name: the others are
+// named, wherever they stand, escapes read as the reader reads them.
+TEST(ReportParams, MembersGivenTwiceInOneObjectAreNamed)
+{
+    struct Case {
+        const char* Json;
+        std::vector<std::string> Lines;
+    } const cases[] = {
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}]},{"WNM":[{"nr":2}]}]}]})", {}},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}],"WNM":[{"nr":2}]}]}]})",
+         {"\"WNM\" is given more than once in reportparams[0].filter[0]: only the last was read"}},
+        {R"({"reportparams":[],"x":"reportparams","reportparams":[]})",
+         {"\"reportparams\" is given more than once in the parameters: only the last was read"}},
+        {R"({"reportparams":[{"filter":[],"filter":[], "filter" : []}]})",
+         {"\"filter\" is given more than once in reportparams[0]: only the last was read",
+          "\"filter\" is given more than once in reportparams[0]: only the last was read"}},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1,"n\u0072":2}]}]}]})",
+         {"\"nr\" is given more than once in reportparams[0].filter[0].WNM[0]: only the last was read"}},
+        {R"({"a":{"b\"":1,"b\"":[1,2,{"c":1}]},"a":2})",
+         {"\"b\"\" is given more than once in a: only the last was read",
+          "\"a\" is given more than once in the parameters: only the last was read"}},
+        {"{\"x\\ny\":1,\"x\\ny\":1}",
+         {"\"x?y\" is given more than once in the parameters: only the last was read"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ParseReportParams(c.Json).has_value()) << c.Json;
+        EXPECT_EQ(ReportParamsDuplicates(c.Json), c.Lines) << c.Json;
+    }
+    std::string many = "{";
+    for (int i = 0; i < 500; ++i)
+        many += (i ? ",\"k\":" : "\"k\":") + std::to_string(i);
+    EXPECT_EQ(ReportParamsDuplicates(many + "}").size(), MaxUnreadParamLines);
+}
+
+// A value that can be no key is named: the filter, the value and why.
+TEST(ReportParams, ValuesThatSelectNoKeyAreRefused)
+{
+    const std::string at = "the filter \"WNM\" (reportparams[0].filter[0]) value 0 \"nr\" is ";
+    struct Case {
+        const char* Filter;
+        const char* Value;
+        std::string Line;  // empty: the value selects its key
+    } const cases[] = {
+        {"WNM", "1001", ""},
+        {"WNM", "\" 1001 \"", ""},
+        {"WNM", "-2147483648", ""},
+        {"WNM", "1e3", ""},  // the number 1000
+        {"RAY", "\"Noord\"", ""},
+        {"RAY", "\"1001\"", ""},
+        {"RAY", "true", ""},
+        {"WNM", "1001.5", at + "1001.5: a number with a fraction is no key"},
+        {"WNM", "2147483648", at + "2147483648: a number past -2147483648 to 2147483647 is no key"},
+        {"WNM", "\"1001.5\"",
+         at + "\"1001.5\": the filter \"WNM\" selects by whole numbers from -2147483648 to 2147483647"},
+        {"WNM", "\"abc\"", at + "\"abc\": the filter \"WNM\" selects by whole numbers from -2147483648 to 2147483647"},
+        {"WNM", "\"99999999999\"",
+         at + "\"99999999999\": the filter \"WNM\" selects by whole numbers from -2147483648 to 2147483647"},
+        {"WNM", "true", at + "true or false: the filter \"WNM\" selects by whole numbers"},
+        {"WNM", "null", at + "null: it gives no value"},
+        {"WNM", "[1001]", at + "an array: it gives no value"},
+        {"WNM", "{\"a\":1}", at + "an object: it gives no value"},
+        {"Periodes", "null", "the filter \"Periodes\" (reportparams[0].filter[0]) value 0 \"nr\" is null: it gives "
+                             "no value"},
+        {"RAY", "\"1.5\"", "the filter \"RAY\" (reportparams[0].filter[0]) value 0 \"nr\" is \"1.5\": a number with "
+                           "a fraction or an exponent is no key"},
+        {"RAY", "1.5", "the filter \"RAY\" (reportparams[0].filter[0]) value 0 \"nr\" is 1.5: a number with a "
+                       "fraction is no key"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"reportparams":[{"filter":[{")") + c.Filter + R"(":[{"nr":)" +
+                                 c.Value + "}]}]}]}";
+        const auto params = ParseReportParams(json);
+        ASSERT_TRUE(params.has_value()) << json;
+        EXPECT_EQ(ReportParamsRefused(*params),
+                  c.Line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Line})
+            << json;
+    }
+}
+
+// Whatever a text holds, in the report log it stays on its line and is cut.
+TEST(ReportLog, OutsideTextStaysOnItsLine)
+{
+    struct Case {
+        std::string Text;
+        std::string Shown;
+    } const cases[] = {
+        {"plain – é ü", "plain – é ü"},
+        {"a\nb\rc\td", "a?b?c?d"},
+        {"esc\x1b[31mred\x7f", "esc?[31mred?"},
+        {"next\xC2\x85line", "next?line"},
+        {"line\xE2\x80\xA8para\xE2\x80\xA9", "line?para?"},
+        {"bidi\xE2\x80\xAEtxt\xE2\x81\xA6", "bidi?txt?"},
+        {"stray\x85 byte \xFF\xC3", "stray? byte ??"},
+        {std::string("nul\0x", 5), "nul?x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportLogText(c.Text), c.Shown) << c.Text;
+    EXPECT_EQ(ReportLogText(std::string(10, 'x'), 4), "xxxx...");
+    EXPECT_EQ(ReportLogText("ééééé", 3), "ééé...");
+    EXPECT_EQ(ReportLogQuoted("a\nb"), "\"a?b\"");
+    EXPECT_EQ(ReportLogQuoted(std::string(61, 'q')), "\"" + std::string(60, 'q') + "...\"");
+
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/kel-reportlog-forge";
+    std::filesystem::remove_all(folder);
+    const std::string file = folder + "/reportlog.txt";
+    AppendReportLog(file, "a\n2026-01-01 00:00:00 forged line\xE2\x80\xA8" + std::string(200000, 'x'));
+    std::ifstream in(file);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        EXPECT_EQ(line.find("\n2026-01-01"), std::string::npos);
+        EXPECT_LE(line.size(), MaxReportLogLine + 30);
+    }
+    EXPECT_EQ(lines, 1);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ReportLog, LinesAreAppendedAndTheFolderIsMade)
 {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/kel-reportlog-test";

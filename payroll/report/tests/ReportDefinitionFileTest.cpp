@@ -3,6 +3,7 @@
 #include "ReportDefinitionFile.h"
 
 #include "CompoundFile.h"
+#include "DMKVReport.h"
 #include "FbConnection.h"
 #include "Handles.h"
 #include "MessageSeam.h"
@@ -662,13 +663,64 @@ TEST_F(ReportDefinitionFiles, ADamagedOrForeignFileRaisesBeforeAnythingIsWritten
             Import(target, file);
             ADD_FAILURE() << "imported " << content.size() << " bytes";
         } catch (const EReportDefinitionError& e) {
-            EXPECT_EQ(e.Message(), "Het bestand kan niet geopend worden \"" + file + "\"!");
+            // The file, then what is wrong with it.
+            const std::string head = "Het bestand kan niet geopend worden \"" + file + "\"! ";
+            EXPECT_EQ(e.Message().rfind(head, 0), 0u) << e.Message();
+            EXPECT_GT(e.Message().size(), head.size() + 10) << e.Message();
         }
     }
     EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"0"});
     std::string name = "x", kind = "y";
     EXPECT_FALSE(ReadReportNameAndKind(file, name, kind));
     EXPECT_EQ(name + kind, "");
+}
+
+// A file that is refused says why: the message and the report log name the
+// file, the stream and what is wrong with it (a stream named twice, a control
+// character in a name, a stream whose row text is broken).
+TEST_F(ReportDefinitionFiles, ARefusedFileSaysWhichStreamIsWrongAndWhy)
+{
+    struct TSavedLog {
+        std::string Saved = ReportSettings().LogFileName;
+        ~TSavedLog() { ReportSettings().LogFileName = Saved; }
+    } savedLog;
+    ReportSettings().LogFileName = folder.File("reportlog.txt");
+    TPayrollTestDatabase target;
+    TCompoundFile good;
+    good.SetStream("Version", Lines({"2.0"}));
+    good.SetStream("SQL", Lines({"60", "Loonstaat", "", "WFD_KIND, WFD_DESCRIPTION", "60", "Loonstaat"}));
+    good.SetStream("XQL", "x");
+    good.SetStream("Report", "r");
+    good.SetStream("Description_sql", Lines({"DS_GROUP,,DS_VALUE", "RPGRP"}));  // a name left empty
+    std::string twice = good.SaveToBytes();
+    twice[EntryOf(twice, "XQL")] = 's';  // "sQL": the name of "SQL" in another case
+    std::string control = good.SaveToBytes();
+    control[EntryOf(control, "Report") + 2] = '\x01';
+    const struct {
+        std::string Bytes;
+        std::string Why;
+    } cases[] = {
+        {twice, "The stream \"sQL\" is named twice (names are compared without regard to case)"},
+        {control, "The stream \"R\\x01port\" has an invalid name: it holds a control character"},
+        {good.SaveToBytes(), "The stream \"Description_sql\": A row text names an empty field"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Bytes;
+        try {
+            Import(target, file);
+            ADD_FAILURE() << "imported: " << c.Why;
+        } catch (const EReportDefinitionError& e) {
+            EXPECT_EQ(e.Message(), "Het bestand kan niet geopend worden \"" + file + "\"! " + c.Why);
+        }
+        EXPECT_NE(ReadFile(ReportSettings().LogFileName)
+                      .find("Report definition file \"" + file + "\" refused: " + c.Why + "\n"),
+                  std::string::npos)
+            << ReadFile(ReportSettings().LogFileName);
+        std::string name, kind, why;
+        EXPECT_FALSE(ReadReportNameAndKind(file, name, kind, &why));
+        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+    }
+    EXPECT_EQ(target.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"0"});
 }
 
 // A report without a definition, and a report group without a picture: NULL

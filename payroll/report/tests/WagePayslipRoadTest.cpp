@@ -7,6 +7,7 @@
 #include "WagePayslipDatabase.h"
 
 #include "DMKVReport.h"
+#include "ReportExpression.h"
 #include "dm_WageReports.h"
 
 #include "AlgFunc.h"
@@ -161,6 +162,30 @@ TEST_F(WagePayslipRoad, ExportRoadSelectsThroughTheJsonParameters)
             EXPECT_EQ(text.find(absent), std::string::npos) << absent << " with " << c.Parameters << " in\n" << text;
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A value that selects no key stops the run and names the value, whoever set
+// the parameters: never the default period or a neighbouring employee.
+TEST_F(WagePayslipRoad, AValueThatSelectsNoKeyStopsTheRunNamingIt)
+{
+    const struct {
+        const char* Parameters;
+        const char* Named;
+    } cases[] = {
+        {R"({"reportparams":[{"filter":[{"Periodes":[{"nr":null}]}]}]})",
+         "the filter \"Periodes\" (reportparams[0].filter[0]) value 0 \"nr\" is null: it gives no value"},
+        {R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":1001.5}]}]}]})",
+         "the filter \"WNM\" (reportparams[0].filter[1]) value 0 \"nr\" is 1001.5: a number with a fraction is "
+         "no key"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ExportRoad(c.Parameters);
+            ADD_FAILURE() << "printed with " << c.Parameters;
+        } catch (const report::EReportError& E) {
+            EXPECT_EQ(E.Message(), "The report parameters select no key: " + std::string(c.Named));
+        }
+    }
 }
 
 // A run without wage data prints the payslip empty and says why in the report

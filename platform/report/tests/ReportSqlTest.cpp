@@ -67,7 +67,6 @@ TEST(SqlPieces, ValuesNeverBecomeSql)
     EXPECT_EQ(report::SqlValue(" 1001 "), "1001");
     EXPECT_EQ(report::SqlValue("-7"), "-7");
     EXPECT_EQ(report::SqlValue("1001 or 1=1"), "'1001 or 1=1'");
-    EXPECT_EQ(report::SqlValue("99999999999999999999"), "'99999999999999999999'");
     EXPECT_EQ(report::SqlValueList({"1001", "x'y", "1003"}), "1001,'x''y',1003");
     EXPECT_EQ(report::SqlValueList({}), "null");
     EXPECT_EQ(report::SqlDate(rtl::EncodeDate(2013, 2, 5)), "'2013-02-05'");
@@ -76,6 +75,23 @@ TEST(SqlPieces, ValuesNeverBecomeSql)
     for (const char* bad : {"", "1A", "a.b.c", "a b", "a;drop", "a.", "\"A\"", "a--"})
         EXPECT_THROW(report::SqlIdentifier(bad), EReportError) << bad;
     EXPECT_THROW(report::SqlInteger("12a"), EReportError);
+}
+
+// A number that is no integer would go in quoted, and the database would
+// convert it to a key column's type: '1001.5' selects the row 1002. It is
+// refused; texts that are no number stay texts.
+TEST(SqlPieces, ANumberThatIsNoIntegerSelectsNoNeighbour)
+{
+    for (const char* number : {"1001.5", " 1001.0 ", "-0.5", ".5", "1e3", "1E+3", "99999999999999999999"})
+        EXPECT_THROW(report::SqlValue(number), report::EReportError) << number;
+    EXPECT_THROW(report::SqlValueList({"1001", "1001.5"}), report::EReportError);
+    for (const char* text : {"1001,5", "1.2.3", "e3", "1e", "+", "12a", "Noord"})
+        EXPECT_EQ(report::SqlValue(text), "'" + std::string(text) + "'") << text;
+    try {
+        report::SqlValue("1001.5");
+    } catch (const report::EReportError& E) {
+        EXPECT_NE(E.Message().find("'1001.5'"), std::string::npos) << E.Message();
+    }
 }
 
 TEST(ReportFunctions, ObjectArgumentsAreNamesAndTypesAreClassified)

@@ -1,0 +1,114 @@
+// Schema corrections that a login brings to an existing database: generators
+// that an older demonstration left below its rows move past them, and a
+// correction that waits for the administrator says which and why.
+#include "VantrelFixture.h"
+
+#include "SchemaCorrections.h"
+#include "VantrelExportPdf.h"
+#include "DMKVReport.h"
+#include "vantrel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Login(TVantrelFixture& Fixture)
+{
+    TDM_VersionManagement manager;
+    try {
+        manager.Connect(Fixture.Database().FileName(), "Korvane", "TESTER", "");
+    } catch (const std::exception& E) {
+        return E.what();
+    }
+    return manager.GetLastUpdateError();
+}
+
+int64_t Number(const TVantrelFixture& Fixture, const std::string& SQL)
+{
+    const std::vector<std::string> rows = Fixture.Rows(SQL);
+    return rows.empty() || rows.front().empty() ? 0 : std::stoll(rows.front());
+}
+
+bool HasIndex(const TVantrelFixture& Fixture, const std::string& Name)
+{
+    return !Fixture.Rows("select 1 from RDB$INDICES where RDB$INDEX_NAME = '" + Name + "'").empty();
+}
+
+}  // namespace
+
+// A database made with the previous demonstration script: its generators of
+// the catalogue and the descriptions stand at 0 while its rows reach 2 and
+// 910. The login moves each generator past its table's highest key, and leaves
+// one that stands further on where it is; the next keys are new ones.
+TEST(SchemaCorrectionsLogin, AnOlderDatabasesGeneratorsMovePastItsRows)
+{
+    TVantrelFixture fixture({TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"});
+    const_cast<TPayrollTestDatabase&>(fixture.Database())
+        .RunSql("set generator GN_WORKFLOW_DESC to 0; set generator GN_DESCRIPTOINS to 0;"
+                "set generator GN_SELECTIONS to 5000;");
+    ASSERT_GT(Number(fixture, "select max(DS_ID) from TBL_DESCRIPTIONS"), 0);
+    EXPECT_EQ(Login(fixture), "");
+    for (const SchemaCorrections::TGeneratorKey& key : SchemaCorrections::GeneratorKeys()) {
+        const int64_t highest =
+            Number(fixture, std::string("select coalesce(max(") + key.Key + "), 0) from " + key.Table);
+        EXPECT_GE(Number(fixture, std::string("select gen_id(") + key.Generator + ", 0) from RDB$DATABASE"), highest)
+            << key.Generator;
+    }
+    EXPECT_EQ(Number(fixture, "select gen_id(GN_WORKFLOW_DESC, 0) from RDB$DATABASE"),
+              Number(fixture, "select max(WFD_ID) from TBL_WORKFLOW_DESC"));
+    EXPECT_EQ(Number(fixture, "select gen_id(GN_SELECTIONS, 0) from RDB$DATABASE"), 5000);
+    // What the first report import does: a catalogue row and a description
+    // under the generators' next keys.
+    const_cast<TPayrollTestDatabase&>(fixture.Database())
+        .RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND) values "
+                "(gen_id(GN_WORKFLOW_DESC, 1), 'Ingelezen', 1);"
+                "insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values "
+                "(gen_id(GN_DESCRIPTOINS, 1), 'RPTAB', 99, 'Ingelezen');");
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+    // Nothing is left to correct at the next login.
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_EQ(Number(fixture, "select gen_id(GN_SELECTIONS, 0) from RDB$DATABASE"), 5000);
+}
+
+// The unique key on the login name waits while two accounts share a name in
+// different case: every login says so once, naming the two login names, in
+// the host's messages and, on the export road, in the report log; once the
+// names differ the key is made and the message stops.
+TEST(SchemaCorrectionsLogin, AWaitingCorrectionSaysWhichAndWhyAtEveryLogin)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    auto& database = const_cast<TPayrollTestDatabase&>(fixture.Database());
+    database.RunSql("drop index UNQ_TBL_USERS_IDENT;");
+    database.RunSql("insert into TBL_USERS (US_ID, US_IDENT) values (1, 'piet');"
+                    "insert into TBL_USERS (US_ID, US_IDENT) values (2, 'jan');"
+                    "insert into TBL_USERS (US_ID, US_IDENT) values (3, 'Piet');");
+    const std::string waits =
+        "Schemacorrectie \"user login key\" wacht: de gebruikers \"piet\" en \"Piet\" hebben dezelfde inlognaam in "
+        "andere hoofdletters. Geef een van beide een andere inlognaam; de correctie wordt dan bij de volgende "
+        "aanmelding uitgevoerd.";
+    for (int login = 0; login < 2; ++login) {
+        fixture.Messages.clear();
+        EXPECT_EQ(Login(fixture), "");
+        EXPECT_EQ(fixture.Messages, std::vector<std::string>{waits});
+        EXPECT_FALSE(HasIndex(fixture, "UNQ_TBL_USERS_IDENT"));
+    }
+
+    // The export road logs in by itself: its report log says it.
+    const std::string folder = fixture.Database().Folder();
+    const std::string logFile = folder + "/reportlog.txt";
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
+                               "[Report]\nExportDatabase=payroll.fdb\nLogFile=" + logFile + "\n");
+    EXPECT_FALSE(VantrelExportPdf("Onbekend", "{}").has_value());
+    std::stringstream log;
+    log << std::ifstream(logFile).rdbuf();
+    EXPECT_NE(log.str().find(" " + waits + "\n"), std::string::npos) << log.str();
+
+    database.RunSql("update TBL_USERS set US_IDENT = 'piet2' where US_ID = 3;");
+    fixture.Messages.clear();
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+    EXPECT_TRUE(HasIndex(fixture, "UNQ_TBL_USERS_IDENT"));
+}
