@@ -72,8 +72,9 @@ TEST(DateField, TypedTextsAreReadInTheFormatsOrder)
         const TTypedDateResult result = gui::ReadTypedDate(QString::fromUtf8(c.Text), QString::fromUtf8(c.Format),
                                                            dutch, min, max, Qt::UTC, value);
         EXPECT_EQ(result, c.Result) << c.Format << " / " << c.Text;
-        if (result == TTypedDateResult::Valid)
+        if (result == TTypedDateResult::Valid) {
             EXPECT_EQ(value, c.Value) << c.Format << " / " << c.Text << ": " << value.toString().toStdString();
+        }
     }
 }
 
@@ -156,12 +157,12 @@ TEST(DateField, AnImpossibleDateIsRefusedAloud)
 
     field.SetDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
     field.LineEdit()->selectAll();
-    Type(field, QStringLiteral("15-03-1980"));
+    Type(field, QStringLiteral("16-03-1980"));
     try {
         field.Date();
         ADD_FAILURE() << "a date outside the range was taken";
     } catch (const gui::EDateFieldError& E) {
-        EXPECT_EQ(E.Message(), "\"15-03-1980\" ligt niet tussen 01-01-2000 en 31-12-2099.");
+        EXPECT_EQ(E.Message(), "\"16-03-1980\" ligt niet tussen 01-01-2000 en 31-12-2099.");
     }
 }
 
