@@ -1,5 +1,6 @@
 #include "RDBTimeZoneFrame.h"
 
+#include "DateField.h"
 #include "EdDialogs.h"
 #include "EdGlobals.h"
 #include "EdMessages.h"
@@ -17,7 +18,7 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateTimeEdit>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -106,18 +107,18 @@ TRDBTimeZoneFrame::TRDBTimeZoneFrame(QWidget* Parent)
     cxlvDSTPeriods->setContextMenuPolicy(Qt::ActionsContextMenu);
     cxlvDSTPeriods->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lblDSTStart = Named(new QLabel(Q(Tr("Start:")), this), "lblDSTStart");
-    deDSTStart = Named(new QDateTimeEdit(this), "deDSTStart");
+    deDSTStart = Named(new gui::TDateField(this), "deDSTStart");
     lblDSTEnd = Named(new QLabel(Q(Tr("End:")), this), "lblDSTEnd");
-    deDSTEnd = Named(new QDateTimeEdit(this), "deDSTEnd");
+    deDSTEnd = Named(new gui::TDateField(this), "deDSTEnd");
     lblDSTDiff = Named(new QLabel(Q(Tr("Change:")), this), "lblDSTDiff");
     meDSTDiff = AmountField(this, "meDSTDiff");
     cmbTimeUnitDST = UnitList(this, "cmbTimeUnitDST");
-    for (QDateTimeEdit* edit : {deDSTStart, deDSTEnd}) {
-        // Local times of the zone: the computer's zone plays no part.
-        edit->setTimeSpec(Qt::UTC);
-        edit->setMinimumDateTime(ToQDateTime(0));
-        edit->setSpecialValueText(" ");  // the minimum shows as an empty editor
-        edit->setCalendarPopup(true);
+    for (gui::TDateField* edit : {deDSTStart, deDSTEnd}) {
+        // Local times of the zone: the computer's zone plays no part. The
+        // region's pattern (ApplyInterfaceRegion) replaces this format.
+        edit->SetTimeSpec(Qt::UTC);
+        edit->SetDisplayFormat(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+        edit->SetDateRange(ToQDateTime(0).date(), QDate(9999, 12, 31));
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -152,8 +153,8 @@ TRDBTimeZoneFrame::TRDBTimeZoneFrame(QWidget* Parent)
     // textEdited comes from the user's typing only, never from setText.
     for (QLineEdit* edit : {meGMTDiff, meDSTDiff})
         gui::GuardedConnect(edit, &QLineEdit::textEdited, this, [this, edit] { AmountEdited(edit); });
-    for (QDateTimeEdit* edit : {deDSTStart, deDSTEnd})
-        gui::GuardedConnect(edit, &QDateTimeEdit::editingFinished, this, [this, edit] { DateTimeEdited(edit); });
+    for (gui::TDateField* edit : {deDSTStart, deDSTEnd})
+        gui::GuardedConnect(edit, &gui::TDateField::EditingFinished, this, [this, edit] { DateTimeEdited(edit); });
     gui::GuardedConnect(cxlvDSTPeriods, &QTreeWidget::itemSelectionChanged, this, [this] { PeriodSelected(); });
     SetControlsEnabled(false);
     UpdateDSTEditors();
@@ -208,8 +209,8 @@ void TRDBTimeZoneFrame::ApplyInterfaceRegion()
     const std::string display =
         EditorDisplayFormat(FFormat->GetShortDateFormat() + " " + FFormat->GetLongTimeFormat());
     if (!display.empty())
-        for (QDateTimeEdit* edit : {deDSTStart, deDSTEnd})
-            edit->setDisplayFormat(Q(display));
+        for (gui::TDateField* edit : {deDSTStart, deDSTEnd})
+            edit->SetDisplayFormat(Q(display));
 }
 
 void TRDBTimeZoneFrame::SetControlsEnabled(bool Enabled)
@@ -346,14 +347,14 @@ void TRDBTimeZoneFrame::PeriodSelected()
     UpdateDSTEditors();
 }
 
-void TRDBTimeZoneFrame::SetEditorValue(QDateTimeEdit* Edit, int64_t Local)
+void TRDBTimeZoneFrame::SetEditorValue(gui::TDateField* Edit, int64_t Local)
 {
-    Edit->setDateTime(ToQDateTime(Local));
+    Edit->SetDateTime(ToQDateTime(Local));
 }
 
-void TRDBTimeZoneFrame::ClearEditor(QDateTimeEdit* Edit)
+void TRDBTimeZoneFrame::ClearEditor(gui::TDateField* Edit)
 {
-    Edit->setDateTime(Edit->minimumDateTime());
+    Edit->Clear();
 }
 
 // ---------------------------------------------------------------- the user's edits
@@ -406,7 +407,7 @@ void TRDBTimeZoneFrame::AmountEdited(QLineEdit* Edit)
         FModel->SetDSTDiff(rcsTimeZoneFrame, period, ReadTimeAmount(S(Edit->text()), Factor(cmbTimeUnitDST), false));
 }
 
-void TRDBTimeZoneFrame::DateTimeEdited(QDateTimeEdit* Edit)
+void TRDBTimeZoneFrame::DateTimeEdited(gui::TDateField* Edit)
 {
     TkelTimeZone* zone = FModel ? FModel->CurrentTimeZone() : nullptr;
     TkelDSTPeriod* period = SelectedPeriod();
@@ -414,7 +415,16 @@ void TRDBTimeZoneFrame::DateTimeEdited(QDateTimeEdit* Edit)
         return;
     const bool start = Edit == deDSTStart;
     const int64_t shown = start ? LocalStart(zone, period) : LocalEnd(zone, period);
-    const int64_t local = FromQDateTime(Edit->dateTime());
+    // What is no date is refused by the field (it raises its message); a
+    // period keeps both bounds, so an emptied field shows the bound again.
+    const QDateTime typed = Edit->DateTime();
+    if (!typed.isValid()) {
+        FFilling = true;
+        SetEditorValue(Edit, shown);
+        FFilling = false;
+        return;
+    }
+    const int64_t local = FromQDateTime(typed);
     if (local == shown)
         return;
     const TShown old = Shown(period);

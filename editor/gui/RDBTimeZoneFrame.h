@@ -16,7 +16,6 @@
 #include <functional>
 
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +23,9 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TkelDTFormat;
+namespace gui {
+class TDateField;
+}
 
 class TRDBTimeZoneFrame : public QWidget, public IRDBView {
     Q_OBJECT
@@ -73,9 +75,9 @@ public:
     QLabel* lblDSTPeriods;
     QTreeWidget* cxlvDSTPeriods;
     QLabel* lblDSTStart;
-    QDateTimeEdit* deDSTStart;
+    gui::TDateField* deDSTStart;
     QLabel* lblDSTEnd;
-    QDateTimeEdit* deDSTEnd;
+    gui::TDateField* deDSTEnd;
     QLabel* lblDSTDiff;
     QLineEdit* meDSTDiff;
     QComboBox* cmbTimeUnitDST;
@@ -102,10 +104,10 @@ private:
     void SignChosen();
     void UnitChosen(QComboBox* Unit);
     void AmountEdited(QLineEdit* Edit);
-    void DateTimeEdited(QDateTimeEdit* Edit);
+    void DateTimeEdited(gui::TDateField* Edit);
     // The editors' values, local time in the date-time count.
-    void SetEditorValue(QDateTimeEdit* Edit, int64_t Local);
-    void ClearEditor(QDateTimeEdit* Edit);
+    void SetEditorValue(gui::TDateField* Edit, int64_t Local);
+    void ClearEditor(gui::TDateField* Edit);
     void ShowGMTDiff(int64_t Diff);
     int64_t Factor(QComboBox* Unit) const;
     // Sets the platform's date and time settings and the date editors'

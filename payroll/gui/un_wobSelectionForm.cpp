@@ -1,6 +1,8 @@
 #include "un_wobSelectionForm.h"
 
 #include "DataSet.h"
+#include "DateField.h"
+#include "DateUtils.h"
 #include "Fields.h"
 #include "GuiText.h"
 #include "kelTranslator.h"
@@ -15,7 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <map>
 
 namespace {
@@ -504,13 +507,21 @@ QWidget* TwobSelectionForm::MakeEditor(TwobSelectionFilter* Filter, QGroupBox* B
     }
     case TwobFilterEditorKind::fekDate:
     case TwobFilterEditorKind::fekDateTime: {
-        QDateTimeEdit* date = kind == TwobFilterEditorKind::fekDate ? new QDateEdit(Box) : new QDateTimeEdit(Box);
-        date->setDisplayFormat(kind == TwobFilterEditorKind::fekDate ? QStringLiteral("dd-MM-yyyy")
+        // Empty (no condition) until a date is typed or chosen; the value
+        // applies when the clerk leaves the field, presses Enter or picks a day.
+        auto* date = new gui::TDateField(Box);
+        date->SetDisplayFormat(kind == TwobFilterEditorKind::fekDate ? QStringLiteral("dd-MM-yyyy")
                                                                       : QStringLiteral("dd-MM-yyyy HH:mm:ss"));
-        date->setCalendarPopup(true);
-        gui::GuardedConnect(date, &QDateTimeEdit::dateTimeChanged, this,
-                            [this, date, Filter] { ApplyCustomValue(date, Filter); });
-        editor = typed = date;
+        if (Filter->CustomFilterValue.Kind() == db::TVarKind::DateTime) {
+            int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0, ms = 0;
+            const rtl::TDateTime stamp = Filter->CustomFilterValue.AsDateTime();
+            rtl::DecodeDate(stamp, y, m, d);
+            rtl::DecodeTime(stamp, hh, mm, ss, ms);
+            date->SetDateTime(QDateTime(QDate(y, m, d), QTime(hh, mm, ss)));
+        }
+        gui::GuardedConnect(date, &gui::TDateField::Edited, this, [this, date, Filter] { ApplyCustomValue(date, Filter); });
+        editor = date;
+        typed = date->LineEdit();
         break;
     }
     case TwobFilterEditorKind::fekTime: {
@@ -536,15 +547,22 @@ QWidget* TwobSelectionForm::MakeEditor(TwobSelectionFilter* Filter, QGroupBox* B
 
 void TwobSelectionForm::ApplyCustomValue(QWidget* Editor, TwobSelectionFilter* Filter)
 {
+    // A typed date that is no date is refused (the field says so) before the
+    // filter changes.
+    std::optional<QDateTime> typedDate;
+    if (auto* date = qobject_cast<gui::TDateField*>(Editor))
+        typedDate = date->DateTime();
     try {
-        if (auto* date = qobject_cast<QDateTimeEdit*>(Editor); date && !qobject_cast<QTimeEdit*>(Editor)) {
-            const QDateTime value = date->dateTime();
-            const QDate d = value.date();
-            const QTime t = value.time();
-            rtl::TDateTime stamp = rtl::EncodeDate(d.year(), d.month(), d.day());
-            if (!qobject_cast<QDateEdit*>(Editor))
-                stamp += rtl::EncodeTime(t.hour(), t.minute(), t.second(), 0);
-            Filter->CustomFilterValue = db::Variant::FromDateTime(stamp);
+        if (typedDate) {
+            // An empty field is no condition.
+            if (typedDate->isValid()) {
+                const QDate d = typedDate->date();
+                const QTime t = typedDate->time();
+                Filter->CustomFilterValue = db::Variant::FromDateTime(rtl::EncodeDate(d.year(), d.month(), d.day()) +
+                                                                      rtl::EncodeTime(t.hour(), t.minute(), t.second(), 0));
+            } else {
+                Filter->CustomFilterValue = db::Variant();
+            }
         } else if (auto* time = qobject_cast<QTimeEdit*>(Editor)) {
             const QTime t = time->time();
             Filter->CustomFilterValue = db::Variant::FromDateTime(rtl::EncodeTime(t.hour(), t.minute(), t.second(), 0));

@@ -118,7 +118,8 @@ bool FilterEditorKeyAllowed(TwobFilterEditorKind Kind, char32_t Character)
     case TwobFilterEditorKind::fekDate:
         return digit || Character == U'-';
     case TwobFilterEditorKind::fekDateTime:
-        return digit || Character == U'-' || Character == U':';
+        // The space between the date and the time.
+        return digit || Character == U'-' || Character == U':' || Character == U' ';
     case TwobFilterEditorKind::fekTime:
         return digit || Character == U':';
     case TwobFilterEditorKind::fekNone:

@@ -282,10 +282,11 @@ void TDMKVDesignReport::EnsureReportLoaded()
 {
     if (FReportLoaded)
         return;
-    if (!FqryReports->Active()) {
-        FqryReports->ParamByName("REPORTGROUP")->SetAsInteger(Kind);
-        FqryReports->Open();
-    }
+    // Until a definition is loaded every call reads the catalogue afresh: the
+    // row, or its definition, may have been imported since the last look.
+    FqryReports->Close();
+    FqryReports->ParamByName("REPORTGROUP")->SetAsInteger(Kind);
+    FqryReports->Open();
     if (!FqryReports->Locate("ID", db::Variant(ReportId))) {
         // The empty report stays, the next call looks again, and until a
         // definition is loaded the output refuses rather than print nothing.
@@ -293,8 +294,7 @@ void TDMKVDesignReport::EnsureReportLoaded()
                              std::to_string(Kind) + ": there is nothing to print");
         return;
     }
-    LoadCatalogueDefinition(*FReport, ReportId);
-    FReportLoaded = true;
+    FReportLoaded = LoadCatalogueDefinition(*FReport, ReportId);
 }
 
 std::string TDMKVDesignReport::StoredDefinition(int32_t Id)

@@ -924,7 +924,7 @@ report::TReport& TDMKVReport::RequireReport()
     return *report;
 }
 
-void TDMKVReport::LoadCatalogueDefinition(report::TReport& Report, int32_t Id)
+bool TDMKVReport::LoadCatalogueDefinition(report::TReport& Report, int32_t Id)
 {
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->SetText("select WFD_REPORT, WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID");
@@ -933,17 +933,18 @@ void TDMKVReport::LoadCatalogueDefinition(report::TReport& Report, int32_t Id)
     const std::string id = std::to_string(Id);
     if (query->Eof()) {
         SetMissingDefinition("The report " + id + " is not in the report catalogue: there is nothing to print");
-        return;
+        return false;
     }
     const std::string definition = query->Fields()->Fields(0)->AsString();
     if (query->Fields()->Fields(0)->IsNull() || rtl::Trim(definition).empty()) {
         SetMissingDefinition("The catalogue row " + id + " holds no report definition: \"" +
                              query->Fields()->Fields(1)->AsString() + "\" has nothing to print");
-        return;
+        return false;
     }
     Report.LoadFromText(definition);
     Report.SetDataSet("General", FGeneralReport);
     FMissingDefinition.clear();
+    return true;
 }
 
 void TDMKVReport::Prepare(report::TReport& Report, bool ClearLastReport)

@@ -232,7 +232,8 @@ protected:
     // missing or holds no definition loads nothing and Report keeps what it
     // held: Output then refuses with report::EReportError saying which, rather
     // than print an empty page, until a later load finds a definition.
-    void LoadCatalogueDefinition(report::TReport& Report, int32_t Id);
+    // Answers whether a definition was loaded.
+    bool LoadCatalogueDefinition(report::TReport& Report, int32_t Id);
     // The same refusal for a report the module could not find (Why says
     // where it looked); an empty Why withdraws it.
     void SetMissingDefinition(std::string Why) { FMissingDefinition = std::move(Why); }

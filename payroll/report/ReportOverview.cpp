@@ -547,6 +547,17 @@ std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool Strin
     return values.empty() ? values : values.substr(1);
 }
 
+std::string ProposedPdfFileName(const std::string& Description)
+{
+    std::string name = rtl::Trim(Description);
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 32)
+            c = '_';
+    if (name.empty())
+        name = "Overzicht";
+    return name + ".pdf";
+}
+
 std::vector<std::string> SplitStoredValues(const std::string& Values)
 {
     std::vector<std::string> out;
@@ -1356,7 +1367,9 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
     module->PeriodNumber = Item.PeriodNumber;
     module->SetKind(Item.Owner ? Item.Owner->Kind : ReportGroup);
     std::string written;
-    module->frxPDFExport1()->FileNameQuery = [this, &written](std::string& FileName) {
+    module->frxPDFExport1()->FileNameQuery = [this, &written, &Item](std::string& FileName) {
+        if (FileName.empty())
+            FileName = ProposedPdfFileName(Item.Description);
         if (!PdfFileName || !PdfFileName(FileName))
             return false;
         written = FileName;

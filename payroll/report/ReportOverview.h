@@ -291,6 +291,12 @@ std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool Strin
 // Splits a stored comma list back into values (quotes removed).
 std::vector<std::string> SplitStoredValues(const std::string& Values);
 
+// The file name a PDF of a report is proposed under, as the preview proposes
+// it: the report's description with ".pdf"; a "/" or a control character,
+// which would make it a path or an unreadable name, becomes "_", and an empty
+// description gives "Overzicht.pdf".
+std::string ProposedPdfFileName(const std::string& Description);
+
 enum class TDateRange : uint8_t { AllItems, DateFrom };
 enum class TPrintRange : uint8_t { Advanced, Selected, Numbers };
 
@@ -395,7 +401,8 @@ public:
     // Checks, stores the selections, warns about tax periods, runs the current
     // list. Answers false when refused.
     virtual bool Run(int32_t OutputKind);
-    // Asks where a PDF goes; false: cancelled. Tests answer it.
+    // Asks where a PDF goes; false: cancelled. FileName holds the proposed
+    // name on entry (ProposedPdfFileName of the report). Tests answer it.
     std::function<bool(std::string& FileName)> PdfFileName;
     // Opens a written PDF.
     std::function<void(const std::string& FileName)> OpenDocument;

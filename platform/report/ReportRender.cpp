@@ -1,5 +1,6 @@
 #include "ReportRender.h"
 
+#include "ClassBuilder.h"
 #include "ReportExpression.h"
 
 #include <QBuffer>
@@ -12,6 +13,8 @@
 #include <QPdfWriter>
 
 #include <unordered_map>
+
+RTL_IMPLEMENT_CLASS(report::EReportOutputError, report::EReportError)
 
 namespace report {
 
@@ -144,12 +147,12 @@ void DrawPages(QPagedPaintDevice& Target, const TPreparedPages& Pages, const cha
     Target.setPageSize(PageSize(Pages.Pages.front()));
     QPainter painter;
     if (!painter.begin(&Target))
-        throw EReportError(std::string(What) + ": the output could not be started");
+        throw EReportOutputError(std::string(What) + ": the output could not be started");
     for (size_t i = 0; i < Pages.Pages.size(); ++i) {
         if (i > 0) {
             Target.setPageSize(PageSize(Pages.Pages[i]));
             if (!Target.newPage())
-                throw EReportError(std::string(What) + ": a new page could not be started");
+                throw EReportOutputError(std::string(What) + ": a new page could not be started");
         }
         DrawZoomed(painter, Pages.Pages[i], 1.0);
     }

@@ -4,6 +4,7 @@
 // report engine's widget library (ReportWidgets.h).
 #pragma once
 
+#include "ReportExpression.h"
 #include "ReportPages.h"
 
 #include <memory>
@@ -27,9 +28,13 @@ QFont ReportFont(const TFontSpec& Spec, double PointScale = 1);
 // (times Zoom).
 void DrawPage(QPainter& Painter, const TPreparedPage& Page, double Zoom = 1);
 
+// The output device could not start (a printer that cannot begin a job, a
+// file that cannot be written) or start a page.
+RTL_DECLARE_EXCEPTION(EReportOutputError, EReportError)
+
 // Begins a painter on Target and draws every page, starting a new device page
-// (of the page's size) for each page after the first. Raises EReportError,
-// naming What, when the device cannot start a page.
+// (of the page's size) for each page after the first. Raises
+// EReportOutputError, naming What, when the device cannot start a page.
 void DrawPages(QPagedPaintDevice& Target, const TPreparedPages& Pages, const char* What);
 
 struct TPdfInfo {

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include "AboutForm.h"
+#include "DateField.h"
 #include "EdDialogs.h"
 #include "EdFileNames.h"
 #include "EdGlobals.h"
@@ -28,9 +29,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -927,10 +929,25 @@ int64_t Count(int y, int m, int d, int hh = 0, int mm = 0)
 }
 
 // What the user sets in a date editor: the value, then the end of the edit.
-void Enter(QDateTimeEdit* Edit, const QDateTime& Value)
+void Enter(gui::TDateField* Edit, const QDateTime& Value)
 {
-    Edit->setDateTime(Value);
-    Q_EMIT Edit->editingFinished();
+    Edit->SetDateTime(Value);
+    Q_EMIT Edit->EditingFinished();
+}
+
+// Types Text into a date editor key by key, over what it shows, and presses Enter.
+void TypeDate(gui::TDateField* Edit, const QString& Text)
+{
+    Edit->LineEdit()->selectAll();
+    const auto key = [Edit](int Key, const QString& Chars) {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Chars);
+        QApplication::sendEvent(Edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Chars);
+        QApplication::sendEvent(Edit, &release);
+    };
+    for (QChar c : Text)
+        key(c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode(), QString(c));
+    key(Qt::Key_Return, QStringLiteral("\r"));
 }
 
 // Clicks row Index of a list.
@@ -1014,15 +1031,15 @@ TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
     // The interface's region (en_US here) gives the patterns.
     EXPECT_EQ(first->text(0), "03/31/2024 2:00:00 AM");
     EXPECT_EQ(first->text(1), "10/27/2024 2:59:59 AM");
-    EXPECT_EQ(frame->deDSTStart->displayFormat(), "MM/dd/yyyy h:mm:ss AP");
+    EXPECT_EQ(frame->deDSTStart->DisplayFormat(), "MM/dd/yyyy h:mm:ss AP");
     EXPECT_EQ(first->text(2), "3600000");
-    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 3, 31), QTime(2, 0), Qt::UTC));
-    EXPECT_EQ(frame->deDSTEnd->dateTime(), QDateTime(QDate(2024, 10, 27), QTime(2, 59, 59, 999), Qt::UTC));
+    EXPECT_EQ(frame->deDSTStart->DateTime(), QDateTime(QDate(2024, 3, 31), QTime(2, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->DateTime(), QDateTime(QDate(2024, 10, 27), QTime(2, 59, 59, 999), Qt::UTC));
     EXPECT_EQ(frame->meDSTDiff->text(), "1");
     EXPECT_TRUE(frame->deDSTStart->isEnabled());
 
     // 90 minutes of summer time: the upper bound moves so that the local end stays.
-    const QDateTime end = frame->deDSTEnd->dateTime();
+    const QDateTime end = frame->deDSTEnd->DateTime();
     const int64_t upper = Period(0)->GetUpperBound()->GetDateTimeRepr();
     Choose(frame->cmbTimeUnitDST, "Minutes");
     EXPECT_EQ(frame->meDSTDiff->text(), "60");
@@ -1030,16 +1047,16 @@ TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
     EXPECT_EQ(Period(0)->GetDSTDiff(), 5400000);
     EXPECT_EQ(Period(0)->GetUpperBound()->GetDateTimeRepr(), upper - 1800000);
     EXPECT_EQ(first->text(2), "5400000");
-    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    EXPECT_EQ(frame->deDSTEnd->DateTime(), end);
 
     // An end equal to the start, or one that reaches into the next period, is
     // refused and the editor shows the period again.
     Messages.Expect(100203);
-    Enter(frame->deDSTEnd, frame->deDSTStart->dateTime());
-    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    Enter(frame->deDSTEnd, frame->deDSTStart->DateTime());
+    EXPECT_EQ(frame->deDSTEnd->DateTime(), end);
     Messages.Expect(100204);
     Enter(frame->deDSTEnd, QDateTime(QDate(2025, 4, 1), QTime(0, 0), Qt::UTC));
-    EXPECT_EQ(frame->deDSTEnd->dateTime(), end);
+    EXPECT_EQ(frame->deDSTEnd->DateTime(), end);
     EXPECT_EQ(Period(0)->GetUpperBound()->GetDateTimeRepr(), upper - 1800000);
 
     // A start one day later: stored as universal time, shown in the row.
@@ -1047,18 +1064,39 @@ TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
     Enter(frame->deDSTStart, QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
     EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
     EXPECT_NE(first->text(0), before);
-    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTStart->DateTime(), QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
 
     // Removing the selected second period selects the first.
     SelectRow(frame->cxlvDSTPeriods, 1);
-    EXPECT_EQ(frame->deDSTStart->dateTime().date(), QDate(2025, 3, 30));
+    EXPECT_EQ(frame->deDSTStart->DateTime().date(), QDate(2025, 3, 30));
     Main()->UpdateActions();
     ASSERT_TRUE(Main()->Action("actRDBTimeZonePopupRemoveDSTChange")->isEnabled());
     Trigger("actRDBTimeZonePopupRemoveDSTChange");
     EXPECT_EQ(Zone()->GetDSTChanges()->GetSize(), 6);
     EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 6);
     EXPECT_TRUE(frame->cxlvDSTPeriods->topLevelItem(0)->isSelected());
-    EXPECT_EQ(frame->deDSTStart->dateTime().date(), QDate(2024, 4, 1));
+    EXPECT_EQ(frame->deDSTStart->DateTime().date(), QDate(2024, 4, 1));
+    Close();
+}
+
+// A start typed key by key as a translator types it (in the region's order,
+// month first here) is taken in the zone's local time; an impossible date is
+// refused aloud and the period keeps its start.
+TEST_F(TimeZonePageTest, ATypedStartIsTakenAndAnImpossibleOneRefused)
+{
+    TRDBTimeZoneFrame* frame = OpenZones();
+    ASSERT_NE(frame, nullptr);
+    TypeDate(frame->deDSTStart, QStringLiteral("4/1/2024 2:00"));
+    EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
+    EXPECT_EQ(frame->deDSTStart->DateTime(), QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+
+    Messages.Expect(0);
+    TypeDate(frame->deDSTStart, QStringLiteral("02/30/2024 2:00:00 AM"));
+    ASSERT_FALSE(Messages.Requests().empty());
+    EXPECT_NE(Messages.Requests().back().Text.find("\"02/30/2024 2:00:00 AM\" is geen geldige datum en tijd"),
+              std::string::npos)
+        << Messages.Requests().back().Text;
+    EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
     Close();
 }
 
@@ -1067,16 +1105,16 @@ TEST_F(TimeZonePageTest, NewPeriodsFollowTheLastOrCoverToday)
     TRDBTimeZoneFrame* frame = OpenZones();
     ASSERT_NE(frame, nullptr);
     // After the last row, a year later.
-    const QDateTime lastStart = frame->deDSTStart->dateTime();
+    const QDateTime lastStart = frame->deDSTStart->DateTime();
     Trigger("actRDBTimeZonePopupAddDSTChange");
     ASSERT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 8);
     EXPECT_TRUE(frame->cxlvDSTPeriods->topLevelItem(7)->isSelected());
     SelectRow(frame->cxlvDSTPeriods, 6);
-    const QDateTime start = frame->deDSTStart->dateTime();
-    const QDateTime stop = frame->deDSTEnd->dateTime();
+    const QDateTime start = frame->deDSTStart->DateTime();
+    const QDateTime stop = frame->deDSTEnd->DateTime();
     SelectRow(frame->cxlvDSTPeriods, 7);
-    EXPECT_EQ(frame->deDSTStart->dateTime(), start.addYears(1));
-    EXPECT_EQ(frame->deDSTEnd->dateTime(), stop.addYears(1));
+    EXPECT_EQ(frame->deDSTStart->DateTime(), start.addYears(1));
+    EXPECT_EQ(frame->deDSTEnd->DateTime(), stop.addYears(1));
     EXPECT_NE(lastStart, start);
 
     // A zone without periods: today 00:00 to tomorrow 00:00 local, one hour.
@@ -1088,8 +1126,8 @@ TEST_F(TimeZonePageTest, NewPeriodsFollowTheLastOrCoverToday)
     EXPECT_FALSE(Main()->Action("actRDBTimeZonePopupRemoveDSTChange")->isEnabled());
     Trigger("actRDBTimeZonePopupAddDSTChange");
     ASSERT_EQ(frame->cxlvDSTPeriods->topLevelItemCount(), 1);
-    EXPECT_EQ(frame->deDSTStart->dateTime(), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::UTC));
-    EXPECT_EQ(frame->deDSTEnd->dateTime(), QDateTime(QDate(2024, 7, 2), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTStart->DateTime(), QDateTime(QDate(2024, 7, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(frame->deDSTEnd->DateTime(), QDateTime(QDate(2024, 7, 2), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(frame->cxlvDSTPeriods->topLevelItem(0)->text(2), "3600000");
     EXPECT_TRUE(frame->deDSTStart->isEnabled());
     // A period longer than a year: the next one a year later would overlap

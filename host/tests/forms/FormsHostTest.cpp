@@ -12,6 +12,7 @@
 #include "kelMessage.h"
 
 #include "AdminForms.h"
+#include "DateField.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
 #include "Frm_KvOverzichten.h"
@@ -456,6 +457,91 @@ TEST(FormsHost, UsersFormOkSavesTheAccount)
     EXPECT_EQ(edit.Run({"demo.fdb", "form", "TFrmUsers", "2"}), 0);
     EXPECT_EQ(edit.Stuck(), "");
     EXPECT_EQ(Users(), expected);
+}
+
+// The number and birth date (yyyymmdd, "<null>" for none) of the user with
+// login name Ident, read with a connection of the test's own.
+std::string UserBirthDate(const std::string& Ident)
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    std::vector<std::string> rows = QueryRows(
+        *connection, "select US_ID, extract(year from US_BIRTHDATE) * 10000 + extract(month from US_BIRTHDATE) * 100 "
+                     "+ extract(day from US_BIRTHDATE) from TBL_USERS where US_IDENT = '" + Ident + "'");
+    connection->Close();
+    return rows.empty() ? "no row" : rows[0];
+}
+
+// A birth date typed into the users form as a clerk types it is the date
+// stored: without separators, over the date shown, cleared; an impossible
+// date is refused aloud with the form left open, and nothing is written.
+TEST(FormsHost, UsersFormStoresTheTypedBirthDate)
+{
+    QPointer<TFrmUsers> form;
+    const auto typeDate = [&form](const QString& Text) {
+        form->DateEdit1->setFocus();
+        form->DateEdit1->LineEdit()->selectAll();
+        if (Text.isEmpty())
+            QTest::keyClick(form->DateEdit1, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(form->DateEdit1, Text);
+    };
+    TDriver add({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"typed and Ok",
+         [&] {
+             Type(form->EditUS_IDENT, QStringLiteral("datum"));
+             Type(form->EditUS_LAST_NAME, QStringLiteral("Datum"));
+             typeDate(QStringLiteral("15-3-1980"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(add.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
+    EXPECT_EQ(add.Stuck(), "");
+    const std::string row = UserBirthDate("DATUM");
+    const std::string id = row.substr(0, row.find(' '));
+    EXPECT_EQ(row, id + " 19800315");
+
+    QString refusal;
+    TDriver edit({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"an impossible date",
+         [&] {
+             EXPECT_EQ(form->DateEdit1->Text(), QStringLiteral("15-03-1980"));
+             typeDate(QStringLiteral("31-02-2020"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(refusal)},
+        {"typed over without separators",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             typeDate(QStringLiteral("20041985"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(edit.Run({"demo.fdb", "form", "TFrmUsers", id}), 0);
+    EXPECT_EQ(edit.Stuck(), "");
+    EXPECT_EQ(refusal, QStringLiteral("\"31-02-2020\" is geen geldige datum. Typ bijvoorbeeld 15-03-1980."));
+    EXPECT_EQ(UserBirthDate("DATUM"), id + " 19850420");
+
+    TDriver clear({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"cleared and Ok",
+         [&] {
+             EXPECT_EQ(form->DateEdit1->Text(), QStringLiteral("20-04-1985"));
+             typeDate(QString());
+             ClickLater(form->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(clear.Run({"demo.fdb", "form", "TFrmUsers", id}), 0);
+    EXPECT_EQ(clear.Stuck(), "");
+    EXPECT_EQ(UserBirthDate("DATUM"), id + " <null>");
 }
 
 // Rows of a table of the demonstration as "KEY TEXT", read with a connection of

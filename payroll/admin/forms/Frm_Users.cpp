@@ -1,5 +1,6 @@
 #include "Frm_Users.h"
 
+#include "DateField.h"
 #include "DateUtils.h"
 #include "KvMessages.h"
 #include "MessageSeam.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +25,6 @@ const char* const Languages[] = {"Nederlands", "Duits", "Engels", "Spaans", "Fra
 const char* const LabelCaptions[] = {"Gebruikersnummer", "Aanlogcode", "Voornaam",      "Achternaam",
                                      "Omschrijving",     "Wachtwoord", "Geboortedatum", "Taalcode"};
 
-// The date edit's lowest date stands for "no date".
-const QDate NoDate(1899, 12, 30);
-
 QString Q(const std::string& Text)
 {
     return QString::fromStdString(Text);
@@ -38,10 +35,11 @@ std::string S(const QString& Text)
     return Text.toStdString();
 }
 
+// A birth date of 0 is none: an empty field.
 QDate ToQDate(double Value)
 {
     if (Value == 0)
-        return NoDate;
+        return {};
     int year = 0, month = 0, day = 0;
     rtl::DecodeDate(Value, year, month, day);
     return QDate(year, month, day);
@@ -49,7 +47,7 @@ QDate ToQDate(double Value)
 
 double FromQDate(const QDate& Value)
 {
-    if (!Value.isValid() || Value == NoDate)
+    if (!Value.isValid())
         return 0;
     return rtl::EncodeDate(Value.year(), Value.month(), Value.day());
 }
@@ -96,12 +94,9 @@ TFrmUsers::TFrmUsers(QWidget* Owner) : TFrmKorVane(Owner)
     Editpassword = new QLineEdit(this);
     Editpassword->setObjectName("Editpassword");
     Editpassword->setEchoMode(QLineEdit::Password);
-    DateEdit1 = new QDateEdit(this);
+    // Typed as dd-MM-yyyy, from 1-1-1900 (day 0 of the stored dates means none).
+    DateEdit1 = new gui::TDateField(this);
     DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setMinimumDate(NoDate);
-    DateEdit1->setSpecialValueText(" ");
-    DateEdit1->setDisplayFormat("dd-MM-yyyy");
     cbLanguage = new QComboBox(this);
     cbLanguage->setObjectName("cbLanguage");
     for (const char* language : Languages)
@@ -157,13 +152,14 @@ void TFrmUsers::FormShow()
     EditUS_LAST_NAME->setText(Q(LastName));
     EditUS_DESCRIPTION->setText(Q(Description));
     Editpassword->setText(Q(Password));
-    DateEdit1->setDate(ToQDate(BirthDate));
+    DateEdit1->SetDate(ToQDate(BirthDate));
     EditUserActive->setChecked(Active);
     cbLanguage->setCurrentIndex(LanguageIndex >= 0 && LanguageIndex < cbLanguage->count() ? LanguageIndex : -1);
 }
 
 void TFrmUsers::btnOkClick()
 {
+    const QDate birthDate = DateEdit1->Date();
     const bool refused = !AnotherActiveLogin && !EditUserActive->isChecked();
     if (refused)
         rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
@@ -173,7 +169,7 @@ void TFrmUsers::btnOkClick()
     LastName = S(EditUS_LAST_NAME->text());
     Description = S(EditUS_DESCRIPTION->text());
     Password = S(Editpassword->text());
-    BirthDate = FromQDate(DateEdit1->date());
+    BirthDate = FromQDate(birthDate);
     Active = EditUserActive->isChecked();
     LanguageIndex = cbLanguage->currentIndex();
     if (!refused)

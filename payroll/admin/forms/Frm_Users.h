@@ -9,11 +9,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TwobHtmlPanel;
+namespace gui {
+class TDateField;
+}
 
 class TFrmUsers : public TFrmKorVane {
     Q_OBJECT
@@ -24,7 +26,8 @@ public:
     // and copies the fields into the controls.
     void FormShow() override;
     // Copies the controls into the fields; closes with OK unless the account
-    // would leave the administration without an active login.
+    // would leave the administration without an active login. A birth date
+    // that is no date raises its refusal before any field is copied.
     void btnOkClick();
 
     // ---- the caller's fields
@@ -43,7 +46,7 @@ public:
     QLineEdit* EditUS_LAST_NAME;
     QLineEdit* EditUS_DESCRIPTION;
     QLineEdit* Editpassword;
-    QDateEdit* DateEdit1;
+    gui::TDateField* DateEdit1;
     QCheckBox* EditUserActive;
     QComboBox* cbLanguage;
     TwobHtmlPanel* pnlHeader;

@@ -4,6 +4,8 @@
 #include "un_wobSelectionForm.h"
 
 #include "DataSet.h"
+#include "DateField.h"
+#include "DateUtils.h"
 #include "Fields.h"
 #include "GuiText.h"
 #include "Handles.h"
@@ -24,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -459,22 +461,44 @@ TEST_F(SelectionForm, CustomFilterEditorsTakeTheirKeys)
     from->SetCustomFilterType(db::TFieldType::ftDate);
     FSelection->PrepareForm(nullptr);
     QLineEdit* text = nullptr;
-    QDateEdit* date = nullptr;
+    gui::TDateField* date = nullptr;
     for (const TwobSelectionFormFilterRecord& record : Form()->FilterRecords()) {
         if (record.Filter->DisplayName == "Omschrijving")
             text = qobject_cast<QLineEdit*>(record.Editor);
         if (record.Filter->DisplayName == "Vanaf")
-            date = qobject_cast<QDateEdit*>(record.Editor);
+            date = qobject_cast<gui::TDateField*>(record.Editor);
     }
     ASSERT_TRUE(text && date);
     auto type = [](QWidget* target, int key, const QString& chars) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, chars);
         QApplication::sendEvent(target, &press);
     };
-    // A letter in a date editor does nothing.
-    const QDate before = date->date();
-    type(date->findChild<QLineEdit*>(), Qt::Key_X, "x");
-    EXPECT_EQ(date->date(), before);
+    // A letter in a date editor does nothing; the editor starts empty, no condition.
+    EXPECT_TRUE(date->IsEmpty());
+    type(date->LineEdit(), Qt::Key_X, "x");
+    EXPECT_TRUE(date->IsEmpty());
+    EXPECT_TRUE(from->CustomFilterValue.IsNull());
+    // A date typed without separators applies with Enter.
+    QTest::keyClicks(date, QStringLiteral("15031980"));
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(from->CustomFilterValue, db::Variant::FromDateTime(rtl::EncodeDate(1980, 3, 15)));
+    EXPECT_EQ(date->Text(), QStringLiteral("15-03-1980"));
+    {
+        // An impossible date is refused aloud and the filter keeps its date.
+        std::vector<std::string> shown;
+        rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
+        date->LineEdit()->selectAll();
+        QTest::keyClicks(date, QStringLiteral("31-02-2020"));
+        QTest::keyClick(date, Qt::Key_Return);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], "\"31-02-2020\" is geen geldige datum. Typ bijvoorbeeld 15-03-1980.");
+        EXPECT_EQ(from->CustomFilterValue, db::Variant::FromDateTime(rtl::EncodeDate(1980, 3, 15)));
+    }
+    // Cleared, the condition goes.
+    date->LineEdit()->selectAll();
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_TRUE(from->CustomFilterValue.IsNull());
     // A text editor takes every key; Enter applies the value.
     text->setFocus();
     for (QChar c : QStringLiteral("sal'"))

@@ -137,7 +137,7 @@ TEST(SelectionFilterLayout, EditorsTakeTheirKeysOnly)
         {K::fekInteger, U"0189", U"a-.,: "},
         {K::fekFloat, U"09,.", U"a-: e"},
         {K::fekDate, U"09-", U"a/.:, "},
-        {K::fekDateTime, U"09-:", U"a/., "},
+        {K::fekDateTime, U"09-: ", U"a/.,"},
         {K::fekTime, U"09:", U"a-., "},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 
 #include "DMKVReport.h"
 #include "DM_Reporting.h"
+#include "DateField.h"
+#include "DesktopLauncher.h"
 #include "DateUtils.h"
 #include "Frm_ovzSelFilter.h"
 #include "GuiText.h"
@@ -16,8 +18,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +33,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -226,13 +225,10 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     DBLCPeriode->setObjectName(QStringLiteral("DBLCPeriode"));
     rbAllItems = new QRadioButton(dateRange);
     rbDateFrom = new QRadioButton(Tr("Datum vanaf"), dateRange);
-    DBEFrom = new QDateEdit(dateRange);
-    DBEUntil = new QDateEdit(dateRange);
-    for (QDateEdit* edit : {DBEFrom, DBEUntil}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-        edit->setDate(QDate::currentDate());
-    }
+    DBEFrom = new gui::TDateField(dateRange);
+    DBEUntil = new gui::TDateField(dateRange);
+    for (gui::TDateField* edit : {DBEFrom, DBEUntil})
+        edit->SetDate(QDate::currentDate());
     DBEFrom->setObjectName(QStringLiteral("DBEFrom"));
     DBEUntil->setObjectName(QStringLiteral("DBEUntil"));
     rbAllItems->setChecked(true);
@@ -333,8 +329,11 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
         FOverview->SetPeriodType(DBLCPeriode->itemData(Index).toInt());
         FillPeriodGrid();
     });
-    for (QDateEdit* edit : {DBEFrom, DBEUntil})
-        gui::GuardedConnect(edit, &QDateEdit::dateChanged, this, [this] { rbDateFrom->setChecked(true); });
+    // A date typed or chosen chooses the date range.
+    for (gui::TDateField* edit : {DBEFrom, DBEUntil}) {
+        gui::GuardedConnect(edit, &gui::TDateField::Edited, this, [this] { rbDateFrom->setChecked(true); });
+        gui::GuardedConnect(edit->LineEdit(), &QLineEdit::textEdited, this, [this] { rbDateFrom->setChecked(true); });
+    }
     gui::GuardedConnect(dxDBGSelFilter, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Cell) {
         const auto row = static_cast<size_t>(Cell->row());
         if (Cell->column() == 0 && row < FOverview->SelectionRows.size())
@@ -395,7 +394,8 @@ void TFrmKvOverzichten::FormCreate()
         FOverview->PdfFileName = [this](std::string& FileName) {
             if (AskPdfFileName)
                 return AskPdfFileName(FileName);
-            const QString chosen = QFileDialog::getSaveFileName(this, QString(), QString(),
+            // FileName holds the proposed name: the report's description.
+            const QString chosen = QFileDialog::getSaveFileName(this, QString(), QtStr(FileName),
                                                                 QStringLiteral("Pdf document (*.pdf);;All Files (*)"));
             if (chosen.isEmpty())
                 return false;
@@ -408,13 +408,23 @@ void TFrmKvOverzichten::FormCreate()
         };
         FOverview->RunReportForm = [this](TReportItem& Item, int32_t OutputKind) { return RunReportForm(Item, OutputKind); };
         FOverview->OpenDocument = [this](const std::string& FileName) {
-            const bool opened = OpenPdf ? OpenPdf(FileName)
-                                        : QDesktopServices::openUrl(QUrl::fromLocalFile(QtStr(FileName)));
-            if (!opened)
+            // Where no program opens the file, the clerk is told where it is:
+            // no launcher, or one that ends with an error (it found no viewer).
+            const auto tell = [FileName] {
                 rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
                                        rtl::Format(TranslateText("Het PDF-bestand is opgeslagen als %s. Er is geen "
                                                                  "programma gevonden dat het opent."),
                                                    {FileName}));
+            };
+            if (OpenPdf) {
+                if (!OpenPdf(FileName))
+                    tell();
+                return;
+            }
+            OpenWithDesktop(FileName, [tell](bool Opened) {
+                if (!Opened)
+                    tell();
+            });
         };
     } catch (const std::exception&) {
         ShowUserMessage(UserMessaging(), "", TranslateText("Error creating"), rtl::TMsgDlgType::mtWarning,
@@ -841,10 +851,15 @@ void TFrmKvOverzichten::SetSelectedIds(const std::string& Ids)
 
 void TFrmKvOverzichten::ReadGrids()
 {
+    // With the date range chosen, a typed date that is no date is refused
+    // before anything is stored.
+    const bool byDate = rbDateFrom->isChecked();
+    const QDate from = byDate ? DBEFrom->Date() : QDate();
+    const QDate until = byDate ? DBEUntil->Date() : QDate();
     ReadSortTree();
-    FOverview->DateRange = rbDateFrom->isChecked() ? TDateRange::DateFrom : TDateRange::AllItems;
-    FOverview->DateFromValue = FromQDate(DBEFrom->date());
-    FOverview->DateUntilValue = FromQDate(DBEUntil->date());
+    FOverview->DateRange = byDate ? TDateRange::DateFrom : TDateRange::AllItems;
+    FOverview->DateFromValue = FromQDate(from);
+    FOverview->DateUntilValue = FromQDate(until);
     FOverview->PrintRange = rbNumbers->isChecked()    ? TPrintRange::Numbers
                             : rbSelected->isChecked() ? TPrintRange::Selected
                                                       : TPrintRange::Advanced;
@@ -902,7 +917,7 @@ bool TFrmKvOverzichten::RunReportForm(TReportItem& Item, int32_t OutputKind)
     if (OutputKind == 2) {
         form->BuildReport();
         form->QrpKorVane()->PrepareReport();
-        std::string file;
+        std::string file = ProposedPdfFileName(Item.Description);
         if (FOverview->PdfFileName && FOverview->PdfFileName(file) && !file.empty()) {
             rtl::Owned<TReportPdfExport> pdf(rtl::New<TReportPdfExport>());
             pdf->ShowDialog = false;

@@ -21,7 +21,6 @@
 
 class QButtonGroup;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +32,9 @@ class QTreeWidget;
 class QVBoxLayout;
 class TFrmovzSelFilter;
 class TwobRangeEdit;
+namespace gui {
+class TDateField;
+}
 
 // Parameter controls that carry their parameter.
 class TKvRPCheckBox : public QCheckBox {
@@ -77,10 +79,13 @@ public:
     // Rebuilds tabs, lists and panels when Kind differs.
     void SetReportGroup(int32_t Kind);
 
-    // Where a PDF goes; by default a save dialog. Tests answer it.
+    // Where a PDF goes; FileName holds the proposed name (the report's
+    // description and ".pdf") on entry. By default a save dialog that
+    // proposes it. Tests answer it.
     std::function<bool(std::string& FileName)> AskPdfFileName;
-    // Opens a written PDF (by default with the desktop's viewer) and answers
-    // whether it could; when not, a message tells the clerk where the file is.
+    // Opens a written PDF and answers whether it could; when not, a message
+    // tells the clerk where the file is. By default the desktop's launcher
+    // (OpenWithDesktop), whose failure is told when it ends.
     std::function<bool(const std::string& FileName)> OpenPdf;
 
     // 0 preview, 1 print, 2 PDF.
@@ -110,8 +115,8 @@ public:
     QComboBox* DBLCPeriode;
     QRadioButton* rbAllItems;
     QRadioButton* rbDateFrom;
-    QDateEdit* DBEFrom;
-    QDateEdit* DBEUntil;
+    gui::TDateField* DBEFrom;
+    gui::TDateField* DBEUntil;
     QRadioButton* rbAdvanced;
     QRadioButton* rbSelected;
     QRadioButton* rbNumbers;

@@ -64,6 +64,18 @@ bool ItemContains(const report::TPageItem& Item, const std::string& LowerText)
     return false;
 }
 
+// The printer (its name, or the file it writes) could not begin printing Name.
+void TellPrinterCannotStart(const QPrinter& Printer, const std::string& Name)
+{
+    const QString where =
+        Printer.outputFormat() == QPrinter::NativeFormat ? Printer.printerName() : Printer.outputFileName();
+    rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtWarning,
+                           rtl::Format(TranslateText("De printer \"%s\" kan niet afdrukken: \"%s\" is niet "
+                                                     "afgedrukt. Het afdrukvoorbeeld en de knop PDF bewaren het "
+                                                     "overzicht als PDF-bestand."),
+                                       {where.toStdString(), Name}));
+}
+
 }  // namespace
 
 void ShowOrPrintPreparedReport(report::TReport& Report, TReportOutputKind Kind, const TPrinterSetup& PrinterSetup)
@@ -85,7 +97,14 @@ void ShowOrPrintPreparedReport(report::TReport& Report, TReportOutputKind Kind, 
                                                {Report.ReportName()}));
             return;
         }
-        Report.Print(printer);
+        // A printer that is there but cannot begin (a stopped queue, an
+        // output file that cannot be written) is said in the same words,
+        // not in the report engine's.
+        try {
+            Report.Print(printer);
+        } catch (const report::EReportOutputError&) {
+            TellPrinterCannotStart(printer, Report.ReportName());
+        }
         return;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -404,7 +423,11 @@ void TReportPreviewWindow::PrintPages()
     const bool chosen = PrinterDialog ? PrinterDialog(printer) : QPrintDialog(&printer, this).exec() == QDialog::Accepted;
     if (!chosen)
         return;
-    report::PrintPages(*FPages, printer);
+    try {
+        report::PrintPages(*FPages, printer);
+    } catch (const report::EReportOutputError&) {
+        TellPrinterCannotStart(printer, FTitle);
+    }
 }
 
 void TReportPreviewWindow::ExportPdf()

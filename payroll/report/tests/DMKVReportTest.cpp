@@ -471,6 +471,32 @@ TEST_F(ReportModule, DesignReportWithoutItsDefinitionRefusesToPrint)
     EXPECT_GT(stream->Size(), 0);
 }
 
+// A catalogue row that had no definition when the module first looked, and
+// gets one (the import wizard's update): the same module reads the row again
+// and prints it, rather than keep refusing.
+TEST_F(ReportModule, ADesignReportRowThatGetsItsDefinitionIsPrinted)
+{
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS) values (2, 'Leeg', "
+                    "7, 'TDMKVDesignReport')");
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->ReportId = 2;
+    module->SetKind(7);
+    module->Setup();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    EXPECT_THROW(module->Output(3), report::EReportError);
+    EXPECT_FALSE(module->ReportLoaded());
+    rtl::Owned<TUniKvQuery> update(AlgCreateQuery(DefaultDatabaseName));
+    update->SQL()->SetText("update TBL_WORKFLOW_DESC set WFD_REPORT = :R where WFD_ID = 2");
+    update->ParamByName("R")->SetAsBlob("<report format=\"1\" name=\"Leeg\"><page><band kind=\"title\" height=\"8\">"
+                                        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Gevuld</text></band></page>"
+                                        "</report>");
+    update->ExecSQL();
+    module->Output(3);
+    EXPECT_TRUE(module->ReportLoaded());
+    EXPECT_GT(stream->Size(), 0);
+}
+
 TEST(ReportParams, OnlyAJsonObjectGivesParameters)
 {
     const auto object = ParseReportParams(R"({"Periode": 3, "Naam": "Çelik", "Lijst": [1, 2]})");

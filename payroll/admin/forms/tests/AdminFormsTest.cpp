@@ -5,6 +5,7 @@
 #include "AlgDatabase.h"
 #include "DM_Reporting.h"
 #include "DataSet.h"
+#include "DateField.h"
 #include "DbCommon.h"
 #include "Fields.h"
 #include "Frm_Users.h"
@@ -23,7 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,7 +80,7 @@ TEST(Users, OkNeedsAnActiveLoginBesideTheSystemAccount)
         form->FormShow();
         form->EditUS_IDENT->setText("KLAAS");
         form->cbLanguage->setCurrentIndex(7);
-        form->DateEdit1->setDate(QDate(1970, 5, 17));
+        form->DateEdit1->SetDate(QDate(1970, 5, 17));
         form->setResult(QDialog::Rejected);
         form->btnOk->click();
         EXPECT_EQ(form->result() == QDialog::Accepted, c.Closes) << c.Active << c.AnotherActiveLogin;

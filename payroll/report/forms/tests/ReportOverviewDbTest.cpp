@@ -8,6 +8,7 @@
 #include "Frm_ovzSelFilter.h"
 #include "QrpKvBase.h"
 #include "ReportOutput.h"
+#include "ReportDefinitionFile.h"
 
 #include "ClassBuilder.h"
 #include "DMKVReport.h"
@@ -17,8 +18,10 @@
 #include "MessageSeam.h"
 #include "Report.h"
 #include "StringList.h"
+#include "Streams.h"
 #include "UniKv.h"
 #include "tests/PayrollTestDatabase.h"
+#include "tests/FakeLauncher.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +278,95 @@ TEST_F(OverviewCatalogue, ATickedReportRunsAsPdfWithTheChosenEmployees)
     EXPECT_NE(text.find("Naam Ærøe"), std::string::npos) << text;
     EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
     EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
+}
+
+// A design report whose catalogue row had no definition when the overview
+// ran it is printed by the next run in the same overview once its definition
+// is imported.
+TEST_F(OverviewCatalogue, ADesignReportIsPrintedOnceItsDefinitionIsImported)
+{
+    database.RunSql("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_GROUP, "
+                    "WFD_REPORTORDER) values (7, 'Zelfgemaakt', 60, 'TDMKVDesignReport', 5, 7);");
+    TReportOverview form;
+    form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form.SetReportGroup(60);
+    TReportList& list = *form.ReportLists()[1];
+    form.CurrentList = &list;
+    TReportItem* item = nullptr;
+    for (const auto& [key, entry] : list.Items())
+        if (entry->Description == "Zelfgemaakt")
+            item = entry.get();
+    ASSERT_NE(item, nullptr);
+    form.ItemClick(*item, true);
+    rtl::Owned<rtl::TMemoryStream> pdf(rtl::New<rtl::TMemoryStream>());
+    form.PdfStream = pdf.Get();
+    EXPECT_THROW(form.Run(3), report::EReportError);
+    EXPECT_EQ(pdf->Size(), 0);
+
+    TReportDefinition definition;
+    definition.Version = "1.1";
+    definition.Kind = 60;
+    definition.Description = "Zelfgemaakt";
+    definition.TabCaption = "Lijsten";
+    definition.Catalogue = {{"WFD_KIND", "WFD_DESCRIPTION", "DOCUMENTCLASS", "WFD_GROUP", "WFD_REPORTORDER"},
+                            {"60", "Zelfgemaakt", "TDMKVDesignReport", "5", "7"}};
+    definition.Report = "<report format=\"1\" name=\"Zelfgemaakt\"><page><band kind=\"title\" height=\"8\">"
+                        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Zelfgemaakt</text></band></page></report>";
+    ImportReportDefinition(definition, nullptr, -1, true, "");
+    ASSERT_TRUE(form.Run(3));
+    EXPECT_GT(pdf->Size(), 0);
+}
+
+// A desktop launcher that starts but finds no program for the file (it ends
+// with an error) leaves the clerk told where the file is, as when there is no
+// launcher at all.
+TEST_F(OverviewCatalogue, APdfThatNoProgramOpensIsSaidWhereItIs)
+{
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form->SetReportGroup(60);
+    form->pcReports->setCurrentIndex(1);
+    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
+        if (item->Description == "Namenlijst")
+            form->ItemBox(key)->setChecked(true);
+    const std::string file = database.Folder() + "/namen.pdf";
+    form->AskPdfFileName = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    TFakeLauncher launcher(database.Folder(), 3);
+    form->btnPdf->click();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(RunEventsUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(launcher.Opened(), file);
+    EXPECT_EQ(messages, std::vector<std::string>{"Het PDF-bestand is opgeslagen als " + file +
+                                                 ". Er is geen programma gevonden dat het opent."});
+    DestroyForm(form.release());
+}
+
+// The PDF's save dialog proposes the report's description as the file name,
+// as the preview's does.
+TEST_F(OverviewCatalogue, ThePdfDialogProposesTheReportsName)
+{
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form->SetReportGroup(60);
+    form->pcReports->setCurrentIndex(1);
+    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
+        if (item->Description == "Namenlijst")
+            form->ItemBox(key)->setChecked(true);
+    std::vector<std::string> proposed;
+    form->AskPdfFileName = [&](std::string& Name) {
+        proposed.push_back(Name);
+        return false;
+    };
+    form->btnPdf->click();
+    EXPECT_EQ(proposed, std::vector<std::string>{"Namenlijst.pdf"});
+    EXPECT_EQ(ProposedPdfFileName(" Loon/staat 2013 "), "Loon_staat 2013.pdf");
+    EXPECT_EQ(ProposedPdfFileName(""), "Overzicht.pdf");
+    DestroyForm(form.release());
 }
 
 // The form over the same catalogue: the tabs, a report's parameter controls,

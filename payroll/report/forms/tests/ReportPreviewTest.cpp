@@ -88,6 +88,25 @@ TEST_F(ReportOutput, PrintingWithoutAPrinterSaysSo)
                            "knop PDF bewaren het overzicht als PDF-bestand.");
 }
 
+// A printer that is configured but cannot begin (here: a file in a folder
+// that does not exist) prints nothing and says so in the same words as for no
+// printer, never in the report engine's English.
+TEST_F(ReportOutput, APrinterThatCannotStartSaysSo)
+{
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    const std::string file = database.Folder() + "/missing/printed.pdf";
+    module->PrinterSetup = [&](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(QString::fromStdString(file));
+    };
+    module->Output(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "De printer \"" + file + "\" kan niet afdrukken: \"Namen\" is niet afgedrukt. Het "
+                           "afdrukvoorbeeld en de knop PDF bewaren het overzicht als PDF-bestand.");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(ReportOutput, PreviewIsPreparedAfresh)
 {
     module->PrinterSetup = [&](QPrinter& Printer) {
