@@ -26,6 +26,9 @@ public:
     // Copies the controls into the fields; closes with OK unless the account
     // would leave the administration without an active login.
     void btnOkClick();
+    // Every field's text fits its column; the first that does not is named in
+    // a message and takes the focus.
+    bool FieldsFit();
 
     // ---- the caller's fields
     int32_t UserId = 0;
