@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <thread>
@@ -370,6 +371,8 @@ std::string FormDataError(QWidget& Form, const std::vector<db::TDataSet*>& Sets,
     std::fprintf(stderr, "vantrel-forms: %s\n", E.what());
     const std::string text = E.what();
     const auto* error = dynamic_cast<const db::EFbError*>(&E);
+    if (error && error->ConnectionLost())
+        return TranslateText("De verbinding met de database is verbroken: de gegevens zijn niet opgeslagen.");
     if ((error && error->LockConflict()) || text.find("changed by another user") != std::string::npos)
         return TranslateText("De gegevens zijn intussen door een andere gebruiker gewijzigd of verwijderd; uw "
                              "wijzigingen zijn niet opgeslagen. Sluit het venster met Annuleren en open het opnieuw.");
@@ -384,8 +387,22 @@ std::string FormDataError(QWidget& Form, const std::vector<db::TDataSet*>& Sets,
                                    {FieldCaption(Form, *set, column), set->FieldByName(column)->AsString()});
         return TranslateText("De gegevens zijn niet opgeslagen: een andere rij heeft dezelfde sleutel.");
     }
-    if (text.find("string right truncation") != std::string::npos)
+    if (text.find("string right truncation") != std::string::npos) {
+        // The dataset names the field ("Field 'DP_NEW_DESCR': ..."), the
+        // engine the column's length ("expected length 100").
+        std::string column;
+        if (const size_t at = text.find("Field '"); at != std::string::npos)
+            column = text.substr(at + 7, text.find('\'', at + 7) - at - 7);
+        int32_t length = 0;
+        if (const size_t at = text.find("expected length "); at != std::string::npos)
+            length = static_cast<int32_t>(std::strtol(text.c_str() + at + 16, nullptr, 10));
+        for (db::TDataSet* set : Sets)
+            if (Editing(*set) && !column.empty() && set->FindField(column))
+                return length > 0 ? rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
+                                                {FieldCaption(Form, *set, column), length})
+                                  : rtl::Format(TranslateText("Het veld %s is te lang."), {FieldCaption(Form, *set, column)});
         return TranslateText("De gegevens zijn niet opgeslagen: een veld is te lang.");
+    }
     return TranslateText("De gegevens zijn niet opgeslagen: de database weigerde de wijziging.");
 }
 
@@ -496,7 +513,11 @@ bool CloseFormData(TFrmKorVane& Form, int Result)
     const std::vector<db::TDataSet*> sets = FormDataSets(Form);
     if (Result == QDialog::Accepted && !ReceivedSignal) {
         try {
-            // A new record the clerk left untouched is no record.
+            // The controls write what was typed into the records; a new
+            // record the clerk left untouched is no record.
+            for (db::TDataSet* set : sets)
+                if (Editing(*set))
+                    set->DataEvent(db::TDataEvent::deUpdateRecord);
             for (db::TDataSet* set : sets)
                 if (set->State() == db::TDataSetState::dsInsert && !set->Modified())
                     set->Cancel();

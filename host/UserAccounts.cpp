@@ -22,12 +22,14 @@
 namespace {
 
 // The server refused to write an account because the login lacks the right:
-// its account errors carry the engine's "no permission" below them.
+// its account errors carry the engine's "no permission" below them, and a
+// grant of the administration role "no grant admin option".
 bool NoAccountRight(const db::EFbError& Error)
 {
-    return (Error.ErrorCode() == isc_gsec_err_add || Error.ErrorCode() == isc_gsec_err_modify ||
-            Error.SQLCode() == -551) &&
-           Error.Message().find("no permission") != std::string::npos;
+    return ((Error.ErrorCode() == isc_gsec_err_add || Error.ErrorCode() == isc_gsec_err_modify ||
+             Error.SQLCode() == -551) &&
+            Error.Message().find("no permission") != std::string::npos) ||
+           Error.Message().find("no grant admin option") != std::string::npos;
 }
 
 // A query in Transaction, with Text.
@@ -136,9 +138,10 @@ bool RoleToGrant(db::TFbConnection& Connection, db::TFbTransaction& Transaction,
 {
     auto query = Query(Connection, Transaction,
                        "select (select count(*) from RDB$ROLES where RDB$ROLE_NAME = :ROLE), (select count(*) from "
-                       "RDB$USER_PRIVILEGES where RDB$USER = :IDENT and RDB$RELATION_NAME = :ROLE and "
+                       "RDB$USER_PRIVILEGES where RDB$USER = :IDENT and RDB$RELATION_NAME = :GRANTED and "
                        "RDB$PRIVILEGE = 'M') from RDB$DATABASE");
     query->ParamByName("ROLE")->SetAsString(AdministrationRole);
+    query->ParamByName("GRANTED")->SetAsString(AdministrationRole);
     query->ParamByName("IDENT")->SetAsString(Ident);
     query->Open();
     const bool grant = query->Fields()->Fields(0)->AsInteger() > 0 && query->Fields()->Fields(1)->AsInteger() == 0;

@@ -30,7 +30,8 @@ namespace {
 class UserAccountsOnServer : public ::testing::Test {
 protected:
     // The demonstration administration, made on the server by vantrel-host as
-    // the server's administrator; nothing is granted by hand.
+    // the server's administrator, once for the tests: each test gets a copy
+    // of the file (no attachment is open to it then). Nothing is granted by hand.
     void SetUp() override
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-accounts-XXXXXX").string();
@@ -39,9 +40,16 @@ protected:
         std::ofstream(FFolder + "/dremsal.ini") << "1\n4\n";
         Configure(false);
         FLocation = FServer.Location(FData + "/demo.fdb");
-        const TOutcome created = Host("create '" + FLocation + "' '" + SourcePath("examples/payroll/schema.sql") +
-                                      "' '" + SourcePath("examples/payroll/demo.sql") + "'");
-        ASSERT_EQ(created.ExitCode, 0) << created.Output;
+        static std::string made;
+        if (made.empty()) {
+            const TOutcome created = Host("create '" + FLocation + "' '" + SourcePath("examples/payroll/schema.sql") +
+                                          "' '" + SourcePath("examples/payroll/demo.sql") + "'");
+            ASSERT_EQ(created.ExitCode, 0) << created.Output;
+            made = FServer.NewFolder() + "/demo.fdb";
+            std::filesystem::copy_file(FData + "/demo.fdb", made);
+            return;
+        }
+        std::filesystem::copy_file(made, FData + "/demo.fdb");
     }
     void TearDown() override { std::filesystem::remove_all(FFolder); }
 
