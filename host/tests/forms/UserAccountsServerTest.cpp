@@ -357,8 +357,9 @@ TEST_F(UserAccountsOnServer, ChangingTheLoginsPasswordIsSaidFirst)
         Fill(form, c.UserId, c.Ident, c.Password);
         const std::string warning = LogonPasswordWarning(*admin, form);
         EXPECT_EQ(!warning.empty(), c.Warned) << c.Ident << " " << c.UserId;
-        if (c.Warned)
+        if (c.Warned) {
             EXPECT_NE(warning.find(ConfigurationFile()), std::string::npos) << warning;
+        }
     }
     admin->Close();
 }
