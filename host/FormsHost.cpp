@@ -18,18 +18,30 @@
 #include "UniKv.h"
 #include "VantrelLibrary.h"
 #include "un_wobDBGrid.h"  // IDataSourceControl
+#include "wobDBControls.h"
+
+#include <QFormLayout>
+#include <QLabel>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include <ibase.h>
+
 #include <fcntl.h>
+#include <semaphore.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -54,13 +66,98 @@ const char* const OfferedForms[] = {"TFrm_Documents", "TFrmActivities", "TFrmAfd
 volatile std::sig_atomic_t ReceivedSignal = 0;
 int SignalPipe[2] = {-1, -1};
 
+// While a login runs, a signal wakes the login's watch (TLoginWatch).
+// The semaphores live as long as the process, so that a handler never posts
+// to one that has gone.
+std::atomic<bool> LoginRunning{false};
+sem_t LoginWake;
+sem_t LoginDone;
+
 extern "C" void OnEndSignal(int Signal)
 {
     ReceivedSignal = Signal;
     const char byte = 1;
     if (SignalPipe[1] >= 0)
         [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+    if (LoginRunning.load())
+        sem_post(&LoginWake);
 }
+
+// The database client answers SIGTERM and SIGINT by shutting itself down
+// from a thread of its own, while this program goes on to log out and end:
+// the two shutdowns race. The program decides when to end, so the client's
+// shutdown on a signal is refused; the one at the program's exit goes ahead.
+extern "C" int RefuseSignalShutdown(const int Reason, const int, void*)
+{
+    return Reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void KeepClientShutdownForTheExit()
+{
+    static const bool registered = [] {
+        ISC_STATUS status[20] = {};
+        fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
+// A login may wait for a server for up to its connection timeout, inside the
+// database client, where nothing can stop it. While it lives, a signal gives
+// the login a moment to end by itself; a login still running after it ends
+// the process at once with the signal's exit code (the login has written
+// nothing that would need undoing, and the server drops a connection that
+// goes away).
+class TLoginWatch {
+public:
+    TLoginWatch()
+    {
+        static const bool made = [] {
+            sem_init(&LoginWake, 0, 0);
+            sem_init(&LoginDone, 0, 0);
+            return true;
+        }();
+        (void)made;
+        for (sem_t* semaphore : {&LoginWake, &LoginDone})
+            while (sem_trywait(semaphore) == 0) {
+            }
+        LoginRunning = true;
+        FThread = std::thread([this] { Watch(); });
+    }
+    ~TLoginWatch()
+    {
+        LoginRunning = false;
+        sem_post(&LoginDone);
+        sem_post(&LoginWake);
+        FThread.join();
+    }
+    TLoginWatch(const TLoginWatch&) = delete;
+    TLoginWatch& operator=(const TLoginWatch&) = delete;
+
+private:
+    static constexpr long GraceNanoseconds = 300'000'000;
+
+    void Watch()
+    {
+        while (sem_wait(&LoginWake) != 0 && errno == EINTR) {
+        }
+        if (!LoginRunning)
+            return;
+        timespec deadline{};
+        clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_nsec += GraceNanoseconds;
+        if (deadline.tv_nsec >= 1'000'000'000) {
+            deadline.tv_nsec -= 1'000'000'000;
+            ++deadline.tv_sec;
+        }
+        while (sem_timedwait(&LoginDone, &deadline) != 0 && errno == EINTR) {
+        }
+        if (LoginRunning)
+            ::_exit(128 + ReceivedSignal);
+    }
+
+    std::thread FThread;
+};
 
 // Closes the program's windows, the modal ones from the top down. A window that
 // stays open (its close was refused) ends the walk.
@@ -222,6 +319,93 @@ bool Editing(const db::TDataSet& Set)
     return Set.State() == db::TDataSetState::dsEdit || Set.State() == db::TDataSetState::dsInsert;
 }
 
+// The caption the form shows for the control bound to Field of Set (its row's
+// label, without "&" and ":"); the field's display label when no control
+// shows it.
+std::string FieldCaption(QWidget& Form, const db::TDataSet& Set, const std::string& Field)
+{
+    for (QWidget* child : Form.findChildren<QWidget*>()) {
+        auto* control = dynamic_cast<TwobDBControl*>(child);
+        if (!control || !rtl::SameText(control->DataField(), Field) || !control->DataSource() ||
+            control->DataSource()->DataSet() != &Set)
+            continue;
+        for (QFormLayout* layout : Form.findChildren<QFormLayout*>())
+            if (auto* label = qobject_cast<QLabel*>(layout->labelForField(child))) {
+                QString text = label->text();
+                text.remove(QLatin1Char('&'));
+                while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                if (!text.isEmpty())
+                    return text.toStdString();
+            }
+    }
+    db::TField* field = Set.FindField(Field);
+    return field ? field->DisplayLabel() : Field;
+}
+
+// A text field of a record being edited that holds more than its column: the
+// refusal names the field, before anything goes to the database.
+void CheckFieldsFit(QWidget& Form, const std::vector<db::TDataSet*>& Sets)
+{
+    for (db::TDataSet* set : Sets) {
+        if (!Editing(*set))
+            continue;
+        for (int i = 0; i < set->Fields()->Count(); ++i) {
+            db::TField* field = set->Fields()->Fields(i);
+            if (field->DataType() != db::TFieldType::ftString || field->Size() <= 0 || field->IsNull() ||
+                static_cast<int32_t>(field->AsString().size()) <= field->Size())
+                continue;
+            throw rtl::Exception(rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
+                                             {FieldCaption(Form, *set, field->FieldName()), field->Size()}));
+        }
+    }
+}
+
+// What the clerk is told when the database refuses the form's data: what is
+// wrong, and in which field when one is to blame; never the engine's own text
+// (that goes to standard error).
+std::string FormDataError(QWidget& Form, const std::vector<db::TDataSet*>& Sets, const std::exception& E)
+{
+    if (dynamic_cast<const rtl::Exception*>(&E) && !dynamic_cast<const db::EDatabaseError*>(&E))
+        return E.what();  // the form's own refusals, already in the clerk's words
+    std::fprintf(stderr, "vantrel-forms: %s\n", E.what());
+    const std::string text = E.what();
+    const auto* error = dynamic_cast<const db::EFbError*>(&E);
+    if (error && error->ConnectionLost())
+        return TranslateText("De verbinding met de database is verbroken: de gegevens zijn niet opgeslagen.");
+    if ((error && error->LockConflict()) || text.find("changed by another user") != std::string::npos)
+        return TranslateText("De gegevens zijn intussen door een andere gebruiker gewijzigd of verwijderd; uw "
+                             "wijzigingen zijn niet opgeslagen. Sluit het venster met Annuleren en open het opnieuw.");
+    if (error && error->DuplicateKey()) {
+        // The engine names the key's column: Problematic key value is ("ACT_ID" = 3001).
+        std::string column;
+        if (const size_t at = text.find("(\""); at != std::string::npos)
+            column = text.substr(at + 2, text.find('"', at + 2) - at - 2);
+        for (db::TDataSet* set : Sets)
+            if (Editing(*set) && !column.empty() && set->FindField(column))
+                return rtl::Format(TranslateText("Het veld %s: de waarde %s is al in gebruik."),
+                                   {FieldCaption(Form, *set, column), set->FieldByName(column)->AsString()});
+        return TranslateText("De gegevens zijn niet opgeslagen: een andere rij heeft dezelfde sleutel.");
+    }
+    if (text.find("string right truncation") != std::string::npos) {
+        // The dataset names the field ("Field 'DP_NEW_DESCR': ..."), the
+        // engine the column's length ("expected length 100").
+        std::string column;
+        if (const size_t at = text.find("Field '"); at != std::string::npos)
+            column = text.substr(at + 7, text.find('\'', at + 7) - at - 7);
+        int32_t length = 0;
+        if (const size_t at = text.find("expected length "); at != std::string::npos)
+            length = static_cast<int32_t>(std::strtol(text.c_str() + at + 16, nullptr, 10));
+        for (db::TDataSet* set : Sets)
+            if (Editing(*set) && !column.empty() && set->FindField(column))
+                return length > 0 ? rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
+                                                {FieldCaption(Form, *set, column), length})
+                                  : rtl::Format(TranslateText("Het veld %s is te lang."), {FieldCaption(Form, *set, column)});
+        return TranslateText("De gegevens zijn niet opgeslagen: een veld is te lang.");
+    }
+    return TranslateText("De gegevens zijn niet opgeslagen: de database weigerde de wijziging.");
+}
+
 // ---------------------------------------------------------------- the forms
 
 // The data module a form binds to by name, made by class name.
@@ -278,15 +462,18 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
         form->setProperty("REPORTCLASS", Kind);  // what the program's form scripts set
     auto* users = qobject_cast<TFrmUsers*>(form.get());
     db::TFbConnection* connection = CurrentSession() ? CurrentSession()->Database() : nullptr;
+    TUserAccountRow read;
     if (users) {
         if (!connection)
             throw rtl::Exception("No database connection for the users form");
-        LoadUserAccount(*connection, Kind, *users);
+        read = LoadUserAccount(*connection, Kind, *users);
     }
     if (Grab.empty()) {
         TFrmKorVane& shown = *form;
         if (users)
-            form->OnCloseQuery = [users, connection](int Result) { return CloseUsersForm(*users, *connection, Result); };
+            form->OnCloseQuery = [users, connection, &read](int Result) {
+                return CloseUsersForm(*users, *connection, read, Result);
+            };
         else
             form->OnCloseQuery = [&shown](int Result) { return CloseFormData(shown, Result); };
         form->ShowModal();
@@ -303,12 +490,17 @@ int ShowForm(const std::string& ClassName, int32_t Kind, bool IsOverview, const 
 
 }  // namespace
 
-bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, int Result)
+bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, TUserAccountRow& Read, int Result)
 {
     if (Result != QDialog::Accepted || ReceivedSignal)
         return true;
     try {
-        SaveUserAccount(Connection, Form);
+        const std::string warning = LogonPasswordWarning(Connection, Form);
+        if (!warning.empty() &&
+            QMessageBox::question(nullptr, QStringLiteral("Vantrel"), QString::fromStdString(warning),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        SaveUserAccount(Connection, Form, Read);
     } catch (const std::exception& E) {
         rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
         return false;
@@ -321,13 +513,22 @@ bool CloseFormData(TFrmKorVane& Form, int Result)
     const std::vector<db::TDataSet*> sets = FormDataSets(Form);
     if (Result == QDialog::Accepted && !ReceivedSignal) {
         try {
+            // The controls write what was typed into the records; a new
+            // record the clerk left untouched is no record.
+            for (db::TDataSet* set : sets)
+                if (Editing(*set))
+                    set->DataEvent(db::TDataEvent::deUpdateRecord);
+            for (db::TDataSet* set : sets)
+                if (set->State() == db::TDataSetState::dsInsert && !set->Modified())
+                    set->Cancel();
+            CheckFieldsFit(Form, sets);
             for (db::TDataSet* set : sets)
                 if (Editing(*set))
                     set->Post();
             for (db::TFbTransaction* transaction : ActiveTransactions(sets))
                 transaction->Commit();
         } catch (const std::exception& E) {
-            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
+            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, FormDataError(Form, sets, E));
             return false;
         }
         return true;
@@ -373,8 +574,13 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     {
         std::unique_ptr<TEndSignals> signals;
         try {
+            KeepClientShutdownForTheExit();
             signals = std::make_unique<TEndSignals>();
-            const std::string outcome = VantrelLoginMessage(words[0]);
+            std::string outcome;
+            {
+                TLoginWatch watch;
+                outcome = VantrelLoginMessage(words[0]);
+            }
             signals->TakeBack();
             if (ReceivedSignal) {
                 // Ended during the login: no form; log out and end.

@@ -7,6 +7,7 @@
 
 class TFrmKorVane;
 class TFrmUsers;
+struct TUserAccountRow;
 namespace db {
 class TFbConnection;
 }
@@ -20,11 +21,17 @@ int RunFormsHost(const std::vector<std::string>& Words);
 
 // What the host does when a form closes: OK posts every dataset the form's
 // controls are bound to that is being edited and commits their transactions
-// (a failure is shown and answers false: the form stays open); Cancel and the
-// window's close button cancel the edits and roll the transactions back.
+// (a failure is shown in the clerk's words, naming the field when one is to
+// blame, and answers false: the form stays open); a new record left untouched
+// is dropped, not added. Cancel and the window's close button cancel the edits
+// and roll the transactions back.
 bool CloseFormData(TFrmKorVane& Form, int Result);
 
-// What the host does when the users form closes: OK writes the account (a
-// refusal is shown and answers false: the form stays open with what was
-// typed); Cancel, Escape, the close button and an ending signal write nothing.
-bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, int Result);
+// What the host does when the users form closes: OK writes the account while
+// its row is still as Read holds it (a refusal, also of a row another clerk
+// saved meanwhile, is shown and answers false: the form stays open with what
+// was typed). A new password for the account the administration logs in with
+// is said first, naming the file that holds the old one; the clerk may go
+// back to the form. Cancel, Escape, the close button and an ending signal
+// write nothing.
+bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, TUserAccountRow& Read, int Result);

@@ -1,8 +1,10 @@
 #include "UserAccounts.h"
 
+#include "AlgDatabase.h"
 #include "FbClient.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
+#include "KvConfig.h"
 #include "Frm_Users.h"
 #include "KvMessages.h"
 #include "MessageSeam.h"
@@ -13,16 +15,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 // The server refused to write an account because the login lacks the right:
-// its account errors carry the engine's "no permission" below them.
+// its account errors carry the engine's "no permission" below them, and a
+// grant of the administration role "no grant admin option".
 bool NoAccountRight(const db::EFbError& Error)
 {
-    return (Error.ErrorCode() == isc_gsec_err_add || Error.ErrorCode() == isc_gsec_err_modify ||
-            Error.SQLCode() == -551) &&
-           Error.Message().find("no permission") != std::string::npos;
+    return ((Error.ErrorCode() == isc_gsec_err_add || Error.ErrorCode() == isc_gsec_err_modify ||
+             Error.SQLCode() == -551) &&
+            Error.Message().find("no permission") != std::string::npos) ||
+           Error.Message().find("no grant admin option") != std::string::npos;
 }
 
 // A query in Transaction, with Text.
@@ -96,6 +103,52 @@ std::string CurrentLogin(db::TFbConnection& Connection, db::TFbTransaction& Tran
     return login;
 }
 
+// A text the server's account takes unchanged: printable ASCII. The
+// library's connection passes texts as bytes (character set NONE), and the
+// server's account fields are Unicode: a byte above 127 would not arrive as
+// the clerk typed it.
+bool IsPlainText(const std::string& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char C) {
+        const auto c = static_cast<unsigned char>(C);
+        return c >= 32 && c < 127;
+    });
+}
+
+// A name for the server's account: what its field holds (31 characters), or
+// nothing when the name is not plain text (then it is left out of the account).
+std::string AccountName(const std::string& Name)
+{
+    return IsPlainText(Name) ? Name.substr(0, 31) : std::string();
+}
+
+// The text, cut to at most Bytes bytes without splitting a UTF-8 character.
+std::string CutUtf8(const std::string& Text, size_t Bytes)
+{
+    if (Text.size() <= Bytes)
+        return Text;
+    size_t end = Bytes;
+    while (end > 0 && (static_cast<unsigned char>(Text[end]) & 0xC0) == 0x80)
+        --end;
+    return rtl::TrimRight(Text.substr(0, end));
+}
+
+// The administration role exists in the database and Ident does not hold it yet.
+bool RoleToGrant(db::TFbConnection& Connection, db::TFbTransaction& Transaction, const std::string& Ident)
+{
+    auto query = Query(Connection, Transaction,
+                       "select (select count(*) from RDB$ROLES where RDB$ROLE_NAME = :ROLE), (select count(*) from "
+                       "RDB$USER_PRIVILEGES where RDB$USER = :IDENT and RDB$RELATION_NAME = :GRANTED and "
+                       "RDB$PRIVILEGE = 'M') from RDB$DATABASE");
+    query->ParamByName("ROLE")->SetAsString(AdministrationRole);
+    query->ParamByName("GRANTED")->SetAsString(AdministrationRole);
+    query->ParamByName("IDENT")->SetAsString(Ident);
+    query->Open();
+    const bool grant = query->Fields()->Fields(0)->AsInteger() > 0 && query->Fields()->Fields(1)->AsInteger() == 0;
+    query->Close();
+    return grant;
+}
+
 // Sets the password (and names and state) of the database account Ident in
 // Transaction; the server writes the account when Transaction commits. The
 // statement holds the password, so an error is passed on without it.
@@ -104,16 +157,13 @@ void SetAccountPassword(db::TFbConnection& Connection, db::TFbTransaction& Trans
 {
     if (!IsAccountName(Ident))
         Refuse("Een wachtwoord kan alleen worden ingesteld voor een aanlogcode van letters, cijfers en _.");
-    if (Form.Password.size() > 255 ||
-        std::any_of(Form.Password.begin(), Form.Password.end(), [](char C) { return static_cast<unsigned char>(C) < 32; }))
-        Refuse("Het wachtwoord is te lang of bevat een stuurteken.");
     // A statement that manages accounts takes no parameters: its texts are
     // quoted literals.
     std::string statement = "create or alter user " + Ident + " password " + rtl::QuotedStr(Form.Password);
-    if (!Form.FirstName.empty())
-        statement += " firstname " + rtl::QuotedStr(Form.FirstName);
-    if (!Form.LastName.empty())
-        statement += " lastname " + rtl::QuotedStr(Form.LastName);
+    if (const std::string first = AccountName(Form.FirstName); !first.empty())
+        statement += " firstname " + rtl::QuotedStr(first);
+    if (const std::string last = AccountName(Form.LastName); !last.empty())
+        statement += " lastname " + rtl::QuotedStr(last);
     // The account a login is attached with is active: only the server's
     // administrators may set the state, so a clerk's own account is left as it
     // is and the clerk can change his own password.
@@ -123,15 +173,44 @@ void SetAccountPassword(db::TFbConnection& Connection, db::TFbTransaction& Trans
     query->SetParamCheck(false);
     try {
         query->ExecSQL();
+        // The account works in the administration through its role (Ident is
+        // an account name: letters, digits, "_" and "$").
+        if (RoleToGrant(Connection, Transaction, Ident)) {
+            auto grant = Query(Connection, Transaction, std::string("grant ") + AdministrationRole + " to " + Ident);
+            grant->SetParamCheck(false);
+            grant->ExecSQL();
+        }
     } catch (const std::exception& E) {
         throw AccountError(E);
     }
 }
 
+// The TBL_USERS columns the form writes, as the row holds them.
+const char* const FormColumns =
+    "US_IDENT, US_NAME, US_FIRST_NAME, US_LAST_NAME, US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, US_LANGUAGE";
+
+// The values of Query's current row, as text ("\0" for NULL).
+std::vector<std::string> RowValues(db::TFbQuery& Query)
+{
+    std::vector<std::string> values;
+    for (int i = 0; i < Query.Fields()->Count(); ++i) {
+        db::TField* field = Query.Fields()->Fields(i);
+        values.push_back(field->IsNull() ? std::string(1, '\0') : field->AsString());
+    }
+    return values;
+}
+
+[[noreturn]] void ChangedMeanwhile()
+{
+    Refuse("De gebruiker is intussen door een andere gebruiker gewijzigd of verwijderd; uw wijzigingen zijn niet "
+           "opgeslagen. Sluit het venster met Annuleren en open de gebruiker opnieuw.");
+}
+
 }  // namespace
 
-void LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& Form)
+TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& Form)
 {
+    TUserAccountRow read;
     rtl::Owned<db::TFbTransaction> transaction(rtl::New<db::TFbTransaction>());
     transaction->SetConnection(&Connection);
     transaction->SetReadOnly(true);
@@ -143,8 +222,7 @@ void LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& F
     Form.LanguageIndex = 0;
     if (UserId != 0) {
         auto query = Query(Connection, *transaction,
-                           "select US_IDENT, US_FIRST_NAME, US_LAST_NAME, US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, "
-                           "US_LANGUAGE from TBL_USERS where US_ID = :ID");
+                           std::string("select ") + FormColumns + " from TBL_USERS where US_ID = :ID");
         query->ParamByName("ID")->SetAsInteger(UserId);
         query->Open();
         if (query->Eof())
@@ -159,18 +237,25 @@ void LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& F
         Form.Active = Text(*query, "US_ACTIVE") != "F";
         db::TField* language = query->FieldByName("US_LANGUAGE");
         Form.LanguageIndex = language->IsNull() ? 0 : language->AsInteger();
+        read.Values = RowValues(*query);
         query->Close();
     }
     Form.Protected = UserId == 1;
     Form.AnotherActiveLogin = AnotherActiveAccount(Connection, *transaction, UserId);
     transaction->Commit();
+    return read;
 }
 
-void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
+void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccountRow& Read)
 {
     const std::string ident = rtl::UpperCase(rtl::Trim(Form.Ident));
     if (ident.empty())
         Refuse("Geef een aanlogcode op.");
+    const bool storePassword = !Form.Password.empty() && !Connection.IsEmbedded();
+    if (storePassword && (Form.Password.size() > 255 || !IsPlainText(Form.Password)))
+        Refuse("Het wachtwoord is niet opgeslagen: een wachtwoord bestaat uit ten hoogste 255 letters zonder accent, "
+               "cijfers, spaties en leestekens (zoals !, ? en -). Letters met een accent, het euroteken en "
+               "stuurtekens kan de databaseserver niet als wachtwoord aannemen.");
     rtl::Owned<db::TFbTransaction> transaction(rtl::New<db::TFbTransaction>());
     transaction->SetConnection(&Connection);
     transaction->StartTransaction();
@@ -185,6 +270,24 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
         if (exists)
             throw rtl::Exception(rtl::Format(TranslateText("De aanlogcode %s is al in gebruik."), {ident}));
 
+        // The row must still be as the form read it: a save of another clerk
+        // since then is not overwritten. The lock keeps it so until commit.
+        if (Form.UserId != 0) {
+            auto current = Query(Connection, *transaction,
+                                 std::string("select ") + FormColumns + " from TBL_USERS where US_ID = :ID with lock");
+            current->ParamByName("ID")->SetAsInteger(Form.UserId);
+            try {
+                current->Open();
+            } catch (const db::EFbError& E) {
+                if (E.LockConflict())
+                    ChangedMeanwhile();
+                throw;
+            }
+            const bool same = !current->Eof() && RowValues(*current) == Read.Values;
+            current->Close();
+            if (!same)
+                ChangedMeanwhile();
+        }
         int32_t id = Form.UserId;
         if (id == 0) {
             auto next = Query(Connection, *transaction, "select coalesce(max(US_ID), 0) + 1 from TBL_USERS");
@@ -192,7 +295,8 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
             id = next->Fields()->Fields(0)->AsInteger();
             next->Close();
         }
-        const std::string name = rtl::Trim(Form.FirstName + " " + Form.LastName);
+        // The full name holds what fits of first and last name together.
+        const std::string name = CutUtf8(rtl::Trim(Form.FirstName + " " + Form.LastName), 100);
         auto write = Query(Connection, *transaction,
                            Form.UserId == 0
                                ? "insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_FIRST_NAME, US_LAST_NAME, "
@@ -220,11 +324,21 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
             write->ParamByName("BIRTHDATE")->SetAsDateTime(Form.BirthDate);
         write->ParamByName("ACTIVE")->SetAsString(Form.Active ? "T" : "F");
         write->ParamByName("LANGUAGE")->SetAsInteger(Form.LanguageIndex);
-        write->ExecSQL();
+        try {
+            write->ExecSQL();
+        } catch (const db::EFbError& E) {
+            if (E.LockConflict())
+                ChangedMeanwhile();
+            throw;
+        }
         if (write->RowsAffected() != 1)
             throw rtl::Exception(rtl::Format(TranslateText("Er is geen gebruiker met nummer %d."), {id}));
+        auto written = Query(Connection, *transaction, std::string("select ") + FormColumns + " from TBL_USERS where US_ID = :ID");
+        written->ParamByName("ID")->SetAsInteger(id);
+        written->Open();
+        std::vector<std::string> values = RowValues(*written);
+        written->Close();
 
-        const bool storePassword = !Form.Password.empty() && !Connection.IsEmbedded();
         if (storePassword) {
             SetAccountPassword(Connection, *transaction, Form, ident);
             try {
@@ -237,6 +351,7 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
         }
         Form.UserId = id;
         Form.Ident = ident;
+        Read.Values = std::move(values);
         if (!Form.Password.empty() && !storePassword)
             rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
                                    TranslateText("De gebruiker is opgeslagen. Het wachtwoord is niet opgeslagen: een "
@@ -247,4 +362,28 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form)
             transaction->Rollback();
         throw;
     }
+}
+
+std::string LogonPasswordWarning(db::TFbConnection& Connection, const TFrmUsers& Form)
+{
+    if (Form.Password.empty() || Connection.IsEmbedded())
+        return {};
+    const TLocalConfiguration& settings = LocalConfig();
+    std::string login;
+    std::string file;
+    if (settings.UseLogonFile) {
+        file = settings.DataFolder + "/kvlogon.ini";
+        std::ifstream logon(file);
+        std::getline(logon, login);
+    } else {
+        login = DatabaseCredentials().User;
+        file = ConfigurationFile();
+    }
+    const std::string ident = rtl::UpperCase(rtl::Trim(Form.Ident));
+    if (Form.UserId != 1 && ident != rtl::UpperCase(rtl::Trim(login)))
+        return {};
+    return rtl::Format(TranslateText("U wijzigt het wachtwoord van %s, de aanlogcode waarmee de administratie "
+                                     "aanlogt. Het oude wachtwoord staat in %s: pas dat bestand aan na het "
+                                     "opslaan, anders mislukt de volgende aanmelding. Wachtwoord wijzigen?"),
+                       {ident, file});
 }

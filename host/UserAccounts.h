@@ -4,27 +4,50 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TFrmUsers;
 namespace db {
 class TFbConnection;
 }
 
+// The TBL_USERS row of an account as the form read it (empty for a new one).
+struct TUserAccountRow {
+    std::vector<std::string> Values;
+};
+
 // Fills Form's fields from the account UserId (0: a new, active account; an id
-// without row raises). The password is never read back: the field starts
-// empty, and an empty password on Ok leaves the stored one alone. Account 1,
-// the system account, is protected.
-void LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& Form);
+// without row raises) and answers the row as read. The password is never read
+// back: the field starts empty, and an empty password on Ok leaves the stored
+// one alone. Account 1, the system account, is protected.
+TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& Form);
 
 // Writes Form's fields in one transaction: a new account takes the highest id
-// plus one (UserId is set to it). A login name that another account has, an
-// empty login name, a value too long for its column, or an account that went
-// away raises and writes nothing. A typed password becomes the password of the
+// plus one (UserId is set to it). An existing account is written only while
+// its row is still as Read holds it (read again, locked, in the writing
+// transaction): a row that another clerk saved meanwhile, or removed, raises
+// and writes nothing. After the write Read holds the row as written. A login
+// name that another account has, an empty login name, or a value too long
+// for its column raises and writes nothing. The full name (US_NAME) takes
+// what fits of first and last name. A typed password becomes the password of the
 // database account of that login name when the administration is on a
 // database server (the account the login connects with), written by the
-// server when the transaction commits; a login that may not manage the
+// server when the transaction commits, and the account is granted the
+// administration's role (AdministrationRole) in that transaction. The names
+// go into the account when they are plain ASCII, cut to its 31 characters,
+// and are left out otherwise. A password that the server cannot take as
+// typed (over 255 bytes, or other than printable ASCII) is refused before
+// anything is written. A login that may not manage the
 // server's accounts (not SYSDBA, not RDB$ADMIN) can set only its own password,
 // and for another account raises a clear error with nothing written. The
 // embedded engine checks no password, so there it is not stored and the clerk
 // is told.
-void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form);
+void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccountRow& Read);
+
+// The question to ask before Form's Ok changes the password of the account
+// the administration logs in with (user 1, or the login name of the logon
+// file, or of the settings without one), naming the file that holds the old
+// password; empty when Ok changes no such password (none typed, or the
+// embedded engine, which stores none).
+std::string LogonPasswordWarning(db::TFbConnection& Connection, const TFrmUsers& Form);

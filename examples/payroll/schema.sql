@@ -2147,3 +2147,32 @@ create global temporary table TMP_ID_LISTS (
   ID integer not null,
   constraint PK_TMP_ID_LISTS primary key (LIST_ID, ID))
   on commit preserve rows;
+
+/* ---- The administration's role: on a database server the accounts of the
+ * administration work through it. It holds the rights on every table and
+ * view, procedure, generator and exception above; the users form grants it
+ * to the accounts it makes, and the library attaches with it. Keep this
+ * block last, so that it covers everything the script made. */
+create role KV_ADMINISTRATIE;
+set term ^ ;
+execute block as
+  declare variable NAME varchar(31);
+begin
+  for select trim(r.RDB$RELATION_NAME) from RDB$RELATIONS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0
+    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'
+      and p.RDB$RELATION_NAME = r.RDB$RELATION_NAME and p.RDB$PRIVILEGE = 'S') into :NAME do
+    execute statement 'grant select, insert, update, delete on ' || NAME || ' to KV_ADMINISTRATIE';
+  for select trim(r.RDB$PROCEDURE_NAME) from RDB$PROCEDURES r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0
+    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'
+      and p.RDB$RELATION_NAME = r.RDB$PROCEDURE_NAME and p.RDB$PRIVILEGE = 'X') into :NAME do
+    execute statement 'grant execute on procedure ' || NAME || ' to KV_ADMINISTRATIE';
+  for select trim(r.RDB$GENERATOR_NAME) from RDB$GENERATORS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0
+    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'
+      and p.RDB$RELATION_NAME = r.RDB$GENERATOR_NAME and p.RDB$PRIVILEGE = 'G') into :NAME do
+    execute statement 'grant usage on generator ' || NAME || ' to KV_ADMINISTRATIE';
+  for select trim(r.RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0
+    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'
+      and p.RDB$RELATION_NAME = r.RDB$EXCEPTION_NAME and p.RDB$PRIVILEGE = 'G') into :NAME do
+    execute statement 'grant usage on exception ' || NAME || ' to KV_ADMINISTRATIE';
+end^
+set term ; ^

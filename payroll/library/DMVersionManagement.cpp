@@ -194,6 +194,7 @@ void TDM_VersionManagement::Connect(const std::string& DatabasePath, const std::
     FUniKorvane->SetDatabase(DatabasePath);
     FUniKorvane->SetUsername(User);
     FUniKorvane->SetPassword(Password);
+    UseAdministrationRole(*FUniKorvane);
     FUniKorvane->Connect();
     RegisterKvConnection(rtl::UpperCase(ConnectionName), FUniKorvane);
     FUniKorvane->SetDatabaseName(ConnectionName);
@@ -290,6 +291,7 @@ std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> TDM_VersionManage
     lock->SetServer(FUniKorvane->Server());
     lock->SetUsername(FUniKorvane->Username());
     lock->SetPassword(FUniKorvane->Password());
+    lock->SetRole(FUniKorvane->Role());
     lock->SetLockTimeout(0);
     lock->Connect();
     const std::string take =

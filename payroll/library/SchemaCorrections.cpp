@@ -133,6 +133,43 @@ const char* const DepartmentsTable = "create table TBL_DEPARTMENTS (\n"
                                      "  DP_LEVEL integer,\n"
                                      "  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID))";
 
+// The administration role and its rights: every table and view, procedure,
+// generator and exception of the schema that the role is not yet granted.
+// The same block ends examples/payroll/schema.sql.
+const char* const RoleRightsBlock =
+    "execute block as\n"
+    "  declare variable NAME varchar(31);\n"
+    "begin\n"
+    "  for select trim(r.RDB$RELATION_NAME) from RDB$RELATIONS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
+    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
+    "      and p.RDB$RELATION_NAME = r.RDB$RELATION_NAME and p.RDB$PRIVILEGE = 'S') into :NAME do\n"
+    "    execute statement 'grant select, insert, update, delete on ' || NAME || ' to KV_ADMINISTRATIE';\n"
+    "  for select trim(r.RDB$PROCEDURE_NAME) from RDB$PROCEDURES r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
+    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
+    "      and p.RDB$RELATION_NAME = r.RDB$PROCEDURE_NAME and p.RDB$PRIVILEGE = 'X') into :NAME do\n"
+    "    execute statement 'grant execute on procedure ' || NAME || ' to KV_ADMINISTRATIE';\n"
+    "  for select trim(r.RDB$GENERATOR_NAME) from RDB$GENERATORS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
+    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
+    "      and p.RDB$RELATION_NAME = r.RDB$GENERATOR_NAME and p.RDB$PRIVILEGE = 'G') into :NAME do\n"
+    "    execute statement 'grant usage on generator ' || NAME || ' to KV_ADMINISTRATIE';\n"
+    "  for select trim(r.RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
+    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
+    "      and p.RDB$RELATION_NAME = r.RDB$EXCEPTION_NAME and p.RDB$PRIVILEGE = 'G') into :NAME do\n"
+    "    execute statement 'grant usage on exception ' || NAME || ' to KV_ADMINISTRATIE';\n"
+    "end";
+
+// Something of the schema that the administration role lacks.
+bool RoleRightsMissing()
+{
+    const char* const lacking = " where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and not exists (select 1 from "
+                                "RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE' and p.RDB$RELATION_NAME = ";
+    return !HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'") ||
+           HasRow(std::string("select 1 from RDB$RELATIONS r") + lacking + "r.RDB$RELATION_NAME and p.RDB$PRIVILEGE = 'S')") ||
+           HasRow(std::string("select 1 from RDB$PROCEDURES r") + lacking + "r.RDB$PROCEDURE_NAME and p.RDB$PRIVILEGE = 'X')") ||
+           HasRow(std::string("select 1 from RDB$GENERATORS r") + lacking + "r.RDB$GENERATOR_NAME and p.RDB$PRIVILEGE = 'G')") ||
+           HasRow(std::string("select 1 from RDB$EXCEPTIONS r") + lacking + "r.RDB$EXCEPTION_NAME and p.RDB$PRIVILEGE = 'G')");
+}
+
 bool UserColumnMissing()
 {
     for (const auto& column : UserColumns)
@@ -272,6 +309,13 @@ const TCorrection Corrections[] = {
     // A database made before its generators were set past its rows (an older
     // demonstration) hands out keys that exist: the first insert fails.
     {"generators past their keys", GeneratorBehind, MoveGeneratorsPastTheirKeys},
+    // Last: the rights cover what the corrections before it made.
+    {"administration role", RoleRightsMissing,
+     [] {
+         if (!HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'"))
+             Run("create role KV_ADMINISTRATIE");
+         Run(RoleRightsBlock);
+     }},
 };
 
 }  // namespace

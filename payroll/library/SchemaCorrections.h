@@ -1,8 +1,10 @@
 // Corrections of the payroll schema that came after the dated update steps:
 // keys that stop two processes from doubling settings, report tabs, report
 // groups and selections, the indexes of the wage run, the readers' table of id
-// lists and the relation view's search name, and generators that stand past
-// their tables' keys. examples/payroll/schema.sql makes
+// lists, the relation view's search name, generators that stand past their
+// tables' keys, and the administration role with its rights on every table,
+// view, procedure, generator and exception (last, so that it covers what the
+// others made). examples/payroll/schema.sql makes
 // new databases with them; the update runner brings them to existing ones, on
 // the road of the dated steps (in a transaction of their own, a failure rolled
 // back and reported), at every login that finds one missing; one that would

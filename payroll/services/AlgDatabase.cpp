@@ -131,6 +131,13 @@ int32_t AlgGeneratorValue(int32_t Kind, const std::string& DatabaseName, const s
     return value;
 }
 
+const char* const AdministrationRole = "KV_ADMINISTRATIE";
+
+void UseAdministrationRole(db::TFbConnection& Connection)
+{
+    Connection.SetRole(Connection.IsEmbedded() ? std::string() : std::string(AdministrationRole));
+}
+
 TUniKvConnection* AlgOpenConnection(const std::string& DatabaseFile, const std::string& ServerPath,
                                     const std::string& ServerKind, bool UseLogonFile, const std::string& LogonFile)
 {
@@ -159,6 +166,7 @@ TUniKvConnection* AlgOpenConnection(const std::string& DatabaseFile, const std::
         connection->SetPassword(password);
         connection->SetProviderName("Interbase");
         connection->SetDatabaseName(shortName);
+        UseAdministrationRole(*connection);
         connection->Connect();
     } catch (const std::exception& e) {
         rtl::ShowInformation(rtl::AdjustLineBreaks(rtl::Format("%s database kan niet worden geopend.", {location}) + "\n\n" +

@@ -30,6 +30,17 @@ struct TDatabaseCredentials {
 const TDatabaseCredentials& DatabaseCredentials();
 void SetDatabaseCredentials(const TDatabaseCredentials& Credentials);
 
+// The role that holds the administration's rights on a database server: every
+// table, view, procedure, generator and exception of the payroll schema is
+// granted to it (by the schema, and for an existing database by the schema
+// corrections), the users form grants it to the accounts it makes, and the
+// library's connections to a server attach with it, so that an account the
+// administration made can work in it.
+extern const char* const AdministrationRole;
+// Connection attaches with AdministrationRole when its location is on a
+// server (set before it connects; the embedded engine checks no rights).
+void UseAdministrationRole(db::TFbConnection& Connection);
+
 // A new query without owner bound to DatabaseName; the caller frees it.
 TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName);
 

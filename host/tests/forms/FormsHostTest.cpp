@@ -4,6 +4,7 @@
 // after the other from a timer.
 #include "FormsHost.h"
 #include "FormsHostTestSetup.h"
+#include "UserAccounts.h"
 #include "HostRun.h"
 #include "QueryRows.h"
 
@@ -544,6 +545,90 @@ TEST(FormsHost, UsersFormStoresTheTypedBirthDate)
     EXPECT_EQ(UserBirthDate("DATUM"), id + " <null>");
 }
 
+// A connection of a second clerk to the demonstration.
+rtl::Owned<db::TFbConnection> OtherClerk()
+{
+    rtl::Owned<db::TFbConnection> connection(rtl::New<db::TFbConnection>());
+    connection->SetDatabase(Folder + "/demo.fdb");
+    connection->Open();
+    return connection;
+}
+
+// Two clerks on one user: clerk A, through a connection of his own, saves a
+// new last name and description while clerk B has the user open; B changes
+// the first name and presses Ok: B is told in Dutch, the form stays open,
+// and A's save stays whole. First and last name of 50 characters each are
+// saved; a first name of 51 is refused by the form, naming the field.
+TEST(FormsHost, UsersFormDoesNotOverwriteAnotherClerksSave)
+{
+    rtl::Owned<db::TFbConnection> other = OtherClerk();
+    TFrmUsers made;
+    made.Ident = "TWEE";
+    made.FirstName = "Tamara";
+    made.LastName = "Twee";
+    made.Active = true;
+    TUserAccountRow none;
+    SaveUserAccount(*other, made, none);
+    const std::string id = std::to_string(made.UserId);
+    const std::string select = "select US_FIRST_NAME, US_LAST_NAME, US_DESCRIPTION from TBL_USERS where US_ID = " + id;
+
+    QPointer<TFrmUsers> form;
+    QString changed, tooLong;
+    TDriver driver({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"clerk A saves, clerk B types and Ok",
+         [&] {
+             TFrmUsers a;
+             TUserAccountRow read = LoadUserAccount(*other, made.UserId, a);
+             a.LastName = "Twee-Alfa";
+             a.Description = "Loonadministratie";
+             SaveUserAccount(*other, a, read);
+             Type(form->EditUS_FIRST_NAME, QStringLiteral("Bea"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(changed)},
+        {"a first name of 51 characters",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             EXPECT_EQ(form->EditUS_FIRST_NAME->text(), QStringLiteral("Bea"));
+             Type(form->EditUS_FIRST_NAME, QString(51, QLatin1Char('v')));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused by the form", AnswerMessage(tooLong)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             ClickLater(form->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(driver.Run({"demo.fdb", "form", "TFrmUsers", id}), 0);
+    EXPECT_EQ(driver.Stuck(), "");
+    EXPECT_TRUE(changed.contains(QStringLiteral("intussen"))) << changed.toStdString();
+    EXPECT_TRUE(tooLong.contains(QStringLiteral("Voornaam"))) << tooLong.toStdString();
+    EXPECT_EQ(QueryRows(*other, select), std::vector<std::string>{"Tamara Twee-Alfa Loonadministratie"});
+
+    TDriver full({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"50 and 50 characters and Ok",
+         [&] {
+             Type(form->EditUS_FIRST_NAME, QString(50, QLatin1Char('v')));
+             Type(form->EditUS_LAST_NAME, QString(50, QLatin1Char('a')));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(full.Run({"demo.fdb", "form", "TFrmUsers", id}), 0);
+    EXPECT_EQ(full.Stuck(), "");
+    EXPECT_EQ(QueryRows(*other, "select US_FIRST_NAME, US_LAST_NAME, char_length(US_NAME) from TBL_USERS where US_ID = " + id),
+              std::vector<std::string>{std::string(50, 'v') + " " + std::string(50, 'a') + " 100"});
+    other->Close();
+}
+
 // Rows of a table of the demonstration as "KEY TEXT", read with a connection of
 // the test's own.
 std::vector<std::string> Rows(const std::string& Select)
@@ -632,6 +717,115 @@ TEST(FormsHost, ActivitiesAndDepartmentsFormsSaveTheirRows)
     EXPECT_EQ(lists.Run({"demo.fdb", "form", "TFrm_Documents", "1"}), 0);
     EXPECT_EQ(lists.Stuck(), "");
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Personeelszaken"), QStringLiteral("Salarissen")}));
+}
+
+// Ok on a new activity or department left untouched adds nothing; what the
+// database would refuse is said in Dutch, naming the field: too long a name,
+// an activity number in use; a department opened by another clerk's change
+// meanwhile is not overwritten.
+TEST(FormsHost, ActivitiesAndDepartmentsFormsSayWhatIsWrong)
+{
+    const std::string activities = "select ACT_ID, ACT_NAME from TBL_ACTIVITIES order by ACT_ID";
+    const std::string departments = "select DP_ID, DP_NEW_DESCR from TBL_DEPARTMENTS order by DP_ID";
+    const std::vector<std::string> activitiesBefore = Rows(activities);
+    const std::vector<std::string> departmentsBefore = Rows(departments);
+    for (const char* formClass : {"TFrmActivities", "TFrmAfdeling"}) {
+        TDriver untouched({
+            {"form shown, Ok",
+             [&] {
+                 auto* form = qobject_cast<TAdminEditForm*>(ModalShown<QDialog>());
+                 if (!form)
+                     return false;
+                 ClickLater(form->findChild<QPushButton*>(QStringLiteral("btnOk")));
+                 return true;
+             }},
+        });
+        EXPECT_EQ(untouched.Run({"demo.fdb", "form", formClass}), 0) << formClass;
+        EXPECT_EQ(untouched.Stuck(), "") << formClass;
+    }
+    EXPECT_EQ(Rows(activities), activitiesBefore);
+    EXPECT_EQ(Rows(departments), departmentsBefore);
+
+    QPointer<TFrmActivities> activity;
+    QString longName, numberInUse;
+    const std::string usedNumber = activitiesBefore.front().substr(0, activitiesBefore.front().find(' '));
+    TDriver refusals({
+        {"form shown", [&] { return (activity = ModalShown<TFrmActivities>()) != nullptr; }},
+        {"a name of 200 characters",
+         [&] {
+             Type(activity->DBEditACT_NAME, QString(200, QLatin1Char('n')));
+             ClickLater(activity->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(longName)},
+        {"a number in use",
+         [&] {
+             if (ModalShown<TFrmActivities>() != activity)
+                 return false;
+             Type(activity->DBEditACT_NAME, QStringLiteral("Dubbel"));
+             Type(activity->DBEditACT_ID, QString::fromStdString(usedNumber));
+             ClickLater(activity->btnOk);
+             return true;
+         }},
+        {"refused again", AnswerMessage(numberInUse)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmActivities>() != activity)
+                 return false;
+             ClickLater(activity->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(refusals.Run({"demo.fdb", "form", "TFrmActivities"}), 0);
+    EXPECT_EQ(refusals.Stuck(), "");
+    EXPECT_TRUE(longName.contains(QStringLiteral("Naam"))) << longName.toStdString();
+    EXPECT_TRUE(numberInUse.contains(QStringLiteral("Nummer")) &&
+                numberInUse.contains(QString::fromStdString(usedNumber)))
+        << numberInUse.toStdString();
+    EXPECT_EQ(Rows(activities), activitiesBefore);
+
+    QPointer<TFrmAfdeling> department;
+    QString longDepartment, changed;
+    TDriver afdeling({
+        {"form shown", [&] { return (department = ModalShown<TFrmAfdeling>()) != nullptr; }},
+        {"too long a name",
+         [&] {
+             Type(department->DBEditDP_NEW_DESCR, QString(101, QLatin1Char('g')));
+             ClickLater(department->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(longDepartment)},
+        {"another clerk renames it, this one too",
+         [&] {
+             if (ModalShown<TFrmAfdeling>() != department)
+                 return false;
+             rtl::Owned<db::TFbConnection> other = OtherClerk();
+             other->ExecuteDirect("update TBL_DEPARTMENTS set DP_NEW_DESCR = 'Door een ander' where DP_ID = 1");
+             other->Close();
+             Type(department->DBEditDP_NEW_DESCR, QStringLiteral("Door mij"));
+             ClickLater(department->btnOk);
+             return true;
+         }},
+        {"refused again", AnswerMessage(changed)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmAfdeling>() != department)
+                 return false;
+             ClickLater(department->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(afdeling.Run({"demo.fdb", "form", "TFrmAfdeling", "1"}), 0);
+    EXPECT_EQ(afdeling.Stuck(), "");
+    EXPECT_TRUE(longDepartment.contains(QStringLiteral("Groepsnaam"))) << longDepartment.toStdString();
+    EXPECT_TRUE(changed.contains(QStringLiteral("intussen"))) << changed.toStdString();
+    std::vector<std::string> expected = departmentsBefore;
+    expected.front() = "1 Door een ander";
+    EXPECT_EQ(Rows(departments), expected);
+    rtl::Owned<db::TFbConnection> other = OtherClerk();
+    other->ExecuteDirect("update TBL_DEPARTMENTS set DP_NEW_DESCR = '" + departmentsBefore.front().substr(2) +
+                         "' where DP_ID = 1");
+    other->Close();
 }
 
 // SIGTERM while the overview is up closes it: the host logs out and answers

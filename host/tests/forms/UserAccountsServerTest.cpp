@@ -5,7 +5,11 @@
 #include "UserAccounts.h"
 
 #include "FbTestServer.h"
+#include "HostRun.h"
 #include "QueryRows.h"
+
+#include "AlgDatabase.h"
+#include "KvConfig.h"
 
 #include "FbClient.h"
 #include "FbConnection.h"
@@ -16,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,23 +29,49 @@ namespace {
 
 class UserAccountsOnServer : public ::testing::Test {
 protected:
+    // The demonstration administration, made on the server by vantrel-host as
+    // the server's administrator, once for the tests: each test gets a copy
+    // of the file (no attachment is open to it then). Nothing is granted by hand.
     void SetUp() override
     {
-        FLocation = FServer.Location(FServer.NewFolder() + "/users.fdb");
-        rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password(), false);
-        admin->CreateDatabase(1, 8192, false);
-        for (const char* statement :
-             {"create table TBL_USERS (US_ID integer not null, US_IDENT varchar(31) not null, US_NAME varchar(100), "
-              "US_AUTOSTART varchar(100), US_FIRST_NAME varchar(50), US_LAST_NAME varchar(50), US_DESCRIPTION "
-              "varchar(100), US_BIRTHDATE date, US_ACTIVE char(1), US_LANGUAGE integer, constraint PRM_TBL_USERS "
-              "primary key (US_ID))",
-              "create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT))",
-              "insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_ACTIVE) values (1, 'SYSDBA', 'Beheerder', 'T')",
-              // The clerks work on the users' rows; what the server lets them
-              // do with its accounts is its own matter.
-              "grant all on TBL_USERS to public"})
-            admin->ExecuteDirect(statement);
-        admin->Close();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-accounts-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        FFolder = pattern;
+        std::ofstream(FFolder + "/dremsal.ini") << "1\n4\n";
+        Configure(false);
+        FLocation = FServer.Location(FData + "/demo.fdb");
+        static std::string made;
+        if (made.empty()) {
+            const TOutcome created = Host("create '" + FLocation + "' '" + SourcePath("examples/payroll/schema.sql") +
+                                          "' '" + SourcePath("examples/payroll/demo.sql") + "'");
+            ASSERT_EQ(created.ExitCode, 0) << created.Output;
+            made = FServer.NewFolder() + "/demo.fdb";
+            std::filesystem::copy_file(FData + "/demo.fdb", made);
+            return;
+        }
+        std::filesystem::copy_file(made, FData + "/demo.fdb");
+    }
+    void TearDown() override { std::filesystem::remove_all(FFolder); }
+
+    // The library's configuration for vantrel-host: network mode on the test
+    // server; the account from the logon file when LogonFile, else the
+    // server's administrator.
+    void Configure(bool LogonFile) const
+    {
+        std::ofstream(FFolder + "/korvane.ini")
+            << "[KorVane]\nNetOfLocal=NETWORK\nTypeServer=Linux\nServernaam=" << FServer.Host()
+            << "\nLocalhost=" << FData << "\nNetbestanden=" << FFolder << "\n"
+            << (LogonFile ? "logon=1\n" : "") << "[Database]\nUser=" << FServer.User()
+            << "\nPassword=" << FServer.Password() << "\n"
+            << "[Report]\nExportDatabase=demo.fdb\nLogFile=" << FFolder << "/reportlog.txt\n";
+    }
+
+    // vantrel-host with this test's configuration; its own attachment (create)
+    // takes the server's administrator from ISC_USER and ISC_PASSWORD.
+    TOutcome Host(const std::string& Arguments) const
+    {
+        return RunCommand("VANTREL_CONFIG='" + FFolder + "/korvane.ini' ISC_USER='" + FServer.User() +
+                          "' ISC_PASSWORD='" + FServer.Password() + "' '" VANTREL_HOST "' " + Arguments);
     }
 
     // A connection to the test's database as User; opened when Open.
@@ -49,6 +81,7 @@ protected:
         connection->SetDatabase(FLocation);
         connection->SetUsername(User);
         connection->SetPassword(Password);
+        UseAdministrationRole(*connection);  // as the library's login does
         if (Open)
             connection->Open();
         return connection;
@@ -87,11 +120,17 @@ protected:
         Form.Active = true;
     }
 
-    // The error text of saving Form as the connection's login; empty when it saved.
-    static std::string SaveError(db::TFbConnection& Connection, TFrmUsers& Form)
+    // The error text of saving Form as the connection's login; empty when it
+    // saved. Read is the row as the form read it (none: as it is now).
+    static std::string SaveError(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccountRow* Read = nullptr)
     {
+        TUserAccountRow current;
+        if (!Read && Form.UserId != 0) {
+            TFrmUsers copy;
+            current = LoadUserAccount(Connection, Form.UserId, copy);
+        }
         try {
-            SaveUserAccount(Connection, Form);
+            SaveUserAccount(Connection, Form, Read ? *Read : current);
         } catch (const std::exception& E) {
             return std::string(E.what()).empty() ? "(no text)" : E.what();
         }
@@ -99,6 +138,8 @@ protected:
     }
 
     TFbTestServer& FServer = TFbTestServer::Shared();
+    std::string FData = FServer.NewFolder();
+    std::string FFolder;
     std::string FLocation;
 };
 
@@ -193,4 +234,132 @@ TEST_F(UserAccountsOnServer, LoginWithoutAccountRightsChangesOnlyItsOwnPassword)
     clerk->Close();
     EXPECT_TRUE(LogsIn("KLERK_2", "Klerk-nieuw"));
     EXPECT_FALSE(LogsIn("KLERK_2", "Klerk-geheim"));
+}
+
+// An account the form made logs in through a logon file as the program does
+// (vantrel-host login) and reads the administration's tables: the login's
+// checks and the export of a report over the employees.
+TEST_F(UserAccountsOnServer, AnAccountTheFormMadeWorksInTheAdministration)
+{
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    TFrmUsers form;
+    Fill(form, 0, "KLERK_3", "Klerk-3-geheim");
+    ASSERT_EQ(SaveError(*admin, form), "");
+    admin->Close();
+
+    Configure(true);
+    std::ofstream(FFolder + "/kvlogon.ini") << "KLERK_3\nKlerk-3-geheim\n";
+    const std::string pdf = FFolder + "/werknemers.pdf";
+    const TOutcome outcome =
+        Host("login demo.fdb then export-pdf 'Werkgever en werknemers' '{\"Periode\": 1}' '" + pdf + "'");
+    EXPECT_EQ(outcome.ExitCode, 0) << outcome.Output;
+    EXPECT_EQ(outcome.Output.rfind("Connection succesful\n", 0), 0u) << outcome.Output;
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+
+    // The clerk's own connection reads and writes the users' rows through the role.
+    rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_3", "Klerk-3-geheim");
+    EXPECT_EQ(QueryRows(*clerk, "select count(*) from TBL_USERS"), std::vector<std::string>{"2"});
+    clerk->Close();
+}
+
+// A password the server's account cannot take as typed is refused in Dutch
+// before anything is written; names that the account cannot hold whole or
+// unchanged are cut or left out of it, while the row keeps them whole. First
+// and last name of 50 characters each fit the row.
+TEST_F(UserAccountsOnServer, TheAccountTakesThePasswordAsTypedOrNothing)
+{
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    const std::vector<std::string> before = Rows();
+    for (const char* password : {"wachtwo\xc3\xb6rd", "Geheim\xe2\x82\xac"}) {
+        TFrmUsers form;
+        Fill(form, 0, "KLERK_4", password);
+        const std::string error = SaveError(*admin, form);
+        EXPECT_NE(error.find("wachtwoord"), std::string::npos) << error;
+        EXPECT_EQ(error.find(password), std::string::npos) << error;
+        EXPECT_EQ(Rows(), before);
+        EXPECT_FALSE(LogsIn("KLERK_4", password));
+    }
+
+    struct TNames {
+        const char* Ident;
+        std::string First, Last;
+        const char* AccountFirst;  // what the server's account holds ("<null>": left out)
+    };
+    for (const TNames& names : {TNames{"KLERK_5", "\xc3\x96zdemir", "Klerk", "<null>"},
+                                TNames{"KLERK_6", std::string(40, 'v'), "Klerk", "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"},
+                                TNames{"KLERK_7", std::string(50, 'v'), std::string(50, 'a'), "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv"}}) {
+        TFrmUsers form;
+        Fill(form, 0, names.Ident, "Namen-geheim");
+        form.FirstName = names.First;
+        form.LastName = names.Last;
+        ASSERT_EQ(SaveError(*admin, form), "") << names.Ident;
+        EXPECT_TRUE(LogsIn(names.Ident, "Namen-geheim")) << names.Ident;
+        EXPECT_EQ(QueryRows(*admin, std::string("select US_FIRST_NAME, char_length(US_NAME) from TBL_USERS where "
+                                                "US_IDENT = '") + names.Ident + "'"),
+                  std::vector<std::string>{names.First + " " +
+                                           std::to_string(std::min<size_t>(names.First.size() + 1 + names.Last.size(), 100))})
+            << names.Ident;
+        EXPECT_EQ(QueryRows(*admin, std::string("select SEC$FIRST_NAME from SEC$USERS where SEC$USER_NAME = '") +
+                                        names.Ident + "'"),
+                  std::vector<std::string>{names.AccountFirst})
+            << names.Ident;
+    }
+    admin->Close();
+}
+
+// Two clerks on one user through two connections: the second Ok, on the row as
+// it was before the first clerk's save, is refused in Dutch and writes
+// nothing; the first clerk's save stays whole.
+TEST_F(UserAccountsOnServer, ASecondClerksOkDoesNotOverwriteTheFirst)
+{
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    TFrmUsers made;
+    Fill(made, 0, "KLERK_8", "");
+    ASSERT_EQ(SaveError(*admin, made), "");
+    rtl::Owned<db::TFbConnection> other = Connection(FServer.User(), FServer.Password());
+    TFrmUsers a, b;
+    TUserAccountRow readA = LoadUserAccount(*admin, made.UserId, a);
+    TUserAccountRow readB = LoadUserAccount(*other, made.UserId, b);
+    a.LastName = "Klerk-Alfa";
+    a.Description = "Loonadministratie";
+    ASSERT_EQ(SaveError(*admin, a, &readA), "");
+    const std::vector<std::string> saved = Rows();
+    b.FirstName = "Bert";
+    const std::string error = SaveError(*other, b, &readB);
+    EXPECT_NE(error.find("intussen"), std::string::npos) << error;
+    EXPECT_EQ(Rows(), saved);
+    EXPECT_EQ(QueryRows(*admin, "select US_FIRST_NAME, US_LAST_NAME, US_DESCRIPTION from TBL_USERS where US_ID = " +
+                                    std::to_string(made.UserId)),
+              std::vector<std::string>{"Karin Klerk-Alfa Loonadministratie"});
+    // The first clerk saves again from what his Ok wrote.
+    a.Description = "Personeelszaken";
+    EXPECT_EQ(SaveError(*admin, a, &readA), "");
+    other->Close();
+    admin->Close();
+}
+
+// A new password for the account the administration logs in with (user 1,
+// or the login of the settings: there is no logon file) is said first, naming
+// the file that holds the old one; other accounts and Ok without a password
+// are not.
+TEST_F(UserAccountsOnServer, ChangingTheLoginsPasswordIsSaidFirst)
+{
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    struct TCase {
+        int32_t UserId;
+        const char* Ident;
+        const char* Password;
+        bool Warned;
+    };
+    for (const TCase& c : {TCase{1, "SYSDBA", "nieuw", true}, TCase{0, DatabaseCredentials().User.c_str(), "nieuw", true},
+                           TCase{1, "SYSDBA", "", false}, TCase{0, "KLERK_9", "nieuw", false}}) {
+        TFrmUsers form;
+        Fill(form, c.UserId, c.Ident, c.Password);
+        const std::string warning = LogonPasswordWarning(*admin, form);
+        EXPECT_EQ(!warning.empty(), c.Warned) << c.Ident << " " << c.UserId;
+        if (c.Warned) {
+            EXPECT_NE(warning.find(ConfigurationFile()), std::string::npos) << warning;
+        }
+    }
+    admin->Close();
 }

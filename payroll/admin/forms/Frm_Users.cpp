@@ -5,6 +5,7 @@
 #include "KvMessages.h"
 #include "MessageSeam.h"
 #include "SlotGuard.h"
+#include "SysUtils.h"
 #include "un_wobHtml.h"
 
 #include <QCheckBox>
@@ -157,9 +158,34 @@ void TFrmUsers::FormShow()
     cbLanguage->setCurrentIndex(LanguageIndex >= 0 && LanguageIndex < cbLanguage->count() ? LanguageIndex : -1);
 }
 
+// The longest text, in bytes, that each field's column holds: a longer one is
+// refused on Ok, naming the field, before anything is written.
+bool TFrmUsers::FieldsFit()
+{
+    struct TLimit {
+        QLineEdit* Edit;
+        QLabel* Label;
+        int Bytes;
+    };
+    for (const TLimit& limit : {TLimit{EditUS_IDENT, Label2, 31}, TLimit{EditUS_FIRST_NAME, Label3, 50},
+                                TLimit{EditUS_LAST_NAME, Label4, 50}, TLimit{EditUS_DESCRIPTION, Label5, 100},
+                                TLimit{Editpassword, Label6, 255}}) {
+        if (limit.Edit->text().toUtf8().size() <= limit.Bytes)
+            continue;
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError,
+                               rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
+                                           {S(limit.Label->text()), limit.Bytes}));
+        limit.Edit->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFrmUsers::btnOkClick()
 {
     const QDate birthDate = DateEdit1->Date();
+    if (!FieldsFit())
+        return;
     const bool refused = !AnotherActiveLogin && !EditUserActive->isChecked();
     if (refused)
         rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,

@@ -29,6 +29,9 @@ public:
     // would leave the administration without an active login. A birth date
     // that is no date raises its refusal before any field is copied.
     void btnOkClick();
+    // Every field's text fits its column; the first that does not is named in
+    // a message and takes the focus.
+    bool FieldsFit();
 
     // ---- the caller's fields
     int32_t UserId = 0;

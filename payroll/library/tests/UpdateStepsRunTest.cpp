@@ -19,7 +19,8 @@ const char* const Seed2013 = "payroll/library/tests/data/schema2013_1.sql";
 // The objects of a database as the catalogue lists them: tables and views with
 // their columns and types, views, procedures and triggers with (a hash of)
 // their source (line ends aside), generators, primary keys, and indexes with
-// their table, uniqueness, columns or expression. Equal sources show that
+// their table, uniqueness, columns or expression, roles and what they are
+// granted. Equal sources show that
 // schema.sql, the steps and the schema corrections carry the same texts.
 std::vector<std::string> Catalogue(const TPayrollTestDatabase& Database)
 {
@@ -43,7 +44,10 @@ std::vector<std::string> Catalogue(const TPayrollTestDatabase& Database)
         "coalesce(i.RDB$UNIQUE_FLAG, 0) || ' ' || coalesce(hash(replace(i.RDB$EXPRESSION_SOURCE, ascii_char(13), '')), "
         "0) || ' ' || coalesce((select list(trim(s.RDB$FIELD_NAME), ',') from RDB$INDEX_SEGMENTS s where "
         "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME), '') from RDB$INDICES i where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 "
-        "and i.RDB$INDEX_NAME not starting with 'RDB$'");
+        "and i.RDB$INDEX_NAME not starting with 'RDB$' "
+        "union all select 'ROLE ' || trim(RDB$ROLE_NAME) from RDB$ROLES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+        "union all select 'GRANT ' || trim(RDB$USER) || ' ' || trim(RDB$RELATION_NAME) || ' ' || RDB$PRIVILEGE || "
+        "' ' || RDB$OBJECT_TYPE from RDB$USER_PRIVILEGES where RDB$USER_TYPE = 13");
     std::sort(rows.begin(), rows.end());
     return rows;
 }
