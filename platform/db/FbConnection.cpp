@@ -414,11 +414,10 @@ try {
     fb::Status st;
     if (isc_dsql_execute_immediate(&st, &FHandle, scope.TrHandle(), 0, SQL.c_str(),
                                    static_cast<unsigned short>(FDialect), nullptr) != 0) {
-        // The engine refuses a statement that answers values before running
-        // it; the engine's "No SQLDA for output values provided" says little.
+        // The engine refuses a select (a statement with a cursor) before
+        // running it; its "No SQLDA for output values provided" says little.
         if (fb::StatusHas(st.v, isc_dsql_no_output_sqlda))
-            throw EFbError("A statement with output (a select, a RETURNING clause or a procedure that returns "
-                           "values) is not run here: its rows or values would go nowhere. The statement: " + SQL,
+            throw EFbError("A select is not run here: its rows would go nowhere. The statement: " + SQL,
                            isc_dsql_no_output_sqlda, -502, SQL);
         fb::Raise(st.v, SQL);
     }

@@ -18,9 +18,8 @@ std::vector<std::string> SplitSqlScript(const std::string& Script);
 // default transaction and starts it again; "ROLLBACK [WORK]" likewise rolls it
 // back; isql's own settings ("SET SQL DIALECT", "SET NAMES", "SET AUTODDL", ...)
 // are skipped. A failing statement raises its EFbError (which names it); a
-// statement with output (a select, a RETURNING clause, a procedure that
-// returns values) is refused that way, with a message that says so, and the
-// statements before it stay run.
+// select is refused that way, with a message that says so (its rows would go
+// nowhere), and the statements before it stay run.
 void ExecuteSqlScript(TFbConnection* Connection, const std::string& Script);
 
 }  // namespace db
