@@ -39,13 +39,13 @@ TkelTimeZone* NewZone()
     return zone;
 }
 
-// kCount date-times a little over half an hour apart from 2000-01-01 on.
-std::vector<TkelDateTime*> NewValues(TkelTimeZone* zone)
+// Count date-times a little over half an hour apart from 2000-01-01 on.
+std::vector<TkelDateTime*> NewValues(TkelTimeZone* zone, int Count = kCount)
 {
     std::vector<TkelDateTime*> values;
-    values.reserve(kCount);
+    values.reserve(Count);
     int64_t start = TkelCustomDateTime::DayNumber(2000, 1, 1) * kelMSecsPerDay;
-    for (int i = 0; i < kCount; ++i) {
+    for (int i = 0; i < Count; ++i) {
         TkelDateTime* v = rtl::New<TkelDateTime>(rtl::BareTag{});
         v->SetTimeZone(zone);
         v->SetDateTimeRepr(start + int64_t{i} * 1987654);
@@ -157,25 +157,28 @@ int64_t FloorParse(const std::string& Text)
            ((field[3] * 60 + field[4]) * 60 + field[5]) * int64_t{1000};
 }
 
-// Formatting and parsing kCount values, ours (without a zone or in the zone)
-// against the floor, in pairs.
+// Formatting and parsing kPairValues values, ours (without a zone or in the
+// zone) against the floor, in pairs (a parse in the zone takes tens of
+// microseconds: a million values would make a pair of half a minute).
+constexpr int kPairValues = 10000;
+
 void BM_Paired(benchmark::State& state)
 {
     const bool zoned = state.range(1) != 0;
     const bool parse = state.range(0) != 0;
     TkelTimeZone* zone = zoned ? NewZone() : nullptr;
-    std::vector<TkelDateTime*> values = NewValues(zone);
+    std::vector<TkelDateTime*> values = NewValues(zone, kPairValues);
     TkelDTFormat* format = new TkelDTFormat();
     std::vector<std::string> texts;
     std::vector<int64_t> reprs;
-    texts.reserve(kCount);
-    reprs.reserve(kCount);
+    texts.reserve(kPairValues);
+    reprs.reserve(kPairValues);
     for (TkelDateTime* v : values) {
         texts.push_back(format->Format(kPattern, v));
         reprs.push_back(v->GetDateTimeRepr());
     }
     // Without a zone both sides make and read the same texts.
-    const size_t probe = 12345;
+    const size_t probe = 1234;
     if (!zoned && (FloorFormat(reprs[probe]) != texts[probe] || FloorParse(texts[probe]) != reprs[probe] - reprs[probe] % 1000))
         state.SkipWithError("the floor does not do what the format does");
     TkelDateTime* target = rtl::New<TkelDateTime>(rtl::BareTag{});
