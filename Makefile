@@ -56,12 +56,16 @@ test-release: deps
 	cmake --build $(BUILD)/release-tests -j $(JOBS)
 	cd $(BUILD)/release-tests && ctest --output-on-failure -j $(JOBS)
 
-# Builds Verbatix and starts it on the example databases (it reads the toolkit
-# translation databases and regions.rdb that the build copies beside it).
+# Builds Verbatix and starts it on copies of the example databases in
+# $(BUILD)/run/examples (made when missing; a copy changed by a save is kept),
+# so that saving leaves the repository's files alone. The program reads the
+# toolkit translation databases and regions.rdb that the build copies beside it.
+RUN_EXAMPLES := $(BUILD)/run/examples
 run: deps
 	cmake -S . -B $(BUILD)/run $(CMAKE_COMMON) $(PROGRAM_CONFIG) -DKEL_TESTS=OFF
 	cmake --build $(BUILD)/run -j $(JOBS) --target verbatix
-	$(BUILD)/run/bin/verbatix $(CURDIR)/examples/translations.tdb $(CURDIR)/examples/regions.rdb
+	@sh tools/example-copies.sh examples $(RUN_EXAMPLES) translations.tdb regions.rdb
+	$(BUILD)/run/bin/verbatix $(RUN_EXAMPLES)/translations.tdb $(RUN_EXAMPLES)/regions.rdb
 
 # Builds the programs in that configuration, in $(BUILD)/run: Verbatix,
 # libvantrel.so with vantrel-host and vantrel-forms, and the update data in

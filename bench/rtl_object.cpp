@@ -1,6 +1,9 @@
 // The object model's hot paths: item reference counting as the containers do it,
 // interface queries (cached rtl::Query against a plain dynamic_cast), class
-// checks (rtl::Is / rtl::As) and published-property look-up by name.
+// checks (rtl::Is / rtl::As) and published-property look-up by name. At the
+// end the ratios to their C++ floor (dynamic_cast, a plain virtual counter):
+// of the single runs, and measured in pairs of batches (BM_Paired).
+#include "BenchRatios.h"
 #include "ClassBuilder.h"
 #include "Interfaces.h"
 #include "kelItem.h"
@@ -173,8 +176,83 @@ void BM_FindProperty(benchmark::State& state, const char* name)
         benchmark::DoNotOptimize(cls.FindProperty(name));
 }
 
+// ---------------------------------------------------------------- in pairs
+
+// The floor of the item counting: a reference count behind two virtual calls.
+struct TPlainCounted {
+    virtual ~TPlainCounted() = default;
+    virtual int AddRef() { return ++Count; }
+    virtual int Release() { return --Count; }
+    int Count = 1;
+};
+
+constexpr int kBatch = 100000;
+
+template <class Ours, class Floor>
+void TimePairs(benchmark::State& state, Ours ours, Floor floor, const char* Name, const char* FloorName)
+{
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time(
+            [&] {
+                for (int i = 0; i < kBatch; ++i)
+                    ours();
+            },
+            [&] {
+                for (int i = 0; i < kBatch; ++i)
+                    floor();
+            });
+    timer.Report(Name, FloorName);
+}
+
+void BM_Paired(benchmark::State& state)
+{
+    rtl::TObject* obj = NewNumber();
+    switch (state.range(0)) {
+    case 0:
+        TimePairs(
+            state, [&] { benchmark::DoNotOptimize(obj); benchmark::DoNotOptimize(rtl::Query<IkelOrderedItem>(obj)); },
+            [&] { benchmark::DoNotOptimize(obj); benchmark::DoNotOptimize(dynamic_cast<IkelOrderedItem*>(obj)); },
+            "Query (an interface the object has)", "dynamic_cast");
+        break;
+    case 1:
+        TimePairs(
+            state, [&] { benchmark::DoNotOptimize(obj); benchmark::DoNotOptimize(rtl::Query<IkelNameOrderedItem>(obj)); },
+            [&] { benchmark::DoNotOptimize(obj); benchmark::DoNotOptimize(dynamic_cast<IkelNameOrderedItem*>(obj)); },
+            "Query (an interface the object lacks)", "dynamic_cast");
+        break;
+    case 2:
+        TimePairs(
+            state, [&] { benchmark::DoNotOptimize(obj); benchmark::DoNotOptimize(rtl::Is<TkelOrderedItem>(obj)); },
+            [&] { benchmark::DoNotOptimize(obj); benchmark::DoNotOptimize(dynamic_cast<TkelOrderedItem*>(obj) != nullptr); },
+            "Is (an ancestor class)", "dynamic_cast");
+        break;
+    default: {
+        IkelItem* item = rtl::Query<IkelItem>(obj);
+        TPlainCounted plain;
+        TPlainCounted* counted = &plain;
+        TimePairs(
+            state,
+            [&] {
+                benchmark::DoNotOptimize(item);
+                benchmark::DoNotOptimize(item->_ItemAddRef());
+                benchmark::DoNotOptimize(item->_ItemRelease());
+            },
+            [&] {
+                benchmark::DoNotOptimize(counted);
+                benchmark::DoNotOptimize(counted->AddRef());
+                benchmark::DoNotOptimize(counted->Release());
+            },
+            "item add-ref and release (through the interface)", "a plain virtual counter");
+        break;
+    }
+    }
+    Release(obj);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Paired)->DenseRange(0, 3)->MinTime(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemAddRefRelease_Global);
 BENCHMARK(BM_ItemAddRefRelease_Virtual);
 BENCHMARK(BM_ItemAddRefRelease_Interfaced);
@@ -196,7 +274,15 @@ int main(int argc, char** argv)
 {
     kelSetInitialize();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchratios::RatioReporter reporter("ratio to dynamic_cast (the floor)",
+                                        {
+                                            {"BM_Query_SameType", "BM_DynamicCast_Interface"},
+                                            {"BM_Query_AlternatingTypes", "BM_DynamicCast_Interface"},
+                                            {"BM_Query_Missing", "BM_DynamicCast_InterfaceMissing"},
+                                        });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     kelSetFinalize();
     return 0;

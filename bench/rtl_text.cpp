@@ -1,11 +1,15 @@
 // The runtime layer's text conversions, one million calls each, beside
-// std::to_chars/from_chars doing comparable work (the floor they build on).
+// std::to_chars/from_chars and snprintf doing comparable work (the floor they
+// build on). At the end the ratios to the floor: of the single runs, and
+// measured in pairs of batches of calls (BM_Paired).
+#include "BenchRatios.h"
 #include "SysUtils.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -130,6 +134,87 @@ void ToCharsInt(benchmark::State& state)
 }
 BENCHMARK(ToCharsInt)->Iterations(kCalls);
 
+// ---------------------------------------------------------------- in pairs
+
+// One call of each side, for the i-th value.
+std::string OneFormat(int i) { return rtl::Format("Message %.6d not found in %s", {i, "errors.msg"}); }
+std::string OneSnprintf(int i)
+{
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "Message %.6d not found in %s", i, "errors.msg");
+    return std::string(buf, static_cast<size_t>(n));
+}
+std::string OneFloatToStr(int i) { return rtl::FloatToStr(kValues[size_t(i) % kValues.size()]); }
+std::string OneToChars15(int i)
+{
+    char buf[64];
+    auto end = std::to_chars(buf, buf + sizeof buf, kValues[size_t(i) % kValues.size()], std::chars_format::general, 15).ptr;
+    return std::string(buf, end);
+}
+double OneStrToFloat(int i) { return rtl::StrToFloat(kTexts[size_t(i) % kTexts.size()]); }
+double OneFromChars(int i)
+{
+    std::string_view text = kTexts[size_t(i) % kTexts.size()];
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+std::string OneIntToStr(int i) { return rtl::IntToStr(i * 7919 - 500000); }
+std::string OneToCharsInt(int i)
+{
+    char buf[16];
+    auto end = std::to_chars(buf, buf + sizeof buf, i * 7919 - 500000).ptr;
+    return std::string(buf, end);
+}
+
+constexpr int kBatch = 10000;
+
+// Each pair times a batch of calls of each side (single calls are shorter than
+// the clock can measure).
+template <class Ours, class Floor>
+void TimePairs(benchmark::State& state, Ours ours, Floor floor, const char* Name, const char* FloorName)
+{
+    benchratios::TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time(
+            [&] {
+                for (int i = 0; i < kBatch; ++i)
+                    benchmark::DoNotOptimize(ours(i));
+            },
+            [&] {
+                for (int i = 0; i < kBatch; ++i)
+                    benchmark::DoNotOptimize(floor(i));
+            });
+    timer.Report(Name, FloorName);
+}
+
+void BM_Paired(benchmark::State& state)
+{
+    switch (state.range(0)) {
+    case 0: TimePairs(state, OneFormat, OneSnprintf, "Format (message)", "snprintf"); break;
+    case 1: TimePairs(state, OneFloatToStr, OneToChars15, "FloatToStr", "to_chars, 15 digits"); break;
+    case 2: TimePairs(state, OneStrToFloat, OneFromChars, "StrToFloat", "from_chars"); break;
+    default: TimePairs(state, OneIntToStr, OneToCharsInt, "IntToStr", "to_chars"); break;
+    }
+}
+BENCHMARK(BM_Paired)->DenseRange(0, 3)->MinTime(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    auto calls = [](const char* Name) { return std::string(Name) + "/iterations:1000000"; };
+    benchratios::RatioReporter reporter("ratio to the C++ library's conversion (the floor)",
+                                        {
+                                            {calls("FloatToStr"), calls("ToCharsPrecision15")},
+                                            {calls("FormatFloat"), calls("ToCharsFixed2")},
+                                            {calls("StrToFloat"), calls("FromChars")},
+                                            {calls("IntToStr"), calls("ToCharsInt")},
+                                        });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

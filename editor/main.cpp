@@ -1,4 +1,5 @@
 // Verbatix, the editor of translation and region databases.
+#include "DisplayCheck.h"
 #include "EdDialogs.h"
 #include "EdQt.h"
 #include "EdStartup.h"
@@ -7,10 +8,32 @@
 #include "kelQtMessageDialogs.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+
+namespace {
+
+void Usage()
+{
+    std::printf("usage: verbatix [FILE...]\n"
+                "Opens the editor of translation and region databases with each FILE: a translation\n"
+                "database (.tdb), a region database (.rdb) or a CSV file of translations (.csv).\n"
+                "The program's own translation databases and regions.rdb are read from its folder.\n");
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            Usage();
+            return 0;
+        }
+    if (!gui::DisplayAvailable()) {
+        std::fprintf(stderr, "verbatix: no display to show the editor on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+        return 1;
+    }
     TVerbatixApplication application(argc, argv);
     verbatixGuiInitialize();
     int result = 1;

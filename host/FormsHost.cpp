@@ -45,13 +45,15 @@
 
 namespace {
 
-int Usage()
+// The usage on standard error (a wrong command line, exit code 2), or on
+// standard output when asked for (--help, exit code 0).
+int Usage(bool Asked = false)
 {
-    std::fprintf(stderr,
+    std::fprintf(Asked ? stdout : stderr,
                  "usage: vantrel-forms [--grab FILE.png] DATABASE overview KIND\n"
                  "       vantrel-forms [--grab FILE.png] DATABASE form TFrm_Documents [KIND]\n"
                  "       vantrel-forms [--grab FILE.png] DATABASE form TFrmUsers|TFrmActivities|TFrmAfdeling [NUMBER]\n");
-    return 2;
+    return Asked ? 0 : 2;
 }
 
 // The administration forms this host gives their data: the document
@@ -546,28 +548,43 @@ bool CloseFormData(TFrmKorVane& Form, int Result)
     return true;
 }
 
-int RunFormsHost(const std::vector<std::string>& Arguments)
+int ParseFormsCommand(const std::vector<std::string>& Arguments, TFormsCommand& Command)
 {
-    std::vector<std::string> words = Arguments;
-    std::string grab;
+    if (Arguments.size() == 1 && (Arguments[0] == "--help" || Arguments[0] == "-h"))
+        return Usage(true);
+    std::vector<std::string>& words = Command.Words;
+    words = Arguments;
     if (words.size() >= 2 && words[0] == "--grab") {
-        grab = words[1];
+        Command.Grab = words[1];
         words.erase(words.begin(), words.begin() + 2);
     }
-    const bool overview = words.size() == 3 && words[1] == "overview";
+    Command.Overview = words.size() == 3 && words[1] == "overview";
     const bool form = (words.size() == 3 || words.size() == 4) && words[1] == "form";
-    if (!overview && !form)
+    if (!Command.Overview && !form)
         return Usage();
     // The document form takes a report group; the users, activities and
     // departments forms the number of a row (none: a new row).
-    int32_t kind = form && !rtl::SameText(words[2], "TFrm_Documents") ? 0 : 1;
+    Command.Kind = form && !rtl::SameText(words[2], "TFrm_Documents") ? 0 : 1;
     if (form && std::none_of(std::begin(OfferedForms), std::end(OfferedForms),
                              [&](const char* Name) { return rtl::SameText(words[2], Name); })) {
         std::fprintf(stderr, "vantrel-forms: the form %s is not offered by this program\n", words[2].c_str());
         return 1;
     }
-    if ((overview && !rtl::TryStrToInt(words[2], kind)) || (words.size() == 4 && !rtl::TryStrToInt(words[3], kind)))
+    if ((Command.Overview && !rtl::TryStrToInt(words[2], Command.Kind)) ||
+        (words.size() == 4 && !rtl::TryStrToInt(words[3], Command.Kind)))
         return Usage();
+    return -1;
+}
+
+int RunFormsHost(const std::vector<std::string>& Arguments)
+{
+    TFormsCommand command;
+    if (const int refused = ParseFormsCommand(Arguments, command); refused >= 0)
+        return refused;
+    const std::vector<std::string>& words = command.Words;
+    const std::string& grab = command.Grab;
+    const bool overview = command.Overview;
+    const int32_t kind = command.Kind;
     VantrelInitialize();
     const rtl::MessageHandler previousMessages = InstallMessages(!grab.empty());
     int result = 1;

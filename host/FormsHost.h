@@ -2,6 +2,7 @@
 // running QApplication, so that a test drives it with a real event loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,20 @@ struct TUserAccountRow;
 namespace db {
 class TFbConnection;
 }
+
+// A command line of vantrel-forms, read.
+struct TFormsCommand {
+    std::vector<std::string> Words;  // DATABASE overview KIND, or DATABASE form CLASS [NUMBER]
+    std::string Grab;                // --grab FILE.png: the picture to draw
+    bool Overview = false;
+    int32_t Kind = 0;                // the report group, or the number of the form's row
+};
+
+// Reads a command line of vantrel-forms (the words after the program name)
+// without showing anything, so that it needs no display: answers -1 when it
+// names a form to show, else the exit code after the usage (2; --help: 0,
+// on standard output) or the refusal (1) has been printed.
+int ParseFormsCommand(const std::vector<std::string>& Words, TFormsCommand& Command);
 
 // Runs a command line of vantrel-forms (the words after the program name):
 // logs in, loads the user's activities into the session, shows the report

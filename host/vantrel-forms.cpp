@@ -17,20 +17,34 @@
 // says where it lies. With --grab the form is drawn into FILE.png at its
 // opening size instead of being shown (for a machine without a screen: run it
 // with QT_QPA_PLATFORM=offscreen). SIGTERM and SIGINT close the windows; the
-// program logs out and ends.
+// program logs out and ends. The usage (--help, or a wrong command line) needs
+// no display; without one, and without QT_QPA_PLATFORM, the program says so
+// and ends with exit code 1.
 //
 // libvantrel.so exports only the host's functions; a host that creates the
 // library's forms shares its class registry, so this program is linked from
 // the library's parts rather than loading the shared library.
+#include "DisplayCheck.h"
 #include "FormsHost.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // The usage and a wrong command line need no display.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    TFormsCommand command;
+    if (const int refused = ParseFormsCommand(words, command); refused >= 0)
+        return refused;
+    if (!gui::DisplayAvailable()) {
+        std::fprintf(stderr, "vantrel-forms: no display to show the form on (DISPLAY and WAYLAND_DISPLAY are not set; "
+                             "with --grab, QT_QPA_PLATFORM=offscreen draws without one)\n");
+        return 1;
+    }
     QApplication application(argc, argv);
-    return RunFormsHost(std::vector<std::string>(argv + 1, argv + argc));
+    return RunFormsHost(words);
 }

@@ -14,7 +14,8 @@
 //
 // The library's requests (start another program, end this one) come through
 // vantrel_host_request, which this program exports. An end request is
-// honoured when the export that asked returns.
+// honoured when the export that asked returns; the exit code is that of the
+// command (1 for a failed login).
 #include "vantrel.h"
 
 #include <ibase.h>
@@ -265,9 +266,9 @@ int main(int argc, char** argv)
     }
     // Let the database engine stop its threads before the process ends.
     fb_shutdown(0, fb_shutrsn_app_stopped);
-    if (TerminateRequested) {
+    // An end the library asked for ends the run after the call that asked;
+    // the exit code stays that call's: a failed login is not a success.
+    if (TerminateRequested)
         std::fprintf(stderr, "vantrel-host: the payroll library asked to end the program\n");
-        return 0;
-    }
     return result;
 }

@@ -62,14 +62,41 @@ TEST_F(VantrelHost, MissingDatabaseIsReported)
 {
     const TOutcome outcome = Host("login geen.fdb");
     EXPECT_EQ(outcome.ExitCode, 1);
-    EXPECT_EQ(outcome.Output.rfind("Het bestand " + FFolder + "\\geen.fdb bestaat niet.", 0), 0u) << outcome.Output;
+    EXPECT_EQ(outcome.Output.rfind("Het bestand " + FFolder + "/geen.fdb bestaat niet.", 0), 0u) << outcome.Output;
+    EXPECT_NE(outcome.Output.find("The data folder " + FFolder + " is the setting Bestanden of section [KorVane] in "
+                                  "the configuration file " + FFolder + "/korvane.ini"),
+              std::string::npos)
+        << outcome.Output;
+}
+
+// In a new shell without VANTREL_CONFIG and without the default file, both
+// hosts fail the login with a non-zero exit code and name the file they
+// looked for.
+TEST_F(VantrelHost, LoginWithoutConfigurationFailsAndNamesTheFile)
+{
+    const std::string environment = "env -u VANTREL_CONFIG -u XDG_CONFIG_HOME HOME='" + FFolder + "' ";
+    const std::string named = "The configuration file " + FFolder +
+                              "/.config/korvane/korvane.ini (the default: VANTREL_CONFIG is not set) is missing.";
+    const std::string commands[] = {
+        environment + "'" VANTREL_HOST "' login demo.fdb",
+        environment + "QT_QPA_PLATFORM=offscreen '" VANTREL_FORMS "' --grab '" + FFolder + "/none.png' demo.fdb overview 1",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        const TOutcome outcome = RunCommand(command);
+        EXPECT_EQ(outcome.ExitCode, 1) << outcome.Output;
+        EXPECT_NE(outcome.Output.find("Connection failed : Uw Korvane entry in de registry kan niet gelezen worden\n" +
+                                      named),
+                  std::string::npos)
+            << outcome.Output;
+    }
 }
 
 TEST_F(VantrelHost, NewerDatabaseEndsTheHostThroughItsRequest)
 {
     Create("newer.fdb", "insert into TBL_VERSION (VER_VERSION, VER_SUBVERSION, VER_BUILD) values (2013, 17, 0);");
     const TOutcome outcome = Host("login newer.fdb");
-    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_EQ(outcome.ExitCode, 1);
     EXPECT_NE(outcome.Output.find("Connection failed : U werkt met programmaversie 2013.16.1 maar de administratie is "
                                   "aangepast voor versie 2013.17.0."),
               std::string::npos)
@@ -78,12 +105,13 @@ TEST_F(VantrelHost, NewerDatabaseEndsTheHostThroughItsRequest)
 }
 
 // An administration of an older year goes to the program of that year: the host
-// is asked to start it (here it does not exist, and the user is told) and to end.
+// is asked to start it (here it does not exist, and the user is told) and to
+// end; the login failed, so the exit code says so.
 TEST_F(VantrelHost, OlderAdministrationAsksForTheProgramOfItsYear)
 {
     Create("older.fdb", "update zzz_bijsluittabel set jaartal = 2010;");
     const TOutcome outcome = Host("login older.fdb");
-    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_EQ(outcome.ExitCode, 1);
     const std::string program = std::filesystem::path(VANTREL_HOST).parent_path().string() + "/tv2010/Tavrello2010";
     EXPECT_NE(outcome.Output.find("Bestand " + program + " niet gevonden!"), std::string::npos) << outcome.Output;
     EXPECT_NE(outcome.Output.find("Connection failed : "), std::string::npos) << outcome.Output;

@@ -117,6 +117,20 @@ void CheckPlainName(const std::string& Name, const char* What)
         throw TVantrelError(std::string("Invalid ") + What + " '" + Name + "'");
 }
 
+// Which setting names the folders a local login looked in for its database:
+// Bestanden (the data folder), and Netbestanden when the user has a data
+// folder of his own, in the configuration file (or the registry store).
+std::string DataFolderSetting(const TLocalConfiguration& Settings)
+{
+    const std::string file = FileExists(ConfigurationFile()) ? "the configuration file " + ConfigurationFileOrigin()
+                                                             : "the registry store";
+    std::string text = "The data folder " + Settings.DataFolder + " is the setting Bestanden of section [KorVane] in " +
+                       file + ".";
+    if (Settings.UserFolderOverride && Settings.UserDataFolder != Settings.DataFolder)
+        text += " The user's own data folder " + Settings.UserDataFolder + " (the setting Netbestanden) was looked in first.";
+    return text;
+}
+
 int initCount = 0;
 
 }  // namespace
@@ -151,8 +165,11 @@ std::string VantrelLoginMessage(const std::string& Database)
     try {
         ReadRegistrySettings();
     } catch (const EConfigurationError& E) {
-        // Already shown, and the host has been asked to end.
-        return "Connection failed : " + E.Message();
+        // Already shown, and the host has been asked to end. A configuration
+        // file that is missing or unreadable is named, so that the user knows
+        // which file to make or mend.
+        const std::string problem = ConfigurationFileProblem();
+        return "Connection failed : " + E.Message() + (problem.empty() ? "" : "\n" + problem);
     }
     ApplyRegionFormats(LocalConfig().PrimaryLocale);
     EndSession();
@@ -161,9 +178,10 @@ std::string VantrelLoginMessage(const std::string& Database)
     const TLocalConfiguration& settings = LocalConfig();
     const std::string location = VantrelDatabaseLocation(Database);
     if (location.empty())
-        return rtl::AdjustLineBreaks(rtl::Format(TranslateText("Het bestand %s\\%s bestaat niet. Controleer of het bestand beschikbaar is.%s"
+        return rtl::AdjustLineBreaks(rtl::Format(TranslateText("Het bestand %s/%s bestaat niet. Controleer of het bestand beschikbaar is.%s"
                                                 "Pas indien noodzakelijk het bestand dremsal.ini aan."),
-                                    {settings.DataFolder, Database, std::string("\r\n")}));
+                                    {settings.DataFolder, Database, std::string("\r\n")}) +
+                                     "\r\n" + DataFolderSetting(settings));
     manager->SetServername(location);
     manager->SetPath(settings.DataFolder);
 

@@ -8,7 +8,9 @@
 #include "StringList.h"
 #include "SysUtils.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -258,6 +260,27 @@ std::string ConfigurationFile()
         return std::string(config) + "/korvane/korvane.ini";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.config/korvane/korvane.ini";
+}
+
+std::string ConfigurationFileOrigin()
+{
+    const char* variable = std::getenv("VANTREL_CONFIG");
+    const bool fromVariable = variable && *variable;
+    return ConfigurationFile() + (fromVariable ? " (from VANTREL_CONFIG)" : " (the default: VANTREL_CONFIG is not set)");
+}
+
+std::string ConfigurationFileProblem()
+{
+    const std::string file = ConfigurationFile();
+    if (!FileExists(file)) {
+        std::error_code error;
+        const bool there = std::filesystem::exists(file, error);
+        return "The configuration file " + ConfigurationFileOrigin() + (there ? " is not a file." : " is missing.");
+    }
+    if (!std::ifstream(file))
+        return "The configuration file " + ConfigurationFileOrigin() + " cannot be read (" +
+               std::strerror(errno) + ").";
+    return {};
 }
 
 RegValue* ReadConfigurationFileKey(const std::string& File)

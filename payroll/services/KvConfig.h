@@ -145,6 +145,13 @@ extern int32_t AdminYear;
 // $VANTREL_CONFIG when set, else $XDG_CONFIG_HOME/korvane/korvane.ini, else
 // $HOME/.config/korvane/korvane.ini.
 std::string ConfigurationFile();
+// Where the configuration file was looked for, for a message that names it:
+// the file, and whether it came from $VANTREL_CONFIG or is the default.
+std::string ConfigurationFileOrigin();
+// What keeps the configuration file from being read: "" when it is there and
+// readable, else a sentence that names it (ConfigurationFileOrigin) and says
+// that it is missing or cannot be read.
+std::string ConfigurationFileProblem();
 // A snapshot of the key "KorVane" read from the configuration file File: the
 // values of its section [KorVane] as texts, the section [Database] as the
 // subkey "Database". Nil when the file does not exist or cannot be read.

@@ -412,9 +412,15 @@ try {
     CheckConnected();
     TFbStatementScope scope(this, nullptr);
     fb::Status st;
-    fb::Check(isc_dsql_execute_immediate(&st, &FHandle, scope.TrHandle(), 0, SQL.c_str(),
-                                         static_cast<unsigned short>(FDialect), nullptr),
-              st.v, SQL);
+    if (isc_dsql_execute_immediate(&st, &FHandle, scope.TrHandle(), 0, SQL.c_str(),
+                                   static_cast<unsigned short>(FDialect), nullptr) != 0) {
+        // The engine refuses a select (a statement with a cursor) before
+        // running it; its "No SQLDA for output values provided" says little.
+        if (fb::StatusHas(st.v, isc_dsql_no_output_sqlda))
+            throw EFbError("A select is not run here: its rows would go nowhere. The statement: " + SQL,
+                           isc_dsql_no_output_sqlda, -502, SQL);
+        fb::Raise(st.v, SQL);
+    }
     scope.Done();
 } catch (...) {
     RethrowNamed();

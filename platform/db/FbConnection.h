@@ -127,7 +127,8 @@ public:
     // order of first appearance. Answers the rows affected.
     int64_t ExecSQL(const std::string& SQL, const std::vector<Variant>& Params = {});
     // Runs a statement as it stands: no parameters, a ":" is left to the engine
-    // (procedure bodies use ":variable").
+    // (procedure bodies use ":variable"). A select is refused, not run; the
+    // values of a RETURNING clause or of an executed procedure are dropped.
     void ExecuteDirect(const std::string& SQL);
 
     // Catalogue.

@@ -17,7 +17,9 @@ std::vector<std::string> SplitSqlScript(const std::string& Script);
 // transaction, or committed on its own). "COMMIT [WORK]" commits an active
 // default transaction and starts it again; "ROLLBACK [WORK]" likewise rolls it
 // back; isql's own settings ("SET SQL DIALECT", "SET NAMES", "SET AUTODDL", ...)
-// are skipped. A failing statement raises its EFbError (which names it).
+// are skipped. A failing statement raises its EFbError (which names it); a
+// select is refused that way, with a message that says so (its rows would go
+// nowhere), and the statements before it stay run.
 void ExecuteSqlScript(TFbConnection* Connection, const std::string& Script);
 
 }  // namespace db

@@ -362,7 +362,7 @@ TEST_F(ExportPdf, AFailedLoginIsLoggedWithItsDatabase)
     const std::string folder = fixture.Database().Folder();
     fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) +
                                "[Report]\nExportDatabase=elders.fdb\nLogFile=" + logFile + "\n");
-    const std::string failed = "Exportpdf \"Lijst\": login to elders.fdb failed: Het bestand " + folder + "\\elders.fdb";
+    const std::string failed = "Exportpdf \"Lijst\": login to elders.fdb failed: Het bestand " + folder + "/elders.fdb";
     try {
         VantrelExportPdf("Lijst", "{}");
         ADD_FAILURE() << "exported";

@@ -94,9 +94,12 @@ TEST(VantrelLogin, MissingDatabaseIsReportedWithoutConnecting)
     const std::string elsewhere = fixture.Database().Folder() + "/elsewhere";
     fixture.WriteFile("elsewhere/dremsal.ini", "1\n4\n");
     fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(elsewhere));
+    // The path with "/", and the setting that holds the data folder.
     EXPECT_EQ(Login("administratie-ü.fdb"),
-              "Het bestand " + elsewhere + "\\administratie-ü.fdb bestaat niet. Controleer of het bestand beschikbaar "
-              "is.\r\nPas indien noodzakelijk het bestand dremsal.ini aan.");
+              "Het bestand " + elsewhere + "/administratie-ü.fdb bestaat niet. Controleer of het bestand beschikbaar "
+              "is.\r\nPas indien noodzakelijk het bestand dremsal.ini aan.\r\nThe data folder " + elsewhere +
+                  " is the setting Bestanden of section [KorVane] in the configuration file " +
+                  fixture.Database().Folder() + "/korvane.ini (from VANTREL_CONFIG).");
     ASSERT_TRUE(VersionManager());
     EXPECT_FALSE(VersionManager()->UniKorvane()->Connected());
     EXPECT_FALSE(CurrentSession());
@@ -114,6 +117,20 @@ TEST(VantrelLogin, BrokenConfigurationFailsTheLoginAndAsksTheHostToEnd)
     ASSERT_FALSE(fixture.Requests.empty());
     EXPECT_EQ(fixture.Requests.back().Kind, VANTREL_TERMINATE);
     EXPECT_FALSE(FindKvConnection("KORVANE"));
+}
+
+// Without its configuration file the login fails with the configuration's
+// message, followed by the file that was looked for.
+TEST(VantrelLogin, MissingConfigurationFileIsNamed)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    TLogout logout;
+    const std::string file = fixture.Database().Folder() + "/korvane.ini";
+    std::filesystem::remove(file);
+    EXPECT_EQ(Login("payroll.fdb"), "Connection failed : Uw Korvane entry in de registry kan niet gelezen worden\n"
+                                    "The configuration file " + file + " (from VANTREL_CONFIG) is missing.");
+    ASSERT_FALSE(fixture.Requests.empty());
+    EXPECT_EQ(fixture.Requests.back().Kind, VANTREL_TERMINATE);
 }
 
 TEST(VantrelLogin, LogonFile)

@@ -71,6 +71,30 @@ TEST_F(Config, MissingKeyTellsTheHostAndRaises)
     EXPECT_EQ(terminations.size(), 1u);
 }
 
+// A failed login names the configuration file that was looked for and why it
+// was not read.
+TEST_F(Config, ConfigurationFileProblemNamesTheFile)
+{
+    const std::string file = folder + "/korvane.ini";
+    EXPECT_EQ(ConfigurationFileProblem(), "The configuration file " + file + " (from VANTREL_CONFIG) is missing.");
+    std::filesystem::create_directories(file);
+    EXPECT_EQ(ConfigurationFileProblem(), "The configuration file " + file + " (from VANTREL_CONFIG) is not a file.");
+    std::filesystem::remove(file);
+    std::ofstream(file) << "[KorVane]\n";
+    EXPECT_EQ(ConfigurationFileProblem(), "");
+    ::unsetenv("VANTREL_CONFIG");
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string previousHome = home ? home : "", previousXdg = xdg ? xdg : "";
+    ::setenv("HOME", folder.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(ConfigurationFileProblem(), "The configuration file " + folder +
+                                              "/.config/korvane/korvane.ini (the default: VANTREL_CONFIG is not set) is missing.");
+    ::setenv("HOME", previousHome.c_str(), 1);
+    if (xdg)
+        ::setenv("XDG_CONFIG_HOME", previousXdg.c_str(), 1);
+}
+
 TEST_F(Config, LocalModeReadsTheIniFile)
 {
     Machine("\"language\"=\"8\"\n\"NetOfLocal\"=\"local\"\n\"Bestanden\"=\"" + folder +

@@ -581,6 +581,31 @@ TEST_F(FbTest, RefusedWriteBackIsUndoneInsideTheCallersTransaction)
     EXPECT_EQ(Scalar("select count(*) from TWIN").AsInt64(), 3);
 }
 
+// A select in a script is refused with a message that says so, without
+// running it; the statements before it have run, those after it not.
+TEST_F(FbTest, ScriptRefusesSelects)
+{
+    const char* const selects[] = {
+        "select NAME from PERSON",
+        "select Y from DOUBLE_IT(2)",
+    };
+    int id = 20;
+    for (const char* statement : selects) {
+        SCOPED_TRACE(statement);
+        const std::string before = "insert into CHILD values (" + std::to_string(++id) + ", 1, 'before')";
+        try {
+            ExecuteSqlScript(connection.get(), before + ";\n" + statement + ";\ninsert into CHILD values (99, 1, 'after');");
+            ADD_FAILURE() << "not refused";
+        } catch (const EFbError& E) {
+            EXPECT_EQ(E.Message(), std::string("A select is not run here: its rows would go nowhere. The statement: ") +
+                                       statement);
+            EXPECT_EQ(E.Statement(), statement);
+        }
+        EXPECT_EQ(Scalar("select count(*) from CHILD where ID = " + std::to_string(id)).AsInt64(), 1);
+    }
+    EXPECT_EQ(Scalar("select count(*) from CHILD where ID = 99").AsInt64(), 0);
+}
+
 TEST_F(FbTest, FailedAutomaticCommitLeavesNoTransaction)
 {
     ExecuteSqlScript(connection.get(), R"(

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs the host examples of README.md as written, in a new home folder: every
+# command of the sections on the payroll library and its host and on the forms
+# (the forms that open a window are left out; the drawn one runs offscreen).
+# The commands run from a folder where build/run is the build folder and
+# examples/ the source tree's, as they would from the top of a checkout.
+#
+#   readme-host-examples.sh SOURCE_DIR BUILD_DIR
+set -eu
+source=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/top/build" "$work/home"
+ln -s "$build" "$work/top/build/run"
+ln -s "$source/examples" "$work/top/examples"
+
+# The indented lines of the two sections, continuation lines joined; comment
+# lines and the forms shown in a window left out.
+awk '
+    /^## The payroll library and its host/ { inside = 1; next }
+    /^## / { inside = 0 }
+    !inside || !/^    / { next }
+    {
+        line = substr($0, 5)
+        if (pending != "") { line = pending " " line; pending = "" }
+        if (line ~ /\\$/) { pending = substr(line, 1, length(line) - 1); next }
+        if (line ~ /^#/) next
+        if (line ~ /vantrel-forms / && line !~ /--grab/) next
+        print line
+    }' "$source/README.md" >"$work/commands.sh"
+[ -s "$work/commands.sh" ] || { echo "FAILED: no commands found in README.md"; exit 1; }
+
+cd "$work/top"
+if ! env -u VANTREL_CONFIG -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" \
+    sh -e -x "$work/commands.sh" >"$work/output" 2>&1; then
+    cat "$work/output"
+    echo "FAILED: a README command failed (the last one above)"
+    exit 1
+fi
+fail() { cat "$work/output"; echo "FAILED: $*"; exit 1; }
+demo=$work/home/korvane-demo
+grep -q "^Connection succesful$" "$work/output" || fail "the login says Connection succesful"
+[ "$(stat -c %a "$demo")" = 700 ] || fail "the demonstration folder is its owner's only"
+for file in korvane.ini dremsal.ini; do
+    [ "$(stat -c %a "$demo/$file")" = 600 ] || fail "$file is readable by its owner only"
+done
+for pdf in werknemers twee loonstrook alle a b overview.png; do
+    case $pdf in *.png) file=$demo/$pdf ;; *) file=$demo/$pdf.pdf ;; esac
+    [ -s "$file" ] || fail "$file was written"
+done
+grep -q 'the filter "wnm"' "$work/home/.local/share/korvane/reportlog.txt" || fail "the report log names the misspelt filter"
+# Nothing is written into the checkout.
+[ "$(ls -A "$work/top" | tr '\n' ' ')" = "build examples " ] || fail "files written into the checkout: $(ls -A "$work/top")"
+echo "README host examples: $(wc -l <"$work/commands.sh") commands ok"
