@@ -50,6 +50,10 @@ for pdf in werknemers twee loonstrook alle a b overview.png; do
     [ -s "$file" ] || fail "$file was written"
 done
 grep -q 'the filter "wnm"' "$work/home/.local/share/korvane/reportlog.txt" || fail "the report log names the misspelt filter"
+grep -q '^refused, exit code 1$' "$work/output" || fail "the fraction is refused with exit code 1"
+grep -q 'value 0 "nr" is 1001.5: a number with a fraction is no key' "$work/home/.local/share/korvane/reportlog.txt" \
+    || fail "the report log names the refused value"
+[ ! -e "$demo/geen.pdf" ] || fail "a refused export writes no file"
 # Nothing is written into the checkout.
 [ "$(ls -A "$work/top" | tr '\n' ' ')" = "build examples " ] || fail "files written into the checkout: $(ls -A "$work/top")"
 echo "README host examples: $(wc -l <"$work/commands.sh") commands ok"
