@@ -127,6 +127,27 @@ private:
     double FFloorSeconds = 0;
 };
 
+// Times Ours against Floor in pairs of Batch calls of each (single calls are
+// shorter than the clock can measure), each call given its index in the
+// batch, and reports the pairs as Name against FloorName.
+template <class Ours, class Floor>
+void TimeBatchPairs(benchmark::State& state, int Batch, Ours&& ours, Floor&& floor, const char* Name,
+                    const char* FloorName)
+{
+    TPairedTimer timer;
+    for (auto _ : state)
+        timer.Time(
+            [&] {
+                for (int i = 0; i < Batch; ++i)
+                    benchmark::DoNotOptimize(ours(i));
+            },
+            [&] {
+                for (int i = 0; i < Batch; ++i)
+                    benchmark::DoNotOptimize(floor(i));
+            });
+    timer.Report(Name, FloorName);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter(std::string Title, std::vector<Ratio> Ratios) : FTitle(std::move(Title)), FRatios(std::move(Ratios))

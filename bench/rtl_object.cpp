@@ -188,21 +188,12 @@ struct TPlainCounted {
 
 constexpr int kBatch = 100000;
 
+// Each side is a call without arguments whose value the batch keeps.
 template <class Ours, class Floor>
 void TimePairs(benchmark::State& state, Ours ours, Floor floor, const char* Name, const char* FloorName)
 {
-    benchratios::TPairedTimer timer;
-    for (auto _ : state)
-        timer.Time(
-            [&] {
-                for (int i = 0; i < kBatch; ++i)
-                    ours();
-            },
-            [&] {
-                for (int i = 0; i < kBatch; ++i)
-                    floor();
-            });
-    timer.Report(Name, FloorName);
+    benchratios::TimeBatchPairs(
+        state, kBatch, [&](int) { ours(); return 0; }, [&](int) { floor(); return 0; }, Name, FloorName);
 }
 
 void BM_Paired(benchmark::State& state)

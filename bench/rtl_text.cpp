@@ -169,23 +169,10 @@ std::string OneToCharsInt(int i)
 
 constexpr int kBatch = 10000;
 
-// Each pair times a batch of calls of each side (single calls are shorter than
-// the clock can measure).
 template <class Ours, class Floor>
 void TimePairs(benchmark::State& state, Ours ours, Floor floor, const char* Name, const char* FloorName)
 {
-    benchratios::TPairedTimer timer;
-    for (auto _ : state)
-        timer.Time(
-            [&] {
-                for (int i = 0; i < kBatch; ++i)
-                    benchmark::DoNotOptimize(ours(i));
-            },
-            [&] {
-                for (int i = 0; i < kBatch; ++i)
-                    benchmark::DoNotOptimize(floor(i));
-            });
-    timer.Report(Name, FloorName);
+    benchratios::TimeBatchPairs(state, kBatch, ours, floor, Name, FloorName);
 }
 
 void BM_Paired(benchmark::State& state)
