@@ -246,6 +246,26 @@ TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, T
     return read;
 }
 
+int32_t NewUserId(db::TFbConnection& Connection, db::TFbTransaction& Transaction)
+{
+    // Moved past rows written without it first, in the same step, so that two
+    // such moves at once add up. A database whose generator no login has made
+    // yet numbers on from the highest id.
+    auto generator = Query(Connection, Transaction,
+                           "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'GN_USERS'");
+    generator->Open();
+    const bool drawn = generator->Fields()->Fields(0)->AsInteger() > 0;
+    generator->Close();
+    auto next = Query(Connection, Transaction,
+                      drawn ? "select gen_id(GN_USERS, 1 + maxvalue(0, coalesce(max(US_ID), 0) - gen_id(GN_USERS, 0))) "
+                              "from TBL_USERS"
+                            : "select coalesce(max(US_ID), 0) + 1 from TBL_USERS");
+    next->Open();
+    const int32_t id = next->Fields()->Fields(0)->AsInteger();
+    next->Close();
+    return id;
+}
+
 void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccountRow& Read)
 {
     const std::string ident = rtl::UpperCase(rtl::Trim(Form.Ident));
@@ -289,12 +309,8 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
                 ChangedMeanwhile();
         }
         int32_t id = Form.UserId;
-        if (id == 0) {
-            auto next = Query(Connection, *transaction, "select coalesce(max(US_ID), 0) + 1 from TBL_USERS");
-            next->Open();
-            id = next->Fields()->Fields(0)->AsInteger();
-            next->Close();
-        }
+        if (id == 0)
+            id = NewUserId(Connection, *transaction);
         // The full name holds what fits of first and last name together.
         const std::string name = CutUtf8(rtl::Trim(Form.FirstName + " " + Form.LastName), 100);
         auto write = Query(Connection, *transaction,

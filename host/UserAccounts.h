@@ -10,6 +10,7 @@
 class TFrmUsers;
 namespace db {
 class TFbConnection;
+class TFbTransaction;
 }
 
 // The TBL_USERS row of an account as the form read it (empty for a new one).
@@ -23,8 +24,12 @@ struct TUserAccountRow {
 // one alone. Account 1, the system account, is protected.
 TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& Form);
 
-// Writes Form's fields in one transaction: a new account takes the highest id
-// plus one (UserId is set to it). An existing account is written only while
+// The id for a new account, drawn in Transaction from the generator GN_USERS:
+// never one that another transaction draws, also before either commits.
+int32_t NewUserId(db::TFbConnection& Connection, db::TFbTransaction& Transaction);
+
+// Writes Form's fields in one transaction: a new account takes its id from
+// NewUserId (UserId is set to it). An existing account is written only while
 // its row is still as Read holds it (read again, locked, in the writing
 // transaction): a row that another clerk saved meanwhile, or removed, raises
 // and writes nothing. After the write Read holds the row as written. A login

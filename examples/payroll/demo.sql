@@ -243,3 +243,4 @@ insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS,
  * their own. */
 set generator GN_WORKFLOW_DESC to 2;
 set generator GN_DESCRIPTOINS to 921;
+set generator GN_USERS to 1;

@@ -200,6 +200,9 @@ create table TBL_USERS (
 
 /* One account per login name, whatever its case. */
 create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT));
+/* A new account's US_ID, so that two clerks adding accounts at once get ids
+ * of their own. */
+create generator GN_USERS;
 
 /* The departments of the workflow: a document goes from one to another
  * (TBL_WORKFLOW_DESC.WFD_FROM, WFD_TO). DP_TYPE is a description of group
@@ -2150,9 +2153,13 @@ create global temporary table TMP_ID_LISTS (
 
 /* ---- The administration's role: on a database server the accounts of the
  * administration work through it. It holds the rights on every table and
- * view, procedure, generator and exception above; the users form grants it
- * to the accounts it makes, and the library attaches with it. Keep this
- * block last, so that it covers everything the script made. */
+ * view, procedure and generator above (and every exception, of which there
+ * are none); the users form grants it to the accounts it makes, and the
+ * library attaches with it. Keep this block last, so that it covers
+ * everything the script made. In a new database that is all there is: on an
+ * existing one the login's correction grants the same names (the program's
+ * list of what this script makes) and leaves objects that a database
+ * administrator added with the rights he gave them. */
 create role KV_ADMINISTRATIE;
 set term ^ ;
 execute block as

@@ -115,6 +115,19 @@ TVersionHooks& Hooks()
     return hooks;
 }
 
+// The engine refused a statement because the login's account lacks a right:
+// on an object ("no permission for ... access", also below "unsuccessful
+// metadata update" when the account may not change the schema), or to pass a
+// right on ("no ... privilege with grant option", which a grant to the
+// administration role needs on every object it names).
+bool LacksRight(const db::EFbError& Error)
+{
+    const std::string& text = Error.Message();
+    return Error.SQLCode() == -551 || Error.SQLCode() == -552 || text.find("no permission for ") != std::string::npos ||
+           text.find("privilege with grant option") != std::string::npos ||
+           text.find("does not have GRANT privileges") != std::string::npos;
+}
+
 std::string TripleText(int32_t Version, int32_t SubVersion, int32_t Build)
 {
     return std::to_string(Version) + "." + std::to_string(SubVersion) + "." + std::to_string(Build);
@@ -150,6 +163,8 @@ TVersionHooks& VersionHooks()
         };
     if (!hooks.MissingCorrections)
         hooks.MissingCorrections = SchemaCorrections::Missing;
+    if (!hooks.MissingBeforeSteps)
+        hooks.MissingBeforeSteps = SchemaCorrections::MissingBeforeSteps;
     if (!hooks.ApplyCorrection)
         hooks.ApplyCorrection = SchemaCorrections::Apply;
     if (!hooks.WaitingCorrections)
@@ -375,6 +390,8 @@ void TDM_VersionManagement::CheckAndUpdate()
         return text;
     };
     try {
+        if (std::make_tuple(version, subVersion, build) < last)
+            RunCorrections(VersionHooks().MissingBeforeSteps());
         reached = RunUpdates(version, subVersion, build);
         if (reached == FLastProgrammedVersion)
             RunSchemaCorrections();
@@ -457,13 +474,28 @@ bool TDM_VersionManagement::RunUpdateInTransaction(int32_t Number, const std::st
 
 void TDM_VersionManagement::RunSchemaCorrections()
 {
+    RunCorrections(VersionHooks().MissingCorrections());
+    // A correction that waits for the administrator says so at every login,
+    // with what it waits for, until it can run.
+    for (const SchemaCorrections::TWaitingCorrection& waiting : VersionHooks().WaitingCorrections())
+        rtl::ShowInformation(rtl::Format(
+            TranslateText("Schemacorrectie \"%s\" wacht: de gebruikers \"%s\" en \"%s\" hebben dezelfde "
+                          "inlognaam in andere hoofdletters. Geef een van beide een andere inlognaam; de correctie "
+                          "wordt dan bij de volgende aanmelding uitgevoerd."),
+            {waiting.Name, waiting.LoginName, waiting.OtherLoginName}));
+}
+
+void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names)
+{
     TUniKvConnection* connection = FindKvConnection(FDataBaseName);
-    if (!connection)
+    if (!connection || Names.empty())
         return;
     // A correction does not wait for a lock: another clerk's open transaction
     // on its table may last as long as that clerk's work. One that cannot get
     // its lock at once is rolled back whole and left to the next login (which
     // finds it missing again); the login and the other corrections go on.
+    // So is one that the login's account may not make: it waits for a login
+    // that may.
     db::TFbTransaction* transaction = connection->DefaultTransaction();
     struct TNoWait {
         db::TFbTransaction* Transaction;
@@ -471,13 +503,14 @@ void TDM_VersionManagement::RunSchemaCorrections()
         ~TNoWait() { Transaction->SetLockTimeout(Saved); }
     } noWait{transaction};
     transaction->SetLockTimeout(0);
-    for (const std::string& name : VersionHooks().MissingCorrections()) {
+    for (const std::string& name : Names) {
         connection->StartTransaction();
         try {
             VersionHooks().ApplyCorrection(name);
             connection->Commit();
         } catch (const db::EFbError& E) {
-            if (!E.LockConflict() || E.ConnectionLost()) {
+            const bool lacksRight = !E.ConnectionLost() && LacksRight(E);
+            if (!lacksRight && (!E.LockConflict() || E.ConnectionLost())) {
                 FailStep(connection, 4, 0, E.what(), name);
                 throw;
             }
@@ -486,6 +519,10 @@ void TDM_VersionManagement::RunSchemaCorrections()
             } catch (const std::exception& R) {
                 FailStep(connection, 4, 0, R.what(), name);
                 throw;
+            }
+            if (lacksRight) {
+                rtl::ShowInformation(RightsWaitingText(name));
+                continue;
             }
             rtl::ShowInformation(rtl::Format(
                 TranslateText("Schemacorrectie \"%s\" is overgeslagen: een andere gebruiker werkt op dit moment in de "
@@ -496,14 +533,32 @@ void TDM_VersionManagement::RunSchemaCorrections()
             throw;
         }
     }
-    // A correction that waits for the administrator says so at every login,
-    // with what it waits for, until it can run.
-    for (const SchemaCorrections::TWaitingCorrection& waiting : VersionHooks().WaitingCorrections())
-        rtl::ShowInformation(rtl::Format(
-            TranslateText("Schemacorrectie \"%s\" wacht: de gebruikers \"%s\" en \"%s\" hebben dezelfde "
-                          "inlognaam in andere hoofdletters. Geef een van beide een andere inlognaam; de correctie "
-                          "wordt dan bij de volgende aanmelding uitgevoerd."),
-            {waiting.Name, waiting.LoginName, waiting.OtherLoginName}));
+}
+
+std::string TDM_VersionManagement::RightsWaitingText(const std::string& Name)
+{
+    std::string login = FUser;
+    std::string owner;
+    try {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
+        query->SQL()->Add("select trim(current_user), trim(MON$OWNER) from MON$DATABASE");
+        query->Open();
+        if (!query->Eof()) {
+            login = query->Fields()->Fields(0)->AsString();
+            owner = query->Fields()->Fields(1)->AsString();
+        }
+        query->Close();
+    } catch (const std::exception&) {
+        // Without the owner's name the message names SYSDBA only.
+    }
+    const std::string whom =
+        owner.empty() || rtl::UpperCase(owner) == "SYSDBA"
+            ? std::string("SYSDBA")
+            : rtl::Format(TranslateText("%s (de eigenaar van de database) of SYSDBA"), {owner});
+    return rtl::Format(TranslateText("Schemacorrectie \"%s\" wacht: de aanlogcode %s heeft niet de rechten om deze "
+                                     "aanpassing van de database uit te voeren. De correctie wordt uitgevoerd bij de "
+                                     "volgende aanmelding van %s."),
+                       {Name, login, whom});
 }
 
 void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,

@@ -11,7 +11,11 @@
 // without a version row), except that a correction does not wait for a lock:
 // one that meets another transaction's lock (an open write transaction on its
 // table) is rolled back, named in a message and left to the next login, and
-// the login goes on.
+// the login goes on. So is one that the login's account has no right to make
+// (a clerk's account, which may not change the schema): it waits for a login
+// of the database's owner or SYSDBA, and the message says so. Before steps
+// run, generators that stand below their tables' keys are moved past them,
+// so that the steps' inserts draw new keys.
 //
 // One process at a time runs the steps of a database: a login that has work to
 // do takes the update lock (a row lock on the oldest TBL_VERSION row, held by a
@@ -63,6 +67,8 @@ struct TVersionHooks {
     // The schema corrections the database lacks, and applying one of them
     // (SchemaCorrections.h).
     std::function<std::vector<std::string>()> MissingCorrections;
+    // Those of them that the dated steps need before they run.
+    std::function<std::vector<std::string>()> MissingBeforeSteps;
     std::function<void(const std::string& Name)> ApplyCorrection;
     // The corrections that wait for the administrator, and why.
     std::function<std::vector<SchemaCorrections::TWaitingCorrection>()> WaitingCorrections;
@@ -144,10 +150,19 @@ public:
     static std::string OlderProgram(const std::string& HostProgram, int32_t Year);
 
     // Applies the schema corrections the database lacks, each in its own
-    // transaction; a failure is reported and rolled back as a step's.
+    // transaction; a failure is reported and rolled back as a step's. Then
+    // says which corrections wait for the administrator.
     void RunSchemaCorrections();
 
 private:
+    // Applies the corrections Names, each in its own transaction without
+    // waiting for locks; one that meets a lock, or that the login's account
+    // may not make, is rolled back and named in a message, and the others go
+    // on. Another failure is reported and rolled back as a step's, and raised.
+    void RunCorrections(const std::vector<std::string>& Names);
+    // The message for the correction Name that the login's account may not
+    // make: it waits for the database's owner or SYSDBA.
+    std::string RightsWaitingText(const std::string& Name);
     void RequestTerminate();
     // Reads the current version from TBL_VERSION.
     void ReadVersion();

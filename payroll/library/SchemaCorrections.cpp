@@ -6,7 +6,9 @@
 #include "SysUtils.h"
 #include "UniKv.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -133,41 +135,127 @@ const char* const DepartmentsTable = "create table TBL_DEPARTMENTS (\n"
                                      "  DP_LEVEL integer,\n"
                                      "  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID))";
 
-// The administration role and its rights: every table and view, procedure,
-// generator and exception of the schema that the role is not yet granted.
-// The same block ends examples/payroll/schema.sql.
-const char* const RoleRightsBlock =
-    "execute block as\n"
-    "  declare variable NAME varchar(31);\n"
-    "begin\n"
-    "  for select trim(r.RDB$RELATION_NAME) from RDB$RELATIONS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
-    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
-    "      and p.RDB$RELATION_NAME = r.RDB$RELATION_NAME and p.RDB$PRIVILEGE = 'S') into :NAME do\n"
-    "    execute statement 'grant select, insert, update, delete on ' || NAME || ' to KV_ADMINISTRATIE';\n"
-    "  for select trim(r.RDB$PROCEDURE_NAME) from RDB$PROCEDURES r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
-    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
-    "      and p.RDB$RELATION_NAME = r.RDB$PROCEDURE_NAME and p.RDB$PRIVILEGE = 'X') into :NAME do\n"
-    "    execute statement 'grant execute on procedure ' || NAME || ' to KV_ADMINISTRATIE';\n"
-    "  for select trim(r.RDB$GENERATOR_NAME) from RDB$GENERATORS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
-    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
-    "      and p.RDB$RELATION_NAME = r.RDB$GENERATOR_NAME and p.RDB$PRIVILEGE = 'G') into :NAME do\n"
-    "    execute statement 'grant usage on generator ' || NAME || ' to KV_ADMINISTRATIE';\n"
-    "  for select trim(r.RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0\n"
-    "    and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE'\n"
-    "      and p.RDB$RELATION_NAME = r.RDB$EXCEPTION_NAME and p.RDB$PRIVILEGE = 'G') into :NAME do\n"
-    "    execute statement 'grant usage on exception ' || NAME || ' to KV_ADMINISTRATIE';\n"
-    "end";
+// The administration's own objects, which the administration role gets its
+// rights on: what examples/payroll/schema.sql makes, and so what the dated
+// update steps and the corrections above make on an existing database.
+// Objects that a database administrator adds (a view for an outside report
+// tool) keep the rights the administrator gives them. A test holds this list
+// to the script (SchemaCorrectionsLogin.TheRolesObjectsAreWhatTheSchemaMakes).
+const char* const ProgramRelations[] = {
+    "INDL_JAAR", "INDL_HALFJAAR", "INDL_KWARTAAL", "INDL_MAANDEN", "INDL_4WEKEN", "INDL_2WEKEN", "INDL_WEKEN",
+    "INDL_DAGEN", "TBL_ADMIN_PERIODE_INDELING", "TBL_WERKGEVER_AANSLUIT", "TBL_BEREKENING_PREMIES_TEMPLATE",
+    "TBL_INCOME_TAXES", "TBL_INCOME_TAXES_TEMPLATE", "TBL_WERKNEMER_PREMIE_TEMPLATE", "TBL_WERKGEVER_NAW",
+    "TBL_INSTELLINGEN", "TBL_DESCRIPTIONS", "TBL_USERS", "TBL_DEPARTMENTS", "TBL_USER_RAYONS", "TBL_ACTIVITY_MODULE",
+    "TBL_ACTIVITIES", "TBL_PROGRAM_RIGHTS", "TBL_RESOURCE_DEPARTMENT", "TBL_USER_GROUP", "TBL_USER_USERGROUP",
+    "TBL_USERGROUP_ACTIVITY", "ZZZ_BIJSLUITTABEL", "TBL_VERSION", "TBL_KORVANE", "TBL_WAGECALCULATION",
+    "TBL_RELATIONS", "TBL_REL_ADDRESS", "TBL_REL_COMMUNICATION", "VW_RELATION", "VW_REL_ADDRESS",
+    "VW_REL_COMMUNICATION", "TBL_ORGUNIT_ELEMENT", "TBL_ORGUNIT_UNITS", "TBL_ROWFILTER", "TBL_ROWFILTER_DEF_ELEMENT",
+    "TBL_WERKNEMER_NAW", "TBL_WORKFLOW_DESC", "TBL_SELECTIONS", "TBL_TAX_YEARS", "TBL_TAX_PERIODS",
+    "TBL_KOP_GROOTBOEK_JOURNAAL", "TBL_JOURNAALDATA", "TBL_JOURNAALDATA_VS", "TBL_CONTACTS", "TBL_ADR_CITY",
+    "TBL_ADRES_CONTACT", "TBL_BANKNUMMERS", "TBL_WERKNEMER_LOONTECHNISCH", "TBL_WERKNEMER_DIVERSEN",
+    "TBL_WERKNEMER_FUNCTIES", "TBL_ALGEMEEN_KODE_BANK", "TBL_ALGEMEEN_KODE_BURGELIJKE",
+    "TBL_CAO_FUNKTIE_OMSCHRIJVINGEN", "TBL_ALGEMEEN_KODE_TITEL", "TBL_ALG_ADRES", "TBL_ALGEMEEN_ARBEIDSVERHOUDING",
+    "TBL_CAO_LOONGROEPEN", "TBL_WERKNEMER_SOORT_LONER", "TBL_INCOME_TAX_ORGUNIT", "TBL_BEREKENING_PERIODE_INDELING",
+    "TBL_LOONRUN_DATUM_UIT_DIENST", "TBL_WERKNEMER_LEVENSLOOP", "TBL_LOONRUN_OMSCHRIJVING", "TBL_ZIEKTEGEVAL",
+    "TBL_ARBEIDSOVEREENKOMST_TYPE", "TBL_ARBEIDSOVEREENKOMST", "TBL_VERLOFREGISTRATIE", "TBL_LOONRUN_WB_AFREKENEN",
+    "TBL_LOONRUN_VT_AFREKENEN", "TBL_LOONRUN_VS_AFREKENEN", "TBL_LOONRUN_LENING", "TBL_LOONRUN_VOORSCHOT", "TBL_CARS",
+    "TBL_EMPLOYEE_CARS", "TBL_BAO_VERGOEDINGEN", "TBL_HULP_VERGOEDINGEN", "TBL_LOONRUN_COR_VERGOEDINGEN",
+    "TBL_BELASTING_TYPE_VERGOEDING", "TBL_WERKGEVER_BEREKENING", "TBL_BEREKENING_KODE_VERM_VERG",
+    "TBL_BEREKENING_KODE_VERG", "TBL_STORED_WAGE_CALCULATION", "TBL_WAGE_PERIODS", "TBL_TAX_SETTINGS_HOUR_KINDS",
+    "TBL_BAO_TOESLAGEN", "TBL_WERKNEMER_TOESLAGEN", "TBL_CAO_TOESLAG_FUNKTIEJAREN", "TBL_CAO_TOESLAG_OUDE_TOESLAG",
+    "TBL_WERKNEMER_VERGOEDINGEN", "TBL_LOONRUN_VERGOEDINGEN", "TBL_HOUR_KIND", "TBL_WAGE_HOURS",
+    "TBL_LOONRUN_CORRECTIE_UREN", "TT_WAGE_CALC_JOURNAL", "TBL_VFT_RESERVATIONS", "TBL_VFT_RESERVATION_ACCRUE",
+    "TBL_HULP_TOESLAGEN", "TBL_PROJECTEN", "VW_PROJECTEN", "TBL_UREN", "TBL_ALGEMEEN_BIJZONDERE_DAGEN",
+    "TBL_NET_ENDYEAR", "TBL_CARTE_ORANGE", "TBL_ARBEIDSCONTRACT_PRECARITE", "TBL_BEREKENING_KODE_CAO",
+    "TBL_BEREKENING_KODE_RISICO_ZIEK", "TBL_BEREKENING_KODE_TABEL", "TBL_BEREKENING_KODE_TABEL_KLEUR",
+    "TBL_BEREKENING_PERIODE_OMSCHR", "TBL_BEREKENING_SOCIALE_VERZEK", "TBL_FINANCE_PREMIE_DESC",
+    "TBL_ALGEMEEN_GESLACHT", "TBL_ALGEMEEN_FUNKTIE_NIVO", "TBL_ALGEMEEN_KODE_ZIEKENFONDS", "TBL_ALGEMEEN_KODE_AANHEF",
+    "TBL_ALGEMEEN_SOORT_LOONSTROOK", "TBL_ALGEMEEN_KODE_LAND", "TBL_BELASTING_TARIEFGROEPEN",
+    "TBL_ALGEMEEN_KODE_REGISTRATIE", "TBL_ALGEMEEN_KODE_TAAL", "TBL_ALGEMEEN_SOORT_WERK", "TBL_ALGEMEEN_DAGNAMEN",
+    "TBL_ALGEMEEN_KODE_NATIONALITEIT", "TBL_ALG_GROEPKODELOONSTROOK", "TBL_ALG_UITZENDBURO",
+    "TBL_ALG_GROEPWERKZAAMHEDEN", "TBL_ALG_UITBETALENPER", "TBL_ALG_OMSCHRPERIODE", "TBL_ALG_SOORT_ZIEKTE",
+    "TBL_BAO_CORRECTIE", "TBL_BANK_NAMES", "TBL_GEBOUW_NAW", "TBL_GEBOUW", "TBL_PROJECT_GROEPEN", "TBL_RAYONS",
+    "RAYONLEIDERS", "TBL_DISTRICTEN", "ROOSTERGEBOUW", "GEBOUWDATA", "ROOSTERTYD", "TBL_CAO_ALGEMEEN",
+    "TBL_CAO_UREN_TOESLAGUREN", "TBL_CAO_VS_SENIOREN", "TBL_CAO_VS_LEEFTIJD", "TBL_CAO_PERM_INC",
+    "TBL_CAO_TIJDSBLOKKEN", "TBL_CAO_TOESLAG_DIENSTJAREN", "TBL_CAO_TOESLAG_JUBILEA", "TBL_CAO_UREN_OVERUREN",
+    "TBL_CAO_UURLONEN", "TBL_CAO_VS_DIENSTJAREN", "TBL_CAO_TIJDSPERIODE", "TBL_STRING_DESCRIPTIONS", "TBL_SCRIPTING",
+    "TBL_COTISATION", "TBL_COMMUNICATIE", "TBL_COMM_RELATIE", "TBL_FR_PREAVIS", "TBL_OTHER_PRIMES",
+    "TBL_SALARY_COMPONENTS", "TBL_ZIEKTEGEVAL_FR", "TBL_FR_ILL_DETAILS", "TBL_ILL_FINANCIAL_DETAILS",
+    "TBL_ILL_REGULARISATION", "VW_OUTOFSERVICE", "VW_ILLNESS_CASES", "TBL_DESC_GROUP", "TBL_WAGE_REPORTS",
+    "TBL_AANMANINGREGEL", "TBL_LEVERINGREGEL", "TBL_DAGBOEK", "TBL_BOEKSTUK", "TBL_BOEKSTUKSUB", "TBL_MEMO",
+    "TBL_USER_ORGUNIT", "VW_ORGUNIT_UNITS", "TBL_PLANNING", "TBL_OFFERTE", "TBL_WAGEDECL_COLLECTIVE",
+    "TBL_WAGEDECL_WNGEGEVENSTYPE", "TBL_WAGEDECL_IKPINITIEELTYPE", "TBL_WAGE_DECLARATION_MSG", "CORDARESXML_VERSIE",
+    "CORDARESXML_BERICHT", "TBL_CREDITEUR_FACTUUR", "TBL_BESTELLING", "TBL_INVOICE_APPROVAL_ITEMS",
+    "TBL_DIRECT_DEBIT", "TBL_DIRECT_DEBIT_ITEMS", "TBL_SUPPORT_PAYMENTDATA", "TBL_WAGE_EMPLOYEE_DATA",
+    "TBL_WAGE_FUNCTIONS", "TBL_WORKFLOW", "TBL_WERKNEMER_RAYON", "TBL_WERKNEMER_AFDELING", "TMP_ID_LISTS",
+};
+const char* const ProgramProcedures[] = {"SP_DAYS_PROJECT", "SP_OUTSTANDING_ITEM", "SP_OUTSTANDING_INVOICES"};
+const char* const ProgramGenerators[] = {
+    "GN_INCOME_TAXES", "GN_INCOME_TAXES_TEMPLATE", "GN_INSTELLINGEN", "GN_USERS", "GN_DESCRIPTOINS",
+    "GN_WORKFLOW_DESC", "GN_SELECTIONS", "GN_HOUR_KIND", "GN_COTISATION", "GN_WAGE_REPORTS", "GN_MEMO",
+    "GN_WAGE_DECLARATION_MSG", "GN_DIRECT_DEBIT", "GN_DIRECT_DEBIT_ITEM"};
 
-// Something of the schema that the administration role lacks.
+// A kind of object and the right on it that the role holds.
+struct TRoleRight {
+    const char* Catalogue;  // the system table that lists the kind
+    const char* NameColumn;
+    const char* Privilege;  // the RDB$USER_PRIVILEGES code of the right
+    const char* Grant;      // the grant, up to the object's name
+};
+const TRoleRight RelationRight{"RDB$RELATIONS", "RDB$RELATION_NAME", "S",
+                               "grant select, insert, update, delete on "};
+const TRoleRight ProcedureRight{"RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "X", "grant execute on procedure "};
+const TRoleRight GeneratorRight{"RDB$GENERATORS", "RDB$GENERATOR_NAME", "G", "grant usage on generator "};
+
+bool RoleExists()
+{
+    return HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'");
+}
+
+// The program's objects of Right's kind in the database that the role lacks
+// the right on. The catalogue answers the objects without it (none in a
+// database that is right, an administrator's own ones besides); the list
+// picks the program's among them.
+template <size_t N>
+std::vector<std::string> LackingRight(const TRoleRight& Right, const char* const (&Names)[N])
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(std::string("select trim(r.") + Right.NameColumn + ") from " + Right.Catalogue +
+                          " r where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and not exists (select 1 from "
+                          "RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE' and p.RDB$RELATION_NAME = r." +
+                          Right.NameColumn + " and p.RDB$PRIVILEGE = '" + Right.Privilege + "')");
+    query->Open();
+    std::vector<std::string> lacking;
+    for (; !query->Eof(); query->Next()) {
+        const std::string name = query->Fields()->Fields(0)->AsString();
+        if (std::find(std::begin(Names), std::end(Names), name) != std::end(Names))
+            lacking.push_back(name);
+    }
+    query->Close();
+    return lacking;
+}
+
+// Something of the program's that the administration role lacks.
 bool RoleRightsMissing()
 {
-    const char* const lacking = " where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and not exists (select 1 from "
-                                "RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE' and p.RDB$RELATION_NAME = ";
-    return !HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'") ||
-           HasRow(std::string("select 1 from RDB$RELATIONS r") + lacking + "r.RDB$RELATION_NAME and p.RDB$PRIVILEGE = 'S')") ||
-           HasRow(std::string("select 1 from RDB$PROCEDURES r") + lacking + "r.RDB$PROCEDURE_NAME and p.RDB$PRIVILEGE = 'X')") ||
-           HasRow(std::string("select 1 from RDB$GENERATORS r") + lacking + "r.RDB$GENERATOR_NAME and p.RDB$PRIVILEGE = 'G')") ||
-           HasRow(std::string("select 1 from RDB$EXCEPTIONS r") + lacking + "r.RDB$EXCEPTION_NAME and p.RDB$PRIVILEGE = 'G')");
+    return !RoleExists() || !LackingRight(RelationRight, ProgramRelations).empty() ||
+           !LackingRight(ProcedureRight, ProgramProcedures).empty() ||
+           !LackingRight(GeneratorRight, ProgramGenerators).empty();
+}
+
+// Grants the role what it lacks of the program's objects (the names come from
+// the lists above, as the catalogue spells them).
+void GrantRoleRights()
+{
+    if (!RoleExists())
+        Run("create role KV_ADMINISTRATIE");
+    const auto grant = [](const TRoleRight& Right, const std::vector<std::string>& Names) {
+        for (const std::string& name : Names)
+            Run(Right.Grant + name + " to KV_ADMINISTRATIE");
+    };
+    grant(RelationRight, LackingRight(RelationRight, ProgramRelations));
+    grant(ProcedureRight, LackingRight(ProcedureRight, ProgramProcedures));
+    grant(GeneratorRight, LackingRight(GeneratorRight, ProgramGenerators));
 }
 
 bool UserColumnMissing()
@@ -247,6 +335,8 @@ std::optional<std::pair<std::string, std::string>> LoginNamesSharedInCase()
     return pair;
 }
 
+const char* const GeneratorsCorrection = "generators past their keys";
+
 struct TCorrection {
     const char* Name;
     bool (*IsMissing)();
@@ -308,14 +398,11 @@ const TCorrection Corrections[] = {
     {"workflow departments", [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
     // A database made before its generators were set past its rows (an older
     // demonstration) hands out keys that exist: the first insert fails.
-    {"generators past their keys", GeneratorBehind, MoveGeneratorsPastTheirKeys},
+    // New user accounts draw their ids from a generator, as the other keys.
+    {"user id generator", [] { return !GeneratorExists("GN_USERS"); }, [] { Run("create generator GN_USERS"); }},
+    {GeneratorsCorrection, GeneratorBehind, MoveGeneratorsPastTheirKeys},
     // Last: the rights cover what the corrections before it made.
-    {"administration role", RoleRightsMissing,
-     [] {
-         if (!HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'"))
-             Run("create role KV_ADMINISTRATIE");
-         Run(RoleRightsBlock);
-     }},
+    {"administration role", RoleRightsMissing, GrantRoleRights},
 };
 
 }  // namespace
@@ -336,6 +423,7 @@ const std::vector<TGeneratorKey>& GeneratorKeys()
         {"GN_WAGE_DECLARATION_MSG", "TBL_WAGE_DECLARATION_MSG", "WDM_ID"},
         {"GN_DIRECT_DEBIT", "TBL_DIRECT_DEBIT", "DD_ID"},
         {"GN_DIRECT_DEBIT_ITEM", "TBL_DIRECT_DEBIT_ITEMS", "DDI_ID"},
+        {"GN_USERS", "TBL_USERS", "US_ID"},
     };
     return keys;
 }
@@ -347,6 +435,24 @@ std::vector<TWaitingCorrection> Waiting()
         if (auto pair = LoginNamesSharedInCase())
             waiting.push_back({"user login key", std::move(pair->first), std::move(pair->second)});
     return waiting;
+}
+
+std::vector<std::string> MissingBeforeSteps()
+{
+    // The steps insert rows with keys from the generators (report imports,
+    // settings, descriptions): a generator below its rows would hand out a
+    // key that exists. Forward only, so it is safe before any step.
+    if (GeneratorBehind())
+        return {GeneratorsCorrection};
+    return {};
+}
+
+std::vector<std::string> ProgramObjects()
+{
+    std::vector<std::string> names(std::begin(ProgramRelations), std::end(ProgramRelations));
+    names.insert(names.end(), std::begin(ProgramProcedures), std::end(ProgramProcedures));
+    names.insert(names.end(), std::begin(ProgramGenerators), std::end(ProgramGenerators));
+    return names;
 }
 
 std::vector<std::string> Missing()

@@ -1,14 +1,17 @@
 // Corrections of the payroll schema that came after the dated update steps:
 // keys that stop two processes from doubling settings, report tabs, report
 // groups and selections, the indexes of the wage run, the readers' table of id
-// lists, the relation view's search name, generators that stand past their
-// tables' keys, and the administration role with its rights on every table,
-// view, procedure, generator and exception (last, so that it covers what the
-// others made). examples/payroll/schema.sql makes
-// new databases with them; the update runner brings them to existing ones, on
-// the road of the dated steps (in a transaction of their own, a failure rolled
-// back and reported), at every login that finds one missing; one that would
-// have to wait for another transaction's lock is skipped until a later login.
+// lists, the relation view's search name, the user accounts' id generator,
+// generators that stand past their tables' keys, and the administration role
+// with its rights on the administration's own tables, views, procedures and
+// generators (ProgramObjects; last, so that it covers what the others made).
+// examples/payroll/schema.sql makes new databases with them; the update runner
+// brings them to existing ones, on the road of the dated steps (in a
+// transaction of their own, a failure rolled back and reported), at every
+// login that finds one missing; the generators move before the dated steps
+// too (MissingBeforeSteps). One that would have to wait for another
+// transaction's lock, or that the login's account has no right to make, is
+// skipped until a later login (one with the rights, for the latter).
 //
 // Each correction tests first what it adds, so that it is safe to run again;
 // one that adds a key first removes the rows the key would refuse, keeping the
@@ -23,6 +26,9 @@ namespace SchemaCorrections {
 // The names of the corrections that the database of the library's default
 // connection lacks, in the order they are applied.
 std::vector<std::string> Missing();
+// The corrections that the dated update steps need before they run (the
+// generators past their keys), missing ones in order.
+std::vector<std::string> MissingBeforeSteps();
 // Applies the correction Name in the current transaction; raises on a
 // database error or for an unknown name.
 void Apply(const std::string& Name);
@@ -37,6 +43,11 @@ struct TWaitingCorrection {
 };
 // The corrections of the default connection's database that wait, and why.
 std::vector<TWaitingCorrection> Waiting();
+
+// The administration's own tables and views, procedures and generators: what
+// examples/payroll/schema.sql makes. The administration role holds its rights
+// on these; objects that a database administrator adds are left to him.
+std::vector<std::string> ProgramObjects();
 
 // Every generator of the schema with the table and key column it numbers. The
 // correction "generators past their keys" moves a generator that stands

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -135,6 +136,37 @@ protected:
             return std::string(E.what()).empty() ? "(no text)" : E.what();
         }
         return "";
+    }
+
+    // Runs Statement as the server's administrator, committed.
+    void AsAdministrator(const std::string& Statement) const
+    {
+        rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+        admin->StartTransaction();
+        admin->ExecuteDirect(Statement);
+        admin->Commit();
+        admin->Close();
+    }
+
+    // An account made by the users form, as the server's administrator saves it.
+    void MakeClerk(const std::string& Ident, const std::string& Password) const
+    {
+        rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+        TFrmUsers form;
+        Fill(form, 0, Ident, Password);
+        ASSERT_EQ(SaveError(*admin, form), "");
+        admin->Close();
+    }
+
+    // vantrel-host's login to the administration: as Ident through the logon
+    // file, or as the server's administrator (the settings' account) when
+    // Ident is empty.
+    TOutcome Login(const std::string& Ident = "", const std::string& Password = "") const
+    {
+        Configure(!Ident.empty());
+        if (!Ident.empty())
+            std::ofstream(FFolder + "/kvlogon.ini") << Ident << "\n" << Password << "\n";
+        return Host("login demo.fdb");
     }
 
     TFbTestServer& FServer = TFbTestServer::Shared();
@@ -362,4 +394,98 @@ TEST_F(UserAccountsOnServer, ChangingTheLoginsPasswordIsSaidFirst)
         }
     }
     admin->Close();
+}
+
+// An object that the server's administrator adds for an outside tool is his:
+// a clerk's login does not try to give the administration role rights on it,
+// and the owner's login leaves its rights as the administrator set them.
+TEST_F(UserAccountsOnServer, AnObjectTheAdministratorAddedStopsNoClerksLogin)
+{
+    MakeClerk("KLERK_10", "Klerk-10-geheim");
+    AsAdministrator("create view V_EXTRA (NR, NAAM) as select US_ID, US_IDENT from TBL_USERS");
+    AsAdministrator("grant select on V_EXTRA to RAPPORTAGE");
+    const std::string rightsQuery = "select trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES "
+                                    "where RDB$RELATION_NAME = 'V_EXTRA' order by 1";
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    const std::vector<std::string> rights = QueryRows(*admin, rightsQuery);
+    admin->Close();
+    ASSERT_NE(std::find(rights.begin(), rights.end(), "RAPPORTAGE S"), rights.end()) << ::testing::PrintToString(rights);
+
+    const TOutcome clerk = Login("KLERK_10", "Klerk-10-geheim");
+    EXPECT_EQ(clerk.ExitCode, 0) << clerk.Output;
+    EXPECT_EQ(clerk.Output.rfind("Connection succesful\n", 0), 0u) << clerk.Output;
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+    admin = Connection(FServer.User(), FServer.Password());
+    EXPECT_EQ(QueryRows(*admin, rightsQuery), rights);
+    admin->Close();
+}
+
+// A correction that the clerk's account may not make (an index, which only
+// the owner of the table or the server's administrator may add) waits for a
+// login that may, and the clerk's login goes on saying which correction waits
+// and for whom; the owner's login makes it.
+TEST_F(UserAccountsOnServer, ACorrectionAClerkMayNotMakeWaitsForTheOwner)
+{
+    MakeClerk("KLERK_11", "Klerk-11-geheim");
+    AsAdministrator("drop index IDX_RELATIONS_NAME");
+    const std::string index = "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IDX_RELATIONS_NAME'";
+
+    const TOutcome clerk = Login("KLERK_11", "Klerk-11-geheim");
+    EXPECT_EQ(clerk.ExitCode, 0) << clerk.Output;
+    EXPECT_NE(clerk.Output.find("Connection succesful\n"), std::string::npos) << clerk.Output;
+    EXPECT_NE(clerk.Output.find("Schemacorrectie \"wage run indexes\" wacht: de aanlogcode KLERK_11 heeft niet de "
+                                "rechten om deze aanpassing van de database uit te voeren. De correctie wordt "
+                                "uitgevoerd bij de volgende aanmelding van SYSDBA."),
+              std::string::npos)
+        << clerk.Output;
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    EXPECT_EQ(QueryRows(*admin, index), std::vector<std::string>{"0"});
+    admin->Close();
+
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+    EXPECT_EQ(owner.Output.find("Schemacorrectie"), std::string::npos) << owner.Output;
+    admin = Connection(FServer.User(), FServer.Password());
+    EXPECT_EQ(QueryRows(*admin, index), std::vector<std::string>{"1"});
+    admin->Close();
+}
+
+// Two clerks add a user at the same moment: each draws the new id in his own
+// transaction and writes the row before the other commits; both commits hold,
+// with ids of their own.
+TEST_F(UserAccountsOnServer, TwoClerksAddingUsersAtOnceBothSucceed)
+{
+    rtl::Owned<db::TFbConnection> first = Connection(FServer.User(), FServer.Password());
+    rtl::Owned<db::TFbConnection> second = Connection(FServer.User(), FServer.Password());
+    struct TClerk {
+        db::TFbConnection& Connection;
+        rtl::Owned<db::TFbTransaction> Transaction{rtl::New<db::TFbTransaction>()};
+        int32_t Id = 0;
+    };
+    TClerk clerks[] = {{*first}, {*second}};
+    for (TClerk& clerk : clerks) {
+        clerk.Transaction->SetConnection(&clerk.Connection);
+        clerk.Transaction->SetLockTimeout(0);  // a key the other holds fails at once instead of waiting
+        clerk.Transaction->StartTransaction();
+    }
+    const char* const idents[] = {"KLERK_12", "KLERK_13"};
+    for (size_t i = 0; i < 2; ++i) {
+        TClerk& clerk = clerks[i];
+        clerk.Id = NewUserId(clerk.Connection, *clerk.Transaction);
+        rtl::Owned<db::TFbQuery> insert(rtl::New<db::TFbQuery>());
+        insert->SetConnection(&clerk.Connection);
+        insert->SetTransaction(clerk.Transaction.Get());
+        insert->SetSQL("insert into TBL_USERS (US_ID, US_IDENT, US_ACTIVE) values (:ID, :IDENT, 'T')");
+        insert->ParamByName("ID")->SetAsInteger(clerk.Id);
+        insert->ParamByName("IDENT")->SetAsString(idents[i]);
+        EXPECT_NO_THROW(insert->ExecSQL()) << idents[i];
+    }
+    for (TClerk& clerk : clerks)
+        EXPECT_NO_THROW(clerk.Transaction->Commit());
+    EXPECT_NE(clerks[0].Id, clerks[1].Id);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 SYSDBA <null> <null> T", "2 KLERK_12 <null> <null> T",
+                                                "3 KLERK_13 <null> <null> T"}));
+    first->Close();
+    second->Close();
 }

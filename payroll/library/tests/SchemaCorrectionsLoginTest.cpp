@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -111,4 +114,25 @@ TEST(SchemaCorrectionsLogin, AWaitingCorrectionSaysWhichAndWhyAtEveryLogin)
     EXPECT_EQ(Login(fixture), "");
     EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
     EXPECT_TRUE(HasIndex(fixture, "UNQ_TBL_USERS_IDENT"));
+}
+
+// The objects the administration role holds its rights on are those that
+// schema.sql makes: a table, view, procedure or generator added to the script
+// is added to the list, and nothing else is in it.
+TEST(SchemaCorrectionsLogin, TheRolesObjectsAreWhatTheSchemaMakes)
+{
+    std::ifstream script(TPayrollTestDatabase::SourcePath(TPayrollTestDatabase::Schema));
+    ASSERT_TRUE(script);
+    const std::regex create(R"(^\s*(re)?create\s+(or\s+alter\s+)?(global\s+temporary\s+)?)"
+                            R"((table|view|procedure|generator|sequence|exception)\s+([a-z0-9_$]+))",
+                            std::regex::icase);
+    std::set<std::string> made;
+    std::smatch match;
+    for (std::string line; std::getline(script, line);)
+        if (std::regex_search(line, match, create))
+            made.insert(rtl::UpperCase(match[5].str()));
+    const std::vector<std::string> listed = SchemaCorrections::ProgramObjects();
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), made);
+    EXPECT_EQ(listed.size(), made.size()) << "a name listed twice";
+    EXPECT_GT(made.size(), 200u);
 }

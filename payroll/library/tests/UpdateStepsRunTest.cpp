@@ -4,6 +4,7 @@
 #include "VantrelFixture.h"
 
 #include "CompoundFile.h"
+#include "SchemaCorrections.h"
 #include "UpdateSteps.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,30 @@ TEST(UpdateStepsRun, AStepThatFailsHalfwayLeavesNothingAndTheNextLoginResumes)
     }
     ASSERT_FALSE(fixture.Steps.empty());
     EXPECT_EQ(fixture.Steps.front(), "Update20130106");
+    EXPECT_EQ(fixture.Versions().back(), "2013.16.1");
+    EXPECT_EQ(fixture.Rows("select count(*) from TBL_WORKFLOW_DESC where WFD_DESCRIPTION starting with 'Manuren'"),
+              std::vector<std::string>{"2"});
+}
+
+// A database made with the demonstration data whose generators stand at 0
+// (as an older demonstration script left them) and whose version is 2013.1.5:
+// the steps after it import reports into the catalogue, whose rows the
+// demonstration holds. The first login moves the generators first and brings
+// the database up whole.
+TEST(UpdateStepsRun, AnOlderDemonstrationComesUpWholeAtItsFirstLogin)
+{
+    TVantrelFixture fixture({TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"}, true);
+    CopyScripts(fixture);
+    auto& database = const_cast<TPayrollTestDatabase&>(fixture.Database());
+    for (const SchemaCorrections::TGeneratorKey& key : SchemaCorrections::GeneratorKeys())
+        database.RunSql(std::string("set generator ") + key.Generator + " to 0;");
+    database.RunSql("delete from TBL_VERSION; insert into TBL_VERSION (VER_VERSION, VER_SUBVERSION, VER_BUILD, "
+                    "VER_USER) values (2013, 1, 5, 'SETUP');");
+    ASSERT_NE(fixture.Rows("select count(*) from TBL_WORKFLOW_DESC"), std::vector<std::string>{"0"});
+    {
+        TLogin login(fixture);
+        EXPECT_EQ(login.Error, "");
+    }
     EXPECT_EQ(fixture.Versions().back(), "2013.16.1");
     EXPECT_EQ(fixture.Rows("select count(*) from TBL_WORKFLOW_DESC where WFD_DESCRIPTION starting with 'Manuren'"),
               std::vector<std::string>{"2"});

@@ -85,6 +85,7 @@ drop index IDX_BANKNUMMERS_REL;
 drop index IDX_RELATIONS_NAME;
 drop index IDX_WERKNEMER_WAGE_CALCULATION;
 drop index UNQ_TBL_USERS_IDENT;
+drop generator GN_USERS;
 alter table TBL_USERS drop US_FIRST_NAME, drop US_LAST_NAME, drop US_DESCRIPTION, drop US_BIRTHDATE,
   drop US_ACTIVE, drop US_LANGUAGE;
 drop table TMP_ID_LISTS;
