@@ -12,7 +12,10 @@
 // there are fewer than eight) and the lowest and the highest pair, so that a
 // loaded machine shows as a wide spread rather than as a wrong ratio, and
 // pairs that fall into two groups (the median of such pairs means nothing)
-// show as a lowest or highest pair far outside the middle half.
+// show as a lowest or highest pair far outside the middle half. Pairs of work
+// done wholly in the benchmark's thread may be timed by the thread's
+// processor time instead of the wall clock (TPairedTimer::TClock::ThreadCpu),
+// and the timer counts each side's page faults.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -24,6 +27,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 namespace benchratios {
 
@@ -81,6 +87,15 @@ inline void Paired(const std::string& Measured, const std::string& Floor, std::v
 // the caches and the heap the other left), and keeps the ratio of the pair.
 class TPairedTimer {
 public:
+    // What a pair's sides are timed by: the wall clock, or the processor time
+    // of the calling thread. The latter suits work done wholly in the thread
+    // (no server, no other thread to wait for): a loaded machine that takes
+    // the processor away from one side in the middle of its part then does
+    // not weigh on that side's time.
+    enum class TClock { Wall, ThreadCpu };
+
+    explicit TPairedTimer(TClock Clock = TClock::Wall) : FClock(Clock) {}
+
     template <class Measured, class Floor>
     void Time(Measured&& RunMeasured, Floor&& RunFloor)
     {
@@ -92,22 +107,23 @@ public:
     template <class Measured, class MeasuredDone, class Floor, class FloorDone>
     void Time(Measured&& RunMeasured, MeasuredDone&& AfterMeasured, Floor&& RunFloor, FloorDone&& AfterFloor)
     {
-        using Clock = std::chrono::steady_clock;
         double measured = 0;
         double floor = 0;
-        auto timed = [](auto& Run, auto& After) {
-            const auto start = Clock::now();
+        auto timed = [this](auto& Run, auto& After, long& Faults) {
+            const long faultsBefore = MinorFaults();
+            const double start = Now();
             Run();
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double seconds = Now() - start;
+            Faults += MinorFaults() - faultsBefore;
             After();
             return seconds;
         };
         if (FRatios.size() % 2 == 0) {
-            measured = timed(RunMeasured, AfterMeasured);
-            floor = timed(RunFloor, AfterFloor);
+            measured = timed(RunMeasured, AfterMeasured, FMeasuredFaults);
+            floor = timed(RunFloor, AfterFloor, FFloorFaults);
         } else {
-            floor = timed(RunFloor, AfterFloor);
-            measured = timed(RunMeasured, AfterMeasured);
+            floor = timed(RunFloor, AfterFloor, FFloorFaults);
+            measured = timed(RunMeasured, AfterMeasured, FMeasuredFaults);
         }
         FMeasuredSeconds += measured;
         FFloorSeconds += floor;
@@ -120,9 +136,33 @@ public:
     double MeasuredSeconds() const { return FMeasuredSeconds; }
     double FloorSeconds() const { return FFloorSeconds; }
     size_t Pairs() const { return FRatios.size(); }
+    // The page faults each side met in its timed part, over all pairs: memory
+    // the allocator takes fresh from the system (costly on a busy virtual
+    // machine). Two sides that need the same memory meet alike many, or the
+    // ratio measures the heap that earlier work left rather than the code.
+    long MeasuredFaults() const { return FMeasuredFaults; }
+    long FloorFaults() const { return FFloorFaults; }
 
 private:
+    double Now() const
+    {
+        if (FClock == TClock::Wall)
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    static long MinorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    }
+
+    TClock FClock;
     std::vector<double> FRatios;
+    long FMeasuredFaults = 0;
+    long FFloorFaults = 0;
     double FMeasuredSeconds = 0;
     double FFloorSeconds = 0;
 };

@@ -6,8 +6,9 @@
 // for each XML format the same document in that format's layout (the typed
 // one for the typed format) built with pugixml and streamed through the same
 // atomic save (the writer's file byte for byte, reals with its digits), and
-// the writer's own document parsed and walked with pugixml into plain
-// structs (no writer, no reader, no objects). The ratios are
+// the writer's own document read whole, parsed in place and walked with
+// pugixml into plain structs, each reference resolved through a table of ids
+// (no writer, no reader, no objects). The ratios are
 // printed at the end; those that are goals come from benchmarks that run both
 // sides in every iteration (which one first alternates) and print the median
 // of the pairs' ratios with their spread: the XML writer against its floor
@@ -22,8 +23,11 @@
 // are used here. Writing goes to a memory stream that keeps its memory from one
 // run to the next (as the flat buffer does). Reading includes creating the
 // objects; freeing them is not timed, on either side of a pair: each side's
-// objects are freed untimed right after it, before the other side starts, so
-// that neither runs while the other holds its memory. A writer (and its
+// objects are checked (every record, and what each Previous refers to) and
+// freed untimed right after it, before the other side starts, so that neither
+// runs while the other holds its memory. A read finds a free block of the
+// heap for its text (KeepFreeHeapBlock), so that neither side's text is mapped
+// fresh from the system in some runs and not in others. A writer (and its
 // document) is freed inside its timed part, as the XML floor frees its
 // document. Bytes per second are those of the binary stream, and of the flat
 // buffer for the flat benchmarks. The XML formats write to and read from a file
@@ -46,12 +50,16 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <unistd.h>
 #include <sstream>
@@ -162,10 +170,55 @@ void BM_WriteGraph(benchmark::State& state)
 }
 BENCHMARK(BM_WriteGraph)->ArgName("referencing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
-// Times Read alone (Done untimed after it).
+// Leaves a free block of at least Bytes inside the process's heap, where the
+// allocator finds it for a request of that size instead of mapping fresh pages
+// from the system. A request above 32 MiB (the XML text of 10^5 records is
+// 36.9 MB) is served from the heap only where such a free block happens to
+// be: otherwise it is mapped, and its 9000 pages are faulted in anew by every
+// read (about 300 ms on a busy virtual machine, against 50 ms of parsing).
+// Whether the block is there depends on what earlier benchmarks of the process
+// left: in some whole runs the floor's text, or both sides', was mapped in
+// every pair; never when the pair ran alone. The block is made of
+// pieces of 64 KiB (below the size from which the allocator maps on its own)
+// taken until a run of adjacent ones holds Bytes; the piece after the run
+// stays taken, so that the freed run, joined into one block, is not the heap's
+// end (which the allocator gives back to the system).
+void KeepFreeHeapBlock(size_t Bytes)
+{
+    constexpr size_t kPiece = 64 * 1024;
+    constexpr uintptr_t kHeader = 64;  // the allocator's own bytes between two adjacent pieces, at most
+    // Pieces come first from the free blocks the heap has, then from its end:
+    // at most 1 GiB is held for a moment.
+    constexpr size_t kMostPieces = (size_t(1) << 30) / kPiece;
+    std::vector<void*> pieces;
+    size_t runStart = 0;
+    for (size_t taken = 0; taken < kMostPieces; ++taken) {
+        void* piece = std::malloc(kPiece);
+        if (!piece)
+            break;
+        if (!pieces.empty()) {
+            const uintptr_t end = reinterpret_cast<uintptr_t>(pieces.back()) + kPiece;
+            const uintptr_t start = reinterpret_cast<uintptr_t>(piece);
+            if (start < end || start - end > kHeader)
+                runStart = pieces.size();
+        }
+        pieces.push_back(piece);
+        if ((pieces.size() - runStart) * kPiece >= Bytes + kPiece)
+            break;
+    }
+    // The last piece stays taken for the life of the process.
+    if (!pieces.empty())
+        pieces.pop_back();
+    for (void* piece : pieces)
+        std::free(piece);
+}
+
+// Times Read alone (Done untimed after it), with a free block of the heap for
+// the largest piece of memory it takes (KeepFreeHeapBlock).
 template <class Side>
 void TimeReads(benchmark::State& state, Side& Read, const char* Failure)
 {
+    KeepFreeHeapBlock(static_cast<size_t>(Read.Bytes()));
     for (auto _ : state) {
         Read.Read();
         state.PauseTiming();
@@ -178,19 +231,33 @@ void TimeReads(benchmark::State& state, Side& Read, const char* Failure)
     state.counters["objects"] = kObjects;
 }
 
-// The binary reader's side: Read reads the graph from the stream and frees
-// the reader (its tables go as a Boost archive's go); Done checks the graph
-// and frees it, untimed.
+// Record I of the graph as NewGraph makes it: with references, every tenth
+// record but the first refers to the one before it.
+bool ExpectedRecord(int32_t I, const std::string& Name, int32_t Number, double Amount, bool Active)
+{
+    char name[32];
+    const int length = std::snprintf(name, sizeof name, "record %d", I);
+    return Name.size() == static_cast<size_t>(length) && std::memcmp(Name.data(), name, Name.size()) == 0 &&
+           Number == I && Amount == I * 0.25 && Active == (I % 3 == 0);
+}
+int32_t ExpectedPrevious(int32_t I, bool Shared)
+{
+    return Shared && I % 10 == 0 && I > 0 ? I - 1 : -1;
+}
+
+// The binary and XML readers' side: Read reads the graph and frees the reader
+// (its tables go as a Boost archive's go); Done checks every record of the
+// graph (its fields and what its Previous refers to) and frees it, untimed.
 class TGraphRead {
 public:
-    TGraphRead() = default;
+    explicit TGraphRead(bool Shared) : FShared(Shared) {}
     ~TGraphRead() { rtl::Free(FCopy); }
     TGraphRead(const TGraphRead&) = delete;
     TGraphRead& operator=(const TGraphRead&) = delete;
 
     void Done()
     {
-        FOk = FOk && FCopy && FCopy->GetSize() == kObjects && !FErrors;
+        FOk = FOk && FCopy && !FErrors && Check(*FCopy);
         rtl::Free(FCopy);
         FCopy = nullptr;
     }
@@ -206,14 +273,29 @@ protected:
     }
 
 private:
+    bool Check(const TkelList& Graph) const
+    {
+        if (Graph.GetSize() != kObjects)
+            return false;
+        for (int32_t i = 0; i < kObjects; ++i) {
+            const auto* r = rtl::Query<TBenchRecord>(Graph.ElementAt(i));
+            const int32_t previous = ExpectedPrevious(i, FShared);
+            if (!r || !ExpectedRecord(i, r->Name, r->Number, r->Amount, r->Active) ||
+                r->GetPrevious() != (previous < 0 ? nullptr : Graph.ElementAt(previous)))
+                return false;
+        }
+        return true;
+    }
+
     TkelList* FCopy = nullptr;
+    bool FShared;
     bool FErrors = false;
     bool FOk = true;
 };
 
 class TBinaryRead : public TGraphRead {
 public:
-    explicit TBinaryRead(bool Referencing)
+    explicit TBinaryRead(bool Referencing) : TGraphRead(Referencing)
     {
         TkelList* graph = NewGraph(Referencing);
         const std::string bytes = WriteGraph(graph, Referencing);
@@ -441,22 +523,28 @@ BENCHMARK(BM_ReadBoostBinary)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // Times Read of the two sides in pairs (Done untimed after each side, before
 // the other starts), after one untimed pair: the first run in a process pays
-// for its heap.
+// for its heap. The page faults of each side per pair are counted: alike
+// (none) when both found their memory in the process.
 template <class Measured, class Floor>
 void TimePairs(benchmark::State& state, Measured& Ours, Floor& Theirs, const std::string& MeasuredName,
                const std::string& FloorName)
 {
+    KeepFreeHeapBlock(static_cast<size_t>(std::max(Ours.Bytes(), Theirs.Bytes())));
     Ours.Read();
     Ours.Done();
     Theirs.Read();
     Theirs.Done();
-    benchratios::TPairedTimer timer;
+    // Both sides work in this thread alone: timed by its processor time.
+    benchratios::TPairedTimer timer(benchratios::TPairedTimer::TClock::ThreadCpu);
     for (auto _ : state)
         timer.Time([&] { Ours.Read(); }, [&] { Ours.Done(); }, [&] { Theirs.Read(); }, [&] { Theirs.Done(); });
     if (!Ours.Ok() || !Theirs.Ok())
         state.SkipWithError("a side did not read back");
     timer.Report(MeasuredName, FloorName);
     state.counters["objects"] = kObjects;
+    const double pairs = static_cast<double>(std::max<size_t>(timer.Pairs(), 1));
+    state.counters["faults"] = static_cast<double>(timer.MeasuredFaults()) / pairs;
+    state.counters["floor_faults"] = static_cast<double>(timer.FloorFaults()) / pairs;
 }
 
 // The binary reader (referencing on) against Boost in pairs.
@@ -531,7 +619,10 @@ BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // reader with its document; Done checks the graph and frees it, untimed.
 class TXmlRead : public TGraphRead {
 public:
-    TXmlRead(bool Typed, const char* Role) : FTyped(Typed), FFile(TempXml(Role)) { WriteXmlFile(Typed, FFile); }
+    TXmlRead(bool Typed, const char* Role) : TGraphRead(true), FTyped(Typed), FFile(TempXml(Role))
+    {
+        WriteXmlFile(Typed, FFile);
+    }
     ~TXmlRead() { std::remove(FFile.c_str()); }
     TXmlRead(const TXmlRead&) = delete;
     TXmlRead& operator=(const TXmlRead&) = delete;
@@ -769,9 +860,21 @@ void BM_WriteXml_Paired(benchmark::State& state)
 }
 BENCHMARK(BM_WriteXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
 
+// A record as the XML floor reads it: Previous is the position of the record
+// it refers to (-1 for none).
+struct FloorRecord {
+    std::string Name;
+    int32_t Number = 0;
+    double Amount = 0;
+    bool Active = false;
+    int32_t Previous = -1;
+};
+
 // The XML floor's side: Read parses the writer's own file (typed or not)
-// with pugixml, walks it into plain structs and frees the document; Done
-// checks the structs and frees them, untimed.
+// with pugixml, walks it into plain structs, each object's id entered in a
+// table of positions by id and each reference resolved through it, and frees
+// the document; Done checks every struct (its fields and what its Previous
+// refers to) and frees them, untimed.
 class TXmlFloorRead {
 public:
     explicit TXmlFloorRead(bool Typed) : FTyped(Typed), FFile(TempXml("floor-read")) { WriteXmlFile(Typed, FFile); }
@@ -781,8 +884,18 @@ public:
 
     void Read()
     {
+        // The text as the reader takes it: the whole file in one buffer of
+        // its size, parsed in place (line ends as they stand), so that both
+        // sides ask the allocator for the same block.
+        std::ifstream in(FFile, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const auto size = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
+        in.seekg(0, std::ios::beg);
+        const auto text = std::make_unique_for_overwrite<char[]>(size);
+        in.read(text.get(), static_cast<std::streamsize>(size));
+        FResolved = static_cast<size_t>(in.gcount()) == size;
         pugi::xml_document doc;
-        doc.load_file(FFile.c_str());
+        doc.load_buffer_inplace(text.get(), size, pugi::parse_default & ~pugi::parse_eol);
         FRecords.reserve(kObjects);
         if (FTyped)
             ReadTyped(doc);
@@ -791,19 +904,45 @@ public:
     }
     void Done()
     {
-        FOk = FOk && FRecords.size() == static_cast<size_t>(kObjects);
-        std::vector<FlatRecord>().swap(FRecords);
+        FOk = FOk && FResolved && Check();
+        std::vector<FloorRecord>().swap(FRecords);
+        std::vector<int32_t>().swap(FPositions);
+        FResolved = true;
     }
     bool Ok() const { return FOk; }
     int64_t Bytes() const { return FileSize(FFile); }
 
 private:
-    // Properties by their name attributes, values in value attributes.
+    // The record about to be read has the id of Object.
+    void Enter(pugi::xml_node Object)
+    {
+        const int id = Object.attribute("id").as_int(-1);
+        if (id < 0) {
+            FResolved = false;
+            return;
+        }
+        if (static_cast<size_t>(id) >= FPositions.size())
+            FPositions.resize(static_cast<size_t>(id) + 1, -1);
+        FPositions[static_cast<size_t>(id)] = static_cast<int32_t>(FRecords.size());
+    }
+    // The position of the record with the id of Reference.
+    int32_t Resolve(pugi::xml_node Reference)
+    {
+        const int id = Reference.attribute("id").as_int(-1);
+        const int32_t position =
+            id >= 0 && static_cast<size_t>(id) < FPositions.size() ? FPositions[static_cast<size_t>(id)] : -1;
+        if (position < 0)
+            FResolved = false;
+        return position;
+    }
+    // Properties by their name attributes, values in value attributes; a
+    // reference is an element of its own.
     void ReadUntyped(const pugi::xml_document& Doc)
     {
         pugi::xml_node graph = Doc.child("root").find_child_by_attribute("object", "name", "Graph");
         for (pugi::xml_node object : graph.child("list").children("object")) {
-            FlatRecord r{};
+            Enter(object);
+            FloorRecord r{};
             for (pugi::xml_node p : object.children()) {
                 const char* name = p.attribute("name").value();
                 const pugi::xml_attribute value = p.attribute("value");
@@ -815,16 +954,20 @@ private:
                     r.Amount = value.as_double();
                 else if (std::strcmp(name, "Active") == 0)
                     r.Active = std::strcmp(value.value(), "True") == 0;
+                else if (std::strcmp(name, "Previous") == 0 && std::strcmp(p.name(), "reference") == 0)
+                    r.Previous = Resolve(p);
             }
             FRecords.push_back(std::move(r));
         }
     }
-    // Objects and properties by their element names, values as element text.
+    // Objects and properties by their element names, values as element text;
+    // a reference is an object element marked as one.
     void ReadTyped(const pugi::xml_document& Doc)
     {
         pugi::xml_node graph = Doc.child("root").find_child_by_attribute("TkelList", "name", "Graph");
         for (pugi::xml_node object : graph.child("list").children("TBenchRecord")) {
-            FlatRecord r{};
+            Enter(object);
+            FloorRecord r{};
             for (pugi::xml_node p : object.children()) {
                 const char* name = p.name();
                 const pugi::xml_text value = p.text();
@@ -836,14 +979,31 @@ private:
                     r.Amount = value.as_double();
                 else if (std::strcmp(name, "Active") == 0)
                     r.Active = std::strcmp(value.get(), "True") == 0;
+                else if (std::strcmp(name, "TBenchRecord") == 0 &&
+                         std::strcmp(p.attribute("name").value(), "Previous") == 0 &&
+                         p.attribute("reference").as_bool())
+                    r.Previous = Resolve(p);
             }
             FRecords.push_back(std::move(r));
         }
     }
+    bool Check() const
+    {
+        if (FRecords.size() != static_cast<size_t>(kObjects))
+            return false;
+        for (int32_t i = 0; i < kObjects; ++i) {
+            const FloorRecord& r = FRecords[static_cast<size_t>(i)];
+            if (!ExpectedRecord(i, r.Name, r.Number, r.Amount, r.Active) || r.Previous != ExpectedPrevious(i, true))
+                return false;
+        }
+        return true;
+    }
 
     bool FTyped;
     std::string FFile;
-    std::vector<FlatRecord> FRecords;
+    std::vector<FloorRecord> FRecords;
+    std::vector<int32_t> FPositions;  // by id
+    bool FResolved = true;
     bool FOk = true;
 };
 
