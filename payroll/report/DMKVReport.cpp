@@ -1051,9 +1051,9 @@ std::optional<std::vector<std::string>> TDMKVReport::ParamFilterValues(const std
     constexpr size_t maxNames = 4096;
     if (ReportParams && FReadParamFilters.size() < maxNames)
         FReadParamFilters.insert(FilterName);
-    // A value that selects no key stops the run, in every report module: the
-    // export road refuses such parameters before, a caller that sets
-    // ReportParams itself meets it here.
+    // A value that selects no key, or a part of the wrong shape, stops the
+    // run in every report module: the export road refuses such parameters
+    // before, a caller that sets ReportParams itself meets it here.
     if (ReportParams)
         if (const std::vector<std::string> refused = ReportParamsRefused(*ReportParams, &FilterName); !refused.empty())
             throw report::EReportError("The report parameters select no key: " + refused.front());

@@ -204,8 +204,8 @@ public:
 
     // The values the JSON parameters give the filter FilterName
     // (ReportParamFilterValues); the name counts as read for
-    // UnreadReportParams. A value that selects no key (ReportParamsRefused)
-    // raises report::EReportError naming it.
+    // UnreadReportParams. A value that selects no key, or a part of the
+    // wrong shape (ReportParamsRefused), raises report::EReportError naming it.
     std::optional<std::vector<std::string>> ParamFilterValues(const std::string& FilterName) const;
     // What of ReportParams the run has not read, and why, one line each
     // (ReportParamsNotRead with the filters asked for so far).
