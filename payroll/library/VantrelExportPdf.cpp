@@ -201,12 +201,14 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
             logWhy("unreadable parameters (" + error + "): " + ReportLogQuoted(Parameters, MaxLoggedParameters));
             return std::nullopt;
         }
-        // A value that can be no key is refused whatever the report: the
-        // database would round it to a neighbouring key or fail on it.
+        // A value that can be no key is refused whatever the report (the
+        // database would round it to a neighbouring key or fail on it), and
+        // so is a part of the wrong shape (the reading would pass it by and
+        // select everyone, or nobody unseen).
         if (const std::vector<std::string> refused = ReportParamsRefused(*parameters); !refused.empty()) {
             for (const std::string& line : refused)
                 logWhy("parameter refused: " + line);
-            logWhy("no document: the parameters hold a value that selects no key");
+            logWhy("no document: the parameters select no key or have the wrong shape");
             return std::nullopt;
         }
         duplicates = ReportParamsDuplicates(Parameters);

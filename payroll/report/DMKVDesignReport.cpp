@@ -362,11 +362,12 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
         values = item->FilterValues(FilterName);
     if (auto params = ParamFilterValues(FilterName))
         values = std::move(params);
-    if (values)
-        return *values;
-    if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
-        return reportfn::AllowedEmployeeNumbers(Session());
-    return {};
+    const bool employees = rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS");
+    if (!values && employees)
+        values = reportfn::AllowedEmployeeNumbers(Session());
+    if (employees)
+        LogEmptyEmployeeSelection(FilterName, *values);
+    return values ? *values : std::vector<std::string>{};
 }
 
 // ---- previous year

@@ -369,40 +369,20 @@ std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const st
         if (it.key() != QStringLiteral("reportparams"))
             out.Add(Shown(it.key().toStdString()) + " is no parameter of a report: not read (reports read "
                     "\"reportparams\")");
-    const QJsonValue reportParams = Params.value(QStringLiteral("reportparams"));
-    if (reportParams.isUndefined())
-        return out.Take();
-    if (!reportParams.isArray()) {
-        out.Add("\"reportparams\" is " + JsonKind(reportParams) + ", not an array: not read");
-        return out.Take();
-    }
+    // What has the wrong shape is refused before the run (ReportParamsRefused)
+    // and passed by here.
     std::vector<TGivenFilter> given;
-    const QJsonArray params = reportParams.toArray();
+    const QJsonArray params = Params.value(QStringLiteral("reportparams")).toArray();
     for (qsizetype i = 0; i < params.size(); ++i) {
         const std::string place = "reportparams[" + std::to_string(i) + "]";
-        if (!params[i].isObject()) {
-            out.Add(place + " is " + JsonKind(params[i]) + ", not an object: not read");
-            continue;
-        }
         const QJsonObject param = params[i].toObject();
         for (auto it = param.begin(); it != param.end(); ++it)
             if (it.key() != QStringLiteral("filter"))
                 out.Add(place + "." + Shown(it.key().toStdString()) +
                         " is no parameter of a report: not read (reports read \"filter\")");
-        const QJsonValue filters = param.value(QStringLiteral("filter"));
-        if (filters.isUndefined())
-            continue;
-        if (!filters.isArray()) {
-            out.Add(place + ".filter is " + JsonKind(filters) + ", not an array: not read");
-            continue;
-        }
-        const QJsonArray list = filters.toArray();
+        const QJsonArray list = param.value(QStringLiteral("filter")).toArray();
         for (qsizetype j = 0; j < list.size(); ++j) {
             const std::string at = place + ".filter[" + std::to_string(j) + "]";
-            if (!list[j].isObject()) {
-                out.Add(at + " is " + JsonKind(list[j]) + ", not an object: not read");
-                continue;
-            }
             const QJsonObject filter = list[j].toObject();
             for (auto it = filter.begin(); it != filter.end(); ++it)
                 given.push_back({it.key().toStdString(), at, it.value()});
@@ -415,35 +395,24 @@ std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const st
     for (size_t k = 0; k < given.size(); ++k) {
         const TGivenFilter& filter = given[k];
         const std::string what = "the filter " + Shown(filter.Name) + " (" + filter.Place + ")";
-        if (!ReadFilters.count(filter.Name)) {
+        if (!ReadFilters.count(filter.Name))
             out.Add(what + " was not read: " + NotAskedReason(filter.Name, ReadFilters));
-            continue;
-        }
-        if (last[filter.Name] != k) {
+        else if (last[filter.Name] != k)
             out.Add(what + " was not read: the one at " + given[last[filter.Name]].Place + " replaces it");
-            continue;
-        }
-        if (!filter.Value.isArray()) {
-            out.Add(what + " is " + JsonKind(filter.Value) + ", not an array of values: it gives no value");
-            continue;
-        }
-        const QJsonArray values = filter.Value.toArray();
-        for (qsizetype v = 0; v < values.size(); ++v)
-            if (!values[v].isObject())
-                out.Add(what + " value " + std::to_string(v) + " is " + JsonKind(values[v]) +
-                        ", not an object: not read");
     }
     return out.Take();
 }
 
-namespace {
-
-// The filters whose values are whole numbers whatever the report: employee
-// numbers, period numbers and department ids.
-bool IsNumberFilter(const std::string& Name)
+TFilterValueKind ReportFilterValueKind(const std::string& FilterName)
 {
-    return Name == "WNM" || Name == "PERS" || Name == "Periodes" || Name == "AFD";
+    if (FilterName == "WNM" || FilterName == "PERS" || FilterName == "Periodes" || FilterName == "AFD")
+        return TFilterValueKind::WholeNumberKey;
+    if (FilterName == "RAY")
+        return TFilterValueKind::TextCode;
+    return TFilterValueKind::Unknown;
 }
+
+namespace {
 
 std::string_view TrimBlanks(std::string_view Text)
 {
@@ -476,28 +445,38 @@ bool IsKeyNumber(double Value)
 // selects one (or, for a filter of texts, the text it is).
 std::string RefusedValueReason(const std::string& Filter, const QJsonValue& Value)
 {
+    const TFilterValueKind kind = ReportFilterValueKind(Filter);
     switch (Value.type()) {
     case QJsonValue::Null:
     case QJsonValue::Array:
     case QJsonValue::Object:
     case QJsonValue::Undefined:
         return "it gives no value";
-    case QJsonValue::Double:
-        if (std::isfinite(Value.toDouble()) && std::floor(Value.toDouble()) != Value.toDouble())
+    case QJsonValue::Double: {
+        const double number = Value.toDouble();
+        const bool fraction = std::isfinite(number) && std::floor(number) != number;
+        // A code is given as it is written: 1.50 would read as "1.5".
+        if (kind == TFilterValueKind::TextCode)
+            return fraction || std::fabs(number) >= 1e15
+                       ? "the filter " + Shown(Filter) + " selects by text codes: give the code as a text"
+                       : std::string();
+        if (fraction)
             return "a number with a fraction is no key";
-        if (!IsKeyNumber(Value.toDouble()))
+        if (!IsKeyNumber(number))
             return "a number past -2147483648 to 2147483647 is no key";
         return {};
+    }
     case QJsonValue::Bool:
-        return IsNumberFilter(Filter) ? "the filter " + Shown(Filter) + " selects by whole numbers" : std::string();
+        return kind == TFilterValueKind::WholeNumberKey ? "the filter " + Shown(Filter) + " selects by whole numbers"
+                                                        : std::string();
     case QJsonValue::String: {
         const std::string text = Value.toString().toStdString();
-        if (IsKeyNumberText(text))
+        if (kind == TFilterValueKind::TextCode || IsKeyNumberText(text))
             return {};
-        if (IsNumberFilter(Filter))
+        if (kind == TFilterValueKind::WholeNumberKey)
             return "the filter " + Shown(Filter) + " selects by whole numbers from -2147483648 to 2147483647";
-        // Compared with a number column the database would round it to a
-        // neighbouring key.
+        // The column may be a number key: the database would round the text
+        // to a neighbouring key.
         if (report::ReadsAsNumber(text) && !report::IsWholeNumberText(text))
             return "a number with a fraction or an exponent is no key";
         return {};
@@ -519,30 +498,95 @@ std::string ShownValue(const QJsonValue& Value)
 
 }  // namespace
 
+namespace {
+
+// The names of an object's members as the report log shows them: the first
+// three, "..." for more.
+std::string ShownMembers(const QJsonObject& Members)
+{
+    std::string names;
+    int shown = 0;
+    for (auto it = Members.begin(); it != Members.end(); ++it) {
+        if (++shown > 3)
+            return names + ", ...";
+        names += (names.empty() ? "" : ", ") + Shown(it.key().toStdString());
+    }
+    return names;
+}
+
+// The refusals of the values of one filter, at What (the filter and its place).
+void RefuseFilterValues(const std::string& Name, const std::string& What, const QJsonValue& Values,
+                        TUnreadLines& Out)
+{
+    if (!Values.isArray()) {
+        Out.Add(What + " is " + JsonKind(Values) + ", not an array of values");
+        return;
+    }
+    const QJsonArray values = Values.toArray();
+    for (qsizetype v = 0; v < values.size(); ++v) {
+        const std::string value = What + " value " + std::to_string(v);
+        if (!values[v].isObject()) {
+            Out.Add(value + " is " + JsonKind(values[v]) + ", not an object of one member");
+            continue;
+        }
+        const QJsonObject members = values[v].toObject();
+        if (members.isEmpty()) {
+            Out.Add(value + " is an empty object: it gives no value");
+            continue;
+        }
+        if (members.size() > 1) {
+            Out.Add(value + " holds " + std::to_string(members.size()) + " members (" + ShownMembers(members) +
+                    "): a value is an object of one member");
+            continue;
+        }
+        const auto member = members.begin();
+        const std::string why = RefusedValueReason(Name, member.value());
+        if (!why.empty())
+            Out.Add(value + " " + Shown(member.key().toStdString()) + " is " + ShownValue(member.value()) + ": " +
+                    why);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter)
 {
+    // A part of the wrong shape would be passed by, and a report without its
+    // filter prints every employee: the shapes are checked whatever Filter.
     TUnreadLines out;
-    const QJsonArray params = Params.value(QStringLiteral("reportparams")).toArray();
+    const QJsonValue reportParams = Params.value(QStringLiteral("reportparams"));
+    if (reportParams.isUndefined())
+        return out.Take();
+    if (!reportParams.isArray()) {
+        out.Add("\"reportparams\" is " + JsonKind(reportParams) + ", not an array of report parameters");
+        return out.Take();
+    }
+    const QJsonArray params = reportParams.toArray();
     for (qsizetype i = 0; i < params.size(); ++i) {
-        const QJsonArray list = params[i].toObject().value(QStringLiteral("filter")).toArray();
+        const std::string place = "reportparams[" + std::to_string(i) + "]";
+        if (!params[i].isObject()) {
+            out.Add(place + " is " + JsonKind(params[i]) + ", not an object");
+            continue;
+        }
+        const QJsonValue filters = params[i].toObject().value(QStringLiteral("filter"));
+        if (filters.isUndefined())
+            continue;
+        if (!filters.isArray()) {
+            out.Add(place + ".filter is " + JsonKind(filters) + ", not an array of filters");
+            continue;
+        }
+        const QJsonArray list = filters.toArray();
         for (qsizetype j = 0; j < list.size(); ++j) {
+            const std::string at = place + ".filter[" + std::to_string(j) + "]";
+            if (!list[j].isObject()) {
+                out.Add(at + " is " + JsonKind(list[j]) + ", not an object");
+                continue;
+            }
             const QJsonObject filter = list[j].toObject();
-            const std::string place = "reportparams[" + std::to_string(i) + "].filter[" + std::to_string(j) + "]";
             for (auto it = filter.begin(); it != filter.end(); ++it) {
                 const std::string name = it.key().toStdString();
-                if (Filter && name != *Filter)
-                    continue;
-                const QJsonArray values = it.value().toArray();
-                for (qsizetype v = 0; v < values.size(); ++v) {
-                    const QJsonObject members = values[v].toObject();
-                    for (auto m = members.begin(); m != members.end(); ++m) {
-                        const std::string why = RefusedValueReason(name, m.value());
-                        if (!why.empty())
-                            out.Add("the filter " + Shown(name) + " (" + place + ") value " + std::to_string(v) +
-                                    " " + Shown(m.key().toStdString()) + " is " + ShownValue(m.value()) + ": " +
-                                    why);
-                    }
-                }
+                if (!Filter || name == *Filter)
+                    RefuseFilterValues(name, "the filter " + Shown(name) + " (" + at + ")", it.value(), out);
             }
         }
     }
@@ -1007,9 +1051,9 @@ std::optional<std::vector<std::string>> TDMKVReport::ParamFilterValues(const std
     constexpr size_t maxNames = 4096;
     if (ReportParams && FReadParamFilters.size() < maxNames)
         FReadParamFilters.insert(FilterName);
-    // A value that selects no key stops the run, in every report module: the
-    // export road refuses such parameters before, a caller that sets
-    // ReportParams itself meets it here.
+    // A value that selects no key, or a part of the wrong shape, stops the
+    // run in every report module: the export road refuses such parameters
+    // before, a caller that sets ReportParams itself meets it here.
     if (ReportParams)
         if (const std::vector<std::string> refused = ReportParamsRefused(*ReportParams, &FilterName); !refused.empty())
             throw report::EReportError("The report parameters select no key: " + refused.front());
@@ -1021,6 +1065,35 @@ std::vector<std::string> TDMKVReport::UnreadReportParams() const
     if (!ReportParams)
         return {};
     return ReportParamsNotRead(*ReportParams, FReadParamFilters);
+}
+
+void TDMKVReport::LogEmptyEmployeeSelection(const std::string& FilterName, const std::vector<std::string>& Numbers) const
+{
+    // A report may ask for its filter once per row: the check runs once.
+    if (LogFileName.empty() || !FCheckedEmployeeSelections.insert(rtl::UpperCase(FilterName)).second)
+        return;
+    if (!Numbers.empty()) {
+        // Employee numbers are whole numbers: "+1001" and " 1001" name 1001.
+        std::set<std::string> wanted;
+        for (const std::string& number : Numbers)
+            if (report::IsWholeNumberText(number))
+                try {
+                    wanted.insert(report::SqlInteger(number));
+                } catch (const report::EReportError&) {  // past 64 bits: no employee's
+                }
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH");
+        for (query->Open(); !query->Eof(); query->Next())
+            if (wanted.count(query->Fields()->Fields(0)->AsString()))
+                return;
+    }
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID");
+    query->ParamByName("ID")->SetAsInteger(ReportId);
+    query->Open();
+    const std::string report = query->Eof() ? "report " + std::to_string(ReportId)
+                                            : query->Fields()->Fields(0)->AsString();
+    Log(report + ": the selection " + Shown(FilterName) + " holds no employee");
 }
 
 void TDMKVReport::DropUnassignedDataSets()

@@ -204,12 +204,16 @@ public:
 
     // The values the JSON parameters give the filter FilterName
     // (ReportParamFilterValues); the name counts as read for
-    // UnreadReportParams. A value that selects no key (ReportParamsRefused)
-    // raises report::EReportError naming it.
+    // UnreadReportParams. A value that selects no key, or a part of the
+    // wrong shape (ReportParamsRefused), raises report::EReportError naming it.
     std::optional<std::vector<std::string>> ParamFilterValues(const std::string& FilterName) const;
     // What of ReportParams the run has not read, and why, one line each
     // (ReportParamsNotRead with the filters asked for so far).
     std::vector<std::string> UnreadReportParams() const;
+    // Says in the report log, once per run and filter, that the employee
+    // filter FilterName ("WNM", "PERS") selects no employee: Numbers names no
+    // employee number of the administration.
+    void LogEmptyEmployeeSelection(const std::string& FilterName, const std::vector<std::string>& Numbers) const;
 
     // Removes the entries of the report's dataset list that have no dataset.
     void DropUnassignedDataSets();
@@ -259,6 +263,8 @@ private:
     std::string FMissingDefinition;
     // The filter names the run asked the JSON parameters for.
     mutable std::set<std::string> FReadParamFilters;
+    // The employee filters whose selection was checked for employees.
+    mutable std::set<std::string> FCheckedEmployeeSelections;
 };
 
 // Parses Parameters (JSON) into an object; a text that is no JSON object gives
@@ -272,12 +278,11 @@ std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optio
                                                                const std::string& FilterName);
 // What of the JSON parameters Params a report run has not read, one line
 // each: members that no report knows (anything but "reportparams" at the top,
-// anything but "filter" in its elements), a "reportparams" or "filter" that
-// is not an array and elements that are not objects (skipped by the
-// reading), filters whose name is not in ReadFilters (names are matched
-// exactly, so "wnm" is not "WNM"), filters replaced by a later one of the same
-// name, and filter values that give no value. At most MaxUnreadParamLines
-// lines; a last line counts the rest.
+// anything but "filter" in its elements), filters whose name is not in
+// ReadFilters (names are matched exactly, so "wnm" is not "WNM") and filters
+// replaced by a later one of the same name. What has the wrong shape is
+// refused before (ReportParamsRefused) and passed by here. At most
+// MaxUnreadParamLines lines; a last line counts the rest.
 constexpr size_t MaxUnreadParamLines = 50;
 std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters);
 // The members that the JSON text Parameters gives more than once in one
@@ -285,13 +290,27 @@ std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const st
 // last of them and the others are not read. Parameters is a text that
 // ParseReportParams has read.
 std::vector<std::string> ReportParamsDuplicates(const std::string& Parameters);
-// The filter values of Params that select no key, one line each naming the
-// filter, the value and why (at most MaxUnreadParamLines): a value that gives
-// none (null, an array, an object), a number with a fraction or past
-// -2147483648..2147483647, a text of an employee, period or department filter
-// ("WNM", "PERS", "Periodes", "AFD") that is no such whole number, and a text
-// of another filter that reads as a number with a fraction or an exponent
-// (the database would round it to a neighbouring key). A run with such a value
-// is refused, in every report module alike. With Filter, the values of that
-// filter only.
+// What the values of a filter (of the JSON parameters or the report screen)
+// are compared with: the employee, period and department filters ("WNM",
+// "PERS", "Periodes", "AFD") select whole-number keys, the district filter
+// ("RAY") text codes (WR_RAYON); of any other filter (a design report's own)
+// the column is not known. Names are matched exactly, as the parameters'.
+enum class TFilterValueKind { WholeNumberKey, TextCode, Unknown };
+TFilterValueKind ReportFilterValueKind(const std::string& FilterName);
+
+// What of Params selects no key or has the wrong shape, one line each naming
+// the place, the filter, the value and why (at most MaxUnreadParamLines).
+// Shapes: "reportparams" is an array of objects, their "filter" an array of
+// objects, a filter an array of values, a value an object of exactly one
+// member ({"nr":1001}); anything else ({"reportparams":{...}}, "filter":{...},
+// "WNM":{...}, [1001], [{}], {"nr":1001,"x":1003}) would select everyone or
+// nobody unseen. Values: one that gives none (null, an array, an object), a
+// number with a fraction or past -2147483648..2147483647, a text of a
+// whole-number filter that is no such whole number, a number with a fraction
+// for a text-code filter (a code is given as a text), and a text of a filter
+// of unknown kind that reads as a number with a fraction or an exponent (the
+// database would round it to a neighbouring key); a text-code filter takes
+// every text as it stands. A run with any of these is refused, in every
+// report module alike. With Filter, the shapes of the whole and the values of
+// that filter only.
 std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter = nullptr);

@@ -201,6 +201,15 @@ std::string FilterValueListSql(const std::string& FilterName, const std::vector<
                                std::unique_ptr<TIdListScope>& Lists)
 {
     constexpr size_t MostListValues = 1500;
+    const bool codes = ReportFilterValueKind(FilterName) == TFilterValueKind::TextCode;
+    if (codes && Values.size() > MostListValues)
+        throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
+                                   std::to_string(Values.size()) +
+                                   " values, more than the 1500 one list of codes may hold");
+    // Codes of a text column as they stand; other values as numbers where
+    // they read as whole numbers (SqlValue).
+    if (codes)
+        return report::SqlTextList(Values);
     if (Values.size() <= MostListValues)
         return report::SqlValueList(Values);
     std::string ids;
@@ -238,11 +247,12 @@ std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session)
         function2 = !Session->HasUserRight(21480) && Session->HasActivity(21480);
         districts = !Session->HasUserRight(21482) && Session->HasActivity(21481);
         if (districts) {
+            // WR_RAYON is a text column: every code as it stands ("1.5", "007").
             rtl::TStringList* list = Session->GetUserRayons();
-            std::vector<std::string> ids;
+            std::vector<std::string> codes;
             for (int32_t i = 0; i < list->Count(); ++i)
-                ids.push_back(report::SqlValue(list->Strings(i)));
-            rayons = ids.empty() ? "null" : JoinComma(ids);
+                codes.push_back(list->Strings(i));
+            rayons = report::SqlTextList(codes);
         }
     }
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));

@@ -82,7 +82,8 @@ std::string JoinComma(const std::vector<std::string>& Values);
 
 // ReportDataFilter's values as the list of an SQL "in (...)" (the SQL macro's
 // text): up to 1500 values (the engine's limit for one list) as checked
-// literals ("null" for none); more, when they are all whole numbers, as a
+// literals ("null" for none; the codes of a text-code filter such as "RAY"
+// quoted as they stand); more, when they are all whole numbers, as a
 // select from the id lists' table, whose lists live as long as Lists (made
 // here when needed). Raises report::EReportError naming FilterName for more
 // than 1500 values that are not all whole numbers, or when the database has

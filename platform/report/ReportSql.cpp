@@ -257,7 +257,9 @@ std::string SqlValue(std::string_view Text)
     return SqlQuoted(Text);
 }
 
-std::string SqlValueList(const std::vector<std::string>& Values)
+namespace {
+
+std::string SqlList(const std::vector<std::string>& Values, std::string (*Piece)(std::string_view))
 {
     if (Values.empty())
         return "null";
@@ -265,9 +267,15 @@ std::string SqlValueList(const std::vector<std::string>& Values)
     for (const std::string& value : Values) {
         if (!out.empty())
             out += ',';
-        out += SqlValue(value);
+        out += Piece(value);
     }
     return out;
 }
+
+}  // namespace
+
+std::string SqlValueList(const std::vector<std::string>& Values) { return SqlList(Values, SqlValue); }
+
+std::string SqlTextList(const std::vector<std::string>& Values) { return SqlList(Values, SqlQuoted); }
 
 }  // namespace report

@@ -53,13 +53,19 @@ std::string SqlDate(rtl::TDateTime Date);
 bool ReadsAsNumber(std::string_view Text);
 // Whether Text (blanks around allowed) is digits with an optional sign.
 bool IsWholeNumberText(std::string_view Text);
-// An integer when Text reads as one, else a quoted literal. A number that is
-// no integer of 64 bits ("1001.5", "1e3", 20 digits) raises EReportError:
-// compared with a key column the database would convert the literal to the
-// column's type and select a neighbouring key.
+// A value compared with a column whose type the caller does not know (a
+// number key or a text): an integer when Text reads as one, else a quoted
+// literal. A number that is no integer of 64 bits ("1001.5", "1e3", 20
+// digits) raises EReportError: compared with a key column the database would
+// convert the literal to the column's type and select a neighbouring key. A
+// value of a text column goes through SqlQuoted (SqlTextList) instead, as it
+// stands: "1.5", "007" and "1e3" are codes like any other.
 std::string SqlValue(std::string_view Text);
 // The values as a comma list of SqlValue pieces; "null" when there are none
 // (so that "in (...)" selects nothing rather than failing).
 std::string SqlValueList(const std::vector<std::string>& Values);
+// The values of a text column as a comma list of quoted literals, each as it
+// stands; "null" when there are none.
+std::string SqlTextList(const std::vector<std::string>& Values);
 
 }  // namespace report

@@ -139,10 +139,9 @@ TEST_F(ExportPdf, JsonParametersSelectTheEmployeesOfADesignReport)
     }
 }
 
-// Parameters are read as far as they can be, and what is not read (a
-// "reportparams" or "filter" that is no array, a key no report knows, a filter
-// the report does not ask for) is named in the report log: a typo that widens
-// the selection to every employee is seen.
+// Parameters are read as far as they can be, and what is not read (a key no
+// report knows, a filter the report does not ask for) is named in the report
+// log: a typo that widens the selection to every employee is seen.
 TEST_F(ExportPdf, ParametersThatAreNotReadAreNamedInTheReportLog)
 {
     Sql("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) values (1, 1001, 'Jansen');"
@@ -158,9 +157,6 @@ TEST_F(ExportPdf, ParametersThatAreNotReadAreNamedInTheReportLog)
         const char* Parameters;
         const char* Logged;
     } cases[] = {
-        {R"({"reportparams":"x"})", "\"reportparams\" is a text, not an array: not read"},
-        {R"({"reportparams":[{"filter":{"WNM":[{"nr":1001}]}}]})",
-         "reportparams[0].filter is an object, not an array: not read"},
         {R"({"reportparam":[{"filter":[{"WNM":[{"nr":1001}]}]}]})",
          "\"reportparam\" is no parameter of a report: not read"},
         {R"({"reportparams":[{"filter":[{"wnm":[{"nr":1001}]}]}]})",
@@ -533,6 +529,58 @@ TEST_F(ExportPdfDemo, ANumberSelectsExactlyThatNumberOrIsRefused)
             }
             ASSERT_TRUE(pdf.has_value()) << Log();
             EXPECT_EQ(Employees(*pdf), c.Printed);
+        }
+    }
+    EXPECT_TRUE(fixture.Messages.empty());
+}
+
+// A part of the wrong shape is refused, never passed by (which would print
+// every employee) nor read as a selection of nobody unseen: no document, and
+// the report log names the place and why, the same in the design report and
+// the payslip. A selection of nobody in the right shape prints nobody and
+// says so.
+TEST_F(ExportPdfDemo, AParameterOfTheWrongShapeIsRefusedNeverSelectsEveryone)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const auto employees = [](const std::string& Values) {
+        return R"({"reportparams":[{"filter":[{"WNM":)" + Values + "}]}]}";
+    };
+    const std::string wnm = "the filter \"WNM\" (reportparams[0].filter[0])";
+    const struct {
+        std::string Parameters;
+        std::string Refused;  // empty: a document of nobody
+    } cases[] = {
+        {R"({"reportparams":{"filter":[{"WNM":[{"nr":1001}]}]}})",
+         "\"reportparams\" is an object, not an array of report parameters"},
+        {R"({"reportparams":"x"})", "\"reportparams\" is a text, not an array of report parameters"},
+        {R"({"reportparams":[7]})", "reportparams[0] is a number, not an object"},
+        {R"({"reportparams":[{"filter":{"WNM":[{"nr":1001}]}}]})",
+         "reportparams[0].filter is an object, not an array of filters"},
+        {R"({"reportparams":[{"filter":["WNM"]}]})", "reportparams[0].filter[0] is a text, not an object"},
+        {employees(R"({"nr":1001})"), wnm + " is an object, not an array of values"},
+        {employees("[1001]"), wnm + " value 0 is a number, not an object of one member"},
+        {employees(R"([{"nr":1001,"x":1003}])"),
+         wnm + " value 0 holds 2 members (\"nr\", \"x\"): a value is an object of one member"},
+        {employees("[{}]"), wnm + " value 0 is an empty object: it gives no value"},
+        {employees("[]"), ""},
+        {employees(R"([{"nr":9999}])"), ""},
+    };
+    for (const char* report : {"Werkgever en werknemers", "Loonstrook"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(report) + " " + c.Parameters);
+            std::filesystem::remove(logFile);
+            const std::optional<std::string> pdf = VantrelExportPdf(report, c.Parameters);
+            const std::string start = "Exportpdf \"" + std::string(report) + "\": ";
+            if (!c.Refused.empty()) {
+                EXPECT_FALSE(pdf.has_value());
+                EXPECT_NE(Log().find(start + "parameter refused: " + c.Refused + "\n"), std::string::npos) << Log();
+                continue;
+            }
+            ASSERT_TRUE(pdf.has_value()) << Log();
+            EXPECT_EQ(Employees(*pdf), std::vector<std::string>{});
+            EXPECT_NE(Log().find(std::string(report) + ": the selection "), std::string::npos) << Log();
+            EXPECT_NE(Log().find(" holds no employee"), std::string::npos) << Log();
         }
     }
     EXPECT_TRUE(fixture.Messages.empty());

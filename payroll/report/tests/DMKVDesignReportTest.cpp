@@ -61,7 +61,7 @@ std::string FilterJson(const std::vector<std::pair<std::string, std::vector<std:
             list += (list.empty() ? "" : ",") + std::string("{\"nr\":\"") + v + "\"}";
         elements += (elements.empty() ? "" : ",") + std::string("{\"") + name + "\":[" + list + "]}";
     }
-    return "{\"reportparams\":[{\"filter\":null},{\"filter\":[" + elements + "]}]}";
+    return "{\"reportparams\":[{\"filter\":[]},{\"filter\":[" + elements + "]}]}";
 }
 
 // Stores a design report of kind 3 whose one query Emp runs Sql and whose

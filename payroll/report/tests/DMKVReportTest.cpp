@@ -512,7 +512,8 @@ TEST(ReportParams, OnlyAJsonObjectGivesParameters)
 }
 
 // Every part of the parameters that a run did not read is named with its
-// place and why; what was read gives no line.
+// place and why; what was read gives no line, nor what has the wrong shape
+// (refused before the run).
 TEST(ReportParams, WhatIsNotReadIsNamed)
 {
     const std::set<std::string> read{"Periodes", "WNM"};
@@ -522,15 +523,10 @@ TEST(ReportParams, WhatIsNotReadIsNamed)
     } const cases[] = {
         {R"({})", {}},
         {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}]},{"Periodes":[{"p":1}]}]}]})", {}},
-        {R"({"reportparams":"x"})", {"\"reportparams\" is a text, not an array: not read"}},
+        {R"({"reportparams":"x"})", {}},
         {R"({"reportparams":null,"Periode":3})",
-         {"\"Periode\" is no parameter of a report: not read (reports read \"reportparams\")",
-          "\"reportparams\" is null, not an array: not read"}},
-        {R"({"reportparams":[7,{"filter":null},{"filter":{"WNM":[]}},{"filter":["WNM"]}]})",
-         {"reportparams[0] is a number, not an object: not read",
-          "reportparams[1].filter is null, not an array: not read",
-          "reportparams[2].filter is an object, not an array: not read",
-          "reportparams[3].filter[0] is a text, not an object: not read"}},
+         {"\"Periode\" is no parameter of a report: not read (reports read \"reportparams\")"}},
+        {R"({"reportparams":[7,{"filter":null},{"filter":{"WNM":[]}},{"filter":["WNM"]}]})", {}},
         {R"({"reportparams":[{"reportparam":1,"filter":[{"wnm":[{"nr":1}],"RAY":[{"r":2}]}]}]})",
          {"reportparams[0].\"reportparam\" is no parameter of a report: not read (reports read \"filter\")",
           "the filter \"RAY\" (reportparams[0].filter[0]) was not read: the report reads \"Periodes\", \"WNM\"",
@@ -539,9 +535,7 @@ TEST(ReportParams, WhatIsNotReadIsNamed)
         {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}]}]},{"filter":[{"WNM":[{"nr":2}]}]}]})",
          {"the filter \"WNM\" (reportparams[0].filter[0]) was not read: the one at reportparams[1].filter[0] "
           "replaces it"}},
-        {R"({"reportparams":[{"filter":[{"WNM":1001},{"Periodes":[1,{"p":2}]}]}]})",
-         {"the filter \"WNM\" (reportparams[0].filter[0]) is a number, not an array of values: it gives no value",
-          "the filter \"Periodes\" (reportparams[0].filter[1]) value 0 is a number, not an object: not read"}},
+        {R"({"reportparams":[{"filter":[{"WNM":1001},{"Periodes":[1,{"p":2}]}]}]})", {}},
         {"{\"a\\nb\":1}", {"\"a?b\" is no parameter of a report: not read (reports read \"reportparams\")"}},
     };
     for (const Case& c : cases) {
@@ -624,10 +618,19 @@ TEST(ReportParams, ValuesThatSelectNoKeyAreRefused)
         {"WNM", "{\"a\":1}", at + "an object: it gives no value"},
         {"Periodes", "null", "the filter \"Periodes\" (reportparams[0].filter[0]) value 0 \"nr\" is null: it gives "
                              "no value"},
-        {"RAY", "\"1.5\"", "the filter \"RAY\" (reportparams[0].filter[0]) value 0 \"nr\" is \"1.5\": a number with "
-                           "a fraction or an exponent is no key"},
-        {"RAY", "1.5", "the filter \"RAY\" (reportparams[0].filter[0]) value 0 \"nr\" is 1.5: a number with a "
-                       "fraction is no key"},
+        // A district is a text code, taken as it stands; a number with a
+        // fraction would lose how it was written.
+        {"RAY", "\"1.5\"", ""},
+        {"RAY", "\"007\"", ""},
+        {"RAY", "\"1e3\"", ""},
+        {"RAY", "1.5", "the filter \"RAY\" (reportparams[0].filter[0]) value 0 \"nr\" is 1.5: the filter \"RAY\" "
+                       "selects by text codes: give the code as a text"},
+        // Of a filter of unknown kind the column may be a number key.
+        {"CODE", "\"1.5\"", "the filter \"CODE\" (reportparams[0].filter[0]) value 0 \"nr\" is \"1.5\": a number "
+                            "with a fraction or an exponent is no key"},
+        {"CODE", "1.5", "the filter \"CODE\" (reportparams[0].filter[0]) value 0 \"nr\" is 1.5: a number with a "
+                        "fraction is no key"},
+        {"CODE", "\"Noord\"", ""},
     };
     for (const Case& c : cases) {
         const std::string json = std::string(R"({"reportparams":[{"filter":[{")") + c.Filter + R"(":[{"nr":)" +
@@ -638,6 +641,57 @@ TEST(ReportParams, ValuesThatSelectNoKeyAreRefused)
                   c.Line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Line})
             << json;
     }
+}
+
+// A part of the wrong shape is refused with its place, whatever filter a
+// module asks for: the reading would pass it by (every employee) or read
+// nobody unseen. An array of no values is a selection of nobody.
+TEST(ReportParams, PartsOfTheWrongShapeAreRefused)
+{
+    const std::string wnm = "the filter \"WNM\" (reportparams[0].filter[0])";
+    struct Case {
+        const char* Json;
+        std::vector<std::string> Lines;
+    } const cases[] = {
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}]})", {}},
+        {R"({"reportparams":[{"filter":[{"WNM":[]}]},{},{"filter":[]}]})", {}},
+        {R"({"reportparams":{"filter":[]}})", {"\"reportparams\" is an object, not an array of report parameters"}},
+        {R"({"reportparams":null})", {"\"reportparams\" is null, not an array of report parameters"}},
+        {R"({"reportparams":[7,{"filter":null},{"filter":{"WNM":[]}},{"filter":["WNM"]}]})",
+         {"reportparams[0] is a number, not an object", "reportparams[1].filter is null, not an array of filters",
+          "reportparams[2].filter is an object, not an array of filters",
+          "reportparams[3].filter[0] is a text, not an object"}},
+        {R"({"reportparams":[{"filter":[{"WNM":{"nr":1001}}]}]})", {wnm + " is an object, not an array of values"}},
+        {R"({"reportparams":[{"filter":[{"WNM":[1001,"1002",{}]}]}]})",
+         {wnm + " value 0 is a number, not an object of one member",
+          wnm + " value 1 is a text, not an object of one member", wnm + " value 2 is an empty object: it gives no value"}},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001,"x":1003}]}]}]})",
+         {wnm + " value 0 holds 2 members (\"nr\", \"x\"): a value is an object of one member"}},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"a":1,"b":2,"c":3,"d":4}]}]}]})",
+         {wnm + " value 0 holds 4 members (\"a\", \"b\", \"c\", ...): a value is an object of one member"}},
+    };
+    const std::string other = "Periodes";
+    for (const Case& c : cases) {
+        const auto params = ParseReportParams(c.Json);
+        ASSERT_TRUE(params.has_value()) << c.Json;
+        EXPECT_EQ(ReportParamsRefused(*params), c.Lines) << c.Json;
+        // A module asking for another filter meets the shapes of the whole.
+        const std::vector<std::string> forOther = ReportParamsRefused(*params, &other);
+        for (const std::string& line : forOther)
+            EXPECT_EQ(line.find(wnm), std::string::npos) << line;
+        EXPECT_EQ(forOther.empty(), c.Lines.empty() || c.Lines.front().find(wnm) == 0) << c.Json;
+    }
+}
+
+// A module refuses them whoever set its parameters; an array of no values
+// reads as no value.
+TEST_F(ReportModule, AModuleRefusesPartsOfTheWrongShape)
+{
+    rtl::Owned<TDMKVReport> module(rtl::New<TDMKVReport>());
+    module->ReportParams = ParseReportParams(R"({"reportparams":[{"filter":{"WNM":[{"nr":1001}]}}]})");
+    EXPECT_THROW(module->ParamFilterValues("WNM"), report::EReportError);
+    module->ReportParams = ParseReportParams(R"({"reportparams":[{"filter":[{"WNM":[]}]}]})");
+    EXPECT_EQ(module->ParamFilterValues("WNM"), std::vector<std::string>{});
 }
 
 // Whatever a text holds, in the report log it stays on its line and is cut.

@@ -15,6 +15,7 @@
 #include "Fields.h"
 #include "Handles.h"
 #include "KvConfig.h"
+#include "KvSession.h"
 #include "KvSettings.h"
 #include "MemDataSet.h"
 #include "MessageSeam.h"
@@ -372,6 +373,65 @@ TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
     } catch (const report::EReportError& e) {
         EXPECT_NE(e.Message().find("conversion error from string \"1) or (1=1\""), std::string::npos) << e.Message();
     }
+}
+
+// A district is a text code (WR_RAYON is a text column): a clerk's districts
+// "1.5", "007" and "1e3" select the employees of exactly those codes, never
+// those of "7" or "1000"; so does the district filter of the parameters in a
+// query's SQL macro. The employee filter still refuses a fraction.
+TEST_F(WageReportFunctionsModule, DistrictCodesAreTextsAsTheyStand)
+{
+    database.RunSql(
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (3, 1003);"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (4, 1004);"
+        "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (5, 1005);"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (1, '1.5');"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (2, '7');"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (3, '007');"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (4, '1000');"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (5, '1e3');"
+        "insert into TBL_USER_RAYONS values (7, '1.5');"
+        "insert into TBL_USER_RAYONS values (7, '007');"
+        "insert into TBL_USER_RAYONS values (7, '1e3');");
+    rtl::Owned<TDMProgramSecurity> program(rtl::New<TDMProgramSecurity>());
+    rtl::Owned<TKVSession> session(rtl::New<TKVSession>());
+    session->SetProgramSecurity(program.Get());
+    session->AppDbName = DefaultDatabaseName;
+    session->UserCode = 7;
+    session->Activities() = {21481};  // restricted to the clerk's districts
+    module->BindSession(session.Get());
+    module->ReportParams = ParseReportParams("{}");
+    TShownMessages shown;
+    EXPECT_EQ(Call("REPORTDATAFILTER", {"WNM", db::Variant()}), "1001,1003,1005");
+    EXPECT_EQ(Call("REPORTDATAFILTER", {"PERS", db::Variant()}), "1001,1003,1005");
+    EXPECT_EQ(shown.Lines, std::vector<std::string>{});
+
+    // The parameters' district filter in a query's SQL macro.
+    module->frxReport()->LoadFromText(
+        "<report format=\"1\"><datasets><query name=\"Ray\"><sql>select WR_REL_ID from TBL_WERKNEMER_RAYON where "
+        "WR_RAYON in ({ReportDataFilter('RAY', T)}) order by 1</sql></query></datasets><page><band "
+        "kind=\"masterdata\" dataset=\"Ray\" height=\"6\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+        "[Ray.WR_REL_ID]</text></band></page></report>");
+    module->frxReport()->SetConnection(FindKvConnection(DefaultDatabaseName));
+    const struct {
+        const char* Codes;
+        std::vector<std::string> Printed;
+    } cases[] = {
+        {R"([{"r":"1.5"},{"r":"007"},{"r":"1e3"}])", {"1", "3", "5"}},
+        {R"([{"r":"7"}])", {"2"}},
+        {R"([{"r":"1) or (1=1"}])", {}},
+    };
+    for (const auto& c : cases) {
+        module->ReportParams = ParseReportParams(std::string(R"({"reportparams":[{"filter":[{"RAY":)") + c.Codes +
+                                                 "}]}]}");
+        module->frxReport()->PrepareReport();
+        std::vector<std::string> lines;
+        for (const auto& line : module->frxReport()->PreparedPages()->Pages.at(0).Items)
+            lines.push_back(line.Lines.empty() ? std::string() : line.Lines.at(0));
+        EXPECT_EQ(lines, c.Printed) << c.Codes;
+    }
+    module->ReportParams = ParseReportParams(R"({"reportparams":[{"filter":[{"WNM":[{"nr":"1001.5"}]}]}]})");
+    EXPECT_THROW(module->ParamFilterValues("WNM"), report::EReportError);
 }
 
 // A failing function shows one information message and leaves the result as

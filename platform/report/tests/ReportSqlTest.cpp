@@ -87,6 +87,9 @@ TEST(SqlPieces, ANumberThatIsNoIntegerSelectsNoNeighbour)
     EXPECT_THROW(report::SqlValueList({"1001", "1001.5"}), report::EReportError);
     for (const char* text : {"1001,5", "1.2.3", "e3", "1e", "+", "12a", "Noord"})
         EXPECT_EQ(report::SqlValue(text), "'" + std::string(text) + "'") << text;
+    // A text column's codes stay texts, as they stand.
+    EXPECT_EQ(report::SqlTextList({"1.5", "007", "1e3", "O'Neil"}), "'1.5','007','1e3','O''Neil'");
+    EXPECT_EQ(report::SqlTextList({}), "null");
     try {
         report::SqlValue("1001.5");
     } catch (const report::EReportError& E) {
