@@ -1,6 +1,7 @@
 #include "FormsHost.h"
 #include "UserAccounts.h"
 
+#include "AdminForms.h"
 #include "AlgDatabase.h"
 #include "DMWorkFlowDocumentRights.h"
 #include "DM_Reporting.h"
@@ -22,6 +23,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -321,28 +324,79 @@ bool Editing(const db::TDataSet& Set)
     return Set.State() == db::TDataSetState::dsEdit || Set.State() == db::TDataSetState::dsInsert;
 }
 
-// The caption the form shows for the control bound to Field of Set (its row's
-// label, without "&" and ":"); the field's display label when no control
-// shows it.
-std::string FieldCaption(QWidget& Form, const db::TDataSet& Set, const std::string& Field)
+// The caption of Label without "&" and ":"; empty without a label.
+std::string LabelCaption(const QLabel* Label)
 {
-    for (QWidget* child : Form.findChildren<QWidget*>()) {
-        auto* control = dynamic_cast<TwobDBControl*>(child);
-        if (!control || !rtl::SameText(control->DataField(), Field) || !control->DataSource() ||
-            control->DataSource()->DataSet() != &Set)
+    if (!Label)
+        return {};
+    QString text = Label->text();
+    text.remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text.toStdString();
+}
+
+// A column of the record a form writes, as the clerk sees it: the caption of
+// its field, the value typed, whether a control on the form shows it and
+// whether the clerk can change it there.
+struct TFormField {
+    std::string Column;
+    std::string Caption;
+    std::string Value;
+    bool Shown = false;
+    bool Editable = false;
+};
+
+// The fields of the records being edited: a field's caption is its control's
+// label (its display label when no control shows it), its value what its
+// control shows, and it is editable when an enabled control shows it.
+std::vector<TFormField> DataFields(QWidget& Form, const std::vector<db::TDataSet*>& Sets)
+{
+    std::vector<TFormField> fields;
+    for (db::TDataSet* set : Sets) {
+        if (!Editing(*set))
             continue;
-        for (QFormLayout* layout : Form.findChildren<QFormLayout*>())
-            if (auto* label = qobject_cast<QLabel*>(layout->labelForField(child))) {
-                QString text = label->text();
-                text.remove(QLatin1Char('&'));
-                while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(' ')))
-                    text.chop(1);
-                if (!text.isEmpty())
-                    return text.toStdString();
+        for (int i = 0; i < set->Fields()->Count(); ++i) {
+            db::TField* field = set->Fields()->Fields(i);
+            TFormField shown{field->FieldName(), field->DisplayLabel(), field->IsNull() ? "" : field->AsString()};
+            for (QWidget* child : Form.findChildren<QWidget*>()) {
+                auto* control = dynamic_cast<TwobDBControl*>(child);
+                if (!control || !rtl::SameText(control->DataField(), shown.Column) || !control->DataSource() ||
+                    control->DataSource()->DataSet() != set)
+                    continue;
+                shown.Shown = !child->isHidden();
+                shown.Editable = shown.Shown && child->isEnabled();
+                // What the clerk typed, also when the record could not take it.
+                if (auto* edit = qobject_cast<QLineEdit*>(child))
+                    shown.Value = edit->text().toStdString();
+                for (QFormLayout* layout : Form.findChildren<QFormLayout*>())
+                    if (const std::string caption = LabelCaption(qobject_cast<QLabel*>(layout->labelForField(child)));
+                        !caption.empty())
+                        shown.Caption = caption;
             }
+            fields.push_back(std::move(shown));
+        }
     }
-    db::TField* field = Set.FindField(Field);
-    return field ? field->DisplayLabel() : Field;
+    return fields;
+}
+
+// The users form's fields by the TBL_USERS columns they are written to.
+std::vector<TFormField> UserFields(const TFrmUsers& Form)
+{
+    return {{"US_ID", LabelCaption(Form.Label1), {}, true, false},
+            {"US_IDENT", LabelCaption(Form.Label2), Form.Ident, true, Form.EditUS_IDENT->isEnabled()},
+            {"US_FIRST_NAME", LabelCaption(Form.Label3), Form.FirstName, true, Form.EditUS_FIRST_NAME->isEnabled()},
+            {"US_LAST_NAME", LabelCaption(Form.Label4), Form.LastName, true, Form.EditUS_LAST_NAME->isEnabled()},
+            {"US_DESCRIPTION", LabelCaption(Form.Label5), Form.Description, true,
+             Form.EditUS_DESCRIPTION->isEnabled()}};
+}
+
+const TFormField* FindField(const std::vector<TFormField>& Fields, const std::string& Column)
+{
+    for (const TFormField& field : Fields)
+        if (!Column.empty() && rtl::SameText(field.Column, Column))
+            return &field;
+    return nullptr;
 }
 
 // A text field of a record being edited that holds more than its column: the
@@ -357,37 +411,71 @@ void CheckFieldsFit(QWidget& Form, const std::vector<db::TDataSet*>& Sets)
             if (field->DataType() != db::TFieldType::ftString || field->Size() <= 0 || field->IsNull() ||
                 static_cast<int32_t>(field->AsString().size()) <= field->Size())
                 continue;
-            throw rtl::Exception(rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
-                                             {FieldCaption(Form, *set, field->FieldName()), field->Size()}));
+            const TFormField* shown = FindField(DataFields(Form, {set}), field->FieldName());
+            throw rtl::Exception(
+                FieldTooLong(shown ? shown->Caption : field->DisplayLabel(), field->AsString(), field->Size()));
         }
     }
 }
 
-// What the clerk is told when the database refuses the form's data: what is
-// wrong, and in which field when one is to blame; never the engine's own text
-// (that goes to standard error).
-std::string FormDataError(QWidget& Form, const std::vector<db::TDataSet*>& Sets, const std::exception& E)
+// The column and the value of a key conflict as the engine names them:
+// Problematic key value is ("ACT_ID" = 3001); the column is empty for an
+// index on an expression.
+void ConflictingKey(const std::string& Text, std::string& Column, std::string& Value)
 {
-    if (dynamic_cast<const rtl::Exception*>(&E) && !dynamic_cast<const db::EDatabaseError*>(&E))
-        return E.what();  // the form's own refusals, already in the clerk's words
+    const size_t at = Text.find("Problematic key value is (");
+    if (at == std::string::npos)
+        return;
+    const size_t open = at + 26;
+    const size_t is = Text.find(" = ", open);
+    const size_t close = Text.find(')', is == std::string::npos ? open : is);
+    if (is == std::string::npos || close == std::string::npos)
+        return;
+    if (Text[open] == '"')
+        Column = Text.substr(open + 1, Text.find('"', open + 1) - open - 1);
+    Value = Text.substr(is + 3, close - is - 3);
+    if (Value.size() >= 2 && Value.front() == '\'' && Value.back() == '\'')
+        Value = Value.substr(1, Value.size() - 2);
+}
+
+// What the clerk is told when a form's Ok cannot save: what is wrong, in
+// which field when one is to blame, and what to do. The form's own refusals
+// are already in the clerk's words; the engine's text goes to standard error
+// only. Fields are the form's fields, to name.
+std::string FormDataError(const std::vector<TFormField>& Fields, const std::exception& E)
+{
+    if (dynamic_cast<const rtl::Exception*>(&E) && !dynamic_cast<const db::EDatabaseError*>(&E)) {
+        try {
+            std::rethrow_if_nested(E);
+        } catch (const std::exception& Cause) {
+            std::fprintf(stderr, "vantrel-forms: %s\n", Cause.what());
+        }
+        return E.what();
+    }
     std::fprintf(stderr, "vantrel-forms: %s\n", E.what());
     const std::string text = E.what();
     const auto* error = dynamic_cast<const db::EFbError*>(&E);
     if (error && error->ConnectionLost())
-        return TranslateText("De verbinding met de database is verbroken: de gegevens zijn niet opgeslagen.");
+        return TranslateText("De verbinding met de database is verbroken: de gegevens zijn niet opgeslagen. Sluit "
+                             "het venster met Annuleren en meld u opnieuw aan.");
     if ((error && error->LockConflict()) || text.find("changed by another user") != std::string::npos)
         return TranslateText("De gegevens zijn intussen door een andere gebruiker gewijzigd of verwijderd; uw "
                              "wijzigingen zijn niet opgeslagen. Sluit het venster met Annuleren en open het opnieuw.");
     if (error && error->DuplicateKey()) {
-        // The engine names the key's column: Problematic key value is ("ACT_ID" = 3001).
-        std::string column;
-        if (const size_t at = text.find("(\""); at != std::string::npos)
-            column = text.substr(at + 2, text.find('"', at + 2) - at - 2);
-        for (db::TDataSet* set : Sets)
-            if (Editing(*set) && !column.empty() && set->FindField(column))
-                return rtl::Format(TranslateText("Het veld %s: de waarde %s is al in gebruik."),
-                                   {FieldCaption(Form, *set, column), set->FieldByName(column)->AsString()});
-        return TranslateText("De gegevens zijn niet opgeslagen: een andere rij heeft dezelfde sleutel.");
+        std::string column, value;
+        ConflictingKey(text, column, value);
+        const TFormField* field = FindField(Fields, column);
+        if (field && value.empty())
+            value = field->Value;
+        if (field && field->Editable)
+            return rtl::Format(TranslateText("Het veld %s: de waarde %s is al in gebruik. Geef een andere waarde op "
+                                             "en druk op Ok."),
+                               {field->Caption, value});
+        return rtl::Format(TranslateText("De gegevens zijn niet opgeslagen: een andere gebruiker heeft intussen "
+                                         "dezelfde sleutel in gebruik genomen%s. Druk nogmaals op Ok; lukt dat "
+                                         "niet, sluit het venster dan met Annuleren en open het opnieuw."),
+                           {field && field->Shown && !value.empty() ? " (" + field->Caption + " " + value + ")"
+                                                                    : std::string()});
     }
     if (text.find("string right truncation") != std::string::npos) {
         // The dataset names the field ("Field 'DP_NEW_DESCR': ..."), the
@@ -398,14 +486,15 @@ std::string FormDataError(QWidget& Form, const std::vector<db::TDataSet*>& Sets,
         int32_t length = 0;
         if (const size_t at = text.find("expected length "); at != std::string::npos)
             length = static_cast<int32_t>(std::strtol(text.c_str() + at + 16, nullptr, 10));
-        for (db::TDataSet* set : Sets)
-            if (Editing(*set) && !column.empty() && set->FindField(column))
-                return length > 0 ? rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
-                                                {FieldCaption(Form, *set, column), length})
-                                  : rtl::Format(TranslateText("Het veld %s is te lang."), {FieldCaption(Form, *set, column)});
-        return TranslateText("De gegevens zijn niet opgeslagen: een veld is te lang.");
+        if (const TFormField* field = FindField(Fields, column))
+            return length > 0 ? FieldTooLong(field->Caption, field->Value, length)
+                              : rtl::Format(TranslateText("Het veld %s is te lang. Maak de tekst korter."),
+                                            {field->Caption});
+        return TranslateText("De gegevens zijn niet opgeslagen: een veld is te lang. Maak de tekst korter en druk "
+                             "opnieuw op Ok.");
     }
-    return TranslateText("De gegevens zijn niet opgeslagen: de database weigerde de wijziging.");
+    return TranslateText("De gegevens zijn niet opgeslagen: de database weigerde de wijziging. Controleer wat u "
+                         "hebt ingevuld en druk opnieuw op Ok, of sluit het venster met Annuleren.");
 }
 
 // ---------------------------------------------------------------- the forms
@@ -504,7 +593,7 @@ bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, TUserAccount
             return false;
         SaveUserAccount(Connection, Form, Read);
     } catch (const std::exception& E) {
-        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, E.what());
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, FormDataError(UserFields(Form), E));
         return false;
     }
     return true;
@@ -530,7 +619,7 @@ bool CloseFormData(TFrmKorVane& Form, int Result)
             for (db::TFbTransaction* transaction : ActiveTransactions(sets))
                 transaction->Commit();
         } catch (const std::exception& E) {
-            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, FormDataError(Form, sets, E));
+            rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, FormDataError(DataFields(Form, sets), E));
             return false;
         }
         return true;

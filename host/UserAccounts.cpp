@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -78,19 +79,25 @@ bool IsAccountName(const std::string& Name)
            });
 }
 
-// The error of writing a database account, for the clerk: the server's own
-// text, or what is missing when the login may not manage accounts. Nothing of
-// the failed statement (which holds the password) goes into it.
-rtl::Exception AccountError(const std::exception& E)
+// Passes on the error E of writing a database account, from the handler that
+// caught it: a lost connection as it is; otherwise what the clerk is told (what
+// is missing when the login may not manage accounts), with the server's error
+// nested in it for the log. Nothing of the failed statement (which holds the
+// password) goes into either.
+[[noreturn]] void RethrowAccountError(const std::exception& E)
 {
     const auto* error = dynamic_cast<const db::EFbError*>(&E);
+    if (error && error->ConnectionLost())
+        throw;
     if (error && NoAccountRight(*error))
-        return rtl::Exception(TranslateText(
+        std::throw_with_nested(rtl::Exception(TranslateText(
             "De gebruiker is niet opgeslagen: de aanlogcode waarmee u bent aangemeld mag de accounts van de "
             "databaseserver niet beheren. Alleen SYSDBA of een beheerder met de rol RDB$ADMIN kan een wachtwoord "
-            "van een andere gebruiker instellen."));
-    return rtl::Exception(TranslateText("De gebruiker is niet opgeslagen: het wachtwoord kon niet worden ingesteld") +
-                          ": " + E.what());
+            "van een andere gebruiker instellen.")));
+    std::throw_with_nested(rtl::Exception(
+        TranslateText("De gebruiker is niet opgeslagen: de databaseserver kon het account van deze aanlogcode met "
+                      "dit wachtwoord niet instellen. Probeer een andere aanlogcode of een ander wachtwoord; lukt "
+                      "het niet, vraag dan de beheerder van de databaseserver om hulp.")));
 }
 
 // The login name the connection is attached with, as the server knows it.
@@ -181,7 +188,7 @@ void SetAccountPassword(db::TFbConnection& Connection, db::TFbTransaction& Trans
             grant->ExecSQL();
         }
     } catch (const std::exception& E) {
-        throw AccountError(E);
+        RethrowAccountError(E);
     }
 }
 
@@ -205,6 +212,23 @@ std::vector<std::string> RowValues(db::TFbQuery& Query)
     Refuse("De gebruiker is intussen door een andere gebruiker gewijzigd of verwijderd; uw wijzigingen zijn niet "
            "opgeslagen. Sluit het venster met Annuleren en open de gebruiker opnieuw.");
 }
+
+// The row is held by another transaction that is still open: another clerk
+// is saving it, or a tool changed it and has not committed yet.
+[[noreturn]] void InUse()
+{
+    Refuse("De gebruiker wordt op dit moment door een andere gebruiker gewijzigd; uw wijzigingen zijn nog niet "
+           "opgeslagen. Wacht tot die klaar is en druk dan opnieuw op Ok.");
+}
+
+[[noreturn]] void IdentTaken(const std::string& Ident)
+{
+    throw rtl::Exception(
+        rtl::Format(TranslateText("De aanlogcode %s is al in gebruik. Kies een andere aanlogcode."), {Ident}));
+}
+
+// The unique index that keeps one account per login name, whatever its case.
+constexpr const char* IdentIndex = "UNQ_TBL_USERS_IDENT";
 
 }  // namespace
 
@@ -276,8 +300,12 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
         Refuse("Het wachtwoord is niet opgeslagen: een wachtwoord bestaat uit ten hoogste 255 letters zonder accent, "
                "cijfers, spaties en leestekens (zoals !, ? en -). Letters met een accent, het euroteken en "
                "stuurtekens kan de databaseserver niet als wachtwoord aannemen.");
+    // The transaction does not wait for rows that another transaction holds:
+    // the clerk is told at once that the user is in use, and the form stays
+    // open for another Ok.
     rtl::Owned<db::TFbTransaction> transaction(rtl::New<db::TFbTransaction>());
     transaction->SetConnection(&Connection);
+    transaction->SetLockTimeout(0);
     transaction->StartTransaction();
     try {
         auto taken = Query(Connection, *transaction,
@@ -288,10 +316,11 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
         const bool exists = taken->Fields()->Fields(0)->AsInteger() > 0;
         taken->Close();
         if (exists)
-            throw rtl::Exception(rtl::Format(TranslateText("De aanlogcode %s is al in gebruik."), {ident}));
+            IdentTaken(ident);
 
         // The row must still be as the form read it: a save of another clerk
-        // since then is not overwritten. The lock keeps it so until commit.
+        // since then is not overwritten. The lock keeps it so until commit; a
+        // row that another open transaction holds is in use, not changed.
         if (Form.UserId != 0) {
             auto current = Query(Connection, *transaction,
                                  std::string("select ") + FormColumns + " from TBL_USERS where US_ID = :ID with lock");
@@ -300,7 +329,7 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
                 current->Open();
             } catch (const db::EFbError& E) {
                 if (E.LockConflict())
-                    ChangedMeanwhile();
+                    InUse();
                 throw;
             }
             const bool same = !current->Eof() && RowValues(*current) == Read.Values;
@@ -344,7 +373,11 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
             write->ExecSQL();
         } catch (const db::EFbError& E) {
             if (E.LockConflict())
-                ChangedMeanwhile();
+                InUse();
+            // Another transaction, not yet committed, gives an account this
+            // login name: the check above could not see it.
+            if (E.DuplicateKey() && E.Message().find(IdentIndex) != std::string::npos)
+                IdentTaken(ident);
             throw;
         }
         if (write->RowsAffected() != 1)
@@ -360,7 +393,7 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
             try {
                 transaction->Commit();
             } catch (const std::exception& E) {
-                throw AccountError(E);
+                RethrowAccountError(E);
             }
         } else {
             transaction->Commit();

@@ -47,7 +47,11 @@ int32_t NewUserId(db::TFbConnection& Connection, db::TFbTransaction& Transaction
 // server's accounts (not SYSDBA, not RDB$ADMIN) can set only its own password,
 // and for another account raises a clear error with nothing written. The
 // embedded engine checks no password, so there it is not stored and the clerk
-// is told.
+// is told. The writing transaction does not wait for a lock: a row that another
+// open transaction holds raises at once, saying the user is in use, and a login
+// name that another open transaction gives an account raises as one in use.
+// Refusals are Dutch; the server's error behind a failed account write is
+// nested in the one raised (std::rethrow_if_nested), for the log only.
 void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccountRow& Read);
 
 // The question to ask before Form's Ok changes the password of the account

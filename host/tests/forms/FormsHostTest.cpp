@@ -16,6 +16,7 @@
 #include "DateField.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
+#include "KvSession.h"
 #include "Frm_KvOverzichten.h"
 #include "Frm_Users.h"
 #include "Frm_ovzSelFilter.h"
@@ -46,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,11 +368,18 @@ std::function<bool()> AnswerMessage(QString& Text)
     };
 }
 
+// Types Text over what Edit holds, a key a letter; a letter outside ASCII
+// comes from its own key, as a keyboard with that letter gives it.
 void Type(QLineEdit* Edit, const QString& Text)
 {
     Edit->setFocus();
     Edit->selectAll();
-    QTest::keyClicks(Edit, Text);
+    for (const QChar letter : Text)
+        if (letter.unicode() < 0x80)
+            QTest::keyClick(Edit, letter.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, Edit, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter),
+                                Qt::NoModifier);
 }
 
 // The users form as a clerk uses it: a new user typed in and saved with Ok
@@ -627,6 +636,224 @@ TEST(FormsHost, UsersFormDoesNotOverwriteAnotherClerksSave)
     EXPECT_EQ(QueryRows(*other, "select US_FIRST_NAME, US_LAST_NAME, char_length(US_NAME) from TBL_USERS where US_ID = " + id),
               std::vector<std::string>{std::string(50, 'v') + " " + std::string(50, 'a') + " 100"});
     other->Close();
+}
+
+// A transaction of another clerk, left open while the form is used: the rows
+// that Statement writes are held (locked, not committed) until Rollback.
+class TOpenTransaction {
+public:
+    explicit TOpenTransaction(const std::string& Statement) : FConnection(OtherClerk())
+    {
+        FConnection->StartTransaction();
+        FConnection->ExecSQL(Statement);
+    }
+    ~TOpenTransaction()
+    {
+        Rollback();
+        FConnection->Close();
+    }
+    TOpenTransaction(const TOpenTransaction&) = delete;
+    TOpenTransaction& operator=(const TOpenTransaction&) = delete;
+    void Rollback()
+    {
+        if (FConnection->InTransaction())
+            FConnection->Rollback();
+    }
+
+private:
+    rtl::Owned<db::TFbConnection> FConnection;
+};
+
+// What another clerk's open transaction holds: the user opened in the form
+// (changed, not yet committed), the number a new user takes, or the login name
+// typed. Ok says so at once in Dutch, with what to do, and writes nothing; the
+// form stays open with what was typed, and once the other transaction has
+// ended Ok saves it.
+TEST(FormsHost, UsersFormSaysWhatAnotherClerksOpenTransactionHolds)
+{
+    rtl::Owned<db::TFbConnection> connection = OtherClerk();
+    TFrmUsers made;
+    made.Ident = "BEZET";
+    made.Active = true;
+    TUserAccountRow none;
+    SaveUserAccount(*connection, made, none);
+    connection->Close();
+    const std::string held = std::to_string(made.UserId);
+    const std::string next = std::to_string(made.UserId + 1);
+    struct TCase {
+        std::vector<std::string> Words;
+        std::string Holds;
+        QString Ident;
+        std::vector<QString> Says;
+        std::string Saved;
+    };
+    const TCase cases[] = {
+        {{"demo.fdb", "form", "TFrmUsers", held},
+         "update TBL_USERS set US_DESCRIPTION = 'Bezig' where US_ID = " + held,
+         QStringLiteral("BEZET"),
+         {QStringLiteral("op dit moment"), QStringLiteral("opnieuw op Ok")},
+         held + " BEZET Bea <null> T 0"},
+        {{"demo.fdb", "form", "TFrmUsers"},
+         "insert into TBL_USERS (US_ID, US_IDENT) values (" + next + ", 'ANDER')",
+         QStringLiteral("nummer"),
+         {QStringLiteral("Gebruikersnummer"), QStringLiteral("nogmaals op Ok")},
+         "NUMMER Bea <null> T 0"},
+        {{"demo.fdb", "form", "TFrmUsers"},
+         "insert into TBL_USERS (US_ID, US_IDENT) values (900, 'GELIJK')",
+         QStringLiteral("gelijk"),
+         {QStringLiteral("GELIJK"), QStringLiteral("Kies een andere aanlogcode")},
+         "GELIJK Bea <null> T 0"},
+    };
+    for (const TCase& c : cases) {
+        std::optional<TOpenTransaction> other;
+        QPointer<TFrmUsers> form;
+        QString refusal;
+        TDriver driver({
+            {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+            {"the other clerk holds, this one types and Ok",
+             [&] {
+                 other.emplace(c.Holds);
+                 Type(form->EditUS_IDENT, c.Ident);
+                 Type(form->EditUS_FIRST_NAME, QStringLiteral("Bea"));
+                 ClickLater(form->btnOk);
+                 return true;
+             }},
+            {"refused", AnswerMessage(refusal)},
+            {"the other clerk ends, Ok again",
+             [&] {
+                 if (ModalShown<TFrmUsers>() != form)
+                     return false;
+                 EXPECT_EQ(form->EditUS_FIRST_NAME->text(), QStringLiteral("Bea"));
+                 other->Rollback();
+                 ClickLater(form->btnOk);
+                 return true;
+             }},
+        });
+        EXPECT_EQ(driver.Run(c.Words), 0) << c.Holds;
+        EXPECT_EQ(driver.Stuck(), "") << c.Holds;
+        for (const QString& says : c.Says)
+            EXPECT_TRUE(refusal.contains(says)) << refusal.toStdString();
+        const std::vector<std::string> users = Users();
+        EXPECT_EQ(std::count_if(users.begin(), users.end(),
+                                [&](const std::string& Row) { return Row.ends_with(" " + c.Saved) || Row == c.Saved; }),
+                  1)
+            << c.Holds;
+    }
+}
+
+// The connection shut down under an open form (a database administrator
+// ended it): Ok says so in Dutch, with what to do, and nothing is written.
+TEST(FormsHost, UsersFormSaysTheConnectionIsLost)
+{
+    const std::vector<std::string> before = Users();
+    QPointer<TFrmUsers> form;
+    QString lost;
+    TDriver driver({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"connection ended, typed and Ok",
+         [&] {
+             const std::vector<std::string> attachment =
+                 QueryRows(*CurrentSession()->Database(), "select current_connection from RDB$DATABASE");
+             rtl::Owned<db::TFbConnection> administrator = OtherClerk();
+             administrator->ExecuteDirect("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = " +
+                                          attachment.at(0));
+             administrator->Close();
+             Type(form->EditUS_IDENT, QStringLiteral("verloren"));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(lost)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             ClickLater(form->btnCancel);
+             return true;
+         }},
+    });
+    driver.Run({"demo.fdb", "form", "TFrmUsers"});
+    EXPECT_EQ(driver.Stuck(), "");
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("De verbinding met de database is verbroken")) &&
+                lost.contains(QStringLiteral("Annuleren")))
+        << lost.toStdString();
+    EXPECT_EQ(Users(), before);
+}
+
+// A text longer than its column is refused counting what the column holds:
+// the administration's columns hold bytes, and a letter with an accent takes
+// two. A plain text is counted in characters, one with such a letter in bytes;
+// what fits the bytes is saved.
+TEST(FormsHost, LengthRefusalsCountWhatTheySay)
+{
+    const QString accented = QStringLiteral("ö") + QString(49, QLatin1Char('v'));
+    const QString fits = QStringLiteral("ö") + QString(48, QLatin1Char('v'));
+    QPointer<TFrmUsers> form;
+    QStringList refusals;
+    QString refusal;
+    TDriver users({
+        {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+        {"50 letters, one with an accent, and Ok",
+         [&] {
+             Type(form->EditUS_IDENT, QStringLiteral("lengte"));
+             Type(form->EditUS_FIRST_NAME, accented);
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(refusal)},
+        {"51 plain letters and Ok",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             refusals << refusal;
+             Type(form->EditUS_FIRST_NAME, QString(51, QLatin1Char('v')));
+             ClickLater(form->btnOk);
+             return true;
+         }},
+        {"refused again", AnswerMessage(refusal)},
+        {"what fits and Ok",
+         [&] {
+             if (ModalShown<TFrmUsers>() != form)
+                 return false;
+             refusals << refusal;
+             Type(form->EditUS_FIRST_NAME, fits);
+             ClickLater(form->btnOk);
+             return true;
+         }},
+    });
+    EXPECT_EQ(users.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
+    EXPECT_EQ(users.Stuck(), "");
+    EXPECT_EQ(refusals, (QStringList{QStringLiteral("Het veld Voornaam is te lang: het kan 50 bytes bevatten en de "
+                                                    "tekst telt er 51 (een letter met een accent telt voor 2 bytes "
+                                                    "of meer). Maak de tekst korter."),
+                                     QStringLiteral("Het veld Voornaam is te lang: het kan 50 tekens bevatten en de "
+                                                    "tekst telt er 51. Maak de tekst korter.")}));
+    const std::vector<std::string> saved = Users();
+    EXPECT_TRUE(saved.back().ends_with(" LENGTE " + fits.toStdString() + " <null> T 0")) << saved.back();
+
+    QPointer<TFrmAfdeling> department;
+    QString departmentRefusal;
+    TDriver departments({
+        {"form shown", [&] { return (department = ModalShown<TFrmAfdeling>()) != nullptr; }},
+        {"100 letters, one with an accent, and Ok",
+         [&] {
+             Type(department->DBEditDP_NEW_DESCR, QStringLiteral("é") + QString(99, QLatin1Char('g')));
+             ClickLater(department->btnOk);
+             return true;
+         }},
+        {"refused", AnswerMessage(departmentRefusal)},
+        {"cancelled",
+         [&] {
+             if (ModalShown<TFrmAfdeling>() != department)
+                 return false;
+             ClickLater(department->btnCancel);
+             return true;
+         }},
+    });
+    EXPECT_EQ(departments.Run({"demo.fdb", "form", "TFrmAfdeling"}), 0);
+    EXPECT_EQ(departments.Stuck(), "");
+    EXPECT_EQ(departmentRefusal, QStringLiteral("Het veld Groepsnaam is te lang: het kan 100 bytes bevatten en de "
+                                                "tekst telt er 101 (een letter met een accent telt voor 2 bytes of "
+                                                "meer). Maak de tekst korter."));
 }
 
 // Rows of a table of the demonstration as "KEY TEXT", read with a connection of

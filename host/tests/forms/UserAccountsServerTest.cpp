@@ -339,6 +339,50 @@ TEST_F(UserAccountsOnServer, TheAccountTakesThePasswordAsTypedOrNothing)
     admin->Close();
 }
 
+// What another clerk's open transaction holds: the user being saved (changed,
+// not yet committed) or the login name of a new user. The save says so at
+// once, with the password and everything else unwritten; once that
+// transaction has ended, the same save goes through.
+TEST_F(UserAccountsOnServer, WhatAnOpenTransactionHoldsIsInUse)
+{
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    TFrmUsers made;
+    Fill(made, 0, "KLERK_9", "");
+    ASSERT_EQ(SaveError(*admin, made), "");
+    const std::string held = std::to_string(made.UserId);
+    struct TCase {
+        std::string Holds;
+        int32_t UserId;
+        const char* Ident;
+        const char* Says;
+    };
+    for (const TCase& c : {TCase{"update TBL_USERS set US_DESCRIPTION = 'Bezig' where US_ID = " + held, made.UserId,
+                                 "KLERK_9", "op dit moment"},
+                           TCase{"insert into TBL_USERS (US_ID, US_IDENT) values (900, 'KLERK_10')", 0, "KLERK_10",
+                                 "Kies een andere aanlogcode"}}) {
+        TFrmUsers form;
+        Fill(form, c.UserId, c.Ident, "Negen-geheim");
+        TUserAccountRow read;
+        if (c.UserId != 0) {
+            TFrmUsers copy;
+            read = LoadUserAccount(*admin, c.UserId, copy);
+        }
+        const std::vector<std::string> before = Rows();
+        rtl::Owned<db::TFbConnection> other = Connection(FServer.User(), FServer.Password());
+        other->StartTransaction();
+        other->ExecSQL(c.Holds);
+        const std::string error = SaveError(*admin, form, &read);
+        EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+        EXPECT_FALSE(LogsIn(c.Ident, "Negen-geheim")) << c.Ident;
+        other->Rollback();
+        other->Close();
+        EXPECT_EQ(Rows(), before) << c.Ident;
+        EXPECT_EQ(SaveError(*admin, form, &read), "") << c.Ident;
+        EXPECT_TRUE(LogsIn(c.Ident, "Negen-geheim")) << c.Ident;
+    }
+    admin->Close();
+}
+
 // Two clerks on one user through two connections: the second Ok, on the row as
 // it was before the first clerk's save, is refused in Dutch and writes
 // nothing; the first clerk's save stays whole.

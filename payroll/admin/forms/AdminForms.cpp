@@ -3,10 +3,12 @@
 #include "DM_Reporting.h"
 #include "Frm_Users.h"
 #include "GuiText.h"
+#include "KvMessages.h"
 #include "KvSession.h"
 #include "LispSelection.h"
 #include "MessageSeam.h"
 #include "SlotGuard.h"
+#include "SysUtils.h"
 #include "wobDBControls.h"
 
 #include <QFormLayout>
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -150,6 +154,18 @@ TFrmAfdeling::TFrmAfdeling(QWidget* Owner) : TAdminEditForm(Owner)
     DBLookupDP_TYPE->hide();
     DBEditDP_LEVEL = AddEdit("DBEditDP_LEVEL", nullptr, WorkFlowRightsModule, DepartmentsSource, "DP_LEVEL");
     resize(380, 140);
+}
+
+std::string FieldTooLong(const std::string& Caption, const std::string& Text, int32_t Bytes)
+{
+    const bool plain =
+        std::all_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    return rtl::Format(TranslateText(plain ? "Het veld %s is te lang: het kan %d tekens bevatten en de tekst telt "
+                                             "er %d. Maak de tekst korter."
+                                           : "Het veld %s is te lang: het kan %d bytes bevatten en de tekst telt er "
+                                             "%d (een letter met een accent telt voor 2 bytes of meer). Maak de "
+                                             "tekst korter."),
+                       {Caption, Bytes, static_cast<int32_t>(Text.size())});
 }
 
 // ---------------------------------------------------------------- registration

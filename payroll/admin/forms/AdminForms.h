@@ -8,6 +8,9 @@
 
 #include "Frm_KorVane.h"
 
+#include <cstdint>
+#include <string>
+
 class QFormLayout;
 class QPushButton;
 class TwobDBButtonEdit;
@@ -80,6 +83,13 @@ public:
     TwobDBLookupCombo* DBLookupDP_TYPE;
     TwobDBEdit* DBEditDP_LEVEL;
 };
+
+// The refusal of Text, typed into the field Caption, when it is longer than
+// the Bytes its column holds. The administration's columns hold bytes
+// (character set NONE) and new text is UTF-8: a plain text takes a byte per
+// character and is counted in characters; a text with a letter of more bytes
+// (an accent, the euro sign) is counted in bytes, and the refusal says why.
+std::string FieldTooLong(const std::string& Caption, const std::string& Text, int32_t Bytes);
 
 // Registers the four forms (with TFrmUsers) by class name.
 void RegisterAdminForms();

@@ -1,5 +1,6 @@
 #include "Frm_Users.h"
 
+#include "AdminForms.h"
 #include "DateField.h"
 #include "DateUtils.h"
 #include "KvMessages.h"
@@ -170,11 +171,10 @@ bool TFrmUsers::FieldsFit()
     for (const TLimit& limit : {TLimit{EditUS_IDENT, Label2, 31}, TLimit{EditUS_FIRST_NAME, Label3, 50},
                                 TLimit{EditUS_LAST_NAME, Label4, 50}, TLimit{EditUS_DESCRIPTION, Label5, 100},
                                 TLimit{Editpassword, Label6, 255}}) {
-        if (limit.Edit->text().toUtf8().size() <= limit.Bytes)
+        const std::string text = S(limit.Edit->text());
+        if (static_cast<int>(text.size()) <= limit.Bytes)
             continue;
-        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError,
-                               rtl::Format(TranslateText("Het veld %s is te lang: het kan %d tekens bevatten."),
-                                           {S(limit.Label->text()), limit.Bytes}));
+        rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError, FieldTooLong(S(limit.Label->text()), text, limit.Bytes));
         limit.Edit->setFocus();
         return false;
     }
