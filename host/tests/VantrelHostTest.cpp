@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -163,6 +164,24 @@ TEST_F(VantrelHost, ExportsTheDemonstrationCatalogueReportAsPdf)
     EXPECT_NE(outcome.Output.find("no PDF document for the report \"Bestaat niet\""), std::string::npos)
         << outcome.Output;
     EXPECT_FALSE(std::filesystem::exists(FFolder + "/geen.pdf"));
+}
+
+// Qt's own warnings during an export (here the one about a missing
+// XDG_RUNTIME_DIR, as the first export in a process makes the offscreen
+// application) are the program's: they reach standard error, never the
+// report log.
+TEST_F(VantrelHost, QtWarningsOfAnExportStayOutOfTheReportLog)
+{
+    std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
+                                            << "LogFile=" << FFolder << "/reportlog.txt\n";
+    Create("demo.fdb");
+    const TOutcome outcome = RunCommand("env -u XDG_RUNTIME_DIR VANTREL_CONFIG='" + FFolder + "/korvane.ini' '" VANTREL_HOST
+                                        "' export-pdf 'Werkgever en werknemers' '{}' '" + FFolder + "/werknemers.pdf'");
+    ASSERT_EQ(outcome.ExitCode, 0) << outcome.Output;
+    EXPECT_NE(outcome.Output.find("XDG_RUNTIME_DIR not set"), std::string::npos) << outcome.Output;
+    std::ifstream in(FFolder + "/reportlog.txt");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(log.find("XDG_RUNTIME_DIR"), std::string::npos) << log;
 }
 
 // A host that logs in, exports and logs out again, three times in one

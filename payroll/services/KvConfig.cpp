@@ -305,6 +305,33 @@ RegValue* ReadConfigurationFileKey(const std::string& File)
     return key;
 }
 
+std::string UserDataHome()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/korvane";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/korvane";
+}
+
+TReportSettings& ReportSettings()
+{
+    static TReportSettings settings{UserDataHome() + "/reportlog.txt"};
+    return settings;
+}
+
+void ReadReportSettings()
+{
+    TReportSettings settings;
+    settings.LogFileName = UserDataHome() + "/reportlog.txt";
+    const std::string file = ConfigurationFile();
+    if (FileExists(file) && std::ifstream(file)) {
+        rtl::TMemIniFile ini(file);
+        settings.LogFileName = ini.ReadString("Report", "LogFile", settings.LogFileName);
+        settings.ExportDatabase = ini.ReadString("Report", "ExportDatabase", settings.ExportDatabase);
+    }
+    ReportSettings() = settings;
+}
+
 RegValue* ReadKorVaneMachineKey()
 {
     const std::string file = ConfigurationFile();
@@ -459,6 +486,8 @@ void InitNetwork()
 
 void ReadRegistrySettings()
 {
+    // First, so that whatever fails below is written where the file says.
+    ReadReportSettings();
     TLocalConfiguration& c = LocalConfig();
     TSnapshots& s = Snapshots();
     Replace(s.Net3, ReadMachineKey("\\SOFTWARE\\Microsoft\\.NETFramework", "v3.0 SP1"));
