@@ -313,16 +313,21 @@ std::string UserDataHome()
     return std::string(home ? home : "") + "/.local/share/korvane";
 }
 
+namespace {
+
+TReportSettings DefaultReportSettings() { return TReportSettings{UserDataHome() + "/reportlog.txt"}; }
+
+}  // namespace
+
 TReportSettings& ReportSettings()
 {
-    static TReportSettings settings{UserDataHome() + "/reportlog.txt"};
+    static TReportSettings settings = DefaultReportSettings();
     return settings;
 }
 
 void ReadReportSettings()
 {
-    TReportSettings settings;
-    settings.LogFileName = UserDataHome() + "/reportlog.txt";
+    TReportSettings settings = DefaultReportSettings();
     const std::string file = ConfigurationFile();
     if (FileExists(file) && std::ifstream(file)) {
         rtl::TMemIniFile ini(file);
