@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -140,16 +141,25 @@ TEST_F(VantrelHost, RunsScriptsOnItsOwnAttachment)
 
 // The demonstration catalogue report through the host: the library logs in to
 // the database its configuration names, and the PDF holds the employer and
-// employee data of the demonstration administration.
+// employee data of the demonstration administration. Qt's own warnings during
+// the export (here the one about a missing XDG_RUNTIME_DIR, as the export
+// makes the offscreen application) are the program's: they reach standard
+// error, never the report log.
 TEST_F(VantrelHost, ExportsTheDemonstrationCatalogueReportAsPdf)
 {
+    const std::string reportLog = FFolder + "/reportlog.txt";
     std::ofstream(FFolder + "/korvane.ini") << "[KorVane]\nNetOfLocal=LOCAL\nBestanden=" << FFolder << "\n[Report]\nExportDatabase=demo.fdb\n"
-                                            << "LogFile=" << FFolder << "/reportlog.txt\n";
+                                            << "LogFile=" << reportLog << "\n";
     Create("demo.fdb");
     const std::string pdf = FFolder + "/werknemers.pdf";
-    TOutcome outcome = Host("export-pdf 'Werkgever en werknemers' '{\"Periode\": 1}' '" + pdf + "'");
+    TOutcome outcome = RunCommand("env -u XDG_RUNTIME_DIR VANTREL_CONFIG='" + FFolder + "/korvane.ini' '" VANTREL_HOST
+                                  "' export-pdf 'Werkgever en werknemers' '{\"Periode\": 1}' '" + pdf + "'");
     ASSERT_EQ(outcome.ExitCode, 0) << outcome.Output;
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(outcome.Output.find("XDG_RUNTIME_DIR not set"), std::string::npos) << outcome.Output;
+    std::ifstream in(reportLog);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(log.find("XDG_RUNTIME_DIR"), std::string::npos) << log;
     if (PdfTextAvailable()) {
         const std::string text = PdfFileText(pdf);
         for (const char* expected : {"Schoonmaakbedrijf De Vlijt B.V.", "Havenstraat 12a, 5211 AB 's-Hertogenbosch",

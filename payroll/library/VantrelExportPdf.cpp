@@ -3,7 +3,6 @@
 #include "DMKVReport.h"
 #include "DMVersionManagement.h"
 #include "Handles.h"
-#include "IniFiles.h"
 #include "MessageSeam.h"
 #include "Streams.h"
 #include "SysUtils.h"
@@ -14,25 +13,12 @@
 
 #include <QGuiApplication>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Qt's own messages during the export go to the report log.
-std::string& QtLogFile()
-{
-    static std::string file;
-    return file;
-}
-
-void LogQtMessage(QtMsgType, const QMessageLogContext&, const QString& Text)
-{
-    AppendReportLog(QtLogFile(), "Qt: " + Text.toStdString());
-}
 
 // The report engine lays text out with font metrics, which need a GUI
 // application object. A host without one gets one at its first export, and it
@@ -57,22 +43,6 @@ private:
     char* FArgv[4] = {FName, FOption, FPlatform, nullptr};
     int FArgc = 3;
     QGuiApplication FApplication;
-};
-
-// For the time of an export, Qt's messages go to the report log.
-class TQtMessagesToLog {
-public:
-    explicit TQtMessagesToLog(const std::string& LogFile)
-    {
-        QtLogFile() = LogFile;
-        FPreviousHandler = qInstallMessageHandler(LogQtMessage);
-    }
-    ~TQtMessagesToLog() { qInstallMessageHandler(FPreviousHandler); }
-    TQtMessagesToLog(const TQtMessagesToLog&) = delete;
-    TQtMessagesToLog& operator=(const TQtMessagesToLog&) = delete;
-
-private:
-    QtMessageHandler FPreviousHandler = nullptr;
 };
 
 // For the time of an export no window opens: the report's windows (the
@@ -227,29 +197,19 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
                              : "the catalogue row " + std::to_string(reportId) + " names no report class");
         return std::nullopt;
     }
-    TQtMessagesToLog messages(ReportSettings().LogFileName);
+    // Qt's own messages (a warning about the environment, a font not found)
+    // are the program's, not the report's: they stay with the host's message
+    // handler (standard error by default) and never reach the report log.
     TOffscreenApplication::Ensure();
     return RunReport(className, reportId, kind, std::move(parameters), duplicates, logWhy);
 }
 
 }  // namespace
 
-void ReadReportSettings()
-{
-    TReportSettings settings;
-    settings.LogFileName = UserDataHome() + "/reportlog.txt";
-    const std::string file = ConfigurationFile();
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) {
-        rtl::TMemIniFile ini(file);
-        settings.LogFileName = ini.ReadString("Report", "LogFile", settings.LogFileName);
-        settings.ExportDatabase = ini.ReadString("Report", "ExportDatabase", settings.ExportDatabase);
-    }
-    ReportSettings() = settings;
-}
-
 std::optional<std::string> VantrelExportPdf(const std::string& Description, const std::string& Parameters)
 {
+    // Read afresh, so that a failed login is written where the configuration
+    // says now; the login reads them again with the rest of the configuration.
     ReadReportSettings();
     const std::string logFile = ReportSettings().LogFileName;
     // Nobody watches a dialog on this road: messages go to the report log.

@@ -5,11 +5,6 @@
 #include <optional>
 #include <string>
 
-// Reads the report settings (section [Report] of the configuration file:
-// LogFile, ExportDatabase) into ReportSettings; what the file does not set
-// keeps its default.
-void ReadReportSettings();
-
 // Logs in to the configured export database, runs the catalogue report named
 // Description with the JSON parameters Parameters, logs out and answers the
 // PDF document. Answers none (logged out) when the description names no

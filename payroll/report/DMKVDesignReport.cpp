@@ -35,7 +35,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 RTL_IMPLEMENT_CLASS(TDMKVDesignReport, TDMKVReport)
 
@@ -570,7 +569,9 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
             LogFileName = ReportSettings().LogFileName;
         if (!std::filesystem::exists(LogFileName))
             throw rtl::Exception("The report log " + LogFileName + " does not exist");
-        std::ofstream(LogFileName, std::ios::app) << Text(P.at(0)) << "\n";
+        // The text comes from the definition or the data it logs: one line,
+        // masked and cut like every other line of the report log.
+        AppendReportLog(LogFileName, Text(P.at(0)));
         return {};
     }
     if (Name == "DATEKIND")

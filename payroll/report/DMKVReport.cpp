@@ -27,7 +27,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,20 +46,6 @@ TProgramVersionTexts& ProgramVersionTexts()
 {
     static TProgramVersionTexts texts;
     return texts;
-}
-
-std::string UserDataHome()
-{
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/korvane";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/korvane";
-}
-
-TReportSettings& ReportSettings()
-{
-    static TReportSettings settings{UserDataHome() + "/reportlog.txt"};
-    return settings;
 }
 
 void SetTextOrNull(db::TParam* Param, const std::string& Value)
@@ -125,16 +110,20 @@ size_t Utf8Length(const std::string& Text, size_t At)
 
 // Whether the UTF-8 character of Length bytes at Text[At] breaks, ends or
 // turns a line round when shown: the C1 controls (with U+0085, the next
-// line), the line and paragraph separators and the bidirectional controls.
+// line), the line and paragraph separators, and the bidirectional controls
+// and marks (the Arabic letter mark, the left-to-right and right-to-left
+// marks, the embeddings, overrides and isolates).
 bool BreaksLine(const std::string& Text, size_t At, size_t Length)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(Text[At + i]); };
     if (Length == 2)
-        return byte(0) == 0xC2 && byte(1) < 0xA0;  // U+0080..U+009F
+        return (byte(0) == 0xC2 && byte(1) < 0xA0) ||  // U+0080..U+009F
+               (byte(0) == 0xD8 && byte(1) == 0x9C);   // U+061C
     if (Length != 3 || byte(0) != 0xE2)
         return false;
     if (byte(1) == 0x80)
-        return byte(2) >= 0xA8 && byte(2) <= 0xAE;  // U+2028..U+202E
+        return byte(2) == 0x8E || byte(2) == 0x8F ||  // U+200E, U+200F
+               (byte(2) >= 0xA8 && byte(2) <= 0xAE);  // U+2028..U+202E
     return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;  // U+2066..U+2069
 }
 

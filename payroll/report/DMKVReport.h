@@ -12,6 +12,7 @@
 // report must tell something it appends it to the report log (LogFileName).
 #pragma once
 
+#include "KvConfig.h"
 #include "KvSession.h"
 
 #include <QJsonObject>
@@ -47,19 +48,6 @@ struct TProgramVersionTexts {
 };
 TProgramVersionTexts& ProgramVersionTexts();
 
-// Where reports log and which database the PDF export logs in to. The
-// library entry reads them from its configuration file (section [Report]).
-struct TReportSettings {
-    // Default: reportlog.txt in the user's data folder ($XDG_DATA_HOME/korvane,
-    // else ~/.local/share/korvane).
-    std::string LogFileName;
-    // The database the PDF export logs in to, relative to the data folder.
-    std::string ExportDatabase = "ned/morvel/morvel2013.idb";
-};
-TReportSettings& ReportSettings();
-// The user's data folder of the payroll library.
-std::string UserDataHome();
-
 // Appends Line, with the date and time, to the report log FileName (its folder
 // is made when missing). A log that cannot be written is passed by: the log
 // never stops a report. The line goes through ReportLogText first (at most
@@ -69,9 +57,9 @@ void AppendReportLog(const std::string& FileName, const std::string& Line);
 
 // Text as the report log shows it: every character that could break or hide a
 // line (C0 and C1 controls with DEL and U+0085, the line and paragraph
-// separators U+2028/U+2029, the bidirectional controls, bytes that are no
-// UTF-8) becomes "?", and text longer than MaxChars characters is cut, "..."
-// marking the cut.
+// separators U+2028/U+2029, the bidirectional controls and marks (U+061C,
+// U+200E, U+200F), bytes that are no UTF-8) becomes "?", and text longer than
+// MaxChars characters is cut, "..." marking the cut.
 constexpr size_t MaxReportLogLine = 2000;
 std::string ReportLogText(const std::string& Text, size_t MaxChars = MaxReportLogLine);
 // A text from outside (a parameter, a value, a report or file name) quoted

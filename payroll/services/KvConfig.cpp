@@ -305,6 +305,38 @@ RegValue* ReadConfigurationFileKey(const std::string& File)
     return key;
 }
 
+std::string UserDataHome()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/korvane";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/korvane";
+}
+
+namespace {
+
+TReportSettings DefaultReportSettings() { return TReportSettings{UserDataHome() + "/reportlog.txt"}; }
+
+}  // namespace
+
+TReportSettings& ReportSettings()
+{
+    static TReportSettings settings = DefaultReportSettings();
+    return settings;
+}
+
+void ReadReportSettings()
+{
+    TReportSettings settings = DefaultReportSettings();
+    const std::string file = ConfigurationFile();
+    if (FileExists(file) && std::ifstream(file)) {
+        rtl::TMemIniFile ini(file);
+        settings.LogFileName = ini.ReadString("Report", "LogFile", settings.LogFileName);
+        settings.ExportDatabase = ini.ReadString("Report", "ExportDatabase", settings.ExportDatabase);
+    }
+    ReportSettings() = settings;
+}
+
 RegValue* ReadKorVaneMachineKey()
 {
     const std::string file = ConfigurationFile();
@@ -459,6 +491,8 @@ void InitNetwork()
 
 void ReadRegistrySettings()
 {
+    // First, so that whatever fails below is written where the file says.
+    ReadReportSettings();
     TLocalConfiguration& c = LocalConfig();
     TSnapshots& s = Snapshots();
     Replace(s.Net3, ReadMachineKey("\\SOFTWARE\\Microsoft\\.NETFramework", "v3.0 SP1"));

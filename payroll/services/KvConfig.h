@@ -23,6 +23,9 @@
 //   [Database]
 //   User=SYSDBA               the account used without a logon file; keep
 //   Password=...              the file readable by its owner only
+//   [Report]                  (ReportSettings)
+//   LogFile=/var/log/kv/reportlog.txt
+//   ExportDatabase=ned/morvel/morvel2013.idb
 //
 // Without the file the key is read from the registry store ("Software\KorVane"
 // under the machine root, per-user values under the current-user root; the
@@ -162,9 +165,28 @@ RegValue* ReadKorVaneMachineKey();
 // True when the configuration file or the machine's registry key is there.
 bool ConfigurationExists();
 
-// Fills every configuration value, and the database account
-// (SetDatabaseCredentials; User and Password of the key's subkey "Database",
-// the defaults for what it does not set).
+// Where reports log and which database the PDF export logs in to: the
+// section [Report] of the configuration file. One setting for every road that
+// writes to the report log (the PDF export, a report run from the overview,
+// the import of a report definition file, an update step at login).
+struct TReportSettings {
+    // The report log. Default: reportlog.txt in the user's data folder
+    // (UserDataHome).
+    std::string LogFileName;
+    // The database the PDF export logs in to, relative to the data folder.
+    std::string ExportDatabase = "ned/morvel/morvel2013.idb";
+};
+TReportSettings& ReportSettings();
+// The user's data folder of the payroll library: $XDG_DATA_HOME/korvane, else
+// ~/.local/share/korvane.
+std::string UserDataHome();
+// Reads ReportSettings from the configuration file; what the file does not
+// set (or a missing file) keeps its default.
+void ReadReportSettings();
+
+// Fills every configuration value, the report settings (ReadReportSettings)
+// and the database account (SetDatabaseCredentials; User and Password of the
+// key's subkey "Database", the defaults for what it does not set).
 void ReadRegistrySettings();
 // Frees the snapshots that stay between reads.
 void FreeConfigurationSnapshots();

@@ -285,7 +285,9 @@ TEST_F(UserAccountsOnServer, AnAccountTheFormMadeWorksInTheAdministration)
     const TOutcome outcome =
         Host("login demo.fdb then export-pdf 'Werkgever en werknemers' '{\"Periode\": 1}' '" + pdf + "'");
     EXPECT_EQ(outcome.ExitCode, 0) << outcome.Output;
-    EXPECT_EQ(outcome.Output.rfind("Connection succesful\n", 0), 0u) << outcome.Output;
+    // Standard error is joined to the output: Qt's own warnings of the export
+    // may stand before the login's answer.
+    EXPECT_NE(outcome.Output.find("Connection succesful\n"), std::string::npos) << outcome.Output;
     EXPECT_TRUE(std::filesystem::exists(pdf));
 
     // The clerk's own connection reads and writes the users' rows through the role.

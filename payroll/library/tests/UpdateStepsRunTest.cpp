@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 
 namespace {
@@ -156,6 +158,28 @@ TEST(UpdateStepsRun, AReportFileWithoutItsDefinitionOrGroupFailsItsStep)
         EXPECT_EQ(fixture.Rows("select WFD_DESCRIPTION from TBL_WORKFLOW_DESC order by WFD_DESCRIPTION"),
                   (std::vector<std::string>{"Country of origin", "Loonstrook 2012"}));
     }
+}
+
+// A report file that an update step at login refuses is named in the report
+// log that the configuration names, as on every other road.
+TEST(UpdateStepsRun, AReportFileRefusedAtLoginIsNamedInTheConfiguredReportLog)
+{
+    TVantrelFixture fixture({TPayrollTestDatabase::Schema, Seed2013}, true);
+    CopyScripts(fixture);
+    const std::string folder = fixture.Database().Folder();
+    const std::string report = folder + "/scripts/Country of origin (Personnel).dat";
+    std::ofstream(report, std::ios::binary | std::ios::trunc) << "geen rapportdefinitie";
+    const std::string logFile = folder + "/log/reportlog.txt";
+    fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) + "[Report]\nLogFile=" + logFile + "\n");
+    char* message = nullptr;
+    VantrelLogin("payroll.fdb", &message);
+    const std::string outcome = message ? message : "";
+    std::free(message);
+    VantrelLogout();
+    EXPECT_NE(outcome.find("Country of origin (Personnel).dat"), std::string::npos) << outcome;
+    std::ifstream in(logFile);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(log.find(" Report definition file \"" + report + "\" refused: "), std::string::npos) << log;
 }
 
 TEST(UpdateStepsRun, AStepThatFailsHalfwayLeavesNothingAndTheNextLoginResumes)

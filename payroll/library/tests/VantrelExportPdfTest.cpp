@@ -8,7 +8,10 @@
 #include "DMKVDesignReport.h"
 #include "DMKVDesignSchedulingReport.h"
 #include "DateUtils.h"
+#include "ImportExportReportWizard.h"
 #include "RegionFormats.h"
+#include "ReportDefinitionFile.h"
+#include "ReportOverview.h"
 #include "ReportWindows.h"
 #include "VantrelFixture.h"
 #include "vantrel.h"
@@ -326,6 +329,36 @@ TEST_F(ExportPdf, ReportSettingsHaveDefaultsUnderTheUserDataFolder)
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(ReportSettings().LogFileName, "/srv/user-data/korvane/reportlog.txt");
     EXPECT_EQ(ReportSettings().ExportDatabase, "ned/morvel/morvel2013.idb");
+}
+
+// Outside the export the configured report log is the one written as well:
+// after the host's login, a report definition file that the import wizard
+// refuses and a design report that the overview runs write there.
+TEST_F(ExportPdf, ReportsOutsideTheExportWriteToTheConfiguredReportLog)
+{
+    Catalogue(8, "Gelogd", "TDMKVDesignReport",
+              "<report format=\"1\" name=\"Gelogd\"><page><band kind=\"title\" height=\"8\"><text x=\"0\" "
+              "y=\"0\" width=\"80\" height=\"5\">Gelogd[log(''uit het overzicht'')]</text></band></page></report>");
+    VantrelLogin("payroll.fdb", nullptr);
+    const std::string broken = fixture.Database().Folder() + "/kapot.dat";
+    std::ofstream(broken) << "geen rapportdefinitie";
+    TImportExportReportWizard wizard;
+    wizard.SetAction(TImportExportReportWizard::TAction::Import);
+    wizard.SetFileName(broken);
+    EXPECT_THROW(wizard.Finish(), EReportDefinitionError);
+    EXPECT_NE(Log().find(" Report definition file \"" + broken + "\" refused: "), std::string::npos) << Log();
+
+    TReportOverview overview;
+    overview.ReportGroup = 1;
+    rtl::Owned<rtl::TMemoryStream> pdf(rtl::New<rtl::TMemoryStream>());
+    overview.PdfStream = pdf.Get();
+    TReportItem item;
+    item.DocumentClass = "TDMKVDesignReport";
+    item.Description = "Gelogd";
+    item.ReportId = 8;
+    overview.RunItem(item, 3);
+    EXPECT_GT(pdf->Size(), 0);
+    EXPECT_NE(Log().find(" uit het overzicht\n"), std::string::npos) << Log();
 }
 
 // Parameters that cannot be read export nothing (a report without its filter

@@ -363,6 +363,40 @@ TEST_F(DesignReport, WriteLogWritesOnlyItsOwnFileBesideTheReportLog)
     EXPECT_FALSE(fs::exists(fs::path(database.Folder()) / "escape.txt"));
 }
 
+// What a report logs with log(s), from its definition or from the data it
+// reads, is one line of the report log each, masked and cut like every other
+// line: a text cannot start lines of its own, hide in escape sequences or
+// flood the log.
+TEST_F(DesignReport, LogWritesEachTextAsOneMaskedLineOfTheReportLog)
+{
+    const std::string reportLog = database.Folder() + "/reportlog.txt";
+    std::ofstream(reportLog) << "";
+    rtl::Owned<db::TMemDataSet> texts(rtl::New<db::TMemDataSet>());
+    texts->FieldDefs()->Add("TEXT", db::TFieldType::ftMemo);
+    texts->CreateDataSet();
+    const std::string flood(200000, 'x');
+    for (const std::string& text : {std::string("eigen\n2026-01-01 00:00:00 vervalst"),
+                                    std::string("kleur \x1b[31mrood\r"), std::string("\xE2\x80\x8Fomgekeerd"), flood})
+        texts->AppendRecord({text});
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->Setup();
+    module->LogFileName = reportLog;
+    report::TReport* report = module->frxReport();
+    report->LoadFromText("<report format=\"1\" name=\"Log\"><datasets><dataset name=\"T\"/></datasets><page>"
+                         "<band kind=\"title\" height=\"7\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
+                         "[log('begin')]</text></band><band kind=\"masterdata\" dataset=\"T\" height=\"7\">"
+                         "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[log(T.TEXT)]</text></band></page></report>");
+    report->SetDataSet("T", texts.Get());
+    report->PrepareReport();
+
+    std::ifstream in(reportLog, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.size() > 20 ? line.substr(20) : "(no date) " + line);  // past "yyyy-mm-dd hh:nn:ss "
+    EXPECT_EQ(lines, (std::vector<std::string>{"begin", "eigen?2026-01-01 00:00:00 vervalst", "kleur ?[31mrood?",
+                                              "?omgekeerd", flood.substr(0, MaxReportLogLine) + "..."}));
+}
+
 TEST_F(DesignReport, PeriodTextsAndDatesWithoutOverviewForm)
 {
     rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());

@@ -25,8 +25,10 @@
 
 #include <QJsonValue>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -707,6 +709,8 @@ TEST(ReportLog, OutsideTextStaysOnItsLine)
         {"next\xC2\x85line", "next?line"},
         {"line\xE2\x80\xA8para\xE2\x80\xA9", "line?para?"},
         {"bidi\xE2\x80\xAEtxt\xE2\x81\xA6", "bidi?txt?"},
+        {"marks \xE2\x80\x8Frtl\xE2\x80\x8E \xD8\x9C" "alm", "marks ?rtl? ?alm"},
+        {"not marks \xE2\x80\x8D\xD8\x9B\xE2\x80\x90", "not marks \xE2\x80\x8D\xD8\x9B\xE2\x80\x90"},
         {"stray\x85 byte \xFF\xC3", "stray? byte ??"},
         {std::string("nul\0x", 5), "nul?x"},
     };
@@ -720,17 +724,20 @@ TEST(ReportLog, OutsideTextStaysOnItsLine)
     const std::string folder = std::filesystem::temp_directory_path().string() + "/kel-reportlog-forge";
     std::filesystem::remove_all(folder);
     const std::string file = folder + "/reportlog.txt";
-    AppendReportLog(file, "a\n2026-01-01 00:00:00 forged line\xE2\x80\xA8" + std::string(200000, 'x'));
-    std::ifstream in(file);
-    std::string line;
-    int lines = 0;
-    while (std::getline(in, line)) {
-        ++lines;
-        EXPECT_EQ(line.find("\n2026-01-01"), std::string::npos);
-        EXPECT_LE(line.size(), MaxReportLogLine + 30);
-    }
-    EXPECT_EQ(lines, 1);
+    const std::string forged = "a\n2026-01-01 00:00:00 forged line\xE2\x80\xA8";  // 34 characters
+    AppendReportLog(file, forged + std::string(200000, 'x'));
+    std::ifstream in(file, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove_all(folder);
+    // One line: the writer's date and time, then the text masked and cut.
+    // The forged date stays inside it and starts no line of its own.
+    const std::string stamp = "dddd-dd-dd dd:dd:dd ";
+    ASSERT_GT(log.size(), stamp.size()) << log;
+    for (size_t i = 0; i < stamp.size(); ++i)
+        EXPECT_TRUE(stamp[i] == 'd' ? std::isdigit(static_cast<unsigned char>(log[i])) != 0 : log[i] == stamp[i])
+            << log.substr(0, 40);
+    EXPECT_EQ(log.substr(stamp.size()),
+              "a?2026-01-01 00:00:00 forged line?" + std::string(MaxReportLogLine - 34, 'x') + "...\n");
 }
 
 TEST(ReportLog, LinesAreAppendedAndTheFolderIsMade)
