@@ -10,6 +10,7 @@
 #include "Handles.h"
 #include "KvMessages.h"
 #include "KvSettings.h"
+#include "ReportSql.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -454,8 +455,9 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
         if (!Rights.Right(21480) && (Context.Kind == 60 || Context.CountryCode == "FR"))
             condition("(we_kode_functie <> 1)");
         if (Rights.Activity(21481) && !Rights.Right(21482)) {
+            // District codes are texts ("1.5", "007", "Noord"): quoted as they stand.
             if (!Rights.Rayons.empty())
-                condition("(wr.WR_RAYON in (" + Join(Rights.Rayons, ",") + "))");
+                condition("(wr.WR_RAYON in (" + report::SqlTextList(Rights.Rayons) + "))");
             else
                 condition("(wr.WR_RAYON = -1)");
         }

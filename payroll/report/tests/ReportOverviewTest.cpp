@@ -212,7 +212,7 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
         {"WNM, other group, FR", Employees(), {"FR", "1", 61, 4}, Rights({}), {"and (we_kode_functie <> 1)"}, {}},
         {"WNM, other group, NL", Employees(), {"NL", "1", 61, 4}, Rights({}), {wl}, {"we_kode_functie"}},
         {"WNM with 21481, districts", Employees(), {"NL", "1", 61, 4}, districts,
-         {rayon, "where REL_KIND_ID=13\r\nand (wr.WR_RAYON in (3,5))"}, {}},
+         {rayon, "where REL_KIND_ID=13\r\nand (wr.WR_RAYON in ('3','5'))"}, {}},
         {"WNM with 21481, no districts", Employees(), {"NL", "1", 61, 4}, Rights({}, {21481}),
          {rayon, "and (wr.WR_RAYON = -1)"}, {}},
         {"WNM with 21481 and 21482", Employees(), {"NL", "1", 61, 4}, Rights({21482}, {21481}), {rayon},
@@ -271,6 +271,15 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
               (std::vector<std::string>{"1001|Jansen", "1003|Bakker-Müller"}));
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, districts)),
               (std::vector<std::string>{"1001|Jansen"}));
+    // District codes are texts: "1.5" and "Noord" select their own employees,
+    // "3" not the employee of "03".
+    database.RunSql("update TBL_WERKNEMER_RAYON set WR_RAYON = '03' where WR_REL_ID = 101;"
+                    "update TBL_WERKNEMER_RAYON set WR_RAYON = '1.5' where WR_REL_ID = 103;"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (102, 'Noord');");
+    TOverviewRights textCodes = Rights({21480}, {21481});
+    textCodes.Rayons = {"1.5", "Noord", "3"};
+    EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, textCodes)),
+              (std::vector<std::string>{"1002|Özdemir", "1003|Bakker-Müller"}));
 }
 
 TEST(SelectionSql, OrganisationElementsAndDescriptionGroupsQuoteTheirName)
