@@ -20,19 +20,23 @@
 #include "StringList.h"
 #include "Streams.h"
 #include "UniKv.h"
+#include "kelMessageForm.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/FakeLauncher.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -343,6 +347,64 @@ TEST_F(OverviewCatalogue, APdfThatNoProgramOpensIsSaidWhereItIs)
     EXPECT_EQ(launcher.Opened(), file);
     EXPECT_EQ(messages, std::vector<std::string>{"Het PDF-bestand is opgeslagen als " + file +
                                                  ". Er is geen programma gevonden dat het opent."});
+    DestroyForm(form.release());
+}
+
+// What the clerk sees of a refusal of the overview: the library's message
+// form, whose window caption and button speak the forms' language too.
+TEST_F(OverviewCatalogue, TheOverviewsMessageFormIsDutch)
+{
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->SetReportGroup(60);
+    QString caption, text, ok;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<TMessageForm*>(widget);
+            if (!shown || !shown->isVisible())
+                continue;
+            answer.stop();
+            caption = shown->windowTitle();
+            text = shown->memMessage->toPlainText();
+            ok = shown->ButtonOf(mbtnOK)->text();
+            QDir().mkpath(QStringLiteral("payrollReport_png"));
+            EXPECT_TRUE(shown->grab().save(QStringLiteral("payrollReport_png/OverviewMessage.png")));
+            shown->ButtonOf(mbtnOK)->click();
+            return;
+        }
+    });
+    answer.start();
+    form->btnPreview->click();  // nothing ticked
+    ASSERT_TRUE(RunEventsUntil([&] { return !caption.isEmpty(); }));
+    EXPECT_EQ(caption, QStringLiteral("Informatie"));
+    EXPECT_EQ(text, QStringLiteral("Er zijn geen overzichten geselecteerd. Selecteer een overzicht"));
+    EXPECT_EQ(ok, QStringLiteral("OK"));
+    DestroyForm(form.release());
+}
+
+// A PDF file that cannot be written (its folder is not there) is said in the
+// clerk's language, naming the file.
+TEST_F(OverviewCatalogue, APdfThatCannotBeWrittenIsSaidInDutch)
+{
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form->SetReportGroup(60);
+    form->pcReports->setCurrentIndex(1);
+    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
+        if (item->Description == "Namenlijst")
+            form->ItemBox(key)->setChecked(true);
+    const std::string file = database.Folder() + "/geen map/namen.pdf";
+    form->AskPdfFileName = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    form->OpenPdf = [](const std::string&) { return true; };
+    form->btnPdf->click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Het PDF-bestand \"" + file + "\" kan niet worden geschreven. "
+                                                 "Kies een andere map of bestandsnaam."});
     DestroyForm(form.release());
 }
 
