@@ -621,5 +621,8 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     }
     VantrelFinalize();
     rtl::SetMessageHandler(previousMessages);
+    // The signal ended this run only: what runs after it in the process (a
+    // form's close handler called on its own) does not take it for its own.
+    ReceivedSignal = 0;
     return result;
 }

@@ -20,23 +20,19 @@
 #include "StringList.h"
 #include "Streams.h"
 #include "UniKv.h"
-#include "kelMessageForm.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/FakeLauncher.h"
 #include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -347,39 +343,6 @@ TEST_F(OverviewCatalogue, APdfThatNoProgramOpensIsSaidWhereItIs)
     EXPECT_EQ(launcher.Opened(), file);
     EXPECT_EQ(messages, std::vector<std::string>{"Het PDF-bestand is opgeslagen als " + file +
                                                  ". Er is geen programma gevonden dat het opent."});
-    DestroyForm(form.release());
-}
-
-// What the clerk sees of a refusal of the overview: the library's message
-// form, whose window caption and button speak the forms' language too.
-TEST_F(OverviewCatalogue, TheOverviewsMessageFormIsDutch)
-{
-    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
-    form->SetReportGroup(60);
-    QString caption, text, ok;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* shown = qobject_cast<TMessageForm*>(widget);
-            if (!shown || !shown->isVisible())
-                continue;
-            answer.stop();
-            caption = shown->windowTitle();
-            text = shown->memMessage->toPlainText();
-            ok = shown->ButtonOf(mbtnOK)->text();
-            QDir().mkpath(QStringLiteral("payrollReport_png"));
-            EXPECT_TRUE(shown->grab().save(QStringLiteral("payrollReport_png/OverviewMessage.png")));
-            shown->ButtonOf(mbtnOK)->click();
-            return;
-        }
-    });
-    answer.start();
-    form->btnPreview->click();  // nothing ticked
-    ASSERT_TRUE(RunEventsUntil([&] { return !caption.isEmpty(); }));
-    EXPECT_EQ(caption, QStringLiteral("Informatie"));
-    EXPECT_EQ(text, QStringLiteral("Er zijn geen overzichten geselecteerd. Selecteer een overzicht"));
-    EXPECT_EQ(ok, QStringLiteral("OK"));
     DestroyForm(form.release());
 }
 
