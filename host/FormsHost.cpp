@@ -11,6 +11,7 @@
 #include "KvMessages.h"
 #include "Frm_Users.h"
 #include "KvSession.h"
+#include "KvSettings.h"
 #include "MessageSeam.h"
 #include "Object.h"
 #include "SlotGuard.h"
@@ -586,10 +587,12 @@ bool CloseUsersForm(TFrmUsers& Form, db::TFbConnection& Connection, TUserAccount
     if (Result != QDialog::Accepted || ReceivedSignal)
         return true;
     try {
+        // Asked in the library's message form, whose buttons read as the
+        // form's language says (Ja, Nee); Nee is the default.
         const std::string warning = LogonPasswordWarning(Connection, Form);
         if (!warning.empty() &&
-            QMessageBox::question(nullptr, QStringLiteral("Vantrel"), QString::fromStdString(warning),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            ShowUserMessage(UserMessaging(), TranslateText("Gebruikers"), warning, rtl::TMsgDlgType::mtConfirmation,
+                            TkelButtons{mbtnYes, mbtnNo}, mbtnNo, 0, "CloseUsersForm") != mbtnYes)
             return false;
         SaveUserAccount(Connection, Form, Read);
     } catch (const std::exception& E) {
@@ -707,5 +710,8 @@ int RunFormsHost(const std::vector<std::string>& Arguments)
     }
     VantrelFinalize();
     rtl::SetMessageHandler(previousMessages);
+    // The signal ended this run only: what runs after it in the process (a
+    // form's close handler called on its own) does not take it for its own.
+    ReceivedSignal = 0;
     return result;
 }

@@ -11,10 +11,29 @@
 #include "kelMessage.h"
 #include "kelUserMessages.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 class IkelTranslator;
+
+// The eleven buttons of a message form, in the order of their tags.
+constexpr int kelFormButtonCount = 11;
+
+// The texts a message form shows of its own: the window caption of each kind
+// (Question, Information, Debug, Warning, Error, Fatal error), the buttons by
+// tag (Yes, No, OK, Cancel, Abort, Retry, Ignore, All, Yes to all, No to all,
+// Help) and the "never show again" box. A program gives them in the language
+// of its messages; a translator given to the messaging translates them further.
+struct TkelMessageFormTexts {
+    std::array<std::string, 6> KindCaptions;
+    std::array<std::string, kelFormButtonCount> ButtonCaptions;
+    std::string NeverShowAgain;
+};
+// The designed English texts ("Information", "&Yes", ...).
+const TkelMessageFormTexts& EnglishMessageFormTexts();
+// The same in Dutch ("Informatie", "&Ja", ...).
+const TkelMessageFormTexts& DutchMessageFormTexts();
 
 enum TkelMessageDlgStyle : uint8_t {
     mdsStandard,  // a bold title line above the text
@@ -40,6 +59,8 @@ struct TkelMessageDialogRequest {
     bool AditionalOptionChecked = false;
     std::string AditionalOptionCaption;
     bool Modal = true;
+    // The dialog's own texts.
+    TkelMessageFormTexts FormTexts = EnglishMessageFormTexts();
     // Translates the dialog's own texts when it is made; may be nil. Not owned,
     // and not used after the dialog has been made.
     IkelTranslator* Translator = nullptr;

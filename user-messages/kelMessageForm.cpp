@@ -66,7 +66,9 @@ std::vector<QPixmap> TMessageForm::imlIcons()
 
 TMessageForm::TMessageForm(const TkelMessageDialogRequest& Request) : FRequest(Request)
 {
-    setWindowTitle(KindCaption(FRequest.MessageType));
+    const TkelMessageFormTexts& texts = FRequest.FormTexts;
+    const bool known = FRequest.MessageType >= mtkQuestion && FRequest.MessageType <= mtkFatalError;
+    setWindowTitle(ToQString(known ? texts.KindCaptions[FRequest.MessageType - 1] : KindCaption(FRequest.MessageType)));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     imgIcon = new QLabel(this);
@@ -87,7 +89,7 @@ TMessageForm::TMessageForm(const TkelMessageDialogRequest& Request) : FRequest(R
     memMessage->viewport()->setBackgroundRole(QPalette::Window);
     memMessage->installEventFilter(this);
 
-    chkNeverShowAgain = new QCheckBox(kelNeverShowAgainCaption, this);
+    chkNeverShowAgain = new QCheckBox(ToQString(texts.NeverShowAgain), this);
     chkNeverShowAgain->setObjectName("chkNeverShowAgain");
     chkNeverShowAgain->hide();
     chkAditionalOption = new QCheckBox(this);
@@ -97,7 +99,7 @@ TMessageForm::TMessageForm(const TkelMessageDialogRequest& Request) : FRequest(R
     QWidget* previous = chkAditionalOption;
     setTabOrder(chkNeverShowAgain, chkAditionalOption);
     for (int tag = 0; tag < kelFormButtonCount; ++tag) {
-        QPushButton* button = new QPushButton(ButtonCaption(tag), this);
+        QPushButton* button = new QPushButton(ToQString(texts.ButtonCaptions[tag]), this);
         button->setObjectName(ButtonName(tag));
         button->hide();
         gui::GuardedConnect(button, &QPushButton::clicked, this, [this, tag] { BtnClick(tag); });

@@ -113,6 +113,31 @@ const char* KindCaption(TkelMessageType MessageType)
     return MessageTypeName(MessageType);
 }
 
+const TkelMessageFormTexts& EnglishMessageFormTexts()
+{
+    static const TkelMessageFormTexts texts = [] {
+        TkelMessageFormTexts english;
+        for (int kind = 0; kind < 6; ++kind)
+            english.KindCaptions[kind] = KindCaption(static_cast<TkelMessageType>(kind + 1));
+        for (int tag = 0; tag < kelFormButtonCount; ++tag)
+            english.ButtonCaptions[tag] = buttonCaptions[tag];
+        english.NeverShowAgain = kelNeverShowAgainCaption;
+        return english;
+    }();
+    return texts;
+}
+
+const TkelMessageFormTexts& DutchMessageFormTexts()
+{
+    static const TkelMessageFormTexts texts{
+        {"Vraag", "Informatie", "Debug", "Waarschuwing", "Fout", "Fatale fout"},
+        {"&Ja", "&Nee", "OK", "Annuleren", "&Afbreken", "&Opnieuw", "&Negeren", "A&lle", "Ja, a&lle", "Nee, all&e",
+         "&Help"},
+        "Dit bericht &niet meer tonen",
+    };
+    return texts;
+}
+
 std::vector<std::string> WrapLines(const std::string& Text, int Width, const IkelTextMetrics& Metrics)
 {
     std::vector<std::string> lines;

@@ -40,8 +40,6 @@ struct TkelRect {
     friend bool operator==(const TkelRect&, const TkelRect&) = default;
 };
 
-// The eleven buttons, in the order of their tags.
-constexpr int kelFormButtonCount = 11;
 // The button of a tag: 0 Yes, 1 No, 2 OK, 3 Cancel, 4 Abort, 5 Retry, 6 Ignore,
 // 7 All, 8 Yes to all, 9 No to all, 10 Help.
 TkelButton ButtonOfTag(int Tag);

@@ -160,6 +160,7 @@ TkelMessageDialogRequest TkelUserMessaging::MakeRequest(TkelMessage* Message,
     request.AditionalOptionChecked = GetChkAditionalOptionChecked(Message);
     request.AditionalOptionCaption = GetAditionalOptionCaption(Message);
     request.Modal = request.IsQuestion() || request.NeverShowAgain || GetModal(Message) || Config.AlwaysModal;
+    request.FormTexts = FormTexts;
     request.Translator = FTranslator;
     return request;
 }

@@ -56,6 +56,10 @@ public:
     TkelUserMessageInfoSet* UserMessageInfos() const { return FUserMessageInfos; }
 
     TkelMessageDlgStyle DialogStyle = mdsStandard;
+    // What the message forms show of their own (captions of the kinds, the
+    // buttons, the "never show again" box): English unless the program's
+    // messages are in another language.
+    TkelMessageFormTexts FormTexts = EnglishMessageFormTexts();
 
 private:
     // The dialog request for Message under Config.

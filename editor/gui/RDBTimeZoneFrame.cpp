@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -82,6 +83,26 @@ int64_t Repr(TkelDSTDateTime* Bound)
     return Bound ? Bound->GetDateTimeRepr() : 0;
 }
 
+// The date editors speak the program's language: their refusals are texts of
+// the program, translated as all others; their calendars are in the locale of
+// the interface's region (English, as the program's texts, without one).
+gui::TDateFieldTexts DateFieldTexts()
+{
+    return {Q(Tr("\"%1\" is not a valid date. Type for example %2.")),
+            Q(Tr("\"%1\" is not a valid date and time. Type for example %2.")),
+            Q(Tr("\"%1\" is not between %2 and %3."))};
+}
+
+QLocale InterfaceLocale()
+{
+    if (TkelRegion* region = GTranslator ? GTranslator->Region() : nullptr) {
+        const QLocale locale(Q(region->Language() + "_" + region->Country()));
+        if (locale.language() != QLocale::C)
+            return locale;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- frame
@@ -119,6 +140,8 @@ TRDBTimeZoneFrame::TRDBTimeZoneFrame(QWidget* Parent)
         edit->SetTimeSpec(Qt::UTC);
         edit->SetDisplayFormat(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
         edit->SetDateRange(ToQDateTime(0).date(), QDate(9999, 12, 31));
+        edit->SetTexts(DateFieldTexts());
+        edit->setLocale(InterfaceLocale());
     }
 
     auto* layout = new QVBoxLayout(this);

@@ -42,9 +42,13 @@ void payrollGuiInitialize()
     rtl::RegisterClass(TkelPreferences::StaticClass());
     RegisterProfilingForm();
     RegisterWizardClasses();
-    // Messages for the user in the Qt message forms.
-    if (HasWindows())
-        SetUserMessaging(new TkelUserMessaging(&MessageForms(), nullptr, nullptr));
+    // Messages for the user in the Qt message forms, whose captions and
+    // buttons speak the forms' language.
+    if (HasWindows()) {
+        auto* messaging = new TkelUserMessaging(&MessageForms(), nullptr, nullptr);
+        messaging->FormTexts = DutchMessageFormTexts();
+        SetUserMessaging(messaging);
+    }
     // Status lines in the status window.
     KvWindows().StatusLine = [](const std::string& Line) {
         if (!HasWindows())

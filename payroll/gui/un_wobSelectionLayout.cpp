@@ -116,10 +116,11 @@ bool FilterEditorKeyAllowed(TwobFilterEditorKind Kind, char32_t Character)
     case TwobFilterEditorKind::fekFloat:
         return digit || Character == U',' || Character == U'.';
     case TwobFilterEditorKind::fekDate:
-        return digit || Character == U'-';
     case TwobFilterEditorKind::fekDateTime:
-        // The space between the date and the time.
-        return digit || Character == U'-' || Character == U':' || Character == U' ';
+        // A date editor is the kit's date field, which reads the text as
+        // typed (any separator, a time, AM/PM) and refuses what is no date,
+        // as in every other form: no key is dropped on the way there.
+        return true;
     case TwobFilterEditorKind::fekTime:
         return digit || Character == U':';
     case TwobFilterEditorKind::fekNone:

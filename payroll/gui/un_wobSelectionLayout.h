@@ -69,7 +69,8 @@ TwobButtonLefts PlaceOkCancel(TwobSelectionOkCancelButtonHorizontalAlign Align, 
 // The editor a custom filter gets by its type.
 enum class TwobFilterEditorKind { fekNone, fekText, fekInteger, fekFloat, fekDate, fekDateTime, fekTime };
 TwobFilterEditorKind FilterEditorKind(db::TFieldType Type);
-// Whether a typed character reaches the editor (Enter applies and is handled apart).
+// Whether a typed character reaches the editor (Enter applies and is handled
+// apart). A date editor takes every key: the date field judges the text.
 bool FilterEditorKeyAllowed(TwobFilterEditorKind Kind, char32_t Character);
 
 // The grid's check column: "T" ticked, anything else not.

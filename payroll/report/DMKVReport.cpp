@@ -733,12 +733,14 @@ bool TReportPdfExport::Export(const report::TReport& Report)
     if (ShowDialog && FileNameQuery && !FileNameQuery(target))
         return false;
     if (target.empty())
-        throw report::EReportError("The PDF export has no file to write to");
+        throw report::EReportError(TranslateText("Er is geen bestand gekozen om het PDF-bestand in te schrijven."));
     const std::string bytes = Report.ExportPdf();
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
-        throw report::EReportError("The PDF file " + target + " cannot be written");
+        throw report::EReportError(rtl::Format(TranslateText("Het PDF-bestand \"%s\" kan niet worden geschreven. "
+                                                             "Kies een andere map of bestandsnaam."),
+                                               {target}));
     FileName = target;
     return true;
 }
@@ -950,7 +952,7 @@ report::TReport& TDMKVReport::RequireReport()
 {
     report::TReport* report = GetReport();
     if (!report)
-        throw report::EReportError("The data module " + ClassName() + " has no report");
+        throw report::EReportError(rtl::Format(TranslateText("De rapportmodule %s heeft geen rapport."), {ClassName()}));
     // A report without its stored definition would print an empty page.
     if (!FMissingDefinition.empty())
         throw report::EReportError(FMissingDefinition);
@@ -965,13 +967,15 @@ bool TDMKVReport::LoadCatalogueDefinition(report::TReport& Report, int32_t Id)
     query->Open();
     const std::string id = std::to_string(Id);
     if (query->Eof()) {
-        SetMissingDefinition("The report " + id + " is not in the report catalogue: there is nothing to print");
+        SetMissingDefinition(rtl::Format(
+            TranslateText("Rapport %s staat niet in de rapportcatalogus: er is niets af te drukken."), {id}));
         return false;
     }
     const std::string definition = query->Fields()->Fields(0)->AsString();
     if (query->Fields()->Fields(0)->IsNull() || rtl::Trim(definition).empty()) {
-        SetMissingDefinition("The catalogue row " + id + " holds no report definition: \"" +
-                             query->Fields()->Fields(1)->AsString() + "\" has nothing to print");
+        SetMissingDefinition(rtl::Format(TranslateText("Regel %s van de rapportcatalogus bevat geen rapportdefinitie: "
+                                                       "\"%s\" heeft niets om af te drukken."),
+                                         {id, query->Fields()->Fields(1)->AsString()}));
         return false;
     }
     Report.LoadFromText(definition);

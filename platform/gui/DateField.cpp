@@ -177,6 +177,25 @@ std::optional<QDateTime> LenientDate(const QString& Text, const TDateFormatParts
 
 }  // namespace
 
+const TDateFieldTexts& DutchDateFieldTexts()
+{
+    static const TDateFieldTexts texts{
+        QStringLiteral("\"%1\" is geen geldige datum. Typ bijvoorbeeld %2."),
+        QStringLiteral("\"%1\" is geen geldige datum en tijd. Typ bijvoorbeeld %2."),
+        QStringLiteral("\"%1\" ligt niet tussen %2 en %3."),
+    };
+    return texts;
+}
+
+QString DateFieldRefusal(const QString& Text, const QString& Typed, const QString& Second, const QString& Third)
+{
+    // One pass: a "%2" that the clerk typed stays as typed.
+    QString refusal = Third.isNull() ? Text.arg(Typed, Second) : Text.arg(Typed, Second, Third);
+    if (refusal.endsWith(QLatin1String("..")) && !refusal.endsWith(QLatin1String("...")))
+        refusal.chop(1);
+    return refusal;
+}
+
 TDateFormatParts DateFormatParts(const QString& Format)
 {
     TDateFormatParts parts;
@@ -243,7 +262,8 @@ TDateField::TDateField(QWidget* Parent)
       FFormat(QStringLiteral("dd-MM-yyyy")),
       FParts(DateFormatParts(FFormat)),
       FMin(DefaultMin),
-      FMax(DefaultMax)
+      FMax(DefaultMax),
+      FTexts(DutchDateFieldTexts())
 {
     setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
     auto* layout = new QHBoxLayout(this);
@@ -341,13 +361,8 @@ void TDateField::ShowCalendar()
     FCalendar->setLocale(locale());
     FCalendar->setFirstDayOfWeek(locale().firstDayOfWeek());
     FCalendar->setDateRange(FMin, FMax);
-    QDateTime typed;
-    QDate day = QDate::currentDate();
-    if (ReadTypedDate(FEdit->text(), FFormat, locale(), FMin, FMax, FSpec, typed) == TTypedDateResult::Valid)
-        day = typed.date();
-    else if (FValue.isValid())
-        day = FValue.date();
-    day = std::clamp(day, FMin, FMax);
+    const std::optional<QDateTime> start = CalendarStart();
+    const QDate day = std::clamp(start ? start->date() : QDate::currentDate(), FMin, FMax);
     FCalendar->setSelectedDate(day);
     FCalendar->setCurrentPage(day.year(), day.month());
 
@@ -498,14 +513,27 @@ void TDateField::Refuse(TTypedDateResult Result)
     const QString typed = FEdit->text().trimmed();
     QString text;
     if (Result == TTypedDateResult::OutOfRange) {
-        text = QStringLiteral("\"%1\" ligt niet tussen %2 en %3.")
-                   .arg(typed, Render(QDateTime(FMin, QTime(0, 0), FSpec)), Render(QDateTime(FMax, QTime(0, 0), FSpec)));
+        text = DateFieldRefusal(FTexts.OutOfRange, typed, Render(QDateTime(FMin, QTime(0, 0), FSpec)),
+                                Render(QDateTime(FMax, QTime(0, 0), FSpec)));
     } else {
         const QString example = Render(QDateTime(QDate(1980, 3, 15), QTime(14, 30), FSpec));
-        text = FParts.HasTime ? QStringLiteral("\"%1\" is geen geldige datum en tijd. Typ bijvoorbeeld %2.").arg(typed, example)
-                              : QStringLiteral("\"%1\" is geen geldige datum. Typ bijvoorbeeld %2.").arg(typed, example);
+        text = DateFieldRefusal(FParts.HasTime ? FTexts.NoDateTime : FTexts.NoDate, typed, example);
     }
     throw EDateFieldError(text.toStdString());
+}
+
+std::optional<QDateTime> TDateField::CalendarStart() const
+{
+    const QString text = FEdit->text();
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    QDateTime typed;
+    if (text != FShown &&
+        ReadTypedDate(text, FFormat, locale(), FMin, FMax, FSpec, typed) == TTypedDateResult::Valid)
+        return typed;
+    if (FValue.isValid())
+        return FValue;
+    return std::nullopt;
 }
 
 void TDateField::CalendarChosen(const QDate& Day)
@@ -514,13 +542,9 @@ void TDateField::CalendarChosen(const QDate& Day)
         return;
     FPopup->hide();
     QTime time(0, 0);
-    if (FParts.HasTime) {
-        QDateTime typed;
-        if (ReadTypedDate(FEdit->text(), FFormat, locale(), FMin, FMax, FSpec, typed) == TTypedDateResult::Valid)
-            time = typed.time();
-        else if (FValue.isValid())
-            time = FValue.time();
-    }
+    if (FParts.HasTime)
+        if (const std::optional<QDateTime> start = CalendarStart())
+            time = start->time();
     const QDateTime value(Day, time, FSpec);
     const bool changed = value != FValue || !FValue.isValid();
     Show(value);

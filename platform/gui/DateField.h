@@ -15,15 +15,20 @@
 //
 // An empty field is no date. A text that is no date, an impossible date
 // ("31-02-2020") or one outside the field's range is never turned into
-// another date: asking for the value raises EDateFieldError with a Dutch
-// message that repeats what was typed, so a form that reads the field on Ok
-// says so (through the slot guard and the message seam) and writes nothing.
-// Leaving the field with such a text only marks it in red.
+// another date: asking for the value raises EDateFieldError with a message
+// that repeats what was typed, so a form that reads the field on Ok says so
+// (through the slot guard and the message seam) and writes nothing. Leaving
+// the field with such a text only marks it in red.
 //
-// The calendar opens on the typed date, else the field's date, else today,
-// with the month and day names of the field's locale (Dutch unless set
-// otherwise). Its inner line edit, button and calendar carry no object name:
-// the translator walks the field itself only (a date is no text).
+// The field speaks its user's language: the refusals are the field's texts
+// (SetTexts) and the calendar's month and day names and first day of the
+// week are those of the field's locale (setLocale). Both are Dutch unless the
+// user sets others, as the payroll forms are.
+//
+// The calendar opens on the typed date, else the field's date while its text
+// is untouched or no date, else (an emptied field) today. Its inner line
+// edit, button and calendar carry no object name: the translator walks the
+// field itself only (a date is no text).
 #pragma once
 
 #include "Exceptions.h"
@@ -43,8 +48,24 @@ class QToolButton;
 namespace gui {
 
 // A date field's value asked for while the field holds a text that is no
-// date (or none in its range); the message is the Dutch text for the clerk.
+// date (or none in its range); the message is the field's refusal.
 RTL_DECLARE_EXCEPTION(EDateFieldError, rtl::Exception)
+
+// The refusals of a date field, in its user's language. %1 is the text typed;
+// in NoDate and NoDateTime %2 is an example in the display format, in
+// OutOfRange %2 and %3 are the first and the last date the field takes.
+struct TDateFieldTexts {
+    QString NoDate;
+    QString NoDateTime;
+    QString OutOfRange;
+};
+// The Dutch refusals of the payroll forms ("... is geen geldige datum. Typ
+// bijvoorbeeld 15-03-1980.").
+const TDateFieldTexts& DutchDateFieldTexts();
+// The same texts with the example or the last date filled in: a sentence
+// ends with one full stop, also where the last value ends with one ("P.M.").
+QString DateFieldRefusal(const QString& Text, const QString& Typed, const QString& Second,
+                         const QString& Third = QString());
 
 // How a display format is read: the order of day, month and year ("dMy",
 // "Mdy", "yMd", ...) and whether it holds a time.
@@ -94,6 +115,9 @@ public:
     // The time spec of the values a date-and-time field gives (local time by
     // default).
     void SetTimeSpec(Qt::TimeSpec Spec) { FSpec = Spec; }
+    // The refusals, in the language of the field's user (Dutch by default).
+    const TDateFieldTexts& Texts() const { return FTexts; }
+    void SetTexts(const TDateFieldTexts& Texts) { FTexts = Texts; }
 
     QString Text() const;
     QLineEdit* LineEdit() const { return FEdit; }
@@ -130,6 +154,9 @@ private:
     QString Render(const QDateTime& Value) const;
     [[noreturn]] void Refuse(TTypedDateResult Result);
     void CalendarChosen(const QDate& Day);
+    // The date and time the calendar starts from: the typed value, else the
+    // field's value while the text is not emptied; nothing for an empty text.
+    std::optional<QDateTime> CalendarStart() const;
 
     QLineEdit* FEdit;
     QToolButton* FButton;
@@ -139,6 +166,7 @@ private:
     TDateFormatParts FParts;
     QDate FMin, FMax;
     Qt::TimeSpec FSpec = Qt::LocalTime;
+    TDateFieldTexts FTexts;
     // The value and the text it was shown as: while the text is that text,
     // the value stands as it was set.
     QDateTime FValue;

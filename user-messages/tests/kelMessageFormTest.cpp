@@ -241,6 +241,35 @@ TEST_F(MessageForms, FormTextsGoThroughTheTranslator)
     }
 }
 
+// A program whose messages are Dutch gives the forms Dutch texts of their
+// own: the caption of the kind, every button (whole within its place) and the
+// "never show again" box. The English texts stay the default.
+TEST_F(MessageForms, DutchFormTextsReadWhole)
+{
+    TkelMessageDialogRequest request;
+    EXPECT_EQ(request.FormTexts.ButtonCaptions[0], "&Yes");
+    request.FormTexts = DutchMessageFormTexts();
+    request.MessageType = mtkQuestion;
+    request.Title = "Gebruikers";
+    request.Text = "Wachtwoord wijzigen?";
+    for (int tag = 0; tag < kelFormButtonCount; ++tag)
+        request.Buttons.Include(ButtonOfTag(tag));
+    request.NeverShowAgain = true;
+    std::unique_ptr<TMessageForm> form(NewMessageForm(request));
+    form->show();
+    SavePng(form.get(), "dutch_question_every_button");
+    EXPECT_EQ(form->windowTitle(), "Vraag");
+    EXPECT_EQ(form->ButtonOf(mbtnYes)->text(), "&Ja");
+    EXPECT_EQ(form->ButtonOf(mbtnNo)->text(), "&Nee");
+    EXPECT_EQ(form->chkNeverShowAgain->text(), "Dit bericht &niet meer tonen");
+    for (QPushButton* button : form->Buttons) {
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(shown) + 8, button->width()) << shown.toStdString();
+    }
+    form->close();
+}
+
 // A message form is centred on the active main window, also when the active
 // window is another of the program's windows.
 TEST_F(MessageForms, FormIsCentredOnTheActiveMainWindow)

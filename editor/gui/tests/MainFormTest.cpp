@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -1081,7 +1082,8 @@ TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
 
 // A start typed key by key as a translator types it (in the region's order,
 // month first here) is taken in the zone's local time; an impossible date is
-// refused aloud and the period keeps its start.
+// refused aloud in the program's language, in one sentence, and the period
+// keeps its start. The calendar speaks the program's language too.
 TEST_F(TimeZonePageTest, ATypedStartIsTakenAndAnImpossibleOneRefused)
 {
     TRDBTimeZoneFrame* frame = OpenZones();
@@ -1093,10 +1095,13 @@ TEST_F(TimeZonePageTest, ATypedStartIsTakenAndAnImpossibleOneRefused)
     Messages.Expect(0);
     TypeDate(frame->deDSTStart, QStringLiteral("02/30/2024 2:00:00 AM"));
     ASSERT_FALSE(Messages.Requests().empty());
-    EXPECT_NE(Messages.Requests().back().Text.find("\"02/30/2024 2:00:00 AM\" is geen geldige datum en tijd"),
-              std::string::npos)
-        << Messages.Requests().back().Text;
+    EXPECT_EQ(Messages.Requests().back().Text,
+              "\"02/30/2024 2:00:00 AM\" is not a valid date and time. Type for example 03/15/1980 2:30:00 PM.");
     EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
+    frame->deDSTStart->ShowCalendar();
+    ASSERT_NE(frame->deDSTStart->Calendar(), nullptr);
+    EXPECT_EQ(frame->deDSTStart->Calendar()->locale().monthName(3), QStringLiteral("March"));
+    frame->deDSTStart->Calendar()->window()->hide();
     Close();
 }
 

@@ -11,6 +11,7 @@
 #include "KvSettings.h"
 #include "kelLog.h"
 #include "kelMessage.h"
+#include "kelMessageForm.h"
 
 #include "AdminForms.h"
 #include "DateField.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -282,6 +284,50 @@ TEST(FormsHost, OverviewPreviewsThePayslipsOfTwoEmployees)
     });
     EXPECT_EQ(driver.Run({"demo.fdb", "overview", "60"}), 0);
     EXPECT_EQ(driver.Stuck(), "");
+}
+
+// What a clerk sees of the overview's refusal (nothing ticked): the library's
+// message form, whose window caption and button are Dutch like its text.
+TEST(FormsHost, TheOverviewsMessageFormIsDutch)
+{
+    QPointer<TFrmKvOverzichten> overview;
+    QString caption, text, ok;
+    TDriver driver({
+        {"overview shown",
+         [&] {
+             if (!(overview = ModalShown<TFrmKvOverzichten>()))
+                 return false;
+             ClickLater(overview->btnPreview);
+             return true;
+         }},
+        {"message answered",
+         [&] {
+             for (QWidget* widget : QApplication::topLevelWidgets()) {
+                 auto* shown = qobject_cast<TMessageForm*>(widget);
+                 if (!shown || !shown->isVisible())
+                     continue;
+                 caption = shown->windowTitle();
+                 text = shown->memMessage->toPlainText();
+                 ok = shown->ButtonOf(mbtnOK)->text();
+                 Picture(*shown, "OverviewMessage.png");
+                 ClickLater(shown->ButtonOf(mbtnOK));
+                 return true;
+             }
+             return false;
+         }},
+        {"escape",
+         [&] {
+             if (ModalShown<TFrmKvOverzichten>() != overview)
+                 return false;
+             KeyLater(overview, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(driver.Run({"demo.fdb", "overview", "60"}), 0);
+    EXPECT_EQ(driver.Stuck(), "");
+    EXPECT_EQ(caption, QStringLiteral("Informatie"));
+    EXPECT_EQ(text, QStringLiteral("Er zijn geen overzichten geselecteerd. Selecteer een overzicht"));
+    EXPECT_EQ(ok, QStringLiteral("OK"));
 }
 
 // The document properties form: Ok posts and commits what was typed; a post

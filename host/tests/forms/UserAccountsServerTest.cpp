@@ -3,6 +3,7 @@
 // password of the server's account of that login name in one transaction, and
 // the tests log in to the server with that account.
 #include "UserAccounts.h"
+#include "FormsHost.h"
 
 #include "FbTestServer.h"
 #include "HostRun.h"
@@ -17,8 +18,15 @@
 #include "Frm_Users.h"
 #include "Object.h"
 #include "SysUtils.h"
+#include "kelMessageForm.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -439,7 +447,42 @@ TEST_F(UserAccountsOnServer, ChangingTheLoginsPasswordIsSaidFirst)
             EXPECT_NE(warning.find(ConfigurationFile()), std::string::npos) << warning;
         }
     }
+    // The clerk is asked in the forms' language, "Nee" by default; answering
+    // "Nee" goes back to the form and writes nothing.
+    TFrmUsers form;
+    TUserAccountRow read = LoadUserAccount(*admin, 1, form);
+    form.Password = "nieuw";
+    QString caption;
+    QStringList buttons;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        answer.stop();
+        auto* box = qobject_cast<TMessageForm*>(modal);
+        if (!box) {
+            ADD_FAILURE() << "asked in a " << modal->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        caption = box->windowTitle();
+        for (QPushButton* button : box->Buttons)
+            if (button->isVisible())
+                buttons << button->text();
+        EXPECT_EQ(box->FocusButton(), mbtnNo);
+        QDir().mkpath(QStringLiteral("vantrel-forms_png"));
+        EXPECT_TRUE(box->grab().save(QStringLiteral("vantrel-forms_png/LogonPasswordQuestion.png")));
+        box->ButtonOf(mbtnNo)->click();
+    });
+    answer.start();
+    EXPECT_FALSE(CloseUsersForm(form, *admin, read, QDialog::Accepted));
+    EXPECT_EQ(caption, QStringLiteral("Vraag"));
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nee")}));
     admin->Close();
+    EXPECT_TRUE(LogsIn(FServer.User(), FServer.Password()));
 }
 
 // An object that the server's administrator adds for an outside tool is his:

@@ -473,9 +473,7 @@ TEST_F(SelectionForm, CustomFilterEditorsTakeTheirKeys)
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, chars);
         QApplication::sendEvent(target, &press);
     };
-    // A letter in a date editor does nothing; the editor starts empty, no condition.
-    EXPECT_TRUE(date->IsEmpty());
-    type(date->LineEdit(), Qt::Key_X, "x");
+    // The date editor starts empty: no condition.
     EXPECT_TRUE(date->IsEmpty());
     EXPECT_TRUE(from->CustomFilterValue.IsNull());
     // A date typed without separators applies with Enter.
@@ -511,6 +509,41 @@ TEST_F(SelectionForm, CustomFilterEditorsTakeTheirKeys)
     text->setText("sal");
     type(text, Qt::Key_Return, "\r");
     EXPECT_EQ(Column("DS_VALUE"), (std::vector<std::string>{"2"}));
+}
+
+// A date filter is the date field of every form, with its typing rules: a
+// date typed key by key with dots or slashes is the date typed, and a letter
+// reaches the field, which refuses the text quoting what was typed.
+TEST_F(SelectionForm, ADateFilterTakesADateAsTheUsersFormDoes)
+{
+    AddFilters();
+    TwobSelectionFilter* from = Filter("Vanaf", "Zoeken", "", true);
+    from->CustomFilter = true;
+    from->SetCustomFilterColumn("WFD_DATE_INSERTED");
+    from->SetCustomFilterOperator(">=");
+    from->SetCustomFilterType(db::TFieldType::ftDate);
+    FSelection->PrepareForm(nullptr);
+    gui::TDateField* date = nullptr;
+    for (const TwobSelectionFormFilterRecord& record : Form()->FilterRecords())
+        if (record.Filter == from)
+            date = qobject_cast<gui::TDateField*>(record.Editor);
+    ASSERT_NE(date, nullptr);
+    for (const char* typed : {"1.3.1980", "1/3/1980", "1-3-1980", "01031980"}) {
+        date->Clear();
+        from->CustomFilterValue = db::Variant();
+        QTest::keyClicks(date, QString::fromUtf8(typed));
+        EXPECT_EQ(date->Text(), QString::fromUtf8(typed)) << "every key reached the field";
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(from->CustomFilterValue, db::Variant::FromDateTime(rtl::EncodeDate(1980, 3, 1))) << typed;
+        EXPECT_EQ(date->Text(), QStringLiteral("01-03-1980")) << typed;
+    }
+    std::vector<std::string> shown;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
+    date->Clear();
+    QTest::keyClicks(date, QStringLiteral("1.3.198x"));
+    QTest::keyClick(date, Qt::Key_Return);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "\"1.3.198x\" is geen geldige datum. Typ bijvoorbeeld 15-03-1980.");
 }
 
 TEST_F(SelectionForm, CheckColumnPicksTheRecords)

@@ -136,8 +136,9 @@ TEST(SelectionFilterLayout, EditorsTakeTheirKeysOnly)
         {K::fekText, U"a1-:,. \u00e9", U""},
         {K::fekInteger, U"0189", U"a-.,: "},
         {K::fekFloat, U"09,.", U"a-: e"},
-        {K::fekDate, U"09-", U"a/.:, "},
-        {K::fekDateTime, U"09-: ", U"a/.,"},
+        // The date field reads what is typed itself, as in every form.
+        {K::fekDate, U"09-/. ", U""},
+        {K::fekDateTime, U"09-/.: pm", U""},
         {K::fekTime, U"09:", U"a-., "},
     };
     for (const Case& c : cases) {

@@ -302,9 +302,9 @@ TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
     } cases[] = {
         {"Kapot", nullptr},
         {"Onbekende klasse", nullptr},
-        {"Loon zonder rapport", "catalogue row 11 holds no report definition"},
-        {"Ontwerp zonder rapport", "catalogue row 12 holds no report definition"},
-        {"Planning zonder rapport", "catalogue row 13 holds no report definition"},
+        {"Loon zonder rapport", "Regel 11 van de rapportcatalogus bevat geen rapportdefinitie"},
+        {"Ontwerp zonder rapport", "Regel 12 van de rapportcatalogus bevat geen rapportdefinitie"},
+        {"Planning zonder rapport", "Regel 13 van de rapportcatalogus bevat geen rapportdefinitie"},
     };
     for (const auto& c : cases) {
         try {

@@ -452,5 +452,7 @@ void TReportPreviewWindow::ExportPdf()
     QSaveFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(pdf.data(), static_cast<qint64>(pdf.size())) != static_cast<qint64>(pdf.size()) || !file.commit())
-        throw report::EReportError("The PDF file " + fileName + " could not be written");
+        throw report::EReportError(rtl::Format(TranslateText("Het PDF-bestand \"%s\" kan niet worden geschreven. "
+                                                             "Kies een andere map of bestandsnaam."),
+                                               {fileName}));
 }

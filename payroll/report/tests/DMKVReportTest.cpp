@@ -435,7 +435,7 @@ TEST_F(ReportModule, DesignReportWithoutItsDefinitionRefusesToPrint)
         const char* Why;
     } const cases[] = {
         {4, "The report 4 is not in the report catalogue of group 7: there is nothing to print"},
-        {2, "The catalogue row 2 holds no report definition: \"Leeg\" has nothing to print"},
+        {2, "Regel 2 van de rapportcatalogus bevat geen rapportdefinitie: \"Leeg\" heeft niets om af te drukken."},
     };
     for (const Case& c : cases) {
         rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());

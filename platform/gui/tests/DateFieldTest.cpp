@@ -200,6 +200,70 @@ TEST(DateField, TheCalendarOpensOnTheFieldsDateOrTodayInDutch)
     EXPECT_EQ(field.Calendar()->selectedDate(), QDate(1980, 3, 15));
 }
 
+// A clerk empties the field: the old date is gone, and the calendar opens on
+// today, also in a date-and-time field, whose chosen day then starts at 00:00.
+TEST(DateField, AfterAClearedDateTheCalendarOpensOnToday)
+{
+    for (const char* format : {"dd-MM-yyyy", "dd-MM-yyyy HH:mm"}) {
+        TDateField field;
+        field.SetDisplayFormat(QString::fromUtf8(format));
+        field.SetDateTime(QDateTime(QDate(1980, 3, 15), QTime(14, 30)));
+        field.show();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        field.CalendarButton()->click();
+        ASSERT_TRUE(field.CalendarShown()) << format;
+        EXPECT_EQ(field.Calendar()->selectedDate(), QDate::currentDate()) << format;
+        EXPECT_EQ(field.Calendar()->monthShown(), QDate::currentDate().month()) << format;
+        Q_EMIT field.Calendar()->activated(QDate(2001, 2, 3));
+        EXPECT_EQ(field.DateTime(), QDateTime(QDate(2001, 2, 3), QTime(0, 0))) << format;
+    }
+}
+
+// The field speaks its user's language: a program in English gives its texts
+// and locale, and the refusal and the calendar follow them. A refusal ends
+// with one full stop, also after an example that ends with one ("P.M.").
+TEST(DateField, TheRefusalAndTheCalendarFollowTheUsersLanguage)
+{
+    std::vector<std::string> shown;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { shown.push_back(Text); });
+    const gui::TDateFieldTexts english{QStringLiteral("\"%1\" is not a valid date. Type for example %2."),
+                                       QStringLiteral("\"%1\" is not a valid date and time. Type for example %2."),
+                                       QStringLiteral("\"%1\" is not between %2 and %3.")};
+    struct Case {
+        QLocale Locale;
+        const gui::TDateFieldTexts* Texts;  // nullptr: the field's own
+        const char* Refusal;
+        const char* March;
+        Qt::DayOfWeek FirstDay;
+    } const cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), &english,
+         "\"02/30/2024 2:00:00 AM\" is not a valid date and time. Type for example 03/15/1980 2:30:00 PM.", "March",
+         Qt::Sunday},
+        {QLocale(QLocale::Dutch, QLocale::Netherlands), nullptr,
+         "\"02/30/2024 2:00:00 AM\" is geen geldige datum en tijd. Typ bijvoorbeeld 03/15/1980 2:30:00 P.M.",
+         "maart", Qt::Monday},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        TDateField field;
+        field.setLocale(c.Locale);
+        if (c.Texts)
+            field.SetTexts(*c.Texts);
+        field.SetDisplayFormat(QStringLiteral("MM/dd/yyyy h:mm:ss AP"));
+        field.show();
+        QPushButton ok;
+        gui::GuardedConnect(&ok, &QPushButton::clicked, &ok, [&] { field.DateTime(); });
+        Type(field, QStringLiteral("02/30/2024 2:00:00 AM"));
+        ok.click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.Refusal);
+        field.ShowCalendar();
+        EXPECT_EQ(field.Calendar()->locale().monthName(3), QString::fromUtf8(c.March));
+        EXPECT_EQ(field.Calendar()->firstDayOfWeek(), c.FirstDay);
+    }
+}
+
 // The date-and-time field (a format with hours) shares the typing rules; a
 // value set by the program comes back exactly while the text is untouched.
 TEST(DateField, TheDateAndTimeFieldTakesATypedTime)

@@ -461,6 +461,17 @@ TEST(ReportPreview, NavigatesZoomsFindsPrintsExportsAndCloses)
     QFile pdf(QString::fromStdString(pdfFile));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(4) == "%PDF");
+    // A file that cannot be written is said in the clerk's language.
+    const std::string nowhere = (folder + QStringLiteral("/geen map/werknemers.pdf")).toStdString();
+    preview.PdfFileName = [&](std::string& Name) {
+        Name = nowhere;
+        return true;
+    };
+    preview.btnPdf->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Het PDF-bestand \"" + nowhere +
+                               "\" kan niet worden geschreven. Kies een andere map of bestandsnaam.");
+    messages.pop_back();
     preview.PrinterDialog = [&](QPrinter& Printer) {
         Printer.setOutputFormat(QPrinter::PdfFormat);
         Printer.setOutputFileName(printed);

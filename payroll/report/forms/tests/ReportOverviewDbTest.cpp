@@ -346,6 +346,31 @@ TEST_F(OverviewCatalogue, APdfThatNoProgramOpensIsSaidWhereItIs)
     DestroyForm(form.release());
 }
 
+// A PDF file that cannot be written (its folder is not there) is said in the
+// clerk's language, naming the file.
+TEST_F(OverviewCatalogue, APdfThatCannotBeWrittenIsSaidInDutch)
+{
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+    form->SetReportGroup(60);
+    form->pcReports->setCurrentIndex(1);
+    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
+        if (item->Description == "Namenlijst")
+            form->ItemBox(key)->setChecked(true);
+    const std::string file = database.Folder() + "/geen map/namen.pdf";
+    form->AskPdfFileName = [&](std::string& Name) {
+        Name = file;
+        return true;
+    };
+    form->OpenPdf = [](const std::string&) { return true; };
+    form->btnPdf->click();
+    EXPECT_EQ(messages, std::vector<std::string>{"Het PDF-bestand \"" + file + "\" kan niet worden geschreven. "
+                                                 "Kies een andere map of bestandsnaam."});
+    DestroyForm(form.release());
+}
+
 // The PDF's save dialog proposes the report's description as the file name,
 // as the preview's does.
 TEST_F(OverviewCatalogue, ThePdfDialogProposesTheReportsName)
