@@ -289,8 +289,9 @@ void TDMKVDesignReport::EnsureReportLoaded()
     if (!FqryReports->Locate("ID", db::Variant(ReportId))) {
         // The empty report stays, the next call looks again, and until a
         // definition is loaded the output refuses rather than print nothing.
-        SetMissingDefinition("The report " + std::to_string(ReportId) + " is not in the report catalogue of group " +
-                             std::to_string(Kind) + ": there is nothing to print");
+        SetMissingDefinition(rtl::Format(TranslateText("Rapport %s staat niet in de rapportcatalogus van groep %s: er "
+                                                       "is niets af te drukken."),
+                                         {std::to_string(ReportId), std::to_string(Kind)}));
         return;
     }
     FReportLoaded = LoadCatalogueDefinition(*FReport, ReportId);

@@ -434,7 +434,7 @@ TEST_F(ReportModule, DesignReportWithoutItsDefinitionRefusesToPrint)
         int32_t Id;
         const char* Why;
     } const cases[] = {
-        {4, "The report 4 is not in the report catalogue of group 7: there is nothing to print"},
+        {4, "Rapport 4 staat niet in de rapportcatalogus van groep 7: er is niets af te drukken."},
         {2, "Regel 2 van de rapportcatalogus bevat geen rapportdefinitie: \"Leeg\" heeft niets om af te drukken."},
     };
     for (const Case& c : cases) {
