@@ -15,6 +15,9 @@ RTL_IMPLEMENT_CLASS(TkelUserMessaging, rtl::TObject)
 
 namespace {
 
+// The newest messaging object whose handlers the message seam calls.
+TkelUserMessaging* NewestInstaller = nullptr;
+
 [[noreturn]] void EndProgram()
 {
     std::_Exit(EXIT_FAILURE);
@@ -69,18 +72,37 @@ TkelUserMessaging::TkelUserMessaging(IkelMessageDialogs* Application, TkelLog* L
         FMessageTypeConfigs->Add(rtl::New<TkelUserMessageTypeConfig>(kind));
     if (!FDialogs)
         return;
+    FPreviousInstaller = NewestInstaller;
+    NewestInstaller = this;
     FPreviousMessageHandler =
         rtl::SetMessageHandler([this](rtl::TMsgDlgType Kind, const std::string& Text) { ShowSeamMessage(Kind, Text); });
     FPreviousExceptionHandler =
         rtl::SetExceptionHandler([this](const std::exception& E) { OnException(nullptr, E); });
 }
 
-TkelUserMessaging::~TkelUserMessaging()
+void TkelUserMessaging::LeaveTheSeam()
 {
-    if (FDialogs) {
+    if (NewestInstaller == this) {
+        NewestInstaller = FPreviousInstaller;
         rtl::SetExceptionHandler(std::move(FPreviousExceptionHandler));
         rtl::SetMessageHandler(std::move(FPreviousMessageHandler));
+        return;
     }
+    // A newer object's handlers are in place and it holds this one's as its
+    // previous: it gets this one's previous instead.
+    for (TkelUserMessaging* newer = NewestInstaller; newer; newer = newer->FPreviousInstaller)
+        if (newer->FPreviousInstaller == this) {
+            newer->FPreviousInstaller = FPreviousInstaller;
+            newer->FPreviousMessageHandler = std::move(FPreviousMessageHandler);
+            newer->FPreviousExceptionHandler = std::move(FPreviousExceptionHandler);
+            return;
+        }
+}
+
+TkelUserMessaging::~TkelUserMessaging()
+{
+    if (FDialogs)
+        LeaveTheSeam();
     rtl::Free(FUserMessageInfos);
     rtl::Free(FMessageTypeConfigs);
 }

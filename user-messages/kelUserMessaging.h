@@ -69,14 +69,23 @@ private:
     TkelMessageDialogAnswer Present(const TkelMessageDialogRequest& Request);
     // The message seam's handler while this object lives.
     void ShowSeamMessage(rtl::TMsgDlgType Kind, const std::string& Text);
+    // Puts back the seam's handlers this object replaced (see FPreviousInstaller).
+    void LeaveTheSeam();
 
     IkelMessageDialogs* FDialogs;
     TkelLog* FLog;
     IkelTranslator* FTranslator;
     TkelMessageTypeConfigSet* FMessageTypeConfigs;
     TkelUserMessageInfoSet* FUserMessageInfos;
+    // The seam's handlers before this object installed its own, and the
+    // messaging object (with dialogs) whose handlers those are, if any. The
+    // installing objects form a chain, newest first: one that dies while a
+    // newer one lives (a program replaces its messaging by building the new
+    // one before freeing the old) hands its predecessor to the newer one
+    // rather than putting back handlers that the newer one replaced.
     rtl::MessageHandler FPreviousMessageHandler;
     rtl::ExceptionHandler FPreviousExceptionHandler;
+    TkelUserMessaging* FPreviousInstaller = nullptr;
 };
 
 // The class name of E for messages: the runtime class name of the system's

@@ -391,6 +391,29 @@ TEST(UserMessagingHooks, DestroyRemovesTheHandlers)
     EXPECT_EQ(lines, (std::vector<std::string>{"Information: after", "Error: late"}));
 }
 
+// A program replaces its messaging by making the new object before freeing
+// the old one: whichever dies first, the seam reaches a living object, and
+// after both the handlers from before them.
+TEST(UserMessagingHooks, ReplacedMessagingLeavesNoFreedHandler)
+{
+    std::vector<std::string> lines;
+    rtl::SetMessageLog([&](const std::string& line) { lines.push_back(line); });
+    for (const bool olderDiesFirst : {true, false}) {
+        TkelScriptedMessageDialogs first, second;
+        TkelUserMessaging* older = rtl::New<TkelUserMessaging>(&first, nullptr, nullptr);
+        TkelUserMessaging* newer = rtl::New<TkelUserMessaging>(&second, nullptr, nullptr);
+        rtl::Free(olderDiesFirst ? older : newer);
+        TkelScriptedMessageDialogs& living = olderDiesFirst ? second : first;
+        living.Expect(0);
+        rtl::ShowInformation("while one lives");
+        EXPECT_EQ(living.Requests().size(), 1u) << olderDiesFirst;
+        rtl::Free(olderDiesFirst ? newer : older);
+        rtl::ShowInformation("after both");
+    }
+    rtl::SetMessageLog(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Information: after both", "Information: after both"}));
+}
+
 TEST(UserMessagingHooks, WithoutDialogsMessagesGoToTheSeamDefault)
 {
     std::vector<std::string> lines;
