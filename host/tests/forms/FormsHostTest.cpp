@@ -414,6 +414,18 @@ std::function<bool()> AnswerMessage(QString& Text)
     };
 }
 
+// Cancels Form once it is the modal window again (after a refusal's message).
+template <class TForm>
+std::function<bool()> CancelForm(QPointer<TForm>& Form)
+{
+    return [&Form] {
+        if (ModalShown<TForm>() != Form)
+            return false;
+        ClickLater(Form->btnCancel);
+        return true;
+    };
+}
+
 // Types Text over what Edit holds, a key a letter; a letter outside ASCII
 // comes from its own key, as a keyboard with that letter gives it.
 void Type(QLineEdit* Edit, const QString& Text)
@@ -483,13 +495,7 @@ TEST(FormsHost, UsersFormOkSavesTheAccount)
              return true;
          }},
         {"refused again", AnswerMessage(tooLong)},
-        {"cancelled",
-         [&] {
-             if (ModalShown<TFrmUsers>() != form)
-                 return false;
-             ClickLater(form->btnCancel);
-             return true;
-         }},
+        {"cancelled", CancelForm(form)},
     });
     EXPECT_EQ(refused.Run({"demo.fdb", "form", "TFrmUsers"}), 0);
     EXPECT_EQ(refused.Stuck(), "");
@@ -653,13 +659,7 @@ TEST(FormsHost, UsersFormDoesNotOverwriteAnotherClerksSave)
              return true;
          }},
         {"refused by the form", AnswerMessage(tooLong)},
-        {"cancelled",
-         [&] {
-             if (ModalShown<TFrmUsers>() != form)
-                 return false;
-             ClickLater(form->btnCancel);
-             return true;
-         }},
+        {"cancelled", CancelForm(form)},
     });
     EXPECT_EQ(driver.Run({"demo.fdb", "form", "TFrmUsers", id}), 0);
     EXPECT_EQ(driver.Stuck(), "");
@@ -809,13 +809,7 @@ TEST(FormsHost, UsersFormSaysTheConnectionIsLost)
              return true;
          }},
         {"refused", AnswerMessage(lost)},
-        {"cancelled",
-         [&] {
-             if (ModalShown<TFrmUsers>() != form)
-                 return false;
-             ClickLater(form->btnCancel);
-             return true;
-         }},
+        {"cancelled", CancelForm(form)},
     });
     driver.Run({"demo.fdb", "form", "TFrmUsers"});
     EXPECT_EQ(driver.Stuck(), "");
@@ -887,13 +881,7 @@ TEST(FormsHost, LengthRefusalsCountWhatTheySay)
              return true;
          }},
         {"refused", AnswerMessage(departmentRefusal)},
-        {"cancelled",
-         [&] {
-             if (ModalShown<TFrmAfdeling>() != department)
-                 return false;
-             ClickLater(department->btnCancel);
-             return true;
-         }},
+        {"cancelled", CancelForm(department)},
     });
     EXPECT_EQ(departments.Run({"demo.fdb", "form", "TFrmAfdeling"}), 0);
     EXPECT_EQ(departments.Stuck(), "");
@@ -1041,13 +1029,7 @@ TEST(FormsHost, ActivitiesAndDepartmentsFormsSayWhatIsWrong)
              return true;
          }},
         {"refused again", AnswerMessage(numberInUse)},
-        {"cancelled",
-         [&] {
-             if (ModalShown<TFrmActivities>() != activity)
-                 return false;
-             ClickLater(activity->btnCancel);
-             return true;
-         }},
+        {"cancelled", CancelForm(activity)},
     });
     EXPECT_EQ(refusals.Run({"demo.fdb", "form", "TFrmActivities"}), 0);
     EXPECT_EQ(refusals.Stuck(), "");
@@ -1080,13 +1062,7 @@ TEST(FormsHost, ActivitiesAndDepartmentsFormsSayWhatIsWrong)
              return true;
          }},
         {"refused again", AnswerMessage(changed)},
-        {"cancelled",
-         [&] {
-             if (ModalShown<TFrmAfdeling>() != department)
-                 return false;
-             ClickLater(department->btnCancel);
-             return true;
-         }},
+        {"cancelled", CancelForm(department)},
     });
     EXPECT_EQ(afdeling.Run({"demo.fdb", "form", "TFrmAfdeling", "1"}), 0);
     EXPECT_EQ(afdeling.Stuck(), "");
