@@ -108,6 +108,19 @@ protected:
             rtl::RegisterClass(TOverviewTestReport::StaticClass());
     }
 
+    // The overview of group 60 on its lists tab, with "Namenlijst" ticked.
+    static std::unique_ptr<TFrmKvOverzichten> NameListTicked()
+    {
+        std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+        form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+        form->SetReportGroup(60);
+        form->pcReports->setCurrentIndex(1);
+        for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
+            if (item->Description == "Namenlijst")
+                form->ItemBox(key)->setChecked(true);
+        return form;
+    }
+
     void SetUp() override
     {
         database.RunSql(
@@ -324,13 +337,7 @@ TEST_F(OverviewCatalogue, APdfThatNoProgramOpensIsSaidWhereItIs)
 {
     std::vector<std::string> messages;
     rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
-    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
-    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
-    form->SetReportGroup(60);
-    form->pcReports->setCurrentIndex(1);
-    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
-        if (item->Description == "Namenlijst")
-            form->ItemBox(key)->setChecked(true);
+    std::unique_ptr<TFrmKvOverzichten> form = NameListTicked();
     const std::string file = database.Folder() + "/namen.pdf";
     form->AskPdfFileName = [&](std::string& Name) {
         Name = file;
@@ -352,13 +359,7 @@ TEST_F(OverviewCatalogue, APdfThatCannotBeWrittenIsSaidInDutch)
 {
     std::vector<std::string> messages;
     rtl::TMessageHandlerScope seam([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
-    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
-    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
-    form->SetReportGroup(60);
-    form->pcReports->setCurrentIndex(1);
-    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
-        if (item->Description == "Namenlijst")
-            form->ItemBox(key)->setChecked(true);
+    std::unique_ptr<TFrmKvOverzichten> form = NameListTicked();
     const std::string file = database.Folder() + "/geen map/namen.pdf";
     form->AskPdfFileName = [&](std::string& Name) {
         Name = file;
@@ -375,13 +376,7 @@ TEST_F(OverviewCatalogue, APdfThatCannotBeWrittenIsSaidInDutch)
 // as the preview's does.
 TEST_F(OverviewCatalogue, ThePdfDialogProposesTheReportsName)
 {
-    std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
-    form->Overview().Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
-    form->SetReportGroup(60);
-    form->pcReports->setCurrentIndex(1);
-    for (const auto& [key, item] : form->Overview().ReportLists()[1]->Items())
-        if (item->Description == "Namenlijst")
-            form->ItemBox(key)->setChecked(true);
+    std::unique_ptr<TFrmKvOverzichten> form = NameListTicked();
     std::vector<std::string> proposed;
     form->AskPdfFileName = [&](std::string& Name) {
         proposed.push_back(Name);
