@@ -117,6 +117,19 @@ protected:
         FSelection->ShowRecordsOnEmptyFilter = false;
     }
 
+    // The filters, a date filter "Vanaf" on the insertion date, and the form.
+    TwobSelectionFilter* AddFiltersWithDateFilter()
+    {
+        AddFilters();
+        TwobSelectionFilter* from = Filter("Vanaf", "Zoeken", "", true);
+        from->CustomFilter = true;
+        from->SetCustomFilterColumn("WFD_DATE_INSERTED");
+        from->SetCustomFilterOperator(">=");
+        from->SetCustomFilterType(db::TFieldType::ftDate);
+        FSelection->PrepareForm(nullptr);
+        return from;
+    }
+
     TwobSelectionFilter* Filter(const char* Name, const char* Group, const char* Clause, bool On)
     {
         TwobSelectionFilter* filter = FSelection->Filter()->Add();
@@ -453,13 +466,7 @@ TEST_F(SelectionForm, RadioFiltersTurnEachOtherOff)
 
 TEST_F(SelectionForm, CustomFilterEditorsTakeTheirKeys)
 {
-    AddFilters();
-    TwobSelectionFilter* from = Filter("Vanaf", "Zoeken", "", true);
-    from->CustomFilter = true;
-    from->SetCustomFilterColumn("WFD_DATE_INSERTED");
-    from->SetCustomFilterOperator(">=");
-    from->SetCustomFilterType(db::TFieldType::ftDate);
-    FSelection->PrepareForm(nullptr);
+    TwobSelectionFilter* from = AddFiltersWithDateFilter();
     QLineEdit* text = nullptr;
     gui::TDateField* date = nullptr;
     for (const TwobSelectionFormFilterRecord& record : Form()->FilterRecords()) {
@@ -516,13 +523,7 @@ TEST_F(SelectionForm, CustomFilterEditorsTakeTheirKeys)
 // reaches the field, which refuses the text quoting what was typed.
 TEST_F(SelectionForm, ADateFilterTakesADateAsTheUsersFormDoes)
 {
-    AddFilters();
-    TwobSelectionFilter* from = Filter("Vanaf", "Zoeken", "", true);
-    from->CustomFilter = true;
-    from->SetCustomFilterColumn("WFD_DATE_INSERTED");
-    from->SetCustomFilterOperator(">=");
-    from->SetCustomFilterType(db::TFieldType::ftDate);
-    FSelection->PrepareForm(nullptr);
+    TwobSelectionFilter* from = AddFiltersWithDateFilter();
     gui::TDateField* date = nullptr;
     for (const TwobSelectionFormFilterRecord& record : Form()->FilterRecords())
         if (record.Filter == from)
