@@ -15,7 +15,9 @@
 // show as a lowest or highest pair far outside the middle half. Pairs of work
 // done wholly in the benchmark's thread may be timed by the thread's
 // processor time instead of the wall clock (TPairedTimer::TClock::ThreadCpu),
-// and the timer counts each side's page faults.
+// and the timer counts each side's page faults. Sides that run in a process of
+// their own time themselves there (TPairedTimer::TimeSide) and hand their time
+// back to the pair (TPairedTimer::TimeReported).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -96,6 +98,24 @@ public:
 
     explicit TPairedTimer(TClock Clock = TClock::Wall) : FClock(Clock) {}
 
+    // What one side's timed part took: seconds by the timer's clock, and the
+    // page faults it met.
+    struct TSide {
+        double Seconds = 0;
+        long Faults = 0;
+    };
+    // Times Run once by Clock, alone (a side of a pair timed where it runs,
+    // in a process of its own).
+    template <class Run>
+    static TSide TimeSide(TClock Clock, Run&& RunSide)
+    {
+        const long faultsBefore = MinorFaults();
+        const double start = Now(Clock);
+        RunSide();
+        const double seconds = Now(Clock) - start;
+        return {seconds, MinorFaults() - faultsBefore};
+    }
+
     template <class Measured, class Floor>
     void Time(Measured&& RunMeasured, Floor&& RunFloor)
     {
@@ -107,28 +127,38 @@ public:
     template <class Measured, class MeasuredDone, class Floor, class FloorDone>
     void Time(Measured&& RunMeasured, MeasuredDone&& AfterMeasured, Floor&& RunFloor, FloorDone&& AfterFloor)
     {
-        double measured = 0;
-        double floor = 0;
-        auto timed = [this](auto& Run, auto& After, long& Faults) {
-            const long faultsBefore = MinorFaults();
-            const double start = Now();
-            Run();
-            const double seconds = Now() - start;
-            Faults += MinorFaults() - faultsBefore;
-            After();
-            return seconds;
-        };
+        TimeReported(
+            [&] {
+                const TSide side = TimeSide(FClock, RunMeasured);
+                AfterMeasured();
+                return side;
+            },
+            [&] {
+                const TSide side = TimeSide(FClock, RunFloor);
+                AfterFloor();
+                return side;
+            });
+    }
+    // A pair of sides that time themselves (each runs in a process of its own
+    // and reports its TSide), in the same alternating order.
+    template <class Measured, class Floor>
+    void TimeReported(Measured&& RunMeasured, Floor&& RunFloor)
+    {
+        TSide measured;
+        TSide floor;
         if (FRatios.size() % 2 == 0) {
-            measured = timed(RunMeasured, AfterMeasured, FMeasuredFaults);
-            floor = timed(RunFloor, AfterFloor, FFloorFaults);
+            measured = RunMeasured();
+            floor = RunFloor();
         } else {
-            floor = timed(RunFloor, AfterFloor, FFloorFaults);
-            measured = timed(RunMeasured, AfterMeasured, FMeasuredFaults);
+            floor = RunFloor();
+            measured = RunMeasured();
         }
-        FMeasuredSeconds += measured;
-        FFloorSeconds += floor;
-        if (floor > 0)
-            FRatios.push_back(measured / floor);
+        FMeasuredSeconds += measured.Seconds;
+        FFloorSeconds += floor.Seconds;
+        FMeasuredFaults += measured.Faults;
+        FFloorFaults += floor.Faults;
+        if (floor.Seconds > 0)
+            FRatios.push_back(measured.Seconds / floor.Seconds);
     }
     // The pairs' ratios become the line of Measured against Floor.
     void Report(const std::string& Measured, const std::string& Floor) const { Paired(Measured, Floor, FRatios); }
@@ -144,9 +174,9 @@ public:
     long FloorFaults() const { return FFloorFaults; }
 
 private:
-    double Now() const
+    static double Now(TClock Clock)
     {
-        if (FClock == TClock::Wall)
+        if (Clock == TClock::Wall)
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);

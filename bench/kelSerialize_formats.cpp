@@ -14,7 +14,9 @@
 // of the pairs' ratios with their spread: the XML writer against its floor
 // (BM_WriteXml_Paired), the binary reader against Boost
 // (BM_ReadGraph_PairedBoost) and the XML readers against their floor
-// (BM_ReadXml_Paired).
+// (BM_ReadXml_Paired), in a warm process and, as a program that reads one
+// document once meets them, each side once in a fresh process of its own
+// (BM_ReadXml_FreshPaired).
 //
 // The graph is a TkelList of 10^5 records (a name, an Integer, a Real and a
 // Boolean each); with object referencing on, every tenth record also refers to
@@ -51,6 +53,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +64,8 @@
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <sstream>
 #include <streambuf>
@@ -521,6 +526,21 @@ void BM_ReadBoostBinary(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBoostBinary)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
+// The pairs' ratio line, and beside the pair's table line each side's
+// milliseconds per read (read_ms, floor_read_ms) and page faults per read
+// (faults, floor_faults).
+void ReportReadPairs(benchmark::State& state, const benchratios::TPairedTimer& Timer, const std::string& MeasuredName,
+                     const std::string& FloorName)
+{
+    Timer.Report(MeasuredName, FloorName);
+    const double pairs = static_cast<double>(std::max<size_t>(Timer.Pairs(), 1));
+    state.counters["objects"] = kObjects;
+    state.counters["read_ms"] = Timer.MeasuredSeconds() * 1000 / pairs;
+    state.counters["floor_read_ms"] = Timer.FloorSeconds() * 1000 / pairs;
+    state.counters["faults"] = static_cast<double>(Timer.MeasuredFaults()) / pairs;
+    state.counters["floor_faults"] = static_cast<double>(Timer.FloorFaults()) / pairs;
+}
+
 // Times Read of the two sides in pairs (Done untimed after each side, before
 // the other starts), after one untimed pair: the first run in a process pays
 // for its heap. The page faults of each side per pair are counted: alike
@@ -538,13 +558,11 @@ void TimePairs(benchmark::State& state, Measured& Ours, Floor& Theirs, const std
     benchratios::TPairedTimer timer(benchratios::TPairedTimer::TClock::ThreadCpu);
     for (auto _ : state)
         timer.Time([&] { Ours.Read(); }, [&] { Ours.Done(); }, [&] { Theirs.Read(); }, [&] { Theirs.Done(); });
-    if (!Ours.Ok() || !Theirs.Ok())
+    if (!Ours.Ok() || !Theirs.Ok()) {
         state.SkipWithError("a side did not read back");
-    timer.Report(MeasuredName, FloorName);
-    state.counters["objects"] = kObjects;
-    const double pairs = static_cast<double>(std::max<size_t>(timer.Pairs(), 1));
-    state.counters["faults"] = static_cast<double>(timer.MeasuredFaults()) / pairs;
-    state.counters["floor_faults"] = static_cast<double>(timer.FloorFaults()) / pairs;
+        return;
+    }
+    ReportReadPairs(state, timer, MeasuredName, FloorName);
 }
 
 // The binary reader (referencing on) against Boost in pairs.
@@ -615,17 +633,25 @@ void BM_WriteXml(benchmark::State& state)
 }
 BENCHMARK(BM_WriteXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
-// The XML reader's side: Read reads the graph from the file and frees the
+// The graph's XML file (typed or not) in memory, removed with this.
+class TXmlFile {
+public:
+    TXmlFile(bool Typed, const char* Role) : FName(TempXml(Role)) { WriteXmlFile(Typed, FName); }
+    ~TXmlFile() { std::remove(FName.c_str()); }
+    TXmlFile(const TXmlFile&) = delete;
+    TXmlFile& operator=(const TXmlFile&) = delete;
+
+    const std::string& Name() const { return FName; }
+
+private:
+    std::string FName;
+};
+
+// The XML reader's side: Read reads the graph from File and frees the
 // reader with its document; Done checks the graph and frees it, untimed.
 class TXmlRead : public TGraphRead {
 public:
-    TXmlRead(bool Typed, const char* Role) : TGraphRead(true), FTyped(Typed), FFile(TempXml(Role))
-    {
-        WriteXmlFile(Typed, FFile);
-    }
-    ~TXmlRead() { std::remove(FFile.c_str()); }
-    TXmlRead(const TXmlRead&) = delete;
-    TXmlRead& operator=(const TXmlRead&) = delete;
+    TXmlRead(bool Typed, std::string File) : TGraphRead(true), FTyped(Typed), FFile(std::move(File)) {}
 
     void Read()
     {
@@ -641,7 +667,9 @@ private:
 
 void BM_ReadXml(benchmark::State& state)
 {
-    TXmlRead read(state.range(0) != 0, "read");
+    const bool typed = state.range(0) != 0;
+    const TXmlFile file(typed, "read");
+    TXmlRead read(typed, file.Name());
     TimeReads(state, read, "the graph did not read back");
 }
 BENCHMARK(BM_ReadXml)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
@@ -870,17 +898,14 @@ struct FloorRecord {
     int32_t Previous = -1;
 };
 
-// The XML floor's side: Read parses the writer's own file (typed or not)
+// The XML floor's side: Read parses the writer's own file File (typed or not)
 // with pugixml, walks it into plain structs, each object's id entered in a
 // table of positions by id and each reference resolved through it, and frees
 // the document; Done checks every struct (its fields and what its Previous
 // refers to) and frees them, untimed.
 class TXmlFloorRead {
 public:
-    explicit TXmlFloorRead(bool Typed) : FTyped(Typed), FFile(TempXml("floor-read")) { WriteXmlFile(Typed, FFile); }
-    ~TXmlFloorRead() { std::remove(FFile.c_str()); }
-    TXmlFloorRead(const TXmlFloorRead&) = delete;
-    TXmlFloorRead& operator=(const TXmlFloorRead&) = delete;
+    TXmlFloorRead(bool Typed, std::string File) : FTyped(Typed), FFile(std::move(File)) {}
 
     void Read()
     {
@@ -1009,7 +1034,9 @@ private:
 
 void BM_ReadXmlFloor(benchmark::State& state)
 {
-    TXmlFloorRead read(state.range(0) != 0);
+    const bool typed = state.range(0) != 0;
+    const TXmlFile file(typed, "floor-read");
+    TXmlFloorRead read(typed, file.Name());
     TimeReads(state, read, "the records did not read back");
 }
 BENCHMARK(BM_ReadXmlFloor)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(Repeated);
@@ -1018,12 +1045,109 @@ BENCHMARK(BM_ReadXmlFloor)->ArgName("typed")->Arg(0)->Arg(1)->Unit(benchmark::kM
 void BM_ReadXml_Paired(benchmark::State& state)
 {
     const bool typed = state.range(0) != 0;
-    TXmlRead ours(typed, "paired-read");
-    TXmlFloorRead floor(typed);
+    const TXmlFile file(typed, "paired-read");
+    const TXmlFile floorFile(typed, "floor-read");
+    TXmlRead ours(typed, file.Name());
+    TXmlFloorRead floor(typed, floorFile.Name());
     TimePairs(state, ours, floor, std::string("BM_ReadXml/typed:") + (typed ? "1" : "0"),
               std::string("BM_ReadXmlFloor/typed:") + (typed ? "1" : "0"));
 }
 BENCHMARK(BM_ReadXml_Paired)->ArgName("typed")->Arg(0)->Arg(1)->MinTime(8)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- one read in a fresh process
+
+// A program that reads one document once meets the reader in a fresh process:
+// a heap that has never held the objects, the text mapped from the system and
+// faulted in, the code and the tables not yet touched. The program runs itself
+// with kReadOnce, the side ("ours" or "floor"), typed (0 or 1) and the file:
+// the process reads the file once on that side (timed by its thread's
+// processor time, as the pairs in one process are), checks what it read, and
+// prints whether it was right, the seconds and the page faults.
+constexpr const char* kReadOnce = "--read-xml-once";
+
+template <class Side>
+int ReadOnce(Side& Read)
+{
+    const benchratios::TPairedTimer::TSide timed =
+        benchratios::TPairedTimer::TimeSide(benchratios::TPairedTimer::TClock::ThreadCpu, [&] { Read.Read(); });
+    Read.Done();
+    std::printf("%d %.9f %ld\n", Read.Ok() ? 1 : 0, timed.Seconds, timed.Faults);
+    return Read.Ok() ? 0 : 1;
+}
+
+int ReadXmlOnce(const std::string& Side, bool Typed, const std::string& File)
+{
+    if (Side == "floor") {
+        TXmlFloorRead read(Typed, File);
+        return ReadOnce(read);
+    }
+    TXmlRead read(Typed, File);
+    return ReadOnce(read);
+}
+
+// Side's one read of File in a fresh process of this program, as that process
+// timed it; Ok turns false when the process failed or read wrong.
+benchratios::TPairedTimer::TSide ReadInFreshProcess(const char* Side, bool Typed, const std::string& File, bool& Ok)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        Ok = false;
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::string program = "/proc/self/exe";
+    std::string option = kReadOnce;
+    std::string side = Side;
+    std::string typed = Typed ? "1" : "0";
+    std::string file = File;
+    char* argv[] = {program.data(), option.data(), side.data(), typed.data(), file.data(), nullptr};
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string printed;
+    char buffer[256];
+    for (ssize_t n; spawned && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            printed.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    const bool exited = spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int right = 0;
+    benchratios::TPairedTimer::TSide timed;
+    if (!exited || std::sscanf(printed.c_str(), "%d %lf %ld", &right, &timed.Seconds, &timed.Faults) != 3 || right != 1)
+        Ok = false;
+    return timed;
+}
+
+// The XML readers against their floor, each side reading the document once in
+// a process of its own, in pairs (which side first alternates): both sides
+// read the same file and check every record.
+void BM_ReadXml_FreshPaired(benchmark::State& state)
+{
+    const bool typed = state.range(0) != 0;
+    const TXmlFile file(typed, "fresh-read");
+    benchratios::TPairedTimer timer;
+    bool ok = true;
+    for (auto _ : state) {
+        timer.TimeReported([&] { return ReadInFreshProcess("ours", typed, file.Name(), ok); },
+                           [&] { return ReadInFreshProcess("floor", typed, file.Name(), ok); });
+        if (!ok) {
+            state.SkipWithError("a side did not read back in its own process");
+            return;
+        }
+    }
+    ReportReadPairs(state, timer, std::string("BM_ReadXml/typed:") + (typed ? "1" : "0") + " fresh process",
+                    std::string("BM_ReadXmlFloor/typed:") + (typed ? "1" : "0") + " fresh process");
+}
+BENCHMARK(BM_ReadXml_FreshPaired)->ArgName("typed")->Arg(0)->Arg(1)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -1031,6 +1155,12 @@ int main(int argc, char** argv)
 {
     kelSerializeInitialize();
     GetClassRegistry()->RegisterClass(TBenchRecord::StaticClass());
+    if (argc == 5 && std::strcmp(argv[1], kReadOnce) == 0) {
+        const int result = ReadXmlOnce(argv[2], std::strcmp(argv[3], "1") == 0, argv[4]);
+        GetClassRegistry()->UnregisterClass(TBenchRecord::StaticClass());
+        kelSerializeFinalize();
+        return result;
+    }
     benchmark::Initialize(&argc, argv);
     // The names carry the repetitions ("/repeats:3"), as the table shows them.
     auto ratio = [](const std::string& Measured, const std::string& Floor) {
