@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -113,19 +114,6 @@ TVersionHooks& Hooks()
 {
     static TVersionHooks hooks;
     return hooks;
-}
-
-// The engine refused a statement because the login's account lacks a right:
-// on an object ("no permission for ... access", also below "unsuccessful
-// metadata update" when the account may not change the schema), or to pass a
-// right on ("no ... privilege with grant option", which a grant to the
-// administration role needs on every object it names).
-bool LacksRight(const db::EFbError& Error)
-{
-    const std::string& text = Error.Message();
-    return Error.SQLCode() == -551 || Error.SQLCode() == -552 || text.find("no permission for ") != std::string::npos ||
-           text.find("privilege with grant option") != std::string::npos ||
-           text.find("does not have GRANT privileges") != std::string::npos;
 }
 
 std::string TripleText(int32_t Version, int32_t SubVersion, int32_t Build)
@@ -346,6 +334,7 @@ void TDM_VersionManagement::CheckAndUpdate()
     ReadVersion();
     FLastProgrammedVersion = std::to_string(ProgramYear) + ".16.1";
     FLastUpdateError.clear();
+    FWaited.clear();
     const auto last = std::make_tuple(ProgramYear, 16, 1);
 
     // The version is one ordered triple: a database past the program's last
@@ -474,7 +463,22 @@ bool TDM_VersionManagement::RunUpdateInTransaction(int32_t Number, const std::st
 
 void TDM_VersionManagement::RunSchemaCorrections()
 {
-    RunCorrections(VersionHooks().MissingCorrections());
+    // A correction can make another one missing: "user id generator" makes a
+    // generator that the administration role holds no right on yet, and that
+    // stands below the keys of its table. So what is missing is judged again
+    // after the corrections ran, until nothing new is missing; none runs
+    // twice here, so a correction that stays missing after it ran is left to
+    // the next login.
+    std::set<std::string> ran;
+    for (;;) {
+        std::vector<std::string> names;
+        for (std::string& name : VersionHooks().MissingCorrections())
+            if (ran.insert(name).second)
+                names.push_back(std::move(name));
+        if (names.empty())
+            break;
+        RunCorrections(names);
+    }
     // A correction that waits for the administrator says so at every login,
     // with what it waits for, until it can run.
     for (const SchemaCorrections::TWaitingCorrection& waiting : VersionHooks().WaitingCorrections())
@@ -494,8 +498,8 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
     // on its table may last as long as that clerk's work. One that cannot get
     // its lock at once is rolled back whole and left to the next login (which
     // finds it missing again); the login and the other corrections go on.
-    // So is one that the login's account may not make: it waits for a login
-    // that may.
+    // So is one that the login's account may not make, or may not even test
+    // (it reads what the account may not read): it waits for a login that may.
     db::TFbTransaction* transaction = connection->DefaultTransaction();
     struct TNoWait {
         db::TFbTransaction* Transaction;
@@ -504,12 +508,15 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
     } noWait{transaction};
     transaction->SetLockTimeout(0);
     for (const std::string& name : Names) {
+        // One that waited is said once in a login.
+        if (FWaited.count(name))
+            continue;
         connection->StartTransaction();
         try {
             VersionHooks().ApplyCorrection(name);
             connection->Commit();
         } catch (const db::EFbError& E) {
-            const bool lacksRight = !E.ConnectionLost() && LacksRight(E);
+            const bool lacksRight = !E.ConnectionLost() && E.LacksRight();
             if (!lacksRight && (!E.LockConflict() || E.ConnectionLost())) {
                 FailStep(connection, 4, 0, E.what(), name);
                 throw;
@@ -520,6 +527,7 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
                 FailStep(connection, 4, 0, R.what(), name);
                 throw;
             }
+            FWaited.insert(name);
             if (lacksRight) {
                 rtl::ShowInformation(RightsWaitingText(name));
                 continue;

@@ -12,10 +12,15 @@
 // one that meets another transaction's lock (an open write transaction on its
 // table) is rolled back, named in a message and left to the next login, and
 // the login goes on. So is one that the login's account has no right to make
-// (a clerk's account, which may not change the schema): it waits for a login
-// of the database's owner or SYSDBA, and the message says so. Before steps
-// run, generators that stand below their tables' keys are moved past them,
-// so that the steps' inserts draw new keys.
+// or even to test (a clerk's account, which may not change the schema, and
+// may not read what the role does not cover yet), as the engine's codes say
+// (db::EFbError::LacksRight): it waits for a login of the database's owner or
+// SYSDBA, and the message says so; a correction that waited is tried once in
+// a login. After the corrections ran, what is missing is judged again and
+// what a correction made missing (the role's rights on what another made)
+// runs in the same login, so that one login of the owner brings the database
+// whole. Before steps run, generators that stand below their tables' keys are
+// moved past them, so that the steps' inserts draw new keys.
 //
 // One process at a time runs the steps of a database: a login that has work to
 // do takes the update lock (a row lock on the oldest TBL_VERSION row, held by a
@@ -37,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,15 +156,17 @@ public:
     static std::string OlderProgram(const std::string& HostProgram, int32_t Year);
 
     // Applies the schema corrections the database lacks, each in its own
-    // transaction; a failure is reported and rolled back as a step's. Then
-    // says which corrections wait for the administrator.
+    // transaction, and those that they made missing; a failure is reported
+    // and rolled back as a step's. Then says which corrections wait for the
+    // administrator.
     void RunSchemaCorrections();
 
 private:
     // Applies the corrections Names, each in its own transaction without
     // waiting for locks; one that meets a lock, or that the login's account
-    // may not make, is rolled back and named in a message, and the others go
-    // on. Another failure is reported and rolled back as a step's, and raised.
+    // may not make, is rolled back and named in a message (once in a login),
+    // and the others go on. Another failure is reported and rolled back as a
+    // step's, and raised.
     void RunCorrections(const std::vector<std::string>& Names);
     // The message for the correction Name that the login's account may not
     // make: it waits for the database's owner or SYSDBA.
@@ -189,6 +197,8 @@ private:
     int32_t FVersion = 0;
     int32_t FSubVersion = 0;
     int32_t FBuild = 0;
+    // The corrections that waited in this login (for a lock or for rights).
+    std::set<std::string> FWaited;
     rtl::TComponent* FModule;
     TUniKvConnection* FUniKorvane;
     TUniKvConnection* FDBVersion = nullptr;

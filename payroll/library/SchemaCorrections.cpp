@@ -1,7 +1,9 @@
 #include "SchemaCorrections.h"
 
 #include "AlgDatabase.h"
+#include "FbClient.h"
 #include "Handles.h"
+#include "SqlText.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -9,7 +11,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace SchemaCorrections {
@@ -206,18 +210,26 @@ const TRoleRight RelationRight{"RDB$RELATIONS", "RDB$RELATION_NAME", "S",
                                "grant select, insert, update, delete on "};
 const TRoleRight ProcedureRight{"RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "X", "grant execute on procedure "};
 const TRoleRight GeneratorRight{"RDB$GENERATORS", "RDB$GENERATOR_NAME", "G", "grant usage on generator "};
+// A selection's view is read only.
+const TRoleRight SelectionViewRight{"RDB$RELATIONS", "RDB$RELATION_NAME", "S", "grant select on "};
 
 bool RoleExists()
 {
     return HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'");
 }
 
+template <class TNames>
+bool Lists(const TNames& Names, const std::string& Name)
+{
+    return std::find(std::begin(Names), std::end(Names), Name) != std::end(Names);
+}
+
 // The program's objects of Right's kind in the database that the role lacks
 // the right on. The catalogue answers the objects without it (none in a
-// database that is right, an administrator's own ones besides); the list
-// picks the program's among them.
-template <size_t N>
-std::vector<std::string> LackingRight(const TRoleRight& Right, const char* const (&Names)[N])
+// database that is right, an administrator's own ones besides); Names picks
+// the program's among them.
+template <class TNames>
+std::vector<std::string> LackingRight(const TRoleRight& Right, const TNames& Names)
 {
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->SetText(std::string("select trim(r.") + Right.NameColumn + ") from " + Right.Catalogue +
@@ -228,11 +240,63 @@ std::vector<std::string> LackingRight(const TRoleRight& Right, const char* const
     std::vector<std::string> lacking;
     for (; !query->Eof(); query->Next()) {
         const std::string name = query->Fields()->Fields(0)->AsString();
-        if (std::find(std::begin(Names), std::end(Names), name) != std::end(Names))
+        if (Lists(Names, name))
             lacking.push_back(name);
     }
     query->Close();
     return lacking;
+}
+
+// The views of the administration's selections: a report import makes the
+// view that a selection of its file names in SEL_TABLE ("VW_..."), so an
+// administration holds such views besides the program's own. The role
+// covers one that reads only what the role covers (the program's tables,
+// views and procedures, other such views, RDB$DATABASE): its right then gives
+// a clerk nothing that the role does not give him already. A clerk can write
+// a selection's row, so one naming a view of the administrator's own that
+// reads anything else (his tables, the server's monitoring tables) leaves
+// that view to the administrator. The names come from the catalogue, as it
+// spells them, and only plain identifiers are taken: they go into a grant.
+std::vector<std::string> SelectionViews()
+{
+    std::map<std::string, std::vector<std::pair<int32_t, std::string>>> reads;
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(
+            "select trim(r.RDB$RELATION_NAME), d.RDB$DEPENDED_ON_TYPE, trim(d.RDB$DEPENDED_ON_NAME) "
+            "from RDB$RELATIONS r left join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = r.RDB$RELATION_NAME and "
+            "d.RDB$DEPENDENT_TYPE = 1 where r.RDB$VIEW_BLR is not null and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and "
+            "r.RDB$RELATION_NAME starting with 'VW_' and exists (select 1 from TBL_SELECTIONS s where "
+            "upper(trim(s.SEL_TABLE)) = r.RDB$RELATION_NAME)");
+        query->Open();
+        for (; !query->Eof(); query->Next()) {
+            const std::string view = query->Fields()->Fields(0)->AsString();
+            if (!db::IsSqlIdentifier(view) || rtl::UpperCase(view) != view || Lists(ProgramRelations, view))
+                continue;
+            auto& of = reads[view];
+            if (!query->Fields()->Fields(1)->IsNull())
+                of.emplace_back(query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString());
+        }
+        query->Close();
+    }
+    // RDB$DEPENDENCIES kinds: 0 a table, 1 a view, 5 a procedure.
+    std::set<std::string> covered;
+    const auto coveredRead = [&covered](const std::pair<int32_t, std::string>& Read) {
+        const auto& [kind, name] = Read;
+        if (kind == 0 || kind == 1)
+            return name == "RDB$DATABASE" || Lists(ProgramRelations, name) || covered.count(name) > 0;
+        return kind == 5 && Lists(ProgramProcedures, name);
+    };
+    // A view over another selection's view is covered once that one is.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [view, of] : reads)
+            if (!covered.count(view) && std::all_of(of.begin(), of.end(), coveredRead)) {
+                covered.insert(view);
+                grew = true;
+            }
+    }
+    return {covered.begin(), covered.end()};
 }
 
 // Something of the program's that the administration role lacks.
@@ -240,11 +304,13 @@ bool RoleRightsMissing()
 {
     return !RoleExists() || !LackingRight(RelationRight, ProgramRelations).empty() ||
            !LackingRight(ProcedureRight, ProgramProcedures).empty() ||
-           !LackingRight(GeneratorRight, ProgramGenerators).empty();
+           !LackingRight(GeneratorRight, ProgramGenerators).empty() ||
+           !LackingRight(SelectionViewRight, SelectionViews()).empty();
 }
 
-// Grants the role what it lacks of the program's objects (the names come from
-// the lists above, as the catalogue spells them).
+// Grants the role what it lacks of the program's objects and the selections'
+// views (the names come from the lists above and the catalogue, as the
+// catalogue spells them).
 void GrantRoleRights()
 {
     if (!RoleExists())
@@ -256,6 +322,7 @@ void GrantRoleRights()
     grant(RelationRight, LackingRight(RelationRight, ProgramRelations));
     grant(ProcedureRight, LackingRight(ProcedureRight, ProgramProcedures));
     grant(GeneratorRight, LackingRight(GeneratorRight, ProgramGenerators));
+    grant(SelectionViewRight, LackingRight(SelectionViewRight, SelectionViews()));
 }
 
 bool UserColumnMissing()
@@ -336,6 +403,22 @@ std::optional<std::pair<std::string, std::string>> LoginNamesSharedInCase()
 }
 
 const char* const GeneratorsCorrection = "generators past their keys";
+
+// Whether the database lacks a correction by its test IsMissing. A test that
+// the login's account may not run (it reads a generator or table that the
+// account holds no right on) counts as lacking: the update runner then tries
+// the correction, which meets the same refusal and waits for a login that
+// may, as one that the account may not make; the login goes on.
+bool Lacks(bool (*IsMissing)())
+{
+    try {
+        return IsMissing();
+    } catch (const db::EFbError& E) {
+        if (E.LacksRight() && !E.ConnectionLost())
+            return true;
+        throw;
+    }
+}
 
 struct TCorrection {
     const char* Name;
@@ -442,7 +525,7 @@ std::vector<std::string> MissingBeforeSteps()
     // The steps insert rows with keys from the generators (report imports,
     // settings, descriptions): a generator below its rows would hand out a
     // key that exists. Forward only, so it is safe before any step.
-    if (GeneratorBehind())
+    if (Lacks(GeneratorBehind))
         return {GeneratorsCorrection};
     return {};
 }
@@ -459,7 +542,7 @@ std::vector<std::string> Missing()
 {
     std::vector<std::string> names;
     for (const TCorrection& correction : Corrections)
-        if (correction.IsMissing())
+        if (Lacks(correction.IsMissing))
             names.emplace_back(correction.Name);
     return names;
 }

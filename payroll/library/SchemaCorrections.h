@@ -4,14 +4,18 @@
 // lists, the relation view's search name, the user accounts' id generator,
 // generators that stand past their tables' keys, and the administration role
 // with its rights on the administration's own tables, views, procedures and
-// generators (ProgramObjects; last, so that it covers what the others made).
+// generators (ProgramObjects; last, so that it covers what the others made)
+// and on the views of its selections that report imports made (those that
+// read only what the role covers).
 // examples/payroll/schema.sql makes new databases with them; the update runner
 // brings them to existing ones, on the road of the dated steps (in a
 // transaction of their own, a failure rolled back and reported), at every
-// login that finds one missing; the generators move before the dated steps
-// too (MissingBeforeSteps). One that would have to wait for another
-// transaction's lock, or that the login's account has no right to make, is
-// skipped until a later login (one with the rights, for the latter).
+// login that finds one missing, and judges what is missing again after they
+// ran (a correction can make another one missing); the generators move
+// before the dated steps too (MissingBeforeSteps). One that would have to
+// wait for another transaction's lock, or that the login's account has no
+// right to make or even to test, is skipped until a later login (one with the
+// rights, for the latter).
 //
 // Each correction tests first what it adds, so that it is safe to run again;
 // one that adds a key first removes the rows the key would refuse, keeping the
@@ -24,13 +28,15 @@
 namespace SchemaCorrections {
 
 // The names of the corrections that the database of the library's default
-// connection lacks, in the order they are applied.
+// connection lacks, in the order they are applied. One whose test the
+// login's account may not run counts as lacking.
 std::vector<std::string> Missing();
 // The corrections that the dated update steps need before they run (the
 // generators past their keys), missing ones in order.
 std::vector<std::string> MissingBeforeSteps();
 // Applies the correction Name in the current transaction; raises on a
-// database error or for an unknown name.
+// database error (db::EFbError::LacksRight when the login's account may not
+// make it) or for an unknown name.
 void Apply(const std::string& Name);
 
 // A correction that waits for the administrator: the unique key on the login
@@ -46,7 +52,8 @@ std::vector<TWaitingCorrection> Waiting();
 
 // The administration's own tables and views, procedures and generators: what
 // examples/payroll/schema.sql makes. The administration role holds its rights
-// on these; objects that a database administrator adds are left to him.
+// on these and on the views of the selections; objects that a database
+// administrator adds are left to him.
 std::vector<std::string> ProgramObjects();
 
 // Every generator of the schema with the table and key column it numbers. The

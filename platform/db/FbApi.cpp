@@ -32,7 +32,34 @@ void Raise(const ISC_STATUS* status, const std::string& statement)
     for (ISC_STATUS code : {isc_lock_conflict, isc_lock_timeout, isc_deadlock, isc_update_conflict, isc_obj_in_use})
         if (StatusHas(status, code))
             error.SetLockConflict(true);
+    error.SetLacksRight(LacksRight(status));
     throw error;
+}
+
+namespace {
+
+// Messages of the engine's DDL facility that iberror.h gives no name: a grant
+// refused because the grantor lacks the right or its grant option ("no grant
+// option for privilege ... on table/view ...", "no ... privilege with grant
+// option on ..."): numbers 167 to 174, 299 (on DDL) and 300 (on an object).
+constexpr ISC_STATUS DynMessage(ISC_STATUS Number)
+{
+    return ISC_STATUS(335544320) + (ISC_STATUS(8) << 16) + Number;
+}
+static_assert(DynMessage(189) == isc_dyn_no_grant_admin_opt);
+
+}  // namespace
+
+bool LacksRight(const ISC_STATUS* status)
+{
+    for (ISC_STATUS code : {isc_no_priv, isc_dyn_no_priv, isc_grant_nopriv, isc_grant_nopriv_on_base,
+                            isc_dyn_no_grant_admin_opt, DynMessage(299), DynMessage(300)})
+        if (StatusHas(status, code))
+            return true;
+    for (ISC_STATUS number = 167; number <= 174; ++number)
+        if (StatusHas(status, DynMessage(number)))
+            return true;
+    return false;
 }
 
 bool ConnectionLost(const ISC_STATUS* status)

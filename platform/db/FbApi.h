@@ -33,6 +33,8 @@ inline void Check(ISC_STATUS result, const ISC_STATUS* status, const std::string
 bool StatusHas(const ISC_STATUS* status, ISC_STATUS code);
 // The status vector says that the connection to the database is gone.
 bool ConnectionLost(const ISC_STATUS* status);
+// The status vector says that the account lacks a right (EFbError::LacksRight).
+bool LacksRight(const ISC_STATUS* status);
 // The text of a warning left in a status vector after a successful call; "" when none.
 std::string WarningText(const ISC_STATUS* status);
 // The engine's text of the status vector, its parts separated by line feeds.

@@ -60,6 +60,15 @@ public:
     // time-out. Ending the transaction and trying again later can succeed.
     bool LockConflict() const { return FLockConflict; }
     void SetLockConflict(bool Value) { FLockConflict = Value; }
+    // The engine refused the statement because the account lacks a right, by
+    // one of its codes anywhere in the error (not by its text): no permission
+    // on an object (reading a table, drawing from a generator, altering a
+    // table, creating a database), no right to change the schema ("There is
+    // no privilege for this operation": creating a table, generator, view or
+    // role), or no right to pass a right on (a grant without the grant option,
+    // a role granted without its admin option).
+    bool LacksRight() const { return FLacksRight; }
+    void SetLacksRight(bool Value) { FLacksRight = Value; }
 
 private:
     int64_t FErrorCode;
@@ -67,6 +76,7 @@ private:
     std::string FStatement;
     bool FConnectionLost = false;
     bool FLockConflict = false;
+    bool FLacksRight = false;
 };
 
 // Engine error codes that callers test for.

@@ -50,7 +50,9 @@ void AddInt(std::string& pb, char item, int32_t value)
         text += "The file is in use by a Firebird engine that does not share it (another process opened it "
                 "with ServerMode Super); it cannot be opened until that process lets it go.\n";
     text += fb::StatusText(status);
-    throw EFbError(text, status[1], static_cast<int32_t>(isc_sqlcode(status)));
+    EFbError error(text, status[1], static_cast<int32_t>(isc_sqlcode(status)));
+    error.SetLacksRight(fb::LacksRight(status));
+    throw error;
 }
 
 // The host part of a server location ("host:path", "inet://host/path").

@@ -578,3 +578,94 @@ TEST_F(UserAccountsOnServer, TwoClerksAddingUsersAtOnceBothSucceed)
     first->Close();
     second->Close();
 }
+
+// An administration made before the user accounts' id generator and the
+// readers' table of id lists (dropped here as the server's administrator,
+// after the clerk was made), with a generator that the administration role
+// holds no right on (as a login of the previous version left the generator it
+// made): the clerk who logs in first, whose account may not make the two nor
+// read the generator, is told which corrections wait for the owner and works
+// on. One login of the owner makes them all and gives the role its rights on
+// what they made: the clerk's next login finds nothing waiting, and his
+// account draws a user id and fills the table of id lists.
+TEST_F(UserAccountsOnServer, ObjectsAClerkMayNotMakeWaitForOneLoginOfTheOwner)
+{
+    MakeClerk("KLERK_14", "Klerk-14-geheim");
+    AsAdministrator("drop generator GN_USERS");
+    AsAdministrator("drop table TMP_ID_LISTS");
+    AsAdministrator("revoke usage on generator GN_SELECTIONS from KV_ADMINISTRATIE");
+    const auto corrections = [](const std::string& Output) {
+        size_t count = 0;
+        for (size_t at = Output.find("Schemacorrectie"); at != std::string::npos; at = Output.find("Schemacorrectie", at + 1))
+            ++count;
+        return count;
+    };
+
+    const TOutcome first = Login("KLERK_14", "Klerk-14-geheim");
+    EXPECT_EQ(first.ExitCode, 0) << first.Output;
+    EXPECT_NE(first.Output.find("Connection succesful\n"), std::string::npos) << first.Output;
+    for (const char* waiting :
+         {"id list table", "user id generator", "generators past their keys", "administration role"})
+        EXPECT_NE(first.Output.find(std::string("Schemacorrectie \"") + waiting +
+                                    "\" wacht: de aanlogcode KLERK_14 heeft niet de rechten om deze aanpassing van de "
+                                    "database uit te voeren. De correctie wordt uitgevoerd bij de volgende aanmelding "
+                                    "van SYSDBA."),
+                  std::string::npos)
+            << first.Output;
+    EXPECT_EQ(corrections(first.Output), 4u) << first.Output;
+
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+    EXPECT_EQ(corrections(owner.Output), 0u) << owner.Output;
+
+    const TOutcome again = Login("KLERK_14", "Klerk-14-geheim");
+    EXPECT_EQ(again.ExitCode, 0) << again.Output;
+    EXPECT_NE(again.Output.find("Connection succesful\n"), std::string::npos) << again.Output;
+    EXPECT_EQ(corrections(again.Output), 0u) << again.Output;
+
+    rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_14", "Klerk-14-geheim");
+    clerk->StartTransaction();
+    EXPECT_EQ(NewUserId(*clerk, *clerk->DefaultTransaction()), 3);
+    EXPECT_EQ(QueryRows(*clerk, "select gen_id(GN_SELECTIONS, 0) - gen_id(GN_SELECTIONS, 0) from RDB$DATABASE"),
+              std::vector<std::string>{"0"});
+    clerk->ExecSQL("insert into TMP_ID_LISTS (LIST_ID, ID) values (1, 7)");
+    EXPECT_EQ(QueryRows(*clerk, "select ID from TMP_ID_LISTS where LIST_ID = 1"), std::vector<std::string>{"7"});
+    clerk->Rollback();
+    clerk->Close();
+}
+
+// A selection's view that a report import made in an older administration
+// (made here as the server's administrator with its selection's row, as that
+// import did, without a grant) belongs to the administration: the owner's
+// login gives the role the right to read it, and a clerk reads it. The
+// administrator's own views keep his rights only: one that no selection
+// names, and one that a selection names (a clerk may write that row) but
+// that reads a table of his.
+TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
+{
+    MakeClerk("KLERK_15", "Klerk-15-geheim");
+    const std::string selection =
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) values ";
+    AsAdministrator("create view VW_SEL_GEBRUIKERS (NR, NAAM) as select US_ID, US_IDENT from TBL_USERS");
+    AsAdministrator(selection + "(900, 'VW_SEL_GEBRUIKERS', 'NR', 'NAAM', 'GEBRUIKERS')");
+    AsAdministrator("create table SALARIS_GEHEIM (BEDRAG integer)");
+    AsAdministrator("create view VW_SALARIS (BEDRAG) as select BEDRAG from SALARIS_GEHEIM");
+    AsAdministrator(selection + "(901, 'VW_SALARIS', 'BEDRAG', 'BEDRAG', 'SALARIS')");
+    AsAdministrator("create view VW_EIGEN (NR) as select US_ID from TBL_USERS");
+
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+
+    rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_15", "Klerk-15-geheim");
+    EXPECT_EQ(QueryRows(*clerk, "select NAAM from VW_SEL_GEBRUIKERS order by NR"),
+              (std::vector<std::string>{"SYSDBA", "KLERK_15"}));
+    for (const char* view : {"VW_SALARIS", "VW_EIGEN"}) {
+        try {
+            QueryRows(*clerk, std::string("select count(*) from ") + view);
+            ADD_FAILURE() << "the clerk reads " << view;
+        } catch (const db::EFbError& E) {
+            EXPECT_TRUE(E.LacksRight()) << E.what();
+        }
+    }
+    clerk->Close();
+}

@@ -136,3 +136,59 @@ TEST(SchemaCorrectionsLogin, TheRolesObjectsAreWhatTheSchemaMakes)
     EXPECT_EQ(listed.size(), made.size()) << "a name listed twice";
     EXPECT_GT(made.size(), 200u);
 }
+
+// A correction can make another one missing: "user id generator" makes a
+// generator below the keys of its table that the administration role holds
+// no right on, and "id list table" a table the role cannot reach. The login
+// that makes them also moves the generator and gives the role its rights.
+TEST(SchemaCorrectionsLogin, WhatACorrectionMakesIsCoveredInTheSameLogin)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    const_cast<TPayrollTestDatabase&>(fixture.Database())
+        .RunSql("drop generator GN_USERS; drop table TMP_ID_LISTS;"
+                "insert into TBL_USERS (US_ID, US_IDENT) values (5, 'KLERK');");
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_EQ(fixture.Rows("select trim(RDB$RELATION_NAME) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
+                           "RDB$USER = 'KV_ADMINISTRATIE' and RDB$RELATION_NAME in ('GN_USERS', 'TMP_ID_LISTS') "
+                           "order by 1"),
+              (std::vector<std::string>{"GN_USERS G", "TMP_ID_LISTS D", "TMP_ID_LISTS I", "TMP_ID_LISTS S",
+                                        "TMP_ID_LISTS U"}));
+    EXPECT_EQ(Number(fixture, "select gen_id(GN_USERS, 0) from RDB$DATABASE"), 5);
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+}
+
+// The views that the selections name (SEL_TABLE, as an import made them) are
+// read through the administration role when they read only what the role
+// covers: the program's objects, RDB$DATABASE, another such view. A view
+// that reads a table of the administrator's, or such a view, keeps his
+// rights only, whoever wrote the selection's row; so does a view that no
+// selection names. The role reads these views and does not write them.
+TEST(SchemaCorrectionsLogin, TheRoleReadsTheViewsOfTheSelections)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    auto& database = const_cast<TPayrollTestDatabase&>(fixture.Database());
+    database.RunSql(
+        "create table EIGEN_TABEL (NR integer);"
+        "create view VW_SEL_A (NR, NAAM) as select US_ID, US_IDENT from TBL_USERS;"
+        "create view VW_SEL_B (NR) as select 0 from RDB$DATABASE union select US_ID from TBL_USERS;"
+        "create view VW_SEL_0 (NR) as select NR from VW_SEL_A;"
+        "create view VW_SEL_E (NR) as select NR from EIGEN_TABEL;"
+        "create view VW_SEL_F (NR) as select NR from VW_SEL_E;"
+        "create view VW_EIGEN (NR) as select US_ID from TBL_USERS;"
+        "create view V_LIJST (NR) as select US_ID from TBL_USERS;");
+    int32_t id = 900;
+    for (const char* table : {" vw_sel_a ", "VW_SEL_B", "VW_SEL_0", "VW_SEL_E", "VW_SEL_F", "V_LIJST",
+                              "VW_RELATION", "VW_X; drop table TBL_USERS", "VW_ONBEKEND"}) {
+        database.RunSql("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (" + std::to_string(id) +
+                        ", '" + table + "', 'S" + std::to_string(id) + "');");
+        ++id;
+    }
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_EQ(fixture.Rows("select trim(RDB$RELATION_NAME) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
+                           "RDB$USER = 'KV_ADMINISTRATIE' and (RDB$RELATION_NAME starting with 'VW_SEL' or "
+                           "RDB$RELATION_NAME in ('VW_EIGEN', 'V_LIJST')) order by 1"),
+              (std::vector<std::string>{"VW_SEL_0 S", "VW_SEL_A S", "VW_SEL_B S"}));
+    EXPECT_EQ(fixture.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_USERS'"),
+              std::vector<std::string>{"1"});
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+}

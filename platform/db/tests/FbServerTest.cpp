@@ -222,3 +222,86 @@ TEST_F(FbServer, ServerThatGoesAwayIsAClearErrorAndNothingIsReportedSaved)
     EXPECT_EQ(Count(connection.Get(), "NAME = 'Niet bewaard'"), 0);
     EXPECT_EQ(Count(connection.Get()), 2);
 }
+
+// What the engine refuses an account that lacks a right is told apart by the
+// engine's codes, whatever the statement: reading, drawing from a generator,
+// changing or making a part of the schema, passing a right on, making a
+// database. Other errors are not such refusals.
+TEST_F(FbServer, RefusalsForLackOfARightAreToldApart)
+{
+    const std::string user = "KEL_ZONDER_RECHTEN";
+    const std::string password = "Zonder-rechten-1";
+    connection->ExecuteDirect("create generator GN_PERSON");
+    connection->ExecuteDirect("create user " + user + " password '" + password + "'");
+    struct DropUser {
+        TFbConnection& Connection;
+        std::string User;
+        ~DropUser()
+        {
+            try {
+                Connection.ExecuteDirect("drop user " + User);
+            } catch (const std::exception&) {
+            }
+        }
+    } dropUser{*connection, user};
+    Owned<TFbConnection> clerk = Connection();
+    clerk->SetUsername(user);
+    clerk->SetPassword(password);
+    clerk->Connect();
+
+    // Whether Work failed with an engine error that says a right is lacking
+    // (nullopt: it did not fail).
+    const auto lacksRight = [](TFbConnection& On, const std::function<void()>& Work) {
+        On.StartTransaction();
+        try {
+            Work();
+            On.Rollback();
+            return std::optional<bool>();
+        } catch (const EFbError& e) {
+            On.Rollback();
+            EXPECT_FALSE(e.LockConflict()) << e.what();
+            return std::optional<bool>(e.LacksRight());
+        }
+    };
+    const struct {
+        const char* Statement;
+        bool LacksRight;
+    } cases[] = {
+        {"select count(*) from PERSON", true},
+        {"select gen_id(GN_PERSON, 0) from RDB$DATABASE", true},
+        {"create table EXTRA (A integer)", true},
+        {"create sequence GN_EXTRA", true},
+        {"create view V_PERSON (ID) as select ID from PERSON", true},
+        {"create index IDX_PERSON_NAME on PERSON (NAME)", true},
+        {"grant select on PERSON to PUBLIC", true},
+        {"grant usage on generator GN_PERSON to PUBLIC", true},
+        {"select count(*) from NO_SUCH_TABLE", false},
+        {"create table", false},
+    };
+    for (const auto& c : cases) {
+        const std::string statement = c.Statement;
+        EXPECT_EQ(lacksRight(*clerk, [&] {
+                      if (statement.starts_with("select"))
+                          Query(clerk.Get(), statement)->Open();
+                      else
+                          clerk->ExecuteDirect(statement);
+                  }),
+                  std::optional<bool>(c.LacksRight))
+            << statement;
+    }
+    EXPECT_EQ(lacksRight(*connection, [&] { connection->ExecSQL("insert into PERSON (ID) values (1)"); }),
+              std::optional<bool>(false));
+
+    // A database made by an account that the server has not allowed to.
+    Owned<TFbConnection> create = Connection();
+    create->SetDatabase(server.Location(server.NewFolder() + "/own.fdb"));
+    create->SetUsername(user);
+    create->SetPassword(password);
+    try {
+        create->CreateDatabase(1, 8192, false);
+        ADD_FAILURE() << "the database was made";
+    } catch (const EFbError& e) {
+        EXPECT_TRUE(e.LacksRight()) << e.what();
+    }
+    clerk->Disconnect();
+}
