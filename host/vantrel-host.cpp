@@ -132,8 +132,14 @@ isc_db_handle Attach(const std::string& Database, bool Create)
             throw std::runtime_error("Cannot create " + Database + ": " + FirebirdError(status));
         return handle;
     }
+    // The account is Firebird's own variable ISC_USER (its password the
+    // client takes from ISC_PASSWORD), as for CREATE DATABASE; without it the
+    // server's administrator, which the embedded engine takes as it is.
     std::string dpb(1, char(isc_dpb_version1));
-    const std::string user = "SYSDBA";
+    const char* fromEnvironment = std::getenv("ISC_USER");
+    const std::string user = fromEnvironment && *fromEnvironment ? fromEnvironment : "SYSDBA";
+    if (user.size() > 255)
+        throw std::runtime_error("Cannot open " + Database + ": the user name in ISC_USER is too long");
     dpb += char(isc_dpb_user_name);
     dpb += char(user.size());
     dpb += user;

@@ -44,10 +44,11 @@ protected:
     // Runs the host with this test's configuration. Its own attachment (create,
     // script) takes the server's account from ISC_USER and ISC_PASSWORD, as
     // Firebird's client does.
-    TOutcome Host(const std::string& Arguments) const
+    TOutcome Host(const std::string& Arguments, const std::string& User = "") const
     {
-        const std::string command = "VANTREL_CONFIG='" + FFolder + "/korvane.ini' ISC_USER='" + FServer.User() +
-                                    "' ISC_PASSWORD='" + FServer.Password() + "' '" VANTREL_HOST "' " + Arguments;
+        const std::string command = "VANTREL_CONFIG='" + FFolder + "/korvane.ini' ISC_USER='" +
+                                    (User.empty() ? FServer.User() : User) + "' ISC_PASSWORD='" +
+                                    FServer.Password() + "' '" VANTREL_HOST "' " + Arguments;
         return RunCommand(command);
     }
 
@@ -82,6 +83,11 @@ TEST_F(VantrelHostOnServer, LogsInRunsAScriptAndExportsAReport)
     EXPECT_EQ(outcome.ExitCode, 0) << outcome.Output;
     outcome = Host("script '" + location + "' '" + FFolder + "/check.sql'");
     EXPECT_EQ(outcome.ExitCode, 1) << "the row is there: the key refuses it again";
+    // The script's account is ISC_USER's: an account the server does not know
+    // is refused, not taken for its administrator.
+    outcome = Host("script '" + location + "' '" + FFolder + "/check.sql'", "ONBEKEND");
+    EXPECT_EQ(outcome.ExitCode, 1) << outcome.Output;
+    EXPECT_NE(outcome.Output.find("Cannot open " + location), std::string::npos) << outcome.Output;
 
     const std::string pdf = FFolder + "/werknemers.pdf";
     outcome = Host("export-pdf 'Werkgever en werknemers' '{\"Periode\": 1}' '" + pdf + "'");
