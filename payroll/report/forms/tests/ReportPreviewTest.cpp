@@ -142,9 +142,9 @@ TEST_F(ReportOutput, PreviewIsPreparedAfresh)
 // dialog is kept as a PNG in payrollReport_png/ to be looked at.
 TEST(PdfSaveDialog, SpeaksDutch)
 {
+    // Offscreen there is no native dialog: Qt's own shows, as on a desktop
+    // without one.
     QFileDialog dialog;
-    // Qt's own dialog, as a screen without a native one shows it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     SetUpPdfSaveDialog(dialog, "Loonstrook.pdf");
     EXPECT_EQ(dialog.windowTitle().toStdString(), "PDF-bestand opslaan");
     EXPECT_EQ(dialog.nameFilters(), (QStringList{"PDF-document (*.pdf)", "Alle bestanden (*)"}));
