@@ -9,7 +9,7 @@ FUZZ_TIME  ?= 60
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
             firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
-            qt6-base-dev fonts-dejavu-core poppler-utils zlib1g-dev \
+            qt6-base-dev qt6-translations-l10n fonts-dejavu-core poppler-utils zlib1g-dev \
             libmuparser-dev libboost-serialization-dev \
             libxml2-utils libgsf-1-dev
 # Only `make fuzz` needs clang and its libFuzzer runtime.

@@ -13,6 +13,9 @@
 #include "un_wobCheckWizardPages.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 namespace {
 
@@ -29,6 +32,27 @@ TkelQtMessageDialogs& MessageForms()
 {
     static TkelQtMessageDialogs dialogs;
     return dialogs;
+}
+
+// Qt's own Dutch texts (the file dialog's labels and buttons, the standard
+// buttons, the edit menus), owned by the application.
+QPointer<QTranslator>& QtDutch()
+{
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+// Loads Qt's Dutch translation where the system has it (Debian's
+// qt6-translations-l10n); without it Qt's texts stay English.
+void InstallQtDutch()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return;
+    }
+    QtDutch() = translator;
 }
 
 }  // namespace
@@ -48,6 +72,7 @@ void payrollGuiInitialize()
         auto* messaging = new TkelUserMessaging(&MessageForms(), nullptr, nullptr);
         messaging->FormTexts = DutchMessageFormTexts();
         SetUserMessaging(messaging);
+        InstallQtDutch();
     }
     // Status lines in the status window.
     KvWindows().StatusLine = [](const std::string& Line) {
@@ -64,6 +89,8 @@ void payrollGuiFinalize()
         return;
     KvWindows().StatusLine = nullptr;
     FreeStatusWindow();
+    // Gone with the application when that ended first.
+    delete QtDutch().data();
     if (UserMessaging() && UserMessaging()->Dialogs() == &MessageForms())
         SetUserMessaging(new TkelUserMessaging(nullptr, nullptr, nullptr));
     UnregisterFormClass("Tfrmprofiling");

@@ -34,7 +34,6 @@
 #include <QJsonValue>
 
 #include <cmath>
-#include <filesystem>
 
 RTL_IMPLEMENT_CLASS(TDMKVDesignReport, TDMKVReport)
 
@@ -568,11 +567,10 @@ db::Variant TDMKVDesignReport::frxReportUserFunction(const std::string& Name, st
     if (Name == "LOG") {
         if (LogFileName.empty())
             LogFileName = ReportSettings().LogFileName;
-        if (!std::filesystem::exists(LogFileName))
-            throw rtl::Exception("The report log " + LogFileName + " does not exist");
         // The text comes from the definition or the data it logs: one line,
-        // masked and cut like every other line of the report log.
-        AppendReportLog(LogFileName, Text(P.at(0)));
+        // masked and cut like every other line of the report log, which is
+        // made when missing.
+        Log(Text(P.at(0)));
         return {};
     }
     if (Name == "DATEKIND")

@@ -558,7 +558,8 @@ std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const st
             continue;
         }
         const QJsonValue filters = params[i].toObject().value(QStringLiteral("filter"));
-        if (filters.isUndefined())
+        // No filter, or a null one, filters nothing (as an empty array).
+        if (filters.isUndefined() || filters.isNull())
             continue;
         if (!filters.isArray()) {
             out.Add(place + ".filter is " + JsonKind(filters) + ", not an array of filters");

@@ -455,11 +455,10 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
         if (!Rights.Right(21480) && (Context.Kind == 60 || Context.CountryCode == "FR"))
             condition("(we_kode_functie <> 1)");
         if (Rights.Activity(21481) && !Rights.Right(21482)) {
-            // District codes are texts ("1.5", "007", "Noord"): quoted as they stand.
-            if (!Rights.Rayons.empty())
-                condition("(wr.WR_RAYON in (" + report::SqlTextList(Rights.Rayons) + "))");
-            else
-                condition("(wr.WR_RAYON = -1)");
+            // District codes are texts ("1.5", "007", "Noord"): quoted as they
+            // stand. A clerk without districts selects nobody: "in (null)" is
+            // never true, and compares no code with a number.
+            condition("(wr.WR_RAYON in (" + report::SqlTextList(Rights.Rayons) + "))");
         }
     }
     if (D.Reference == "SGNPERS" && !Rights.Right(27100))

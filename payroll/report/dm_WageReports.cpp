@@ -185,6 +185,10 @@ TWageReportSelection TdmWageReports::Selection() const
     selection.PeriodNumbers = PeriodNumbers;
     selection.PeriodNumber = PeriodNumber;
     selection.EmployeeIds = EmployeeIds;
+    // No period selects no row of any period: the side datasets take the
+    // employee condition that is never true.
+    if (NoPeriodSelected)
+        selection.EmployeeIds = std::vector<int32_t>{};
     return selection;
 }
 
@@ -203,10 +207,15 @@ std::optional<std::vector<std::string>> TdmWageReports::SelectedValues(const std
 
 std::string TdmWageReports::ReadPeriodSelection()
 {
-    if (TReportItem* item = Item())
+    NoPeriodSelected = false;
+    if (TReportItem* item = Item()) {
         PeriodNumbers = CheckedPeriodNumbers(item->GetFilterCondition("Periodes"));
-    else if (auto periods = SelectedValues("Periodes"))
+    } else if (auto periods = SelectedValues("Periodes")) {
         PeriodNumbers = CheckedPeriodNumbers(JoinComma(*periods));
+        // An array of no periods selects nobody, as one of no employees does;
+        // only a run that names no periods at all takes period 1.
+        NoPeriodSelected = periods->empty() && PeriodNumber == 0;
+    }
     SinglePeriod = PeriodNumbers.find(',') == std::string::npos;
     if (auto* form = dynamic_cast<TReportOverview*>(OverviewForm)) {
         // The overview's ticked periods and whether it shows a period grid.
@@ -229,6 +238,11 @@ void TdmWageReports::BuildWagePeriod()
     WagePeriod->SetID(-1);
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     const std::string numbers = PeriodNumber != 0 ? std::to_string(PeriodNumber) : PeriodNumbers;
+    if (NoPeriodSelected) {
+        // No wage period: nothing is read (ReadWageData says so).
+        FilterPeriod = WagePeriod->GetID();
+        return;
+    }
     if (!numbers.empty()) {
         SetQuerySql(query.Get(), WagePeriodsSql(numbers));
         query->Open();
@@ -965,7 +979,9 @@ void TdmWageReports::ReadWageData()
     FReaderDataSets = TTaxEmployeeDataReader::ReadCalculationData();
     const std::string report = GetReportDescription(ReportId);
     const std::string periods = PeriodNumber != 0 ? std::to_string(PeriodNumber) : PeriodNumbers;
-    if (WagePeriod && WagePeriod->GetID() == -1) {
+    if (NoPeriodSelected) {
+        Log(report + ": the selection holds no wage period; the report has no wage data");
+    } else if (WagePeriod && WagePeriod->GetID() == -1) {
         // No wage period of that number: nothing is read (the readers would
         // take every period for a period without number).
         Log(report + ": there is no wage period " + periods + "; the report has no wage data");

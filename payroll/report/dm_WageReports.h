@@ -145,6 +145,9 @@ public:
     bool OnePagePerEmployee = false;
     TWagePeriod* WagePeriod = nullptr;  // owned while the data are read
     std::string PeriodNumbers;
+    // The JSON parameters chose the periods and chose none ("Periodes":[]):
+    // the run selects nothing, no wage period and no row of the side datasets.
+    bool NoPeriodSelected = false;
     bool SinglePeriod = false;
     std::string PeriodDescription;
     // The report overview's choices that the selection reads (the overview

@@ -164,8 +164,9 @@ std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
     TReportItem* item = Item();
     if (!item) {
         // Without the overview (the PDF export) the JSON parameters select, as
-        // they select the module's periods and employees.
-        if (auto values = SelectedValues(FilterName); values && !values->empty())
+        // they select the module's periods and employees: an array of no
+        // values selects nobody (an SQL macro makes it "null").
+        if (auto values = SelectedValues(FilterName))
             return reportfn::JoinComma(*values);
         if (ReportParams && (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS")))
             return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(Session()));

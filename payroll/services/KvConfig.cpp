@@ -317,6 +317,21 @@ namespace {
 
 TReportSettings DefaultReportSettings() { return TReportSettings{UserDataHome() + "/reportlog.txt"}; }
 
+// A path of the configuration file: "~" and "~/..." are in the home folder, a
+// relative path is in the data folder DataFolder, an absolute one stands.
+// Empty when there is no path, or a relative one without a data folder.
+std::string ConfiguredPath(const std::string& Value, const std::string& DataFolder)
+{
+    const std::string path = rtl::Trim(Value);
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        return std::string(home ? home : "") + path.substr(1);
+    }
+    if (path.empty() || path.front() == '/')
+        return path;
+    return DataFolder.empty() ? std::string() : Join(DataFolder, path);
+}
+
 }  // namespace
 
 TReportSettings& ReportSettings()
@@ -331,7 +346,13 @@ void ReadReportSettings()
     const std::string file = ConfigurationFile();
     if (FileExists(file) && std::ifstream(file)) {
         rtl::TMemIniFile ini(file);
-        settings.LogFileName = ini.ReadString("Report", "LogFile", settings.LogFileName);
+        // The data folder as the file names it (the rest of the configuration
+        // is read after the report settings): Bestanden, in network mode
+        // Netbestanden. An empty log file takes the default.
+        const bool network = Upper(ini.ReadString(KorVaneKey, "NetOfLocal", "")) == "NETWORK";
+        const std::string dataFolder = ini.ReadString(KorVaneKey, network ? "Netbestanden" : "Bestanden", "");
+        if (std::string log = ConfiguredPath(ini.ReadString("Report", "LogFile", ""), dataFolder); !log.empty())
+            settings.LogFileName = std::move(log);
         settings.ExportDatabase = ini.ReadString("Report", "ExportDatabase", settings.ExportDatabase);
     }
     ReportSettings() = settings;

@@ -24,7 +24,7 @@
 //   User=SYSDBA               the account used without a logon file; keep
 //   Password=...              the file readable by its owner only
 //   [Report]                  (ReportSettings)
-//   LogFile=/var/log/kv/reportlog.txt
+//   LogFile=/var/log/kv/reportlog.txt   relative: in the data folder; "~/": home
 //   ExportDatabase=ned/morvel/morvel2013.idb
 //
 // Without the file the key is read from the registry store ("Software\KorVane"
@@ -170,8 +170,10 @@ bool ConfigurationExists();
 // writes to the report log (the PDF export, a report run from the overview,
 // the import of a report definition file, an update step at login).
 struct TReportSettings {
-    // The report log. Default: reportlog.txt in the user's data folder
-    // (UserDataHome).
+    // The report log: LogFile, a relative path in the data folder (Bestanden,
+    // in network mode Netbestanden), "~/" in the home folder. Default, also
+    // for an empty value or a relative one without a data folder:
+    // reportlog.txt in the user's data folder (UserDataHome).
     std::string LogFileName;
     // The database the PDF export logs in to, relative to the data folder.
     std::string ExportDatabase = "ned/morvel/morvel2013.idb";

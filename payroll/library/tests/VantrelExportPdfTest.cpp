@@ -321,14 +321,34 @@ TEST_F(ExportPdf, ErrorsAreLoggedAndPassAfterLoggingOut)
     }
 }
 
+// The report log is read as the configuration's other paths: relative to the
+// data folder (as ExportDatabase), "~/" in the home folder; an empty one, or
+// none, is the default under the user's data folder.
 TEST_F(ExportPdf, ReportSettingsHaveDefaultsUnderTheUserDataFolder)
 {
-    fixture.WriteConfiguration("[KorVane]\nBestanden=/nowhere\n");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string defaultLog = "/srv/user-data/korvane/reportlog.txt";
+    const struct {
+        const char* Configuration;
+        std::string LogFile;
+    } cases[] = {
+        {"[KorVane]\nBestanden=/nowhere\n", defaultLog},
+        {"[KorVane]\nBestanden=/nowhere\n[Report]\nLogFile=\n", defaultLog},
+        {"[KorVane]\nBestanden=/data\n[Report]\nLogFile=log/rapport.txt\n", "/data/log/rapport.txt"},
+        {"[KorVane]\nNetOfLocal=NETWORK\nBestanden=/data\nNetbestanden=/net\n[Report]\nLogFile=rapport.txt\n",
+         "/net/rapport.txt"},
+        {"[KorVane]\nBestanden=/data\n[Report]\nLogFile=~/logs/rapport.txt\n", home + "/logs/rapport.txt"},
+        {"[KorVane]\nBestanden=/data\n[Report]\nLogFile=/var/log/rapport.txt\n", "/var/log/rapport.txt"},
+        {"[Report]\nLogFile=rapport.txt\n", defaultLog},  // no data folder
+    };
     ::setenv("XDG_DATA_HOME", "/srv/user-data", 1);
-    ReadReportSettings();
+    for (const auto& c : cases) {
+        fixture.WriteConfiguration(c.Configuration);
+        ReadReportSettings();
+        EXPECT_EQ(ReportSettings().LogFileName, c.LogFile) << c.Configuration;
+        EXPECT_EQ(ReportSettings().ExportDatabase, "ned/morvel/morvel2013.idb");
+    }
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(ReportSettings().LogFileName, "/srv/user-data/korvane/reportlog.txt");
-    EXPECT_EQ(ReportSettings().ExportDatabase, "ned/morvel/morvel2013.idb");
 }
 
 // Outside the export the configured report log is the one written as well:

@@ -10,6 +10,7 @@
 #include "KvMessages.h"
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "PdfSaveDialog.h"
 #include "QrpKvBase.h"
 #include "Report.h"
 #include "SlotGuard.h"
@@ -18,7 +19,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -395,13 +395,7 @@ void TFrmKvOverzichten::FormCreate()
             if (AskPdfFileName)
                 return AskPdfFileName(FileName);
             // FileName holds the proposed name: the report's description.
-            const QString chosen = QFileDialog::getSaveFileName(this, QString(), QtStr(FileName),
-                                                                QStringLiteral("Pdf document (*.pdf);;All Files (*)"));
-            if (chosen.isEmpty())
-                return false;
-            FileName = StdStr(chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? chosen
-                                                                                            : chosen + QStringLiteral(".pdf"));
-            return true;
+            return AskPdfSaveFileName(this, FileName);
         };
         FOverview->PrintModule = [this](rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind) {
             PrintWithModule(Module, Item, OutputKind);

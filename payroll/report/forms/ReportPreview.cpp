@@ -2,6 +2,7 @@
 
 #include "KvMessages.h"
 #include "MessageSeam.h"
+#include "PdfSaveDialog.h"
 #include "Report.h"
 #include "ReportRender.h"
 #include "ReportWidgets.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -439,11 +439,9 @@ void TReportPreviewWindow::ExportPdf()
         if (!PdfFileName(fileName))
             return;
     } else {
-        const QString chosen = QFileDialog::getSaveFileName(this, Tr("PDF"), QString::fromStdString(FTitle) + ".pdf",
-                                                            QStringLiteral("Pdf document (*.pdf);;All Files (*)"));
-        if (chosen.isEmpty())
+        fileName = FTitle + ".pdf";
+        if (!AskPdfSaveFileName(this, fileName))
             return;
-        fileName = chosen.toStdString();
     }
     if (fileName.empty())
         return;

@@ -366,11 +366,10 @@ TEST_F(DesignReport, WriteLogWritesOnlyItsOwnFileBesideTheReportLog)
 // What a report logs with log(s), from its definition or from the data it
 // reads, is one line of the report log each, masked and cut like every other
 // line: a text cannot start lines of its own, hide in escape sequences or
-// flood the log.
+// flood the log. The first line makes the log and its folder.
 TEST_F(DesignReport, LogWritesEachTextAsOneMaskedLineOfTheReportLog)
 {
-    const std::string reportLog = database.Folder() + "/reportlog.txt";
-    std::ofstream(reportLog) << "";
+    const std::string reportLog = database.Folder() + "/log/reportlog.txt";
     rtl::Owned<db::TMemDataSet> texts(rtl::New<db::TMemDataSet>());
     texts->FieldDefs()->Add("TEXT", db::TFieldType::ftMemo);
     texts->CreateDataSet();

@@ -656,12 +656,11 @@ TEST(ReportParams, PartsOfTheWrongShapeAreRefused)
         std::vector<std::string> Lines;
     } const cases[] = {
         {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}]})", {}},
-        {R"({"reportparams":[{"filter":[{"WNM":[]}]},{},{"filter":[]}]})", {}},
+        {R"({"reportparams":[{"filter":[{"WNM":[]}]},{},{"filter":[]},{"filter":null}]})", {}},
         {R"({"reportparams":{"filter":[]}})", {"\"reportparams\" is an object, not an array of report parameters"}},
         {R"({"reportparams":null})", {"\"reportparams\" is null, not an array of report parameters"}},
         {R"({"reportparams":[7,{"filter":null},{"filter":{"WNM":[]}},{"filter":["WNM"]}]})",
-         {"reportparams[0] is a number, not an object", "reportparams[1].filter is null, not an array of filters",
-          "reportparams[2].filter is an object, not an array of filters",
+         {"reportparams[0] is a number, not an object", "reportparams[2].filter is an object, not an array of filters",
           "reportparams[3].filter[0] is a text, not an object"}},
         {R"({"reportparams":[{"filter":[{"WNM":{"nr":1001}}]}]})", {wnm + " is an object, not an array of values"}},
         {R"({"reportparams":[{"filter":[{"WNM":[1001,"1002",{}]}]}]})",

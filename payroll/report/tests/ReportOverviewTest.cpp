@@ -214,9 +214,9 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
         {"WNM with 21481, districts", Employees(), {"NL", "1", 61, 4}, districts,
          {rayon, "where REL_KIND_ID=13\r\nand (wr.WR_RAYON in ('3','5'))"}, {}},
         {"WNM with 21481, no districts", Employees(), {"NL", "1", 61, 4}, Rights({}, {21481}),
-         {rayon, "and (wr.WR_RAYON = -1)"}, {}},
+         {rayon, "and (wr.WR_RAYON in (null))"}, {}},
         {"WNM with 21481 and 21482", Employees(), {"NL", "1", 61, 4}, Rights({21482}, {21481}), {rayon},
-         {"WR_RAYON in", "WR_RAYON = -1"}},
+         {"WR_RAYON in"}},
         {"WNM with units", Employees(), {"NL", "1", 61, 4}, units,
          {" inner join tbl_rowfilter on (rf_row_id=vw_relation.rel_id) and (rf_rd_id in (13)) inner join "
           "tbl_orgunit_units on (rf_ou_id=ou_id) inner join tbl_user_orgunit on (uo_ou_id=ou_id) and (uo_user_id=7)"},
@@ -280,6 +280,10 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
     textCodes.Rayons = {"1.5", "Noord", "3"};
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, textCodes)),
               (std::vector<std::string>{"1002|Özdemir", "1003|Bakker-Müller"}));
+    // A clerk limited to districts who holds none selects nobody, whatever
+    // the codes: "Noord" is never converted to a number.
+    EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({21480}, {21481}))),
+              std::vector<std::string>{});
 }
 
 TEST(SelectionSql, OrganisationElementsAndDescriptionGroupsQuoteTheirName)

@@ -189,9 +189,10 @@ TEST_F(WagePayslipRoad, AValueThatSelectsNoKeyStopsTheRunNamingIt)
 }
 
 // A run without wage data prints the payslip empty and says why in the report
-// log: a selection that holds nobody, a period that was not calculated (of
-// several chosen periods the last is read, and the line names it), a period
-// number without wage period. Never another period's names and amounts.
+// log: a selection that holds nobody or no period, a period that was not
+// calculated (of several chosen periods the last is read, and the line names
+// it), a period number without wage period. Never another period's names and
+// amounts.
 TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
 {
     if (!PdfTextAvailable())
@@ -208,6 +209,8 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
     const Case cases[] = {
         {"nobody selected", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":9999}]}]}]})",
          "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no period selected", R"({"reportparams":[{"filter":[{"Periodes":[]}]}]})",
+         "Loonstrook: the selection holds no wage period; the report has no wage data"},
         {"period not calculated", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":2}]}]}]})",
          "Loonstrook: no calculated wage results in period 2 for the selection; the report has no wage data"},
         {"periods 1 and 2: the last is read", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1},{"nr":2}]}]}]})",

@@ -342,8 +342,9 @@ TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
         EXPECT_EQ(lines, c.Printed) << c.What;
         EXPECT_TRUE(shown.Lines.empty()) << c.What;
     }
-    // Without the overview (the PDF export) the JSON parameters select, and
-    // without a selection there every employee the user may see.
+    // Without the overview (the PDF export) the JSON parameters select (an
+    // array of no values nobody), and without a selection there every
+    // employee the user may see.
     module->ReportItem = nullptr;
     module->OverviewForm = nullptr;
     const struct {
@@ -352,6 +353,7 @@ TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
     } exports[] = {
         {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1002}]}]}]})", {"1002 / 1002"}},
         {"{}", {"1001 / 1001,1002", "1002 / 1001,1002"}},
+        {R"({"reportparams":[{"filter":[{"WNM":[]}]}]})", {}},
     };
     for (const auto& e : exports) {
         module->ReportParams = ParseReportParams(e.Json);

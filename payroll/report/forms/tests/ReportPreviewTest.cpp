@@ -4,6 +4,7 @@
 #include "DMKVReport.h"
 
 #include "MessageSeam.h"
+#include "PdfSaveDialog.h"
 
 #include "Handles.h"
 #include "KvMemTable.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <filesystem>
@@ -131,3 +135,28 @@ TEST_F(ReportOutput, PreviewIsPreparedAfresh)
 }
 
 }  // namespace
+
+// The PDF save dialog of the overview and the preview speaks Dutch: its
+// caption and filter are the forms' own, its labels and buttons Qt's own
+// Dutch texts (qtbase_nl of qt6-translations-l10n, which make installs). The
+// dialog is kept as a PNG in payrollReport_png/ to be looked at.
+TEST(PdfSaveDialog, SpeaksDutch)
+{
+    // Offscreen there is no native dialog: Qt's own shows, as on a desktop
+    // without one.
+    QFileDialog dialog;
+    SetUpPdfSaveDialog(dialog, "Loonstrook.pdf");
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "PDF-bestand opslaan");
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{"PDF-document (*.pdf)", "Alle bestanden (*)"}));
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName().toStdString(), "Loonstrook.pdf");
+    const std::vector<std::pair<QFileDialog::DialogLabel, std::string>> labels = {
+        {QFileDialog::LookIn, "Zoeken in:"},
+        {QFileDialog::FileName, "Bestandsnaam:"},
+        {QFileDialog::Accept, "Opslaan"},
+        {QFileDialog::Reject, "Annuleren"},
+    };
+    for (const auto& [label, dutch] : labels)
+        EXPECT_EQ(dialog.labelText(label).remove(QLatin1Char('&')).toStdString(), dutch) << label;
+    QDir().mkpath(QStringLiteral("payrollReport_png"));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral("payrollReport_png/PdfSaveDialog.png")));
+}
