@@ -379,9 +379,10 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
             // The full name holds what fits of first and last name together.
             const std::string name = CutUtf8(rtl::Trim(Form.FirstName + " " + Form.LastName), 100);
             auto write = Query(Connection, *transaction,
-                               isNew ? "insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_FIRST_NAME, US_LAST_NAME, "
-                                       "US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, US_LANGUAGE) values (:ID, :IDENT, :NAME, "
-                                       ":FIRST_NAME, :LAST_NAME, :DESCRIPTION, :BIRTHDATE, :ACTIVE, :LANGUAGE)"
+                               isNew ? "insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_FIRST_NAME, "
+                                       "US_LAST_NAME, US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, US_LANGUAGE) values "
+                                       "(:ID, :IDENT, :NAME, :FIRST_NAME, :LAST_NAME, :DESCRIPTION, :BIRTHDATE, "
+                                       ":ACTIVE, :LANGUAGE)"
                                      : "update TBL_USERS set " + assignments + " where US_ID = :ID");
             // Sets the parameter Name when the statement has it; Set gets it.
             const auto bind = [&write](const char* Name, auto Set) {

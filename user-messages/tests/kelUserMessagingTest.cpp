@@ -423,8 +423,10 @@ TEST(UserMessagingHooks, ReplacedMessagingLeavesNoFreedHandler)
 TEST(UserMessagingHooks, HandlersSavedAndPutBackNeverReachAFreedMessaging)
 {
     std::vector<std::string> before, caller;
-    rtl::SetMessageHandler([&](rtl::TMsgDlgType, const std::string& Text) { before.push_back(Text); });
-    rtl::SetExceptionHandler([&](const std::exception& E) { before.push_back(E.what()); });
+    rtl::MessageHandler outerMessages =
+        rtl::SetMessageHandler([&](rtl::TMsgDlgType, const std::string& Text) { before.push_back(Text); });
+    rtl::ExceptionHandler outerExceptions =
+        rtl::SetExceptionHandler([&](const std::exception& E) { before.push_back(E.what()); });
     for (const char* order : {"make save free restore", "make save restore free", "save make restore free",
                               "save make free restore"}) {
         SCOPED_TRACE(order);
@@ -445,7 +447,8 @@ TEST(UserMessagingHooks, HandlersSavedAndPutBackNeverReachAFreedMessaging)
             } else if (step == "save") {
                 savedMessages =
                     rtl::SetMessageHandler([&](rtl::TMsgDlgType, const std::string& Text) { caller.push_back(Text); });
-                savedExceptions = rtl::SetExceptionHandler([&](const std::exception& E) { caller.push_back(E.what()); });
+                savedExceptions =
+                    rtl::SetExceptionHandler([&](const std::exception& E) { caller.push_back(E.what()); });
             } else {
                 rtl::SetMessageHandler(std::move(savedMessages));
                 rtl::SetExceptionHandler(std::move(savedExceptions));
@@ -461,8 +464,8 @@ TEST(UserMessagingHooks, HandlersSavedAndPutBackNeverReachAFreedMessaging)
         EXPECT_EQ(before, expected);
         EXPECT_TRUE(dialogs.Requests().empty());
     }
-    rtl::SetMessageHandler({});
-    rtl::SetExceptionHandler({});
+    rtl::SetMessageHandler(std::move(outerMessages));
+    rtl::SetExceptionHandler(std::move(outerExceptions));
 }
 
 TEST(UserMessagingHooks, WithoutDialogsMessagesGoToTheSeamDefault)

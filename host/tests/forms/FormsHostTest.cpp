@@ -699,7 +699,10 @@ TEST(FormsHost, UsersFormOkWritesOnlyWhatTheClerkChanged)
     const struct {
         int Language;  // -1: none chosen
         const char* Row;
-    } cases[] = {{-1, "SYSDBA Beheerder <null> <null> <null> T <null>"}, {2, "SYSDBA Beheerder <null> <null> <null> T 2"}};
+    } cases[] = {
+        {-1, "SYSDBA Beheerder <null> <null> <null> T <null>"},
+        {2, "SYSDBA Beheerder <null> <null> <null> T 2"},
+    };
     for (const auto& c : cases) {
         TDriver driver({
             {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
