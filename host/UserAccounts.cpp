@@ -230,6 +230,18 @@ std::vector<std::string> RowValues(db::TFbQuery& Query)
 // The unique index that keeps one account per login name, whatever its case.
 constexpr const char* IdentIndex = "UNQ_TBL_USERS_IDENT";
 
+TUserAccountRow::TFields FieldsOf(const TFrmUsers& Form)
+{
+    return {Form.Ident, Form.FirstName, Form.LastName, Form.Description, Form.BirthDate, Form.Active,
+            Form.LanguageIndex};
+}
+
+// The column that a field of the form goes into, and whether Ok writes it.
+struct TColumn {
+    const char* Name;  // the parameter is the name without "US_"
+    bool Write;
+};
+
 }  // namespace
 
 TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, TFrmUsers& Form)
@@ -262,6 +274,7 @@ TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, T
         db::TField* language = query->FieldByName("US_LANGUAGE");
         Form.LanguageIndex = language->IsNull() ? 0 : language->AsInteger();
         read.Values = RowValues(*query);
+        read.Loaded = FieldsOf(Form);
         query->Close();
     }
     Form.Protected = UserId == 1;
@@ -300,6 +313,28 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
         Refuse("Het wachtwoord is niet opgeslagen: een wachtwoord bestaat uit ten hoogste 255 letters zonder accent, "
                "cijfers, spaties en leestekens (zoals !, ? en -). Letters met een accent, het euroteken en "
                "stuurtekens kan de databaseserver niet als wachtwoord aannemen.");
+    // A new row takes every column; an existing one the columns whose field
+    // the clerk changed, so that what he left stays as stored (a NULL, a
+    // login name in lower case). A language is written once one is chosen.
+    const bool isNew = Form.UserId == 0;
+    const TUserAccountRow::TFields& loaded = Read.Loaded;
+    const bool names = isNew || Form.FirstName != loaded.FirstName || Form.LastName != loaded.LastName;
+    const TColumn columns[] = {
+        {"US_IDENT", isNew || ident != rtl::UpperCase(rtl::Trim(loaded.Ident))},
+        {"US_FIRST_NAME", isNew || Form.FirstName != loaded.FirstName},
+        {"US_LAST_NAME", isNew || Form.LastName != loaded.LastName},
+        {"US_DESCRIPTION", isNew || Form.Description != loaded.Description},
+        {"US_BIRTHDATE", isNew || Form.BirthDate != loaded.BirthDate},
+        {"US_ACTIVE", isNew || Form.Active != loaded.Active},
+        {"US_LANGUAGE", isNew || (Form.LanguageIndex >= 0 && Form.LanguageIndex != loaded.LanguageIndex)},
+    };
+    std::string assignments = names ? "US_NAME = coalesce(:NAME, US_NAME)" : "";
+    for (const TColumn& column : columns)
+        if (column.Write)
+            assignments += std::string(assignments.empty() ? "" : ", ") + column.Name + " = :" + (column.Name + 3);
+    // Left as it was read, with no password to set: nothing to write.
+    if (assignments.empty() && Form.Password.empty())
+        return;
     // The transaction does not wait for rows that another transaction holds:
     // the clerk is told at once that the user is in use, and the form stays
     // open for another Ok.
@@ -340,48 +375,61 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
         int32_t id = Form.UserId;
         if (id == 0)
             id = NewUserId(Connection, *transaction);
-        // The full name holds what fits of first and last name together.
-        const std::string name = CutUtf8(rtl::Trim(Form.FirstName + " " + Form.LastName), 100);
-        auto write = Query(Connection, *transaction,
-                           Form.UserId == 0
-                               ? "insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_FIRST_NAME, US_LAST_NAME, "
-                                 "US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, US_LANGUAGE) values (:ID, :IDENT, :NAME, "
-                                 ":FIRST_NAME, :LAST_NAME, :DESCRIPTION, :BIRTHDATE, :ACTIVE, :LANGUAGE)"
-                               : "update TBL_USERS set US_IDENT = :IDENT, US_NAME = coalesce(:NAME, US_NAME), "
-                                 "US_FIRST_NAME = :FIRST_NAME, US_LAST_NAME = :LAST_NAME, US_DESCRIPTION = "
-                                 ":DESCRIPTION, US_BIRTHDATE = :BIRTHDATE, US_ACTIVE = :ACTIVE, US_LANGUAGE = "
-                                 ":LANGUAGE where US_ID = :ID");
-        const auto text = [&](const char* Param, const std::string& Value) {
-            if (Value.empty())
-                write->ParamByName(Param)->Clear();
-            else
-                write->ParamByName(Param)->SetAsString(Value);
-        };
-        write->ParamByName("ID")->SetAsInteger(id);
-        write->ParamByName("IDENT")->SetAsString(ident);
-        text("NAME", name);
-        text("FIRST_NAME", Form.FirstName);
-        text("LAST_NAME", Form.LastName);
-        text("DESCRIPTION", Form.Description);
-        if (Form.BirthDate == 0)
-            write->ParamByName("BIRTHDATE")->Clear();
-        else
-            write->ParamByName("BIRTHDATE")->SetAsDateTime(Form.BirthDate);
-        write->ParamByName("ACTIVE")->SetAsString(Form.Active ? "T" : "F");
-        write->ParamByName("LANGUAGE")->SetAsInteger(Form.LanguageIndex);
-        try {
-            write->ExecSQL();
-        } catch (const db::EFbError& E) {
-            if (E.LockConflict())
-                InUse();
-            // Another transaction, not yet committed, gives an account this
-            // login name: the check above could not see it.
-            if (E.DuplicateKey() && E.Message().find(IdentIndex) != std::string::npos)
-                IdentTaken(ident);
-            throw;
+        if (!assignments.empty()) {
+            // The full name holds what fits of first and last name together.
+            const std::string name = CutUtf8(rtl::Trim(Form.FirstName + " " + Form.LastName), 100);
+            auto write = Query(Connection, *transaction,
+                               isNew ? "insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_FIRST_NAME, "
+                                       "US_LAST_NAME, US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, US_LANGUAGE) values "
+                                       "(:ID, :IDENT, :NAME, :FIRST_NAME, :LAST_NAME, :DESCRIPTION, :BIRTHDATE, "
+                                       ":ACTIVE, :LANGUAGE)"
+                                     : "update TBL_USERS set " + assignments + " where US_ID = :ID");
+            // Sets the parameter Name when the statement has it; Set gets it.
+            const auto bind = [&write](const char* Name, auto Set) {
+                if (db::TParam* param = write->Params()->FindParam(Name))
+                    Set(*param);
+            };
+            const auto text = [&bind](const char* Name, const std::string& Value) {
+                bind(Name, [&Value](db::TParam& Param) {
+                    if (Value.empty())
+                        Param.Clear();
+                    else
+                        Param.SetAsString(Value);
+                });
+            };
+            write->ParamByName("ID")->SetAsInteger(id);
+            text("IDENT", ident);
+            text("NAME", name);
+            text("FIRST_NAME", Form.FirstName);
+            text("LAST_NAME", Form.LastName);
+            text("DESCRIPTION", Form.Description);
+            bind("BIRTHDATE", [&Form](db::TParam& Param) {
+                if (Form.BirthDate == 0)
+                    Param.Clear();
+                else
+                    Param.SetAsDateTime(Form.BirthDate);
+            });
+            text("ACTIVE", Form.Active ? "T" : "F");
+            bind("LANGUAGE", [&Form](db::TParam& Param) {
+                if (Form.LanguageIndex < 0)
+                    Param.Clear();
+                else
+                    Param.SetAsInteger(Form.LanguageIndex);
+            });
+            try {
+                write->ExecSQL();
+            } catch (const db::EFbError& E) {
+                if (E.LockConflict())
+                    InUse();
+                // Another transaction, not yet committed, gives an account
+                // this login name: the check above could not see it.
+                if (E.DuplicateKey() && E.Message().find(IdentIndex) != std::string::npos)
+                    IdentTaken(ident);
+                throw;
+            }
+            if (write->RowsAffected() != 1)
+                throw rtl::Exception(rtl::Format(TranslateText("Er is geen gebruiker met nummer %d."), {id}));
         }
-        if (write->RowsAffected() != 1)
-            throw rtl::Exception(rtl::Format(TranslateText("Er is geen gebruiker met nummer %d."), {id}));
         auto written = Query(Connection, *transaction, std::string("select ") + FormColumns + " from TBL_USERS where US_ID = :ID");
         written->ParamByName("ID")->SetAsInteger(id);
         written->Open();
@@ -401,6 +449,7 @@ void SaveUserAccount(db::TFbConnection& Connection, TFrmUsers& Form, TUserAccoun
         Form.UserId = id;
         Form.Ident = ident;
         Read.Values = std::move(values);
+        Read.Loaded = FieldsOf(Form);
         if (!Form.Password.empty() && !storePassword)
             rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
                                    TranslateText("De gebruiker is opgeslagen. Het wachtwoord is niet opgeslagen: een "

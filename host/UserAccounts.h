@@ -16,6 +16,14 @@ class TFbTransaction;
 // The TBL_USERS row of an account as the form read it (empty for a new one).
 struct TUserAccountRow {
     std::vector<std::string> Values;
+    // The form's fields as they were filled from the row: a field that is
+    // still so on Ok leaves its column as the row holds it.
+    struct TFields {
+        std::string Ident, FirstName, LastName, Description;
+        double BirthDate = 0;
+        bool Active = true;
+        int32_t LanguageIndex = 0;
+    } Loaded;
 };
 
 // Fills Form's fields from the account UserId (0: a new, active account; an id
@@ -29,7 +37,13 @@ TUserAccountRow LoadUserAccount(db::TFbConnection& Connection, int32_t UserId, T
 int32_t NewUserId(db::TFbConnection& Connection, db::TFbTransaction& Transaction);
 
 // Writes Form's fields in one transaction: a new account takes its id from
-// NewUserId (UserId is set to it). An existing account is written only while
+// NewUserId (UserId is set to it). Of an existing account only the columns
+// whose field differs from Read.Loaded are written (the full name when first
+// or last name does; the login name when it differs other than in case and
+// spaces; the language when a list position is chosen): what the clerk left
+// as it was stays as the row holds it (a NULL language stays NULL), and with
+// no such column and no password typed nothing is written at all. An
+// existing account is written only while
 // its row is still as Read holds it (read again, locked, in the writing
 // transaction): a row that another clerk saved meanwhile, or removed, raises
 // and writes nothing. After the write Read holds the row as written. A login

@@ -15,9 +15,6 @@ RTL_IMPLEMENT_CLASS(TkelUserMessaging, rtl::TObject)
 
 namespace {
 
-// The newest messaging object whose handlers the message seam calls.
-TkelUserMessaging* NewestInstaller = nullptr;
-
 [[noreturn]] void EndProgram()
 {
     std::_Exit(EXIT_FAILURE);
@@ -60,6 +57,68 @@ std::string ExceptionClassName(const std::exception& E)
     return status == 0 && name ? std::string(name.get()) : std::string(typeid(E).name());
 }
 
+// What the seam's handlers of a messaging object reach: the object while it
+// lives, then the handlers it replaced.
+struct TkelUserMessaging::TSeamLink {
+    TkelUserMessaging* Messaging;  // nil once the object is freed
+    rtl::MessageHandler PreviousMessages;
+    rtl::ExceptionHandler PreviousExceptions;
+};
+
+// The handlers keep their link alive over the call: what they call may
+// install another handler in their place, which frees them.
+struct TkelUserMessaging::TSeamMessages {
+    std::shared_ptr<TSeamLink> Link;
+
+    static const rtl::MessageHandler& Previous(const TSeamLink& Of) { return Of.PreviousMessages; }
+
+    void operator()(rtl::TMsgDlgType Kind, const std::string& Text) const
+    {
+        const std::shared_ptr<TSeamLink> link = Link;
+        if (link->Messaging)
+            link->Messaging->ShowSeamMessage(Kind, Text);
+        else if (link->PreviousMessages)
+            link->PreviousMessages(Kind, Text);
+        else
+            rtl::ShowDefaultMessage(Kind, Text);
+    }
+};
+
+struct TkelUserMessaging::TSeamExceptions {
+    std::shared_ptr<TSeamLink> Link;
+
+    static const rtl::ExceptionHandler& Previous(const TSeamLink& Of) { return Of.PreviousExceptions; }
+
+    void operator()(const std::exception& E) const
+    {
+        const std::shared_ptr<TSeamLink> link = Link;
+        if (link->Messaging)
+            link->Messaging->OnException(nullptr, E);
+        else if (link->PreviousExceptions)
+            link->PreviousExceptions(E);
+        else
+            rtl::ShowDefaultMessage(rtl::TMsgDlgType::mtError, E.what());
+    }
+};
+
+namespace {
+
+// Handler, or, while it is the handler of a freed messaging object, what it
+// passes on to: freed objects leave no handler of theirs in the seam.
+template <class TFunctor, class THandler>
+THandler Living(THandler Handler)
+{
+    while (const TFunctor* functor = Handler.template target<TFunctor>()) {
+        const auto link = functor->Link;
+        if (link->Messaging)
+            break;
+        Handler = TFunctor::Previous(*link);
+    }
+    return Handler;
+}
+
+}  // namespace
+
 TkelUserMessaging::TkelUserMessaging(IkelMessageDialogs* Application, TkelLog* Log, IkelTranslator* Translator)
     : TerminateProc(EndProgram),
       FDialogs(Application),
@@ -72,37 +131,20 @@ TkelUserMessaging::TkelUserMessaging(IkelMessageDialogs* Application, TkelLog* L
         FMessageTypeConfigs->Add(rtl::New<TkelUserMessageTypeConfig>(kind));
     if (!FDialogs)
         return;
-    FPreviousInstaller = NewestInstaller;
-    NewestInstaller = this;
-    FPreviousMessageHandler =
-        rtl::SetMessageHandler([this](rtl::TMsgDlgType Kind, const std::string& Text) { ShowSeamMessage(Kind, Text); });
-    FPreviousExceptionHandler =
-        rtl::SetExceptionHandler([this](const std::exception& E) { OnException(nullptr, E); });
-}
-
-void TkelUserMessaging::LeaveTheSeam()
-{
-    if (NewestInstaller == this) {
-        NewestInstaller = FPreviousInstaller;
-        rtl::SetExceptionHandler(std::move(FPreviousExceptionHandler));
-        rtl::SetMessageHandler(std::move(FPreviousMessageHandler));
-        return;
-    }
-    // A newer object's handlers are in place and it holds this one's as its
-    // previous: it gets this one's previous instead.
-    for (TkelUserMessaging* newer = NewestInstaller; newer; newer = newer->FPreviousInstaller)
-        if (newer->FPreviousInstaller == this) {
-            newer->FPreviousInstaller = FPreviousInstaller;
-            newer->FPreviousMessageHandler = std::move(FPreviousMessageHandler);
-            newer->FPreviousExceptionHandler = std::move(FPreviousExceptionHandler);
-            return;
-        }
+    FSeamLink = std::make_shared<TSeamLink>(TSeamLink{this, {}, {}});
+    FSeamLink->PreviousMessages = rtl::SetMessageHandler(TSeamMessages{FSeamLink});
+    FSeamLink->PreviousExceptions = rtl::SetExceptionHandler(TSeamExceptions{FSeamLink});
 }
 
 TkelUserMessaging::~TkelUserMessaging()
 {
-    if (FDialogs)
-        LeaveTheSeam();
+    if (FSeamLink) {
+        // Where this object's handlers are installed, what they replaced
+        // comes back; a handler installed over them stays.
+        FSeamLink->Messaging = nullptr;
+        rtl::SetMessageHandler(Living<TSeamMessages>(rtl::SetMessageHandler({})));
+        rtl::SetExceptionHandler(Living<TSeamExceptions>(rtl::SetExceptionHandler({})));
+    }
     rtl::Free(FUserMessageInfos);
     rtl::Free(FMessageTypeConfigs);
 }

@@ -8,6 +8,10 @@
 //   - the message seam (rtl/MessageSeam.h), so that messages that library code
 //     shows through the seam reach the user as user messages;
 //   - the application's handler of unhandled exceptions (OnException).
+// Its handlers outlive it safely in every order of installing, freeing and
+// putting back: once it is freed, they pass messages and exceptions on to
+// the handlers it replaced (the seam's default where there were none), and
+// its destructor takes them out of the seam where they are still installed.
 #pragma once
 
 #include "Exceptions.h"
@@ -17,6 +21,7 @@
 #include "kelUserMessages.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 class IkelTranslator;
@@ -69,23 +74,20 @@ private:
     TkelMessageDialogAnswer Present(const TkelMessageDialogRequest& Request);
     // The message seam's handler while this object lives.
     void ShowSeamMessage(rtl::TMsgDlgType Kind, const std::string& Text);
-    // Puts back the seam's handlers this object replaced (see FPreviousInstaller).
-    void LeaveTheSeam();
 
     IkelMessageDialogs* FDialogs;
     TkelLog* FLog;
     IkelTranslator* FTranslator;
     TkelMessageTypeConfigSet* FMessageTypeConfigs;
     TkelUserMessageInfoSet* FUserMessageInfos;
-    // The seam's handlers before this object installed its own, and the
-    // messaging object (with dialogs) whose handlers those are, if any. The
-    // installing objects form a chain, newest first: one that dies while a
-    // newer one lives (a program replaces its messaging by building the new
-    // one before freeing the old) hands its predecessor to the newer one
-    // rather than putting back handlers that the newer one replaced.
-    rtl::MessageHandler FPreviousMessageHandler;
-    rtl::ExceptionHandler FPreviousExceptionHandler;
-    TkelUserMessaging* FPreviousInstaller = nullptr;
+    // The seam's handlers of this object hold this link, not the object: its
+    // destructor clears the link, and from then on they pass what they get on
+    // to the handlers this object replaced. So a handler of this object that
+    // someone saved and puts back after its end reaches no freed object.
+    struct TSeamLink;
+    struct TSeamMessages;
+    struct TSeamExceptions;
+    std::shared_ptr<TSeamLink> FSeamLink;
 };
 
 // The class name of E for messages: the runtime class name of the system's

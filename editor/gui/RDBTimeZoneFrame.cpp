@@ -83,14 +83,15 @@ int64_t Repr(TkelDSTDateTime* Bound)
     return Bound ? Bound->GetDateTimeRepr() : 0;
 }
 
-// The date editors speak the program's language: their refusals are texts of
-// the program, translated as all others; their calendars are in the locale of
-// the interface's region (English, as the program's texts, without one).
+// The date editors speak the program's language: their refusals are the
+// field's English texts, translated as all texts of the program; their
+// calendars are in the locale of the interface's region (English, as the
+// program's texts, without one).
 gui::TDateFieldTexts DateFieldTexts()
 {
-    return {Q(Tr("\"%1\" is not a valid date. Type for example %2.")),
-            Q(Tr("\"%1\" is not a valid date and time. Type for example %2.")),
-            Q(Tr("\"%1\" is not between %2 and %3."))};
+    const gui::TDateFieldTexts& english = gui::EnglishDateFieldTexts();
+    const auto translated = [](const QString& Text) { return Q(Tr(S(Text))); };
+    return {translated(english.NoDate), translated(english.NoDateTime), translated(english.OutOfRange)};
 }
 
 QLocale InterfaceLocale()

@@ -102,6 +102,38 @@ const std::pair<const char*, const char*> kSentences[] = {
     {"Today", "Vandaag"},
     {"Yesterday", "Gisteren"},
     {"Tomorrow", "Morgen"},
+    // The date editors' refusals, as the payroll forms say them.
+    {"\"%1\" is not a valid date. Type for example %2.", "\"%1\" is geen geldige datum. Typ bijvoorbeeld %2."},
+    {"\"%1\" is not a valid date and time. Type for example %2.",
+     "\"%1\" is geen geldige datum en tijd. Typ bijvoorbeeld %2."},
+    {"\"%1\" is not between %2 and %3.", "\"%1\" ligt niet tussen %2 en %3."},
+    // The message forms' own texts (the kinds' captions, the buttons, the box),
+    // as the payroll's message forms say them.
+    {"Question", "Vraag"},
+    {"Information", "Informatie"},
+    {"Debug", "Debug"},
+    {"Warning", "Waarschuwing"},
+    {"Error", "Fout"},
+    {"Fatal error", "Fatale fout"},
+    {"&Yes", "&Ja"},
+    {"&No", "&Nee"},
+    {"OK", "OK"},
+    {"Cancel", "Annuleren"},
+    {"A&bort", "&Afbreken"},
+    {"&Retry", "&Opnieuw"},
+    {"&Ignore", "&Negeren"},
+    {"&All", "A&lle"},
+    {"Y&es to all", "Ja, a&lle"},
+    {"N&o to all", "Nee, all&e"},
+    {"&Never show this message again", "Dit bericht &niet meer tonen"},
+    // The context menu of Qt's line edits (the date editors' too).
+    {"&Undo", "&Ongedaan maken"},
+    {"&Redo", "Opnieuw &uitvoeren"},
+    {"Cu&t", "K&nippen"},
+    {"&Copy", "&Kopi\xC3\xABren"},
+    {"&Paste", "&Plakken"},
+    {"Delete", "Verwijderen"},
+    {"Select All", "Alles selecteren"},
 };
 
 TkelTranslationDB* ExampleTranslations()

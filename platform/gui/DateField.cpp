@@ -187,6 +187,16 @@ const TDateFieldTexts& DutchDateFieldTexts()
     return texts;
 }
 
+const TDateFieldTexts& EnglishDateFieldTexts()
+{
+    static const TDateFieldTexts texts{
+        QStringLiteral("\"%1\" is not a valid date. Type for example %2."),
+        QStringLiteral("\"%1\" is not a valid date and time. Type for example %2."),
+        QStringLiteral("\"%1\" is not between %2 and %3."),
+    };
+    return texts;
+}
+
 QString DateFieldRefusal(const QString& Text, const QString& Typed, const QString& Second, const QString& Third)
 {
     // One pass: a "%2" that the clerk typed stays as typed.

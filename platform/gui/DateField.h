@@ -62,6 +62,10 @@ struct TDateFieldTexts {
 // The Dutch refusals of the payroll forms ("... is geen geldige datum. Typ
 // bijvoorbeeld 15-03-1980.").
 const TDateFieldTexts& DutchDateFieldTexts();
+// The same refusals in English, for a program whose texts are English and go
+// through its translator (Verbatix): the translations of these texts are the
+// Dutch ones above.
+const TDateFieldTexts& EnglishDateFieldTexts();
 // The same texts with the example or the last date filled in: a sentence
 // ends with one full stop, also where the last value ends with one ("P.M.").
 QString DateFieldRefusal(const QString& Text, const QString& Typed, const QString& Second,

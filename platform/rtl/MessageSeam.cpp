@@ -41,7 +41,9 @@ const char* KindName(TMsgDlgType kind)
     return "Message";
 }
 
-void DefaultHandler(TMsgDlgType kind, const std::string& text)
+}  // namespace
+
+void ShowDefaultMessage(TMsgDlgType kind, const std::string& text)
 {
     std::string line = std::string(KindName(kind)) + ": " + text;
     if (LogCallback()) {
@@ -51,15 +53,13 @@ void DefaultHandler(TMsgDlgType kind, const std::string& text)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-}  // namespace
-
 void ShowMessageOfKind(TMsgDlgType kind, const std::string& text)
 {
     if (Handler()) {
         Handler()(kind, text);
         return;
     }
-    DefaultHandler(kind, text);
+    ShowDefaultMessage(kind, text);
 }
 
 void ShowInformation(const std::string& text)
@@ -87,7 +87,7 @@ void HandleException(const std::exception& E)
         ExceptHandler()(E);
         return;
     }
-    DefaultHandler(TMsgDlgType::mtError, E.what());
+    ShowDefaultMessage(TMsgDlgType::mtError, E.what());
 }
 
 void SetMessageLog(MessageLogCallback log)

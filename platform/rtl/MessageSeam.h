@@ -28,6 +28,9 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 // Where the default handler writes its lines ("Information: text"); empty means
 // standard error.
 void SetMessageLog(MessageLogCallback log);
+// Writes the message as the default handler does, whatever handler is
+// installed: for a handler that passes a message on to the default.
+void ShowDefaultMessage(TMsgDlgType kind, const std::string& text);
 
 // Exceptions that nothing handled (one that left an event handler) go to the
 // application's exception handler, which reports them to the user. Without one

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -412,6 +413,59 @@ TEST(UserMessagingHooks, ReplacedMessagingLeavesNoFreedHandler)
     }
     rtl::SetMessageLog(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"Information: after both", "Information: after both"}));
+}
+
+// A caller installs handlers of its own around a run and puts back what it
+// got ("save" and "restore"), as the forms host does, in every order with the
+// messaging's making and freeing: while the caller's handlers are in place
+// they take the messages; afterwards the handlers from before all of it do,
+// also when what the caller put back is the freed messaging's.
+TEST(UserMessagingHooks, HandlersSavedAndPutBackNeverReachAFreedMessaging)
+{
+    std::vector<std::string> before, caller;
+    rtl::MessageHandler outerMessages =
+        rtl::SetMessageHandler([&](rtl::TMsgDlgType, const std::string& Text) { before.push_back(Text); });
+    rtl::ExceptionHandler outerExceptions =
+        rtl::SetExceptionHandler([&](const std::exception& E) { before.push_back(E.what()); });
+    for (const char* order : {"make save free restore", "make save restore free", "save make restore free",
+                              "save make free restore"}) {
+        SCOPED_TRACE(order);
+        before.clear();
+        caller.clear();
+        TkelScriptedMessageDialogs dialogs;
+        TkelUserMessaging* messaging = nullptr;
+        rtl::MessageHandler savedMessages;
+        rtl::ExceptionHandler savedExceptions;
+        std::istringstream steps(order);
+        for (std::string step; steps >> step;) {
+            if (step == "make") {
+                messaging = rtl::New<TkelUserMessaging>(&dialogs, nullptr, nullptr);
+            } else if (step == "free") {
+                rtl::Free(messaging);
+                rtl::ShowInformation("after the free");
+                rtl::HandleException(std::runtime_error("thrown after the free"));
+            } else if (step == "save") {
+                savedMessages =
+                    rtl::SetMessageHandler([&](rtl::TMsgDlgType, const std::string& Text) { caller.push_back(Text); });
+                savedExceptions =
+                    rtl::SetExceptionHandler([&](const std::exception& E) { caller.push_back(E.what()); });
+            } else {
+                rtl::SetMessageHandler(std::move(savedMessages));
+                rtl::SetExceptionHandler(std::move(savedExceptions));
+            }
+        }
+        rtl::ShowInformation("at the end");
+        rtl::HandleException(std::runtime_error("thrown at the end"));
+        const bool callerAtTheFree = std::string(order).find("free restore") != std::string::npos;
+        const std::vector<std::string> afterTheFree = {"after the free", "thrown after the free"};
+        EXPECT_EQ(caller, callerAtTheFree ? afterTheFree : std::vector<std::string>{});
+        std::vector<std::string> expected = callerAtTheFree ? std::vector<std::string>{} : afterTheFree;
+        expected.insert(expected.end(), {"at the end", "thrown at the end"});
+        EXPECT_EQ(before, expected);
+        EXPECT_TRUE(dialogs.Requests().empty());
+    }
+    rtl::SetMessageHandler(std::move(outerMessages));
+    rtl::SetExceptionHandler(std::move(outerExceptions));
 }
 
 TEST(UserMessagingHooks, WithoutDialogsMessagesGoToTheSeamDefault)

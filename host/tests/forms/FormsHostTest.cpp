@@ -684,6 +684,45 @@ TEST(FormsHost, UsersFormDoesNotOverwriteAnotherClerksSave)
     other->Close();
 }
 
+// The demonstration's user 1 (no language, names or birth date stored) opened
+// and left as it is: Ok writes nothing, not even a new version of the row,
+// and the NULLs stay NULL. A language chosen is written, and only it.
+TEST(FormsHost, UsersFormOkWritesOnlyWhatTheClerkChanged)
+{
+    const auto row = [](const char* Columns) {
+        return QueryRows(*OtherClerk(), std::string("select ") + Columns + " from TBL_USERS where US_ID = 1");
+    };
+    const char* const values = "US_IDENT, US_NAME, US_FIRST_NAME, US_DESCRIPTION, US_BIRTHDATE, US_ACTIVE, US_LANGUAGE";
+    const std::vector<std::string> version = row("RDB$RECORD_VERSION");
+    ASSERT_EQ(row(values), std::vector<std::string>{"SYSDBA Beheerder <null> <null> <null> T <null>"});
+    QPointer<TFrmUsers> form;
+    const struct {
+        int Language;  // -1: none chosen
+        const char* Row;
+    } cases[] = {
+        {-1, "SYSDBA Beheerder <null> <null> <null> T <null>"},
+        {2, "SYSDBA Beheerder <null> <null> <null> T 2"},
+    };
+    for (const auto& c : cases) {
+        TDriver driver({
+            {"form shown", [&] { return (form = ModalShown<TFrmUsers>()) != nullptr; }},
+            {"Ok",
+             [&] {
+                 if (c.Language >= 0)
+                     form->cbLanguage->setCurrentIndex(c.Language);
+                 ClickLater(form->btnOk);
+                 return true;
+             }},
+        });
+        EXPECT_EQ(driver.Run({"demo.fdb", "form", "TFrmUsers", "1"}), 0);
+        EXPECT_EQ(driver.Stuck(), "");
+        EXPECT_EQ(row(values), std::vector<std::string>{c.Row});
+        if (c.Language < 0) {
+            EXPECT_EQ(row("RDB$RECORD_VERSION"), version);
+        }
+    }
+}
+
 // A transaction of another clerk, left open while the form is used: the rows
 // that Statement writes are held (locked, not committed) until Rollback.
 class TOpenTransaction {

@@ -131,6 +131,16 @@ TFrmUsers::TFrmUsers(QWidget* Owner) : TFrmKorVane(Owner)
     gui::GuardedConnect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     gui::GuardedConnect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     resize(420, 420);
+    FShownLanguage = cbLanguage->currentIndex();
+}
+
+std::array<std::pair<QLineEdit*, std::string*>, 5> TFrmUsers::TextControls()
+{
+    return {{{EditUS_IDENT, &Ident},
+             {EditUS_FIRST_NAME, &FirstName},
+             {EditUS_LAST_NAME, &LastName},
+             {EditUS_DESCRIPTION, &Description},
+             {Editpassword, &Password}}};
 }
 
 void TFrmUsers::FormShow()
@@ -149,14 +159,15 @@ void TFrmUsers::FormShow()
     setWindowTitle(Q(TranslateText("Gebruikers")));
 
     EditUS_ID->setText(QString::number(UserId));
-    EditUS_IDENT->setText(Q(Ident));
-    EditUS_FIRST_NAME->setText(Q(FirstName));
-    EditUS_LAST_NAME->setText(Q(LastName));
-    EditUS_DESCRIPTION->setText(Q(Description));
-    Editpassword->setText(Q(Password));
+    const auto texts = TextControls();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i].first->setText(Q(*texts[i].second));
+        FShownTexts[i] = texts[i].first->text();
+    }
     DateEdit1->SetDate(ToQDate(BirthDate));
     EditUserActive->setChecked(Active);
     cbLanguage->setCurrentIndex(LanguageIndex >= 0 && LanguageIndex < cbLanguage->count() ? LanguageIndex : -1);
+    FShownLanguage = cbLanguage->currentIndex();
 }
 
 // The longest text, in bytes, that each field's column holds: a longer one is
@@ -190,14 +201,18 @@ void TFrmUsers::btnOkClick()
     if (refused)
         rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtInformation,
                                TranslateText("Er moet minstens 1 actieve login-rekening naast SYSDBA"));
-    Ident = S(EditUS_IDENT->text());
-    FirstName = S(EditUS_FIRST_NAME->text());
-    LastName = S(EditUS_LAST_NAME->text());
-    Description = S(EditUS_DESCRIPTION->text());
-    Password = S(Editpassword->text());
+    const auto texts = TextControls();
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].first->text() != FShownTexts[i]) {
+            FShownTexts[i] = texts[i].first->text();
+            *texts[i].second = S(FShownTexts[i]);
+        }
     BirthDate = FromQDate(birthDate);
     Active = EditUserActive->isChecked();
-    LanguageIndex = cbLanguage->currentIndex();
+    if (cbLanguage->currentIndex() != FShownLanguage) {
+        FShownLanguage = cbLanguage->currentIndex();
+        LanguageIndex = FShownLanguage;
+    }
     if (!refused)
         accept();
 }

@@ -4,8 +4,12 @@
 
 #include "Frm_KorVane.h"
 
+#include <QString>
+
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -25,9 +29,10 @@ public:
     // Disables what user 1 may not change when Protected, translates the texts
     // and copies the fields into the controls.
     void FormShow() override;
-    // Copies the controls into the fields; closes with OK unless the account
-    // would leave the administration without an active login. A birth date
-    // that is no date raises its refusal before any field is copied.
+    // Copies the controls into the fields (a text or the language only where
+    // the clerk changed what it showed); closes with OK unless the
+    // account would leave the administration without an active login. A
+    // birth date that is no date raises its refusal before any field is copied.
     void btnOkClick();
     // Every field's text fits its column; the first that does not is named in
     // a message and takes the focus.
@@ -63,4 +68,16 @@ public:
     QLabel* Label6;
     QLabel* Label7;
     QLabel* Label8;
+
+private:
+    // The text controls with their fields, in one order.
+    std::array<std::pair<QLineEdit*, std::string*>, 5> TextControls();
+
+    // The texts and the list position that stand for the fields as they are:
+    // what FormShow showed of them, or what an Ok copied into them. A control
+    // that still shows that leaves its field as it is, byte for byte, also
+    // where the control cannot show the field exactly (a text longer than the
+    // control takes, bytes that are no UTF-8, a language outside the list).
+    std::array<QString, 5> FShownTexts;
+    int FShownLanguage = 0;
 };

@@ -98,6 +98,34 @@ TEST(Users, OkNeedsAnActiveLoginBesideTheSystemAccount)
     }
 }
 
+// Fields that the controls cannot show as they are (a login name longer than
+// the control takes, a name in Windows-1252, a language outside the list)
+// come back from an Ok as the caller set them while the clerk leaves their
+// controls alone; what he changes is copied.
+TEST(Users, OkLeavesTheFieldsOfUntouchedControlsAsSet)
+{
+    TMessages messages;
+    auto form = Make<TFrmUsers>();
+    form->UserId = 5;
+    form->Active = true;
+    form->Ident = "ADMINISTRATOR";
+    form->FirstName = "Ren\xE9";
+    form->LanguageIndex = 15;
+    form->FormShow();
+    form->btnOk->click();
+    EXPECT_EQ(form->Ident, "ADMINISTRATOR");
+    EXPECT_EQ(form->FirstName, "Ren\xE9");
+    EXPECT_EQ(form->LanguageIndex, 15);
+
+    form->EditUS_FIRST_NAME->setText(QStringLiteral("Ren\u00E9"));
+    form->cbLanguage->setCurrentIndex(2);
+    form->btnOk->click();
+    EXPECT_EQ(form->Ident, "ADMINISTRATOR");
+    EXPECT_EQ(form->FirstName, "Ren\xC3\xA9");
+    EXPECT_EQ(form->LanguageIndex, 2);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
 TEST(Users, ProtectedUserOneKeepsOnlyPasswordAndLanguage)
 {
     auto form = Make<TFrmUsers>();
