@@ -115,19 +115,6 @@ TVersionHooks& Hooks()
     return hooks;
 }
 
-// The engine refused a statement because the login's account lacks a right:
-// on an object ("no permission for ... access", also below "unsuccessful
-// metadata update" when the account may not change the schema), or to pass a
-// right on ("no ... privilege with grant option", which a grant to the
-// administration role needs on every object it names).
-bool LacksRight(const db::EFbError& Error)
-{
-    const std::string& text = Error.Message();
-    return Error.SQLCode() == -551 || Error.SQLCode() == -552 || text.find("no permission for ") != std::string::npos ||
-           text.find("privilege with grant option") != std::string::npos ||
-           text.find("does not have GRANT privileges") != std::string::npos;
-}
-
 std::string TripleText(int32_t Version, int32_t SubVersion, int32_t Build)
 {
     return std::to_string(Version) + "." + std::to_string(SubVersion) + "." + std::to_string(Build);
@@ -509,7 +496,7 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
             VersionHooks().ApplyCorrection(name);
             connection->Commit();
         } catch (const db::EFbError& E) {
-            const bool lacksRight = !E.ConnectionLost() && LacksRight(E);
+            const bool lacksRight = !E.ConnectionLost() && AlgLacksRight(E);
             if (!lacksRight && (!E.LockConflict() || E.ConnectionLost())) {
                 FailStep(connection, 4, 0, E.what(), name);
                 throw;
@@ -538,23 +525,7 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
 std::string TDM_VersionManagement::RightsWaitingText(const std::string& Name)
 {
     std::string login = FUser;
-    std::string owner;
-    try {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
-        query->SQL()->Add("select trim(current_user), trim(MON$OWNER) from MON$DATABASE");
-        query->Open();
-        if (!query->Eof()) {
-            login = query->Fields()->Fields(0)->AsString();
-            owner = query->Fields()->Fields(1)->AsString();
-        }
-        query->Close();
-    } catch (const std::exception&) {
-        // Without the owner's name the message names SYSDBA only.
-    }
-    const std::string whom =
-        owner.empty() || rtl::UpperCase(owner) == "SYSDBA"
-            ? std::string("SYSDBA")
-            : rtl::Format(TranslateText("%s (de eigenaar van de database) of SYSDBA"), {owner});
+    const std::string whom = SchemaChangersText(FDataBaseName, login);
     return rtl::Format(TranslateText("Schemacorrectie \"%s\" wacht: de aanlogcode %s heeft niet de rechten om deze "
                                      "aanpassing van de database uit te voeren. De correctie wordt uitgevoerd bij de "
                                      "volgende aanmelding van %s."),

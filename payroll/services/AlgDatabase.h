@@ -40,6 +40,27 @@ extern const char* const AdministrationRole;
 // Connection attaches with AdministrationRole when its location is on a
 // server (set before it connects; the embedded engine checks no rights).
 void UseAdministrationRole(db::TFbConnection& Connection);
+// Grants AdministrationRole the rights on Relation, a table or view that the
+// program made on a running database (a report definition file's view), as
+// the schema grants them on its own: select, insert, update and delete. In
+// the connection's current transaction, by the account that made Relation (its
+// owner may grant). Nothing where the database has no such role yet: an older
+// administration gets it at the login of its owner or SYSDBA. Relation must
+// be a plain identifier, else EDatabaseError "Invalid relation name 'X'".
+void GrantAdministrationRights(db::TFbConnection& Connection, const std::string& Relation);
+// The engine refused a statement because the login's account lacks a right:
+// on an object ("no permission for ... access", also below "unsuccessful
+// metadata update" when the account may not change the schema, or "There is
+// no privilege for this operation" for a view it may not make), or to pass a
+// right on ("no ... privilege with grant option", which a grant to the
+// administration role needs on every object it names).
+bool AlgLacksRight(const db::EFbError& Error);
+// Who may change the schema of the database of DatabaseName where the login's
+// account may not: "SYSDBA", or, when another account owns the database,
+// translated "<owner> (de eigenaar van de database) of SYSDBA". Login gets the
+// login's account name as the server knows it (left as it is when the server
+// does not say).
+std::string SchemaChangersText(const std::string& DatabaseName, std::string& Login);
 
 // A new query without owner bound to DatabaseName; the caller frees it.
 TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName);
