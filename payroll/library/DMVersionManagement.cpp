@@ -546,23 +546,7 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
 std::string TDM_VersionManagement::RightsWaitingText(const std::string& Name)
 {
     std::string login = FUser;
-    std::string owner;
-    try {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
-        query->SQL()->Add("select trim(current_user), trim(MON$OWNER) from MON$DATABASE");
-        query->Open();
-        if (!query->Eof()) {
-            login = query->Fields()->Fields(0)->AsString();
-            owner = query->Fields()->Fields(1)->AsString();
-        }
-        query->Close();
-    } catch (const std::exception&) {
-        // Without the owner's name the message names SYSDBA only.
-    }
-    const std::string whom =
-        owner.empty() || rtl::UpperCase(owner) == "SYSDBA"
-            ? std::string("SYSDBA")
-            : rtl::Format(TranslateText("%s (de eigenaar van de database) of SYSDBA"), {owner});
+    const std::string whom = SchemaChangersText(FDataBaseName, login);
     return rtl::Format(TranslateText("Schemacorrectie \"%s\" wacht: de aanlogcode %s heeft niet de rechten om deze "
                                      "aanpassing van de database uit te voeren. De correctie wordt uitgevoerd bij de "
                                      "volgende aanmelding van %s."),

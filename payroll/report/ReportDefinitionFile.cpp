@@ -666,6 +666,28 @@ bool InsertWithStream(TRowInsert& Row, const char* Column, const std::optional<s
     return Bytes.has_value();
 }
 
+// What the clerk is told when the view View that the selection Filter of the
+// report Report needs is not there and the statement that makes it failed
+// with Error: why, and who may import the report when the login's account
+// may not make views.
+std::string ViewRefusal(const std::string& Report, const std::string& Filter, const std::string& View,
+                        const db::EDatabaseError& Error)
+{
+    const auto* engine = dynamic_cast<const db::EFbError*>(&Error);
+    if (engine && engine->LacksRight()) {
+        std::string login = Connection()->Username();
+        const std::string whom = SchemaChangersText(DefaultDatabaseName, login);
+        return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de selectie \"%s\" heeft de view %s "
+                                         "nodig, die niet in de database staat, en de aanlogcode %s heeft niet de "
+                                         "rechten om een view aan te maken. Laat %s het rapport importeren."),
+                           {Report, Filter, View, login, whom});
+    }
+    return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de selectie \"%s\" heeft de view %s "
+                                     "nodig, die niet in de database staat, en de database weigert de view aan te "
+                                     "maken: %s"),
+                       {Report, Filter, View, Error.Message()});
+}
+
 void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder, bool Overwrite,
                const std::string& NewName)
 {
@@ -740,12 +762,20 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
             Note(Messages, "View " + filter.Name + " not created: the file's statement is no view of its selection");
             continue;
         }
+        // The statement names the view unquoted: the catalogue spells it upper-cased.
+        const std::string view = rtl::UpperCase(rtl::Trim(*table));
         try {
             connection->ExecuteDirect(*filter.View);
-            Note(Messages, "View " + filter.Name + " created");
-        } catch (const db::EDatabaseError&) {
+        } catch (const db::EDatabaseError& E) {
+            if (!AlgTableExists(view))
+                std::throw_with_nested(EReportDefinitionError(ViewRefusal(name, filter.Name, view, E)));
             Note(Messages, "View " + filter.Name + " already exists");
+            continue;
         }
+        // The clerks reach the administration through its role: a view the
+        // import made is theirs too.
+        GrantAdministrationRights(*connection, view);
+        Note(Messages, "View " + filter.Name + " created");
     }
 }
 
@@ -767,6 +797,7 @@ void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* 
             connection->Rollback();
         } catch (...) {
         }
+        Note(Messages, "Import undone: nothing of the file was written");
         throw;
     }
     connection->Commit();
@@ -774,18 +805,61 @@ void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* 
 
 namespace {
 
-// The definition in the file FileName, or the error that says why there is
-// none: the file, and what is wrong (the stream, when one is); the reason also
-// goes to the report log.
-TReportDefinition ReadDefinitionOrSayWhy(const std::string& FileName)
+// The one gate of a refused report definition file, on every road (the
+// wizard, an update step at login): the report log gets a line that names the
+// file and says Why, and the caller an EReportDefinitionError that says Told.
+[[noreturn]] void RefuseFile(const std::string& FileName, const std::string& Why, const std::string& Told)
+{
+    AppendReportLog(ReportSettings().LogFileName,
+                    "Report definition file " + ReportLogQuoted(FileName, 200) + " refused: " + Why);
+    throw EReportDefinitionError(Told);
+}
+
+// What a file of an update must carry besides what every file does: the
+// report's definition and its report group; nil when it has them all.
+const char* MissingForUpdate(const TReportDefinition& Definition)
+{
+    if (!Definition.Report || Definition.Report->empty())
+        return ReportStream;
+    if (!Definition.ReportGroup || Definition.ReportGroup->Empty())
+        return DescriptionStream;
+    if (!Definition.ReportGroupImage)
+        return ImageStream;
+    return nullptr;
+}
+
+// The definition in the file FileName (with Complete, one that carries what
+// an update's file must), or the refusal that says why there is none: the
+// file, and what is wrong (the stream, when one is).
+TReportDefinition ReadDefinitionOrSayWhy(const std::string& FileName, bool Complete = false)
 {
     try {
-        return ReadReportDefinition(TCompoundFile::LoadFromFile(FileName));
+        TReportDefinition definition = ReadReportDefinition(TCompoundFile::LoadFromFile(FileName));
+        if (const char* missing = Complete ? MissingForUpdate(definition) : nullptr)
+            Damaged(std::string("The file has no stream \"") + missing + "\"");
+        return definition;
     } catch (const rtl::Exception& E) {
-        AppendReportLog(ReportSettings().LogFileName, "Report definition file " + ReportLogQuoted(FileName, 200) +
-                                                          " refused: " + E.Message());
-        throw EReportDefinitionError(TranslateText("Het bestand kan niet geopend worden") + " \"" + FileName +
-                                     "\"! " + E.Message());
+        RefuseFile(FileName, E.Message(),
+                   TranslateText("Het bestand kan niet geopend worden") + " \"" + FileName + "\"! " + E.Message());
+    }
+}
+
+// Imports Definition, read from the file FileName; a refusal of the import
+// (a view it needs and cannot make) goes through the gate, with the
+// database's words in the log.
+void ImportFromFile(const std::string& FileName, const TReportDefinition& Definition, rtl::TStrings* Messages,
+                    int32_t ReportOrder, bool Overwrite, const std::string& NewName)
+{
+    try {
+        ImportReportDefinition(Definition, Messages, ReportOrder, Overwrite, NewName);
+    } catch (const EReportDefinitionError& E) {
+        std::string why = E.Message();
+        try {
+            std::rethrow_if_nested(E);
+        } catch (const std::exception& Cause) {
+            why += " (" + std::string(Cause.what()) + ")";
+        }
+        RefuseFile(FileName, why, E.Message());
     }
 }
 
@@ -796,23 +870,12 @@ TReportDefinition ReadReportDefinitionFile(const std::string& FileName) { return
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName)
 {
-    ImportReportDefinition(ReadReportDefinitionFile(FileName), Messages, ReportOrder, Overwrite, NewName);
+    ImportFromFile(FileName, ReadDefinitionOrSayWhy(FileName), Messages, ReportOrder, Overwrite, NewName);
 }
 
 void ImportCompleteReportDefinition(const std::string& FileName, int32_t ReportOrder)
 {
-    const TReportDefinition definition = ReadReportDefinitionFile(FileName);
-    const char* missing = nullptr;
-    if (!definition.Report || definition.Report->empty())
-        missing = ReportStream;
-    else if (!definition.ReportGroup || definition.ReportGroup->Empty())
-        missing = DescriptionStream;
-    else if (!definition.ReportGroupImage)
-        missing = ImageStream;
-    if (missing)
-        throw EReportDefinitionError("The report definition file \"" + FileName + "\" has no stream \"" + missing +
-                                     "\"");
-    ImportReportDefinition(definition, nullptr, ReportOrder, true, std::string());
+    ImportFromFile(FileName, ReadDefinitionOrSayWhy(FileName, true), nullptr, ReportOrder, true, std::string());
 }
 
 bool ReadReportNameAndKind(const std::string& FileName, std::string& Name, std::string& Kind, std::string* Why)

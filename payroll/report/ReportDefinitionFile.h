@@ -141,15 +141,22 @@ TReportDefinition ExportedDefinition(int32_t ReportId, rtl::TStrings* Messages =
 void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::TStrings* Messages);
 
 // Imports the report definition file FileName. All or nothing: inside the
-// connection's transaction when one is active (the caller commits), else in a
-// transaction of its own. ReportOrder -1 keeps the file's order; an empty
-// NewName keeps the file's name. With Overwrite the catalogue rows of that
-// name and kind are replaced, keeping the highest of their ids. Progress lines
-// go to Messages (may be nil). A file that cannot be read, or is damaged,
+// connection's transaction when one is active (the caller commits, or rolls
+// back on an error), else in a transaction of its own. ReportOrder -1 keeps
+// the file's order; an empty NewName keeps the file's name. With Overwrite the
+// catalogue rows of that name and kind are replaced, keeping the highest of
+// their ids. Progress lines go to Messages (may be nil).
+// A view that a selection of the file carries is made when the database lacks
+// it, and the administration role gets its rights on it in the same
+// transaction (GrantAdministrationRights); one that is there is left as it is.
+// Refusals, each with a line in the report log that names the file and why
+// (the one gate for every road): a file that cannot be read, or is damaged,
 // raises EReportDefinitionError "Het bestand kan niet geopend worden
 // "<file>"! <what is wrong>" (the first part translated; what is wrong names
-// the stream when one is) before anything is written, and the report log gets
-// a line that names the file and the reason; database errors pass through.
+// the stream when one is) before anything is written; a view that is not
+// there and cannot be made (a clerk's account may not make views) raises
+// EReportDefinitionError with the translated reason, and who may import the
+// file when the account lacks the right. Database errors pass through.
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);
 // The definition in the file FileName; raises the error above when the file
@@ -158,10 +165,11 @@ TReportDefinition ReadReportDefinitionFile(const std::string& FileName);
 // Imports, with Overwrite and the file's name, a report that a database update
 // ships: the file must carry the report's definition ("Report", not empty) and
 // its report group ("Description_sql" with a row, and "Description_img");
-// without them it raises EReportDefinitionError before anything is written,
-// where the wizard's import would stop quietly halfway.
+// without them it is refused as a damaged file (the stream named) before
+// anything is written, where the wizard's import would stop quietly halfway.
 void ImportCompleteReportDefinition(const std::string& FileName, int32_t ReportOrder);
-// The same for a definition already read.
+// The same import for a definition already read; its refusal (the view) raises
+// as above, without a line in the report log (there is no file to name).
 void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);
 

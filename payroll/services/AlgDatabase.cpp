@@ -1,6 +1,7 @@
 #include "AlgDatabase.h"
 
 #include "KvConfig.h"
+#include "KvMessages.h"
 
 #include "FbClient.h"
 #include "Fields.h"
@@ -136,6 +137,41 @@ const char* const AdministrationRole = "KV_ADMINISTRATIE";
 void UseAdministrationRole(db::TFbConnection& Connection)
 {
     Connection.SetRole(Connection.IsEmbedded() ? std::string() : std::string(AdministrationRole));
+}
+
+void GrantAdministrationRights(db::TFbConnection& Connection, const std::string& View)
+{
+    if (!db::IsSqlIdentifier(View))
+        db::DatabaseError("Invalid relation name '" + View + "'");
+    rtl::Owned<db::TFbQuery> role(rtl::New<db::TFbQuery>());
+    role->SetConnection(&Connection);
+    role->SetSQL("select 1 from RDB$ROLES where RDB$ROLE_NAME = :ROLE");
+    role->ParamByName("ROLE")->SetAsString(AdministrationRole);
+    role->Open();
+    const bool roleExists = !role->Eof();
+    role->Close();
+    if (roleExists)
+        Connection.ExecuteDirect("grant select on " + View + " to " + AdministrationRole);
+}
+
+std::string SchemaChangersText(const std::string& DatabaseName, std::string& Login)
+{
+    std::string owner;
+    try {
+        QueryPtr query = NewQuery(DatabaseName);
+        query->SQL()->Add("select trim(current_user), trim(MON$OWNER) from MON$DATABASE");
+        query->Open();
+        if (!query->Eof()) {
+            Login = query->Fields()->Fields(0)->AsString();
+            owner = query->Fields()->Fields(1)->AsString();
+        }
+        query->Close();
+    } catch (const std::exception&) {
+        // Without the owner's name the text names SYSDBA only.
+    }
+    if (owner.empty() || rtl::UpperCase(owner) == "SYSDBA")
+        return "SYSDBA";
+    return rtl::Format(TranslateText("%s (de eigenaar van de database) of SYSDBA"), {owner});
 }
 
 TUniKvConnection* AlgOpenConnection(const std::string& DatabaseFile, const std::string& ServerPath,

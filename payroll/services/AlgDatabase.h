@@ -40,6 +40,20 @@ extern const char* const AdministrationRole;
 // Connection attaches with AdministrationRole when its location is on a
 // server (set before it connects; the embedded engine checks no rights).
 void UseAdministrationRole(db::TFbConnection& Connection);
+// Grants AdministrationRole the right to read View, a selection's view that
+// the program made on a running database (from a report definition file): the
+// right that the login's role correction gives the views of the selections.
+// In the connection's current transaction, by the account that made View (its
+// owner may grant). Nothing where the database has no such role yet: an older
+// administration gets it at the login of its owner or SYSDBA. View must be a
+// plain identifier, else EDatabaseError "Invalid relation name 'X'".
+void GrantAdministrationRights(db::TFbConnection& Connection, const std::string& View);
+// Who may change the schema of the database of DatabaseName where the login's
+// account may not: "SYSDBA", or, when another account owns the database,
+// translated "<owner> (de eigenaar van de database) of SYSDBA". Login gets the
+// login's account name as the server knows it (left as it is when the server
+// does not say).
+std::string SchemaChangersText(const std::string& DatabaseName, std::string& Login);
 
 // A new query without owner bound to DatabaseName; the caller frees it.
 TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName);

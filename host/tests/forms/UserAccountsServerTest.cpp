@@ -1,8 +1,10 @@
 // The users form's Ok on an administration that a Firebird server holds: the
 // code the form's Ok runs (SaveUserAccount) writes the TBL_USERS row and the
 // password of the server's account of that login name in one transaction, and
-// the tests log in to the server with that account.
+// the tests log in to the server with that account. Such accounts, the
+// clerks, at work: a report definition file's view in their overview.
 #include "UserAccounts.h"
+#include "FormsDriver.h"
 #include "FormsHost.h"
 
 #include "FbTestServer.h"
@@ -12,12 +14,19 @@
 #include "AlgDatabase.h"
 #include "KvConfig.h"
 
+#include "CompoundFile.h"
 #include "FbClient.h"
 #include "FbConnection.h"
 #include "FbDataSet.h"
+#include "Frm_KvOverzichten.h"
 #include "Frm_Users.h"
+#include "Frm_ovzSelFilter.h"
 #include "Object.h"
+#include "ReportDefinitionFile.h"
+#include "ReportOverview.h"
+#include "StringList.h"
 #include "SysUtils.h"
+#include "VantrelLibrary.h"
 #include "kelMessageForm.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +34,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -668,4 +684,207 @@ TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
         }
     }
     clerk->Close();
+}
+
+namespace {
+
+// Report definition files on the server: an owner's import and a clerk's, and
+// a clerk's overview over a selection of an imported file.
+class ReportImportsOnServer : public UserAccountsOnServer {
+protected:
+    // Points the library in this process at the test's configuration for the
+    // scope (the forms host and an import read it at their login).
+    class TConfigScope {
+    public:
+        explicit TConfigScope(const std::string& File)
+        {
+            if (const char* previous = std::getenv("VANTREL_CONFIG"))
+                FPrevious = previous;
+            setenv("VANTREL_CONFIG", File.c_str(), 1);
+        }
+        ~TConfigScope() { setenv("VANTREL_CONFIG", FPrevious.c_str(), 1); }
+        TConfigScope(const TConfigScope&) = delete;
+        TConfigScope& operator=(const TConfigScope&) = delete;
+
+    private:
+        std::string FPrevious;
+    };
+
+    // A report of group 70 whose filter "PLA" is a selection over its own view
+    // VW_PLAATSEN (the employees' numbers and places), written to a file.
+    std::string PlacesReportFile() const
+    {
+        const std::string filter = "PLA=PE_PLAATS";
+        TReportDefinition definition;
+        definition.Version = "2.0";
+        definition.Kind = 70;
+        definition.Description = "Plaatsen";
+        definition.Catalogue = {{"WFD_DESCRIPTION", "WFD_KIND", "DOCUMENTCLASS", "WFD_FILTER"},
+                                {"Plaatsen", "70", "TDMKVDesignReport", filter}};
+        definition.Report = "<report/>";
+        definition.ReportGroup = TRowText{{"DS_GROUP", "DS_VALUE", "DS_DESCRIPTION"}, {"RPGRP", "70", "Plaatsen"}};
+        definition.ReportGroupImage = "";
+        definition.FilterLines = std::vector<std::string>{filter};
+        const TRowText selection{{"SEL_TABLE", "SEL_VALUE", "SEL_DESCRIPTION", "SEL_REFERENCE", "SEL_HEADERQUERY"},
+                                 {"VW_PLAATSEN", "NR", "PLAATS", "PLA", "Plaatsen"}};
+        definition.Filters = {{"PLA", selection,
+                               "CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, PE_PLAATS from "
+                               "TBL_WERKNEMER_NAW"}};
+        const std::string file = FFolder + "/Plaatsen.dat";
+        WriteReportDefinition(definition).SaveToFile(file);
+        return file;
+    }
+
+    // The library's login in this process, as the import wizard's: as Ident
+    // through the logon file, or as the server's administrator when Ident is
+    // empty. Work runs while logged in; the answer is the login's outcome.
+    std::string InLibrary(const std::string& Ident, const std::string& Password, const std::function<void()>& Work)
+    {
+        UseLogin(Ident, Password);
+        TConfigScope config(FFolder + "/korvane.ini");
+        rtl::TMessageHandlerScope shown([](rtl::TMsgDlgType, const std::string& Text) {
+            ADD_FAILURE() << "shown: " << Text;  // the login and the work show nothing
+        });
+        const std::string outcome = VantrelLoginMessage("demo.fdb");
+        if (outcome == "Connection succesful") {
+            try {
+                Work();
+            } catch (...) {
+                VantrelLogout();
+                throw;
+            }
+        }
+        VantrelLogout();
+        return outcome;
+    }
+
+    // The logon file with Ident, or none (the settings' account) when empty.
+    void UseLogin(const std::string& Ident, const std::string& Password) const
+    {
+        Configure(!Ident.empty());
+        if (!Ident.empty())
+            std::ofstream(FFolder + "/kvlogon.ini") << Ident << "\n" << Password << "\n";
+    }
+
+    // What of the places report the administration holds: its catalogue row,
+    // its selection, its report group and its view, read as the server's
+    // administrator.
+    std::vector<std::string> PlacesReportRows() const
+    {
+        rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+        std::vector<std::string> rows = QueryRows(
+            *admin, "select (select count(*) from TBL_WORKFLOW_DESC where WFD_KIND = 70), (select count(*) from "
+                    "TBL_SELECTIONS where SEL_REFERENCE = 'PLA'), (select count(*) from TBL_DESCRIPTIONS where "
+                    "DS_GROUP = 'RPGRP' and DS_VALUE = '70'), (select count(*) from RDB$RELATIONS where "
+                    "RDB$RELATION_NAME = 'VW_PLAATSEN') from RDB$DATABASE");
+        admin->Close();
+        return rows;
+    }
+};
+
+}  // namespace
+
+// The owner imports a report whose selection has its own view; a clerk's
+// overview (the forms host, through the logon file) lists that selection's
+// places: the view the import made is the administration role's.
+TEST_F(ReportImportsOnServer, AClerksOverviewReadsTheViewTheOwnersImportMade)
+{
+    MakeClerk("KLERK_14", "Klerk-14-geheim");
+    const std::string file = PlacesReportFile();
+    std::vector<std::string> notes;
+    EXPECT_EQ(InLibrary("", "",
+                        [&] {
+                            rtl::Owned<rtl::TStringList> messages(rtl::New<rtl::TStringList>());
+                            ImportReportDefinition(file, messages.Get(), -1, false, "");
+                            for (int32_t i = 0; i < messages->Count(); ++i)
+                                notes.push_back(messages->Strings(i));
+                        }),
+              "Connection succesful");
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "View PLA created"), notes.end())
+        << ::testing::PrintToString(notes);
+
+    UseLogin("KLERK_14", "Klerk-14-geheim");
+    TConfigScope config(FFolder + "/korvane.ini");
+    QPointer<TFrmKvOverzichten> overview;
+    std::vector<std::string> places;
+    std::string refusal;
+    TDriver driver({
+        {"overview shown",
+         [&] {
+             if (!(overview = ModalShown<TFrmKvOverzichten>()))
+                 return false;
+             if (!overview->Panels.count("PLA")) {
+                 ADD_FAILURE() << "no filter PLA";
+                 return false;
+             }
+             // The report ticked shows its filter.
+             for (const auto& list : overview->Overview().ReportLists())
+                 for (const auto& [key, item] : list->Items())
+                     if (item->Description == "Plaatsen")
+                         overview->ItemBox(key)->setChecked(true);
+             ClickLater(overview->Panels["PLA"]->BtnSelectie);
+             return true;
+         }},
+        {"places listed or refused",
+         [&] {
+             // A refusal is answered as a clerk answers it.
+             if (auto* box = ModalShown<QMessageBox>()) {
+                 refusal = box->text().toStdString();
+                 ClickLater(box->buttons().value(0));
+                 return true;
+             }
+             if (auto* form = ModalShown<TMessageForm>()) {
+                 refusal = form->memMessage->toPlainText().toStdString();
+                 ClickLater(form->ButtonOf(mbtnOK));
+                 return true;
+             }
+             QTableWidget* grid = overview->dxDBGSelFilter;
+             if (!grid->isVisible() || grid->rowCount() == 0)
+                 return false;
+             for (int row = 0; row < grid->rowCount(); ++row)
+                 places.push_back(grid->item(row, 1) ? grid->item(row, 1)->text().toStdString() : "<none>");
+             return true;
+         }},
+        {"escape",
+         [&] {
+             if (ModalShown<TFrmKvOverzichten>() != overview || QApplication::activeWindow() != overview)
+                 return false;
+             KeyLater(overview, Qt::Key_Escape);
+             return true;
+         }},
+    });
+    EXPECT_EQ(driver.Run({"demo.fdb", "overview", "70"}), 0);
+    EXPECT_EQ(driver.Stuck(), "");
+    EXPECT_EQ(refusal, "");
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<std::string>{"1001", "1002", "1003"}));
+}
+
+// A clerk's account may not make a view: his import of that report is
+// refused whole (no catalogue row, no selection, no group, no view), says in
+// Dutch why and who may import it, and the report log names the file.
+TEST_F(ReportImportsOnServer, AClerksImportOfAViewHeMayNotMakeWritesNothing)
+{
+    MakeClerk("KLERK_15", "Klerk-15-geheim");
+    const std::string file = PlacesReportFile();
+    const std::vector<std::string> before = PlacesReportRows();
+    ASSERT_EQ(before, std::vector<std::string>{"0 0 0 0"});
+    std::string refusal;
+    EXPECT_EQ(InLibrary("KLERK_15", "Klerk-15-geheim",
+                        [&] {
+                            try {
+                                ImportReportDefinition(file, nullptr, -1, false, "");
+                                ADD_FAILURE() << "imported";
+                            } catch (const EReportDefinitionError& E) {
+                                refusal = E.Message();
+                            }
+                        }),
+              "Connection succesful");
+    EXPECT_EQ(refusal, "Het rapport \"Plaatsen\" is niet geïmporteerd: de selectie \"PLA\" heeft de view VW_PLAATSEN "
+                       "nodig, die niet in de database staat, en de aanlogcode KLERK_15 heeft niet de rechten om een "
+                       "view aan te maken. Laat SYSDBA het rapport importeren.");
+    EXPECT_EQ(PlacesReportRows(), before);
+    std::ifstream in(FFolder + "/reportlog.txt");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(log.find("Report definition file \"" + file + "\" refused: " + refusal), std::string::npos) << log;
 }

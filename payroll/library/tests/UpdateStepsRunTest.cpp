@@ -134,14 +134,19 @@ TEST(UpdateStepsRun, From2013_1ToTheProgramVersion)
 
 // A shipped report file that lacks the report's definition or its group fails
 // its step like a missing file: the step rolls back whole (the first report of
-// Update20130106 is not kept) and is not recorded.
+// Update20130106 is not kept) and is not recorded. The refusal names the file
+// and the stream, and so does its line in the report log, as every refusal of
+// a report definition file.
 TEST(UpdateStepsRun, AReportFileWithoutItsDefinitionOrGroupFailsItsStep)
 {
     for (const char* stream : {"Report", "Description_sql", "Description_img"}) {
         SCOPED_TRACE(stream);
         TVantrelFixture fixture({TPayrollTestDatabase::Schema, Seed2013}, true);
         CopyScripts(fixture);
-        const std::string second = fixture.Database().Folder() + "/scripts/Manuren per werknemer.dat";
+        const std::string folder = fixture.Database().Folder();
+        const std::string logFile = folder + "/log/reportlog.txt";
+        fixture.WriteConfiguration(TVantrelFixture::LocalConfiguration(folder) + "[Report]\nLogFile=" + logFile + "\n");
+        const std::string second = folder + "/scripts/Manuren per werknemer.dat";
         const TCompoundFile full = TCompoundFile::LoadFromFile(second);
         TCompoundFile partial;
         for (const std::string& name : full.StreamNames())
@@ -150,10 +155,16 @@ TEST(UpdateStepsRun, AReportFileWithoutItsDefinitionOrGroupFailsItsStep)
         partial.SaveToFile(second);
         {
             TLogin login(fixture);
-            EXPECT_NE(login.Error.find("Manuren per werknemer.dat\" has no stream \"" + std::string(stream)),
+            EXPECT_NE(login.Error.find("Manuren per werknemer.dat\"! The file has no stream \"" + std::string(stream)),
                       std::string::npos)
                 << login.Error;
         }
+        std::ifstream in(logFile);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(log.find(" Report definition file \"" + second + "\" refused: The file has no stream \"" + stream +
+                           "\"\n"),
+                  std::string::npos)
+            << log;
         EXPECT_EQ(fixture.Versions().back(), "2013.1.5");
         EXPECT_EQ(fixture.Rows("select WFD_DESCRIPTION from TBL_WORKFLOW_DESC order by WFD_DESCRIPTION"),
                   (std::vector<std::string>{"Country of origin", "Loonstrook 2012"}));

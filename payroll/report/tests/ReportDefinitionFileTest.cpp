@@ -433,6 +433,18 @@ void SeedSource(TPayrollTestDatabase& Database)
           {"PAR", "Totaal=TKvRPCheckBox;Checked=True\r\nSoort=TKvRPRadioGroup;ITEM=A"}});
 }
 
+// Points the report log at File for the scope.
+class TReportLogScope {
+public:
+    explicit TReportLogScope(const std::string& File) { ReportSettings().LogFileName = File; }
+    ~TReportLogScope() { ReportSettings().LogFileName = FSaved; }
+    TReportLogScope(const TReportLogScope&) = delete;
+    TReportLogScope& operator=(const TReportLogScope&) = delete;
+
+private:
+    std::string FSaved = ReportSettings().LogFileName;
+};
+
 class ReportDefinitionFiles : public ::testing::Test {
 protected:
     // Exports report 7 of a seeded source administration to File.
@@ -680,11 +692,7 @@ TEST_F(ReportDefinitionFiles, ADamagedOrForeignFileRaisesBeforeAnythingIsWritten
 // character in a name, a stream whose row text is broken).
 TEST_F(ReportDefinitionFiles, ARefusedFileSaysWhichStreamIsWrongAndWhy)
 {
-    struct TSavedLog {
-        std::string Saved = ReportSettings().LogFileName;
-        ~TSavedLog() { ReportSettings().LogFileName = Saved; }
-    } savedLog;
-    ReportSettings().LogFileName = folder.File("reportlog.txt");
+    TReportLogScope log(folder.File("reportlog.txt"));
     TPayrollTestDatabase target;
     TCompoundFile good;
     good.SetStream("Version", Lines({"2.0"}));
@@ -759,6 +767,70 @@ TEST_F(ReportDefinitionFiles, AStatementOtherThanTheSelectionsViewIsNotRun)
               std::vector<std::string>{"0"});
     EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS where DS_GROUP = 'LND'"),
               std::vector<std::string>{"1"});
+}
+
+// The view an import makes is the administration role's, in the import's
+// transaction, so that the clerks (who work through the role) can read the
+// selection; an administration without the role yet (it gets it at its
+// owner's login) takes the view without the grant.
+TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
+{
+    ExportSource(file);
+    const std::string rights = "select trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
+                               "RDB$RELATION_NAME = 'VW_LANDEN' and RDB$USER = 'KV_ADMINISTRATIE' order by 1";
+    for (const bool role : {true, false}) {
+        TPayrollTestDatabase target;
+        if (!role)
+            target.RunSql("drop role KV_ADMINISTRATIE;");
+        EXPECT_TRUE(Contains(Import(target, file), "View Land created")) << role;
+        EXPECT_EQ(target.Rows("select count(*) from VW_LANDEN"), std::vector<std::string>{"0"}) << role;
+        EXPECT_EQ(target.Rows(rights), role ? (std::vector<std::string>{"KV_ADMINISTRATIE S"})
+                                            : std::vector<std::string>{});
+    }
+}
+
+// A view that the database lacks and refuses to make leaves the selection
+// without its table: the import is refused whole, in its own transaction and
+// in the caller's (which rolls back), says why, and the report log names the
+// file with the database's words.
+TEST_F(ReportDefinitionFiles, AViewThatCannotBeMadeRefusesTheWholeImport)
+{
+    TReportLogScope log(folder.File("reportlog.txt"));
+    ExportSource(file);
+    TCompoundFile compound = TCompoundFile::LoadFromFile(file);
+    compound.SetStream("flt_qry_Land", "CREATE VIEW VW_LANDEN(LAND_ID,LAND) AS select DS_VALUE, DS_GEEN from "
+                                       "TBL_DESCRIPTIONS");
+    compound.SaveToFile(file);
+    const std::string told = "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de selectie \"Land\" heeft de view "
+                             "VW_LANDEN nodig, die niet in de database staat, en de database weigert de view aan te "
+                             "maken: ";
+    const std::string written = "select (select count(*) from TBL_WORKFLOW_DESC), (select count(*) from "
+                                "TBL_DESCRIPTIONS), (select count(*) from TBL_SELECTIONS) from RDB$DATABASE";
+    TPayrollTestDatabase target;
+    rtl::Owned<rtl::TStringList> messages(new rtl::TStringList());
+    for (const bool callers : {false, true}) {
+        SCOPED_TRACE(callers ? "in the caller's transaction" : "in its own transaction");
+        messages->Clear();
+        if (callers)
+            target.Connection()->StartTransaction();
+        try {
+            ImportReportDefinition(file, messages.Get(), -1, false, "");
+            ADD_FAILURE() << "imported";
+        } catch (const EReportDefinitionError& e) {
+            EXPECT_EQ(e.Message().rfind(told, 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find("DS_GEEN"), std::string::npos) << e.Message();
+        }
+        if (callers)
+            target.Connection()->Rollback();
+        else
+            EXPECT_EQ(Strings(*messages).back(), "Import undone: nothing of the file was written");
+        EXPECT_TRUE(Contains(Strings(*messages), "tbl_selections Land updated"));
+        EXPECT_EQ(target.Rows(written), std::vector<std::string>{"0|0|0"});
+        EXPECT_NE(ReadFile(folder.File("reportlog.txt"))
+                      .find("Report definition file \"" + file + "\" refused: " + ReportLogText(told)),
+                  std::string::npos)
+            << ReadFile(folder.File("reportlog.txt"));
+    }
 }
 
 // A file without a stream of bytes keeps what came before it and stops.
