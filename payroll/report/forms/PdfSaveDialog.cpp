@@ -5,6 +5,9 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QSplitter>
+
+#include <algorithm>
 
 void SetUpPdfSaveDialog(QFileDialog& Dialog, const std::string& Proposed)
 {
@@ -13,7 +16,18 @@ void SetUpPdfSaveDialog(QFileDialog& Dialog, const std::string& Proposed)
     Dialog.setFileMode(QFileDialog::AnyFile);
     Dialog.setNameFilters({QtStr(TranslateText("PDF-document")) + QStringLiteral(" (*.pdf)"),
                            QtStr(TranslateText("Alle bestanden")) + QStringLiteral(" (*)")});
+    // A name typed without an extension becomes a .pdf file; the dialog asks
+    // about overwriting that file, not the name as typed.
+    Dialog.setDefaultSuffix(QStringLiteral("pdf"));
     Dialog.selectFile(QtStr(Proposed));
+    // Qt's own dialog opens its list of places too narrow for their names
+    // ("Computer" is cut) and its file list too narrow for its Dutch column
+    // headers; the native dialogs have no such splitter.
+    Dialog.resize(std::max(Dialog.width(), 780), Dialog.height());
+    if (auto* places = Dialog.findChild<QSplitter*>()) {
+        const int width = Dialog.width();
+        places->setSizes({width / 5, width - width / 5});
+    }
 }
 
 bool AskPdfSaveFileName(QWidget* Parent, std::string& FileName)
@@ -28,7 +42,6 @@ bool AskPdfSaveFileName(QWidget* Parent, std::string& FileName)
     delete dialog;
     if (!accepted || chosen.isEmpty())
         return false;
-    FileName = StdStr(chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? chosen
-                                                                                    : chosen + QStringLiteral(".pdf"));
+    FileName = StdStr(chosen);
     return true;
 }

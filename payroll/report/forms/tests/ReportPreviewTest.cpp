@@ -149,6 +149,7 @@ TEST(PdfSaveDialog, SpeaksDutch)
     EXPECT_EQ(dialog.windowTitle().toStdString(), "PDF-bestand opslaan");
     EXPECT_EQ(dialog.nameFilters(), (QStringList{"PDF-document (*.pdf)", "Alle bestanden (*)"}));
     EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName().toStdString(), "Loonstrook.pdf");
+    EXPECT_EQ(dialog.defaultSuffix().toStdString(), "pdf") << "a name typed without .pdf";
     const std::vector<std::pair<QFileDialog::DialogLabel, std::string>> labels = {
         {QFileDialog::LookIn, "Zoeken in:"},
         {QFileDialog::FileName, "Bestandsnaam:"},
