@@ -43,10 +43,9 @@ int32_t NewUserId(db::TFbConnection& Connection, db::TFbTransaction& Transaction
 // spaces; the language when a list position is chosen): what the clerk left
 // as it was stays as the row holds it (a NULL language stays NULL), and with
 // no such column and no password typed nothing is written at all. An
-// existing account is written only while
-// its row is still as Read holds it (read again, locked, in the writing
-// transaction): a row that another clerk saved meanwhile, or removed, raises
-// and writes nothing. After the write Read holds the row as written. A login
+// existing account is written only while its row is still as Read holds it
+// (read again, locked, in the writing transaction): a row that another clerk
+// saved meanwhile, or removed, raises and writes nothing. After the write Read holds the row as written. A login
 // name that another account has, an empty login name, or a value too long
 // for its column raises and writes nothing. The full name (US_NAME) takes
 // what fits of first and last name. A typed password becomes the password of the

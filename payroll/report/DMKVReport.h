@@ -292,7 +292,8 @@ TFilterValueKind ReportFilterValueKind(const std::string& FilterName);
 // objects (or null, which filters nothing, as []), a filter an array of
 // values, a value an object of exactly one member ({"nr":1001}); anything else
 // ({"reportparams":{...}}, "filter":{...}, "WNM":{...}, [1001], [{}],
-// {"nr":1001,"x":1003}) would select everyone or nobody unseen. Values: one that gives none (null, an array, an object), a
+// {"nr":1001,"x":1003}) would select everyone or nobody unseen. Values: one
+// that gives none (null, an array, an object), a
 // number with a fraction or past -2147483648..2147483647, a text of a
 // whole-number filter that is no such whole number, a number with a fraction
 // for a text-code filter (a code is given as a text), and a text of a filter

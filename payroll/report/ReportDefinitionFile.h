@@ -147,7 +147,7 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // catalogue rows of that name and kind are replaced, keeping the highest of
 // their ids. Progress lines go to Messages (may be nil).
 // A view that a selection of the file carries is made when the database lacks
-// it, and the administration role gets its rights on it in the same
+// it, and the administration role gets the right to read it in the same
 // transaction (GrantAdministrationRights); one that is there is left as it is.
 // Refusals, each with a line in the report log that names the file and why
 // (the one gate for every road): a file that cannot be read, or is damaged,
