@@ -261,9 +261,13 @@ rtl::MessageHandler InstallMessages(bool Grab)
     });
 }
 
-// Gives the login's session the program security module and the activities
-// of its user: the TBL_USERS row whose US_IDENT is the login name, and that
-// user's TBL_PROGRAM_RIGHTS. A login name without user row has no activities.
+// Gives the login's session the program security module, the
+// administration's activities and the rights of the user it logged in as.
+// An activity is a function the administration has switched on (a row of
+// TBL_ACTIVITIES, which the activities form edits): the same for every user.
+// A user right is an activity granted to the user: his TBL_PROGRAM_RIGHTS
+// rows and the activities of his user groups. The user is the TBL_USERS row
+// whose US_IDENT is the login name; a login name without row has no rights.
 void LoadUserRights(TDMProgramSecurity& Security)
 {
     TKVSession* session = CurrentSession();
@@ -272,6 +276,12 @@ void LoadUserRights(TDMProgramSecurity& Security)
     session->SetProgramSecurity(&Security);
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(session->AppDbName));
     query->SetSessionName(session->SessionName);
+    query->SQL()->Add("select ACT_ID from TBL_ACTIVITIES");
+    query->Open();
+    for (; !query->Eof(); query->Next())
+        session->Activities().push_back(query->FieldByName("ACT_ID")->AsInteger());
+    query->Close();
+    query->SQL()->Clear();
     query->SQL()->Add("select US_ID from TBL_USERS where upper(US_IDENT) = :IDENT");
     query->ParamByName("IDENT")->SetAsString(rtl::UpperCase(session->Username));
     query->Open();
@@ -281,11 +291,17 @@ void LoadUserRights(TDMProgramSecurity& Security)
     Security.SetUserId(session->UserCode);
     query->Close();
     query->SQL()->Clear();
-    query->SQL()->Add("select PRG_ACT_ID from TBL_PROGRAM_RIGHTS where PRG_USER_ID = :ID");
-    query->ParamByName("ID")->SetAsInteger(session->UserCode);
+    query->SQL()->Add("select PRG_ACT_ID as RIGHT_ID from TBL_PROGRAM_RIGHTS where PRG_USER_ID = :USER_ID");
+    query->SQL()->Add("union");
+    query->SQL()->Add("select uga.UGA_ACT_ID from TBL_USER_GROUP ug");
+    query->SQL()->Add("inner join TBL_USER_USERGROUP uug on ug.GR_ID = uug.UUG_GR_ID");
+    query->SQL()->Add("inner join TBL_USERGROUP_ACTIVITY uga on uga.UGA_UG_ID = uug.UUG_GR_ID");
+    query->SQL()->Add("where uug.UUG_USER_ID = :GROUP_USER_ID");
+    query->ParamByName("USER_ID")->SetAsInteger(session->UserCode);
+    query->ParamByName("GROUP_USER_ID")->SetAsInteger(session->UserCode);
     query->Open();
     for (; !query->Eof(); query->Next())
-        session->Activities().push_back(query->FieldByName("PRG_ACT_ID")->AsInteger());
+        session->Userrights()->Add(rtl::IntToStr(query->FieldByName("RIGHT_ID")->AsInteger()));
 }
 
 // ---------------------------------------------------------------- the form's data

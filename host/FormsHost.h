@@ -28,10 +28,10 @@ struct TFormsCommand {
 int ParseFormsCommand(const std::vector<std::string>& Words, TFormsCommand& Command);
 
 // Runs a command line of vantrel-forms (the words after the program name):
-// logs in, loads the user's activities into the session, shows the report
-// overview or the administration form modally (or draws it with --grab) and
-// logs out. Answers the program's exit code: 0 done, 1 failed, 2 wrong
-// arguments, 143 ended by SIGTERM (or SIGINT: 130).
+// logs in, gives the session the administration's activities and the user's
+// rights, shows the report overview or the administration form modally (or
+// draws it with --grab) and logs out. Answers the program's exit code: 0
+// done, 1 failed, 2 wrong arguments, 143 ended by SIGTERM (or SIGINT: 130).
 int RunFormsHost(const std::vector<std::string>& Words);
 
 // What the host does when a form closes: OK posts every dataset the form's

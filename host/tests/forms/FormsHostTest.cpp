@@ -192,6 +192,100 @@ TEST(FormsHost, OverviewPreviewsThePayslipsOfTwoEmployees)
     EXPECT_EQ(driver.Stuck(), "");
 }
 
+// Who may see what in the wage reports' overview, where the administration
+// uses the restricted employee list (activity 21480 in TBL_ACTIVITIES) and
+// employee 1003 has function code 1 (the director). The session's activities
+// are the administration's: the PDF button (activity 910) is shown to a user
+// not granted 910. A user's rights are the activities granted to him, one by
+// one (TBL_PROGRAM_RIGHTS) or through his user groups: right 21480 lists the
+// director under "Werknemers", and a report secured by a right is listed
+// only to a user holding it; what is granted to another user is not his. A
+// login name without user row has no rights. Each case works on a copy of
+// the demonstration with the case's grants; the login is user 1's.
+TEST(FormsHost, TheUsersRightsAndTheAdministrationsActivitiesDecideWhatIsListed)
+{
+    const std::vector<std::string> administration = {
+        "insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (21480, 'Beperkte werknemerslijst')",
+        "update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = 1 where WE_REL_ID = 103",
+        "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_SECURITY) "
+        "values (3, 'Directieoverzicht', 60, 'TdmWageReports', 25000)",
+        "delete from TBL_PROGRAM_RIGHTS where PRG_ACT_ID = 910",
+        "insert into TBL_USERS (US_ID, US_IDENT, US_ACTIVE) values (2, 'KLERK', 'T')"};
+    const std::string programRight = "insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values ";
+    const std::string groupRight = "insert into TBL_USERGROUP_ACTIVITY (UGA_UG_ID, UGA_ACT_ID) values ";
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Grants;
+        bool Granted;
+    };
+    const TCase cases[] = {
+        {"granted to another user",
+         {programRight + "(10, 21480, 2)", programRight + "(11, 25000, 2)",
+          "insert into TBL_USER_GROUP (GR_ID, GR_NAME) values (1, 'Directie')",
+          "insert into TBL_USER_USERGROUP (UUG_USER_ID, UUG_GR_ID) values (2, 1)", groupRight + "(1, 21480)"},
+         false},
+        {"granted to the user", {programRight + "(10, 21480, 1)", programRight + "(11, 25000, 1)"}, true},
+        {"granted to his user group",
+         {"insert into TBL_USER_GROUP (GR_ID, GR_NAME) values (1, 'Directie')",
+          "insert into TBL_USER_USERGROUP (UUG_USER_ID, UUG_GR_ID) values (1, 1)", groupRight + "(1, 21480)",
+          groupRight + "(1, 25000)"},
+         true},
+        {"a login name without user row",
+         {programRight + "(10, 21480, 1)", programRight + "(11, 25000, 1)",
+          "update TBL_USERS set US_IDENT = 'BEHEERDER' where US_ID = 1"},
+         false},
+    };
+    const std::string copy = Folder + "/rechten.fdb";
+    for (const TCase& c : cases) {
+        std::filesystem::copy_file(Folder + "/demo.fdb", copy, std::filesystem::copy_options::overwrite_existing);
+        {
+            rtl::Owned<db::TFbConnection> administrator(rtl::New<db::TFbConnection>());
+            administrator->SetDatabase(copy);
+            administrator->Open();
+            for (const std::vector<std::string>* statements : {&administration, &c.Grants})
+                for (const std::string& statement : *statements)
+                    administrator->ExecuteDirect(statement);
+            administrator->Close();
+        }
+        bool pdfButton = false, secured = false;
+        std::vector<std::string> employees;
+        QPointer<TFrmKvOverzichten> overview;
+        TDriver driver({
+            {"employees listed",
+             [&] {
+                 if (!(overview = ModalShown<TFrmKvOverzichten>()))
+                     return false;
+                 pdfButton = overview->btnPdf->isVisible();
+                 for (const auto& list : overview->Overview().ReportLists())
+                     for (const auto& [key, item] : list->Items()) {
+                         secured = secured || item->Description == "Directieoverzicht";
+                         if (item->Description == "Loonstrook")
+                             overview->ItemBox(key)->setChecked(true);
+                     }
+                 if (!overview->Panels.count("WNM")) {
+                     ADD_FAILURE() << "no employee filter";
+                     return false;
+                 }
+                 overview->Panels["WNM"]->BtnSelectie->click();
+                 QTableWidget* grid = overview->dxDBGSelFilter;
+                 for (int row = 0; row < grid->rowCount(); ++row)
+                     employees.push_back(grid->item(row, 1) ? grid->item(row, 1)->text().toStdString() : "<none>");
+                 KeyLater(overview, Qt::Key_Escape);
+                 return true;
+             }},
+        });
+        EXPECT_EQ(driver.Run({"rechten.fdb", "overview", "60"}), 0) << c.Name;
+        EXPECT_EQ(driver.Stuck(), "") << c.Name;
+        std::sort(employees.begin(), employees.end());
+        const std::vector<std::string> listed =
+            c.Granted ? std::vector<std::string>{"1001", "1002", "1003"} : std::vector<std::string>{"1001", "1002"};
+        EXPECT_EQ(employees, listed) << c.Name;
+        EXPECT_EQ(secured, c.Granted) << c.Name;
+        EXPECT_TRUE(pdfButton) << c.Name;
+    }
+    std::filesystem::remove(copy);
+}
+
 // What a clerk sees of the overview's refusal (nothing ticked): the library's
 // message form, whose window caption and button are Dutch like its text.
 TEST(FormsHost, TheOverviewsMessageFormIsDutch)
