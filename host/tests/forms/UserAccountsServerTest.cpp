@@ -655,18 +655,32 @@ TEST_F(UserAccountsOnServer, ObjectsAClerkMayNotMakeWaitForOneLoginOfTheOwner)
 // import did, without a grant) belongs to the administration: the owner's
 // login gives the role the right to read it, and a clerk reads it. The
 // administrator's own views keep his rights only: one that no selection
-// names, and one that a selection names (a clerk may write that row) but
-// that reads a table of his.
+// names, and those that a selection names (a clerk may write that row) but
+// that read a table of his, in their source or in a column (a subquery, a
+// case, a function).
 TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
 {
     MakeClerk("KLERK_15", "Klerk-15-geheim");
-    const std::string selection =
-        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) values ";
-    AsAdministrator("create view VW_SEL_GEBRUIKERS (NR, NAAM) as select US_ID, US_IDENT from TBL_USERS");
-    AsAdministrator(selection + "(900, 'VW_SEL_GEBRUIKERS', 'NR', 'NAAM', 'GEBRUIKERS')");
     AsAdministrator("create table SALARIS_GEHEIM (BEDRAG integer)");
-    AsAdministrator("create view VW_SALARIS (BEDRAG) as select BEDRAG from SALARIS_GEHEIM");
-    AsAdministrator(selection + "(901, 'VW_SALARIS', 'BEDRAG', 'BEDRAG', 'SALARIS')");
+    AsAdministrator("insert into SALARIS_GEHEIM (BEDRAG) values (9000)");
+    AsAdministrator("create function F_SALARIS returns integer as begin return (select first 1 BEDRAG from "
+                    "SALARIS_GEHEIM); end");
+    const char* const views[][2] = {
+        {"VW_SEL_GEBRUIKERS", "(NR, NAAM) as select US_ID, US_IDENT from TBL_USERS"},
+        {"VW_SALARIS", "(BEDRAG) as select BEDRAG from SALARIS_GEHEIM"},
+        {"VW_SUB", "(NR, X) as select US_ID, (select first 1 BEDRAG from SALARIS_GEHEIM) from TBL_USERS"},
+        {"VW_CASE", "(NR, X) as select US_ID, case when exists (select 1 from SALARIS_GEHEIM where BEDRAG > 5000) "
+                    "then 'rijk' else 'arm' end from TBL_USERS"},
+        {"VW_FUNC", "(NR, X) as select US_ID, F_SALARIS() from TBL_USERS"},
+    };
+    int32_t id = 900;
+    for (const auto& [view, source] : views) {
+        AsAdministrator(std::string("create view ") + view + " " + source);
+        AsAdministrator("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
+                        "values (" + std::to_string(id) + ", '" + view + "', 'NR', 'NR', 'S" + std::to_string(id) +
+                        "')");
+        ++id;
+    }
     AsAdministrator("create view VW_EIGEN (NR) as select US_ID from TBL_USERS");
 
     const TOutcome owner = Login();
@@ -675,7 +689,7 @@ TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
     rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_15", "Klerk-15-geheim");
     EXPECT_EQ(QueryRows(*clerk, "select NAAM from VW_SEL_GEBRUIKERS order by NR"),
               (std::vector<std::string>{"SYSDBA", "KLERK_15"}));
-    for (const char* view : {"VW_SALARIS", "VW_EIGEN"}) {
+    for (const char* view : {"VW_SALARIS", "VW_SUB", "VW_CASE", "VW_FUNC", "VW_EIGEN"}) {
         try {
             QueryRows(*clerk, std::string("select count(*) from ") + view);
             ADD_FAILURE() << "the clerk reads " << view;
