@@ -3,17 +3,14 @@
 #include "AlgDatabase.h"
 #include "FbClient.h"
 #include "Handles.h"
-#include "SqlText.h"
+#include "RoleCoverage.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
 
 #include <algorithm>
 #include <initializer_list>
-#include <iterator>
-#include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
 namespace SchemaCorrections {
@@ -139,66 +136,6 @@ const char* const DepartmentsTable = "create table TBL_DEPARTMENTS (\n"
                                      "  DP_LEVEL integer,\n"
                                      "  constraint PRM_TBL_DEPARTMENTS primary key (DP_ID))";
 
-// The administration's own objects, which the administration role gets its
-// rights on: what examples/payroll/schema.sql makes, and so what the dated
-// update steps and the corrections above make on an existing database.
-// Objects that a database administrator adds (a view for an outside report
-// tool) keep the rights the administrator gives them. A test holds this list
-// to the script (SchemaCorrectionsLogin.TheRolesObjectsAreWhatTheSchemaMakes).
-const char* const ProgramRelations[] = {
-    "INDL_JAAR", "INDL_HALFJAAR", "INDL_KWARTAAL", "INDL_MAANDEN", "INDL_4WEKEN", "INDL_2WEKEN", "INDL_WEKEN",
-    "INDL_DAGEN", "TBL_ADMIN_PERIODE_INDELING", "TBL_WERKGEVER_AANSLUIT", "TBL_BEREKENING_PREMIES_TEMPLATE",
-    "TBL_INCOME_TAXES", "TBL_INCOME_TAXES_TEMPLATE", "TBL_WERKNEMER_PREMIE_TEMPLATE", "TBL_WERKGEVER_NAW",
-    "TBL_INSTELLINGEN", "TBL_DESCRIPTIONS", "TBL_USERS", "TBL_DEPARTMENTS", "TBL_USER_RAYONS", "TBL_ACTIVITY_MODULE",
-    "TBL_ACTIVITIES", "TBL_PROGRAM_RIGHTS", "TBL_RESOURCE_DEPARTMENT", "TBL_USER_GROUP", "TBL_USER_USERGROUP",
-    "TBL_USERGROUP_ACTIVITY", "ZZZ_BIJSLUITTABEL", "TBL_VERSION", "TBL_KORVANE", "TBL_WAGECALCULATION",
-    "TBL_RELATIONS", "TBL_REL_ADDRESS", "TBL_REL_COMMUNICATION", "VW_RELATION", "VW_REL_ADDRESS",
-    "VW_REL_COMMUNICATION", "TBL_ORGUNIT_ELEMENT", "TBL_ORGUNIT_UNITS", "TBL_ROWFILTER", "TBL_ROWFILTER_DEF_ELEMENT",
-    "TBL_WERKNEMER_NAW", "TBL_WORKFLOW_DESC", "TBL_SELECTIONS", "TBL_TAX_YEARS", "TBL_TAX_PERIODS",
-    "TBL_KOP_GROOTBOEK_JOURNAAL", "TBL_JOURNAALDATA", "TBL_JOURNAALDATA_VS", "TBL_CONTACTS", "TBL_ADR_CITY",
-    "TBL_ADRES_CONTACT", "TBL_BANKNUMMERS", "TBL_WERKNEMER_LOONTECHNISCH", "TBL_WERKNEMER_DIVERSEN",
-    "TBL_WERKNEMER_FUNCTIES", "TBL_ALGEMEEN_KODE_BANK", "TBL_ALGEMEEN_KODE_BURGELIJKE",
-    "TBL_CAO_FUNKTIE_OMSCHRIJVINGEN", "TBL_ALGEMEEN_KODE_TITEL", "TBL_ALG_ADRES", "TBL_ALGEMEEN_ARBEIDSVERHOUDING",
-    "TBL_CAO_LOONGROEPEN", "TBL_WERKNEMER_SOORT_LONER", "TBL_INCOME_TAX_ORGUNIT", "TBL_BEREKENING_PERIODE_INDELING",
-    "TBL_LOONRUN_DATUM_UIT_DIENST", "TBL_WERKNEMER_LEVENSLOOP", "TBL_LOONRUN_OMSCHRIJVING", "TBL_ZIEKTEGEVAL",
-    "TBL_ARBEIDSOVEREENKOMST_TYPE", "TBL_ARBEIDSOVEREENKOMST", "TBL_VERLOFREGISTRATIE", "TBL_LOONRUN_WB_AFREKENEN",
-    "TBL_LOONRUN_VT_AFREKENEN", "TBL_LOONRUN_VS_AFREKENEN", "TBL_LOONRUN_LENING", "TBL_LOONRUN_VOORSCHOT", "TBL_CARS",
-    "TBL_EMPLOYEE_CARS", "TBL_BAO_VERGOEDINGEN", "TBL_HULP_VERGOEDINGEN", "TBL_LOONRUN_COR_VERGOEDINGEN",
-    "TBL_BELASTING_TYPE_VERGOEDING", "TBL_WERKGEVER_BEREKENING", "TBL_BEREKENING_KODE_VERM_VERG",
-    "TBL_BEREKENING_KODE_VERG", "TBL_STORED_WAGE_CALCULATION", "TBL_WAGE_PERIODS", "TBL_TAX_SETTINGS_HOUR_KINDS",
-    "TBL_BAO_TOESLAGEN", "TBL_WERKNEMER_TOESLAGEN", "TBL_CAO_TOESLAG_FUNKTIEJAREN", "TBL_CAO_TOESLAG_OUDE_TOESLAG",
-    "TBL_WERKNEMER_VERGOEDINGEN", "TBL_LOONRUN_VERGOEDINGEN", "TBL_HOUR_KIND", "TBL_WAGE_HOURS",
-    "TBL_LOONRUN_CORRECTIE_UREN", "TT_WAGE_CALC_JOURNAL", "TBL_VFT_RESERVATIONS", "TBL_VFT_RESERVATION_ACCRUE",
-    "TBL_HULP_TOESLAGEN", "TBL_PROJECTEN", "VW_PROJECTEN", "TBL_UREN", "TBL_ALGEMEEN_BIJZONDERE_DAGEN",
-    "TBL_NET_ENDYEAR", "TBL_CARTE_ORANGE", "TBL_ARBEIDSCONTRACT_PRECARITE", "TBL_BEREKENING_KODE_CAO",
-    "TBL_BEREKENING_KODE_RISICO_ZIEK", "TBL_BEREKENING_KODE_TABEL", "TBL_BEREKENING_KODE_TABEL_KLEUR",
-    "TBL_BEREKENING_PERIODE_OMSCHR", "TBL_BEREKENING_SOCIALE_VERZEK", "TBL_FINANCE_PREMIE_DESC",
-    "TBL_ALGEMEEN_GESLACHT", "TBL_ALGEMEEN_FUNKTIE_NIVO", "TBL_ALGEMEEN_KODE_ZIEKENFONDS", "TBL_ALGEMEEN_KODE_AANHEF",
-    "TBL_ALGEMEEN_SOORT_LOONSTROOK", "TBL_ALGEMEEN_KODE_LAND", "TBL_BELASTING_TARIEFGROEPEN",
-    "TBL_ALGEMEEN_KODE_REGISTRATIE", "TBL_ALGEMEEN_KODE_TAAL", "TBL_ALGEMEEN_SOORT_WERK", "TBL_ALGEMEEN_DAGNAMEN",
-    "TBL_ALGEMEEN_KODE_NATIONALITEIT", "TBL_ALG_GROEPKODELOONSTROOK", "TBL_ALG_UITZENDBURO",
-    "TBL_ALG_GROEPWERKZAAMHEDEN", "TBL_ALG_UITBETALENPER", "TBL_ALG_OMSCHRPERIODE", "TBL_ALG_SOORT_ZIEKTE",
-    "TBL_BAO_CORRECTIE", "TBL_BANK_NAMES", "TBL_GEBOUW_NAW", "TBL_GEBOUW", "TBL_PROJECT_GROEPEN", "TBL_RAYONS",
-    "RAYONLEIDERS", "TBL_DISTRICTEN", "ROOSTERGEBOUW", "GEBOUWDATA", "ROOSTERTYD", "TBL_CAO_ALGEMEEN",
-    "TBL_CAO_UREN_TOESLAGUREN", "TBL_CAO_VS_SENIOREN", "TBL_CAO_VS_LEEFTIJD", "TBL_CAO_PERM_INC",
-    "TBL_CAO_TIJDSBLOKKEN", "TBL_CAO_TOESLAG_DIENSTJAREN", "TBL_CAO_TOESLAG_JUBILEA", "TBL_CAO_UREN_OVERUREN",
-    "TBL_CAO_UURLONEN", "TBL_CAO_VS_DIENSTJAREN", "TBL_CAO_TIJDSPERIODE", "TBL_STRING_DESCRIPTIONS", "TBL_SCRIPTING",
-    "TBL_COTISATION", "TBL_COMMUNICATIE", "TBL_COMM_RELATIE", "TBL_FR_PREAVIS", "TBL_OTHER_PRIMES",
-    "TBL_SALARY_COMPONENTS", "TBL_ZIEKTEGEVAL_FR", "TBL_FR_ILL_DETAILS", "TBL_ILL_FINANCIAL_DETAILS",
-    "TBL_ILL_REGULARISATION", "VW_OUTOFSERVICE", "VW_ILLNESS_CASES", "TBL_DESC_GROUP", "TBL_WAGE_REPORTS",
-    "TBL_AANMANINGREGEL", "TBL_LEVERINGREGEL", "TBL_DAGBOEK", "TBL_BOEKSTUK", "TBL_BOEKSTUKSUB", "TBL_MEMO",
-    "TBL_USER_ORGUNIT", "VW_ORGUNIT_UNITS", "TBL_PLANNING", "TBL_OFFERTE", "TBL_WAGEDECL_COLLECTIVE",
-    "TBL_WAGEDECL_WNGEGEVENSTYPE", "TBL_WAGEDECL_IKPINITIEELTYPE", "TBL_WAGE_DECLARATION_MSG", "CORDARESXML_VERSIE",
-    "CORDARESXML_BERICHT", "TBL_CREDITEUR_FACTUUR", "TBL_BESTELLING", "TBL_INVOICE_APPROVAL_ITEMS",
-    "TBL_DIRECT_DEBIT", "TBL_DIRECT_DEBIT_ITEMS", "TBL_SUPPORT_PAYMENTDATA", "TBL_WAGE_EMPLOYEE_DATA",
-    "TBL_WAGE_FUNCTIONS", "TBL_WORKFLOW", "TBL_WERKNEMER_RAYON", "TBL_WERKNEMER_AFDELING", "TMP_ID_LISTS",
-};
-const char* const ProgramProcedures[] = {"SP_DAYS_PROJECT", "SP_OUTSTANDING_ITEM", "SP_OUTSTANDING_INVOICES"};
-const char* const ProgramGenerators[] = {
-    "GN_INCOME_TAXES", "GN_INCOME_TAXES_TEMPLATE", "GN_INSTELLINGEN", "GN_USERS", "GN_DESCRIPTOINS",
-    "GN_WORKFLOW_DESC", "GN_SELECTIONS", "GN_HOUR_KIND", "GN_COTISATION", "GN_WAGE_REPORTS", "GN_MEMO",
-    "GN_WAGE_DECLARATION_MSG", "GN_DIRECT_DEBIT", "GN_DIRECT_DEBIT_ITEM"};
-
 // A kind of object and the right on it that the role holds.
 struct TRoleRight {
     const char* Catalogue;  // the system table that lists the kind
@@ -218,18 +155,11 @@ bool RoleExists()
     return HasRow("select 1 from RDB$ROLES where RDB$ROLE_NAME = 'KV_ADMINISTRATIE'");
 }
 
-template <class TNames>
-bool Lists(const TNames& Names, const std::string& Name)
-{
-    return std::find(std::begin(Names), std::end(Names), Name) != std::end(Names);
-}
-
 // The program's objects of Right's kind in the database that the role lacks
 // the right on. The catalogue answers the objects without it (none in a
 // database that is right, an administrator's own ones besides); Names picks
 // the program's among them.
-template <class TNames>
-std::vector<std::string> LackingRight(const TRoleRight& Right, const TNames& Names)
+std::vector<std::string> LackingRight(const TRoleRight& Right, const std::vector<std::string>& Names)
 {
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->SetText(std::string("select trim(r.") + Right.NameColumn + ") from " + Right.Catalogue +
@@ -240,76 +170,24 @@ std::vector<std::string> LackingRight(const TRoleRight& Right, const TNames& Nam
     std::vector<std::string> lacking;
     for (; !query->Eof(); query->Next()) {
         const std::string name = query->Fields()->Fields(0)->AsString();
-        if (Lists(Names, name))
+        if (std::find(Names.begin(), Names.end(), name) != Names.end())
             lacking.push_back(name);
     }
     query->Close();
     return lacking;
 }
 
-// The views of the administration's selections: a report import makes the
-// view that a selection of its file names in SEL_TABLE ("VW_..."), so an
-// administration holds such views besides the program's own. The role
-// covers one that reads only what the role covers (the program's tables,
-// views and procedures, other such views, RDB$DATABASE): its right then gives
-// a clerk nothing that the role does not give him already. A clerk can write
-// a selection's row, so one naming a view of the administrator's own that
-// reads anything else (his tables, the server's monitoring tables) leaves
-// that view to the administrator. The names come from the catalogue, as it
-// spells them, and only plain identifiers are taken: they go into a grant.
-std::vector<std::string> SelectionViews()
-{
-    std::map<std::string, std::vector<std::pair<int32_t, std::string>>> reads;
-    {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-        query->SQL()->SetText(
-            "select trim(r.RDB$RELATION_NAME), d.RDB$DEPENDED_ON_TYPE, trim(d.RDB$DEPENDED_ON_NAME) "
-            "from RDB$RELATIONS r left join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = r.RDB$RELATION_NAME and "
-            "d.RDB$DEPENDENT_TYPE = 1 where r.RDB$VIEW_BLR is not null and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and "
-            "r.RDB$RELATION_NAME starting with 'VW_' and exists (select 1 from TBL_SELECTIONS s where "
-            "upper(trim(s.SEL_TABLE)) = r.RDB$RELATION_NAME)");
-        query->Open();
-        for (; !query->Eof(); query->Next()) {
-            const std::string view = query->Fields()->Fields(0)->AsString();
-            if (!db::IsSqlIdentifier(view) || rtl::UpperCase(view) != view || Lists(ProgramRelations, view))
-                continue;
-            auto& of = reads[view];
-            if (!query->Fields()->Fields(1)->IsNull())
-                of.emplace_back(query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString());
-        }
-        query->Close();
-    }
-    // RDB$DEPENDENCIES kinds: 0 a table, 1 a view, 5 a procedure.
-    std::set<std::string> covered;
-    const auto coveredRead = [&covered](const std::pair<int32_t, std::string>& Read) {
-        const auto& [kind, name] = Read;
-        if (kind == 0 || kind == 1)
-            return name == "RDB$DATABASE" || Lists(ProgramRelations, name) || covered.count(name) > 0;
-        return kind == 5 && Lists(ProgramProcedures, name);
-    };
-    // A view over another selection's view is covered once that one is.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [view, of] : reads)
-            if (!covered.count(view) && std::all_of(of.begin(), of.end(), coveredRead)) {
-                covered.insert(view);
-                grew = true;
-            }
-    }
-    return {covered.begin(), covered.end()};
-}
-
 // Something of the program's that the administration role lacks.
 bool RoleRightsMissing()
 {
-    return !RoleExists() || !LackingRight(RelationRight, ProgramRelations).empty() ||
-           !LackingRight(ProcedureRight, ProgramProcedures).empty() ||
-           !LackingRight(GeneratorRight, ProgramGenerators).empty() ||
-           !LackingRight(SelectionViewRight, SelectionViews()).empty();
+    return !RoleExists() || !LackingRight(RelationRight, RoleCoverage::ProgramRelations()).empty() ||
+           !LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()).empty() ||
+           !LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()).empty() ||
+           !LackingRight(SelectionViewRight, RoleCoverage::SelectionViews()).empty();
 }
 
 // Grants the role what it lacks of the program's objects and the selections'
-// views (the names come from the lists above and the catalogue, as the
+// views (the names come from RoleCoverage's lists and the catalogue, as the
 // catalogue spells them).
 void GrantRoleRights()
 {
@@ -319,10 +197,10 @@ void GrantRoleRights()
         for (const std::string& name : Names)
             Run(Right.Grant + name + " to KV_ADMINISTRATIE");
     };
-    grant(RelationRight, LackingRight(RelationRight, ProgramRelations));
-    grant(ProcedureRight, LackingRight(ProcedureRight, ProgramProcedures));
-    grant(GeneratorRight, LackingRight(GeneratorRight, ProgramGenerators));
-    grant(SelectionViewRight, LackingRight(SelectionViewRight, SelectionViews()));
+    grant(RelationRight, LackingRight(RelationRight, RoleCoverage::ProgramRelations()));
+    grant(ProcedureRight, LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()));
+    grant(GeneratorRight, LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()));
+    grant(SelectionViewRight, LackingRight(SelectionViewRight, RoleCoverage::SelectionViews()));
 }
 
 bool UserColumnMissing()
@@ -532,9 +410,9 @@ std::vector<std::string> MissingBeforeSteps()
 
 std::vector<std::string> ProgramObjects()
 {
-    std::vector<std::string> names(std::begin(ProgramRelations), std::end(ProgramRelations));
-    names.insert(names.end(), std::begin(ProgramProcedures), std::end(ProgramProcedures));
-    names.insert(names.end(), std::begin(ProgramGenerators), std::end(ProgramGenerators));
+    std::vector<std::string> names = RoleCoverage::ProgramRelations();
+    names.insert(names.end(), RoleCoverage::ProgramProcedures().begin(), RoleCoverage::ProgramProcedures().end());
+    names.insert(names.end(), RoleCoverage::ProgramGenerators().begin(), RoleCoverage::ProgramGenerators().end());
     return names;
 }
 

@@ -51,8 +51,9 @@ struct TWaitingCorrection {
 std::vector<TWaitingCorrection> Waiting();
 
 // The administration's own tables and views, procedures and generators: what
-// examples/payroll/schema.sql makes. The administration role holds its rights
-// on these and on the views of the selections; objects that a database
+// examples/payroll/schema.sql makes (RoleCoverage's lists). The administration
+// role holds its rights on these and on the views of the selections that read
+// nothing else (RoleCoverage::SelectionViews); objects that a database
 // administrator adds are left to him.
 std::vector<std::string> ProgramObjects();
 

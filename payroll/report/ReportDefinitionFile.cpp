@@ -11,10 +11,12 @@
 #include "KvMessages.h"
 #include "MessageSeam.h"
 #include "Params.h"
+#include "RoleCoverage.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
 
+#include <algorithm>
 #include <set>
 
 RTL_IMPLEMENT_CLASS(EReportDefinitionError, rtl::Exception)
@@ -524,6 +526,35 @@ public:
         }
         return FAt >= FText.size();
     }
+    // The names that the rest spells, each once: every word outside string
+    // literals and comments, upper-cased as the catalogue spells an unquoted
+    // name, and the text of every double-quoted literal as it stands (a
+    // quoted name in a database of dialect 3). Stops at an unfinished
+    // comment or literal.
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        const auto add = [&names](std::string Name) {
+            if (std::find(names.begin(), names.end(), Name) == names.end())
+                names.push_back(std::move(Name));
+        };
+        while (SkipBlanks() && FAt < FText.size()) {
+            const char c = FText[FAt];
+            if (c == '\'' || c == '"') {
+                const size_t end = FText.find(c, FAt + 1);
+                if (end == std::string_view::npos)
+                    break;
+                if (c == '"')
+                    add(std::string(FText.substr(FAt + 1, end - FAt - 1)));
+                FAt = end + 1;
+            } else if (IsIdentifierStart(c)) {
+                add(rtl::UpperCase(Next()));
+            } else {
+                ++FAt;
+            }
+        }
+        return names;
+    }
 
 private:
     // Passes blanks and comments; false inside an unfinished comment.
@@ -552,10 +583,13 @@ private:
 
 bool IsIdentifier(std::string_view Word) { return !Word.empty() && IsIdentifierStart(Word[0]); }
 
+// Whether a selection's table is a view of its own ("VW_...", in any case).
+bool IsViewTable(const std::string& Table) { return rtl::UpperCase(rtl::Trim(Table)).rfind("VW_", 0) == 0; }
+
 }  // namespace
 
-// Whether Statement is exactly "CREATE VIEW <Table> (<columns>) AS SELECT ..."
-// as one statement, Table being a view table ("VW_...").
+// Whether Statement is exactly "CREATE VIEW <Table> [(<columns>)] AS SELECT
+// ..." as one statement, Table being a view table ("VW_...").
 bool IsOwnViewStatement(std::string_view Statement, const std::string& Table)
 {
     if (Table.size() < 4 || !rtl::SameText(Table.substr(0, 3), "VW_") || !IsIdentifier(Table))
@@ -565,19 +599,22 @@ bool IsOwnViewStatement(std::string_view Statement, const std::string& Table)
             return false;
     TStatementScanner scanner(Statement);
     if (!rtl::SameText(scanner.Next(), "CREATE") || !rtl::SameText(scanner.Next(), "VIEW") ||
-        !rtl::SameText(scanner.Next(), Table) || scanner.Next() != "(")
+        !rtl::SameText(scanner.Next(), Table))
         return false;
-    for (;;) {
-        if (!IsIdentifier(scanner.Next()))
-            return false;
-        const std::string separator = scanner.Next();
-        if (separator == ")")
-            break;
-        if (separator != ",")
-            return false;
+    std::string word = scanner.Next();
+    if (word == "(") {
+        for (;;) {
+            if (!IsIdentifier(scanner.Next()))
+                return false;
+            const std::string separator = scanner.Next();
+            if (separator == ")")
+                break;
+            if (separator != ",")
+                return false;
+        }
+        word = scanner.Next();
     }
-    return rtl::SameText(scanner.Next(), "AS") && rtl::SameText(scanner.Next(), "SELECT") &&
-           scanner.RestIsOneStatement();
+    return rtl::SameText(word, "AS") && rtl::SameText(scanner.Next(), "SELECT") && scanner.RestIsOneStatement();
 }
 
 TReportDefinition ExportedDefinition(int32_t ReportId, rtl::TStrings* Messages)
@@ -620,7 +657,7 @@ TReportDefinition ExportedDefinition(int32_t ReportId, rtl::TStrings* Messages)
         TReportFilter filter{name, RowTextOf(*found, "SEL_ID"), std::nullopt};
         Note(Messages, "Filter_sel " + std::string(SelectionPrefix) + name + " saved");
         const std::string table = rtl::Trim(found->FieldByName("SEL_TABLE")->AsString());
-        if (rtl::UpperCase(table).rfind("VW_", 0) == 0) {
+        if (IsViewTable(table)) {
             filter.View = ViewStatement(rtl::UpperCase(table));
             Note(Messages, "Filter_qry " + std::string(ViewPrefix) + name + " saved");
         }
@@ -688,6 +725,84 @@ std::string ViewRefusal(const std::string& Report, const std::string& Filter, co
                        {Report, Filter, View, Error.Message()});
 }
 
+// What the clerk is told when the selection Filter of the report Report, which
+// the import writes, reads the view View that is not in the database and that
+// the file does not make.
+std::string MissingViewRefusal(const std::string& Report, const std::string& Filter, const std::string& View)
+{
+    return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de selectie \"%s\" heeft de view %s "
+                                     "nodig, die niet in de database staat, en het bestand bevat geen opdracht die "
+                                     "alleen die view aanmaakt."),
+                       {Report, Filter, View});
+}
+
+// An object that a view reads, as the clerk is told it: "de tabel X".
+std::string ReadText(const RoleCoverage::TRead& Read)
+{
+    static const std::pair<int32_t, const char*> kinds[] = {
+        {RoleCoverage::KindTable, "de tabel"},         {RoleCoverage::KindView, "de view"},
+        {RoleCoverage::KindProcedure, "de procedure"}, {RoleCoverage::KindGenerator, "de generator"},
+        {RoleCoverage::KindFunction, "de functie"},    {RoleCoverage::KindDomain, "het domein"},
+        {RoleCoverage::KindPackage, "het package"},
+    };
+    for (const auto& [kind, words] : kinds)
+        if (kind == Read.Kind)
+            return TranslateText(words) + " " + Read.Name;
+    return TranslateText("het object") + " " + Read.Name;
+}
+
+// What the clerk is told when the view View that the selection Filter of the
+// report Report needs reads Outside, which is not the administration's.
+std::string OutsideRefusal(const std::string& Report, const std::string& Filter, const std::string& View,
+                           const std::vector<RoleCoverage::TRead>& Outside)
+{
+    std::string what;
+    for (size_t i = 0; i < Outside.size(); ++i)
+        what += (i == 0 ? std::string() : i + 1 == Outside.size() ? " " + TranslateText("en") + " " : ", ") +
+                ReadText(Outside[i]);
+    return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de view %s van de selectie \"%s\" leest "
+                                     "buiten de administratie: %s. Via de view zou iedere gebruiker van de "
+                                     "administratie dat kunnen lezen."),
+                       {Report, View, Filter, what});
+}
+
+// Makes the view that the selection of Filter reads from the file's statement
+// when the database lacks it and the statement makes that view and nothing
+// else; the administration role gets the right to read it. The clerks reach
+// the administration through the role, so the view may read only what the
+// role covers already (RoleCoverage): the objects that the statement names
+// are judged before it runs, since the engine records what a new view reads
+// only when its transaction commits. A view that is there is left as it is.
+void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, const TReportFilter& Filter,
+                       rtl::TStrings* Messages)
+{
+    const std::string* table = Filter.Selection->Value("SEL_TABLE");
+    if (!table || !IsOwnViewStatement(*Filter.View, rtl::Trim(*table))) {
+        Note(Messages, "View " + Filter.Name + " not created: the file's statement is no view of its selection");
+        return;
+    }
+    // The statement names the view unquoted: the catalogue spells it upper-cased.
+    const std::string view = rtl::UpperCase(rtl::Trim(*table));
+    if (AlgTableExists(view)) {
+        Note(Messages, "View " + Filter.Name + " already exists");
+        return;
+    }
+    const std::vector<RoleCoverage::TRead> outside =
+        RoleCoverage::ReadsOutside(RoleCoverage::CatalogueObjects(TStatementScanner(*Filter.View).Names()));
+    if (!outside.empty())
+        throw EReportDefinitionError(OutsideRefusal(Report, Filter.Name, view, outside));
+    try {
+        Connection.ExecuteDirect(*Filter.View);
+    } catch (const db::EDatabaseError& E) {
+        if (!AlgTableExists(view))
+            std::throw_with_nested(EReportDefinitionError(ViewRefusal(Report, Filter.Name, view, E)));
+        Note(Messages, "View " + Filter.Name + " already exists");
+        return;
+    }
+    GrantAdministrationRights(Connection, view);
+    Note(Messages, "View " + Filter.Name + " created");
+}
+
 void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder, bool Overwrite,
                const std::string& NewName)
 {
@@ -744,6 +859,8 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
         }
     }
 
+    // The selections written that read a view ("VW_..."): filter and view.
+    std::vector<std::pair<std::string, std::string>> needed;
     for (const TReportFilter& filter : Definition.Filters) {
         if (!filter.Selection)
             continue;
@@ -754,29 +871,17 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
             selection.TakeRow(*filter.Selection, "SEL_ID");
             selection.Execute();
             Note(Messages, "tbl_selections " + filter.Name + " updated");
+            if (const std::string* table = filter.Selection->Value("SEL_TABLE"); table && IsViewTable(*table))
+                needed.emplace_back(filter.Name, rtl::UpperCase(rtl::Trim(*table)));
         }
-        if (!filter.View)
-            continue;
-        const std::string* table = filter.Selection->Value("SEL_TABLE");
-        if (!table || !IsOwnViewStatement(*filter.View, rtl::Trim(*table))) {
-            Note(Messages, "View " + filter.Name + " not created: the file's statement is no view of its selection");
-            continue;
-        }
-        // The statement names the view unquoted: the catalogue spells it upper-cased.
-        const std::string view = rtl::UpperCase(rtl::Trim(*table));
-        try {
-            connection->ExecuteDirect(*filter.View);
-        } catch (const db::EDatabaseError& E) {
-            if (!AlgTableExists(view))
-                std::throw_with_nested(EReportDefinitionError(ViewRefusal(name, filter.Name, view, E)));
-            Note(Messages, "View " + filter.Name + " already exists");
-            continue;
-        }
-        // The clerks reach the administration through its role: a view the
-        // import made is theirs too.
-        GrantAdministrationRights(*connection, view);
-        Note(Messages, "View " + filter.Name + " created");
+        if (filter.View)
+            MakeSelectionView(*connection, name, filter, Messages);
     }
+    // A selection over a view that is not there lists nothing: the import
+    // that wrote it stands only with its view.
+    for (const auto& [filter, view] : needed)
+        if (!AlgTableExists(view))
+            throw EReportDefinitionError(MissingViewRefusal(name, filter, view));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TCompoundFile WriteReportDefinition(const TReportDefinition& Definition, std::ve
 // empty without one.
 std::string FilterName(const std::string& Line);
 
-// Whether Statement is one statement "CREATE VIEW <Table> (<columns>) AS
+// Whether Statement is one statement "CREATE VIEW <Table> [(<columns>)] AS
 // SELECT ...", Table being a view table ("VW_..."): the only statement that an
 // import runs from a file.
 bool IsOwnViewStatement(std::string_view Statement, const std::string& Table);
@@ -154,9 +154,13 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // raises EReportDefinitionError "Het bestand kan niet geopend worden
 // "<file>"! <what is wrong>" (the first part translated; what is wrong names
 // the stream when one is) before anything is written; a view that is not
-// there and cannot be made (a clerk's account may not make views) raises
-// EReportDefinitionError with the translated reason, and who may import the
-// file when the account lacks the right. Database errors pass through.
+// there and cannot be made (a clerk's account may not make views), one whose
+// statement names what the role does not cover (RoleCoverage: a clerk would
+// read it through the view), and a selection written over a view ("VW_...")
+// that is not there at the end (the file's statement was not run) each raise
+// EReportDefinitionError with the translated reason (naming the view, and
+// what it reads outside the administration, or who may import the file when
+// the account lacks the right). Database errors pass through.
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);
 // The definition in the file FileName; raises the error above when the file

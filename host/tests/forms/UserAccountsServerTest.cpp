@@ -655,18 +655,32 @@ TEST_F(UserAccountsOnServer, ObjectsAClerkMayNotMakeWaitForOneLoginOfTheOwner)
 // import did, without a grant) belongs to the administration: the owner's
 // login gives the role the right to read it, and a clerk reads it. The
 // administrator's own views keep his rights only: one that no selection
-// names, and one that a selection names (a clerk may write that row) but
-// that reads a table of his.
+// names, and those that a selection names (a clerk may write that row) but
+// that read a table of his, in their source or in a column (a subquery, a
+// case, a function).
 TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
 {
     MakeClerk("KLERK_15", "Klerk-15-geheim");
-    const std::string selection =
-        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) values ";
-    AsAdministrator("create view VW_SEL_GEBRUIKERS (NR, NAAM) as select US_ID, US_IDENT from TBL_USERS");
-    AsAdministrator(selection + "(900, 'VW_SEL_GEBRUIKERS', 'NR', 'NAAM', 'GEBRUIKERS')");
     AsAdministrator("create table SALARIS_GEHEIM (BEDRAG integer)");
-    AsAdministrator("create view VW_SALARIS (BEDRAG) as select BEDRAG from SALARIS_GEHEIM");
-    AsAdministrator(selection + "(901, 'VW_SALARIS', 'BEDRAG', 'BEDRAG', 'SALARIS')");
+    AsAdministrator("insert into SALARIS_GEHEIM (BEDRAG) values (9000)");
+    AsAdministrator("create function F_SALARIS returns integer as begin return (select first 1 BEDRAG from "
+                    "SALARIS_GEHEIM); end");
+    const char* const views[][2] = {
+        {"VW_SEL_GEBRUIKERS", "(NR, NAAM) as select US_ID, US_IDENT from TBL_USERS"},
+        {"VW_SALARIS", "(BEDRAG) as select BEDRAG from SALARIS_GEHEIM"},
+        {"VW_SUB", "(NR, X) as select US_ID, (select first 1 BEDRAG from SALARIS_GEHEIM) from TBL_USERS"},
+        {"VW_CASE", "(NR, X) as select US_ID, case when exists (select 1 from SALARIS_GEHEIM where BEDRAG > 5000) "
+                    "then 'rijk' else 'arm' end from TBL_USERS"},
+        {"VW_FUNC", "(NR, X) as select US_ID, F_SALARIS() from TBL_USERS"},
+    };
+    int32_t id = 900;
+    for (const auto& [view, source] : views) {
+        AsAdministrator(std::string("create view ") + view + " " + source);
+        AsAdministrator("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
+                        "values (" + std::to_string(id) + ", '" + view + "', 'NR', 'NR', 'S" + std::to_string(id) +
+                        "')");
+        ++id;
+    }
     AsAdministrator("create view VW_EIGEN (NR) as select US_ID from TBL_USERS");
 
     const TOutcome owner = Login();
@@ -675,7 +689,7 @@ TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
     rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_15", "Klerk-15-geheim");
     EXPECT_EQ(QueryRows(*clerk, "select NAAM from VW_SEL_GEBRUIKERS order by NR"),
               (std::vector<std::string>{"SYSDBA", "KLERK_15"}));
-    for (const char* view : {"VW_SALARIS", "VW_EIGEN"}) {
+    for (const char* view : {"VW_SALARIS", "VW_SUB", "VW_CASE", "VW_FUNC", "VW_EIGEN"}) {
         try {
             QueryRows(*clerk, std::string("select count(*) from ") + view);
             ADD_FAILURE() << "the clerk reads " << view;
@@ -711,8 +725,11 @@ protected:
     };
 
     // A report of group 70 whose filter "PLA" is a selection over its own view
-    // VW_PLAATSEN (the employees' numbers and places), written to a file.
-    std::string PlacesReportFile() const
+    // VW_PLAATSEN (the employees' numbers and places), written to a file; the
+    // file's statement of the view is View.
+    static constexpr const char* PlacesView = "CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, "
+                                              "PE_PLAATS from TBL_WERKNEMER_NAW";
+    std::string PlacesReportFile(const std::string& View = PlacesView) const
     {
         const std::string filter = "PLA=PE_PLAATS";
         TReportDefinition definition;
@@ -727,9 +744,7 @@ protected:
         definition.FilterLines = std::vector<std::string>{filter};
         const TRowText selection{{"SEL_TABLE", "SEL_VALUE", "SEL_DESCRIPTION", "SEL_REFERENCE", "SEL_HEADERQUERY"},
                                  {"VW_PLAATSEN", "NR", "PLAATS", "PLA", "Plaatsen"}};
-        definition.Filters = {{"PLA", selection,
-                               "CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, PE_PLAATS from "
-                               "TBL_WERKNEMER_NAW"}};
+        definition.Filters = {{"PLA", selection, View}};
         const std::string file = FFolder + "/Plaatsen.dat";
         WriteReportDefinition(definition).SaveToFile(file);
         return file;
@@ -887,4 +902,73 @@ TEST_F(ReportImportsOnServer, AClerksImportOfAViewHeMayNotMakeWritesNothing)
     std::ifstream in(FFolder + "/reportlog.txt");
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(log.find("Report definition file \"" + file + "\" refused: " + refusal), std::string::npos) << log;
+}
+
+// The owner never sees a file's statement: his import of a file whose view
+// reads a table of the database administrator's (in a column) would give
+// every clerk that table, and one whose view the file does not make (its
+// statement is not the view's own) a selection over nothing. Both are refused
+// whole (nothing of the file written), in Dutch, each with a line in the
+// report log. Every report file that the program ships imports, and the views
+// of the selections are the role's.
+TEST_F(ReportImportsOnServer, AnOwnersImportGivesTheClerksNothingOutsideTheAdministration)
+{
+    AsAdministrator("create table SALARIS_GEHEIM (BEDRAG integer)");
+    const std::string other = FFolder + "/Anders.dat";
+    std::filesystem::rename(PlacesReportFile("CREATE VIEW VW_ANDERS (NR) AS select PE_WERKNEMERNUMMER from "
+                                             "TBL_WERKNEMER_NAW"),
+                            other);
+    const std::string reads = PlacesReportFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, "
+                                               "(select first 1 BEDRAG from SALARIS_GEHEIM) from TBL_WERKNEMER_NAW");
+    std::vector<std::string> refusals;
+    std::vector<std::string> shipped;
+    EXPECT_EQ(InLibrary("", "",
+                        [&] {
+                            for (const std::string& file : {reads, other})
+                                try {
+                                    ImportReportDefinition(file, nullptr, -1, false, "");
+                                    ADD_FAILURE() << "imported " << file;
+                                } catch (const EReportDefinitionError& E) {
+                                    refusals.push_back(E.Message());
+                                }
+                            for (const auto& entry : std::filesystem::directory_iterator(KEL_UPDATE_SCRIPTS))
+                                if (entry.path().extension() == ".dat") {
+                                    ImportCompleteReportDefinition(entry.path().string(), -1);
+                                    shipped.push_back(ReadReportDefinitionFile(entry.path().string()).ReportName());
+                                }
+                        }),
+              "Connection succesful");
+    EXPECT_EQ(refusals,
+              (std::vector<std::string>{
+                  "Het rapport \"Plaatsen\" is niet geïmporteerd: de view VW_PLAATSEN van de selectie \"PLA\" leest "
+                  "buiten de administratie: de tabel SALARIS_GEHEIM. Via de view zou iedere gebruiker van de "
+                  "administratie dat kunnen lezen.",
+                  "Het rapport \"Plaatsen\" is niet geïmporteerd: de selectie \"PLA\" heeft de view VW_PLAATSEN "
+                  "nodig, die niet in de database staat, en het bestand bevat geen opdracht die alleen die view "
+                  "aanmaakt."}));
+    EXPECT_EQ(PlacesReportRows(), std::vector<std::string>{"0 0 0 0"});
+    std::ifstream in(FFolder + "/reportlog.txt");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (size_t i = 0; i < refusals.size(); ++i)
+        EXPECT_NE(log.find("Report definition file \"" + (i == 0 ? reads : other) + "\" refused: " + refusals[i]),
+                  std::string::npos)
+            << log;
+    size_t logged = 0;
+    for (size_t at = log.find(" refused: "); at != std::string::npos; at = log.find(" refused: ", at + 1))
+        ++logged;
+    EXPECT_EQ(logged, 2u) << log;
+
+    EXPECT_EQ(shipped.size(), 32u);
+    rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+    for (const std::string& report : shipped)
+        EXPECT_EQ(QueryRows(*admin, "select count(*) from TBL_WORKFLOW_DESC where WFD_DESCRIPTION = '" + report +
+                                        "' and WFD_REPORT is not null"),
+                  std::vector<std::string>{"1"})
+            << report;
+    EXPECT_EQ(QueryRows(*admin, "select count(*) from TBL_SELECTIONS s where upper(trim(s.SEL_TABLE)) starting with "
+                                "'VW_' and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = "
+                                "'KV_ADMINISTRATIE' and p.RDB$PRIVILEGE = 'S' and p.RDB$RELATION_NAME = "
+                                "upper(trim(s.SEL_TABLE)))"),
+              std::vector<std::string>{"0"});
+    admin->Close();
 }

@@ -159,10 +159,11 @@ TEST(SchemaCorrectionsLogin, WhatACorrectionMakesIsCoveredInTheSameLogin)
 
 // The views that the selections name (SEL_TABLE, as an import made them) are
 // read through the administration role when they read only what the role
-// covers: the program's objects, RDB$DATABASE, another such view. A view
-// that reads a table of the administrator's, or such a view, keeps his
-// rights only, whoever wrote the selection's row; so does a view that no
-// selection names. The role reads these views and does not write them.
+// covers: the program's objects, RDB$DATABASE, another such view, in their
+// columns too. A view that reads a table, generator or domain of the
+// administrator's, or such a view, keeps his rights only, whoever wrote the
+// selection's row; so does a view that no selection names. The role reads
+// these views and does not write them.
 TEST(SchemaCorrectionsLogin, TheRoleReadsTheViewsOfTheSelections)
 {
     TVantrelFixture fixture(2013, 2013, 16, 1);
@@ -174,11 +175,17 @@ TEST(SchemaCorrectionsLogin, TheRoleReadsTheViewsOfTheSelections)
         "create view VW_SEL_0 (NR) as select NR from VW_SEL_A;"
         "create view VW_SEL_E (NR) as select NR from EIGEN_TABEL;"
         "create view VW_SEL_F (NR) as select NR from VW_SEL_E;"
+        "create view VW_SEL_C (NR, N) as select US_ID, (select first 1 REL_ID from TBL_RELATIONS) + "
+        "gen_id(GN_USERS, 0) from TBL_USERS;"
+        "create generator GN_EIGEN;"
+        "create view VW_SEL_G (NR, N) as select US_ID, gen_id(GN_EIGEN, 0) from TBL_USERS;"
+        "create domain D_EIGEN integer check (value > (select count(*) from EIGEN_TABEL));"
+        "create view VW_SEL_D (NR) as select cast(US_ID as D_EIGEN) from TBL_USERS;"
         "create view VW_EIGEN (NR) as select US_ID from TBL_USERS;"
         "create view V_LIJST (NR) as select US_ID from TBL_USERS;");
     int32_t id = 900;
-    for (const char* table : {" vw_sel_a ", "VW_SEL_B", "VW_SEL_0", "VW_SEL_E", "VW_SEL_F", "V_LIJST",
-                              "VW_RELATION", "VW_X; drop table TBL_USERS", "VW_ONBEKEND"}) {
+    for (const char* table : {" vw_sel_a ", "VW_SEL_B", "VW_SEL_0", "VW_SEL_E", "VW_SEL_F", "VW_SEL_C", "VW_SEL_G",
+                              "VW_SEL_D", "V_LIJST", "VW_RELATION", "VW_X; drop table TBL_USERS", "VW_ONBEKEND"}) {
         database.RunSql("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (" + std::to_string(id) +
                         ", '" + table + "', 'S" + std::to_string(id) + "');");
         ++id;
@@ -187,7 +194,7 @@ TEST(SchemaCorrectionsLogin, TheRoleReadsTheViewsOfTheSelections)
     EXPECT_EQ(fixture.Rows("select trim(RDB$RELATION_NAME) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
                            "RDB$USER = 'KV_ADMINISTRATIE' and (RDB$RELATION_NAME starting with 'VW_SEL' or "
                            "RDB$RELATION_NAME in ('VW_EIGEN', 'V_LIJST')) order by 1"),
-              (std::vector<std::string>{"VW_SEL_0 S", "VW_SEL_A S", "VW_SEL_B S"}));
+              (std::vector<std::string>{"VW_SEL_0 S", "VW_SEL_A S", "VW_SEL_B S", "VW_SEL_C S"}));
     EXPECT_EQ(fixture.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_USERS'"),
               std::vector<std::string>{"1"});
     EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();

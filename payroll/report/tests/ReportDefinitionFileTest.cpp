@@ -379,6 +379,10 @@ TEST(ReportDefinitionLayout, OnlyAViewOfTheSelectionsOwnTableIsRun)
         {"CREATE VIEW VW_LANDEN(A) AS select 'unclosed from X", false},
         {"CREATE VIEW VW_LANDEN(A) AS select 1 from X /* unclosed", false},
         {"CREATE VIEW VW_LANDEN(A,) AS select 1 from X", false},
+        {"create view VW_LANDEN as select DS_VALUE as LAND_ID from X", true},
+        {"CREATE VIEW VW_LANDEN AS select 1 from X; delete from Y", false},
+        {"CREATE VIEW VW_LANDEN select 1 from X", false},
+        {"CREATE VIEW VW_LANDEN (A) select 1 from X", false},
         {"DROP TABLE VW_LANDEN", false},
         {"", false},
     };
@@ -752,85 +756,133 @@ TEST_F(ReportDefinitionFiles, NullDefinitionAndPictureComeBackNull)
               std::vector<std::string>{"Loonrapporten|1"});
 }
 
-TEST_F(ReportDefinitionFiles, AStatementOtherThanTheSelectionsViewIsNotRun)
-{
-    ExportSource(file);
-    TCompoundFile compound = TCompoundFile::LoadFromFile(file);
-    compound.SetStream("flt_qry_Land", "CREATE VIEW VW_LANDEN(A) AS select 1 from RDB$DATABASE; "
-                                       "delete from TBL_DESCRIPTIONS");
-    compound.SaveToFile(file);
-    TPayrollTestDatabase target;
-    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (9, 'LND', 1);");
-    const std::vector<std::string> messages = Import(target, file);
-    EXPECT_TRUE(Contains(messages, "View Land not created: the file's statement is no view of its selection"));
-    EXPECT_EQ(target.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'VW_LANDEN'"),
-              std::vector<std::string>{"0"});
-    EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS where DS_GROUP = 'LND'"),
-              std::vector<std::string>{"1"});
-}
-
 // The view an import makes is the administration role's, in the import's
 // transaction, so that the clerks (who work through the role) can read the
 // selection; an administration without the role yet (it gets it at its
-// owner's login) takes the view without the grant.
+// owner's login) takes the view without the grant. The statement may leave out
+// the column list, and a column may read the program's tables.
 TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
 {
     ExportSource(file);
+    const std::string exported = *TCompoundFile::LoadFromFile(file).Stream("flt_qry_Land");
     const std::string rights = "select trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
                                "RDB$RELATION_NAME = 'VW_LANDEN' and RDB$USER = 'KV_ADMINISTRATIE' order by 1";
-    for (const bool role : {true, false}) {
+    struct {
+        const char* Name;
+        bool Role;
+        std::string Statement;
+    } const cases[] = {
+        {"the exported view", true, exported},
+        {"without the role", false, exported},
+        {"without a column list, a column over the program's tables", true,
+         "create view VW_LANDEN as select DS_VALUE as LAND_ID, (select first 1 US_IDENT from TBL_USERS) as LAND "
+         "from TBL_DESCRIPTIONS where DS_GROUP = 'LND'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCompoundFile compound = TCompoundFile::LoadFromFile(file);
+        compound.SetStream("flt_qry_Land", c.Statement);
+        compound.SaveToFile(file);
         TPayrollTestDatabase target;
-        if (!role)
+        if (!c.Role)
             target.RunSql("drop role KV_ADMINISTRATIE;");
-        EXPECT_TRUE(Contains(Import(target, file), "View Land created")) << role;
-        EXPECT_EQ(target.Rows("select count(*) from VW_LANDEN"), std::vector<std::string>{"0"}) << role;
-        EXPECT_EQ(target.Rows(rights), role ? (std::vector<std::string>{"KV_ADMINISTRATIE S"})
-                                            : std::vector<std::string>{});
+        EXPECT_TRUE(Contains(Import(target, file), "View Land created"));
+        EXPECT_EQ(target.Rows("select count(*) from VW_LANDEN"), std::vector<std::string>{"0"});
+        EXPECT_EQ(target.Rows(rights), c.Role ? (std::vector<std::string>{"KV_ADMINISTRATIE S"})
+                                              : std::vector<std::string>{});
     }
 }
 
-// A view that the database lacks and refuses to make leaves the selection
-// without its table: the import is refused whole, in its own transaction and
-// in the caller's (which rolls back), says why, and the report log names the
-// file with the database's words.
-TEST_F(ReportDefinitionFiles, AViewThatCannotBeMadeRefusesTheWholeImport)
+// A selection over a view that the import does not make lists nothing, and a
+// view that reads what the administration role does not cover would give
+// every clerk what it reads: the import is refused whole, in its own
+// transaction and in the caller's (which rolls back), says why, and the
+// report log names the file (with the database's words when it refused the
+// view). Only the selection's own CREATE VIEW runs; nothing else.
+TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
 {
     TReportLogScope log(folder.File("reportlog.txt"));
     ExportSource(file);
-    TCompoundFile compound = TCompoundFile::LoadFromFile(file);
-    compound.SetStream("flt_qry_Land", "CREATE VIEW VW_LANDEN(LAND_ID,LAND) AS select DS_VALUE, DS_GEEN from "
-                                       "TBL_DESCRIPTIONS");
-    compound.SaveToFile(file);
-    const std::string told = "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de selectie \"Land\" heeft de view "
-                             "VW_LANDEN nodig, die niet in de database staat, en de database weigert de view aan te "
-                             "maken: ";
+    const std::string needs = "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de selectie \"Land\" heeft de view "
+                              "VW_LANDEN nodig, die niet in de database staat, en ";
+    const std::string outside = "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de view VW_LANDEN van de selectie "
+                                "\"Land\" leest buiten de administratie: ";
+    const std::string through = ". Via de view zou iedere gebruiker van de administratie dat kunnen lezen.";
+    struct {
+        const char* Name;
+        const char* Statement;
+        std::string Told;
+        bool Whole;  // Told is the whole message, not its start
+    } const cases[] = {
+        {"the database refuses the view",
+         "CREATE VIEW VW_LANDEN(LAND_ID,LAND) AS select DS_VALUE, DS_GEEN from TBL_DESCRIPTIONS",
+         needs + "de database weigert de view aan te maken: ", false},
+        {"another statement is not run",
+         "CREATE VIEW VW_LANDEN(A) AS select 1 from RDB$DATABASE; delete from TBL_DESCRIPTIONS",
+         needs + "het bestand bevat geen opdracht die alleen die view aanmaakt.", true},
+        {"a column reads a table of the administrator's",
+         "CREATE VIEW VW_LANDEN(LAND_ID,LAND) AS select DS_VALUE, (select first 1 BEDRAG from SALARIS) from "
+         "TBL_DESCRIPTIONS",
+         outside + "de tabel SALARIS" + through, true},
+        {"a function and a generator of the administrator's",
+         "create view VW_LANDEN as select DS_VALUE as LAND_ID, F_SALARIS() as LAND, gen_id(GN_SALARIS, 0) as N "
+         "from TBL_DESCRIPTIONS",
+         outside + "de functie F_SALARIS en de generator GN_SALARIS" + through, true},
+        {"the condition reads a view of the administrator's",
+         "CREATE VIEW VW_LANDEN(LAND_ID) AS select DS_VALUE from TBL_DESCRIPTIONS where exists (select 1 from "
+         "v_salaris)",
+         outside + "de view V_SALARIS" + through, true},
+    };
     const std::string written = "select (select count(*) from TBL_WORKFLOW_DESC), (select count(*) from "
-                                "TBL_DESCRIPTIONS), (select count(*) from TBL_SELECTIONS) from RDB$DATABASE";
+                                "TBL_DESCRIPTIONS), (select count(*) from TBL_SELECTIONS), (select count(*) from "
+                                "RDB$RELATIONS where RDB$RELATION_NAME = 'VW_LANDEN') from RDB$DATABASE";
     TPayrollTestDatabase target;
+    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (900, 'LND', 1);"
+                  "create table SALARIS (BEDRAG integer);"
+                  "create view V_SALARIS (BEDRAG) as select BEDRAG from SALARIS;"
+                  "create generator GN_SALARIS;"
+                  "set term ^;"
+                  "create function F_SALARIS returns integer as begin return (select first 1 BEDRAG from SALARIS); "
+                  "end^"
+                  "set term ;^");
     rtl::Owned<rtl::TStringList> messages(new rtl::TStringList());
-    for (const bool callers : {false, true}) {
-        SCOPED_TRACE(callers ? "in the caller's transaction" : "in its own transaction");
-        messages->Clear();
-        if (callers)
-            target.Connection()->StartTransaction();
-        try {
-            ImportReportDefinition(file, messages.Get(), -1, false, "");
-            ADD_FAILURE() << "imported";
-        } catch (const EReportDefinitionError& e) {
-            EXPECT_EQ(e.Message().rfind(told, 0), 0u) << e.Message();
-            EXPECT_NE(e.Message().find("DS_GEEN"), std::string::npos) << e.Message();
+    const auto refusals = [this] {
+        const std::string text = ReadFile(folder.File("reportlog.txt"));
+        size_t count = 0;
+        for (size_t at = text.find("refused: "); at != std::string::npos; at = text.find("refused: ", at + 1))
+            ++count;
+        return count;
+    };
+    for (const auto& c : cases) {
+        TCompoundFile compound = TCompoundFile::LoadFromFile(file);
+        compound.SetStream("flt_qry_Land", c.Statement);
+        compound.SaveToFile(file);
+        for (const bool callers : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (callers ? ", in the caller's transaction" : ", in its own one"));
+            messages->Clear();
+            const size_t logged = refusals();
+            if (callers)
+                target.Connection()->StartTransaction();
+            try {
+                ImportReportDefinition(file, messages.Get(), -1, false, "");
+                ADD_FAILURE() << "imported";
+            } catch (const EReportDefinitionError& e) {
+                EXPECT_EQ(c.Whole ? e.Message() : e.Message().substr(0, c.Told.size()), c.Told);
+            }
+            if (callers)
+                target.Connection()->Rollback();
+            else
+                EXPECT_EQ(Strings(*messages).back(), "Import undone: nothing of the file was written");
+            EXPECT_TRUE(Contains(Strings(*messages), "tbl_selections Land updated"));
+            EXPECT_EQ(target.Rows(written), std::vector<std::string>{"0|1|0|0"});
+            EXPECT_EQ(refusals(), logged + 1);
+            EXPECT_NE(ReadFile(folder.File("reportlog.txt"))
+                          .find("Report definition file \"" + file + "\" refused: " + ReportLogText(c.Told)),
+                      std::string::npos)
+                << ReadFile(folder.File("reportlog.txt"));
         }
-        if (callers)
-            target.Connection()->Rollback();
-        else
-            EXPECT_EQ(Strings(*messages).back(), "Import undone: nothing of the file was written");
-        EXPECT_TRUE(Contains(Strings(*messages), "tbl_selections Land updated"));
-        EXPECT_EQ(target.Rows(written), std::vector<std::string>{"0|0|0"});
-        EXPECT_NE(ReadFile(folder.File("reportlog.txt"))
-                      .find("Report definition file \"" + file + "\" refused: " + ReportLogText(told)),
-                  std::string::npos)
-            << ReadFile(folder.File("reportlog.txt"));
     }
+    EXPECT_NE(ReadFile(folder.File("reportlog.txt")).find("DS_GEEN"), std::string::npos);
 }
 
 // A file without a stream of bytes keeps what came before it and stops.

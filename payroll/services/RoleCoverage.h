@@ -1,0 +1,73 @@
+// What the administration role (AdministrationRole, KV_ADMINISTRATIE) covers:
+// the administration's own tables and views, procedures and generators (what
+// examples/payroll/schema.sql makes), and the views of its selections that
+// read nothing else. A clerk works through the role, so a view that the role
+// may read gives him whatever the view reads: the role gets a selection's view
+// only when everything the view reads is the administration's already. The
+// login's role correction (SchemaCorrections) and a report import
+// (ReportDefinitionFile) judge a view by the one rule here, Covers.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace RoleCoverage {
+
+// The administration's own objects of each kind: the role holds its rights on
+// these; objects that a database administrator adds are left to him.
+const std::vector<std::string>& ProgramRelations();
+const std::vector<std::string>& ProgramProcedures();
+const std::vector<std::string>& ProgramGenerators();
+
+// An object that a view reads: its kind as RDB$DEPENDENCIES.RDB$DEPENDED_ON_TYPE
+// numbers it, and its name as the catalogue spells it.
+struct TRead {
+    int32_t Kind = 0;
+    std::string Name;
+    bool operator==(const TRead&) const = default;
+};
+// The kinds this unit names.
+enum : int32_t {
+    KindTable = 0,
+    KindView = 1,
+    KindProcedure = 5,
+    KindDomain = 9,
+    KindCharacterSet = 11,
+    KindGenerator = 14,
+    KindFunction = 15,
+    KindCollation = 17,
+    KindPackage = 18,
+};
+
+// Whether the role covers Read, CoveredViews being the views of the
+// selections that it covers: a table or view of the program's, RDB$DATABASE
+// or such a view; a procedure or generator of the program's; a character set
+// or collation (they read no data). Nothing else: no function is the
+// program's, a cast to a domain runs the domain's check (which may read a
+// table), and a kind not named here is not known to read nothing.
+bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews);
+
+// The views of the selections of the default connection's database that the
+// role covers: the "VW_..." views that TBL_SELECTIONS.SEL_TABLE names (a clerk
+// can write that row), taken only as plain upper-case identifiers from the
+// catalogue (they go into a grant), judged by every object that the view and
+// its columns read (Firebird records what a column's expression reads, a
+// subquery or a function, under the column's field). A view over another one
+// is covered once that one is.
+std::vector<std::string> SelectionViews();
+
+// The objects of the default connection's database that Names name (names as
+// the catalogue spells them; one that names nothing is passed by), each with
+// its kind: relations, procedures, functions, generators, domains and
+// packages of the database's own (not the system's), and the system's
+// relations.
+std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names);
+
+// What of Reads the role does not cover, in their order, each once; the
+// selections' views that it covers are read from the default connection's
+// database.
+std::vector<TRead> ReadsOutside(const std::vector<TRead>& Reads);
+
+}  // namespace RoleCoverage
