@@ -152,16 +152,6 @@ TWageReportSql EmployeeRelationIdsSql(const std::vector<int32_t>& EmployeeNumber
     return {"select rel_id from vw_relation where ", condition, " and (rel_kind_id=13)"};
 }
 
-TWageReportSql RestrictedRelationIdsSql(const std::vector<int32_t>& Excluded,
-                                        const std::optional<std::vector<int32_t>>& Kept)
-{
-    TWageReportSql sql{"select rel_id from vw_relation where cn_more_id not in (",
-                       CommaText(Excluded) + ") and (rel_kind_id=13)"};
-    if (Kept && !Kept->empty())
-        sql.push_back("and " + AlgInListCondition(InListChunk, "rel_id", CommaText(*Kept), false, false) + " ");
-    return sql;
-}
-
 std::optional<std::vector<std::string>> FilterEmployeeNumbers(const std::optional<std::vector<std::string>>& Numbers,
                                                               const std::vector<std::string>& List)
 {

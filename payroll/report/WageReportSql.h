@@ -51,10 +51,6 @@ TWageReportSql UserOrgUnitEmployeesSql(int32_t UserCode);
 TWageReportSql OrgUnitElementEmployeesSql(int32_t ElementId, const std::vector<std::string>& ExtIds);
 // The relation ids of employee numbers (one number: "cn_more_id=" it).
 TWageReportSql EmployeeRelationIdsSql(const std::vector<int32_t>& EmployeeNumbers);
-// The relation ids a restricted user may see: every employee but the excluded
-// numbers, within Kept when there is a kept list.
-TWageReportSql RestrictedRelationIdsSql(const std::vector<int32_t>& Excluded,
-                                        const std::optional<std::vector<int32_t>>& Kept);
 
 // Entries of Numbers that List holds, in Numbers' order (the district and
 // department filters of the employee selection): null Numbers gives List.

@@ -13,6 +13,7 @@
 #include "KvSession.h"
 #include "MemDataSet.h"
 #include "Report.h"
+#include "ReportFunctionHelpers.h"
 #include "ReportOverview.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -299,6 +300,7 @@ void TdmWageReports::BuildEmployeeSelection()
     SelectedEmployeeId = -1;
     EmployeeNumbers.reset();
     EmployeeIds.reset();
+    NobodyReason.clear();
     TKVSession* session = CurrentSession();
     TReportItem* item = Item();
     if (item || ReportParams) {
@@ -347,20 +349,31 @@ void TdmWageReports::BuildEmployeeSelection()
             }
         }
     }
-    const bool restricted =
-        session && !session->HasUserRight(RestrictedEmployeeList) && session->HasActivity(RestrictedEmployeeList);
+    // The user's limits: the print holds no employee his lists do not offer,
+    // whatever was chosen (everyone, nobody or some).
+    const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
+    if (limits.Any()) {
+        EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, reportfn::AllowedEmployeeNumbers(limits));
+        if (limits.Districts && limits.Districts->empty())
+            NobodyReason = "the user is limited to the employees of his districts and holds no district";
+    }
     if (EmployeeNumbers) {
         EmployeeIds = Integers(Column(EmployeeRelationIdsSql(Integers(*EmployeeNumbers))));
         if (EmployeeNumbers->size() == 1 && !EmployeeIds->empty())
             SelectedEmployeeId = EmployeeIds->front();
-        return;
     }
-    if (restricted) {
-        std::vector<int32_t> excluded = Integers(
-            Column({"Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH", " where WE_KODE_FUNCTIE = 1"}));
-        if (!excluded.empty())
-            EmployeeIds = Integers(Column(RestrictedRelationIdsSql(excluded, std::nullopt)));
-    }
+}
+
+bool TdmWageReports::SelectsNobody() const
+{
+    return EmployeeIds && EmployeeIds->empty();
+}
+
+void TdmWageReports::LogEmptySelection(const std::string& Report) const
+{
+    if (SelectsNobody())
+        Log(Report + ": the selection holds no employee" + (NobodyReason.empty() ? "" : " (" + NobodyReason + ")") +
+            "; the report has no wage data");
 }
 
 // ---------------------------------------------------------------- reading and evaluating
@@ -703,6 +716,7 @@ void TdmWageReports::Setup()
             const TReportValue value = item->GetParamValue("Per periode");
             perPeriod = std::holds_alternative<bool>(value) && std::get<bool>(value);
         }
+        LogEmptySelection(description);
         OpenSideQuery(FGroupedHours, GroupedWageHoursSql(Selection(), perPeriod), "GroupedWageHours");
         ReleaseWagePeriod();
         CachedReport = LoadReportDefinition(ReportId);
@@ -985,9 +999,9 @@ void TdmWageReports::ReadWageData()
         // No wage period of that number: nothing is read (the readers would
         // take every period for a period without number).
         Log(report + ": there is no wage period " + periods + "; the report has no wage data");
-    } else if (EmployeeIds && EmployeeIds->empty()) {
+    } else if (SelectsNobody()) {
         // A selection that matches nobody reads nobody (an empty id text would read everyone).
-        Log(report + ": the selection holds no employee; the report has no wage data");
+        LogEmptySelection(report);
     } else {
         TkelNameOrderedSet* employees = nullptr;
         try {

@@ -169,7 +169,7 @@ std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
         if (auto values = SelectedValues(FilterName))
             return reportfn::JoinComma(*values);
         if (ReportParams && (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS")))
-            return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(Session()));
+            return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(*this));
         return {};
     }
     if (rtl::SameText(FilterName, "Periodes"))
@@ -180,7 +180,7 @@ std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
     if (std::string condition = rtl::Trim(item->GetFilterCondition(FilterName)); !condition.empty())
         return condition;
     if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
-        return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(Session()));
+        return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(*this));
     return {};
 }
 

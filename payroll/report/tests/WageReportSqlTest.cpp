@@ -43,11 +43,6 @@ TEST(WageReportSelection, StatementsPerSelection)
          "select rel_id from vw_relation where \n(cn_more_id in (7,9))\n and (rel_kind_id=13)\n"},
         {"nobody left", EmployeeRelationIdsSql({}),
          "select rel_id from vw_relation where \n(1 = 0)\n and (rel_kind_id=13)\n"},
-        {"restricted user", RestrictedRelationIdsSql({3, 4}, std::nullopt),
-         "select rel_id from vw_relation where cn_more_id not in (\n3,4) and (rel_kind_id=13)\n"},
-        {"restricted within a kept list", RestrictedRelationIdsSql({3}, std::vector<int32_t>{11, 12}),
-         "select rel_id from vw_relation where cn_more_id not in (\n3) and (rel_kind_id=13)\n"
-         "and (rel_id in (11,12)) \n"},
         {"district", DistrictEmployeesSql({"Noord", "'s-Hertogenbosch"}, "(WR_FROM <= \"01/31/2026\")"),
          "select wr_werknemer from tbl_werknemer_rayon where wr_rayon in ('Noord','''s-Hertogenbosch')\n"
          "and (WR_FROM <= \"01/31/2026\")\norder by wr_werknemer\n"},
