@@ -114,11 +114,14 @@ TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, c
             "and " + OverlapCondition, "order by wr_werknemer"};
 }
 
-TWageReportSql DepartmentEmployeesSql(const std::string& DepartmentIds)
+TWageReportSql DepartmentEmployeesSql(const std::vector<std::string>& DepartmentIds)
 {
+    std::string ids;
+    for (const std::string& id : DepartmentIds)
+        ids += (ids.empty() ? "" : ",") + std::to_string(rtl::StrToInt(rtl::Trim(id)));
     return {"select pe_werknemernummer from tbl_werknemer_afdeling ",
             "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (" +
-                CheckedIdList(DepartmentIds) + ")",
+                (ids.empty() ? std::string("null") : ids) + ")",
             "order by pe_werknemernummer"};
 }
 

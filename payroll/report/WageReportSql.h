@@ -43,8 +43,9 @@ TWageReportSql FirstWagePeriodSql();
 // Employee numbers of the districts (codes, quoted) whose assignment overlaps
 // the report's dates (OverlapCondition: made from the dates by the caller).
 TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, const std::string& OverlapCondition);
-// Employee numbers of the departments (checked ids).
-TWageReportSql DepartmentEmployeesSql(const std::string& DepartmentIds);
+// Employee numbers of the departments (ids, checked as integers); none
+// chosen selects nobody.
+TWageReportSql DepartmentEmployeesSql(const std::vector<std::string>& DepartmentIds);
 // Employee numbers the user sees through the organisation units.
 TWageReportSql UserOrgUnitEmployeesSql(int32_t UserCode);
 // Employee numbers of an organisation-unit element whose external id is one of ExtIds.

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 RTL_IMPLEMENT_CLASS(TdmWageReports, TDMKVReport)
 
@@ -234,6 +235,7 @@ std::string TdmWageReports::ReadPeriodSelection()
 
 void TdmWageReports::BuildWagePeriod()
 {
+    MissingPeriodNumbers.clear();
     ReleaseWagePeriod();
     WagePeriod = rtl::New<TWagePeriod>();
     WagePeriod->SetID(-1);
@@ -247,6 +249,7 @@ void TdmWageReports::BuildWagePeriod()
     if (!numbers.empty()) {
         SetQuerySql(query.Get(), WagePeriodsSql(numbers));
         query->Open();
+        std::set<int32_t> found;
         if (!query->Eof()) {
             PeriodFrom = query->FieldByName("WP_NR")->AsInteger();
             int32_t last = PeriodFrom;
@@ -255,6 +258,7 @@ void TdmWageReports::BuildWagePeriod()
             std::string description;
             for (; !query->Eof(); query->Next()) {
                 last = query->FieldByName("WP_NR")->AsInteger();
+                found.insert(last);
                 lower = query->FieldByName("WP_LOWER_BOUND")->AsFloat();
                 upper = query->FieldByName("WP_UPPER_BOUND")->AsFloat();
                 description = query->FieldByName("WP_DESCRIPTION")->AsString();
@@ -266,6 +270,15 @@ void TdmWageReports::BuildWagePeriod()
             if (SinglePeriod)
                 PeriodDescription = description;
         }
+        // The chosen numbers without a wage period: the run goes on with those
+        // that have one, and the report log names the others.
+        rtl::TStringList chosen;
+        chosen.SetCommaText(CheckedPeriodNumbers(numbers));
+        std::vector<std::string> missing;
+        for (int32_t i = 0; i < chosen.Count(); ++i)
+            if (found.insert(rtl::StrToInt(chosen.Strings(i))).second)  // no wage period, and not named yet
+                missing.push_back(chosen.Strings(i));
+        MissingPeriodNumbers = JoinComma(missing);
         FilterPeriod = WagePeriod->GetID();
         return;
     }
@@ -304,6 +317,8 @@ void TdmWageReports::BuildEmployeeSelection()
     TKVSession* session = CurrentSession();
     TReportItem* item = Item();
     if (item || ReportParams) {
+        // A selection of no values (none ticked, or an array of none) selects
+        // nobody, as one whose values match nobody does.
         std::optional<std::vector<std::string>> districts;
         std::optional<std::vector<std::string>> departments;
         if (auto selected = SelectedValues("RAY")) {
@@ -313,7 +328,7 @@ void TdmWageReports::BuildEmployeeSelection()
             districts = Column(DistrictEmployeesSql(*selected, overlap));
         }
         if (auto selected = SelectedValues("AFD"))
-            departments = Column(DepartmentEmployeesSql(JoinComma(*selected)));
+            departments = Column(DepartmentEmployeesSql(*selected));
         EmployeeNumbers = SelectedValues("WNM");
         if (districts)
             EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *districts);
@@ -330,7 +345,7 @@ void TdmWageReports::BuildEmployeeSelection()
             SetQuerySql(elements.Get(), {"select oe_id,oe_filt from tbl_orgunit_element"});
             for (elements->Open(); !elements->Eof(); elements->Next()) {
                 auto values = SelectedValues(elements->FieldByName("oe_filt")->AsString());
-                if (!values || values->empty())
+                if (!values)
                     continue;
                 anySelection = true;
                 std::vector<std::string> found =
@@ -1003,6 +1018,8 @@ void TdmWageReports::ReadWageData()
         // A selection that matches nobody reads nobody (an empty id text would read everyone).
         LogEmptySelection(report);
     } else {
+        if (!MissingPeriodNumbers.empty())
+            Log(report + ": there is no wage period " + MissingPeriodNumbers + "; the report leaves it out");
         TkelNameOrderedSet* employees = nullptr;
         try {
             employees = TTaxEmployeeDataReader::ReadEmployeeData(WagePeriod, EmployeeIds ? CommaText(*EmployeeIds) : "",

@@ -148,6 +148,8 @@ public:
     // The JSON parameters chose the periods and chose none ("Periodes":[]):
     // the run selects nothing, no wage period and no row of the side datasets.
     bool NoPeriodSelected = false;
+    // The chosen period numbers without a wage period, as comma text.
+    std::string MissingPeriodNumbers;
     // Why the employee selection holds nobody when the user's limits leave
     // nobody (for the report log); empty otherwise.
     std::string NobodyReason;

@@ -191,7 +191,8 @@ TEST_F(WagePayslipRoad, AValueThatSelectsNoKeyStopsTheRunNamingIt)
 }
 
 // A run without wage data prints the payslip empty and says why in the report
-// log: a selection that holds nobody or no period, a period that was not
+// log: a selection that holds nobody or no period (an array of no values of
+// any filter the payslip reads selects nobody), a period that was not
 // calculated (of several chosen periods the last is read, and the line names
 // it), a period number without wage period. Never another period's names and
 // amounts.
@@ -211,6 +212,14 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
     const Case cases[] = {
         {"nobody selected", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":9999}]}]}]})",
          "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no employee", R"({"reportparams":[{"filter":[{"WNM":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no person", R"({"reportparams":[{"filter":[{"PERS":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no district", R"({"reportparams":[{"filter":[{"RAY":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no department", R"({"reportparams":[{"filter":[{"AFD":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
         {"no period selected", R"({"reportparams":[{"filter":[{"Periodes":[]}]}]})",
          "Loonstrook: the selection holds no wage period; the report has no wage data"},
         {"period not calculated", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":2}]}]}]})",
@@ -229,6 +238,21 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
         EXPECT_NE(added.find(c.Logged), std::string::npos) << c.Name << ":\n" << added;
         EXPECT_EQ(added.find("1,2"), std::string::npos) << c.Name << ":\n" << added;
     }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A chosen period number without wage period is named in the report log also
+// when another chosen period has one; the payslip prints the period that has.
+TEST_F(WagePayslipRoad, APeriodWithoutWagePeriodIsNamedBesideOneThatHasIt)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text =
+        PdfText(ExportRoad(R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1},{"nr":2},{"nr":2}]}]}]})"));
+    ExpectInOrder(text, {"1001 Jansen, P.", "1002 Özdemir, A.", "1003 Bakker-Müller, J.C.", "7.550,00"});
+    const std::string log = ReportLog();
+    EXPECT_NE(log.find("Loonstrook: there is no wage period 2; the report leaves it out\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("period 1"), std::string::npos) << log;
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -46,9 +46,13 @@ TEST(WageReportSelection, StatementsPerSelection)
         {"district", DistrictEmployeesSql({"Noord", "'s-Hertogenbosch"}, "(WR_FROM <= \"01/31/2026\")"),
          "select wr_werknemer from tbl_werknemer_rayon where wr_rayon in ('Noord','''s-Hertogenbosch')\n"
          "and (WR_FROM <= \"01/31/2026\")\norder by wr_werknemer\n"},
-        {"department", DepartmentEmployeesSql("2"),
+        {"departments", DepartmentEmployeesSql({"2", " 5"}),
          "select pe_werknemernummer from tbl_werknemer_afdeling \n"
-         "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (2)\n"
+         "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (2,5)\n"
+         "order by pe_werknemernummer\n"},
+        {"no department", DepartmentEmployeesSql({}),
+         "select pe_werknemernummer from tbl_werknemer_afdeling \n"
+         "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (null)\n"
          "order by pe_werknemernummer\n"},
         {"organisation unit", OrgUnitElementEmployeesSql(5, {"N1", "O'Neil"}),
          "select distinct cn_more_id from vw_relation \n"
@@ -67,7 +71,8 @@ TEST(WageReportSelection, ListsThatAreNoIntegersAreRefused)
     EXPECT_EQ(CheckedPeriodNumbers("  "), "");
     EXPECT_THROW(CheckedPeriodNumbers("3) or (1=1"), rtl::EConvertError);
     EXPECT_THROW(WagePeriodsSql("1,x"), rtl::EConvertError);
-    EXPECT_THROW(DepartmentEmployeesSql(""), rtl::EConvertError);
+    EXPECT_THROW(DepartmentEmployeesSql({"2", ""}), rtl::EConvertError);
+    EXPECT_THROW(DepartmentEmployeesSql({"2) or (1=1"}), rtl::EConvertError);
 }
 
 // A district that shares nobody with the chosen numbers leaves an empty
