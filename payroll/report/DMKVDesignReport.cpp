@@ -363,7 +363,7 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
         values = std::move(params);
     const bool employees = rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS");
     if (!values && employees)
-        values = reportfn::AllowedEmployeeNumbers(Session());
+        values = reportfn::AllowedEmployeeNumbers(*this);
     if (employees)
         LogEmptyEmployeeSelection(FilterName, *values);
     return values ? *values : std::vector<std::string>{};

@@ -13,6 +13,7 @@
 #include "KvSession.h"
 #include "KvSettings.h"
 #include "ReportExpression.h"
+#include "ReportOverview.h"
 #include "ReportSql.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -239,39 +240,42 @@ std::string FilterValueListSql(const std::string& FilterName, const std::vector<
     return condition.substr(head.size(), condition.size() - head.size() - 2);
 }
 
-std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session)
+TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module)
 {
-    bool function2 = false, districts = false;
-    std::string rayons;
-    if (Session) {
-        function2 = !Session->HasUserRight(21480) && Session->HasActivity(21480);
-        districts = !Session->HasUserRight(21482) && Session->HasActivity(21481);
-        if (districts) {
-            // WR_RAYON is a text column: every code as it stands ("1.5", "007").
-            rtl::TStringList* list = Session->GetUserRayons();
-            std::vector<std::string> codes;
-            for (int32_t i = 0; i < list->Count(); ++i)
-                codes.push_back(list->Strings(i));
-            rayons = report::SqlTextList(codes);
-        }
+    if (auto* form = dynamic_cast<TReportOverview*>(Module.OverviewForm))
+        return EmployeeLimits(form->Rights, Module.Kind, form->CountryCode);
+    TKVSession* session = Module.Session();
+    if (!session || !session->ProgramSecurity())
+        return {};
+    std::string country;
+    try {
+        country = Module.GetEmployerCountryCode();
+    } catch (const EInvalidCountryCode&) {
+        // An employer of no known country: no country's rule.
     }
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    std::string sql = "Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH";
-    std::vector<std::string> conditions;
-    if (districts) {
-        sql += " left join tbl_werknemer_rayon on (WR_REL_ID = WE_REL_ID)";
-        conditions.push_back("(WR_RAYON in (" + rayons + "))");
-    }
-    if (function2)
-        conditions.push_back("(WE_KODE_FUNCTIE = 2)");
+    return EmployeeLimits(TOverviewRights::FromSession(session), Module.Kind, country);
+}
+
+std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
+{
+    std::string sql = "select distinct loon.WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH loon";
+    for (const std::string& join : Limits.Joins("loon.WE_REL_ID"))
+        sql += "\r\n" + join;
+    const std::vector<std::string> conditions = Limits.Conditions();
     for (size_t i = 0; i < conditions.size(); ++i)
-        sql += (i == 0 ? " where " : " and ") + conditions[i];
-    query->SQL()->SetText(sql);
+        sql += (i == 0 ? "\r\nwhere " : "\r\nand ") + conditions[i];
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(sql + "\r\norder by 1");
     query->Open();
     std::vector<std::string> numbers;
     for (; !query->Eof(); query->Next())
         numbers.push_back(query->Fields()->Fields(0)->AsString());
     return numbers;
+}
+
+std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module)
+{
+    return AllowedEmployeeNumbers(RunEmployeeLimits(Module));
 }
 
 // ---- previous year

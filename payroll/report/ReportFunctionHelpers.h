@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+class TDMKVReport;
 class TDMKorVane;
 class TIdListScope;
-class TKVSession;
+struct TEmployeeLimits;
 class TUniKvConnection;
 namespace db {
 class TDataSet;
@@ -73,10 +74,17 @@ void SetFilterText(db::TDataSet* Data, const std::string& Filter);
 std::string DateFromUntilText(double From, double Until);
 std::string PeriodFromUntilText(int32_t From, int32_t Until);
 
-// Every employee number, restricted for a user who lacks right 21482 but has
-// activity 21481 to the user's districts, and for one who lacks right 21480
-// but has activity 21480 to function code 2.
-std::vector<std::string> AllowedEmployeeNumbers(TKVSession* Session);
+// The limits of the employees a report run prints (TEmployeeLimits,
+// ReportOverview.h): those of the overview's lists when the overview runs the
+// report; otherwise those of the user of the module's session, and none for a
+// session without program security (the PDF export logs in by itself, as no
+// program user).
+TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module);
+// Every employee number with wage data (TBL_WERKNEMER_LOONTECHNISCH) within
+// Limits, in number order.
+std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits);
+// The same within the limits of Module's run (RunEmployeeLimits).
+std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module);
 // The values as comma text.
 std::string JoinComma(const std::vector<std::string>& Values);
 

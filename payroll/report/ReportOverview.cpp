@@ -320,7 +320,11 @@ std::optional<std::vector<std::string>> TReportItem::GetFilterValues(const std::
     if (!form || !Filters || Filters->IndexOfName(FilterName) < 0)
         return std::nullopt;
     auto panel = form->FilterPanels.find(FilterName);
-    if (panel == form->FilterPanels.end() || panel->second.Values.empty())
+    if (panel == form->FilterPanels.end())
+        return std::nullopt;
+    if (panel->second.NoneChosen)
+        return std::vector<std::string>();
+    if (panel->second.Values.empty())
         return std::nullopt;
     std::set<std::string> values;
     for (const std::string& value : SplitStoredValues(panel->second.Values))
@@ -358,20 +362,59 @@ TReportItem* TReportList::Find(const std::string& Key) const
 
 TOverviewRights TOverviewRights::FromSession()
 {
+    return FromSession(CurrentSession());
+}
+
+TOverviewRights TOverviewRights::FromSession(TKVSession* Session)
+{
     TOverviewRights rights;
-    TKVSession* session = CurrentSession();
-    if (!session)
+    if (!Session)
         return rights;
-    rights.UserCode = session->UserCode;
-    rights.UseOrganizationUnits = session->UseOrganizationUnits();
-    rights.HasUserRight = [session](int32_t Right) { return session->HasUserRight(Right); };
-    rights.HasActivity = [session](int32_t Activity) { return session->HasActivity(Activity); };
-    if (session->HasActivity(21481) && session->Database()) {
-        rtl::TStringList* rayons = session->GetUserRayons();
+    rights.UserCode = Session->UserCode;
+    rights.UseOrganizationUnits = Session->UseOrganizationUnits();
+    rights.HasUserRight = [Session](int32_t Right) { return Session->HasUserRight(Right); };
+    rights.HasActivity = [Session](int32_t Activity) { return Session->HasActivity(Activity); };
+    // The districts are read from the session's database (tbl_user_rayons).
+    if (Session->HasActivity(21481) && !Session->AppDbName.empty()) {
+        rtl::TStringList* rayons = Session->GetUserRayons();
         for (int32_t i = 0; rayons && i < rayons->Count(); ++i)
             rights.Rayons.push_back(rayons->Strings(i));
     }
     return rights;
+}
+
+TEmployeeLimits EmployeeLimits(const TOverviewRights& Rights, int32_t Kind, const std::string& CountryCode)
+{
+    TEmployeeLimits limits;
+    limits.WithWageData = !Rights.Right(21480);
+    limits.WithoutFunctionCode1 = limits.WithWageData && (Kind == 60 || CountryCode == "FR");
+    limits.WithDistrict = Rights.Activity(21481);
+    if (limits.WithDistrict && !Rights.Right(21482))
+        limits.Districts = Rights.Rayons;
+    return limits;
+}
+
+std::vector<std::string> TEmployeeLimits::Joins(const std::string& Key) const
+{
+    std::vector<std::string> joins;
+    if (WithWageData)
+        joins.push_back("inner join tbl_werknemer_loontechnisch wl on wl.we_rel_id=" + Key);
+    if (WithDistrict)
+        joins.push_back("inner join tbl_werknemer_rayon wr on (WR_REL_ID=" + Key + ")");
+    return joins;
+}
+
+std::vector<std::string> TEmployeeLimits::Conditions() const
+{
+    std::vector<std::string> conditions;
+    if (WithoutFunctionCode1)
+        conditions.push_back("(wl.we_kode_functie is null or wl.we_kode_functie <> 1)");
+    // District codes are texts ("1.5", "007", "Noord"): quoted as they stand.
+    // A user without districts sees nobody: "in (null)" is never true, and
+    // compares no code with a number.
+    if (Districts)
+        conditions.push_back("(wr.WR_RAYON in (" + report::SqlTextList(*Districts) + "))");
+    return conditions;
 }
 
 // ---- SQL
@@ -414,13 +457,10 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     if (taxTab && D.Reference != "PSLIPSTYPE")
         lines.push_back("inner join tbl_werknemer_loontechnisch l on l.we_rel_id=REL_ID and l.we_kode_soort_loner <> 3 ");
     const bool employees = D.Reference == "WNM" || D.Reference == "PERS";
-    const std::string key = D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID";
-    if (employees) {
-        if (!Rights.Right(21480))
-            lines.push_back("inner join tbl_werknemer_loontechnisch wl on wl.we_rel_id=" + key);
-        if (Rights.Activity(21481))
-            lines.push_back("inner join tbl_werknemer_rayon wr on (WR_REL_ID=" + key + ")");
-    }
+    const TEmployeeLimits limits =
+        employees ? EmployeeLimits(Rights, Context.Kind, Context.CountryCode) : TEmployeeLimits();
+    for (const std::string& join : limits.Joins(D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID"))
+        lines.push_back(join);
     if ((D.Selection == "REL_ID" || D.Reference == "PERS") && Rights.UseOrganizationUnits) {
         std::string join;
         if (D.Reference == "PERS") {
@@ -451,16 +491,8 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     };
     if (D.Filter)
         condition(*D.Filter);
-    if (employees) {
-        if (!Rights.Right(21480) && (Context.Kind == 60 || Context.CountryCode == "FR"))
-            condition("(we_kode_functie <> 1)");
-        if (Rights.Activity(21481) && !Rights.Right(21482)) {
-            // District codes are texts ("1.5", "007", "Noord"): quoted as they
-            // stand. A clerk without districts selects nobody: "in (null)" is
-            // never true, and compares no code with a number.
-            condition("(wr.WR_RAYON in (" + report::SqlTextList(Rights.Rayons) + "))");
-        }
-    }
+    for (const std::string& limit : limits.Conditions())
+        condition(limit);
     if (D.Reference == "SGNPERS" && !Rights.Right(27100))
         condition("DS_VALUE <> 4");
     return Join(lines, "\r\n");
@@ -546,6 +578,16 @@ std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool Strin
     if (all && !KeepFullList)
         return "";
     return values.empty() ? values : values.substr(1);
+}
+
+void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
+                 bool KeepFullList)
+{
+    Panel.NoneChosen = !Rows.empty() && std::none_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) {
+        return Row.Checked;
+    });
+    Panel.Values = StoreTickedValues(Rows, StringValues, KeepFullList);
+    Panel.Adjusted = Panel.NoneChosen || !Panel.Values.empty();
 }
 
 std::string ProposedPdfFileName(const std::string& Description)
@@ -920,7 +962,7 @@ void TReportOverview::OpenSelection(const std::string& Name)
     CurrentFilterName = Name;
     LoadSelection(Name);
     auto panel = FilterPanels.find(Name);
-    if (panel != FilterPanels.end() && !panel->second.Values.empty()) {
+    if (panel != FilterPanels.end() && (!panel->second.Values.empty() || panel->second.NoneChosen)) {
         std::set<std::string> stored;
         for (const std::string& v : SplitStoredValues(panel->second.Values))
             stored.insert(v);
@@ -943,9 +985,7 @@ void TReportOverview::CloseSelection()
             q->Open();
             orgElement = !q->Eof();
         }
-        panel->second.Values =
-            StoreTickedValues(SelectionRows, SelectionIsString, Rights.UseOrganizationUnits || orgElement);
-        panel->second.Adjusted = !panel->second.Values.empty();
+        StoreChoice(panel->second, SelectionRows, SelectionIsString, Rights.UseOrganizationUnits || orgElement);
     }
     SelectionOpen = false;
 }
@@ -1020,6 +1060,7 @@ void TReportOverview::ItemClick(TReportItem& Item, bool Checked)
                 if (SelectionOpen && SelectionName == line.Name)
                     SelectionOpen = false;
                 panel->second.Values.clear();
+                panel->second.NoneChosen = false;
                 panel->second.Adjusted = false;
                 panel->second.Visible = false;
             }
@@ -1212,7 +1253,11 @@ std::string TReportOverview::GetFilterCondition(const TReportItem& Item, const s
         return "";
     auto column = Item.Filters->Value(FilterName);
     auto panel = FilterPanels.find(FilterName);
-    if (!column || panel == FilterPanels.end() || panel->second.Values.empty())
+    if (!column || panel == FilterPanels.end())
+        return "";
+    if (panel->second.NoneChosen)
+        return "(1 = 0)";
+    if (panel->second.Values.empty())
         return "";
     return rtl::Trim("(" + *column + " in (" + panel->second.Values + "))");
 }
@@ -1265,7 +1310,8 @@ void TReportOverview::StoreSelections()
     if (Rights.UseOrganizationUnits) {
         CloseSelection();
         for (auto& [name, panel] : FilterPanels) {
-            if (panel.Adjusted || !panel.Values.empty() || name == "Periodes" || name == TranslateText("Opties"))
+            if (panel.Adjusted || !panel.Values.empty() || panel.NoneChosen || name == "Periodes" ||
+                name == TranslateText("Opties"))
                 continue;
             LoadSelection(name);
             Mark(SelectionRows, 0);
@@ -1289,8 +1335,10 @@ bool TReportOverview::Run(int32_t OutputKind)
         auto panel = FilterPanels.find("WNM");
         if (panel != FilterPanels.end())
             employees = SplitStoredValues(panel->second.Values);
+        // Nobody chosen: no payslip is missing.
+        const bool nobody = panel != FilterPanels.end() && panel->second.NoneChosen;
         const std::string periods = TickedPeriods();
-        if (!periods.empty()) {
+        if (!periods.empty() && !nobody) {
             auto q = Query(DatabaseName, TaxPeriodCheckSql(employees, periods));
             q->Open();
             if (!q->Eof())

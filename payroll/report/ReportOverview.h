@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+class TKVSession;
 class TReportList;
 class TReportOverview;
 class TReportParamList;
@@ -137,8 +138,10 @@ struct TFilterPanelState {
     std::string Name;
     std::string Title;
     // Comma list of the chosen values (string values in double quotes); empty:
-    // no restriction.
+    // no restriction, unless NoneChosen.
     std::string Values;
+    // No row of the list was ticked: the filter selects nobody.
+    bool NoneChosen = false;
     int32_t UseCount = 0;
     bool Visible = false;
     // The selection was adjusted (the panel shows "Selectie aangepast").
@@ -231,7 +234,38 @@ struct TOverviewRights {
     bool Activity(int32_t Number) const { return HasActivity && HasActivity(Number); }
     // From the current session; no session grants nothing.
     static TOverviewRights FromSession();
+    static TOverviewRights FromSession(TKVSession* Session);
 };
+
+// The employees a user may see, stated once for the overview's employee lists
+// ("WNM", "PERS") and for the reports it runs: a list offers no other
+// employee, and a report prints no other, whatever the stored choice (every
+// row ticked, none, or nothing chosen). The organisation units limit the lists
+// and the print on a road of their own.
+struct TEmployeeLimits {
+    // Only employees with wage data: a user without right 21480.
+    bool WithWageData = false;
+    // Of those, none of function code 1: a user without right 21480, in the
+    // wage reports' group 60 or for a French employer. An employee without a
+    // function code is not of code 1.
+    bool WithoutFunctionCode1 = false;
+    // Only employees with a district: the administration uses districts
+    // (activity 21481).
+    bool WithDistrict = false;
+    // Only the employees of these districts (codes as they stand): activity
+    // 21481 without right 21482. None held: nobody.
+    std::optional<std::vector<std::string>> Districts;
+
+    bool Any() const { return WithWageData || WithDistrict; }
+    // The joins the limits need, a line each, on the column Key that holds the
+    // employee's relation id: the wage data as "wl", the districts as "wr".
+    std::vector<std::string> Joins(const std::string& Key) const;
+    // The conditions, a line each, without "where" or "and".
+    std::vector<std::string> Conditions() const;
+};
+// The limits of a user with Rights in report group Kind of an employer of
+// CountryCode.
+TEmployeeLimits EmployeeLimits(const TOverviewRights& Rights, int32_t Kind, const std::string& CountryCode);
 
 // A row of tbl_selections.
 struct TSelectionDefinition {
@@ -288,6 +322,11 @@ struct TPeriodRow {
 // KeepFullList (a user restricted to organisation units, or an
 // organisation-element filter).
 std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool StringValues, bool KeepFullList);
+// Stores the choice made in Rows in Panel: the ticked values
+// (StoreTickedValues); no row ticked of a list that has rows chooses nobody
+// (NoneChosen), which an empty text cannot tell from every row ticked.
+void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
+                 bool KeepFullList);
 // Splits a stored comma list back into values (quotes removed).
 std::vector<std::string> SplitStoredValues(const std::string& Values);
 

@@ -114,11 +114,14 @@ TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, c
             "and " + OverlapCondition, "order by wr_werknemer"};
 }
 
-TWageReportSql DepartmentEmployeesSql(const std::string& DepartmentIds)
+TWageReportSql DepartmentEmployeesSql(const std::vector<std::string>& DepartmentIds)
 {
+    std::string ids;
+    for (const std::string& id : DepartmentIds)
+        ids += (ids.empty() ? "" : ",") + std::to_string(rtl::StrToInt(rtl::Trim(id)));
     return {"select pe_werknemernummer from tbl_werknemer_afdeling ",
             "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (" +
-                CheckedIdList(DepartmentIds) + ")",
+                (ids.empty() ? std::string("null") : ids) + ")",
             "order by pe_werknemernummer"};
 }
 
@@ -150,16 +153,6 @@ TWageReportSql EmployeeRelationIdsSql(const std::vector<int32_t>& EmployeeNumber
                                 ? std::string("(1 = 0)")
                                 : AlgInListCondition(InListChunk, "cn_more_id", CommaText(EmployeeNumbers), false, false);
     return {"select rel_id from vw_relation where ", condition, " and (rel_kind_id=13)"};
-}
-
-TWageReportSql RestrictedRelationIdsSql(const std::vector<int32_t>& Excluded,
-                                        const std::optional<std::vector<int32_t>>& Kept)
-{
-    TWageReportSql sql{"select rel_id from vw_relation where cn_more_id not in (",
-                       CommaText(Excluded) + ") and (rel_kind_id=13)"};
-    if (Kept && !Kept->empty())
-        sql.push_back("and " + AlgInListCondition(InListChunk, "rel_id", CommaText(*Kept), false, false) + " ");
-    return sql;
 }
 
 std::optional<std::vector<std::string>> FilterEmployeeNumbers(const std::optional<std::vector<std::string>>& Numbers,

@@ -43,18 +43,15 @@ TWageReportSql FirstWagePeriodSql();
 // Employee numbers of the districts (codes, quoted) whose assignment overlaps
 // the report's dates (OverlapCondition: made from the dates by the caller).
 TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, const std::string& OverlapCondition);
-// Employee numbers of the departments (checked ids).
-TWageReportSql DepartmentEmployeesSql(const std::string& DepartmentIds);
+// Employee numbers of the departments (ids, checked as integers); none
+// chosen selects nobody.
+TWageReportSql DepartmentEmployeesSql(const std::vector<std::string>& DepartmentIds);
 // Employee numbers the user sees through the organisation units.
 TWageReportSql UserOrgUnitEmployeesSql(int32_t UserCode);
 // Employee numbers of an organisation-unit element whose external id is one of ExtIds.
 TWageReportSql OrgUnitElementEmployeesSql(int32_t ElementId, const std::vector<std::string>& ExtIds);
 // The relation ids of employee numbers (one number: "cn_more_id=" it).
 TWageReportSql EmployeeRelationIdsSql(const std::vector<int32_t>& EmployeeNumbers);
-// The relation ids a restricted user may see: every employee but the excluded
-// numbers, within Kept when there is a kept list.
-TWageReportSql RestrictedRelationIdsSql(const std::vector<int32_t>& Excluded,
-                                        const std::optional<std::vector<int32_t>>& Kept);
 
 // Entries of Numbers that List holds, in Numbers' order (the district and
 // department filters of the employee selection): null Numbers gives List.

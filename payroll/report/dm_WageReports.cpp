@@ -13,6 +13,7 @@
 #include "KvSession.h"
 #include "MemDataSet.h"
 #include "Report.h"
+#include "ReportFunctionHelpers.h"
 #include "ReportOverview.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 RTL_IMPLEMENT_CLASS(TdmWageReports, TDMKVReport)
 
@@ -233,6 +235,7 @@ std::string TdmWageReports::ReadPeriodSelection()
 
 void TdmWageReports::BuildWagePeriod()
 {
+    MissingPeriodNumbers.clear();
     ReleaseWagePeriod();
     WagePeriod = rtl::New<TWagePeriod>();
     WagePeriod->SetID(-1);
@@ -246,6 +249,7 @@ void TdmWageReports::BuildWagePeriod()
     if (!numbers.empty()) {
         SetQuerySql(query.Get(), WagePeriodsSql(numbers));
         query->Open();
+        std::set<int32_t> found;
         if (!query->Eof()) {
             PeriodFrom = query->FieldByName("WP_NR")->AsInteger();
             int32_t last = PeriodFrom;
@@ -254,6 +258,7 @@ void TdmWageReports::BuildWagePeriod()
             std::string description;
             for (; !query->Eof(); query->Next()) {
                 last = query->FieldByName("WP_NR")->AsInteger();
+                found.insert(last);
                 lower = query->FieldByName("WP_LOWER_BOUND")->AsFloat();
                 upper = query->FieldByName("WP_UPPER_BOUND")->AsFloat();
                 description = query->FieldByName("WP_DESCRIPTION")->AsString();
@@ -265,6 +270,15 @@ void TdmWageReports::BuildWagePeriod()
             if (SinglePeriod)
                 PeriodDescription = description;
         }
+        // The chosen numbers without a wage period: the run goes on with those
+        // that have one, and the report log names the others.
+        rtl::TStringList chosen;
+        chosen.SetCommaText(CheckedPeriodNumbers(numbers));
+        std::vector<std::string> missing;
+        for (int32_t i = 0; i < chosen.Count(); ++i)
+            if (found.insert(rtl::StrToInt(chosen.Strings(i))).second)  // no wage period, and not named yet
+                missing.push_back(chosen.Strings(i));
+        MissingPeriodNumbers = JoinComma(missing);
         FilterPeriod = WagePeriod->GetID();
         return;
     }
@@ -299,9 +313,12 @@ void TdmWageReports::BuildEmployeeSelection()
     SelectedEmployeeId = -1;
     EmployeeNumbers.reset();
     EmployeeIds.reset();
+    NobodyReason.clear();
     TKVSession* session = CurrentSession();
     TReportItem* item = Item();
     if (item || ReportParams) {
+        // A selection of no values (none ticked, or an array of none) selects
+        // nobody, as one whose values match nobody does.
         std::optional<std::vector<std::string>> districts;
         std::optional<std::vector<std::string>> departments;
         if (auto selected = SelectedValues("RAY")) {
@@ -311,7 +328,7 @@ void TdmWageReports::BuildEmployeeSelection()
             districts = Column(DistrictEmployeesSql(*selected, overlap));
         }
         if (auto selected = SelectedValues("AFD"))
-            departments = Column(DepartmentEmployeesSql(JoinComma(*selected)));
+            departments = Column(DepartmentEmployeesSql(*selected));
         EmployeeNumbers = SelectedValues("WNM");
         if (districts)
             EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *districts);
@@ -328,7 +345,7 @@ void TdmWageReports::BuildEmployeeSelection()
             SetQuerySql(elements.Get(), {"select oe_id,oe_filt from tbl_orgunit_element"});
             for (elements->Open(); !elements->Eof(); elements->Next()) {
                 auto values = SelectedValues(elements->FieldByName("oe_filt")->AsString());
-                if (!values || values->empty())
+                if (!values)
                     continue;
                 anySelection = true;
                 std::vector<std::string> found =
@@ -347,20 +364,31 @@ void TdmWageReports::BuildEmployeeSelection()
             }
         }
     }
-    const bool restricted =
-        session && !session->HasUserRight(RestrictedEmployeeList) && session->HasActivity(RestrictedEmployeeList);
+    // The user's limits: the print holds no employee his lists do not offer,
+    // whatever was chosen (everyone, nobody or some).
+    const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
+    if (limits.Any()) {
+        EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, reportfn::AllowedEmployeeNumbers(limits));
+        if (limits.Districts && limits.Districts->empty())
+            NobodyReason = "the user is limited to the employees of his districts and holds no district";
+    }
     if (EmployeeNumbers) {
         EmployeeIds = Integers(Column(EmployeeRelationIdsSql(Integers(*EmployeeNumbers))));
         if (EmployeeNumbers->size() == 1 && !EmployeeIds->empty())
             SelectedEmployeeId = EmployeeIds->front();
-        return;
     }
-    if (restricted) {
-        std::vector<int32_t> excluded = Integers(
-            Column({"Select WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH", " where WE_KODE_FUNCTIE = 1"}));
-        if (!excluded.empty())
-            EmployeeIds = Integers(Column(RestrictedRelationIdsSql(excluded, std::nullopt)));
-    }
+}
+
+bool TdmWageReports::SelectsNobody() const
+{
+    return EmployeeIds && EmployeeIds->empty();
+}
+
+void TdmWageReports::LogEmptySelection(const std::string& Report) const
+{
+    if (SelectsNobody())
+        Log(Report + ": the selection holds no employee" + (NobodyReason.empty() ? "" : " (" + NobodyReason + ")") +
+            "; the report has no wage data");
 }
 
 // ---------------------------------------------------------------- reading and evaluating
@@ -703,6 +731,7 @@ void TdmWageReports::Setup()
             const TReportValue value = item->GetParamValue("Per periode");
             perPeriod = std::holds_alternative<bool>(value) && std::get<bool>(value);
         }
+        LogEmptySelection(description);
         OpenSideQuery(FGroupedHours, GroupedWageHoursSql(Selection(), perPeriod), "GroupedWageHours");
         ReleaseWagePeriod();
         CachedReport = LoadReportDefinition(ReportId);
@@ -985,10 +1014,12 @@ void TdmWageReports::ReadWageData()
         // No wage period of that number: nothing is read (the readers would
         // take every period for a period without number).
         Log(report + ": there is no wage period " + periods + "; the report has no wage data");
-    } else if (EmployeeIds && EmployeeIds->empty()) {
+    } else if (SelectsNobody()) {
         // A selection that matches nobody reads nobody (an empty id text would read everyone).
-        Log(report + ": the selection holds no employee; the report has no wage data");
+        LogEmptySelection(report);
     } else {
+        if (!MissingPeriodNumbers.empty())
+            Log(report + ": there is no wage period " + MissingPeriodNumbers + "; the report leaves it out");
         TkelNameOrderedSet* employees = nullptr;
         try {
             employees = TTaxEmployeeDataReader::ReadEmployeeData(WagePeriod, EmployeeIds ? CommaText(*EmployeeIds) : "",

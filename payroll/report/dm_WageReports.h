@@ -148,6 +148,11 @@ public:
     // The JSON parameters chose the periods and chose none ("Periodes":[]):
     // the run selects nothing, no wage period and no row of the side datasets.
     bool NoPeriodSelected = false;
+    // The chosen period numbers without a wage period, as comma text.
+    std::string MissingPeriodNumbers;
+    // Why the employee selection holds nobody when the user's limits leave
+    // nobody (for the report log); empty otherwise.
+    std::string NobodyReason;
     bool SinglePeriod = false;
     std::string PeriodDescription;
     // The report overview's choices that the selection reads (the overview
@@ -222,6 +227,12 @@ private:
     reportfn::TPreviousYearDatabase* FPreviousYear = nullptr;
 
     TReportItem* Item() const;
+    // The employee selection holds nobody (an empty id list, not "every
+    // employee").
+    bool SelectsNobody() const;
+    // When it does, says so in the report log for the report Report, and why
+    // when the user's limits leave nobody.
+    void LogEmptySelection(const std::string& Report) const;
     void ReleaseWagePeriod();
     void ClearReport();
     void CreateResultDataSets(std::vector<TReportGroupDataSets>& Groups);

@@ -169,17 +169,18 @@ std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
         if (auto values = SelectedValues(FilterName))
             return reportfn::JoinComma(*values);
         if (ReportParams && (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS")))
-            return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(Session()));
+            return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(*this));
         return {};
     }
     if (rtl::SameText(FilterName, "Periodes"))
         return item->GetFilterCondition("Periodes");
-    if (auto values = item->GetFilterValues(FilterName); values && !values->empty())
+    // A list with no row ticked chooses nobody (an SQL macro makes it "null").
+    if (auto values = item->GetFilterValues(FilterName))
         return reportfn::JoinComma(*values);
     if (std::string condition = rtl::Trim(item->GetFilterCondition(FilterName)); !condition.empty())
         return condition;
     if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
-        return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(Session()));
+        return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(*this));
     return {};
 }
 

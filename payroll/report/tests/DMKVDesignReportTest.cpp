@@ -182,6 +182,10 @@ TEST_F(DesignReport, ReportDataFilterFromItemJsonAndRights)
     }
 }
 
+// Without a choice the employees are those the user's lists offer: a user
+// without right 21480 sees no employee of function code 1 in the wage reports'
+// group 60, a user limited to districts (activity 21481 without right 21482)
+// the employees of his own.
 TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
 {
     rtl::Owned<TDMProgramSecurity> program(rtl::New<TDMProgramSecurity>());
@@ -190,16 +194,18 @@ TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
     session->AppDbName = DefaultDatabaseName;
     session->UserCode = 7;
     struct Case {
+        int32_t Kind;
         std::vector<int32_t> Activities;
         std::vector<std::string> Rights;
         const char* Expected;
     } const cases[] = {
-        {{}, {}, "1001,1002,1003"},
-        {{21480}, {}, "1001,1003"},                     // function 2 only
-        {{21480}, {"21480"}, "1001,1002,1003"},         // unless the user has the right
-        {{21481}, {}, "1002,1003"},                     // the user's districts
-        {{21481}, {"21482"}, "1001,1002,1003"},
-        {{21480, 21481}, {}, "1003"},
+        {3, {}, {}, "1001,1002,1003"},
+        {60, {}, {}, "1001,1003"},                  // no function code 1 in group 60
+        {60, {}, {"21480"}, "1001,1002,1003"},      // unless the user has the right
+        {60, {21480}, {}, "1001,1003"},
+        {3, {21481}, {}, "1002,1003"},              // the user's districts
+        {3, {21481}, {"21482"}, "1001,1002,1003"},
+        {60, {21481}, {}, "1003"},
     };
     for (const Case& c : cases) {
         session->Activities() = c.Activities;
@@ -208,8 +214,16 @@ TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
             session->Userrights()->Add(right);
         rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
         module->BindSession(session.Get());
-        EXPECT_EQ(Call(*module, "REPORTDATAFILTER", {"WNM", db::Variant()}), c.Expected) << c.Expected;
+        module->SetKind(c.Kind);
+        EXPECT_EQ(Call(*module, "REPORTDATAFILTER", {"WNM", db::Variant()}), c.Expected) << c.Kind << " " << c.Expected;
     }
+    // A session without program security is no program user's (the PDF
+    // export's own login): no user's limits.
+    session->SetProgramSecurity(nullptr);
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->BindSession(session.Get());
+    module->SetKind(60);
+    EXPECT_EQ(Call(*module, "REPORTDATAFILTER", {"WNM", db::Variant()}), "1001,1002,1003");
 }
 
 TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)

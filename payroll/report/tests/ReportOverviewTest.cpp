@@ -194,6 +194,8 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
     const std::string wageEarners = "inner join tbl_werknemer_loontechnisch l on l.we_rel_id=REL_ID";
     const std::string wl = "inner join tbl_werknemer_loontechnisch wl on wl.we_rel_id=REL_ID";
     const std::string rayon = "inner join tbl_werknemer_rayon wr on (WR_REL_ID=REL_ID)";
+    // An employee without a function code is not of code 1.
+    const std::string noCode1 = "and (wl.we_kode_functie is null or wl.we_kode_functie <> 1)";
     TSelectionDefinition slipTypes = Employees();
     slipTypes.Reference = "PSLIPSTYPE";
     const TSelectionDefinition signers = Signers();
@@ -206,10 +208,10 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
         {"FR tab 1001", Employees(), {"FR", "1001", 60, 9}, Rights({21480}), {}, {wageEarners}},
         {"NL tab 1001, other source", Employees(), {"NL", "1001", 60, 4}, Rights({21480}), {}, {wageEarners}},
         {"payslip types", slipTypes, {"NL", "1001", 60, 9}, Rights({21480}), {}, {wageEarners}},
-        {"WNM without 21480", Employees(), {"NL", "1", 60, 4}, Rights({}), {wl, "and (we_kode_functie <> 1)"}, {rayon}},
+        {"WNM without 21480", Employees(), {"NL", "1", 60, 4}, Rights({}), {wl, noCode1}, {rayon}},
         {"WNM with 21480", Employees(), {"NL", "1", 60, 4}, Rights({21480}), {},
          {wl, "we_kode_functie", rayon}},
-        {"WNM, other group, FR", Employees(), {"FR", "1", 61, 4}, Rights({}), {"and (we_kode_functie <> 1)"}, {}},
+        {"WNM, other group, FR", Employees(), {"FR", "1", 61, 4}, Rights({}), {noCode1}, {}},
         {"WNM, other group, NL", Employees(), {"NL", "1", 61, 4}, Rights({}), {wl}, {"we_kode_functie"}},
         {"WNM with 21481, districts", Employees(), {"NL", "1", 61, 4}, districts,
          {rayon, "where REL_KIND_ID=13\r\nand (wr.WR_RAYON in ('3','5'))"}, {}},
@@ -271,6 +273,10 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
               (std::vector<std::string>{"1001|Jansen", "1003|Bakker-Müller"}));
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, districts)),
               (std::vector<std::string>{"1001|Jansen"}));
+    // An employee without a function code is not left out as one of code 1.
+    database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = null where WE_REL_ID = 103");
+    EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({}))),
+              (std::vector<std::string>{"1001|Jansen", "1003|Bakker-Müller"}));
     // District codes are texts: "1.5" and "Noord" select their own employees,
     // "3" not the employee of "03".
     database.RunSql("update TBL_WERKNEMER_RAYON set WR_RAYON = '03' where WR_REL_ID = 101;"
@@ -324,6 +330,34 @@ TEST(StoredValues, AllTickedMeansNoRestrictionUnlessTheListMustStay)
     EXPECT_EQ(SplitStoredValues("\"A\"\"1\",\"C,D\""), (std::vector<std::string>{"A\"1", "C,D"}));
     EXPECT_EQ(SplitStoredValues("3,1"), (std::vector<std::string>{"3", "1"}));
     EXPECT_TRUE(SplitStoredValues("").empty());
+}
+
+// The stored choice tells every row ticked (no restriction) from no row
+// ticked (nobody); a list without rows chooses nothing.
+TEST(StoredValues, NoRowTickedChoosesNobody)
+{
+    const struct {
+        const char* Name;
+        std::vector<bool> Ticks;
+        std::string Values;
+        bool None;
+    } cases[] = {
+        {"every row", {true, true}, "", false},
+        {"some rows", {false, true}, "2", false},
+        {"no row", {false, false}, "", true},
+        {"no rows in the list", {}, "", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<TSelectionRow> rows;
+        for (size_t i = 0; i < c.Ticks.size(); ++i)
+            rows.push_back({c.Ticks[i], std::to_string(i + 1), "", ""});
+        TFilterPanelState panel;
+        panel.Values = "9";
+        StoreChoice(panel, rows, false, false);
+        EXPECT_EQ(panel.Values, c.Values) << c.Name;
+        EXPECT_EQ(panel.NoneChosen, c.None) << c.Name;
+        EXPECT_EQ(panel.Adjusted, c.None || !c.Values.empty()) << c.Name;
+    }
 }
 
 class Overview : public ::testing::Test {
@@ -380,6 +414,10 @@ TEST_F(Overview, FilterConditionsOfPeriodsAndPanels)
     EXPECT_EQ(item.GetFilterValues("WNM"), (std::vector<std::string>{"3", "7"}));
     EXPECT_EQ(item.GetFilterValues("LEEG"), std::nullopt);
     EXPECT_EQ(bare.GetFilterValues("WNM"), std::nullopt);
+    // No row ticked: no values, and a condition that is never true.
+    form.FilterPanels["LEEG"].NoneChosen = true;
+    EXPECT_EQ(item.GetFilterValues("LEEG"), std::vector<std::string>{});
+    EXPECT_EQ(item.GetFilterCondition("LEEG"), "(1 = 0)");
 }
 
 TEST_F(Overview, DatesAndPeriodsWithTheirFallbacks)

@@ -27,6 +27,7 @@
 #include "tests/PdfText.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -94,11 +95,13 @@ public:
 
 // Runs the catalogue report Description ("Loonstrook") the way the report
 // overview runs it: the wage periods Periods ticked, each filter of Filters
-// (name, stored values: "WNM" with "1001,1002") chosen, output 3 into a
-// stream. Answers the PDF document.
+// (name, stored values: "WNM" with "1001,1002") chosen, then what Choose does
+// to the overview (the clerk's rights, the choices in the filters' lists),
+// output 3 into a stream. Answers the PDF document.
 inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
                                          const std::vector<std::pair<std::string, std::string>>& Filters,
-                                         const std::string& Description = "Loonstrook")
+                                         const std::string& Description = "Loonstrook",
+                                         const std::function<void(TReportOverview& Form)>& Choose = nullptr)
 {
     TReportOverview form;
     form.SetReportGroup(60);
@@ -117,6 +120,8 @@ inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
         row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
     for (const auto& [name, values] : Filters)
         form.FilterPanels[name].Values = values;
+    if (Choose)
+        Choose(form);
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
     form.PdfStream = stream.Get();
     if (!form.Run(3))

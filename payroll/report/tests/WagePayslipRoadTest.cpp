@@ -12,6 +12,8 @@
 
 #include "AlgFunc.h"
 #include "KvConfig.h"
+#include "KvSession.h"
+#include "tests/SessionTestSupport.h"
 #include "MessageSeam.h"
 #include "RegionFormats.h"
 #include "Streams.h"
@@ -189,7 +191,8 @@ TEST_F(WagePayslipRoad, AValueThatSelectsNoKeyStopsTheRunNamingIt)
 }
 
 // A run without wage data prints the payslip empty and says why in the report
-// log: a selection that holds nobody or no period, a period that was not
+// log: a selection that holds nobody or no period (an array of no values of
+// any filter the payslip reads selects nobody), a period that was not
 // calculated (of several chosen periods the last is read, and the line names
 // it), a period number without wage period. Never another period's names and
 // amounts.
@@ -208,6 +211,14 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
     };
     const Case cases[] = {
         {"nobody selected", R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1}]},{"WNM":[{"nr":9999}]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no employee", R"({"reportparams":[{"filter":[{"WNM":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no person", R"({"reportparams":[{"filter":[{"PERS":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no district", R"({"reportparams":[{"filter":[{"RAY":[]}]}]})",
+         "Loonstrook: the selection holds no employee; the report has no wage data"},
+        {"no department", R"({"reportparams":[{"filter":[{"AFD":[]}]}]})",
          "Loonstrook: the selection holds no employee; the report has no wage data"},
         {"no period selected", R"({"reportparams":[{"filter":[{"Periodes":[]}]}]})",
          "Loonstrook: the selection holds no wage period; the report has no wage data"},
@@ -230,6 +241,21 @@ TEST_F(WagePayslipRoad, RunsWithoutWageDataPrintEmptyAndSayWhy)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// A chosen period number without wage period is named in the report log also
+// when another chosen period has one; the payslip prints the period that has.
+TEST_F(WagePayslipRoad, APeriodWithoutWagePeriodIsNamedBesideOneThatHasIt)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text =
+        PdfText(ExportRoad(R"({"reportparams":[{"filter":[{"Periodes":[{"nr":1},{"nr":2},{"nr":2}]}]}]})"));
+    ExpectInOrder(text, {"1001 Jansen, P.", "1002 Özdemir, A.", "1003 Bakker-Müller, J.C.", "7.550,00"});
+    const std::string log = ReportLog();
+    EXPECT_NE(log.find("Loonstrook: there is no wage period 2; the report leaves it out\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("period 1"), std::string::npos) << log;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // A tax period marked evaluated whose report tree is missing prints no rows
 // for its employee; the report log names the period and the employee.
 TEST_F(WagePayslipRoad, AnEvaluatedPeriodWithoutReportTreeIsLogged)
@@ -242,5 +268,80 @@ TEST_F(WagePayslipRoad, AnEvaluatedPeriodWithoutReportTreeIsLogged)
     EXPECT_EQ(text.find("1.980,00"), std::string::npos) << text;
     EXPECT_NE(ReportLog().find("Loonstrook: tax period 302 (employee 1002 "), std::string::npos) << ReportLog();
     EXPECT_NE(ReportLog().find("is marked evaluated but holds no report tree"), std::string::npos) << ReportLog();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// What a clerk prints is what his "Werknemers" list offers, whatever he
+// chose there: every row ticked (stored as no restriction), no choice at all
+// ("Alle Werknemers"), or no row ticked ("Geen selectie", which selects
+// nobody). A clerk limited to districts (activity 21481 without right 21482)
+// lists and prints the employees of his districts, and nobody when he holds
+// none; a clerk without right 21480 lists and prints no employee of function
+// code 1 in the wage reports' group, also when the administration does not use
+// the restricted employee list (no activity 21480).
+TEST_F(WagePayslipRoad, TheClerksPayslipsAreTheEmployeesHisListOffers)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    database.RunSql("insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (101, 'Noord');"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (102, 'N''rd');"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 'Zuid');"
+                    "insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (7, 'Noord');"
+                    "insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (9, 'N''rd');");
+    enum class TChoice { EveryRow, Nothing, NoRow };
+    const std::string nobody = "Loonstrook: the selection holds no employee";
+    const struct {
+        const char* Name;
+        int32_t User;
+        std::vector<int32_t> Activities;
+        int32_t FunctionOf1003;
+        TChoice Choice;
+        std::vector<std::string> Listed;
+        std::vector<std::string> Printed;
+        std::string Logged;
+    } cases[] = {
+        {"districts, every row ticked", 7, {21481}, 7, TChoice::EveryRow, {"1001"}, {"1001 Jansen"}, ""},
+        {"districts, nothing chosen", 7, {21481}, 7, TChoice::Nothing, {}, {"1001 Jansen"}, ""},
+        {"districts, no row ticked", 7, {21481}, 7, TChoice::NoRow, {"1001"}, {}, nobody + "; the report has"},
+        {"the district N'rd", 9, {21481}, 7, TChoice::EveryRow, {"1002"}, {"1002 Özdemir"}, ""},
+        {"no district", 8, {21481}, 7, TChoice::EveryRow, {}, {},
+         nobody + " (the user is limited to the employees of his districts and holds no district)"},
+        {"function code 1, every row ticked", 7, {}, 1, TChoice::EveryRow, {"1001", "1002"},
+         {"1001 Jansen", "1002 Özdemir"}, ""},
+        {"function code 1, nothing chosen", 7, {}, 1, TChoice::Nothing, {}, {"1001 Jansen", "1002 Özdemir"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = " +
+                        std::to_string(c.FunctionOf1003) + " where WE_REL_ID = 103");
+        // The session of a clerk logged in to the forms host: the
+        // administration's activities, no right granted.
+        calculationtest::TSessionScope clerk(c.Activities, false);
+        CurrentSession()->UserCode = c.User;
+        CurrentSession()->AppDbName = DefaultDatabaseName;
+        std::vector<std::string> listed;
+        const size_t logged = ReportLog().size();
+        const std::string text = PdfText(RunPayslipPdfDocument({1}, {}, "Loonstrook", [&](TReportOverview& Form) {
+            Form.Rights = TOverviewRights::FromSession();  // as the form takes them
+            if (c.Choice == TChoice::Nothing)
+                return;
+            Form.OpenSelection("WNM");
+            for (const TSelectionRow& row : Form.SelectionRows)
+                listed.push_back(row.Number);
+            if (c.Choice == TChoice::NoRow)
+                TReportOverview::Mark(Form.SelectionRows, 1);
+            Form.CloseSelection();
+        }));
+        EXPECT_EQ(listed, c.Listed);
+        for (const char* name : {"1001 Jansen", "1002 Özdemir", "1003 Bakker-Müller"}) {
+            const bool printed = std::find(c.Printed.begin(), c.Printed.end(), name) != c.Printed.end();
+            EXPECT_EQ(text.find(name) != std::string::npos, printed) << name << " in\n" << text;
+        }
+        const std::string added = ReportLog().substr(logged);
+        if (c.Logged.empty())
+            EXPECT_EQ(added, "");
+        else
+            EXPECT_NE(added.find(c.Logged), std::string::npos) << added;
+    }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }

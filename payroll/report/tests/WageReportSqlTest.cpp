@@ -43,17 +43,16 @@ TEST(WageReportSelection, StatementsPerSelection)
          "select rel_id from vw_relation where \n(cn_more_id in (7,9))\n and (rel_kind_id=13)\n"},
         {"nobody left", EmployeeRelationIdsSql({}),
          "select rel_id from vw_relation where \n(1 = 0)\n and (rel_kind_id=13)\n"},
-        {"restricted user", RestrictedRelationIdsSql({3, 4}, std::nullopt),
-         "select rel_id from vw_relation where cn_more_id not in (\n3,4) and (rel_kind_id=13)\n"},
-        {"restricted within a kept list", RestrictedRelationIdsSql({3}, std::vector<int32_t>{11, 12}),
-         "select rel_id from vw_relation where cn_more_id not in (\n3) and (rel_kind_id=13)\n"
-         "and (rel_id in (11,12)) \n"},
         {"district", DistrictEmployeesSql({"Noord", "'s-Hertogenbosch"}, "(WR_FROM <= \"01/31/2026\")"),
          "select wr_werknemer from tbl_werknemer_rayon where wr_rayon in ('Noord','''s-Hertogenbosch')\n"
          "and (WR_FROM <= \"01/31/2026\")\norder by wr_werknemer\n"},
-        {"department", DepartmentEmployeesSql("2"),
+        {"departments", DepartmentEmployeesSql({"2", " 5"}),
          "select pe_werknemernummer from tbl_werknemer_afdeling \n"
-         "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (2)\n"
+         "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (2,5)\n"
+         "order by pe_werknemernummer\n"},
+        {"no department", DepartmentEmployeesSql({}),
+         "select pe_werknemernummer from tbl_werknemer_afdeling \n"
+         "inner join tbl_werknemer_naw on (pe_rel_id=wa_rel_id) where wa_afdeling_id in (null)\n"
          "order by pe_werknemernummer\n"},
         {"organisation unit", OrgUnitElementEmployeesSql(5, {"N1", "O'Neil"}),
          "select distinct cn_more_id from vw_relation \n"
@@ -72,7 +71,8 @@ TEST(WageReportSelection, ListsThatAreNoIntegersAreRefused)
     EXPECT_EQ(CheckedPeriodNumbers("  "), "");
     EXPECT_THROW(CheckedPeriodNumbers("3) or (1=1"), rtl::EConvertError);
     EXPECT_THROW(WagePeriodsSql("1,x"), rtl::EConvertError);
-    EXPECT_THROW(DepartmentEmployeesSql(""), rtl::EConvertError);
+    EXPECT_THROW(DepartmentEmployeesSql({"2", ""}), rtl::EConvertError);
+    EXPECT_THROW(DepartmentEmployeesSql({"2) or (1=1"}), rtl::EConvertError);
 }
 
 // A district that shares nobody with the chosen numbers leaves an empty

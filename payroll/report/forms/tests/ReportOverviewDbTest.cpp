@@ -476,6 +476,23 @@ TEST_F(OverviewCatalogue, FormShowsTheCatalogueAndRunsTheTickedReport)
         EXPECT_NE(text.find("Naam Claes"), std::string::npos) << text;
         EXPECT_EQ(text.find("Bakker"), std::string::npos) << text;
     }
+
+    // "Geen selectie" unticks every employee: the run selects nobody, where
+    // every row ticked would select everyone.
+    form->OpenPdf = [](const std::string&) { return true; };
+    form->Panels["WNM"]->BtnSelectieClick();
+    QPushButton* none = nullptr;
+    for (QPushButton* button : form->pnlSelection->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Geen selectie"))
+            none = button;
+    ASSERT_NE(none, nullptr);
+    none->click();
+    form->btnPdf->click();
+    EXPECT_EQ(TOverviewTestReport::LastCondition, "(1 = 0)");
+    EXPECT_TRUE(form->Panels["WNM"]->Adjusted());
+    if (PdfTextAvailable()) {
+        EXPECT_EQ(PdfFileText(file).find("Naam"), std::string::npos) << PdfFileText(file);
+    }
     DestroyForm(form.release());
 }
 
