@@ -121,6 +121,12 @@ std::string TripleText(int32_t Version, int32_t SubVersion, int32_t Build)
     return std::to_string(Version) + "." + std::to_string(SubVersion) + "." + std::to_string(Build);
 }
 
+// What a message calls the schema correction Name.
+std::string CorrectionText(const std::string& Name)
+{
+    return TranslateText(SchemaCorrections::Description(Name));
+}
+
 }  // namespace
 
 void SetVersionHooks(const TVersionHooks& Value)
@@ -486,7 +492,7 @@ void TDM_VersionManagement::RunSchemaCorrections()
             TranslateText("Schemacorrectie \"%s\" wacht: de gebruikers \"%s\" en \"%s\" hebben dezelfde "
                           "inlognaam in andere hoofdletters. Geef een van beide een andere inlognaam; de correctie "
                           "wordt dan bij de volgende aanmelding uitgevoerd."),
-            {waiting.Name, waiting.LoginName, waiting.OtherLoginName}));
+            {CorrectionText(waiting.Name), waiting.LoginName, waiting.OtherLoginName}));
 }
 
 void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names)
@@ -535,7 +541,7 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
             rtl::ShowInformation(rtl::Format(
                 TranslateText("Schemacorrectie \"%s\" is overgeslagen: een andere gebruiker werkt op dit moment in de "
                               "administratie. De correctie wordt bij de volgende aanmelding opnieuw uitgevoerd."),
-                {name}));
+                {CorrectionText(name)}));
         } catch (const std::exception& E) {
             FailStep(connection, 4, 0, E.what(), name);
             throw;
@@ -550,7 +556,7 @@ std::string TDM_VersionManagement::RightsWaitingText(const std::string& Name)
     return rtl::Format(TranslateText("Schemacorrectie \"%s\" wacht: de aanlogcode %s heeft niet de rechten om deze "
                                      "aanpassing van de database uit te voeren. De correctie wordt uitgevoerd bij de "
                                      "volgende aanmelding van %s."),
-                       {Name, login, whom});
+                       {CorrectionText(Name), login, whom});
 }
 
 void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,
@@ -568,7 +574,7 @@ void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind,
     else if (Kind == 2)
         step = rtl::Format(TranslateText("Build update %d.%d.%d"), {FVersion, FSubVersion, Number});
     else if (Kind == 4)
-        step = rtl::Format(TranslateText("Schemacorrectie \"%s\""), {Correction});
+        step = rtl::Format(TranslateText("Schemacorrectie \"%s\""), {CorrectionText(Correction)});
     else
         step = rtl::Format(TranslateText("Commit na update %d.%d.%d"), {FVersion, FSubVersion, Number});
     FLastUpdateError = rtl::AdjustLineBreaks(rtl::Format(TranslateText("%s is afgebroken met error:%sNeem contact op met Korvane."),
