@@ -389,9 +389,10 @@ void TDM_VersionManagement::CheckAndUpdate()
     }
     // The steps change the schema. An account that may not (a clerk's) runs
     // none of them: a run that stops at the first step it may not make
-    // leaves the administration between versions, which neither this program
-    // nor the previous one opens. The administration stays as it is until the
-    // owner's or SYSDBA's login brings it to the program's version.
+    // leaves the administration between versions, which the previous program
+    // refuses as newer while this one cannot finish it for that account. The
+    // administration stays as it is until the owner's or SYSDBA's login
+    // brings it to the program's version.
     if (std::make_tuple(FVersion, FSubVersion, FBuild) < last && !MayChangeSchema(FDataBaseName)) {
         VersionHooks().CloseProgress();
         RefuseLogin(UpdateWaitsText());
@@ -594,7 +595,8 @@ std::string TDM_VersionManagement::UpdateWaitsText()
     const std::string whom = SchemaChangersText(FDataBaseName, login);
     return rtl::Format(TranslateText("De administratie moet eerst worden bijgewerkt naar programmaversie %s, en de "
                                      "aanlogcode %s heeft niet de rechten om die aanpassing van de database uit te "
-                                     "voeren. Dat gebeurt bij de volgende aanmelding van %s; meld u daarna opnieuw aan."),
+                                     "voeren. Dat gebeurt bij de volgende aanmelding van %s; meld u daarna opnieuw "
+                                     "aan."),
                        {LastVersionText(), login, whom});
 }
 

@@ -539,9 +539,9 @@ TEST_F(UserAccountsOnServer, ACorrectionAClerkMayNotMakeWaitsForTheOwner)
     const TOutcome clerk = Login("KLERK_11", "Klerk-11-geheim");
     EXPECT_EQ(clerk.ExitCode, 0) << clerk.Output;
     EXPECT_NE(clerk.Output.find("Connection succesful\n"), std::string::npos) << clerk.Output;
-    EXPECT_NE(clerk.Output.find("Schemacorrectie \"indexen van de loonberekening\" wacht: de aanlogcode KLERK_11 heeft niet de "
-                                "rechten om deze aanpassing van de database uit te voeren. De correctie wordt "
-                                "uitgevoerd bij de volgende aanmelding van SYSDBA."),
+    EXPECT_NE(clerk.Output.find("Schemacorrectie \"indexen van de loonberekening\" wacht: de aanlogcode KLERK_11 "
+                                "heeft niet de rechten om deze aanpassing van de database uit te voeren. De correctie "
+                                "wordt uitgevoerd bij de volgende aanmelding van SYSDBA."),
               std::string::npos)
         << clerk.Output;
     rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
@@ -620,8 +620,9 @@ TEST_F(UserAccountsOnServer, ObjectsAClerkMayNotMakeWaitForOneLoginOfTheOwner)
     const TOutcome first = Login("KLERK_14", "Klerk-14-geheim");
     EXPECT_EQ(first.ExitCode, 0) << first.Output;
     EXPECT_NE(first.Output.find("Connection succesful\n"), std::string::npos) << first.Output;
-    for (const char* waiting : {"tabel voor lange lijsten van nummers (TMP_ID_LISTS)", "nummering van nieuwe gebruikers",
-                                "nummering na de hoogste bestaande nummers", "rechten van de rol KV_ADMINISTRATIE"})
+    for (const char* waiting :
+         {"tabel voor lange lijsten van nummers (TMP_ID_LISTS)", "nummering van nieuwe gebruikers",
+          "nummering na de hoogste bestaande nummers", "rechten van de rol KV_ADMINISTRATIE"})
         EXPECT_NE(first.Output.find(std::string("Schemacorrectie \"") + waiting +
                                     "\" wacht: de aanlogcode KLERK_14 heeft niet de rechten om deze aanpassing van de "
                                     "database uit te voeren. De correctie wordt uitgevoerd bij de volgende aanmelding "

@@ -97,7 +97,8 @@ TEST(DMVersionManagement, FailingStepIsRolledBackAndNotRecorded)
         const char* Error;    // what the login raises
         const char* Message;  // how the message begins
     } cases[] = {
-        {false, "step broke", "Build update 2013.5.4 is afgebroken met error:\r\n\r\nstep broke\r\n\r\nNeem contact op"},
+        {false, "step broke",
+         "Build update 2013.5.4 is afgebroken met error:\r\n\r\nstep broke\r\n\r\nNeem contact op"},
         // (The embedded engine knows every login as SYSDBA.)
         {true, "De administratie moet eerst worden bijgewerkt naar programmaversie 2013.16.1, en de aanlogcode SYSDBA "
                "heeft niet de rechten om die aanpassing van de database uit te voeren. Dat gebeurt bij de volgende "
