@@ -121,6 +121,28 @@ std::string TripleText(int32_t Version, int32_t SubVersion, int32_t Build)
     return std::to_string(Version) + "." + std::to_string(SubVersion) + "." + std::to_string(Build);
 }
 
+// The program's last version: the last entry of the update table.
+constexpr int32_t LastSubVersion = 16;
+constexpr int32_t LastBuild = 1;
+
+std::string LastVersionText()
+{
+    return TripleText(ProgramYear, LastSubVersion, LastBuild);
+}
+
+// The engine refused for a right the login's account lacks (not because the
+// connection was lost on the way).
+bool IsMissingRight(const db::EFbError& Error)
+{
+    return !Error.ConnectionLost() && Error.LacksRight();
+}
+
+// What a message calls the schema correction Name.
+std::string CorrectionText(const std::string& Name)
+{
+    return TranslateText(SchemaCorrections::Description(Name));
+}
+
 }  // namespace
 
 void SetVersionHooks(const TVersionHooks& Value)
@@ -236,6 +258,11 @@ void TDM_VersionManagement::CheckVersion()
         // would update an administration of another year.
         FAdminYear = ProgramYear;
         AdminYear = ProgramYear;
+        // An account that may not read the administration yet: one login of
+        // the owner makes it readable (the role and its rights), or the
+        // account lacks the role.
+        if (const auto* engine = dynamic_cast<const db::EFbError*>(&E); engine && IsMissingRight(*engine))
+            RefuseLogin(ReadRefusalText());
         rtl::ShowInformation(rtl::AdjustLineBreaks(rtl::Format(TranslateText("Problemen met uitvoeren checkversion:%sAdmin jaar wordt gezet op %d. "),
                                                   {"\n\n" + E.Message() + "\n\n", ProgramYear})));
         throw;
@@ -332,10 +359,10 @@ std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> TDM_VersionManage
 void TDM_VersionManagement::CheckAndUpdate()
 {
     ReadVersion();
-    FLastProgrammedVersion = std::to_string(ProgramYear) + ".16.1";
+    FLastProgrammedVersion = LastVersionText();
     FLastUpdateError.clear();
     FWaited.clear();
-    const auto last = std::make_tuple(ProgramYear, 16, 1);
+    const auto last = std::make_tuple(ProgramYear, LastSubVersion, LastBuild);
 
     // The version is one ordered triple: a database past the program's last
     // version is refused before any step runs.
@@ -359,6 +386,16 @@ void TDM_VersionManagement::CheckAndUpdate()
         lock = TakeUpdateLock();
         ReadVersion();
         refuseNewer();
+    }
+    // The steps change the schema. An account that may not (a clerk's) runs
+    // none of them: a run that stops at the first step it may not make
+    // leaves the administration between versions, which the previous program
+    // refuses as newer while this one cannot finish it for that account. The
+    // administration stays as it is until the owner's or SYSDBA's login
+    // brings it to the program's version.
+    if (std::make_tuple(FVersion, FSubVersion, FBuild) < last && !MayChangeSchema(FDataBaseName)) {
+        VersionHooks().CloseProgress();
+        RefuseLogin(UpdateWaitsText());
     }
     const std::string databaseVersion = VersionText();
 
@@ -445,17 +482,16 @@ bool TDM_VersionManagement::RunUpdateInTransaction(int32_t Number, const std::st
     if (!connection)
         return false;
     connection->StartTransaction();
+    int32_t failed = Kind;
     try {
         CallUpdateStep(StepName);
         WriteVersion(RecordVersion, RecordSub, RecordBuild);
-    } catch (const std::exception& E) {
-        FailStep(connection, Kind, Number, E.what());
-        throw;
-    }
-    try {
+        failed = 3;
         connection->Commit();
     } catch (const std::exception& E) {
-        FailStep(connection, 3, Number, E.what());
+        // A missing right is said as what the clerk can do about it.
+        if (FailStep(connection, failed, Number, E))
+            throw rtl::Exception(FLastUpdateError);
         throw;
     }
     return true;
@@ -486,7 +522,7 @@ void TDM_VersionManagement::RunSchemaCorrections()
             TranslateText("Schemacorrectie \"%s\" wacht: de gebruikers \"%s\" en \"%s\" hebben dezelfde "
                           "inlognaam in andere hoofdletters. Geef een van beide een andere inlognaam; de correctie "
                           "wordt dan bij de volgende aanmelding uitgevoerd."),
-            {waiting.Name, waiting.LoginName, waiting.OtherLoginName}));
+            {CorrectionText(waiting.Name), waiting.LoginName, waiting.OtherLoginName}));
 }
 
 void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names)
@@ -516,15 +552,15 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
             VersionHooks().ApplyCorrection(name);
             connection->Commit();
         } catch (const db::EFbError& E) {
-            const bool lacksRight = !E.ConnectionLost() && E.LacksRight();
+            const bool lacksRight = IsMissingRight(E);
             if (!lacksRight && (!E.LockConflict() || E.ConnectionLost())) {
-                FailStep(connection, 4, 0, E.what(), name);
+                FailStep(connection, 4, 0, E, name);
                 throw;
             }
             try {
                 connection->Rollback();
             } catch (const std::exception& R) {
-                FailStep(connection, 4, 0, R.what(), name);
+                FailStep(connection, 4, 0, R, name);
                 throw;
             }
             FWaited.insert(name);
@@ -535,9 +571,9 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
             rtl::ShowInformation(rtl::Format(
                 TranslateText("Schemacorrectie \"%s\" is overgeslagen: een andere gebruiker werkt op dit moment in de "
                               "administratie. De correctie wordt bij de volgende aanmelding opnieuw uitgevoerd."),
-                {name}));
+                {CorrectionText(name)}));
         } catch (const std::exception& E) {
-            FailStep(connection, 4, 0, E.what(), name);
+            FailStep(connection, 4, 0, E, name);
             throw;
         }
     }
@@ -550,11 +586,57 @@ std::string TDM_VersionManagement::RightsWaitingText(const std::string& Name)
     return rtl::Format(TranslateText("Schemacorrectie \"%s\" wacht: de aanlogcode %s heeft niet de rechten om deze "
                                      "aanpassing van de database uit te voeren. De correctie wordt uitgevoerd bij de "
                                      "volgende aanmelding van %s."),
-                       {Name, login, whom});
+                       {CorrectionText(Name), login, whom});
 }
 
-void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,
-                                     const std::string& Correction)
+std::string TDM_VersionManagement::UpdateWaitsText()
+{
+    std::string login = FUser;
+    const std::string whom = SchemaChangersText(FDataBaseName, login);
+    return rtl::Format(TranslateText("De administratie moet eerst worden bijgewerkt naar programmaversie %s, en de "
+                                     "aanlogcode %s heeft niet de rechten om die aanpassing van de database uit te "
+                                     "voeren. Dat gebeurt bij de volgende aanmelding van %s; meld u daarna opnieuw "
+                                     "aan."),
+                       {LastVersionText(), login, whom});
+}
+
+std::string TDM_VersionManagement::ReadRefusalText()
+{
+    // On a server the library attaches with the administration role: a
+    // connection that works without it, where the database has the role, has
+    // an account that does not hold it.
+    bool roleNotHeld = false;
+    if (!FUniKorvane->IsEmbedded()) {
+        try {
+            rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
+            const std::string role = rtl::QuotedStr(AdministrationRole);
+            query->SQL()->Add("select 1 from RDB$ROLES where RDB$ROLE_NAME = " + role + " and current_role <> " + role);
+            query->Open();
+            roleNotHeld = !query->Eof();
+            query->Close();
+        } catch (const std::exception&) {
+            // Not known: the administration waits for its owner's login.
+        }
+    }
+    if (!roleNotHeld)
+        return UpdateWaitsText();
+    std::string login = FUser;
+    const std::string whom = SchemaChangersText(FDataBaseName, login);
+    return rtl::Format(TranslateText("De aanlogcode %s heeft de rol %s niet en kan daarom niet in de administratie "
+                                     "werken. Laat %s de aanlogcode die rol geven."),
+                       {login, std::string(AdministrationRole), whom});
+}
+
+void TDM_VersionManagement::RefuseLogin(const std::string& Text)
+{
+    FLastUpdateError = Text;
+    rtl::ShowInformation(Text);
+    RequestTerminate();
+    throw rtl::Exception(Text);
+}
+
+bool TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number,
+                                     const std::exception& Error, const std::string& Correction)
 {
     try {
         if (Connection->InTransaction())
@@ -562,17 +644,24 @@ void TDM_VersionManagement::FailStep(TUniKvConnection* Connection, int32_t Kind,
     } catch (const std::exception&) {
         // The step's error is the one to report.
     }
+    // A step that the login's account may not make: the administration
+    // waits for a login that may, and there is nothing to report to the maker.
+    if (const auto* engine = dynamic_cast<const db::EFbError*>(&Error); engine && IsMissingRight(*engine)) {
+        FLastUpdateError = UpdateWaitsText();
+        return true;
+    }
     std::string step;
     if (Kind == 1)
         step = rtl::Format(TranslateText("Sub versie update %d.%d.0"), {FVersion, Number});
     else if (Kind == 2)
         step = rtl::Format(TranslateText("Build update %d.%d.%d"), {FVersion, FSubVersion, Number});
     else if (Kind == 4)
-        step = rtl::Format(TranslateText("Schemacorrectie \"%s\""), {Correction});
+        step = rtl::Format(TranslateText("Schemacorrectie \"%s\""), {CorrectionText(Correction)});
     else
         step = rtl::Format(TranslateText("Commit na update %d.%d.%d"), {FVersion, FSubVersion, Number});
     FLastUpdateError = rtl::AdjustLineBreaks(rtl::Format(TranslateText("%s is afgebroken met error:%sNeem contact op met Korvane."),
-                                            {step, "\n\n" + Error + "\n\n"}));
+                                            {step, "\n\n" + std::string(Error.what()) + "\n\n"}));
+    return false;
 }
 
 bool TDM_VersionManagement::CallUpdateStep(const std::string& StepName)

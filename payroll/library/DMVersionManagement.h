@@ -22,6 +22,16 @@
 // whole. Before steps run, generators that stand below their tables' keys are
 // moved past them, so that the steps' inserts draw new keys.
 //
+// The steps change the schema, which only the database's owner and SYSDBA
+// may do on a server: a login below the program's version whose account may
+// not (a clerk's) runs no step and no correction. It ends with a message that
+// the owner's or SYSDBA's login must first bring the administration to the
+// program's version, and the administration stays as it was. So does a login
+// whose version check or step the engine refuses for a missing right (an
+// administration from before the administration role, which the account may
+// not read yet), except that an account that lacks the role where the
+// database has it is told so.
+//
 // One process at a time runs the steps of a database: a login that has work to
 // do takes the update lock (a row lock on the oldest TBL_VERSION row, held by a
 // second attachment of its own until its run ends), then reads the version
@@ -171,15 +181,28 @@ private:
     // The message for the correction Name that the login's account may not
     // make: it waits for the database's owner or SYSDBA.
     std::string RightsWaitingText(const std::string& Name);
+    // The message for a login below the program's version whose account may
+    // not change the schema: the owner's or SYSDBA's login updates first.
+    std::string UpdateWaitsText();
+    // The message for a login whose account may not read the administration:
+    // that the account lacks the administration role, where the database has
+    // it and the connection works without it; else UpdateWaitsText (an
+    // administration from before the role, or whose role lacks a right).
+    std::string ReadRefusalText();
+    // Ends the login with Text: shown, LastUpdateError, the host asked to
+    // end, and raised.
+    [[noreturn]] void RefuseLogin(const std::string& Text);
     void RequestTerminate();
     // Reads the current version from TBL_VERSION.
     void ReadVersion();
     // Waits for the update lock (see above); raises EUpdateRunning when
     // another process holds it longer than the wait.
     std::unique_ptr<TUniKvConnection, void (*)(TUniKvConnection*)> TakeUpdateLock();
-    // Rolls the step back and composes LastUpdateError for it (kind 4: the
-    // schema correction Correction).
-    void FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::string& Error,
+    // Rolls the step back and composes LastUpdateError for its Error (kind
+    // 4: the schema correction Correction). Answers true when the engine
+    // refused for a right the login's account lacks: LastUpdateError is then
+    // UpdateWaitsText.
+    bool FailStep(TUniKvConnection* Connection, int32_t Kind, int32_t Number, const std::exception& Error,
                   const std::string& Correction = {});
     std::string VersionText() const;
 

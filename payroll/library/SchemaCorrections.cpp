@@ -300,12 +300,14 @@ bool Lacks(bool (*IsMissing)())
 
 struct TCorrection {
     const char* Name;
+    // What the clerk reads of it in a message.
+    const char* Description;
     bool (*IsMissing)();
     void (*Apply)();
 };
 
 const TCorrection Corrections[] = {
-    {"settings key", [] { return !IndexExists("UNQ_TBL_INSTELLINGEN"); },
+    {"settings key", "unieke sleutel van de instellingen", [] { return !IndexExists("UNQ_TBL_INSTELLINGEN"); },
      [] {
          // Doubled settings read as their default: the oldest row stays, as
          // the settings writer keeps it.
@@ -313,19 +315,20 @@ const TCorrection Corrections[] = {
              "and " + SettingsKeyOf("b") + " = " + SettingsKeyOf("a") + ")");
          Run(SettingsKey);
      }},
-    {"report tab and group key", [] { return !IndexExists("UNQ_TBL_DESCRIPTIONS_REPORTS"); },
+    {"report tab and group key", "unieke sleutel van de rapporttabbladen en rapportgroepen",
+     [] { return !IndexExists("UNQ_TBL_DESCRIPTIONS_REPORTS"); },
      [] {
          Run("delete from TBL_DESCRIPTIONS a where a.DS_GROUP in ('RPTAB', 'RPGRP') and exists (select 1 from "
              "TBL_DESCRIPTIONS b where b.DS_GROUP = a.DS_GROUP and b.DS_VALUE = a.DS_VALUE and b.DS_ID < a.DS_ID)");
          Run(ReportsKey);
      }},
-    {"selection key", [] { return !IndexExists("UNQ_TBL_SELECTIONS_REFERENCE"); },
+    {"selection key", "unieke sleutel van de selecties", [] { return !IndexExists("UNQ_TBL_SELECTIONS_REFERENCE"); },
      [] {
          Run("delete from TBL_SELECTIONS a where exists (select 1 from TBL_SELECTIONS b where b.SEL_REFERENCE = "
              "a.SEL_REFERENCE and b.SEL_ID < a.SEL_ID)");
          Run(SelectionsKey);
      }},
-    {"wage run indexes",
+    {"wage run indexes", "indexen van de loonberekening",
      [] {
          for (const TIndex& index : WageRunIndexes)
              if (!IndexExists(index.Name))
@@ -337,11 +340,14 @@ const TCorrection Corrections[] = {
              if (!IndexExists(index.Name))
                  Run(index.Statement);
      }},
-    {"id list table", [] { return !RelationExists("TMP_ID_LISTS"); }, [] { Run(IdListTable); }},
-    {"employee departments", [] { return !RelationExists("TBL_WERKNEMER_AFDELING"); },
-     [] { Run(EmployeeDepartmentTable); }},
-    {"relation search name", [] { return !FieldExists("VW_RELATION", "CN_SEARCHNAME"); }, [] { Run(RelationView); }},
-    {"user account columns", UserColumnMissing,
+    {"id list table", "tabel voor lange lijsten van nummers (TMP_ID_LISTS)",
+     [] { return !RelationExists("TMP_ID_LISTS"); }, [] { Run(IdListTable); }},
+    {"employee departments", "tabel van de afdelingen van de werknemers",
+     [] { return !RelationExists("TBL_WERKNEMER_AFDELING"); }, [] { Run(EmployeeDepartmentTable); }},
+    {"relation search name", "zoeknaam in de relaties", [] { return !FieldExists("VW_RELATION", "CN_SEARCHNAME"); },
+     [] { Run(RelationView); }},
+    {"user account columns", "gegevens van de gebruikers (naam, omschrijving, geboortedatum, actief, taal)",
+     UserColumnMissing,
      [] {
          for (const auto& column : UserColumns)
              if (!FieldExists("TBL_USERS", column[0]))
@@ -349,21 +355,23 @@ const TCorrection Corrections[] = {
      }},
     // Accounts that already share a login name are left as they are (which
     // one is meant is the administrator's call): the key waits until they differ.
-    {"user login key",
+    {"user login key", "unieke inlognaam van de gebruikers",
      [] {
          return !IndexExists("UNQ_TBL_USERS_IDENT") &&
                 !HasRow("select 1 from TBL_USERS a where exists (select 1 from TBL_USERS b where b.US_ID <> a.US_ID "
                         "and upper(b.US_IDENT) = upper(a.US_IDENT))");
      },
      [] { Run(UsersKey); }},
-    {"workflow departments", [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
+    {"workflow departments", "tabel van de afdelingen van de workflow",
+     [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
     // A database made before its generators were set past its rows (an older
     // demonstration) hands out keys that exist: the first insert fails.
     // New user accounts draw their ids from a generator, as the other keys.
-    {"user id generator", [] { return !GeneratorExists("GN_USERS"); }, [] { Run("create generator GN_USERS"); }},
-    {GeneratorsCorrection, GeneratorBehind, MoveGeneratorsPastTheirKeys},
+    {"user id generator", "nummering van nieuwe gebruikers", [] { return !GeneratorExists("GN_USERS"); },
+     [] { Run("create generator GN_USERS"); }},
+    {GeneratorsCorrection, "nummering na de hoogste bestaande nummers", GeneratorBehind, MoveGeneratorsPastTheirKeys},
     // Last: the rights cover what the corrections before it made.
-    {"administration role", RoleRightsMissing, GrantRoleRights},
+    {"administration role", "rechten van de rol KV_ADMINISTRATIE", RoleRightsMissing, GrantRoleRights},
 };
 
 }  // namespace
@@ -423,6 +431,14 @@ std::vector<std::string> Missing()
         if (Lacks(correction.IsMissing))
             names.emplace_back(correction.Name);
     return names;
+}
+
+std::string Description(const std::string& Name)
+{
+    for (const TCorrection& correction : Corrections)
+        if (Name == correction.Name)
+            return correction.Description;
+    return Name;
 }
 
 void Apply(const std::string& Name)

@@ -34,6 +34,9 @@ std::vector<std::string> Missing();
 // The corrections that the dated update steps need before they run (the
 // generators past their keys), missing ones in order.
 std::vector<std::string> MissingBeforeSteps();
+// What a message calls the correction Name: its Dutch description (Name
+// itself for a name that is no correction).
+std::string Description(const std::string& Name);
 // Applies the correction Name in the current transaction; raises on a
 // database error (db::EFbError::LacksRight when the login's account may not
 // make it) or for an unknown name.

@@ -233,10 +233,17 @@ std::string FilterValueListSql(const std::string& FilterName, const std::vector<
     const std::string condition = IdListCondition("ID", ids);
     const std::string head = "(ID in (";
     if (condition.compare(0, head.size(), head) != 0 || condition.size() < head.size() + 2 ||
-        condition.find("TMP_ID_LISTS") == std::string::npos)
-        throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
-                                   std::to_string(Values.size()) +
-                                   " values and the database has no table of id lists to hold them");
+        condition.find("TMP_ID_LISTS") == std::string::npos) {
+        // The table is a schema correction that waits for a login that may
+        // make it.
+        std::string login;
+        const std::string whom = SchemaChangersText(DefaultDatabaseName, login);
+        throw report::EReportError(rtl::Format(
+            TranslateText("ReportDataFilter: het filter %s heeft %d waarden, meer dan de 1500 die één lijst kan "
+                          "bevatten, en de tabel voor lange lijsten van nummers (TMP_ID_LISTS) staat nog niet in de "
+                          "database. Die wordt gemaakt bij de volgende aanmelding van %s."),
+            {FilterName, static_cast<int64_t>(Values.size()), whom}));
+    }
     return condition.substr(head.size(), condition.size() - head.size() - 2);
 }
 

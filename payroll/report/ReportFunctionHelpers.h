@@ -95,7 +95,7 @@ std::string JoinComma(const std::vector<std::string>& Values);
 // select from the id lists' table, whose lists live as long as Lists (made
 // here when needed). Raises report::EReportError naming FilterName for more
 // than 1500 values that are not all whole numbers, or when the database has
-// no table of id lists.
+// no table of id lists yet (in Dutch, naming whose login makes it).
 std::string FilterValueListSql(const std::string& FilterName, const std::vector<std::string>& Values,
                                std::unique_ptr<TIdListScope>& Lists);
 

@@ -154,7 +154,11 @@ void GrantAdministrationRights(db::TFbConnection& Connection, const std::string&
         Connection.ExecuteDirect("grant select on " + View + " to " + AdministrationRole);
 }
 
-std::string SchemaChangersText(const std::string& DatabaseName, std::string& Login)
+namespace {
+
+// The database's owner, and in Login the login's account as the server knows
+// it; both left empty and as they are when the server does not say.
+std::string DatabaseOwner(const std::string& DatabaseName, std::string& Login)
 {
     std::string owner;
     try {
@@ -167,8 +171,31 @@ std::string SchemaChangersText(const std::string& DatabaseName, std::string& Log
         }
         query->Close();
     } catch (const std::exception&) {
-        // Without the owner's name the text names SYSDBA only.
+        // Unknown: both stay as they are.
     }
+    return owner;
+}
+
+}  // namespace
+
+bool MayChangeSchema(const std::string& DatabaseName)
+{
+    const QueryPtr probe = NewQuery(DatabaseName);
+    if (probe->Connection() && probe->Connection()->IsEmbedded())
+        return true;
+    std::string login;
+    const std::string owner = DatabaseOwner(DatabaseName, login);
+    // Not known: the account is let try; what it may not do fails for a
+    // missing right as it would have.
+    if (owner.empty() || login.empty())
+        return true;
+    const std::string account = rtl::UpperCase(login);
+    return account == "SYSDBA" || account == rtl::UpperCase(owner);
+}
+
+std::string SchemaChangersText(const std::string& DatabaseName, std::string& Login)
+{
+    const std::string owner = DatabaseOwner(DatabaseName, Login);
     if (owner.empty() || rtl::UpperCase(owner) == "SYSDBA")
         return "SYSDBA";
     return rtl::Format(TranslateText("%s (de eigenaar van de database) of SYSDBA"), {owner});

@@ -54,6 +54,14 @@ void GrantAdministrationRights(db::TFbConnection& Connection, const std::string&
 // login's account name as the server knows it (left as it is when the server
 // does not say).
 std::string SchemaChangersText(const std::string& DatabaseName, std::string& Login);
+// Whether the login's account of DatabaseName may change its schema: SYSDBA
+// and the database's owner may; another account of a server is taken as one
+// that may not (a clerk's; rights to change the schema that a server can
+// give an account besides are not read). On the
+// embedded engine, which checks no rights, and when the server does not say
+// who the login or the owner is, true: what the account may not do then fails
+// for a missing right (db::EFbError::LacksRight) when it is tried.
+bool MayChangeSchema(const std::string& DatabaseName);
 
 // A new query without owner bound to DatabaseName; the caller frees it.
 TUniKvQuery* AlgCreateQuery(const std::string& DatabaseName);

@@ -539,9 +539,9 @@ TEST_F(UserAccountsOnServer, ACorrectionAClerkMayNotMakeWaitsForTheOwner)
     const TOutcome clerk = Login("KLERK_11", "Klerk-11-geheim");
     EXPECT_EQ(clerk.ExitCode, 0) << clerk.Output;
     EXPECT_NE(clerk.Output.find("Connection succesful\n"), std::string::npos) << clerk.Output;
-    EXPECT_NE(clerk.Output.find("Schemacorrectie \"wage run indexes\" wacht: de aanlogcode KLERK_11 heeft niet de "
-                                "rechten om deze aanpassing van de database uit te voeren. De correctie wordt "
-                                "uitgevoerd bij de volgende aanmelding van SYSDBA."),
+    EXPECT_NE(clerk.Output.find("Schemacorrectie \"indexen van de loonberekening\" wacht: de aanlogcode KLERK_11 "
+                                "heeft niet de rechten om deze aanpassing van de database uit te voeren. De correctie "
+                                "wordt uitgevoerd bij de volgende aanmelding van SYSDBA."),
               std::string::npos)
         << clerk.Output;
     rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
@@ -621,7 +621,8 @@ TEST_F(UserAccountsOnServer, ObjectsAClerkMayNotMakeWaitForOneLoginOfTheOwner)
     EXPECT_EQ(first.ExitCode, 0) << first.Output;
     EXPECT_NE(first.Output.find("Connection succesful\n"), std::string::npos) << first.Output;
     for (const char* waiting :
-         {"id list table", "user id generator", "generators past their keys", "administration role"})
+         {"tabel voor lange lijsten van nummers (TMP_ID_LISTS)", "nummering van nieuwe gebruikers",
+          "nummering na de hoogste bestaande nummers", "rechten van de rol KV_ADMINISTRATIE"})
         EXPECT_NE(first.Output.find(std::string("Schemacorrectie \"") + waiting +
                                     "\" wacht: de aanlogcode KLERK_14 heeft niet de rechten om deze aanpassing van de "
                                     "database uit te voeren. De correctie wordt uitgevoerd bij de volgende aanmelding "
@@ -648,6 +649,48 @@ TEST_F(UserAccountsOnServer, ObjectsAClerkMayNotMakeWaitForOneLoginOfTheOwner)
     EXPECT_EQ(QueryRows(*clerk, "select ID from TMP_ID_LISTS where LIST_ID = 1"), std::vector<std::string>{"7"});
     clerk->Rollback();
     clerk->Close();
+}
+
+// After a program update the administration stands below the program's
+// version (here at 2013.16.0, one step to go) and a clerk logs in first. His
+// account may not change the schema, which the steps do: his login runs no
+// step, ends saying in Dutch that the owner's or SYSDBA's login must first
+// bring the administration to the program's version, and leaves it as it was
+// for that login. A clerk's account that does not hold the
+// administration role is told so; on an administration from before the role,
+// which his account may not read at all, he waits for the owner's login.
+TEST_F(UserAccountsOnServer, AClerkFirstAfterAProgramUpdateIsToldWhoMustLogIn)
+{
+    MakeClerk("KLERK_16", "Klerk-16-geheim");
+    AsAdministrator("update TBL_VERSION set VER_BUILD = 0");
+    const auto versions = [this] {
+        rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+        std::vector<std::string> rows = QueryRows(
+            *admin, "select VER_VERSION || '.' || VER_SUBVERSION || '.' || VER_BUILD from TBL_VERSION order by 1");
+        admin->Close();
+        return rows;
+    };
+    const auto refused = [this](const std::string& Message) {
+        const TOutcome clerk = Login("KLERK_16", "Klerk-16-geheim");
+        EXPECT_EQ(clerk.ExitCode, 1) << clerk.Output;
+        EXPECT_NE(clerk.Output.find("Connection failed : " + Message + "\n"), std::string::npos) << clerk.Output;
+        EXPECT_EQ(clerk.Output.find("Neem contact op"), std::string::npos) << clerk.Output;
+    };
+    const std::string waits = "De administratie moet eerst worden bijgewerkt naar programmaversie 2013.16.1, en de "
+                              "aanlogcode KLERK_16 heeft niet de rechten om die aanpassing van de database uit te "
+                              "voeren. Dat gebeurt bij de volgende aanmelding van SYSDBA; meld u daarna opnieuw aan.";
+    refused(waits);
+    EXPECT_EQ(versions(), std::vector<std::string>{"2013.16.0"});
+
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+    EXPECT_EQ(versions(), (std::vector<std::string>{"2013.16.0", "2013.16.1"}));
+
+    AsAdministrator("revoke KV_ADMINISTRATIE from KLERK_16");
+    refused("De aanlogcode KLERK_16 heeft de rol KV_ADMINISTRATIE niet en kan daarom niet in de administratie "
+            "werken. Laat SYSDBA de aanlogcode die rol geven.");
+    AsAdministrator("drop role KV_ADMINISTRATIE");
+    refused(waits);
 }
 
 // A selection's view that a report import made in an older administration

@@ -87,21 +87,39 @@ TEST(DMVersionManagement, NewerDatabaseIsRefusedBeforeAnyStep)
     }
 }
 
+// A step that fails is rolled back and reported; one that the engine refuses
+// for a right the login's account lacks is said as what to do about it: the
+// owner's or SYSDBA's login first, without an error to report to the maker.
 TEST(DMVersionManagement, FailingStepIsRolledBackAndNotRecorded)
 {
-    TVantrelFixture fixture(2013, 2013, 5, 3);
-    fixture.FailingStep = "Update20130504";
-    TLoggedIn login(fixture);
-    EXPECT_EQ(login.Error, "step broke");
-    EXPECT_EQ(fixture.Steps, std::vector<std::string>{"Update20130504"});
-    EXPECT_EQ(fixture.Versions(), std::vector<std::string>{"2013.5.3"});
-    EXPECT_TRUE(fixture.Rows("select ACT_ID from TBL_ACTIVITIES where ACT_ID = 777").empty());
-    const std::string& message = login.Manager.GetLastUpdateError();
-    EXPECT_EQ(message.rfind("Build update 2013.5.4 is afgebroken met error:\r\n\r\nstep broke\r\n\r\nNeem contact op", 0), 0u)
-        << message;
-    ASSERT_FALSE(fixture.Messages.empty());
-    EXPECT_EQ(fixture.Messages.back(), message);
-    EXPECT_TRUE(Requested(fixture, VANTREL_TERMINATE));
+    const struct {
+        bool LacksRight;
+        const char* Error;    // what the login raises
+        const char* Message;  // how the message begins
+    } cases[] = {
+        {false, "step broke",
+         "Build update 2013.5.4 is afgebroken met error:\r\n\r\nstep broke\r\n\r\nNeem contact op"},
+        // (The embedded engine knows every login as SYSDBA.)
+        {true, "De administratie moet eerst worden bijgewerkt naar programmaversie 2013.16.1, en de aanlogcode SYSDBA "
+               "heeft niet de rechten om die aanpassing van de database uit te voeren. Dat gebeurt bij de volgende "
+               "aanmelding van SYSDBA; meld u daarna opnieuw aan.",
+         "De administratie moet eerst worden bijgewerkt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error);
+        TVantrelFixture fixture(2013, 2013, 5, 3);
+        fixture.FailingStep = "Update20130504";
+        fixture.FailingStepLacksRight = c.LacksRight;
+        TLoggedIn login(fixture);
+        EXPECT_EQ(login.Error, c.Error);
+        EXPECT_EQ(fixture.Steps, std::vector<std::string>{"Update20130504"});
+        EXPECT_EQ(fixture.Versions(), std::vector<std::string>{"2013.5.3"});
+        EXPECT_TRUE(fixture.Rows("select ACT_ID from TBL_ACTIVITIES where ACT_ID = 777").empty());
+        const std::string& message = login.Manager.GetLastUpdateError();
+        EXPECT_EQ(message.rfind(c.Message, 0), 0u) << message;
+        EXPECT_EQ(fixture.Messages, std::vector<std::string>{message});
+        EXPECT_TRUE(Requested(fixture, VANTREL_TERMINATE));
+    }
 }
 
 TEST(DMVersionManagement, StepsAfterAFailureResumeAtTheNextLogin)

@@ -46,6 +46,7 @@ std::unique_ptr<db::TFbConnection, void (*)(db::TFbConnection*)> Clerk(const TVa
     return clerk;
 }
 
+// The message of a correction skipped for a lock, Correction as it calls it.
 std::string Skipped(const std::string& Correction)
 {
     return "Schemacorrectie \"" + Correction +
@@ -58,13 +59,14 @@ std::string Skipped(const std::string& Correction)
 TEST(SchemaCorrectionLock, ACorrectionThatMeetsAnOpenTransactionWaitsForTheNextLogin)
 {
     const struct {
-        const char* Correction;
+        const char* Correction;  // as the message calls it
         const char* Index;
         const char* Write;  // the other clerk's uncommitted change on the correction's table
     } cases[] = {
         // The clerk changes the row that the key's removal of doubles deletes.
-        {"settings key", "UNQ_TBL_INSTELLINGEN", "update TBL_INSTELLINGEN set INS_VALUE = 'b' where INS_ID = 2"},
-        {"wage run indexes", "IDX_TAX_YEARS_EMPLOYEE",
+        {"unieke sleutel van de instellingen", "UNQ_TBL_INSTELLINGEN",
+         "update TBL_INSTELLINGEN set INS_VALUE = 'b' where INS_ID = 2"},
+        {"indexen van de loonberekening", "IDX_TAX_YEARS_EMPLOYEE",
          "insert into TBL_TAX_YEARS (TY_ID, TY_EMPLOYEE, TY_YEAR) values (90, 1, 2013)"},
     };
     for (const auto& c : cases) {

@@ -89,9 +89,9 @@ TEST(SchemaCorrectionsLogin, AWaitingCorrectionSaysWhichAndWhyAtEveryLogin)
                     "insert into TBL_USERS (US_ID, US_IDENT) values (2, 'jan');"
                     "insert into TBL_USERS (US_ID, US_IDENT) values (3, 'Piet');");
     const std::string waits =
-        "Schemacorrectie \"user login key\" wacht: de gebruikers \"piet\" en \"Piet\" hebben dezelfde inlognaam in "
-        "andere hoofdletters. Geef een van beide een andere inlognaam; de correctie wordt dan bij de volgende "
-        "aanmelding uitgevoerd.";
+        "Schemacorrectie \"unieke inlognaam van de gebruikers\" wacht: de gebruikers \"piet\" en \"Piet\" hebben "
+        "dezelfde inlognaam in andere hoofdletters. Geef een van beide een andere inlognaam; de correctie wordt dan "
+        "bij de volgende aanmelding uitgevoerd.";
     for (int login = 0; login < 2; ++login) {
         fixture.Messages.clear();
         EXPECT_EQ(Login(fixture), "");

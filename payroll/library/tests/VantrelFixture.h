@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DMVersionManagement.h"
+#include "FbClient.h"
 #include "Handles.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -64,7 +65,12 @@ public:
                 return UpdateSteps::RunStep(Name);
             if (Name == FailingStep) {
                 RunSQL("insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (777, 'half done')");
-                throw rtl::Exception("step broke");
+                if (!FailingStepLacksRight)
+                    throw rtl::Exception("step broke");
+                // As the engine refuses a clerk's account a change of the schema.
+                db::EFbError refusal("no permission for ALTER access to PROCEDURE SP_DAYS_PROJECT", 335544352, -551);
+                refusal.SetLacksRight(true);
+                throw refusal;
             }
             return true;
         };
@@ -113,6 +119,8 @@ public:
     const TPayrollTestDatabase& Database() const { return FDatabase; }
 
     std::string FailingStep;
+    // FailingStep fails as for a right that the login's account lacks.
+    bool FailingStepLacksRight = false;
     std::vector<std::string> Steps;
     std::vector<THostRequest> Requests;
     std::vector<std::string> Messages;

@@ -328,6 +328,39 @@ TEST_F(DesignReport, SqlMacroTakesMoreThan1500Values)
     }
 }
 
+// An administration whose table of id lists waits for its owner's login (a
+// clerk's account may not make it): more than 1500 numbers are refused in
+// Dutch, saying whose login makes the table.
+TEST_F(DesignReport, MoreThan1500NumbersWaitForTheTableOfIdLists)
+{
+    database.RunSql("drop table TMP_ID_LISTS;");
+    StoreQueryReport(9, "Telling",
+                     "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('WNM', t)})",
+                     "N");
+    std::vector<std::string> values;
+    for (int32_t i = 0; i < 1501; ++i)
+        values.push_back(std::to_string(5000 + i));
+    rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+    module->ReportId = 9;
+    module->SetKind(3);
+    module->ReportParams = ParseReportParams(FilterJson({{"WNM", values}}));
+    module->Setup();
+    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
+    module->frxPDFExport1()->SetStream(stream.Get());
+    try {
+        module->Output(3);
+        ADD_FAILURE() << "printed without the table of id lists";
+    } catch (const report::EReportError& E) {
+        EXPECT_NE(std::string(E.what()).find(
+                      "ReportDataFilter: het filter WNM heeft 1501 waarden, meer dan de 1500 die één lijst kan "
+                      "bevatten, en de tabel voor lange lijsten van nummers (TMP_ID_LISTS) staat nog niet in de "
+                      "database. Die wordt gemaakt bij de volgende aanmelding van SYSDBA."),
+                  std::string::npos)
+            << E.what();
+    }
+}
+
 // WriteLog saves the timing log into a file of its own beside the report
 // log: never over the report log (by name or through a link), never outside
 // its folder, never through a link or into a folder.
