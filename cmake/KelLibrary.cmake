@@ -7,6 +7,60 @@
 set(KEL_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
+# Every test has a home folder of its own in the build folder, made empty
+# when the tests run: what the programs keep in a user's folders (the report
+# log in the data folder, Qt's file dialog settings in the configuration
+# folder) stays out of the home of the user who runs the tests, and no test
+# sees what another left. A test that needs a particular home sets its own.
+set(KEL_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
+
+# kel_test_environment(name): gives the CTest test name the environment above
+# and its own home. Every test gets it (kel_test_homes checks).
+function(kel_test_environment name)
+  set(home ${KEL_TEST_HOMES}/${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${KEL_TEST_ENVIRONMENT};HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/.runtime"
+    FIXTURES_REQUIRED kel_test_homes)
+  set_property(GLOBAL APPEND PROPERTY KEL_TEST_NAMES ${name})
+endfunction()
+
+# kel_add_test(name COMMAND command [args...]): the CTest test name with that
+# environment. (Arguments holding a list go to add_test itself, followed by
+# kel_test_environment: a function's arguments split lists.)
+function(kel_add_test name)
+  add_test(NAME ${name} ${ARGN})
+  kel_test_environment(${name})
+endfunction()
+
+# The tests of Dir and the folders below it.
+function(kel_tests_below dir out)
+  get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    kel_tests_below(${subdir} below)
+    list(APPEND tests ${below})
+  endforeach()
+  set(${out} ${tests} PARENT_SCOPE)
+endfunction()
+
+# kel_test_homes(): the test that makes the homes of every test, before any of
+# them runs (CTest runs it with any test chosen). Called once, at the end of
+# the top folder; a test without the environment stops the configuration.
+function(kel_test_homes)
+  get_property(names GLOBAL PROPERTY KEL_TEST_NAMES)
+  kel_tests_below(${PROJECT_SOURCE_DIR} tests)
+  foreach(test IN LISTS tests)
+    if(NOT test IN_LIST names)
+      message(FATAL_ERROR "The test ${test} has no home of its own: add it with kel_add_test")
+    endif()
+  endforeach()
+  string(REPLACE ";" "," names "${names}")
+  add_test(NAME test_homes
+           COMMAND ${CMAKE_COMMAND} -DROOT=${KEL_TEST_HOMES} -DNAMES=${names}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/MakeTestHomes.cmake)
+  set_tests_properties(test_homes PROPERTIES FIXTURES_SETUP kel_test_homes)
+endfunction()
+
 # kel_test_program(name init header [QT] SOURCES files... LIBS libs...)
 #
 # The test program name_tests and its CTest test: the sources with a generated
@@ -33,8 +87,7 @@ function(kel_test_program name init header)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp @ONLY)
   add_executable(${name}_tests ${T_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestMain.cpp)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} kelTestSupport GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KEL_TEST_ENVIRONMENT}")
+  kel_add_test(${name} COMMAND ${name}_tests)
 endfunction()
 
 # kel_library(NAME n DIR d [QT] [DEPS libs...] [INIT fn HEADER h])

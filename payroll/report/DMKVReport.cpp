@@ -14,6 +14,7 @@
 #include "ReportRender.h"
 #include "FbClient.h"
 #include "frxBDEComponents.h"
+#include "Streams.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <fcntl.h>
@@ -56,18 +58,6 @@ void SetTextOrNull(db::TParam* Param, const std::string& Value)
     }
     Param->SetDataType(db::TFieldType::ftString);
     Param->Clear();
-}
-
-void AppendReportLog(const std::string& FileName, const std::string& Line)
-{
-    if (FileName.empty())
-        return;
-    std::error_code ignored;
-    const std::filesystem::path path(FileName);
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), ignored);
-    std::ofstream out(FileName, std::ios::binary | std::ios::app);
-    out << rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) << " " << ReportLogText(Line) << "\n";
 }
 
 namespace {
@@ -127,6 +117,26 @@ bool BreaksLine(const std::string& Text, size_t At, size_t Length)
     return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;  // U+2066..U+2069
 }
 
+// Appends Text to the file FileName, making its folder when missing: empty
+// when done, else why not (the system's words).
+std::string AppendToFile(const std::string& FileName, const std::string& Text)
+{
+    const std::filesystem::path path(FileName);
+    std::error_code folder;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), folder);
+    const int fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return folder ? folder.message() : std::strerror(errno);
+    // One write per line: lines of processes that share the log stay whole.
+    const bool written = rtl::WriteAll(fd, Text);
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written)
+        return std::strerror(writeError);
+    return closed ? std::string() : std::strerror(errno);
+}
+
 }  // namespace
 
 std::string ReportLogText(const std::string& Text, size_t MaxChars)
@@ -154,6 +164,29 @@ std::string ReportLogText(const std::string& Text, size_t MaxChars)
 std::string ReportLogQuoted(const std::string& Text, size_t MaxChars)
 {
     return "\"" + ReportLogText(Text, MaxChars) + "\"";
+}
+
+void AppendReportLog(const std::string& FileName, const std::string& Line)
+{
+    // A line without a word says nothing.
+    if (FileName.empty() || rtl::Trim(Line).empty())
+        return;
+    const std::string line = rtl::FormatDateTime("yyyy-mm-dd hh:nn:ss", rtl::Now()) + " " + ReportLogText(Line);
+    const std::string why = AppendToFile(FileName, line + "\n");
+    if (why.empty())
+        return;
+    // The line is not lost without a word: it goes to standard error, the
+    // first of each log with the reason. The name comes from the
+    // configuration and passes the same gate as the line.
+    static std::mutex guard;
+    static std::set<std::string> said;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::string text;
+    if (said.insert(FileName).second)
+        text = "Het rapportlog " + ReportLogQuoted(FileName, MaxReportLogLine) + " kan niet worden geschreven (" +
+               ReportLogText(why) + "); zijn regels volgen hier.\n";
+    text += "Rapportlog: " + line + "\n";
+    rtl::WriteAll(STDERR_FILENO, text);
 }
 
 void WriteBesideReportLog(const std::string& ReportLog, const std::string& FileName,
@@ -192,14 +225,8 @@ void WriteBesideReportLog(const std::string& ReportLog, const std::string& FileN
         text += line + "\n";
     if (::ftruncate(fd, 0) != 0)
         throw rtl::Exception("WriteLog cannot write " + target + ": " + std::strerror(errno));
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw rtl::Exception("WriteLog cannot write " + target + ": " + std::strerror(errno));
-        done += static_cast<size_t>(n);
-    }
+    if (!rtl::WriteAll(fd, text))
+        throw rtl::Exception("WriteLog cannot write " + target + ": " + std::strerror(errno));
 }
 
 std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std::string* Error)

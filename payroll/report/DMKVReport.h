@@ -49,10 +49,13 @@ struct TProgramVersionTexts {
 TProgramVersionTexts& ProgramVersionTexts();
 
 // Appends Line, with the date and time, to the report log FileName (its folder
-// is made when missing). A log that cannot be written is passed by: the log
-// never stops a report. The line goes through ReportLogText first (at most
-// MaxReportLogLine characters): whatever a writer puts in it, a line of the
-// log is one line and cannot forge another.
+// is made when missing); a line without a word (empty or blank) is left out.
+// The line goes through ReportLogText first (at most MaxReportLogLine
+// characters): whatever a writer puts in it, a line of the log is one line
+// and cannot forge another. A log that cannot be written never stops a
+// report, and loses nothing without a word: the line goes to standard error,
+// the first one of each log file in a process after a notice that names the
+// file and why it cannot be written (passed through the same gate).
 void AppendReportLog(const std::string& FileName, const std::string& Line);
 
 // Text as the report log shows it: every character that could break or hide a

@@ -27,6 +27,25 @@ namespace gui {
 
 namespace {
 
+// The field's line edit, which has the keyboard focus for the field. It
+// remembers the key it passed on: that key goes up to the field next, which
+// must not hand it back to the edit as a key sent to the field itself.
+class TDateLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    // The key press that the edit left to its parents; the field takes it.
+    QKeyEvent* PassedOn = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        PassedOn = nullptr;
+        QLineEdit::keyPressEvent(Event);
+        if (!Event->isAccepted())
+            PassedOn = Event;
+    }
+};
+
 // A clerk's date is a few dozen characters at most.
 constexpr int MaxTypedLength = 64;
 
@@ -267,7 +286,7 @@ TTypedDateResult ReadTypedDate(const QString& Text, const QString& Format, const
 
 TDateField::TDateField(QWidget* Parent)
     : QWidget(Parent),
-      FEdit(new QLineEdit(this)),
+      FEdit(new TDateLineEdit(this)),
       FButton(new QToolButton(this)),
       FFormat(QStringLiteral("dd-MM-yyyy")),
       FParts(DateFormatParts(FFormat)),
@@ -431,8 +450,14 @@ void TDateField::keyPressEvent(QKeyEvent* Event)
 {
     // Keys sent to the field itself go to its edit, once: what the edit
     // passes on (Enter for the dialog's default button) reaches this field's
-    // parents through the edit, so this field lets it by.
-    if (FForwarding) {
+    // parents through the edit, so this field lets it by. A key typed into
+    // the edit and passed on from there is let by too: handed back to the
+    // edit, it would end the edit a second time (and refuse a wrong date
+    // twice).
+    auto* edit = static_cast<TDateLineEdit*>(FEdit);
+    const bool fromEdit = edit->PassedOn == Event;
+    edit->PassedOn = nullptr;
+    if (FForwarding || fromEdit) {
         QWidget::keyPressEvent(Event);
         return;
     }

@@ -427,12 +427,10 @@ void TStringStream::WriteString(const std::string& AString)
 
 // ---------------------------------------------------------------- replacing files
 
-namespace {
-
-bool WriteAll(int handle, std::string_view bytes)
+bool WriteAll(int Handle, std::string_view Bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+    while (!Bytes.empty()) {
+        const ssize_t n = ::write(Handle, Bytes.data(), Bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -440,12 +438,10 @@ bool WriteAll(int handle, std::string_view bytes)
                 errno = EIO;
             return false;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        Bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
 }
-
-}  // namespace
 
 std::string FinalLinkTarget(const std::string& FileName)
 {

@@ -162,6 +162,10 @@ private:
     int64_t FPosition = 0;
 };
 
+// Writes all of Bytes to the open file Handle, again after an interruption
+// or a part written; false, with errno set, when the system refuses the rest.
+bool WriteAll(int Handle, std::string_view Bytes);
+
 // The file FileName stands for: symbolic links followed to the end (a relative
 // link from the folder of the link), FileName itself when it is no link or does
 // not exist. Empty, with errno ELOOP, when the links go round in a circle.

@@ -936,19 +936,31 @@ void Enter(gui::TDateField* Edit, const QDateTime& Value)
     Q_EMIT Edit->EditingFinished();
 }
 
-// Types Text into a date editor key by key, over what it shows, and presses Enter.
-void TypeDate(gui::TDateField* Edit, const QString& Text)
+// How a typed date is ended: Enter, or Tab to the next field.
+enum class TDateEnd { Enter, Tab };
+
+// Types Text into a date editor key by key, over what it shows, as the
+// keyboard does: into the field's line edit (its focus proxy), which passes
+// what it does not take (Enter) on to the field and its parents. Then ends
+// the edit.
+void TypeDate(gui::TDateField* Edit, const QString& Text, TDateEnd End = TDateEnd::Enter)
 {
-    Edit->LineEdit()->selectAll();
-    const auto key = [Edit](int Key, const QString& Chars) {
+    QLineEdit* line = Edit->LineEdit();
+    line->selectAll();
+    const auto key = [line](int Key, const QString& Chars) {
         QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Chars);
-        QApplication::sendEvent(Edit, &press);
+        QApplication::sendEvent(line, &press);
         QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Chars);
-        QApplication::sendEvent(Edit, &release);
+        QApplication::sendEvent(line, &release);
     };
     for (QChar c : Text)
         key(c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode(), QString(c));
-    key(Qt::Key_Return, QStringLiteral("\r"));
+    if (End == TDateEnd::Enter) {
+        key(Qt::Key_Return, QStringLiteral("\r"));
+        return;
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(line, &out);
 }
 
 // Clicks row Index of a list.
@@ -1082,22 +1094,33 @@ TEST_F(TimeZonePageTest, PeriodsAreShownAndEditedInLocalTime)
 
 // A start typed key by key as a translator types it (in the region's order,
 // month first here) is taken in the zone's local time; an impossible date is
-// refused aloud in the program's language, in one sentence, and the period
-// keeps its start. The calendar speaks the program's language too.
-TEST_F(TimeZonePageTest, ATypedStartIsTakenAndAnImpossibleOneRefused)
+// refused aloud in the program's language, in one sentence, once, whether
+// Enter or Tab ends it, and the period keeps its start. The calendar speaks
+// the program's language too.
+TEST_F(TimeZonePageTest, ATypedStartIsTakenAndAnImpossibleOneRefusedOnce)
 {
     TRDBTimeZoneFrame* frame = OpenZones();
     ASSERT_NE(frame, nullptr);
     TypeDate(frame->deDSTStart, QStringLiteral("4/1/2024 2:00"));
     EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
     EXPECT_EQ(frame->deDSTStart->DateTime(), QDateTime(QDate(2024, 4, 1), QTime(2, 0), Qt::UTC));
+    TypeDate(frame->deDSTStart, QStringLiteral("4/2/2024 2:00"), TDateEnd::Tab);
+    EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 2, 1));
 
-    Messages.Expect(0);
-    TypeDate(frame->deDSTStart, QStringLiteral("02/30/2024 2:00:00 AM"));
-    ASSERT_FALSE(Messages.Requests().empty());
-    EXPECT_EQ(Messages.Requests().back().Text,
-              "\"02/30/2024 2:00:00 AM\" is not a valid date and time. Type for example 03/15/1980 2:30:00 PM.");
-    EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 1, 1));
+    const struct {
+        TDateEnd End;
+        QString Typed;
+    } refused[] = {{TDateEnd::Enter, "02/30/2024 2:00:00 AM"}, {TDateEnd::Tab, "02/31/2024 2:00:00 AM"}};
+    for (const auto& [end, typed] : refused) {
+        Messages.Clear();
+        Messages.Expect(0);
+        TypeDate(frame->deDSTStart, typed, end);
+        ASSERT_EQ(Messages.Requests().size(), 1u) << typed.toStdString() << "\n" << Messages.Report();
+        EXPECT_EQ(Messages.Requests().back().Text, "\"" + typed.toStdString() +
+                                                       "\" is not a valid date and time. Type for example "
+                                                       "03/15/1980 2:30:00 PM.");
+        EXPECT_EQ(Period(0)->GetLowerBound()->GetDateTimeRepr(), Count(2024, 4, 2, 1));
+    }
     frame->deDSTStart->ShowCalendar();
     ASSERT_NE(frame->deDSTStart->Calendar(), nullptr);
     EXPECT_EQ(frame->deDSTStart->Calendar()->locale().monthName(3), QStringLiteral("March"));

@@ -3,38 +3,76 @@
 #include "GuiText.h"
 #include "KvMessages.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSplitter>
 
 #include <algorithm>
 
-void SetUpPdfSaveDialog(QFileDialog& Dialog, const std::string& Proposed)
+namespace {
+
+class TPdfSaveDialog : public QFileDialog {
+public:
+    explicit TPdfSaveDialog(QWidget* Parent) : QFileDialog(Parent) {}
+
+    // Save (or Enter) with a name that does not end in ".pdf": the name gets
+    // it first, and only then does Qt's dialog look whether the file exists.
+    // Qt itself adds a default suffix only to a name without any dot, which
+    // would leave "Loonstrook 01.2013" without one.
+    void accept() override
+    {
+        const QString chosen = selectedFiles().value(0);
+        const QFileInfo file(chosen);
+        if (!chosen.isEmpty() && !file.fileName().isEmpty() && !file.isDir() &&
+            !chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            Choose(chosen + QStringLiteral(".pdf"));
+        QFileDialog::accept();
+    }
+
+private:
+    // Makes File the dialog's choice: its name field holds the choice unless
+    // a row of its file list is selected, so the selection goes.
+    void Choose(const QString& File)
+    {
+        const QFileInfo file(File);
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(file.absolutePath() == directory().absolutePath() ? file.fileName() : File);
+        if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")); list && list->selectionModel())
+            list->selectionModel()->clear();
+    }
+};
+
+}  // namespace
+
+QFileDialog* NewPdfSaveDialog(QWidget* Parent, const std::string& Proposed)
 {
-    Dialog.setWindowTitle(QtStr(TranslateText("PDF-bestand opslaan")));
-    Dialog.setAcceptMode(QFileDialog::AcceptSave);
-    Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setNameFilters({QtStr(TranslateText("PDF-document")) + QStringLiteral(" (*.pdf)"),
-                           QtStr(TranslateText("Alle bestanden")) + QStringLiteral(" (*)")});
-    // A name typed without an extension becomes a .pdf file; the dialog asks
-    // about overwriting that file, not the name as typed.
-    Dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    Dialog.selectFile(QtStr(Proposed));
+    auto* dialog = new TPdfSaveDialog(Parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(QtStr(TranslateText("PDF-bestand opslaan")));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QtStr(TranslateText("PDF-document")) + QStringLiteral(" (*.pdf)"),
+                            QtStr(TranslateText("Alle bestanden")) + QStringLiteral(" (*)")});
+    dialog->selectFile(QtStr(Proposed));
     // Qt's own dialog opens its list of places too narrow for their names
     // ("Computer" is cut) and its file list too narrow for its Dutch column
-    // headers; the native dialogs have no such splitter.
-    Dialog.resize(std::max(Dialog.width(), 780), Dialog.height());
-    if (auto* places = Dialog.findChild<QSplitter*>()) {
-        const int width = Dialog.width();
+    // headers.
+    dialog->resize(std::max(dialog->width(), 780), dialog->height());
+    if (auto* places = dialog->findChild<QSplitter*>()) {
+        const int width = dialog->width();
         places->setSizes({width / 5, width - width / 5});
     }
+    return dialog;
 }
 
 bool AskPdfSaveFileName(QWidget* Parent, std::string& FileName)
 {
     // The parent may go while the dialog runs its own event loop.
-    QPointer<QFileDialog> dialog = new QFileDialog(Parent);
-    SetUpPdfSaveDialog(*dialog, FileName);
+    QPointer<QFileDialog> dialog = NewPdfSaveDialog(Parent, FileName);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!dialog)
         return false;

@@ -30,6 +30,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 namespace {
 
 class ReportModule : public ::testing::Test {
@@ -752,9 +754,55 @@ TEST(ReportLog, LinesAreAppendedAndTheFolderIsMade)
     std::getline(in, second);
     EXPECT_NE(first.find(" eerste"), std::string::npos);
     EXPECT_NE(second.find(" tweede – é"), std::string::npos);
+    // A line without a word is no line.
+    AppendReportLog(file, "");
+    AppendReportLog(file, " \t ");
+    std::string rest;
+    EXPECT_FALSE(std::getline(in, rest)) << rest;
     AppendReportLog("", "nowhere");  // no log configured: passed by
-    AppendReportLog("/proc/no/such/reportlog.txt", "unwritable");  // passed by as well
     std::filesystem::remove_all(folder);
+}
+
+// Text with its digits as "d": the date and time of a log line.
+std::string Undated(std::string Text)
+{
+    for (char& c : Text)
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            c = 'd';
+    return Text;
+}
+
+// A report log that cannot be written loses no line without a word: each
+// line goes to standard error, the first of each file in a process after a
+// notice that names the file and why. Names and lines pass the log's gate.
+TEST(ReportLog, ALogThatCannotBeWrittenIsSaidOnceAndItsLinesGoToStandardError)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kel-reportlog-unwritable-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "map");
+    std::ofstream((folder / "bestand").string()) << "geen map\n";
+    const std::string underFile = (folder / "bestand" / "log\x1b[2J.txt").string();
+    const std::string aFolder = (folder / "map").string();
+    const std::string shownUnderFile = (folder / "bestand" / "log?[2J.txt").string();
+
+    testing::internal::CaptureStderr();
+    AppendReportLog(underFile, "eerste");
+    AppendReportLog(underFile, "tweede\x1b[31m\nrood");
+    AppendReportLog(underFile, "");  // nothing to say: no line
+    AppendReportLog(aFolder, "derde");
+    AppendReportLog(underFile, "vierde");
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(Undated(said), Undated("Het rapportlog \"" + shownUnderFile +
+                                     "\" kan niet worden geschreven (Not a directory); zijn regels volgen hier.\n"
+                                     "Rapportlog: 2000-01-01 00:00:00 eerste\n"
+                                     "Rapportlog: 2000-01-01 00:00:00 tweede?[31m?rood\n"
+                                     "Het rapportlog \"" + aFolder +
+                                     "\" kan niet worden geschreven (Is a directory); zijn regels volgen hier.\n"
+                                     "Rapportlog: 2000-01-01 00:00:00 derde\n"
+                                     "Rapportlog: 2000-01-01 00:00:00 vierde\n"));
 }
 
 }  // namespace

@@ -17,14 +17,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -142,14 +152,12 @@ TEST_F(ReportOutput, PreviewIsPreparedAfresh)
 // dialog is kept as a PNG in payrollReport_png/ to be looked at.
 TEST(PdfSaveDialog, SpeaksDutch)
 {
-    // Offscreen there is no native dialog: Qt's own shows, as on a desktop
-    // without one.
-    QFileDialog dialog;
-    SetUpPdfSaveDialog(dialog, "Loonstrook.pdf");
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "PDF-bestand opslaan");
-    EXPECT_EQ(dialog.nameFilters(), (QStringList{"PDF-document (*.pdf)", "Alle bestanden (*)"}));
-    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName().toStdString(), "Loonstrook.pdf");
-    EXPECT_EQ(dialog.defaultSuffix().toStdString(), "pdf") << "a name typed without .pdf";
+    // Qt's own dialog, as on every desktop.
+    std::unique_ptr<QFileDialog> dialog(NewPdfSaveDialog(nullptr, "Loonstrook.pdf"));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "PDF-bestand opslaan");
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"PDF-document (*.pdf)", "Alle bestanden (*)"}));
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName().toStdString(), "Loonstrook.pdf");
     const std::vector<std::pair<QFileDialog::DialogLabel, std::string>> labels = {
         {QFileDialog::LookIn, "Zoeken in:"},
         {QFileDialog::FileName, "Bestandsnaam:"},
@@ -157,7 +165,90 @@ TEST(PdfSaveDialog, SpeaksDutch)
         {QFileDialog::Reject, "Annuleren"},
     };
     for (const auto& [label, dutch] : labels)
-        EXPECT_EQ(dialog.labelText(label).remove(QLatin1Char('&')).toStdString(), dutch) << label;
+        EXPECT_EQ(dialog->labelText(label).remove(QLatin1Char('&')).toStdString(), dutch) << label;
     QDir().mkpath(QStringLiteral("payrollReport_png"));
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral("payrollReport_png/PdfSaveDialog.png")));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral("payrollReport_png/PdfSaveDialog.png")));
+}
+
+// Saving with a name typed or picked: every name that does not end in ".pdf"
+// (in any case) gets it, also one with a dot of its own ("01.2013"), and
+// before the dialog asks whether to replace a file, so that it asks about
+// the file that is written.
+class PdfSaveDialogName : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("kel-pdf-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        dialog.reset(NewPdfSaveDialog(nullptr, "Loonstrook.pdf"));
+        dialog->setDirectory(QString::fromStdString(folder.string()));
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        std::filesystem::remove_all(folder);
+    }
+    void Type(const QString& Name) { dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(Name); }
+    void Make(const std::string& Name) { std::ofstream((folder / Name).string()) << "%PDF-1.4\n"; }
+    // Clicks "Opslaan"; a question whether to replace a file is answered
+    // Answer and kept in Asked.
+    void Save(QMessageBox::StandardButton Answer = QMessageBox::No)
+    {
+        dialog->setResult(QDialog::Rejected);
+        QTimer::singleShot(0, dialog.get(), [this, Answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Asked.push_back(box->text().toStdString());
+                box->button(Answer)->click();
+            }
+        });
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    }
+    bool Saved() const { return dialog->result() == QDialog::Accepted; }
+    std::string Chosen() const { return dialog->selectedFiles().value(0).toStdString(); }
+
+    std::filesystem::path folder;
+    std::unique_ptr<QFileDialog> dialog;
+    std::vector<std::string> Asked;
+};
+
+TEST_F(PdfSaveDialogName, ANameNotEndingInPdfGetsIt)
+{
+    const std::pair<QString, std::string> cases[] = {
+        {"Loonstrook 01.2013", "Loonstrook 01.2013.pdf"},
+        {"Loonstrook", "Loonstrook.pdf"},
+        {"jaaropgave.txt", "jaaropgave.txt.pdf"},
+        {"Loonstrook.pdf", "Loonstrook.pdf"},
+        {"LOONSTROOK.PDF", "LOONSTROOK.PDF"},
+        {"Loonstrook.Pdf", "Loonstrook.Pdf"},
+    };
+    for (const auto& [typed, saved] : cases) {
+        Type(typed);
+        Save();
+        EXPECT_TRUE(Saved()) << typed.toStdString();
+        EXPECT_EQ(Chosen(), (folder / saved).string()) << typed.toStdString();
+    }
+    // A file picked in the list (one without ".pdf", as the filter "Alle
+    // bestanden" shows it) is saved with it too, and is not the one replaced.
+    Make("Loonstrook 02.2013");
+    dialog->selectFile(QString::fromStdString((folder / "Loonstrook 02.2013").string()));
+    Save();
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(Chosen(), (folder / "Loonstrook 02.2013.pdf").string());
+    EXPECT_EQ(Asked, std::vector<std::string>{}) << "no file to replace";
+}
+
+TEST_F(PdfSaveDialogName, TheReplaceQuestionIsAboutTheFileWritten)
+{
+    // Both the name as typed and the PDF exist: the question names the PDF.
+    Make("Loonstrook 01.2013");
+    Make("Loonstrook 01.2013.pdf");
+    Type(QStringLiteral("Loonstrook 01.2013"));
+    Save(QMessageBox::No);
+    EXPECT_EQ(Asked, std::vector<std::string>{"Loonstrook 01.2013.pdf bestaat al.\nWilt u het vervangen?"});
+    EXPECT_FALSE(Saved()) << "not replaced: the dialog stays";
+    Save(QMessageBox::Yes);
+    EXPECT_EQ(Asked.size(), 2u);
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(Chosen(), (folder / "Loonstrook 01.2013.pdf").string());
 }
