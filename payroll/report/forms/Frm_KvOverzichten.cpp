@@ -202,6 +202,7 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     // Ranges, filter panels and the sort order.
     auto* middle = new QVBoxLayout();
     auto* printRange = new QGroupBox(Tr("Afdrukbereik"), this);
+    FPrintRangeBox = printRange;
     auto* printLayout = new QGridLayout(printRange);
     rbAdvanced = new QRadioButton(Tr("Geavanceerd filter"), printRange);
     rbSelected = new QRadioButton(Tr("Geselecteerde items"), printRange);
@@ -259,11 +260,11 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     dxTrLstSorteerVolgorde->setRootIsDecorated(false);
     sortTree->Dropped = [this] { gui::Guarded([this] { ReadSortTree(); })(); };
     middle->addWidget(dxTrLstSorteerVolgorde, 1);
-    auto* middleWidget = new QWidget(this);
+    FMiddleColumn = new QWidget(this);
     middle->setContentsMargins(6, 0, 6, 0);
-    middleWidget->setLayout(middle);
-    middleWidget->setFixedWidth(250);
-    main->addWidget(middleWidget);
+    FMiddleColumn->setLayout(middle);
+    FitMiddleColumn();
+    main->addWidget(FMiddleColumn);
 
     // The open selection: its grid, the period grid or the options.
     pnlSelection = new QWidget(this);
@@ -369,6 +370,7 @@ void TFrmKvOverzichten::FormShow()
     }
     if (FOverview->SelectedIds.find(',') != std::string::npos && rbSelected->isEnabled())
         rbSelected->setChecked(true);
+    FitMiddleColumn();
 }
 
 void TFrmKvOverzichten::FormCreate()
@@ -689,6 +691,18 @@ void TFrmKvOverzichten::SyncPanels()
         panel->setVisible(always || state.Visible);
         panel->SetAdjusted(state.Adjusted);
     }
+    FitMiddleColumn();
+}
+
+void TFrmKvOverzichten::FitMiddleColumn()
+{
+    // The sort order's tree scrolls; the boxes and the filter panels above it
+    // show their captions whole ("Datum vanaf" beside its date field).
+    const QMargins margins = FMiddleColumn->layout()->contentsMargins();
+    int content = 250 - margins.left() - margins.right();
+    for (const QWidget* part : std::initializer_list<const QWidget*>{FPrintRangeBox, FDateRangeBox, pnlFilter})
+        content = std::max(content, part->sizeHint().width());
+    FMiddleColumn->setFixedWidth(content + margins.left() + margins.right());
 }
 
 void TFrmKvOverzichten::SyncSortTree()

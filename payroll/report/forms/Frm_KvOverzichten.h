@@ -144,7 +144,12 @@ private:
     int AddItem(QWidget* Content, TReportItem& Item, int Y, int Width);
     int AddParams(QWidget* Parent, TReportParamList& Params, int Y, int Width, int Left);
     void SyncParams(TReportParamList& Params);
+    // Shows each filter panel as its state says, then fits the middle column.
     void SyncPanels();
+    // Gives the middle column the width its captions need, 250 pixels at
+    // least: they change with the report group, the selection's name and a
+    // panel's adjusted state.
+    void FitMiddleColumn();
     void SyncSortTree();
     void ReadSortTree();
     void FillSelectionGrid();
@@ -163,6 +168,8 @@ private:
     rtl::TObject* FCurrentObject = nullptr;
     QLabel* FPeriodTypeLabel = nullptr;
     QLabel* FUntilLabel = nullptr;
+    QGroupBox* FPrintRangeBox = nullptr;
     QGroupBox* FDateRangeBox = nullptr;
+    QWidget* FMiddleColumn = nullptr;
     bool FSelectionShown = false;
 };

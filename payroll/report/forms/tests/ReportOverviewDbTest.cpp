@@ -29,9 +29,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -493,6 +496,67 @@ TEST_F(OverviewCatalogue, FormShowsTheCatalogueAndRunsTheTickedReport)
     if (PdfTextAvailable()) {
         EXPECT_EQ(PdfFileText(file).find("Naam"), std::string::npos) << PdfFileText(file);
     }
+    DestroyForm(form.release());
+}
+
+// The captions of the form that are not shown whole: a label's text wider
+// than its room, a radio button or check box narrower than its indicator and
+// text, a button narrower than its text and margins.
+std::vector<std::string> CutCaptions(const QWidget& Form)
+{
+    std::vector<std::string> cut;
+    for (const QWidget* widget : Form.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&Form))
+            continue;
+        const QStyle* style = widget->style();
+        int needed = 0, room = widget->width();
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            text = label->text();
+            needed = label->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+            room = label->contentsRect().width() - 2 * label->margin();
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            text = button->text();
+            needed = button->fontMetrics().size(Qt::TextShowMnemonic, text).width() +
+                     style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                     2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        } else if (const auto* box = qobject_cast<const QAbstractButton*>(widget)) {
+            text = box->text();
+            needed = box->sizeHint().width();
+        }
+        if (!text.isEmpty() && needed > room)
+            cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " in " + std::to_string(room) + ")");
+    }
+    return cut;
+}
+
+// Every caption of the overview shows whole, within a 1024x768 screen: as it
+// opens, with the selection pane open, with the print range named after the
+// selection ("Geselecteerde werknemers") and with an adjusted selection.
+TEST_F(OverviewCatalogue, EveryCaptionShowsWhole)
+{
+    std::unique_ptr<TFrmKvOverzichten> form = NameListTicked();
+    form->Overview().SelectionCaption = "werknemers";
+    form->Overview().NumbersCaption = "Personeelsnummers";
+    form->show();
+    QCoreApplication::processEvents();
+    const auto check = [&](const char* State) {
+        SCOPED_TRACE(State);
+        form->layout()->activate();
+        EXPECT_EQ(CutCaptions(*form), std::vector<std::string>{});
+        EXPECT_LE(form->width(), 1024);
+        EXPECT_LE(form->height(), 768);
+    };
+    check("opened");
+    form->rbDateFrom->setChecked(true);
+    check("a date range");
+    TFrmovzSelFilter* employees = form->Panels.at("WNM");
+    employees->BtnSelectieClick();
+    form->dxDBGSelFilter->item(0, 0)->setCheckState(Qt::Unchecked);
+    check("the selection pane open");
+    employees->BtnSelectieClick();
+    ASSERT_TRUE(employees->Adjusted());
+    check("an adjusted selection");
     DestroyForm(form.release());
 }
 
