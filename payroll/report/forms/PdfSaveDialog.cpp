@@ -4,6 +4,7 @@
 #include "KvMessages.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -19,17 +20,26 @@ class TPdfSaveDialog : public QFileDialog {
 public:
     explicit TPdfSaveDialog(QWidget* Parent) : QFileDialog(Parent) {}
 
-    // Save (or Enter) with a name that does not end in ".pdf": the name gets
-    // it first, and only then does Qt's dialog look whether the file exists.
-    // Qt itself adds a default suffix only to a name without any dot, which
-    // would leave "Loonstrook 01.2013" without one.
+    // Save (or Enter): blanks at the ends of the name go, a name that does not
+    // end in ".pdf" gets it, and only then does Qt's dialog look whether the
+    // file exists. Qt itself keeps the blanks ("y.pdf " would become
+    // "y.pdf .pdf") and adds a default suffix only to a name without any
+    // dot, which would leave "Loonstrook 01.2013" without one.
     void accept() override
     {
         const QString chosen = selectedFiles().value(0);
         const QFileInfo file(chosen);
-        if (!chosen.isEmpty() && !file.fileName().isEmpty() && !file.isDir() &&
-            !chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            Choose(chosen + QStringLiteral(".pdf"));
+        if (chosen.isEmpty() || file.fileName().isEmpty() || file.isDir()) {
+            QFileDialog::accept();  // Qt opens the folder
+            return;
+        }
+        QString name = file.fileName().trimmed();
+        if (name.isEmpty())
+            return;  // blanks only: no file to save
+        if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            name += QStringLiteral(".pdf");
+        if (name != file.fileName())
+            Choose(file.dir().filePath(name));
         QFileDialog::accept();
     }
 

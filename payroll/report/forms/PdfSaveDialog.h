@@ -1,9 +1,10 @@
 // The save dialog of a PDF file, as the report overview and the preview open
-// it: a Dutch caption and file filter, the proposed name, and ".pdf" added to
-// every name that does not end in it (in any case), before the dialog asks
-// whether to replace an existing file, so that it asks about the file that
-// is written. Qt's own texts in it (labels, buttons, that question) are Dutch
-// through Qt's translation that the payroll GUI kit loads.
+// it: a Dutch caption and file filter, the proposed name, blanks at the ends
+// of a name dropped and ".pdf" added to every name that does not end in it
+// (in any case), before the dialog asks whether to replace an existing file,
+// so that it asks about the file that is written. Qt's own texts in it
+// (labels, buttons, that question) are Dutch through Qt's translation that
+// the payroll GUI kit loads.
 #pragma once
 
 #include <string>

@@ -170,10 +170,10 @@ TEST(PdfSaveDialog, SpeaksDutch)
     EXPECT_TRUE(dialog->grab().save(QStringLiteral("payrollReport_png/PdfSaveDialog.png")));
 }
 
-// Saving with a name typed or picked: every name that does not end in ".pdf"
-// (in any case) gets it, also one with a dot of its own ("01.2013"), and
-// before the dialog asks whether to replace a file, so that it asks about
-// the file that is written.
+// Saving with a name typed or picked: blanks at the ends of the name go, every
+// name that does not end in ".pdf" (in any case) gets it, also one with a dot
+// of its own ("01.2013"), and before the dialog asks whether to replace a
+// file, so that it asks about the file that is written.
 class PdfSaveDialogName : public ::testing::Test {
 protected:
     void SetUp() override
@@ -221,6 +221,11 @@ TEST_F(PdfSaveDialogName, ANameNotEndingInPdfGetsIt)
         {"Loonstrook.pdf", "Loonstrook.pdf"},
         {"LOONSTROOK.PDF", "LOONSTROOK.PDF"},
         {"Loonstrook.Pdf", "Loonstrook.Pdf"},
+        {"y.pdf ", "y.pdf"},
+        {"spatie ", "spatie.pdf"},
+        {"  Loonstrook 03.2013\t ", "Loonstrook 03.2013.pdf"},
+        {" LOONSTROOK.PDF", "LOONSTROOK.PDF"},
+        {"Loon strook .pdf", "Loon strook .pdf"},
     };
     for (const auto& [typed, saved] : cases) {
         Type(typed);
@@ -251,4 +256,22 @@ TEST_F(PdfSaveDialogName, TheReplaceQuestionIsAboutTheFileWritten)
     EXPECT_EQ(Asked.size(), 2u);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(Chosen(), (folder / "Loonstrook 01.2013.pdf").string());
+
+    // A blank after ".pdf": the question names the PDF, not "y.pdf .pdf".
+    Make("y.pdf");
+    Type(QStringLiteral("y.pdf "));
+    Save(QMessageBox::Yes);
+    EXPECT_EQ(Asked.back(), "y.pdf bestaat al.\nWilt u het vervangen?");
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(Chosen(), (folder / "y.pdf").string());
+}
+
+// A name of blanks only names no file: the dialog stays and asks nothing.
+TEST_F(PdfSaveDialogName, ANameOfBlanksSavesNothing)
+{
+    Make("   .pdf");
+    Type(QStringLiteral("   "));
+    Save(QMessageBox::Yes);
+    EXPECT_FALSE(Saved());
+    EXPECT_EQ(Asked, std::vector<std::string>{});
 }
