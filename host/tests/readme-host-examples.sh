@@ -32,8 +32,8 @@ awk '
 [ -s "$work/commands.sh" ] || { echo "FAILED: no commands found in README.md"; exit 1; }
 
 cd "$work/top"
-if ! env -u VANTREL_CONFIG -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" \
-    sh -e -x "$work/commands.sh" >"$work/output" 2>&1; then
+readme_env() { env -u VANTREL_CONFIG -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" "$@"; }
+if ! readme_env sh -e -x "$work/commands.sh" >"$work/output" 2>&1; then
     cat "$work/output"
     echo "FAILED: a README command failed (the last one above)"
     exit 1
@@ -54,6 +54,19 @@ grep -q '^refused, exit code 1$' "$work/output" || fail "the fraction is refused
 grep -q 'value 0 "nr" is 1001.5: a number with a fraction is no key' "$work/home/.local/share/korvane/reportlog.txt" \
     || fail "the report log names the refused value"
 [ ! -e "$demo/geen.pdf" ] || fail "a refused export writes no file"
+# The example that gives a right works on the demonstration and gives it once,
+# also when its script runs again: one user KLERK, holding right 21480 once.
+readme_env VANTREL_CONFIG="$demo/korvane.ini" "$build/host/vantrel-host" script "$demo/demo.fdb" "$demo/rights.sql" \
+    >>"$work/output" 2>&1 || fail "the rights example runs again"
+if command -v isql-fb >/dev/null 2>&1; then
+    printf "select 'KLERK users: ' || count(*) from TBL_USERS where US_IDENT = 'KLERK';
+select 'KLERK rights 21480: ' || count(*) from TBL_PROGRAM_RIGHTS r inner join TBL_USERS u on u.US_ID = r.PRG_USER_ID
+  where u.US_IDENT = 'KLERK' and r.PRG_ACT_ID = 21480;\n" | isql-fb -q -user SYSDBA "$demo/demo.fdb" >"$work/rights" 2>&1
+    { grep -q "KLERK users: 1 *$" "$work/rights" && grep -q "KLERK rights 21480: 1 *$" "$work/rights"; } \
+        || fail "the rights example gives user KLERK right 21480 once: $(cat "$work/rights")"
+else
+    echo "note: isql-fb (firebird3.0-utils) is not installed: the rows the rights example writes are not counted"
+fi
 # Nothing is written into the checkout.
 [ "$(ls -A "$work/top" | tr '\n' ' ')" = "build examples " ] || fail "files written into the checkout: $(ls -A "$work/top")"
 echo "README host examples: $(wc -l <"$work/commands.sh") commands ok"
