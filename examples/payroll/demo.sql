@@ -19,12 +19,12 @@ insert into TBL_ACTIVITIES (ACT_ID, ACT_NAME) values (910, "Overzichten als PDF"
 
 /* The demonstration user is the account the library logs in with (SYSDBA).
  * The activities above are the functions the administration has switched on,
- * for every user: 910 shows the report overview's "PDF" button. The program
- * rights below grant activities to the user as his rights. */
+ * for every user: 910 shows the report overview's "PDF" button (an activity,
+ * granted to nobody). The program rights below grant activities to the user
+ * as his rights. */
 insert into TBL_USERS (US_ID, US_IDENT, US_NAME, US_ACTIVE) values (1, "SYSDBA", "Beheerder", "T");
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (1, 1000, 1);
 insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (2, 2000, 1);
-insert into TBL_PROGRAM_RIGHTS (PRG_ID, PRG_ACT_ID, PRG_USER_ID) values (3, 910, 1);
 
 /* The workflow's departments and their kinds, which the document properties,
  * activities and departments forms show. */

@@ -1,6 +1,8 @@
 #include "DMKVDesignReport.h"
 
 #include "ReportFunctionHelpers.h"
+#include "WageReportData.h"
+#include "WageReportSql.h"
 #include "WageReportFunctions.h"
 
 #include "AlgDatabase.h"
@@ -34,6 +36,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <set>
 
 RTL_IMPLEMENT_CLASS(TDMKVDesignReport, TDMKVReport)
 
@@ -361,12 +364,116 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
         values = item->FilterValues(FilterName);
     if (auto params = ParamFilterValues(FilterName))
         values = std::move(params);
-    const bool employees = rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS");
-    if (!values && employees)
-        values = reportfn::AllowedEmployeeNumbers(*this);
-    if (employees)
-        LogEmptyEmployeeSelection(FilterName, *values);
-    return values ? *values : std::vector<std::string>{};
+    if (!rtl::SameText(FilterName, "WNM") && !rtl::SameText(FilterName, "PERS")) {
+        if (!values)
+            return {};
+        NoteEmployeeChoice(FilterName, *values, TValuesFrom::Choice);
+        return *values;
+    }
+    TValuesFrom from = TValuesFrom::Choice;
+    std::string why;
+    if (!values || values->empty()) {
+        // Without a choice the employees the user may see; nobody: say
+        // whether the user's own limits leave him nobody.
+        const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
+        const std::vector<std::string> allowed = reportfn::AllowedEmployeeNumbers(limits);
+        if (!values) {
+            values = allowed;
+            from = limits.Any() ? TValuesFrom::UsersLimits : TValuesFrom::Everyone;
+        }
+        if (values->empty())
+            why = reportfn::LimitsLeaveNobody(limits, allowed);
+    }
+    LogEmptyEmployeeSelection(FilterName, *values, why);
+    NoteEmployeeChoice(FilterName, *values, from);
+    return *values;
+}
+
+namespace {
+
+// The employee numbers of the departments (AFD) or districts (RAY) in
+// Values; none when they cannot be told (values that are no department ids,
+// more than one list of the engine holds).
+std::optional<std::vector<std::string>> EmployeesOfChoice(const std::string& Name, const std::vector<std::string>& Values)
+{
+    if (Values.size() > 1500)
+        return std::nullopt;
+    TWageReportSql sql;
+    if (Name == "AFD") {
+        std::vector<std::string> ids;
+        for (const std::string& value : Values) {
+            const std::optional<int32_t> id = reportfn::DecimalId(value);
+            if (!id)
+                return std::nullopt;
+            ids.push_back(std::to_string(*id));
+        }
+        sql = DepartmentEmployeesSql(ids);
+    } else {
+        // Any time in the district: the report's own dates may narrow it
+        // further, never widen it.
+        sql = {"select distinct n.PE_WERKNEMERNUMMER from TBL_WERKNEMER_RAYON r "
+               "inner join TBL_WERKNEMER_NAW n on (n.PE_REL_ID = r.WR_REL_ID) where r.WR_RAYON in (" +
+               report::SqlTextList(Values) + ")"};
+    }
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    SetQuerySql(query.Get(), sql);
+    std::vector<std::string> numbers;
+    for (query->Open(); !query->Eof(); query->Next())
+        numbers.push_back(query->Fields()->Fields(0)->AsString());
+    return numbers;
+}
+
+}  // namespace
+
+void TDMKVDesignReport::NoteEmployeeChoice(const std::string& FilterName, const std::vector<std::string>& Values,
+                                           TValuesFrom From)
+{
+    const std::string name = rtl::UpperCase(FilterName);
+    const bool employees = name == "WNM" || name == "PERS";
+    // A report may ask for a filter once per row: each is noted once.
+    if (LogFileName.empty() || (!employees && name != "AFD" && name != "RAY") ||
+        !FEmployeeChoices.emplace(name, std::make_pair(Values, From)).second)
+        return;
+    for (const char* employeeFilter : {"WNM", "PERS"}) {
+        auto chosen = FEmployeeChoices.find(employeeFilter);
+        // No employee at all is said by LogEmptyEmployeeSelection.
+        if (chosen == FEmployeeChoices.end() || chosen->second.first.empty())
+            continue;
+        // Employee numbers are whole numbers: "+1001" and " 1001" name 1001.
+        std::set<std::string> left;
+        for (const std::string& number : chosen->second.first)
+            if (report::IsWholeNumberText(number))
+                try {
+                    left.insert(report::SqlInteger(number));
+                } catch (const report::EReportError&) {  // past 64 bits: no employee's
+                }
+        for (const char* other : {"AFD", "RAY"}) {
+            auto choice = FEmployeeChoices.find(other);
+            if (choice == FEmployeeChoices.end() || left.empty())
+                continue;
+            const auto employeesOf = EmployeesOfChoice(other, choice->second.first);
+            if (!employeesOf)
+                continue;
+            std::set<std::string> met;
+            for (const std::string& number : *employeesOf)
+                if (left.count(number))
+                    met.insert(number);
+            if (!met.empty()) {
+                left = std::move(met);
+                continue;
+            }
+            // The employees and this choice do not meet: the report prints
+            // nobody of them.
+            const TValuesFrom from = chosen->second.second;
+            const std::string whom = from == TValuesFrom::Choice        ? "the selection " + ReportLogQuoted(employeeFilter)
+                                     : from == TValuesFrom::UsersLimits ? std::string("the employees the user may see")
+                                                                        : std::string("the employees");
+            Log(ReportDescription() + ": the selection holds no employee: the selection " + ReportLogQuoted(other) +
+                " holds none of " + whom);
+            FEmployeeChoices[employeeFilter].first.clear();  // said once
+            break;
+        }
+    }
 }
 
 // ---- previous year
@@ -395,6 +502,7 @@ void TDMKVDesignReport::Finish()
 {
     RestoreSeparators();
     FIdLists.reset();
+    FEmployeeChoices.clear();
     TDMKVReport::Finish();
 }
 

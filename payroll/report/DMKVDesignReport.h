@@ -19,6 +19,7 @@ class TIdListScope;
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,11 +155,23 @@ private:
     db::Variant DateFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     db::Variant DebugFunction(const std::string& Name, std::vector<db::Variant>& Params, bool& Handled);
     void RestoreSeparators();
+    // Where the values of a filter came from: chosen (the overview, the JSON
+    // parameters), or, for an employee filter without a choice, the
+    // employees the user may see, or every employee.
+    enum class TValuesFrom : uint8_t { Choice, UsersLimits, Everyone };
+    // Notes the values the report read of an employee filter ("WNM", "PERS")
+    // or of a department or district choice ("AFD", "RAY"), and says in the
+    // report log, once, when the employees and a choice have no employee in
+    // common: the report then prints nobody of them.
+    void NoteEmployeeChoice(const std::string& FilterName, const std::vector<std::string>& Values, TValuesFrom From);
 
     report::TReport* FReport;
     // The id lists of ReportDataFilter's SQL (reportfn::FilterValueListSql),
     // until Finish or the module's end.
     std::unique_ptr<TIdListScope> FIdLists;
+    // NoteEmployeeChoice's notes: by upper-cased filter name, the values and
+    // their source.
+    std::map<std::string, std::pair<std::vector<std::string>, TValuesFrom>> FEmployeeChoices;
     TUniKvQuery* FqryReports;
     TKvkbmMemTable* FkbmReports;
     reportfn::TPreviousYearDatabase* FPreviousYear;

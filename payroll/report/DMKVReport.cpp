@@ -1088,7 +1088,8 @@ std::vector<std::string> TDMKVReport::UnreadReportParams() const
     return ReportParamsNotRead(*ReportParams, FReadParamFilters);
 }
 
-void TDMKVReport::LogEmptyEmployeeSelection(const std::string& FilterName, const std::vector<std::string>& Numbers) const
+void TDMKVReport::LogEmptyEmployeeSelection(const std::string& FilterName, const std::vector<std::string>& Numbers,
+                                            const std::string& Why) const
 {
     // A report may ask for its filter once per row: the check runs once.
     if (LogFileName.empty() || !FCheckedEmployeeSelections.insert(rtl::UpperCase(FilterName)).second)
@@ -1108,13 +1109,17 @@ void TDMKVReport::LogEmptyEmployeeSelection(const std::string& FilterName, const
             if (wanted.count(query->Fields()->Fields(0)->AsString()))
                 return;
     }
+    Log(ReportDescription() + ": the selection " + Shown(FilterName) + " holds no employee" +
+        (Why.empty() ? "" : " (" + Why + ")"));
+}
+
+std::string TDMKVReport::ReportDescription() const
+{
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->SetText("select WFD_DESCRIPTION from TBL_WORKFLOW_DESC where WFD_ID = :ID");
     query->ParamByName("ID")->SetAsInteger(ReportId);
     query->Open();
-    const std::string report = query->Eof() ? "report " + std::to_string(ReportId)
-                                            : query->Fields()->Fields(0)->AsString();
-    Log(report + ": the selection " + Shown(FilterName) + " holds no employee");
+    return query->Eof() ? "report " + std::to_string(ReportId) : query->Fields()->Fields(0)->AsString();
 }
 
 void TDMKVReport::DropUnassignedDataSets()

@@ -203,8 +203,13 @@ public:
     std::vector<std::string> UnreadReportParams() const;
     // Says in the report log, once per run and filter, that the employee
     // filter FilterName ("WNM", "PERS") selects no employee: Numbers names no
-    // employee number of the administration.
-    void LogEmptyEmployeeSelection(const std::string& FilterName, const std::vector<std::string>& Numbers) const;
+    // employee number of the administration. Why, when not empty, says why
+    // (the user's own limits), in brackets.
+    void LogEmptyEmployeeSelection(const std::string& FilterName, const std::vector<std::string>& Numbers,
+                                   const std::string& Why = "") const;
+    // The catalogue description of ReportId, as the report log names the
+    // report; "report <id>" without catalogue row.
+    std::string ReportDescription() const;
 
     // Removes the entries of the report's dataset list that have no dataset.
     void DropUnassignedDataSets();

@@ -198,6 +198,16 @@ std::string JoinComma(const std::vector<std::string>& Values)
     return list.CommaText();
 }
 
+std::optional<int32_t> DecimalId(const std::string& Text)
+{
+    const std::string digits = rtl::Trim(Text);
+    int32_t id = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return id;
+}
+
 std::string FilterValueListSql(const std::string& FilterName, const std::vector<std::string>& Values,
                                std::unique_ptr<TIdListScope>& Lists)
 {
@@ -215,16 +225,13 @@ std::string FilterValueListSql(const std::string& FilterName, const std::vector<
         return report::SqlValueList(Values);
     std::string ids;
     for (const std::string& value : Values) {
-        // Decimal digits only (the runtime's integer reading also takes hex prefixes).
-        const std::string digits = rtl::Trim(value);
-        int32_t id = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        const std::optional<int32_t> id = DecimalId(value);
+        if (!id)
             throw report::EReportError("ReportDataFilter: the filter " + FilterName + " has " +
                                        std::to_string(Values.size()) +
                                        " values, more than the 1500 one list may hold, and '" + value +
                                        "' is no whole number: a longer list must hold whole numbers only");
-        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        ids += (ids.empty() ? "" : ",") + std::to_string(*id);
     }
     if (!Lists)
         Lists = std::make_unique<TIdListScope>();
@@ -268,7 +275,7 @@ std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
     std::string sql = "select distinct loon.WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH loon";
     for (const std::string& join : Limits.Joins("loon.WE_REL_ID"))
         sql += "\r\n" + join;
-    const std::vector<std::string> conditions = Limits.Conditions();
+    const std::vector<std::string> conditions = Limits.Conditions("loon.WE_REL_ID");
     for (size_t i = 0; i < conditions.size(); ++i)
         sql += (i == 0 ? "\r\nwhere " : "\r\nand ") + conditions[i];
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
@@ -283,6 +290,24 @@ std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
 std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module)
 {
     return AllowedEmployeeNumbers(RunEmployeeLimits(Module));
+}
+
+std::string LimitsLeaveNobody(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed)
+{
+    if (!Limits.Any() || !Allowed.empty())
+        return "";
+    if (Limits.Districts && Limits.Districts->empty())
+        return "the user is limited to the employees of his districts and holds no district";
+    if (Limits.UnitsOfUser) {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select first 1 uo.UO_ID from TBL_USER_ORGUNIT uo "
+                              "inner join TBL_ORGUNIT_UNITS ou on (ou.OU_ID = uo.UO_OU_ID) where uo.UO_USER_ID = :USR");
+        query->ParamByName("USR")->SetAsInteger(*Limits.UnitsOfUser);
+        query->Open();
+        if (query->Eof())
+            return "the user is limited to the employees of his organisation units and holds no unit";
+    }
+    return "the employees the user may see are none";
 }
 
 // ---- previous year

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,17 @@ TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module);
 std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits);
 // The same within the limits of Module's run (RunEmployeeLimits).
 std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module);
+// Why the user's own Limits leave him no employee, Allowed being
+// AllowedEmployeeNumbers(Limits), for the report log: he holds no district,
+// no organisation unit, or his limits leave none; empty when Allowed holds
+// an employee or there are no limits.
+std::string LimitsLeaveNobody(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed);
 // The values as comma text.
 std::string JoinComma(const std::vector<std::string>& Values);
+// Text (blanks around allowed) as a whole number of 32 bits written in
+// decimal digits (the runtime's integer reading also takes hex prefixes);
+// none for anything else.
+std::optional<int32_t> DecimalId(const std::string& Text);
 
 // ReportDataFilter's values as the list of an SQL "in (...)" (the SQL macro's
 // text): up to 1500 values (the engine's limit for one list) as checked

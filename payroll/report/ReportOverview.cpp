@@ -391,6 +391,8 @@ TEmployeeLimits EmployeeLimits(const TOverviewRights& Rights, int32_t Kind, cons
     limits.WithDistrict = Rights.Activity(21481);
     if (limits.WithDistrict && !Rights.Right(21482))
         limits.Districts = Rights.Rayons;
+    if (Rights.UseOrganizationUnits)
+        limits.UnitsOfUser = Rights.UserCode;
     return limits;
 }
 
@@ -404,7 +406,7 @@ std::vector<std::string> TEmployeeLimits::Joins(const std::string& Key) const
     return joins;
 }
 
-std::vector<std::string> TEmployeeLimits::Conditions() const
+std::vector<std::string> TEmployeeLimits::Conditions(const std::string& Key) const
 {
     std::vector<std::string> conditions;
     if (WithoutFunctionCode1)
@@ -414,6 +416,14 @@ std::vector<std::string> TEmployeeLimits::Conditions() const
     // compares no code with a number.
     if (Districts)
         conditions.push_back("(wr.WR_RAYON in (" + report::SqlTextList(*Districts) + "))");
+    // A condition, not a join: a selection of relations joins the row filter
+    // of its own (SEL_SELECTION "REL_ID"), and this one stands beside it.
+    if (UnitsOfUser)
+        conditions.push_back("(" + Key +
+                             " in (select urf.RF_ROW_ID from TBL_ROWFILTER urf "
+                             "inner join TBL_ORGUNIT_UNITS uou on (uou.OU_ID = urf.RF_OU_ID) "
+                             "inner join TBL_USER_ORGUNIT uuo on (uuo.UO_OU_ID = uou.OU_ID) and (uuo.UO_USER_ID = " +
+                             rtl::IntToStr(*UnitsOfUser) + ") where urf.RF_RD_ID = 13))");
     return conditions;
 }
 
@@ -459,7 +469,8 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     const bool employees = D.Reference == "WNM" || D.Reference == "PERS";
     const TEmployeeLimits limits =
         employees ? EmployeeLimits(Rights, Context.Kind, Context.CountryCode) : TEmployeeLimits();
-    for (const std::string& join : limits.Joins(D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID"))
+    const std::string key = D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID";
+    for (const std::string& join : limits.Joins(key))
         lines.push_back(join);
     if ((D.Selection == "REL_ID" || D.Reference == "PERS") && Rights.UseOrganizationUnits) {
         std::string join;
@@ -491,11 +502,17 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     };
     if (D.Filter)
         condition(*D.Filter);
-    for (const std::string& limit : limits.Conditions())
+    for (const std::string& limit : limits.Conditions(key))
         condition(limit);
     if (D.Reference == "SGNPERS" && !Rights.Right(27100))
         condition("DS_VALUE <> 4");
     return Join(lines, "\r\n");
+}
+
+bool SelectionHeldToUnits(const TSelectionDefinition& D, const TOverviewRights& Rights)
+{
+    return Rights.UseOrganizationUnits &&
+           (D.Selection == "REL_ID" || D.Reference == "WNM" || D.Reference == "PERS" || D.OrgUnitFilter);
 }
 
 std::string PeriodDivisionTable(int32_t PeriodType)
@@ -583,9 +600,8 @@ std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool Strin
 void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
                  bool KeepFullList)
 {
-    Panel.NoneChosen = !Rows.empty() && std::none_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) {
-        return Row.Checked;
-    });
+    Panel.NoneChosen = (KeepFullList || !Rows.empty()) &&
+                       std::none_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
     Panel.Values = StoreTickedValues(Rows, StringValues, KeepFullList);
     Panel.Adjusted = Panel.NoneChosen || !Panel.Values.empty();
 }
@@ -885,17 +901,17 @@ void TReportOverview::SetPeriodType(int32_t Type)
 }
 
 std::string TReportOverview::BuildSelectionSql(const std::string& Name, std::string& Caption, bool& IsString,
-                                               bool& OrgElement) const
+                                               bool& HeldToUnits) const
 {
     IsString = false;
-    OrgElement = false;
+    HeldToUnits = false;
     {
         auto q = Query(DatabaseName, "select * from tbl_orgunit_element where OE_FILT = :NAME");
         q->ParamByName("NAME")->SetAsString(Name);
         q->Open();
         if (!q->Eof()) {
             Caption = FieldText(*q, "OE_NAME");
-            OrgElement = true;
+            HeldToUnits = true;  // the units of the user
             return OrgElementSelectionSql(FieldText(*q, "OE_FILT"), Rights.UserCode);
         }
     }
@@ -933,6 +949,7 @@ std::string TReportOverview::BuildSelectionSql(const std::string& Name, std::str
     type->ParamByName("COL")->SetAsString(rtl::UpperCase(rtl::Trim(d.Value)));
     type->Open();
     IsString = !type->Eof() && type->Fields()->Fields(0)->AsInteger() == 37;
+    HeldToUnits = SelectionHeldToUnits(d, Rights);
     return SelectionListSql(d, SelectionContext(), Rights);
 }
 
@@ -941,8 +958,7 @@ void TReportOverview::LoadSelection(const std::string& Name)
     SelectionName = Name;
     SelectionRows.clear();
     std::string caption;
-    bool orgElement = false;
-    const std::string sql = BuildSelectionSql(Name, caption, SelectionIsString, orgElement);
+    const std::string sql = BuildSelectionSql(Name, caption, SelectionIsString, SelectionInUnits);
     if (sql.empty())
         return;
     auto q = Query(DatabaseName, sql);
@@ -977,16 +993,8 @@ void TReportOverview::CloseSelection()
     if (!SelectionOpen)
         return;
     auto panel = FilterPanels.find(SelectionName);
-    if (panel != FilterPanels.end()) {
-        bool orgElement = false;
-        {
-            auto q = Query(DatabaseName, "select OE_ID from tbl_orgunit_element where OE_FILT = :NAME");
-            q->ParamByName("NAME")->SetAsString(SelectionName);
-            q->Open();
-            orgElement = !q->Eof();
-        }
-        StoreChoice(panel->second, SelectionRows, SelectionIsString, Rights.UseOrganizationUnits || orgElement);
-    }
+    if (panel != FilterPanels.end())
+        StoreChoice(panel->second, SelectionRows, SelectionIsString, SelectionInUnits);
     SelectionOpen = false;
 }
 
@@ -1307,19 +1315,23 @@ std::string TReportOverview::TaxPeriodCheckSql(const std::vector<std::string>& E
 
 void TReportOverview::StoreSelections()
 {
-    if (Rights.UseOrganizationUnits) {
-        CloseSelection();
-        for (auto& [name, panel] : FilterPanels) {
-            if (panel.Adjusted || !panel.Values.empty() || panel.NoneChosen || name == "Periodes" ||
-                name == TranslateText("Opties"))
-                continue;
-            LoadSelection(name);
-            Mark(SelectionRows, 0);
-            SelectionOpen = true;
-            CloseSelection();
-        }
-    }
     CloseSelection();
+    if (!Rights.UseOrganizationUnits)
+        return;
+    // A user held to his units prints from the full lists the units hold,
+    // where he left them untouched; an untouched list the units do not hold
+    // (the departments) restricts nothing, as for any user.
+    for (auto& [name, panel] : FilterPanels) {
+        if (panel.Adjusted || !panel.Values.empty() || panel.NoneChosen || name == "Periodes" ||
+            name == TranslateText("Opties"))
+            continue;
+        LoadSelection(name);
+        if (!SelectionInUnits)
+            continue;
+        Mark(SelectionRows, 0);
+        SelectionOpen = true;
+        CloseSelection();
+    }
 }
 
 bool TReportOverview::Run(int32_t OutputKind)

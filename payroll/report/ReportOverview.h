@@ -240,8 +240,8 @@ struct TOverviewRights {
 // The employees a user may see, stated once for the overview's employee lists
 // ("WNM", "PERS") and for the reports it runs: a list offers no other
 // employee, and a report prints no other, whatever the stored choice (every
-// row ticked, none, or nothing chosen). The organisation units limit the lists
-// and the print on a road of their own.
+// row ticked, none, or nothing chosen) and whatever else was chosen (a
+// department).
 struct TEmployeeLimits {
     // Only employees with wage data: a user without right 21480.
     bool WithWageData = false;
@@ -255,13 +255,18 @@ struct TEmployeeLimits {
     // Only the employees of these districts (codes as they stand): activity
     // 21481 without right 21482. None held: nobody.
     std::optional<std::vector<std::string>> Districts;
+    // Only the employees of this user's organisation units: the
+    // administration uses them (activity 36100) and the user is not user 1.
+    // An employee is in a unit when a row filter of employees (TBL_ROWFILTER,
+    // definition 13) puts his relation there. No unit held: nobody.
+    std::optional<int32_t> UnitsOfUser;
 
-    bool Any() const { return WithWageData || WithDistrict; }
+    bool Any() const { return WithWageData || WithDistrict || UnitsOfUser; }
     // The joins the limits need, a line each, on the column Key that holds the
     // employee's relation id: the wage data as "wl", the districts as "wr".
     std::vector<std::string> Joins(const std::string& Key) const;
-    // The conditions, a line each, without "where" or "and".
-    std::vector<std::string> Conditions() const;
+    // The conditions, a line each, without "where" or "and", on the same Key.
+    std::vector<std::string> Conditions(const std::string& Key) const;
 };
 // The limits of a user with Rights in report group Kind of an employer of
 // CountryCode.
@@ -289,6 +294,10 @@ std::string OrgElementSelectionSql(const std::string& Filt, int32_t UserCode);
 std::string DescriptionGroupSelectionSql(const std::string& Ident);
 std::string SelectionListSql(const TSelectionDefinition& Definition, const TSelectionContext& Context,
                              const TOverviewRights& Rights);
+// Whether the selection list of Definition is held to the user's
+// organisation units (his employees, the relations of SEL_SELECTION "REL_ID",
+// SEL_ORGUNITFILTER): then its full list is a restriction, not "everyone".
+bool SelectionHeldToUnits(const TSelectionDefinition& Definition, const TOverviewRights& Rights);
 // The table of the periods of PeriodType (1 year, 2 half year, 3 quarter,
 // 4 month, 5 four weeks, 6 two weeks, 7 week, 8 day); empty for another type.
 std::string PeriodDivisionTable(int32_t PeriodType);
@@ -319,12 +328,14 @@ struct TPeriodRow {
 
 // The ticked values of Rows as a comma list, string values in double quotes
 // (inner quotes doubled). All rows ticked gives the empty text unless
-// KeepFullList (a user restricted to organisation units, or an
-// organisation-element filter).
+// KeepFullList (a list held to the user's organisation units, an
+// organisation element's among them).
 std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool StringValues, bool KeepFullList);
 // Stores the choice made in Rows in Panel: the ticked values
-// (StoreTickedValues); no row ticked of a list that has rows chooses nobody
-// (NoneChosen), which an empty text cannot tell from every row ticked.
+// (StoreTickedValues); no row ticked chooses nobody (NoneChosen), which an
+// empty text cannot tell from every row ticked. So does a list without rows
+// that is kept whole (KeepFullList): the units offer nobody. Another empty
+// list chooses nothing.
 void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
                  bool KeepFullList);
 // Splits a stored comma list back into values (quotes removed).
@@ -373,6 +384,9 @@ public:
     std::string SelectionName;
     std::vector<TSelectionRow> SelectionRows;
     bool SelectionIsString = false;
+    // The open list is held to the user's organisation units
+    // (SelectionHeldToUnits, or an organisation element's list).
+    bool SelectionInUnits = false;
     bool SelectionOpen = false;
 
     TDateRange DateRange = TDateRange::AllItems;
@@ -464,6 +478,9 @@ public:
     void RunList(TReportList& List, int32_t OutputKind);
     // Employee numbers and periods whose tax periods are not evaluated.
     std::string TaxPeriodCheckSql(const std::vector<std::string>& EmployeeNumbers, const std::string& Periods) const;
+    // Stores the open selection's choice; for a user held to organisation
+    // units, also the full list of every untouched panel whose list the units
+    // hold (an untouched list of departments chooses nothing).
     void StoreSelections();
 
     TSelectionContext SelectionContext() const;
@@ -472,7 +489,7 @@ private:
     void ShowMessage(const std::string& Text, const std::string& Title) const;
     int32_t ReadPeriod(bool Until);
     std::string BuildSelectionSql(const std::string& Name, std::string& Caption, bool& IsString,
-                                  bool& OrgElement) const;
+                                  bool& HeldToUnits) const;
     void LoadSelection(const std::string& Name);
     const TPeriodRow* LastPeriod() const { return Periods.empty() ? nullptr : &Periods.back(); }
 

@@ -125,14 +125,6 @@ TWageReportSql DepartmentEmployeesSql(const std::vector<std::string>& Department
             "order by pe_werknemernummer"};
 }
 
-TWageReportSql UserOrgUnitEmployeesSql(int32_t UserCode)
-{
-    return {"select distinct cn_more_id from vw_relation ",
-            " inner join tbl_rowfilter on (rf_row_id=vw_relation.rel_id) and (rf_rd_id = 13) ",
-            "inner join tbl_orgunit_units on (rf_ou_id=ou_id) ",
-            "inner join tbl_user_orgunit on (uo_ou_id=ou_id) and (uo_user_id=" + std::to_string(UserCode) + ")"};
-}
-
 TWageReportSql OrgUnitElementEmployeesSql(int32_t ElementId, const std::vector<std::string>& ExtIds)
 {
     const std::string list = QuotedList(ExtIds);

@@ -46,8 +46,6 @@ TWageReportSql DistrictEmployeesSql(const std::vector<std::string>& Districts, c
 // Employee numbers of the departments (ids, checked as integers); none
 // chosen selects nobody.
 TWageReportSql DepartmentEmployeesSql(const std::vector<std::string>& DepartmentIds);
-// Employee numbers the user sees through the organisation units.
-TWageReportSql UserOrgUnitEmployeesSql(int32_t UserCode);
 // Employee numbers of an organisation-unit element whose external id is one of ExtIds.
 TWageReportSql OrgUnitElementEmployeesSql(int32_t ElementId, const std::vector<std::string>& ExtIds);
 // The relation ids of employee numbers (one number: "cn_more_id=" it).

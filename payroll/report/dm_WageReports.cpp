@@ -316,6 +316,12 @@ void TdmWageReports::BuildEmployeeSelection()
     NobodyReason.clear();
     TKVSession* session = CurrentSession();
     TReportItem* item = Item();
+    // The user's limits: the print holds no employee his lists do not offer,
+    // whatever was chosen (everyone, nobody or some, beside a department).
+    const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
+    std::optional<std::vector<std::string>> allowed;
+    if (limits.Any())
+        allowed = reportfn::AllowedEmployeeNumbers(limits);
     if (item || ReportParams) {
         // A selection of no values (none ticked, or an array of none) selects
         // nobody, as one whose values match nobody does.
@@ -338,7 +344,7 @@ void TdmWageReports::BuildEmployeeSelection()
             EmployeeNumbers = SelectedValues("PERS");
         if (session && session->UseOrganizationUnits()) {
             if (!EmployeeNumbers)
-                EmployeeNumbers = Column(UserOrgUnitEmployeesSql(session->UserCode));
+                EmployeeNumbers = allowed ? *allowed : reportfn::AllowedEmployeeNumbers(limits);
             std::vector<bool> marked(EmployeeNumbers->size(), false);
             bool anySelection = false;
             rtl::Owned<TUniKvQuery> elements(AlgCreateQuery(DefaultDatabaseName));
@@ -364,13 +370,9 @@ void TdmWageReports::BuildEmployeeSelection()
             }
         }
     }
-    // The user's limits: the print holds no employee his lists do not offer,
-    // whatever was chosen (everyone, nobody or some).
-    const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
-    if (limits.Any()) {
-        EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, reportfn::AllowedEmployeeNumbers(limits));
-        if (limits.Districts && limits.Districts->empty())
-            NobodyReason = "the user is limited to the employees of his districts and holds no district";
+    if (allowed) {
+        EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *allowed);
+        NobodyReason = reportfn::LimitsLeaveNobody(limits, *allowed);
     }
     if (EmployeeNumbers) {
         EmployeeIds = Integers(Column(EmployeeRelationIdsSql(Integers(*EmployeeNumbers))));

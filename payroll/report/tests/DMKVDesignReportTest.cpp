@@ -185,9 +185,16 @@ TEST_F(DesignReport, ReportDataFilterFromItemJsonAndRights)
 // Without a choice the employees are those the user's lists offer: a user
 // without right 21480 sees no employee of function code 1 in the wage reports'
 // group 60, a user limited to districts (activity 21481 without right 21482)
-// the employees of his own.
+// the employees of his own, a user in an administration with organisation
+// units (activity 36100) those of his units (none without a unit).
 TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
 {
+    // User 7's unit holds employee 3 (row filter 13) and, as another kind of
+    // row, 1.
+    database.RunSql("insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, 'Z', 'Zuid');"
+                    "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 3);"
+                    "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (2, 14, 1, 1);"
+                    "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);");
     rtl::Owned<TDMProgramSecurity> program(rtl::New<TDMProgramSecurity>());
     rtl::Owned<TKVSession> session(rtl::New<TKVSession>());
     session->SetProgramSecurity(program.Get());
@@ -206,6 +213,8 @@ TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
         {3, {21481}, {}, "1002,1003"},              // the user's districts
         {3, {21481}, {"21482"}, "1001,1002,1003"},
         {60, {21481}, {}, "1003"},
+        {3, {36100}, {}, "1003"},                   // the user's units
+        {3, {36100}, {"21480", "21482"}, "1003"},   // whatever his rights
     };
     for (const Case& c : cases) {
         session->Activities() = c.Activities;
@@ -217,6 +226,11 @@ TEST_F(DesignReport, EmployeeFallbackFollowsTheUsersRights)
         module->SetKind(c.Kind);
         EXPECT_EQ(Call(*module, "REPORTDATAFILTER", {"WNM", db::Variant()}), c.Expected) << c.Kind << " " << c.Expected;
     }
+    session->Activities() = {36100};
+    session->UserCode = 8;  // no unit
+    rtl::Owned<TDMKVDesignReport> noUnit(rtl::New<TDMKVDesignReport>());
+    noUnit->BindSession(session.Get());
+    EXPECT_EQ(Call(*noUnit, "REPORTDATAFILTER", {"WNM", db::Variant()}), "");
     // A session without program security is no program user's (the PDF
     // export's own login): no user's limits.
     session->SetProgramSecurity(nullptr);

@@ -202,6 +202,16 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
     const TOverviewRights districts = Districts();
     TOverviewRights units = Rights({21480});
     units.UseOrganizationUnits = true;
+    const std::string unitsOf = " in (select urf.RF_ROW_ID from TBL_ROWFILTER urf inner join TBL_ORGUNIT_UNITS uou "
+                                "on (uou.OU_ID = urf.RF_OU_ID) inner join TBL_USER_ORGUNIT uuo on (uuo.UO_OU_ID = "
+                                "uou.OU_ID) and (uuo.UO_USER_ID = 7) where urf.RF_RD_ID = 13))";
+    const std::string unitsOf7 = "and (REL_ID" + unitsOf, unitsOfPersons = "(PE_REL_ID" + unitsOf;
+    TSelectionDefinition byNumber = Employees();
+    byNumber.Selection.clear();
+    TSelectionDefinition persons = Employees();
+    persons.Reference = "PERS";
+    persons.Table = "TBL_WERKNEMER_NAW";
+    persons.Filter.reset();
     const SqlCase cases[] = {
         {"NL tab 1001", Employees(), {"NL", "1001", 60, 9}, Rights({21480}), {wageEarners}, {wl}},
         {"FR tab 150", Employees(), {"FR", "150", 60, 9}, Rights({21480}), {wageEarners}, {}},
@@ -221,8 +231,15 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
          {"WR_RAYON in"}},
         {"WNM with units", Employees(), {"NL", "1", 61, 4}, units,
          {" inner join tbl_rowfilter on (rf_row_id=vw_relation.rel_id) and (rf_rd_id in (13)) inner join "
-          "tbl_orgunit_units on (rf_ou_id=ou_id) inner join tbl_user_orgunit on (uo_ou_id=ou_id) and (uo_user_id=7)"},
+          "tbl_orgunit_units on (rf_ou_id=ou_id) inner join tbl_user_orgunit on (uo_ou_id=ou_id) and (uo_user_id=7)",
+          unitsOf7},
          {}},
+        // The employees are held to the units also where the selection is
+        // not one of relations.
+        {"WNM with units, no REL_ID", byNumber, {"NL", "1", 61, 4}, units, {unitsOf7}, {"tbl_rowfilter on"}},
+        {"PERS with units", persons, {"NL", "1", 61, 4}, units, {unitsOfPersons}, {}},
+        {"WNM without units", Employees(), {"NL", "1", 61, 4}, Rights({21480}), {}, {"TBL_ROWFILTER"}},
+        {"SGNPERS with units", signers, {"NL", "1", 61, 4}, units, {}, {"TBL_ROWFILTER"}},
         {"SGNPERS without 27100", signers, {"NL", "1", 61, 4}, Rights({}), {"and DS_VALUE <> 4"}, {wl}},
         {"SGNPERS with 27100", signers, {"NL", "1", 61, 4}, Rights({27100}), {}, {"DS_VALUE <> 4"}},
     };
@@ -247,7 +264,9 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
                     "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 4);");
     const TSelectionDefinition signers = Signers();
     const TOverviewRights districts = Districts();
-    const TOverviewRights rights[] = {Rights({}), Rights({21480}), Rights({}, {21481}), districts};
+    TOverviewRights units = Rights({});
+    units.UseOrganizationUnits = true;
+    const TOverviewRights rights[] = {Rights({}), Rights({21480}), Rights({}, {21481}), districts, units};
     const TSelectionContext contexts[] = {{"NL", "1001", 60, 9}, {"NL", "1", 60, 4}, {"FR", "150", 60, 9}};
     for (TSelectionDefinition definition : {Employees(), signers}) {
         for (const bool filtered : {true, false}) {
@@ -259,6 +278,11 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
                 if (definition.Reference == "SGNPERS" && IsTaxPeriodOverview(context))
                     continue;
                 for (const TOverviewRights& r : rights) {
+                    // A selection of relations takes the row filter's
+                    // definitions from its filter ("REL_KIND_ID = 13"):
+                    // without one its join names none and does not run.
+                    if (r.UseOrganizationUnits && definition.Selection == "REL_ID" && !definition.Filter)
+                        continue;
                     const std::string sql = SelectionListSql(definition, context, r);
                     EXPECT_NO_THROW(database.Rows(sql)) << sql;
                 }
@@ -273,6 +297,23 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
               (std::vector<std::string>{"1001|Jansen", "1003|Bakker-Müller"}));
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, districts)),
               (std::vector<std::string>{"1001|Jansen"}));
+    // A user held to his organisation units sees their employees (row filter
+    // definition 13), with or without a row filter join of the selection's
+    // own, and nobody without a unit.
+    database.RunSql("insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, 'Z', 'Zuid');"
+                    "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 101);"
+                    "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (2, 14, 1, 103);"
+                    "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);");
+    TOverviewRights unitsWithRight = Rights({21480});
+    unitsWithRight.UseOrganizationUnits = true;
+    TSelectionDefinition byNumber = Employees();
+    byNumber.Selection.clear();
+    for (const TSelectionDefinition& definition : {byNumber, Employees()})
+        EXPECT_EQ(database.Rows(SelectionListSql(definition, {"NL", "1", 60, 4}, unitsWithRight)),
+                  (std::vector<std::string>{"1001|Jansen"}));
+    unitsWithRight.UserCode = 8;
+    EXPECT_EQ(database.Rows(SelectionListSql(byNumber, {"NL", "1", 60, 4}, unitsWithRight)),
+              std::vector<std::string>{});
     // An employee without a function code is not left out as one of code 1.
     database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = null where WE_REL_ID = 103");
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({}))),
@@ -290,6 +331,32 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
     // the codes: "Noord" is never converted to a number.
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({21480}, {21481}))),
               std::vector<std::string>{});
+}
+
+// A list held to the user's organisation units is a restriction when every
+// row is ticked; one they do not hold (a description group's, a selection of
+// codes) restricts nothing then, as for any user.
+TEST(SelectionSql, WhichListsTheUnitsHold)
+{
+    TOverviewRights units = Rights({});
+    units.UseOrganizationUnits = true;
+    TSelectionDefinition byNumber = Employees();
+    byNumber.Selection.clear();
+    TSelectionDefinition persons = Signers();
+    persons.Reference = "PERS";
+    TSelectionDefinition relations = Signers();
+    relations.Reference = "KLANT";
+    relations.Selection = "REL_ID";
+    TSelectionDefinition ownFilter = Signers();
+    ownFilter.OrgUnitFilter = "inner join tbl_user_orgunit on (uo_user_id=<userid>)";
+    const std::pair<TSelectionDefinition, bool> cases[] = {
+        {Employees(), true}, {byNumber, true}, {persons, true}, {relations, true}, {ownFilter, true},
+        {Signers(), false},
+    };
+    for (const auto& [definition, held] : cases) {
+        EXPECT_EQ(SelectionHeldToUnits(definition, units), held) << definition.Reference;
+        EXPECT_FALSE(SelectionHeldToUnits(definition, Rights({}))) << definition.Reference;
+    }
 }
 
 TEST(SelectionSql, OrganisationElementsAndDescriptionGroupsQuoteTheirName)
@@ -333,19 +400,24 @@ TEST(StoredValues, AllTickedMeansNoRestrictionUnlessTheListMustStay)
 }
 
 // The stored choice tells every row ticked (no restriction) from no row
-// ticked (nobody); a list without rows chooses nothing.
+// ticked (nobody); a list without rows chooses nothing, unless it is kept
+// whole (held to the user's organisation units): then it offers nobody.
 TEST(StoredValues, NoRowTickedChoosesNobody)
 {
     const struct {
         const char* Name;
         std::vector<bool> Ticks;
+        bool KeepFullList;
         std::string Values;
         bool None;
     } cases[] = {
-        {"every row", {true, true}, "", false},
-        {"some rows", {false, true}, "2", false},
-        {"no row", {false, false}, "", true},
-        {"no rows in the list", {}, "", false},
+        {"every row", {true, true}, false, "", false},
+        {"some rows", {false, true}, false, "2", false},
+        {"no row", {false, false}, false, "", true},
+        {"no rows in the list", {}, false, "", false},
+        {"every row of a list kept whole", {true, true}, true, "1,2", false},
+        {"no row of a list kept whole", {false, false}, true, "", true},
+        {"no rows in a list kept whole", {}, true, "", true},
     };
     for (const auto& c : cases) {
         std::vector<TSelectionRow> rows;
@@ -353,7 +425,7 @@ TEST(StoredValues, NoRowTickedChoosesNobody)
             rows.push_back({c.Ticks[i], std::to_string(i + 1), "", ""});
         TFilterPanelState panel;
         panel.Values = "9";
-        StoreChoice(panel, rows, false, false);
+        StoreChoice(panel, rows, false, c.KeepFullList);
         EXPECT_EQ(panel.Values, c.Values) << c.Name;
         EXPECT_EQ(panel.NoneChosen, c.None) << c.Name;
         EXPECT_EQ(panel.Adjusted, c.None || !c.Values.empty()) << c.Name;

@@ -93,33 +93,26 @@ public:
     }
 };
 
-// Runs the catalogue report Description ("Loonstrook") the way the report
-// overview runs it: the wage periods Periods ticked, each filter of Filters
-// (name, stored values: "WNM" with "1001,1002") chosen, then what Choose does
-// to the overview (the clerk's rights, the choices in the filters' lists),
-// output 3 into a stream. Answers the PDF document.
-inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
-                                         const std::vector<std::pair<std::string, std::string>>& Filters,
-                                         const std::string& Description = "Loonstrook",
-                                         const std::function<void(TReportOverview& Form)>& Choose = nullptr)
+// Runs the catalogue report Description of report group Group the way the
+// report overview runs it: ticked, then what Choose does to the overview (the
+// clerk's rights, the choices in the filters' lists), output 3 into a stream.
+// Answers the PDF document.
+inline std::string RunOverviewPdfDocument(int32_t Group, const std::string& Description,
+                                          const std::function<void(TReportOverview& Form)>& Choose)
 {
     TReportOverview form;
-    form.SetReportGroup(60);
-    TReportItem* payslip = nullptr;
+    form.SetReportGroup(Group);
+    TReportItem* report = nullptr;
     for (auto& list : form.ReportLists())
         for (const auto& [key, item] : list->Items())
             if (item->Description == Description) {
-                payslip = item.get();
+                report = item.get();
                 form.CurrentList = list.get();
             }
-    if (!payslip)
+    if (!report)
         throw std::runtime_error("no " + Description + " in the catalogue");
-    form.ItemClick(*payslip, true);
-    payslip->Checked = true;
-    for (TPeriodRow& row : form.Periods)
-        row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
-    for (const auto& [name, values] : Filters)
-        form.FilterPanels[name].Values = values;
+    form.ItemClick(*report, true);
+    report->Checked = true;
     if (Choose)
         Choose(form);
     rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
@@ -132,6 +125,26 @@ inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
     if (pdf.substr(0, 5) != "%PDF-")
         throw std::runtime_error("no PDF was written");
     return pdf;
+}
+
+// Runs the catalogue report Description ("Loonstrook") of the wage reports
+// (group 60) the way the report overview runs it: the wage periods Periods
+// ticked, each filter of Filters (name, stored values: "WNM" with
+// "1001,1002") chosen, then what Choose does to the overview. Answers the PDF
+// document.
+inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
+                                         const std::vector<std::pair<std::string, std::string>>& Filters,
+                                         const std::string& Description = "Loonstrook",
+                                         const std::function<void(TReportOverview& Form)>& Choose = nullptr)
+{
+    return RunOverviewPdfDocument(60, Description, [&](TReportOverview& Form) {
+        for (TPeriodRow& row : Form.Periods)
+            row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
+        for (const auto& [name, values] : Filters)
+            Form.FilterPanels[name].Values = values;
+        if (Choose)
+            Choose(Form);
+    });
 }
 
 // The same with the employee numbers Employees ("1001,1002") chosen; answers

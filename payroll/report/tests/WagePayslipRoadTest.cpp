@@ -85,6 +85,41 @@ protected:
         }
     }
 
+    // How a clerk chooses in his "Werknemers" list: every row ticked (the
+    // list as it opens), nothing (the list never opened: "Alle Werknemers"),
+    // or no row ("Geen selectie").
+    enum class TChoice { EveryRow, Nothing, NoRow };
+    // Makes Choice in Form's employee list; Listed gets the rows it offered.
+    static void ChooseEmployees(TReportOverview& Form, TChoice Choice, std::vector<std::string>& Listed)
+    {
+        if (Choice == TChoice::Nothing)
+            return;
+        Form.OpenSelection("WNM");
+        for (const TSelectionRow& row : Form.SelectionRows)
+            Listed.push_back(row.Number);
+        if (Choice == TChoice::NoRow)
+            TReportOverview::Mark(Form.SelectionRows, 1);
+        Form.CloseSelection();
+    }
+
+    // Of Names, the printed Text holds those in Printed and no other; what
+    // the report log gained since it was LogSize characters long holds Line,
+    // or nothing when Line is empty.
+    void ExpectPrintedAndLogged(const std::string& Text, const std::vector<std::string>& Names,
+                                const std::vector<std::string>& Printed, size_t LogSize,
+                                const std::string& Line) const
+    {
+        for (const std::string& name : Names) {
+            const bool printed = std::find(Printed.begin(), Printed.end(), name) != Printed.end();
+            EXPECT_EQ(Text.find(name) != std::string::npos, printed) << name << " in\n" << Text;
+        }
+        const std::string added = ReportLog().substr(LogSize);
+        if (Line.empty())
+            EXPECT_EQ(added, "");
+        else
+            EXPECT_NE(added.find(Line), std::string::npos) << added;
+    }
+
     TPayrollTestDatabase database{{TPayrollTestDatabase::Schema, "examples/payroll/demo.sql"}};
     std::vector<std::string> messages;
     rtl::TMessageHandlerScope shown{[this](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); }};
@@ -288,7 +323,6 @@ TEST_F(WagePayslipRoad, TheClerksPayslipsAreTheEmployeesHisListOffers)
                     "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 'Zuid');"
                     "insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (7, 'Noord');"
                     "insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (9, 'N''rd');");
-    enum class TChoice { EveryRow, Nothing, NoRow };
     const std::string nobody = "Loonstrook: the selection holds no employee";
     const struct {
         const char* Name;
@@ -323,25 +357,154 @@ TEST_F(WagePayslipRoad, TheClerksPayslipsAreTheEmployeesHisListOffers)
         const size_t logged = ReportLog().size();
         const std::string text = PdfText(RunPayslipPdfDocument({1}, {}, "Loonstrook", [&](TReportOverview& Form) {
             Form.Rights = TOverviewRights::FromSession();  // as the form takes them
-            if (c.Choice == TChoice::Nothing)
-                return;
-            Form.OpenSelection("WNM");
-            for (const TSelectionRow& row : Form.SelectionRows)
-                listed.push_back(row.Number);
-            if (c.Choice == TChoice::NoRow)
-                TReportOverview::Mark(Form.SelectionRows, 1);
-            Form.CloseSelection();
+            ChooseEmployees(Form, c.Choice, listed);
         }));
         EXPECT_EQ(listed, c.Listed);
-        for (const char* name : {"1001 Jansen", "1002 Özdemir", "1003 Bakker-Müller"}) {
-            const bool printed = std::find(c.Printed.begin(), c.Printed.end(), name) != c.Printed.end();
-            EXPECT_EQ(text.find(name) != std::string::npos, printed) << name << " in\n" << text;
-        }
-        const std::string added = ReportLog().substr(logged);
-        if (c.Logged.empty())
-            EXPECT_EQ(added, "");
-        else
-            EXPECT_NE(added.find(c.Logged), std::string::npos) << added;
+        ExpectPrintedAndLogged(text, {"1001 Jansen", "1002 Özdemir", "1003 Bakker-Müller"}, c.Printed, logged,
+                               c.Logged);
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A clerk in an administration that uses organisation units (activity 36100)
+// prints the employees of his units that his "Werknemers" list offers, on
+// the payslip and on a design report alike, whatever he chose: every row
+// ticked, nothing chosen ("Alle Werknemers"), no row ticked ("Geen
+// selectie"), a department beside them. A list that offers nobody (no unit,
+// or a unit that holds only a director he may not see) prints nobody, and the
+// report log says why; the payslip's department list left untouched
+// restricts nothing. A design report that reads the employees and a
+// department that have none in common says so too, as does one whose clerk
+// has no district.
+TEST_F(WagePayslipRoad, TheUnitClerksPrintsAreTheEmployeesHisUnitsOffer)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // Unit Noord holds the director 1002, unit Zuid holds 1001 and 1003. User
+    // 7 holds Noord, user 9 Zuid, user 8 no unit. Department 1 holds 1001,
+    // department 2 holds 1002; 1003 is in no department. District Noord holds
+    // 1001. The employee list is one of relations (SEL_SELECTION "REL_ID").
+    database.RunSql(
+        "update TBL_WERKNEMER_LOONTECHNISCH set WE_KODE_FUNCTIE = 1 where WE_REL_ID = 102;"
+        "update TBL_SELECTIONS set SEL_SELECTION = 'REL_ID' where SEL_REFERENCE = 'WNM';"
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_TYPE, "
+        "SEL_HEADERQUERY, SEL_HEADERISQUERY) values (2, 'TBL_DEPARTMENTS', 'DP_ID', 'DP_NEW_DESCR', 'AFD', 1, "
+        "'Afdelingen', 'F');"
+        "insert into TBL_ORGUNIT_ELEMENT (OE_ID, OE_NAME, OE_FILT) values (1, 'Vestiging', 'VEST');"
+        "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, 'N', 'Noord');"
+        "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (2, 1, 'Z', 'Zuid');"
+        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 102);"
+        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (2, 13, 2, 101);"
+        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (3, 13, 2, 103);"
+        "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);"
+        "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (2, 9, 2);"
+        "insert into TBL_WERKNEMER_AFDELING (WA_REL_ID, WA_AFDELING_ID) values (101, 1);"
+        "insert into TBL_WERKNEMER_AFDELING (WA_REL_ID, WA_AFDELING_ID) values (102, 2);"
+        "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (101, 'Noord');"
+        "insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (10, 'Noord');"
+        // The payslip offers a department list beside the employees; the
+        // design report "Werkgever en werknemers" the employee list, and
+        // "Werknemerslijst" (the same report) none.
+        "update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=CN_MORE_ID' || ascii_char(13) || ascii_char(10) || "
+        "'AFD=DP_ID' where WFD_ID = 2;"
+        "update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=PE_WERKNEMERNUMMER' where WFD_ID = 1;"
+        "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_FROM, WFD_TO, "
+        "WFD_SYSTEM, WFD_REPORT) select 3, 'Werknemerslijst', 1, DOCUMENTCLASS, 0, 0, 1, WFD_REPORT "
+        "from TBL_WORKFLOW_DESC where WFD_ID = 1;"
+        // A design report that reads the employees and the departments.
+        "insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, WFD_FROM, WFD_TO, "
+        "WFD_SYSTEM, WFD_FILTER, WFD_REPORT) values (4, 'Werknemers per afdeling', 1, 'TDMKVDesignReport', 0, 0, "
+        "1, 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || ascii_char(10) || 'AFD=WA_AFDELING_ID', "
+        "'<report format=\"1\" name=\"Werknemers per afdeling\"><datasets><query name=\"Emp\"><sql>"
+        "select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW "
+        "where PE_WERKNEMERNUMMER in ({ReportDataFilter(''WNM'', t)}) and PE_REL_ID in (select WA_REL_ID "
+        "from TBL_WERKNEMER_AFDELING where WA_AFDELING_ID in ({ReportDataFilter(''AFD'', t)})) "
+        "order by PE_WERKNEMERNUMMER</sql></query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" "
+        "height=\"6\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">[Emp.PE_WERKNEMERNUMMER] [Emp.PE_NAAM]"
+        "</text></band></page></report>');");
+    const std::string slip = "Loonstrook", design = "Werkgever en werknemers", list = "Werknemerslijst",
+                      byDepartment = "Werknemers per afdeling";
+    const std::string noUnit = " (the user is limited to the employees of his organisation units and holds no unit)";
+    const std::string slipNobody = "Loonstrook: the selection holds no employee";
+    const std::string designNobody = "Werkgever en werknemers: the selection \"WNM\" holds no employee";
+    const std::vector<int32_t> units = {36100};
+    const struct {
+        const char* Name;
+        std::string Report;
+        int32_t User;
+        std::vector<int32_t> Activities;
+        TChoice Choice;
+        const char* Department;  // ticked alone in the department list; nullptr: left untouched
+        std::vector<std::string> Listed;
+        std::vector<std::string> Printed;
+        std::string Logged;
+    } cases[] = {
+        {"payslip, no unit, every row", slip, 8, units, TChoice::EveryRow, nullptr, {}, {},
+         slipNobody + noUnit + "; the report has no wage data"},
+        {"payslip, no unit, nothing chosen", slip, 8, units, TChoice::Nothing, nullptr, {}, {}, slipNobody + noUnit},
+        {"payslip, no unit, no row", slip, 8, units, TChoice::NoRow, nullptr, {}, {}, slipNobody + noUnit},
+        {"payslip, a director's unit", slip, 7, units, TChoice::EveryRow, nullptr, {}, {},
+         slipNobody + " (the employees the user may see are none)"},
+        {"payslip, a department of others", slip, 7, units, TChoice::Nothing, "1", {}, {},
+         slipNobody + " (the employees the user may see are none)"},
+        {"payslip, his unit, every row", slip, 9, units, TChoice::EveryRow, nullptr, {"1001", "1003"},
+         {"Jansen", "Bakker-Müller"}, ""},
+        {"payslip, his unit, nothing chosen", slip, 9, units, TChoice::Nothing, nullptr, {},
+         {"Jansen", "Bakker-Müller"}, ""},
+        {"payslip, his unit, no row", slip, 9, units, TChoice::NoRow, nullptr, {"1001", "1003"}, {},
+         slipNobody + "; the report has no wage data"},
+        {"payslip, his unit, a department without his", slip, 9, units, TChoice::Nothing, "2", {}, {},
+         slipNobody + "; the report has no wage data"},
+        {"payslip, his unit, his department", slip, 9, units, TChoice::Nothing, "1", {}, {"Jansen"}, ""},
+        {"design, no unit, every row", design, 8, units, TChoice::EveryRow, nullptr, {}, {}, designNobody + noUnit},
+        {"design, no unit, nothing chosen", design, 8, units, TChoice::Nothing, nullptr, {}, {},
+         designNobody + noUnit},
+        {"design, no unit, no row", design, 8, units, TChoice::NoRow, nullptr, {}, {}, designNobody + noUnit},
+        {"design without list, no unit", list, 8, units, TChoice::Nothing, nullptr, {}, {},
+         "Werknemerslijst: the selection \"WNM\" holds no employee" + noUnit},
+        {"design, a director's unit", design, 7, units, TChoice::EveryRow, nullptr, {"1002"}, {"Özdemir"}, ""},
+        {"design, his unit, nothing chosen", design, 9, units, TChoice::Nothing, nullptr, {},
+         {"Jansen", "Bakker-Müller"}, ""},
+        {"design without list, his unit", list, 9, units, TChoice::Nothing, nullptr, {}, {"Jansen", "Bakker-Müller"},
+         ""},
+        {"design, his unit, no row", design, 9, units, TChoice::NoRow, nullptr, {"1001", "1003"}, {},
+         designNobody + "\n"},
+        {"design by department, his unit, a department without his", byDepartment, 9, units, TChoice::Nothing, "2",
+         {}, {}, "Werknemers per afdeling: the selection holds no employee: the selection \"AFD\" holds none of the "
+                 "selection \"WNM\""},
+        {"design by department, his unit, his department", byDepartment, 9, units, TChoice::Nothing, "1", {},
+         {"Jansen"}, ""},
+        {"design by department, his district, a department without his", byDepartment, 10, {21481},
+         TChoice::Nothing, "2", {}, {},
+         "Werknemers per afdeling: the selection holds no employee: the selection \"AFD\" holds none of the "
+         "employees the user may see"},
+        {"design, no district", design, 8, {21481}, TChoice::EveryRow, nullptr, {}, {},
+         designNobody + " (the user is limited to the employees of his districts and holds no district)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The session of a clerk logged in to the forms host: the
+        // administration's activities, no right granted.
+        calculationtest::TSessionScope clerk(c.Activities, false);
+        CurrentSession()->UserCode = c.User;
+        CurrentSession()->AppDbName = DefaultDatabaseName;
+        std::vector<std::string> listed;
+        const size_t logged = ReportLog().size();
+        const int32_t group = c.Report == slip ? 60 : 1;
+        const std::string text = PdfText(RunOverviewPdfDocument(group, c.Report, [&](TReportOverview& Form) {
+            Form.Rights = TOverviewRights::FromSession();  // as the form takes them
+            for (TPeriodRow& row : Form.Periods)
+                row.Checked = row.Number == 1;
+            if (c.Department) {
+                Form.OpenSelection("AFD");
+                for (TSelectionRow& row : Form.SelectionRows)
+                    row.Checked = row.Number == c.Department;
+                Form.CloseSelection();
+            }
+            ChooseEmployees(Form, c.Choice, listed);
+        }));
+        EXPECT_EQ(listed, c.Listed);
+        ExpectPrintedAndLogged(text, {"Jansen", "Özdemir", "Bakker-Müller"}, c.Printed, logged, c.Logged);
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
