@@ -23,12 +23,12 @@
 #include "UniKv.h"
 #include "kelExpression.h"
 #include "un_TreeBlob.h"
+#include "tests/ReportRoadPdf.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/PdfText.h"
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -94,44 +94,23 @@ public:
 };
 
 // Runs the catalogue report Description ("Loonstrook") the way the report
-// overview runs it: the wage periods Periods ticked, each filter of Filters
-// (name, stored values: "WNM" with "1001,1002") chosen, then what Choose does
-// to the overview (the clerk's rights, the choices in the filters' lists),
-// output 3 into a stream. Answers the PDF document.
+// overview of the wage reports runs it: the wage periods Periods ticked, each
+// filter of Filters (name, stored values: "WNM" with "1001,1002") chosen, then
+// what Choose does to the overview (the clerk's rights, the choices in the
+// filters' lists), output 3 into a stream. Answers the PDF document.
 inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
                                          const std::vector<std::pair<std::string, std::string>>& Filters,
                                          const std::string& Description = "Loonstrook",
                                          const std::function<void(TReportOverview& Form)>& Choose = nullptr)
 {
-    TReportOverview form;
-    form.SetReportGroup(60);
-    TReportItem* payslip = nullptr;
-    for (auto& list : form.ReportLists())
-        for (const auto& [key, item] : list->Items())
-            if (item->Description == Description) {
-                payslip = item.get();
-                form.CurrentList = list.get();
-            }
-    if (!payslip)
-        throw std::runtime_error("no " + Description + " in the catalogue");
-    form.ItemClick(*payslip, true);
-    payslip->Checked = true;
-    for (TPeriodRow& row : form.Periods)
-        row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
-    for (const auto& [name, values] : Filters)
-        form.FilterPanels[name].Values = values;
-    if (Choose)
-        Choose(form);
-    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    form.PdfStream = stream.Get();
-    if (!form.Run(3))
-        throw std::runtime_error("the overview refused the run");
-    std::string pdf(static_cast<size_t>(stream->Size()), '\0');
-    stream->SetPosition(0);
-    stream->ReadBuffer(pdf.data(), stream->Size());
-    if (pdf.substr(0, 5) != "%PDF-")
-        throw std::runtime_error("no PDF was written");
-    return pdf;
+    return RunOverviewPdfDocument(60, Description, [&](TReportOverview& Form) {
+        for (TPeriodRow& row : Form.Periods)
+            row.Checked = std::find(Periods.begin(), Periods.end(), row.Number) != Periods.end();
+        for (const auto& [name, values] : Filters)
+            Form.FilterPanels[name].Values = values;
+        if (Choose)
+            Choose(Form);
+    });
 }
 
 // The same with the employee numbers Employees ("1001,1002") chosen; answers
