@@ -349,13 +349,6 @@ private:
     size_t FMore = 0;
 };
 
-// One filter as the parameters give it.
-struct TGivenFilter {
-    std::string Name;
-    std::string Place;  // reportparams[i].filter[j]
-    QJsonValue Value;
-};
-
 // Why the report did not ask for the filter Name: the names it did ask for.
 std::string NotAskedReason(const std::string& Name, const std::set<std::string>& ReadFilters)
 {
@@ -376,7 +369,23 @@ std::string NotAskedReason(const std::string& Name, const std::set<std::string>&
     return "the report reads " + names;
 }
 
+// The line that says that Filter was given and not asked for.
+std::string NotReadLine(const TGivenFilter& Filter, const std::set<std::string>& ReadFilters)
+{
+    return "the filter " + Shown(Filter.Name) + " (" + Filter.Place + ") was not read: " +
+           NotAskedReason(Filter.Name, ReadFilters);
+}
+
 }  // namespace
+
+std::vector<std::string> FiltersNotRead(const std::vector<TGivenFilter>& Given, const std::set<std::string>& ReadFilters)
+{
+    TUnreadLines out;
+    for (const TGivenFilter& filter : Given)
+        if (!ReadFilters.count(filter.Name))
+            out.Add(NotReadLine(filter, ReadFilters));
+    return out.Take();
+}
 
 std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters)
 {
@@ -401,7 +410,7 @@ std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const st
             const std::string at = place + ".filter[" + std::to_string(j) + "]";
             const QJsonObject filter = list[j].toObject();
             for (auto it = filter.begin(); it != filter.end(); ++it)
-                given.push_back({it.key().toStdString(), at, it.value()});
+                given.push_back({it.key().toStdString(), at});
         }
     }
     // The last filter of a name is the one read.
@@ -410,11 +419,11 @@ std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const st
         last[given[k].Name] = k;
     for (size_t k = 0; k < given.size(); ++k) {
         const TGivenFilter& filter = given[k];
-        const std::string what = "the filter " + Shown(filter.Name) + " (" + filter.Place + ")";
         if (!ReadFilters.count(filter.Name))
-            out.Add(what + " was not read: " + NotAskedReason(filter.Name, ReadFilters));
+            out.Add(NotReadLine(filter, ReadFilters));
         else if (last[filter.Name] != k)
-            out.Add(what + " was not read: the one at " + given[last[filter.Name]].Place + " replaces it");
+            out.Add("the filter " + Shown(filter.Name) + " (" + filter.Place + ") was not read: the one at " +
+                    given[last[filter.Name]].Place + " replaces it");
     }
     return out.Take();
 }

@@ -281,6 +281,19 @@ std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optio
 // MaxUnreadParamLines lines; a last line counts the rest.
 constexpr size_t MaxUnreadParamLines = 50;
 std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters);
+// A filter that a run was given: its name, and where it was given as the
+// report log names the place ("reportparams[0].filter[1]", a list of the
+// report overview).
+struct TGivenFilter {
+    std::string Name;
+    std::string Place;
+};
+// The filters of Given that a run did not read, one line each, as
+// ReportParamsNotRead writes them ("the filter "WNM" (Place) was not read:
+// the report reads no filter"): those whose name is not in ReadFilters
+// (matched exactly). At most MaxUnreadParamLines lines; a last line counts
+// the rest. Every road that runs a report says so with these lines.
+std::vector<std::string> FiltersNotRead(const std::vector<TGivenFilter>& Given, const std::set<std::string>& ReadFilters);
 // The members that the JSON text Parameters gives more than once in one
 // object, one line each (at most MaxUnreadParamLines): the reader keeps the
 // last of them and the others are not read. Parameters is a text that

@@ -308,14 +308,26 @@ db::Variant TReportItem::OptionValue(const std::string& Name) const
     return ReportValueVariant(GetParamValue(Name), db::Variant(std::string()));
 }
 
+void TReportItem::NoteRead(const std::string& FilterName) const
+{
+    // A definition may ask for names of its own: bounded.
+    constexpr size_t maxNames = 4096;
+    if (FReadFilters.size() >= maxNames)
+        return;
+    const int index = Filters ? Filters->IndexOfName(FilterName) : -1;
+    FReadFilters.insert(index < 0 ? FilterName : Filters->Lines()[static_cast<size_t>(index)].Name);
+}
+
 std::string TReportItem::GetFilterCondition(const std::string& FilterName) const
 {
+    NoteRead(FilterName);
     const TReportOverview* form = Form();
     return form ? form->GetFilterCondition(*this, FilterName) : std::string();
 }
 
 std::optional<std::vector<std::string>> TReportItem::GetFilterValues(const std::string& FilterName) const
 {
+    NoteRead(FilterName);
     const TReportOverview* form = Form();
     if (!form || !Filters || Filters->IndexOfName(FilterName) < 0)
         return std::nullopt;
@@ -1438,12 +1450,50 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
     };
     if (OutputKind == 3 && PdfStream)
         module->frxPDFExport1()->SetStream(PdfStream);
-    module->Setup();
-    module->DropUnassignedDataSets();
-    if (module->Aborted)
-        return;
-    module->Output(OutputKind);
-    module->Finish();
+    // A choice the report does not read prints rows the user did not choose:
+    // said as the PDF export says a parameter it did not read.
+    Item.ClearReadFilters();
+    auto logUnread = [this, &Item] {
+        for (const std::string& line : UnreadChoices(Item))
+            AppendReportLog(ReportSettings().LogFileName,
+                            "Overview " + ReportLogQuoted(Item.Description, 200) + ": parameter not read: " + line);
+    };
+    try {
+        module->Setup();
+        module->DropUnassignedDataSets();
+        if (module->Aborted) {
+            logUnread();
+            return;
+        }
+        module->Output(OutputKind);
+        module->Finish();
+    } catch (...) {
+        logUnread();
+        throw;
+    }
+    logUnread();
     if (OutputKind == 2 && !written.empty() && OpenDocument)
         OpenDocument(written);
+}
+
+std::vector<std::string> TReportOverview::UnreadChoices(const TReportItem& Item) const
+{
+    if (!Item.Filters)
+        return {};
+    std::vector<TGivenFilter> chosen;
+    std::set<std::string, TNameLess> seen;
+    for (const TNameValueLines::TLine& line : Item.Filters->Lines()) {
+        if (line.Name == "Periodes" || line.Name == "JaarPeriodes" || line.Name == "JaarPeriodesVanDatum" ||
+            !seen.insert(line.Name).second)
+            continue;
+        auto panel = FilterPanels.find(line.Name);
+        if (panel == FilterPanels.end())
+            continue;
+        if (panel->second.NoneChosen)
+            chosen.push_back({line.Name, "no row ticked in the overview"});
+        else if (!panel->second.Values.empty())
+            chosen.push_back({line.Name, "ticked in the overview: " +
+                                             ReportLogQuoted(Join(SplitStoredValues(panel->second.Values), ", "))});
+    }
+    return FiltersNotRead(chosen, Item.ReadFilters());
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -184,6 +185,12 @@ public:
     std::string GetSortOrder() const;
     // The overview this item belongs to (through its list), or nil.
     TReportOverview* Form() const;
+    // The filter names a run of the item asked for since ClearReadFilters
+    // (GetFilterValues, GetFilterCondition): a name of the item's filter
+    // lines as the line writes it (the lines are looked up without regard to
+    // case), any other as asked.
+    const std::set<std::string>& ReadFilters() const { return FReadFilters; }
+    void ClearReadFilters() { FReadFilters.clear(); }
 
     // ---- what the design report reads
     std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override
@@ -194,6 +201,11 @@ public:
     // A check box as a boolean, a radio group's index, an edit's text; an
     // empty text for anything else.
     db::Variant OptionValue(const std::string& Name) const override;
+
+private:
+    void NoteRead(const std::string& FilterName) const;
+
+    mutable std::set<std::string> FReadFilters;
 };
 
 // The reports of one tab, kept in key order: class name, then load order.
@@ -473,8 +485,15 @@ public:
     // rtl class); answers false when DocumentClass names none.
     std::function<bool(TReportItem& Item, int32_t OutputKind)> RunReportForm;
 
-    // Makes and runs the class of Item.
+    // Makes and runs the class of Item. A report data module's run that
+    // leaves a choice of the lists unread says so in the report log
+    // (UnreadChoices), whatever became of the run.
     virtual void RunItem(TReportItem& Item, int32_t OutputKind);
+    // The choices of the lists that the last run of Item did not read, one
+    // line each (FiltersNotRead): the filters of Item's filter lines whose
+    // list holds ticked values, or no row ticked, and that the report did
+    // not ask for. The periods are the form's own and pass by.
+    std::vector<std::string> UnreadChoices(const TReportItem& Item) const;
     void RunList(TReportList& List, int32_t OutputKind);
     // Employee numbers and periods whose tax periods are not evaluated.
     std::string TaxPeriodCheckSql(const std::vector<std::string>& EmployeeNumbers, const std::string& Periods) const;

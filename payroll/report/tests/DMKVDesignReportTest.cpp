@@ -20,6 +20,7 @@
 #include "Streams.h"
 #include "SysUtils.h"
 #include "UniKv.h"
+#include "tests/ReportRoadPdf.h"
 #include "tests/PayrollTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -517,6 +518,64 @@ TEST_F(DesignReport, ReadsTheOverviewsItemAndForm)
     form.PrintRange = TPrintRange::Advanced;
     EXPECT_EQ(Call(*module, "MODULESCREENSELECTION", {db::Variant()}), "");
     EXPECT_EQ(LastArgs.at(0).AsInt64(), 0);
+}
+
+// A report run from the overview that passes by a choice of one of its
+// catalogue row's lists (an administrator's own design that offers the
+// employee list and never reads it) prints what the user did not choose: the
+// report log says which choice, as the PDF export says a parameter it did not
+// read. A list left as it is, or one the report reads (its name in any case),
+// gives no line.
+TEST_F(DesignReport, AChoiceTheReportDoesNotReadIsSaidInTheReportLog)
+{
+    const std::string reportLog = database.Folder() + "/reportlog.txt";
+    const std::string savedLog = ReportSettings().LogFileName;
+    ReportSettings().LogFileName = reportLog;
+    StoreQueryReport(31, "Eigen lijst", "select PE_NAAM from TBL_WERKNEMER_NAW order by PE_NAAM", "PE_NAAM");
+    StoreQueryReport(32, "Personen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('PERS', t)})",
+                     "PE_NAAM");
+    StoreQueryReport(33, "Gelezen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('wnm', t)})",
+                     "PE_NAAM");
+    database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || "
+                    "ascii_char(10) || 'PERS=PE_WERKNEMERNUMMER' where WFD_KIND = 3");
+    enum class TChoice { Ticked, NoRow, Untouched };
+    const std::string notRead = "parameter not read: the filter \"WNM\" ";
+    const struct {
+        const char* Report;
+        TChoice Choice;
+        std::string Logged;  // after the date and time; empty: no line
+    } cases[] = {
+        {"Eigen lijst", TChoice::Ticked,
+         "Overview \"Eigen lijst\": " + notRead +
+             "(ticked in the overview: \"1001, 1003\") was not read: the report reads no filter"},
+        {"Eigen lijst", TChoice::NoRow,
+         "Overview \"Eigen lijst\": " + notRead + "(no row ticked in the overview) was not read: the report reads no "
+                                                  "filter"},
+        {"Eigen lijst", TChoice::Untouched, ""},
+        {"Personen", TChoice::Ticked,
+         "Overview \"Personen\": " + notRead +
+             "(ticked in the overview: \"1001, 1003\") was not read: the report reads \"PERS\""},
+        {"Gelezen", TChoice::Ticked, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Report) + " " + std::to_string(static_cast<int>(c.Choice)));
+        std::filesystem::remove(reportLog);
+        RunOverviewPdfDocument(3, c.Report, [&](TReportOverview& Form) {
+            if (c.Choice == TChoice::Ticked)
+                Form.FilterPanels["WNM"].Values = "1001,1003";
+            Form.FilterPanels["WNM"].NoneChosen = c.Choice == TChoice::NoRow;
+        });
+        std::ifstream in(reportLog);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.size() > 20 ? line.substr(20) : line);  // past "yyyy-mm-dd hh:nn:ss "
+        EXPECT_EQ(lines, c.Logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Logged});
+    }
+    ReportSettings().LogFileName = savedLog;
 }
 
 TEST(DesignReportTexts, PeriodeSelectionStrGivesTheExactText)

@@ -23,12 +23,12 @@
 #include "UniKv.h"
 #include "kelExpression.h"
 #include "un_TreeBlob.h"
+#include "tests/ReportRoadPdf.h"
 #include "tests/PayrollTestDatabase.h"
 #include "tests/PdfText.h"
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -93,45 +93,11 @@ public:
     }
 };
 
-// Runs the catalogue report Description of report group Group the way the
-// report overview runs it: ticked, then what Choose does to the overview (the
-// clerk's rights, the choices in the filters' lists), output 3 into a stream.
-// Answers the PDF document.
-inline std::string RunOverviewPdfDocument(int32_t Group, const std::string& Description,
-                                          const std::function<void(TReportOverview& Form)>& Choose)
-{
-    TReportOverview form;
-    form.SetReportGroup(Group);
-    TReportItem* report = nullptr;
-    for (auto& list : form.ReportLists())
-        for (const auto& [key, item] : list->Items())
-            if (item->Description == Description) {
-                report = item.get();
-                form.CurrentList = list.get();
-            }
-    if (!report)
-        throw std::runtime_error("no " + Description + " in the catalogue");
-    form.ItemClick(*report, true);
-    report->Checked = true;
-    if (Choose)
-        Choose(form);
-    rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-    form.PdfStream = stream.Get();
-    if (!form.Run(3))
-        throw std::runtime_error("the overview refused the run");
-    std::string pdf(static_cast<size_t>(stream->Size()), '\0');
-    stream->SetPosition(0);
-    stream->ReadBuffer(pdf.data(), stream->Size());
-    if (pdf.substr(0, 5) != "%PDF-")
-        throw std::runtime_error("no PDF was written");
-    return pdf;
-}
-
-// Runs the catalogue report Description ("Loonstrook") of the wage reports
-// (group 60) the way the report overview runs it: the wage periods Periods
-// ticked, each filter of Filters (name, stored values: "WNM" with
-// "1001,1002") chosen, then what Choose does to the overview. Answers the PDF
-// document.
+// Runs the catalogue report Description ("Loonstrook") the way the report
+// overview of the wage reports runs it: the wage periods Periods ticked, each
+// filter of Filters (name, stored values: "WNM" with "1001,1002") chosen, then
+// what Choose does to the overview (the clerk's rights, the choices in the
+// filters' lists), output 3 into a stream. Answers the PDF document.
 inline std::string RunPayslipPdfDocument(const std::vector<int32_t>& Periods,
                                          const std::vector<std::pair<std::string, std::string>>& Filters,
                                          const std::string& Description = "Loonstrook",

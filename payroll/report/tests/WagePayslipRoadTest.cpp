@@ -52,26 +52,10 @@ protected:
 
     // The payslip run as the PDF export runs it: no overview, ToValue 1, the
     // JSON parameters; answers the PDF document.
-    std::string ExportRoad(const std::string& Parameters)
+    static std::string ExportRoad(const std::string& Parameters)
     {
         rtl::Owned<TdmWageReports> module(rtl::New<TdmWageReports>());
-        const int32_t id = module->GetReportId("Loonstrook", -1);
-        module->ReportParams = ParseReportParams(Parameters);
-        module->ReportId = id;
-        module->FromValue = id;
-        module->ToValue = 1;
-        module->SetKind(60);
-        module->Setup();
-        module->DropUnassignedDataSets();
-        EXPECT_FALSE(module->Aborted);
-        rtl::Owned<rtl::TMemoryStream> stream(rtl::New<rtl::TMemoryStream>());
-        module->frxPDFExport1()->SetStream(stream.Get());
-        module->Output(3);
-        module->Finish();
-        std::string pdf(static_cast<size_t>(stream->Size()), '\0');
-        stream->SetPosition(0);
-        stream->ReadBuffer(pdf.data(), stream->Size());
-        return pdf;
+        return RunExportRoadPdfDocument(*module, "Loonstrook", Parameters);
     }
 
     // Texts appear in Text in this order.

@@ -1,0 +1,151 @@
+// The report definition files the program ships (the build's "scripts"
+// folder), imported as the update steps import them, print what the user
+// chooses: every filter a file's catalogue row offers is one its report
+// reads, on the overview's road and on the PDF export's.
+#include "DMKVDesignReport.h"
+#include "DMKVReport.h"
+#include "ReportDefinitionFile.h"
+#include "ReportOverview.h"
+
+#include "Handles.h"
+#include "KvConfig.h"
+#include "KvSession.h"
+#include "MessageSeam.h"
+#include "StringList.h"
+#include "SysUtils.h"
+#include "UniKv.h"
+#include "tests/ReportRoadPdf.h"
+#include "tests/PayrollTestDatabase.h"
+#include "tests/PdfText.h"
+#include "tests/SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The employees of the demonstration administration, by the names the
+// reports print: 1001 Jansen and 1003 Bakker-Müller in district "Noord",
+// 1002 Özdemir in "Zuid", user 7's district (shipped-reports.sql).
+const char* const Names[] = {"Jansen", "Özdemir", "Bakker-Müller"};
+
+class ShippedReports : public ::testing::Test {
+protected:
+    ShippedReports()
+    {
+        FSavedLog = ReportSettings().LogFileName;
+        ReportSettings().LogFileName = FLog;
+    }
+    ~ShippedReports() override { ReportSettings().LogFileName = FSavedLog; }
+
+    std::string ReportLog() const
+    {
+        std::ifstream in(FLog);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The employees whose names the PDF Pdf holds.
+    static std::vector<std::string> Printed(const std::string& Pdf)
+    {
+        const std::string text = PdfText(Pdf);
+        std::vector<std::string> printed;
+        for (const char* name : Names)
+            if (text.find(name) != std::string::npos)
+                printed.emplace_back(name);
+        return printed;
+    }
+
+    TPayrollTestDatabase database{{TPayrollTestDatabase::Schema, "examples/payroll/demo.sql",
+                                   "payroll/library/tests/data/shipped-reports.sql"}};
+    std::vector<std::string> messages;
+    rtl::TMessageHandlerScope shown{[this](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); }};
+
+private:
+    std::string FLog = database.Folder() + "/reportlog.txt";
+    std::string FSavedLog;
+};
+
+// For every shipped file whose catalogue row offers a filter: a print with one
+// employee ticked in the overview's "Werknemers" list holds that employee's
+// rows only; a clerk limited to his district lists only its employees and,
+// with every row ticked, prints only theirs; the
+// export's parameters select as the overview does; and the report log says
+// nothing was passed by. The selection "Werknemers" is the files' own.
+TEST_F(ShippedReports, EachFilterAShippedReportOffersSelectsWhatItPrints)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    database.RunSql("delete from TBL_SELECTIONS where SEL_REFERENCE = 'WNM'");
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(KEL_UPDATE_SCRIPTS))
+        if (entry.path().extension() == ".dat")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<TReportDefinition> offering;
+    for (const std::filesystem::path& file : files) {
+        ImportCompleteReportDefinition(file.string(), -1);
+        TReportDefinition definition = ReadReportDefinitionFile(file.string());
+        if (definition.FilterLines && !definition.FilterLines->empty())
+            offering.push_back(std::move(definition));
+    }
+    ASSERT_FALSE(offering.empty());
+
+    // Every row ticked is stored as no choice: the report reads the
+    // employees the clerk may see, as with the list untouched.
+    const struct {
+        const char* Name;
+        bool Clerk;          // limited to district "Zuid"
+        const char* Ticked;  // the one row left ticked; empty: every row
+        std::vector<std::string> Listed;
+        std::vector<std::string> Printed;
+    } overviewCases[] = {
+        {"1003 ticked", false, "1003", {"1001", "1002", "1003"}, {"Bakker-Müller"}},
+        {"a clerk of Zuid, every row ticked", true, "", {"1002"}, {"Özdemir"}},
+    };
+    for (const TReportDefinition& definition : offering) {
+        const std::string report = definition.ReportName();
+        SCOPED_TRACE(report);
+        for (const std::string& line : *definition.FilterLines) {
+            const std::string filter = rtl::Trim(line.substr(0, line.find('=')));
+            // The employee selection is the one filter the files offer; another
+            // needs its own case here.
+            EXPECT_EQ(filter, "WNM") << line;
+        }
+        for (const auto& c : overviewCases) {
+            SCOPED_TRACE(c.Name);
+            calculationtest::TSessionScope session(c.Clerk ? std::vector<int32_t>{21481} : std::vector<int32_t>{},
+                                                   false);
+            CurrentSession()->UserCode = c.Clerk ? 7 : 1;
+            CurrentSession()->AppDbName = DefaultDatabaseName;
+            std::vector<std::string> listed;
+            const size_t logged = ReportLog().size();
+            const std::string pdf = RunOverviewPdfDocument(definition.ReportKind(), report, [&](TReportOverview& Form) {
+                Form.Rights = TOverviewRights::FromSession();
+                Form.OpenSelection("WNM");
+                for (TSelectionRow& row : Form.SelectionRows) {
+                    listed.push_back(row.Number);
+                    row.Checked = !*c.Ticked || row.Number == c.Ticked;
+                }
+                Form.CloseSelection();
+            });
+            EXPECT_EQ(Printed(pdf), c.Printed);
+            EXPECT_EQ(listed, c.Listed);
+            EXPECT_EQ(ReportLog().substr(logged), "");
+        }
+        rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+        EXPECT_EQ(Printed(RunExportRoadPdfDocument(*module, report,
+                                                   R"({"reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}]})")),
+                  std::vector<std::string>{"Jansen"});
+        EXPECT_EQ(module->UnreadReportParams(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+}  // namespace

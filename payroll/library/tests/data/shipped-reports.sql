@@ -1,0 +1,62 @@
+/*
+ * What the report definition files the program ships read, for the three
+ * employees of the demonstration administration (run after schema.sql and
+ * demo.sql): their contracts, illness cases, hours, wage journal rows,
+ * reservations and cars. The employees are in districts: 1001 and 1003 in
+ * "Noord", 1002 in "Zuid", where user 7 works.
+ */
+
+insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (101, 'Noord');
+insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (102, 'Zuid');
+insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 'Noord');
+insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (7, 'Zuid');
+
+update TBL_WERKNEMER_NAW set PE_KODE_LAND = 'NL' where PE_REL_ID in (101, 103);
+update TBL_WERKNEMER_NAW set PE_KODE_LAND = 'TR' where PE_REL_ID = 102;
+
+insert into TBL_ARBEIDSOVEREENKOMST (AOT_ID, AOT_REL_ID, AOT_DATUM_START, AOT_DATUM_STOP)
+  values (1, 101, '01/01/2010', null);
+insert into TBL_ARBEIDSOVEREENKOMST (AOT_ID, AOT_REL_ID, AOT_DATUM_START, AOT_DATUM_STOP)
+  values (2, 102, '01/01/2010', '12/31/2013');
+insert into TBL_ARBEIDSOVEREENKOMST (AOT_ID, AOT_REL_ID, AOT_DATUM_START, AOT_DATUM_STOP)
+  values (3, 103, '01/01/2010', null);
+
+insert into TBL_ZIEKTEGEVAL (ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, ZG_COVERD_BY_ILLNESS_BENEFIT)
+  values (1, 101, '01/07/2013', '01/11/2013', 'F');
+insert into TBL_ZIEKTEGEVAL (ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, ZG_COVERD_BY_ILLNESS_BENEFIT)
+  values (2, 102, '01/14/2013', null, 'T');
+insert into TBL_ZIEKTEGEVAL (ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, ZG_COVERD_BY_ILLNESS_BENEFIT)
+  values (3, 103, '01/21/2013', '01/23/2013', 'F');
+insert into TBL_ZIEKTEGEVAL (ZG_ID, ZG_REL_ID, ZG_DATUM_VAN, ZG_DATUM_TOT, ZG_COVERD_BY_ILLNESS_BENEFIT)
+  values (4, 103, '01/28/2013', '01/29/2013', 'F');
+
+insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_PROJECT, WH_KIND, WH_LOWER_BOUND, WH_DAYS, WH_UPPER_BOUND)
+  values (1, 101, 1, 40, 1, '01/02/2013', 1, '01/02/2013');
+insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_PROJECT, WH_KIND, WH_LOWER_BOUND, WH_DAYS, WH_UPPER_BOUND)
+  values (2, 102, 1, 40, 1, '01/03/2013', 1, '01/03/2013');
+insert into TBL_WAGE_HOURS (WH_ID, WH_EMPLOYEE, WH_PERIOD, WH_PROJECT, WH_KIND, WH_LOWER_BOUND, WH_DAYS, WH_UPPER_BOUND)
+  values (3, 103, 1, 41, 1, '01/04/2013', 1, '01/04/2013');
+
+insert into TBL_JOURNAALDATA (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT)
+  values (1, 101, 1, 4000, 2450, 0);
+insert into TBL_JOURNAALDATA (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT)
+  values (2, 102, 1, 4000, 1980, 0);
+insert into TBL_JOURNAALDATA (JD_ID, JD_EMPLOYEEID, JD_PERIOD, JD_RUBRIQUE, JD_DEBET, JD_CREDIT)
+  values (3, 103, 1, 4000, 3120, 0);
+
+insert into TBL_VFT_RESERVATIONS (VFTR_ID, VFTR_EMPLOYEE, VFTR_NAME) values (1, 101, 'SaveYouEarn');
+insert into TBL_VFT_RESERVATIONS (VFTR_ID, VFTR_EMPLOYEE, VFTR_NAME) values (2, 102, 'SaveYouEarn');
+insert into TBL_VFT_RESERVATIONS (VFTR_ID, VFTR_EMPLOYEE, VFTR_NAME) values (3, 103, 'Vakantiegeld');
+insert into TBL_VFT_RESERVATION_ACCRUE (VFTRA_ID, VFTRA_RESERVATION_ID, VFTRA_PERIOD, VFTRA_VALUE, VFTRA_ACCRUE_TYPE)
+  values (1, 1, 1, 12.5, 1);
+insert into TBL_VFT_RESERVATION_ACCRUE (VFTRA_ID, VFTRA_RESERVATION_ID, VFTRA_PERIOD, VFTRA_VALUE, VFTRA_ACCRUE_TYPE)
+  values (2, 2, 1, 10, 1);
+insert into TBL_VFT_RESERVATION_ACCRUE (VFTRA_ID, VFTRA_RESERVATION_ID, VFTRA_PERIOD, VFTRA_VALUE, VFTRA_ACCRUE_TYPE)
+  values (3, 3, 1, 249.6, 1);
+
+insert into TBL_CARS (CAR_ID, CAR_LICENSE_PLATE) values (1, '12-AB-34');
+insert into TBL_CARS (CAR_ID, CAR_LICENSE_PLATE) values (2, '56-CD-78');
+insert into TBL_CARS (CAR_ID, CAR_LICENSE_PLATE) values (3, '90-EF-12');
+insert into TBL_EMPLOYEE_CARS (EC_ID, EC_EMPLOYEE_ID, EC_CAR_ID, EC_LOWERBOUND) values (1, 101, 1, '01/01/2013');
+insert into TBL_EMPLOYEE_CARS (EC_ID, EC_EMPLOYEE_ID, EC_CAR_ID, EC_LOWERBOUND) values (2, 102, 2, '01/01/2013');
+insert into TBL_EMPLOYEE_CARS (EC_ID, EC_EMPLOYEE_ID, EC_CAR_ID, EC_LOWERBOUND) values (3, 103, 3, '01/01/2013');
