@@ -548,8 +548,9 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
         if (FWaited.count(name))
             continue;
         connection->StartTransaction();
+        std::vector<std::string> said;
         try {
-            VersionHooks().ApplyCorrection(name);
+            said = VersionHooks().ApplyCorrection(name);
             connection->Commit();
         } catch (const db::EFbError& E) {
             const bool lacksRight = IsMissingRight(E);
@@ -576,6 +577,8 @@ void TDM_VersionManagement::RunCorrections(const std::vector<std::string>& Names
             FailStep(connection, 4, 0, E, name);
             throw;
         }
+        for (const std::string& line : said)
+            rtl::ShowInformation(line);
     }
 }
 

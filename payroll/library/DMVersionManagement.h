@@ -85,7 +85,9 @@ struct TVersionHooks {
     std::function<std::vector<std::string>()> MissingCorrections;
     // Those of them that the dated steps need before they run.
     std::function<std::vector<std::string>()> MissingBeforeSteps;
-    std::function<void(const std::string& Name)> ApplyCorrection;
+    // Applying one, in the current transaction: its answer is what to tell
+    // the clerk once it is committed.
+    std::function<std::vector<std::string>(const std::string& Name)> ApplyCorrection;
     // The corrections that wait for the administrator, and why.
     std::function<std::vector<SchemaCorrections::TWaitingCorrection>()> WaitingCorrections;
 };

@@ -3,6 +3,7 @@
 #include "AlgDatabase.h"
 #include "FbClient.h"
 #include "Handles.h"
+#include "KvMessages.h"
 #include "RoleCoverage.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -16,6 +17,9 @@
 namespace SchemaCorrections {
 
 namespace {
+
+// What a correction has to say to the clerk once it is made.
+using TSaid = std::vector<std::string>;
 
 bool HasRow(const std::string& SQL, std::initializer_list<std::string> Values = {})
 {
@@ -177,22 +181,34 @@ std::vector<std::string> LackingRight(const TRoleRight& Right, const std::vector
     return lacking;
 }
 
-// Something of the program's that the administration role lacks.
+// Something of the program's that the administration role lacks, or a
+// selection's view that it reads and that reads outside what it covers.
 bool RoleRightsMissing()
 {
     return !RoleExists() || !LackingRight(RelationRight, RoleCoverage::ProgramRelations()).empty() ||
            !LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()).empty() ||
            !LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()).empty() ||
-           !LackingRight(SelectionViewRight, RoleCoverage::SelectionViews()).empty();
+           !LackingRight(SelectionViewRight, RoleCoverage::SelectionViews()).empty() ||
+           !RoleCoverage::HeldUncoveredViews().empty();
 }
 
-// Grants the role what it lacks of the program's objects and the selections'
-// views (the names come from RoleCoverage's lists and the catalogue, as the
-// catalogue spells them).
-void GrantRoleRights()
+// Takes the role's right back from the selections' views that read outside
+// what it covers (a view changed after the role got it, or a view over such
+// a one), saying which and why; then grants the role what it lacks of the
+// program's objects and the selections' views (the names come from
+// RoleCoverage's lists and the catalogue, as the catalogue spells them).
+void GrantRoleRights(TSaid& Said)
 {
     if (!RoleExists())
         Run("create role KV_ADMINISTRATIE");
+    TUniKvConnection* connection = FindKvConnection(DefaultDatabaseName);
+    for (const RoleCoverage::TUncoveredView& view : RoleCoverage::HeldUncoveredViews()) {
+        TakeBackAdministrationRights(*connection, view.View);
+        Said.push_back(rtl::Format(
+            TranslateText("De rol KV_ADMINISTRATIE mag de view %s niet meer lezen: de view leest buiten de "
+                          "administratie: %s. Via de view zou iedere gebruiker van de administratie dat kunnen lezen."),
+            {view.View, RoleCoverage::ReadsText(view.Outside)}));
+    }
     const auto grant = [](const TRoleRight& Right, const std::vector<std::string>& Names) {
         for (const std::string& name : Names)
             Run(Right.Grant + name + " to KV_ADMINISTRATIE");
@@ -255,7 +271,7 @@ bool GeneratorBehind()
 
 // Each generator moves forward by what it lacks (gen_id adds, so a key that
 // another attachment draws meanwhile only moves it further): never backwards.
-void MoveGeneratorsPastTheirKeys()
+void MoveGeneratorsPastTheirKeys(TSaid&)
 {
     for (const TGeneratorKey& key : GeneratorKeys())
         if (const int64_t shortfall = GeneratorShortfall(key); shortfall > 0)
@@ -303,12 +319,12 @@ struct TCorrection {
     // What the clerk reads of it in a message.
     const char* Description;
     bool (*IsMissing)();
-    void (*Apply)();
+    void (*Apply)(TSaid& Said);
 };
 
 const TCorrection Corrections[] = {
     {"settings key", "unieke sleutel van de instellingen", [] { return !IndexExists("UNQ_TBL_INSTELLINGEN"); },
-     [] {
+     [](TSaid&) {
          // Doubled settings read as their default: the oldest row stays, as
          // the settings writer keeps it.
          Run("delete from TBL_INSTELLINGEN a where exists (select 1 from TBL_INSTELLINGEN b where b.INS_ID < a.INS_ID "
@@ -317,13 +333,13 @@ const TCorrection Corrections[] = {
      }},
     {"report tab and group key", "unieke sleutel van de rapporttabbladen en rapportgroepen",
      [] { return !IndexExists("UNQ_TBL_DESCRIPTIONS_REPORTS"); },
-     [] {
+     [](TSaid&) {
          Run("delete from TBL_DESCRIPTIONS a where a.DS_GROUP in ('RPTAB', 'RPGRP') and exists (select 1 from "
              "TBL_DESCRIPTIONS b where b.DS_GROUP = a.DS_GROUP and b.DS_VALUE = a.DS_VALUE and b.DS_ID < a.DS_ID)");
          Run(ReportsKey);
      }},
     {"selection key", "unieke sleutel van de selecties", [] { return !IndexExists("UNQ_TBL_SELECTIONS_REFERENCE"); },
-     [] {
+     [](TSaid&) {
          Run("delete from TBL_SELECTIONS a where exists (select 1 from TBL_SELECTIONS b where b.SEL_REFERENCE = "
              "a.SEL_REFERENCE and b.SEL_ID < a.SEL_ID)");
          Run(SelectionsKey);
@@ -335,20 +351,20 @@ const TCorrection Corrections[] = {
                  return true;
          return false;
      },
-     [] {
+     [](TSaid&) {
          for (const TIndex& index : WageRunIndexes)
              if (!IndexExists(index.Name))
                  Run(index.Statement);
      }},
     {"id list table", "tabel voor lange lijsten van nummers (TMP_ID_LISTS)",
-     [] { return !RelationExists("TMP_ID_LISTS"); }, [] { Run(IdListTable); }},
+     [] { return !RelationExists("TMP_ID_LISTS"); }, [](TSaid&) { Run(IdListTable); }},
     {"employee departments", "tabel van de afdelingen van de werknemers",
-     [] { return !RelationExists("TBL_WERKNEMER_AFDELING"); }, [] { Run(EmployeeDepartmentTable); }},
+     [] { return !RelationExists("TBL_WERKNEMER_AFDELING"); }, [](TSaid&) { Run(EmployeeDepartmentTable); }},
     {"relation search name", "zoeknaam in de relaties", [] { return !FieldExists("VW_RELATION", "CN_SEARCHNAME"); },
-     [] { Run(RelationView); }},
+     [](TSaid&) { Run(RelationView); }},
     {"user account columns", "gegevens van de gebruikers (naam, omschrijving, geboortedatum, actief, taal)",
      UserColumnMissing,
-     [] {
+     [](TSaid&) {
          for (const auto& column : UserColumns)
              if (!FieldExists("TBL_USERS", column[0]))
                  Run(std::string("alter table TBL_USERS add ") + column[0] + " " + column[1]);
@@ -361,14 +377,14 @@ const TCorrection Corrections[] = {
                 !HasRow("select 1 from TBL_USERS a where exists (select 1 from TBL_USERS b where b.US_ID <> a.US_ID "
                         "and upper(b.US_IDENT) = upper(a.US_IDENT))");
      },
-     [] { Run(UsersKey); }},
+     [](TSaid&) { Run(UsersKey); }},
     {"workflow departments", "tabel van de afdelingen van de workflow",
-     [] { return !RelationExists("TBL_DEPARTMENTS"); }, [] { Run(DepartmentsTable); }},
+     [] { return !RelationExists("TBL_DEPARTMENTS"); }, [](TSaid&) { Run(DepartmentsTable); }},
     // A database made before its generators were set past its rows (an older
     // demonstration) hands out keys that exist: the first insert fails.
     // New user accounts draw their ids from a generator, as the other keys.
     {"user id generator", "nummering van nieuwe gebruikers", [] { return !GeneratorExists("GN_USERS"); },
-     [] { Run("create generator GN_USERS"); }},
+     [](TSaid&) { Run("create generator GN_USERS"); }},
     {GeneratorsCorrection, "nummering na de hoogste bestaande nummers", GeneratorBehind, MoveGeneratorsPastTheirKeys},
     // Last: the rights cover what the corrections before it made.
     {"administration role", "rechten van de rol KV_ADMINISTRATIE", RoleRightsMissing, GrantRoleRights},
@@ -441,12 +457,13 @@ std::string Description(const std::string& Name)
     return Name;
 }
 
-void Apply(const std::string& Name)
+std::vector<std::string> Apply(const std::string& Name)
 {
     for (const TCorrection& correction : Corrections)
         if (Name == correction.Name) {
-            correction.Apply();
-            return;
+            TSaid said;
+            correction.Apply(said);
+            return said;
         }
     throw rtl::Exception("Unknown schema correction " + Name);
 }

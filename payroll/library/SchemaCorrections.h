@@ -39,8 +39,10 @@ std::vector<std::string> MissingBeforeSteps();
 std::string Description(const std::string& Name);
 // Applies the correction Name in the current transaction; raises on a
 // database error (db::EFbError::LacksRight when the login's account may not
-// make it) or for an unknown name.
-void Apply(const std::string& Name);
+// make it) or for an unknown name. The answer is what the correction has to
+// tell the clerk once it is committed (Dutch lines; the administration
+// role's says each selection's view whose right it took back, and why).
+std::vector<std::string> Apply(const std::string& Name);
 
 // A correction that waits for the administrator: the unique key on the login
 // name while two accounts share a name in different case (which one is meant
@@ -56,7 +58,9 @@ std::vector<TWaitingCorrection> Waiting();
 // The administration's own tables and views, procedures and generators: what
 // examples/payroll/schema.sql makes (RoleCoverage's lists). The administration
 // role holds its rights on these and on the views of the selections that read
-// nothing else (RoleCoverage::SelectionViews); objects that a database
+// nothing else (RoleCoverage::SelectionViews), judged again at every login:
+// the right on a selection's view that reads anything else now is taken back
+// (RoleCoverage::HeldUncoveredViews); other objects that a database
 // administrator adds are left to him.
 std::vector<std::string> ProgramObjects();
 

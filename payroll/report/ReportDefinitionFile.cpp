@@ -6,12 +6,14 @@
 #include "DMKVReport.h"
 #include "DataSet.h"
 #include "DbCommon.h"
+#include "FbLexer.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "KvMessages.h"
 #include "MessageSeam.h"
 #include "Params.h"
 #include "RoleCoverage.h"
+#include "SqlText.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -481,140 +483,50 @@ int32_t FindOrMakeTab(const std::string& Caption)
     return tab;
 }
 
-bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
-
-// The tokens of a statement, read far enough to tell its shape: words,
-// single characters, and the rest after "SELECT" checked for a second
-// statement. Comments and string literals are passed over whole.
-class TStatementScanner {
-public:
-    explicit TStatementScanner(std::string_view Text) : FText(Text) {}
-
-    // The next word or character; empty at the end or in an unfinished
-    // comment.
-    std::string Next()
-    {
-        if (!SkipBlanks() || FAt >= FText.size())
-            return std::string();
-        const size_t start = FAt;
-        if (IsIdentifierStart(FText[FAt])) {
-            while (FAt < FText.size() && IsIdentifierPart(FText[FAt]))
-                ++FAt;
-        } else {
-            ++FAt;
-        }
-        return std::string(FText.substr(start, FAt - start));
-    }
-    // Whether the rest is one statement: no ";" outside literals and comments
-    // except at its very end, and every literal and comment closed.
-    bool RestIsOneStatement()
-    {
-        while (SkipBlanks() && FAt < FText.size()) {
-            const char c = FText[FAt];
-            if (c == '\'' || c == '"') {
-                const size_t end = FText.find(c, FAt + 1);
-                if (end == std::string_view::npos)
-                    return false;
-                FAt = end + 1;  // a doubled quote reads as two literals
-            } else if (c == ';') {
-                ++FAt;
-                return SkipBlanks() && FAt == FText.size();
-            } else {
-                ++FAt;
-            }
-        }
-        return FAt >= FText.size();
-    }
-    // The names that the rest spells, each once: every word outside string
-    // literals and comments, upper-cased as the catalogue spells an unquoted
-    // name, and the text of every double-quoted literal as it stands (a
-    // quoted name in a database of dialect 3). Stops at an unfinished
-    // comment or literal.
-    std::vector<std::string> Names()
-    {
-        std::vector<std::string> names;
-        const auto add = [&names](std::string Name) {
-            if (std::find(names.begin(), names.end(), Name) == names.end())
-                names.push_back(std::move(Name));
-        };
-        while (SkipBlanks() && FAt < FText.size()) {
-            const char c = FText[FAt];
-            if (c == '\'' || c == '"') {
-                const size_t end = FText.find(c, FAt + 1);
-                if (end == std::string_view::npos)
-                    break;
-                if (c == '"')
-                    add(std::string(FText.substr(FAt + 1, end - FAt - 1)));
-                FAt = end + 1;
-            } else if (IsIdentifierStart(c)) {
-                add(rtl::UpperCase(Next()));
-            } else {
-                ++FAt;
-            }
-        }
-        return names;
-    }
-
-private:
-    // Passes blanks and comments; false inside an unfinished comment.
-    bool SkipBlanks()
-    {
-        for (;;) {
-            while (FAt < FText.size() && static_cast<unsigned char>(FText[FAt]) <= ' ')
-                ++FAt;
-            if (FText.substr(FAt, 2) == "--") {
-                const size_t end = FText.find('\n', FAt);
-                FAt = end == std::string_view::npos ? FText.size() : end + 1;
-            } else if (FText.substr(FAt, 2) == "/*") {
-                const size_t end = FText.find("*/", FAt + 2);
-                if (end == std::string_view::npos)
-                    return false;
-                FAt = end + 2;
-            } else {
-                return true;
-            }
-        }
-    }
-
-    std::string_view FText;
-    size_t FAt = 0;
-};
-
-bool IsIdentifier(std::string_view Word) { return !Word.empty() && IsIdentifierStart(Word[0]); }
-
 // Whether a selection's table is a view of its own ("VW_...", in any case).
 bool IsViewTable(const std::string& Table) { return rtl::UpperCase(rtl::Trim(Table)).rfind("VW_", 0) == 0; }
+
+// Whether Tokens are exactly "CREATE VIEW <Table> [(<columns>)] AS SELECT ..."
+// as one statement, Table being a view table ("VW_...").
+bool IsOwnViewStatement(const std::vector<db::TFbToken>& Tokens, const std::string& Table)
+{
+    if (Table.size() <= 3 || !db::IsSqlIdentifier(Table) || !IsViewTable(Table))
+        return false;
+    using TKind = db::TFbToken::TKind;
+    size_t at = 0;
+    const auto next = [&](TKind Kind, const std::string& Text = std::string()) {
+        if (at >= Tokens.size() || Tokens[at].Kind != Kind || (!Text.empty() && Tokens[at].Text != Text))
+            return false;
+        ++at;
+        return true;
+    };
+    if (!next(TKind::Name, "CREATE") || !next(TKind::Name, "VIEW") || !next(TKind::Name, rtl::UpperCase(Table)))
+        return false;
+    if (next(TKind::Symbol, "(")) {
+        do {
+            if (!next(TKind::Name))
+                return false;
+        } while (next(TKind::Symbol, ","));
+        if (!next(TKind::Symbol, ")"))
+            return false;
+    }
+    if (!next(TKind::Name, "AS") || !next(TKind::Name, "SELECT"))
+        return false;
+    // One statement: a ";" only as its very last token.
+    for (; at < Tokens.size(); ++at)
+        if (Tokens[at].Kind == TKind::Symbol && Tokens[at].Text == ";" && at + 1 < Tokens.size())
+            return false;
+    return true;
+}
 
 }  // namespace
 
 // Whether Statement is exactly "CREATE VIEW <Table> [(<columns>)] AS SELECT
-// ..." as one statement, Table being a view table ("VW_...").
+// ..." as one statement, Table being a view table ("VW_..."), read as the
+// server reads it.
 bool IsOwnViewStatement(std::string_view Statement, const std::string& Table)
 {
-    if (Table.size() < 4 || !rtl::SameText(Table.substr(0, 3), "VW_") || !IsIdentifier(Table))
-        return false;
-    for (const char c : Table)
-        if (!IsIdentifierPart(c))
-            return false;
-    TStatementScanner scanner(Statement);
-    if (!rtl::SameText(scanner.Next(), "CREATE") || !rtl::SameText(scanner.Next(), "VIEW") ||
-        !rtl::SameText(scanner.Next(), Table))
-        return false;
-    std::string word = scanner.Next();
-    if (word == "(") {
-        for (;;) {
-            if (!IsIdentifier(scanner.Next()))
-                return false;
-            const std::string separator = scanner.Next();
-            if (separator == ")")
-                break;
-            if (separator != ",")
-                return false;
-        }
-        word = scanner.Next();
-    }
-    return rtl::SameText(word, "AS") && rtl::SameText(scanner.Next(), "SELECT") && scanner.RestIsOneStatement();
+    return IsOwnViewStatement(db::ReadFbStatement(Statement).Tokens, Table);
 }
 
 TReportDefinition ExportedDefinition(int32_t ReportId, rtl::TStrings* Messages)
@@ -736,59 +648,117 @@ std::string MissingViewRefusal(const std::string& Report, const std::string& Fil
                        {Report, Filter, View});
 }
 
-// An object that a view reads, as the clerk is told it: "de tabel X".
-std::string ReadText(const RoleCoverage::TRead& Read)
-{
-    static const std::pair<int32_t, const char*> kinds[] = {
-        {RoleCoverage::KindTable, "de tabel"},         {RoleCoverage::KindView, "de view"},
-        {RoleCoverage::KindProcedure, "de procedure"}, {RoleCoverage::KindGenerator, "de generator"},
-        {RoleCoverage::KindFunction, "de functie"},    {RoleCoverage::KindDomain, "het domein"},
-        {RoleCoverage::KindPackage, "het package"},
-    };
-    for (const auto& [kind, words] : kinds)
-        if (kind == Read.Kind)
-            return TranslateText(words) + " " + Read.Name;
-    return TranslateText("het object") + " " + Read.Name;
-}
-
 // What the clerk is told when the view View that the selection Filter of the
 // report Report needs reads Outside, which is not the administration's.
 std::string OutsideRefusal(const std::string& Report, const std::string& Filter, const std::string& View,
                            const std::vector<RoleCoverage::TRead>& Outside)
 {
-    std::string what;
-    for (size_t i = 0; i < Outside.size(); ++i)
-        what += (i == 0 ? std::string() : i + 1 == Outside.size() ? " " + TranslateText("en") + " " : ", ") +
-                ReadText(Outside[i]);
     return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de view %s van de selectie \"%s\" leest "
                                      "buiten de administratie: %s. Via de view zou iedere gebruiker van de "
                                      "administratie dat kunnen lezen."),
-                       {Report, View, Filter, what});
+                       {Report, View, Filter, RoleCoverage::ReadsText(Outside)});
 }
+
+// The longest view statement an import reads: far more than a selection's
+// view needs; each name in it is looked up in the catalogue.
+constexpr size_t MaxViewStatementLength = 65536;
+
+// What the clerk is told when the file's statement that makes the view View of
+// the selection Filter of the report Report cannot be read whole (Why), so
+// that what the view would read cannot be judged.
+std::string UnreadableRefusal(const std::string& Report, const std::string& Filter, const std::string& View,
+                              db::TFbUnreadable Why)
+{
+    const char* why = "";
+    switch (Why) {
+    case db::TFbUnreadable::None:
+        break;
+    case db::TFbUnreadable::OpenText:
+        why = "een tekst tussen aanhalingstekens sluit niet";
+        break;
+    case db::TFbUnreadable::OpenComment:
+        why = "een commentaar (/* ...) sluit niet";
+        break;
+    case db::TFbUnreadable::OpenAlternativeText:
+        why = "een tekst q'...' sluit niet";
+        break;
+    case db::TFbUnreadable::BlankDelimiter:
+        why = "een tekst q'...' heeft witruimte als scheidingsteken";
+        break;
+    case db::TFbUnreadable::ZeroByte:
+        why = "de opdracht bevat een nul-byte";
+        break;
+    }
+    return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de opdracht in het bestand die de view %s "
+                                     "van de selectie \"%s\" maakt, is niet in zijn geheel te lezen (%s), en wat de "
+                                     "view zou lezen is daardoor niet te beoordelen."),
+                       {Report, View, Filter, TranslateText(why)});
+}
+
+// The statement of the view of Filter as the server reads it; refuses the
+// file when it cannot be read whole.
+std::vector<db::TFbToken> ViewStatementTokens(const std::string& Report, const TReportFilter& Filter,
+                                              const std::string& View)
+{
+    if (Filter.View->size() > MaxViewStatementLength)
+        throw EReportDefinitionError(rtl::Format(
+            TranslateText("Het rapport \"%s\" is niet geïmporteerd: de opdracht in het bestand die de view %s van de "
+                          "selectie \"%s\" maakt, is langer dan %d tekens."),
+            {Report, View, Filter.Name, static_cast<int32_t>(MaxViewStatementLength)}));
+    db::TFbStatement statement = db::ReadFbStatement(*Filter.View);
+    if (statement.Unreadable != db::TFbUnreadable::None)
+        throw EReportDefinitionError(UnreadableRefusal(Report, Filter.Name, View, statement.Unreadable));
+    return std::move(statement.Tokens);
+}
+
+// The names that the server reads in Tokens, each once: unquoted ones as the
+// catalogue spells them, and double-quoted ones as they stand (names in a
+// database of dialect 3; strings in dialect 1, where looking them up is only
+// careful).
+std::vector<std::string> NamesRead(const std::vector<db::TFbToken>& Tokens)
+{
+    std::vector<std::string> names;
+    for (const db::TFbToken& token : Tokens)
+        if ((token.Kind == db::TFbToken::TKind::Name || token.Kind == db::TFbToken::TKind::QuotedName) &&
+            std::find(names.begin(), names.end(), token.Text) == names.end())
+            names.push_back(token.Text);
+    return names;
+}
+
+// A view that an import made: the filter whose selection reads it, and its name.
+struct TMadeView {
+    std::string Filter;
+    std::string View;
+};
 
 // Makes the view that the selection of Filter reads from the file's statement
 // when the database lacks it and the statement makes that view and nothing
-// else; the administration role gets the right to read it. The clerks reach
-// the administration through the role, so the view may read only what the
-// role covers already (RoleCoverage): the objects that the statement names
-// are judged before it runs, since the engine records what a new view reads
-// only when its transaction commits. A view that is there is left as it is.
+// else (added to Made). The clerks reach the administration through the role,
+// so the view may read only what the role covers already (RoleCoverage): the
+// objects that the statement names, read as the server reads it, are judged
+// before it runs, since the engine records what a new view reads only when
+// its transaction commits; a statement that cannot be read so refuses the
+// file. A view that is there is left as it is.
 void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, const TReportFilter& Filter,
-                       rtl::TStrings* Messages)
+                       rtl::TStrings* Messages, std::vector<TMadeView>& Made)
 {
-    const std::string* table = Filter.Selection->Value("SEL_TABLE");
-    if (!table || !IsOwnViewStatement(*Filter.View, rtl::Trim(*table))) {
+    const auto notOwn = [&] {
         Note(Messages, "View " + Filter.Name + " not created: the file's statement is no view of its selection");
-        return;
-    }
+    };
+    const std::string* table = Filter.Selection->Value("SEL_TABLE");
+    if (!table)
+        return notOwn();
     // The statement names the view unquoted: the catalogue spells it upper-cased.
     const std::string view = rtl::UpperCase(rtl::Trim(*table));
+    const std::vector<db::TFbToken> tokens = ViewStatementTokens(Report, Filter, view);
+    if (!IsOwnViewStatement(tokens, rtl::Trim(*table)))
+        return notOwn();
     if (AlgTableExists(view)) {
         Note(Messages, "View " + Filter.Name + " already exists");
         return;
     }
     const std::vector<RoleCoverage::TRead> outside =
-        RoleCoverage::ReadsOutside(RoleCoverage::CatalogueObjects(TStatementScanner(*Filter.View).Names()));
+        RoleCoverage::ReadsOutside(RoleCoverage::CatalogueObjects(NamesRead(tokens)));
     if (!outside.empty())
         throw EReportDefinitionError(OutsideRefusal(Report, Filter.Name, view, outside));
     try {
@@ -799,12 +769,52 @@ void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, 
         Note(Messages, "View " + Filter.Name + " already exists");
         return;
     }
-    GrantAdministrationRights(Connection, view);
+    Made.push_back({Filter.Name, view});
     Note(Messages, "View " + Filter.Name + " created");
 }
 
+// Gives the administration role the right to read the views Made that an
+// import of the report Report committed, in a transaction of its own, each
+// only when what Firebird now records it reads is covered by the role
+// (RoleCoverage::JudgeSelectionViews, the login's rule): the role never holds
+// a view that reads more, not even for a moment. The answer says, in Dutch,
+// each view that reads more and is left without the role's right.
+std::vector<std::string> GiveRoleTheViews(TUniKvConnection& Connection, const std::string& Report,
+                                          const std::vector<TMadeView>& Made)
+{
+    std::vector<std::string> said;
+    if (Made.empty())
+        return said;
+    Connection.StartTransaction();
+    try {
+        const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
+        for (const TMadeView& made : Made) {
+            if (std::find(judged.Covered.begin(), judged.Covered.end(), made.View) != judged.Covered.end()) {
+                GrantAdministrationRights(Connection, made.View);
+                continue;
+            }
+            for (const RoleCoverage::TUncoveredView& uncovered : judged.Uncovered)
+                if (uncovered.View == made.View)
+                    said.push_back(rtl::Format(
+                        TranslateText("Het rapport \"%s\" is geïmporteerd, maar de view %s van de selectie \"%s\" "
+                                      "leest volgens de database buiten de administratie: %s. De rol KV_ADMINISTRATIE "
+                                      "krijgt de view daarom niet: de gebruikers van de administratie kunnen de "
+                                      "selectie niet lezen."),
+                        {Report, made.View, made.Filter, RoleCoverage::ReadsText(uncovered.Outside)}));
+        }
+        Connection.Commit();
+    } catch (...) {
+        try {
+            Connection.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    return said;
+}
+
 void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder, bool Overwrite,
-               const std::string& NewName)
+               const std::string& NewName, std::vector<TMadeView>& Made)
 {
     TUniKvConnection* connection = Connection();
     int64_t newId = connection->GenId("GN_WORKFLOW_DESC", 1);
@@ -875,7 +885,7 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
                 needed.emplace_back(filter.Name, rtl::UpperCase(rtl::Trim(*table)));
         }
         if (filter.View)
-            MakeSelectionView(*connection, name, filter, Messages);
+            MakeSelectionView(*connection, name, filter, Messages, Made);
     }
     // A selection over a view that is not there lists nothing: the import
     // that wrote it stands only with its view.
@@ -886,17 +896,26 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
 
 }  // namespace
 
-void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder,
-                            bool Overwrite, const std::string& NewName)
+namespace {
+
+// The import of ImportReportDefinition; the answer says each view that it
+// made and that reads more than the role covers by what Firebird records
+// (left without the role's right).
+std::vector<std::string> Import(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder,
+                                bool Overwrite, const std::string& NewName)
 {
     TUniKvConnection* connection = Connection();
+    std::vector<TMadeView> made;
+    // In the caller's transaction the views wait for it to commit: the
+    // login's role correction, after the update steps, gives the role the
+    // covered ones.
     if (connection->InTransaction()) {
-        RunImport(Definition, Messages, ReportOrder, Overwrite, NewName);
-        return;
+        RunImport(Definition, Messages, ReportOrder, Overwrite, NewName, made);
+        return {};
     }
     connection->StartTransaction();
     try {
-        RunImport(Definition, Messages, ReportOrder, Overwrite, NewName);
+        RunImport(Definition, Messages, ReportOrder, Overwrite, NewName, made);
     } catch (...) {
         try {
             connection->Rollback();
@@ -906,6 +925,18 @@ void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* 
         throw;
     }
     connection->Commit();
+    const std::vector<std::string> said =
+        GiveRoleTheViews(*connection, NewName.empty() ? Definition.ReportName() : NewName, made);
+    NoteLines(Messages, said);
+    return said;
+}
+
+}  // namespace
+
+void ImportReportDefinition(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder,
+                            bool Overwrite, const std::string& NewName)
+{
+    Import(Definition, Messages, ReportOrder, Overwrite, NewName);
 }
 
 namespace {
@@ -956,7 +987,9 @@ void ImportFromFile(const std::string& FileName, const TReportDefinition& Defini
                     int32_t ReportOrder, bool Overwrite, const std::string& NewName)
 {
     try {
-        ImportReportDefinition(Definition, Messages, ReportOrder, Overwrite, NewName);
+        for (const std::string& line : Import(Definition, Messages, ReportOrder, Overwrite, NewName))
+            AppendReportLog(ReportSettings().LogFileName,
+                            "Report definition file " + ReportLogQuoted(FileName, 200) + " imported: " + line);
     } catch (const EReportDefinitionError& E) {
         std::string why = E.Message();
         try {

@@ -126,8 +126,9 @@ TCompoundFile WriteReportDefinition(const TReportDefinition& Definition, std::ve
 std::string FilterName(const std::string& Line);
 
 // Whether Statement is one statement "CREATE VIEW <Table> [(<columns>)] AS
-// SELECT ...", Table being a view table ("VW_..."): the only statement that an
-// import runs from a file.
+// SELECT ...", Table being a view table ("VW_..."), read as the Firebird 3
+// server reads it (db::ReadFbStatement): the only statement that an import
+// runs from a file.
 bool IsOwnViewStatement(std::string_view Statement, const std::string& Table);
 
 // ---- the database side (the connection registered as DefaultDatabaseName)
@@ -147,8 +148,15 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // catalogue rows of that name and kind are replaced, keeping the highest of
 // their ids. Progress lines go to Messages (may be nil).
 // A view that a selection of the file carries is made when the database lacks
-// it, and the administration role gets the right to read it in the same
-// transaction (GrantAdministrationRights); one that is there is left as it is.
+// it; one that is there is left as it is. Once the import has committed in a
+// transaction of its own, the administration role gets the right to read each
+// view it made (GrantAdministrationRights, in a further transaction) when what
+// Firebird then records the view reads is covered by the role
+// (RoleCoverage::JudgeSelectionViews, the login's rule); a view that reads
+// more stays without it, and the import says so in Messages and, from a file,
+// in the report log ("... imported: <why>"). In the caller's transaction (an
+// update step at login) the views wait for the login's role correction, which
+// runs after the steps.
 // Refusals, each with a line in the report log that names the file and why
 // (the one gate for every road): a file that cannot be read, or is damaged,
 // raises EReportDefinitionError "Het bestand kan niet geopend worden
@@ -156,11 +164,13 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // the stream when one is) before anything is written; a view that is not
 // there and cannot be made (a clerk's account may not make views), one whose
 // statement names what the role does not cover (RoleCoverage: a clerk would
-// read it through the view), and a selection written over a view ("VW_...")
-// that is not there at the end (the file's statement was not run) each raise
-// EReportDefinitionError with the translated reason (naming the view, and
-// what it reads outside the administration, or who may import the file when
-// the account lacks the right). Database errors pass through.
+// read it through the view; the statement is read as the Firebird 3 server
+// reads it, db::ReadFbStatement), one whose statement cannot be read whole
+// that way or is longer than 64 KiB, and a selection written over a view
+// ("VW_...") that is not there at the end (the file's statement was not run)
+// each raise EReportDefinitionError with the translated reason (naming the
+// view, and what it reads outside the administration, or who may import the
+// file when the account lacks the right). Database errors pass through.
 void ImportReportDefinition(const std::string& FileName, rtl::TStrings* Messages, int32_t ReportOrder,
                             bool Overwrite, const std::string& NewName);
 // The definition in the file FileName; raises the error above when the file

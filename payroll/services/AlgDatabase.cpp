@@ -13,6 +13,7 @@
 
 #include "Handles.h"
 #include <unistd.h>
+#include <vector>
 
 std::string DefaultDatabaseName = "KorVane";
 
@@ -152,6 +153,33 @@ void GrantAdministrationRights(db::TFbConnection& Connection, const std::string&
     role->Close();
     if (roleExists)
         Connection.ExecuteDirect("grant select on " + View + " to " + AdministrationRole);
+}
+
+void TakeBackAdministrationRights(db::TFbConnection& Connection, const std::string& View)
+{
+    if (!db::IsSqlIdentifier(View))
+        db::DatabaseError("Invalid relation name '" + View + "'");
+    // A revoke takes back only the revoker's own grant unless it names the
+    // grantor.
+    rtl::Owned<db::TFbQuery> grantors(rtl::New<db::TFbQuery>());
+    grantors->SetConnection(&Connection);
+    grantors->SetSQL("select distinct trim(RDB$GRANTOR), iif(RDB$GRANTOR = current_user, 1, 0) from "
+                     "RDB$USER_PRIVILEGES where RDB$USER = :ROLE and RDB$RELATION_NAME = :VIEW and RDB$PRIVILEGE = 'S'");
+    grantors->ParamByName("ROLE")->SetAsString(AdministrationRole);
+    grantors->ParamByName("VIEW")->SetAsString(View);
+    grantors->Open();
+    std::vector<std::string> revokes;
+    for (; !grantors->Eof(); grantors->Next()) {
+        const std::string grantor = grantors->Fields()->Fields(0)->AsString();
+        const std::string revoke = "revoke select on " + View + " from " + AdministrationRole;
+        if (grantors->Fields()->Fields(1)->AsInteger() == 1)
+            revokes.push_back(revoke);
+        else if (db::IsSqlIdentifier(grantor))
+            revokes.push_back(revoke + " granted by " + grantor);
+    }
+    grantors->Close();
+    for (const std::string& revoke : revokes)
+        Connection.ExecuteDirect(revoke);
 }
 
 namespace {

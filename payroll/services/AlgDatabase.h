@@ -48,6 +48,14 @@ void UseAdministrationRole(db::TFbConnection& Connection);
 // administration gets it at the login of its owner or SYSDBA. View must be a
 // plain identifier, else EDatabaseError "Invalid relation name 'X'".
 void GrantAdministrationRights(db::TFbConnection& Connection, const std::string& View);
+// Takes AdministrationRole's right to read View back, whoever granted it (a
+// grant of another account's is revoked "granted by" it, which only SYSDBA and
+// the database's owner may: another account's revoke fails for a missing
+// right, db::EFbError::LacksRight). In the connection's current transaction.
+// View must be a plain identifier, as for GrantAdministrationRights; a grantor
+// whose name is no plain identifier cannot be named in dialect 1 and is passed
+// by (the program's accounts never have such names).
+void TakeBackAdministrationRights(db::TFbConnection& Connection, const std::string& View);
 // Who may change the schema of the database of DatabaseName where the login's
 // account may not: "SYSDBA", or, when another account owns the database,
 // translated "<owner> (de eigenaar van de database) of SYSDBA". Login gets the

@@ -2,6 +2,7 @@
 
 #include "AlgDatabase.h"
 #include "Handles.h"
+#include "KvMessages.h"
 #include "SqlText.h"
 #include "StringList.h"
 #include "SysUtils.h"
@@ -124,7 +125,7 @@ bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews)
     }
 }
 
-std::vector<std::string> SelectionViews()
+TSelectionViews JudgeSelectionViews()
 {
     // The views that a selection names, each with a row of no read (so that
     // one that reads nothing is listed too), then what the view reads and
@@ -152,8 +153,11 @@ std::vector<std::string> SelectionViews()
             if (!db::IsSqlIdentifier(view) || rtl::UpperCase(view) != view || Lists(ProgramRelations(), view))
                 continue;
             std::vector<TRead>& of = reads[view];
-            if (!query->Fields()->Fields(1)->IsNull())
-                of.push_back({query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString()});
+            if (query->Fields()->Fields(1)->IsNull())
+                continue;
+            const TRead read{query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString()};
+            if (std::find(of.begin(), of.end(), read) == of.end())
+                of.push_back(read);
         }
         query->Close();
     }
@@ -167,7 +171,56 @@ std::vector<std::string> SelectionViews()
                 grew = true;
             }
     }
-    return {covered.begin(), covered.end()};
+    TSelectionViews judged;
+    for (const auto& [view, of] : reads) {
+        if (covered.count(view)) {
+            judged.Covered.push_back(view);
+            continue;
+        }
+        TUncoveredView uncovered{view, {}};
+        std::copy_if(of.begin(), of.end(), std::back_inserter(uncovered.Outside),
+                     [&coveredRead](const TRead& Read) { return !coveredRead(Read); });
+        judged.Uncovered.push_back(std::move(uncovered));
+    }
+    return judged;
+}
+
+std::vector<std::string> SelectionViews() { return JudgeSelectionViews().Covered; }
+
+std::vector<TUncoveredView> HeldUncoveredViews()
+{
+    std::vector<TUncoveredView> uncovered = JudgeSelectionViews().Uncovered;
+    if (uncovered.empty())
+        return uncovered;
+    std::set<std::string> held;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select distinct trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER = "
+                          "'KV_ADMINISTRATIE' and RDB$PRIVILEGE = 'S'");
+    query->Open();
+    for (; !query->Eof(); query->Next())
+        held.insert(query->Fields()->Fields(0)->AsString());
+    query->Close();
+    std::erase_if(uncovered, [&held](const TUncoveredView& View) { return !held.count(View.View); });
+    return uncovered;
+}
+
+std::string ReadsText(const std::vector<TRead>& Reads)
+{
+    static const std::pair<int32_t, const char*> kinds[] = {
+        {KindTable, "de tabel"},         {KindView, "de view"},         {KindProcedure, "de procedure"},
+        {KindGenerator, "de generator"}, {KindFunction, "de functie"},  {KindDomain, "het domein"},
+        {KindPackage, "het package"},
+    };
+    std::string text;
+    for (size_t i = 0; i < Reads.size(); ++i) {
+        std::string words = "het object";
+        for (const auto& [kind, kindWords] : kinds)
+            if (kind == Reads[i].Kind)
+                words = kindWords;
+        text += (i == 0 ? std::string() : i + 1 == Reads.size() ? " " + TranslateText("en") + " " : ", ") +
+                TranslateText(words) + " " + Reads[i].Name;
+    }
+    return text;
 }
 
 std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names)

@@ -3,9 +3,11 @@
 // examples/payroll/schema.sql makes), and the views of its selections that
 // read nothing else. A clerk works through the role, so a view that the role
 // may read gives him whatever the view reads: the role gets a selection's view
-// only when everything the view reads is the administration's already. The
-// login's role correction (SchemaCorrections) and a report import
-// (ReportDefinitionFile) judge a view by the one rule here, Covers.
+// only when everything the view reads is the administration's already, and
+// loses it when that no longer holds. The login's role correction
+// (SchemaCorrections) and a report import (ReportDefinitionFile) judge a view
+// by the one rule here, Covers: the import first by the names its statement
+// spells, then, as the login, by what Firebird records the view reads.
 #pragma once
 
 #include <cstdint>
@@ -49,14 +51,36 @@ enum : int32_t {
 // table), and a kind not named here is not known to read nothing.
 bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews);
 
-// The views of the selections of the default connection's database that the
-// role covers: the "VW_..." views that TBL_SELECTIONS.SEL_TABLE names (a clerk
-// can write that row), taken only as plain upper-case identifiers from the
+// A selection's view that the role does not cover, and what it reads that the
+// role does not cover (a view over such a view reads that view).
+struct TUncoveredView {
+    std::string View;
+    std::vector<TRead> Outside;
+};
+// The views of the selections of the default connection's database judged by
+// what Firebird records they read: the "VW_..." views that
+// TBL_SELECTIONS.SEL_TABLE names (a clerk can write that row), not the
+// program's own ones, taken only as plain upper-case identifiers from the
 // catalogue (they go into a grant), judged by every object that the view and
 // its columns read (Firebird records what a column's expression reads, a
 // subquery or a function, under the column's field). A view over another one
-// is covered once that one is.
+// is covered once that one is. Firebird records what a new view reads when
+// the transaction that made it commits.
+struct TSelectionViews {
+    std::vector<std::string> Covered;
+    std::vector<TUncoveredView> Uncovered;
+};
+TSelectionViews JudgeSelectionViews();
+// The views of the selections that the role covers (JudgeSelectionViews).
 std::vector<std::string> SelectionViews();
+// The views of the selections that the role does not cover and may read all
+// the same (it holds the right to select from them): one changed after the
+// role got it, or over such a one. Its right is to be taken back
+// (TakeBackAdministrationRights).
+std::vector<TUncoveredView> HeldUncoveredViews();
+
+// Reads as the clerk is told them: "de tabel X, de functie F en de view V".
+std::string ReadsText(const std::vector<TRead>& Reads);
 
 // The objects of the default connection's database that Names name (names as
 // the catalogue spells them; one that names nothing is passed by), each with

@@ -41,7 +41,9 @@ namespace {
 // Messages of the engine's DDL facility that iberror.h gives no name: a grant
 // refused because the grantor lacks the right or its grant option ("no grant
 // option for privilege ... on table/view ...", "no ... privilege with grant
-// option on ..."): numbers 167 to 174, 299 (on DDL) and 300 (on an object).
+// option on ..."): numbers 167 to 174, 299 (on DDL) and 300 (on an object);
+// a revoke of another account's grant by one that may not name the grantor
+// ("Only SYSDBA or database owner can use GRANTED BY clause"): 252.
 constexpr ISC_STATUS DynMessage(ISC_STATUS Number)
 {
     return ISC_STATUS(335544320) + (ISC_STATUS(8) << 16) + Number;
@@ -53,7 +55,7 @@ static_assert(DynMessage(189) == isc_dyn_no_grant_admin_opt);
 bool LacksRight(const ISC_STATUS* status)
 {
     for (ISC_STATUS code : {isc_no_priv, isc_dyn_no_priv, isc_grant_nopriv, isc_grant_nopriv_on_base,
-                            isc_dyn_no_grant_admin_opt, DynMessage(299), DynMessage(300)})
+                            isc_dyn_no_grant_admin_opt, DynMessage(252), DynMessage(299), DynMessage(300)})
         if (StatusHas(status, code))
             return true;
     for (ISC_STATUS number = 167; number <= 174; ++number)

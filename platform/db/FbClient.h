@@ -66,7 +66,8 @@ public:
     // table, creating a database), no right to change the schema ("There is
     // no privilege for this operation": creating a table, generator, view or
     // role), or no right to pass a right on (a grant without the grant option,
-    // a role granted without its admin option).
+    // a role granted without its admin option), or to take back another
+    // account's grant.
     bool LacksRight() const { return FLacksRight; }
     void SetLacksRight(bool Value) { FLacksRight = Value; }
 

@@ -743,6 +743,88 @@ TEST_F(UserAccountsOnServer, TheViewsOfTheSelectionsBelongToTheAdministration)
     clerk->Close();
 }
 
+// The role's right on a selection's view is judged again at every login of
+// the owner: a view that read only the administration's tables when the role
+// got it, and that the database administrator changes later to read a table
+// of his (Firebird keeps the grant through "create or alter view"), loses the
+// role's right, and so does a view over it; the login says which and why. A
+// clerk's login before it may not take the owner's grant back and says that
+// the correction waits. The program's own views keep their rights whatever a
+// selection names.
+TEST_F(UserAccountsOnServer, AViewChangedAfterItsGrantIsTakenBackAtTheOwnersLogin)
+{
+    MakeClerk("KLERK_17", "Klerk-17-geheim");
+    AsAdministrator("create table T_SECRET (GEHEIM varchar(20))");
+    AsAdministrator("insert into T_SECRET (GEHEIM) values ('geheim')");
+    AsAdministrator("create view VW_INNER (NR, NAAM) as select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW");
+    AsAdministrator("create view VW_OUTER (NR, NAAM) as select NR, NAAM from VW_INNER");
+    {
+        // The clerk names the views in selections, as any clerk may.
+        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_17", "Klerk-17-geheim");
+        clerk->StartTransaction();
+        int32_t id = 900;
+        for (const char* view : {"VW_INNER", "VW_OUTER", "VW_PROJECTEN"}) {
+            clerk->ExecSQL("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
+                           "values (" + std::to_string(id) + ", '" + view + "', 'NR', 'NAAM', 'S" +
+                           std::to_string(id) + "')");
+            ++id;
+        }
+        clerk->Commit();
+        clerk->Close();
+    }
+    const auto clerkReads = [this](const std::string& Sql) {
+        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_17", "Klerk-17-geheim");
+        std::vector<std::string> rows;
+        try {
+            rows = QueryRows(*clerk, Sql);
+        } catch (const db::EFbError& E) {
+            EXPECT_TRUE(E.LacksRight()) << E.what();
+            rows = {"(no right)"};
+        }
+        clerk->Close();
+        return rows;
+    };
+    const TOutcome granted = Login();
+    ASSERT_EQ(granted.ExitCode, 0) << granted.Output;
+    EXPECT_EQ(clerkReads("select count(*) from VW_OUTER"), std::vector<std::string>{"3"});
+
+    AsAdministrator("create or alter view VW_INNER (NR, NAAM) as select PE_WERKNEMERNUMMER, (select first 1 GEHEIM "
+                    "from T_SECRET) from TBL_WERKNEMER_NAW");
+    AsAdministrator("create or alter view VW_PROJECTEN (CN_MORE_ID, CN_LASTNAME, REL_ID, CN_SEARCHNAME) as select "
+                    "PR_NUMMER, (select first 1 GEHEIM from T_SECRET), PR_NUMMER, PR_NAAM from TBL_PROJECTEN");
+    const std::string outside = "buiten de administratie: ";
+    const std::string through = ". Via de view zou iedere gebruiker van de administratie dat kunnen lezen.";
+    const std::vector<std::string> takenBack = {
+        "De rol KV_ADMINISTRATIE mag de view VW_INNER niet meer lezen: de view leest " + outside + "de tabel T_SECRET" +
+            through,
+        "De rol KV_ADMINISTRATIE mag de view VW_OUTER niet meer lezen: de view leest " + outside + "de view VW_INNER" +
+            through,
+    };
+    // A clerk who logs in first may not take back a grant of the owner's: his
+    // login says that the correction waits for the owner and goes on.
+    const TOutcome clerk = Login("KLERK_17", "Klerk-17-geheim");
+    EXPECT_EQ(clerk.ExitCode, 0) << clerk.Output;
+    EXPECT_NE(clerk.Output.find("Schemacorrectie \"rechten van de rol KV_ADMINISTRATIE\" wacht: de aanlogcode KLERK_17 "
+                                "heeft niet de rechten"),
+              std::string::npos)
+        << clerk.Output;
+
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+    for (const std::string& line : takenBack)
+        EXPECT_NE(owner.Output.find(line + "\n"), std::string::npos) << owner.Output;
+    EXPECT_EQ(owner.Output.find("VW_PROJECTEN"), std::string::npos) << owner.Output;
+    for (const char* view : {"VW_INNER", "VW_OUTER"})
+        EXPECT_EQ(clerkReads(std::string("select first 1 NAAM from ") + view), std::vector<std::string>{"(no right)"})
+            << view;
+    EXPECT_NE(clerkReads("select count(*) from VW_PROJECTEN"), std::vector<std::string>{"(no right)"});
+
+    // Taken back once: the next login has nothing to say of them.
+    const TOutcome again = Login();
+    EXPECT_EQ(again.ExitCode, 0) << again.Output;
+    EXPECT_EQ(again.Output.find("KV_ADMINISTRATIE"), std::string::npos) << again.Output;
+}
+
 namespace {
 
 // Report definition files on the server: an owner's import and a clerk's, and
@@ -948,58 +1030,90 @@ TEST_F(ReportImportsOnServer, AClerksImportOfAViewHeMayNotMakeWritesNothing)
 }
 
 // The owner never sees a file's statement: his import of a file whose view
-// reads a table of the database administrator's (in a column) would give
-// every clerk that table, and one whose view the file does not make (its
-// statement is not the view's own) a selection over nothing. Both are refused
-// whole (nothing of the file written), in Dutch, each with a line in the
-// report log. Every report file that the program ships imports, and the views
-// of the selections are the role's.
+// reads a table of the database administrator's would give every clerk that
+// table, and one whose view the file does not make (its statement is not the
+// view's own) a selection over nothing. Each is refused whole (nothing of the
+// file written), in Dutch, with one line in the report log, however the
+// statement hides what it reads: in a column, behind a q-literal of any
+// delimiter (which holds a quote that a reader of '...' alone takes for the
+// end of a string), behind a comment that a carriage return ends, in a name
+// with braces; and one that cannot be read as the server reads it (a blank
+// after q'). Every report file that the program ships imports, and none of
+// them carries a view.
 TEST_F(ReportImportsOnServer, AnOwnersImportGivesTheClerksNothingOutsideTheAdministration)
 {
     AsAdministrator("create table SALARIS_GEHEIM (BEDRAG integer)");
-    const std::string other = FFolder + "/Anders.dat";
-    std::filesystem::rename(PlacesReportFile("CREATE VIEW VW_ANDERS (NR) AS select PE_WERKNEMERNUMMER from "
-                                             "TBL_WERKNEMER_NAW"),
-                            other);
-    const std::string reads = PlacesReportFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, "
-                                               "(select first 1 BEDRAG from SALARIS_GEHEIM) from TBL_WERKNEMER_NAW");
+    AsAdministrator("create table {GEHEIM} (BEDRAG integer)");
+    const std::string refused = "Het rapport \"Plaatsen\" is niet geïmporteerd: ";
+    const std::string reads = refused + "de view VW_PLAATSEN van de selectie \"PLA\" leest buiten de administratie: ";
+    const std::string through = ". Via de view zou iedere gebruiker van de administratie dat kunnen lezen.";
+    const std::string secret = reads + "de tabel SALARIS_GEHEIM" + through;
+    const std::string head = "CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select ";
+    struct {
+        std::string Statement;
+        std::string Told;
+    } const cases[] = {
+        {head + "PE_WERKNEMERNUMMER, (select first 1 BEDRAG from SALARIS_GEHEIM) from TBL_WERKNEMER_NAW", secret},
+        {head + "BEDRAG, q'{'}' from SALARIS_GEHEIM where 'a' <> q'{'}'", secret},
+        {head + "BEDRAG, q'(')' from SALARIS_GEHEIM where 'a' <> q'(')'", secret},
+        {head + "BEDRAG, q'[']' from SALARIS_GEHEIM where 'a' <> q'[']'", secret},
+        {head + "BEDRAG, q'<'>' from SALARIS_GEHEIM where 'a' <> q'<'>'", secret},
+        {head + "BEDRAG, Q'!'!' from SALARIS_GEHEIM where 'a' <> Q'!'!'", secret},
+        {head + "PE_WERKNEMERNUMMER, PE_PLAATS from TBL_WERKNEMER_NAW -- plaatsen\r where exists (select 1 from "
+                "SALARIS_GEHEIM)",
+         secret},
+        {head + "PE_WERKNEMERNUMMER, (select first 1 BEDRAG from {GEHEIM}) from TBL_WERKNEMER_NAW",
+         reads + "de tabel {GEHEIM}" + through},
+        {head + "BEDRAG, q' ' ' from SALARIS_GEHEIM where 'a' <> q' ' '",
+         refused + "de opdracht in het bestand die de view VW_PLAATSEN van de selectie \"PLA\" maakt, is niet in zijn "
+                   "geheel te lezen (een tekst q'...' heeft witruimte als scheidingsteken), en wat de view zou lezen "
+                   "is daardoor niet te beoordelen."},
+        {"CREATE VIEW VW_ANDERS (NR) AS select PE_WERKNEMERNUMMER from TBL_WERKNEMER_NAW",
+         refused + "de selectie \"PLA\" heeft de view VW_PLAATSEN nodig, die niet in de database staat, en het "
+                   "bestand bevat geen opdracht die alleen die view aanmaakt."},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        files.push_back(FFolder + "/Plaatsen-" + std::to_string(files.size()) + ".dat");
+        std::filesystem::rename(PlacesReportFile(c.Statement), files.back());
+    }
     std::vector<std::string> refusals;
     std::vector<std::string> shipped;
     EXPECT_EQ(InLibrary("", "",
                         [&] {
-                            for (const std::string& file : {reads, other})
+                            for (const std::string& file : files)
                                 try {
                                     ImportReportDefinition(file, nullptr, -1, false, "");
                                     ADD_FAILURE() << "imported " << file;
+                                    refusals.push_back("");
                                 } catch (const EReportDefinitionError& E) {
                                     refusals.push_back(E.Message());
                                 }
                             for (const auto& entry : std::filesystem::directory_iterator(KEL_UPDATE_SCRIPTS))
                                 if (entry.path().extension() == ".dat") {
                                     ImportCompleteReportDefinition(entry.path().string(), -1);
-                                    shipped.push_back(ReadReportDefinitionFile(entry.path().string()).ReportName());
+                                    const TReportDefinition definition =
+                                        ReadReportDefinitionFile(entry.path().string());
+                                    shipped.push_back(definition.ReportName());
+                                    for (const TReportFilter& filter : definition.Filters)
+                                        EXPECT_FALSE(filter.View) << shipped.back() << " " << filter.Name;
                                 }
                         }),
               "Connection succesful");
-    EXPECT_EQ(refusals,
-              (std::vector<std::string>{
-                  "Het rapport \"Plaatsen\" is niet geïmporteerd: de view VW_PLAATSEN van de selectie \"PLA\" leest "
-                  "buiten de administratie: de tabel SALARIS_GEHEIM. Via de view zou iedere gebruiker van de "
-                  "administratie dat kunnen lezen.",
-                  "Het rapport \"Plaatsen\" is niet geïmporteerd: de selectie \"PLA\" heeft de view VW_PLAATSEN "
-                  "nodig, die niet in de database staat, en het bestand bevat geen opdracht die alleen die view "
-                  "aanmaakt."}));
-    EXPECT_EQ(PlacesReportRows(), std::vector<std::string>{"0 0 0 0"});
     std::ifstream in(FFolder + "/reportlog.txt");
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (size_t i = 0; i < refusals.size(); ++i)
-        EXPECT_NE(log.find("Report definition file \"" + (i == 0 ? reads : other) + "\" refused: " + refusals[i]),
-                  std::string::npos)
+    ASSERT_EQ(refusals.size(), std::size(cases));
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        SCOPED_TRACE(cases[i].Statement);
+        EXPECT_EQ(refusals[i], cases[i].Told);
+        EXPECT_NE(log.find("Report definition file \"" + files[i] + "\" refused: " + cases[i].Told), std::string::npos)
             << log;
+    }
+    EXPECT_EQ(PlacesReportRows(), std::vector<std::string>{"0 0 0 0"});
     size_t logged = 0;
     for (size_t at = log.find(" refused: "); at != std::string::npos; at = log.find(" refused: ", at + 1))
         ++logged;
-    EXPECT_EQ(logged, 2u) << log;
+    EXPECT_EQ(logged, std::size(cases)) << log;
 
     EXPECT_EQ(shipped.size(), 32u);
     rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
@@ -1008,10 +1122,5 @@ TEST_F(ReportImportsOnServer, AnOwnersImportGivesTheClerksNothingOutsideTheAdmin
                                         "' and WFD_REPORT is not null"),
                   std::vector<std::string>{"1"})
             << report;
-    EXPECT_EQ(QueryRows(*admin, "select count(*) from TBL_SELECTIONS s where upper(trim(s.SEL_TABLE)) starting with "
-                                "'VW_' and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = "
-                                "'KV_ADMINISTRATIE' and p.RDB$PRIVILEGE = 'S' and p.RDB$RELATION_NAME = "
-                                "upper(trim(s.SEL_TABLE)))"),
-              std::vector<std::string>{"0"});
     admin->Close();
 }

@@ -756,27 +756,45 @@ TEST_F(ReportDefinitionFiles, NullDefinitionAndPictureComeBackNull)
               std::vector<std::string>{"Loonrapporten|1"});
 }
 
-// The view an import makes is the administration role's, in the import's
-// transaction, so that the clerks (who work through the role) can read the
+// The view an import makes is the administration role's once the import has
+// committed, so that the clerks (who work through the role) can read the
 // selection; an administration without the role yet (it gets it at its
 // owner's login) takes the view without the grant. The statement may leave out
-// the column list, and a column may read the program's tables.
+// the column list, and a column may read the program's tables. The role gets
+// the view only by what the database then records it reads: a column over a
+// computed column that the database administrator added to a program's table,
+// reading a table of his, names nothing of his, and the view is made but not
+// the role's; the import says so, and so does the report log.
 TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
 {
+    TReportLogScope log(folder.File("reportlog.txt"));
     ExportSource(file);
     const std::string exported = *TCompoundFile::LoadFromFile(file).Stream("flt_qry_Land");
     const std::string rights = "select trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
                                "RDB$RELATION_NAME = 'VW_LANDEN' and RDB$USER = 'KV_ADMINISTRATIE' order by 1";
+    const std::string notGiven =
+        "Het rapport \"Loonstaat \xE9\" is geïmporteerd, maar de view VW_LANDEN van de selectie \"Land\" leest volgens "
+        "de database buiten de administratie: de tabel SALARIS. De rol KV_ADMINISTRATIE krijgt de view daarom niet: de "
+        "gebruikers van de administratie kunnen de selectie niet lezen.";
     struct {
         const char* Name;
         bool Role;
         std::string Statement;
+        const char* Setup;
+        bool Given;
     } const cases[] = {
-        {"the exported view", true, exported},
-        {"without the role", false, exported},
+        {"the exported view", true, exported, "", true},
+        {"without the role", false, exported, "drop role KV_ADMINISTRATIE;", false},
         {"without a column list, a column over the program's tables", true,
          "create view VW_LANDEN as select DS_VALUE as LAND_ID, (select first 1 US_IDENT from TBL_USERS) as LAND "
-         "from TBL_DESCRIPTIONS where DS_GROUP = 'LND'"},
+         "from TBL_DESCRIPTIONS where DS_GROUP = 'LND'",
+         "", true},
+        {"a column over a computed column that reads the administrator's table", true,
+         "create view VW_LANDEN as select DS_VALUE as LAND_ID, DS_GEHEIM as LAND from TBL_DESCRIPTIONS where "
+         "DS_GROUP = 'LND'",
+         "create table SALARIS (BEDRAG integer);"
+         "alter table TBL_DESCRIPTIONS add DS_GEHEIM computed by ((select first 1 BEDRAG from SALARIS));",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -784,21 +802,28 @@ TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
         compound.SetStream("flt_qry_Land", c.Statement);
         compound.SaveToFile(file);
         TPayrollTestDatabase target;
-        if (!c.Role)
-            target.RunSql("drop role KV_ADMINISTRATIE;");
-        EXPECT_TRUE(Contains(Import(target, file), "View Land created"));
+        target.RunSql(c.Setup);
+        const std::vector<std::string> messages = Import(target, file);
+        EXPECT_TRUE(Contains(messages, "View Land created"));
         EXPECT_EQ(target.Rows("select count(*) from VW_LANDEN"), std::vector<std::string>{"0"});
-        EXPECT_EQ(target.Rows(rights), c.Role ? (std::vector<std::string>{"KV_ADMINISTRATIE S"})
-                                              : std::vector<std::string>{});
+        EXPECT_EQ(target.Rows(rights), c.Given ? (std::vector<std::string>{"KV_ADMINISTRATIE S"})
+                                               : std::vector<std::string>{});
+        const bool refusedTheRole = c.Role && !c.Given;
+        EXPECT_EQ(Contains(messages, notGiven), refusedTheRole);
+        EXPECT_EQ(ReadFile(folder.File("reportlog.txt")).find("Report definition file \"" + file +
+                                                               "\" imported: " + ReportLogText(notGiven)) !=
+                      std::string::npos,
+                  refusedTheRole);
     }
 }
 
 // A selection over a view that the import does not make lists nothing, and a
 // view that reads what the administration role does not cover would give
-// every clerk what it reads: the import is refused whole, in its own
-// transaction and in the caller's (which rolls back), says why, and the
-// report log names the file (with the database's words when it refused the
-// view). Only the selection's own CREATE VIEW runs; nothing else.
+// every clerk what it reads, as would one whose statement cannot be read as
+// the server reads it (what it reads cannot be judged): the import is refused
+// whole, in its own transaction and in the caller's (which rolls back), says
+// why, and the report log names the file (with the database's words when it
+// refused the view). Only the selection's own CREATE VIEW runs; nothing else.
 TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
 {
     TReportLogScope log(folder.File("reportlog.txt"));
@@ -808,6 +833,9 @@ TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
     const std::string outside = "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de view VW_LANDEN van de selectie "
                                 "\"Land\" leest buiten de administratie: ";
     const std::string through = ". Via de view zou iedere gebruiker van de administratie dat kunnen lezen.";
+    const std::string unreadable = "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de opdracht in het bestand die "
+                                   "de view VW_LANDEN van de selectie \"Land\" maakt, is niet in zijn geheel te lezen (";
+    const std::string judged = "), en wat de view zou lezen is daardoor niet te beoordelen.";
     struct {
         const char* Name;
         const char* Statement;
@@ -832,6 +860,14 @@ TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
          "CREATE VIEW VW_LANDEN(LAND_ID) AS select DS_VALUE from TBL_DESCRIPTIONS where exists (select 1 from "
          "v_salaris)",
          outside + "de view V_SALARIS" + through, true},
+        {"a q-literal with a blank delimiter, which a later server refuses",
+         "CREATE VIEW VW_LANDEN(LAND_ID) AS select q' ' ' from SALARIS where 'a' <> q' ' '",
+         unreadable + "een tekst q'...' heeft witruimte als scheidingsteken" + judged, true},
+        {"a q-literal that does not close",
+         "CREATE VIEW VW_LANDEN(LAND_ID) AS select q'{' from SALARIS where 'a' <> '{'",
+         unreadable + "een tekst q'...' sluit niet" + judged, true},
+        {"a comment that does not close", "CREATE VIEW VW_LANDEN(LAND_ID) AS select DS_VALUE from TBL_DESCRIPTIONS /*",
+         unreadable + "een commentaar (/* ...) sluit niet" + judged, true},
     };
     const std::string written = "select (select count(*) from TBL_WORKFLOW_DESC), (select count(*) from "
                                 "TBL_DESCRIPTIONS), (select count(*) from TBL_SELECTIONS), (select count(*) from "
