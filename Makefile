@@ -81,14 +81,17 @@ bench: deps
 	cmake --build $(BUILD)/release -j $(JOBS)
 	@for b in $(BUILD)/release/bench/bench_*; do echo "== $$b"; $$b; done
 
-# Runs every fuzz target for FUZZ_TIME seconds each, from its kept inputs.
+# Runs every fuzz target for FUZZ_TIME seconds each, from its kept inputs. New
+# inputs go to $(BUILD)/fuzz/found/<target>, an input that fails the target to
+# $(BUILD)/fuzz/crashes/<target> (libFuzzer would write it into this folder).
 fuzz: fuzz-deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF -DKEL_FUZZ=ON \
 	    -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
-	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/found/$$name; \
-	    echo "== $$name"; LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp $$f -max_total_time=$(FUZZ_TIME) $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
+	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/found/$$name $(BUILD)/fuzz/crashes/$$name; \
+	    echo "== $$name"; LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp $$f -max_total_time=$(FUZZ_TIME) \
+	        -artifact_prefix=$(BUILD)/fuzz/crashes/$$name/ $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,8 +61,13 @@ int ConnectTo(int Port)
 }
 
 // Passes the connections made to its port on to Target, and calls OnAnswer
-// with the running count of the server's answers (each read from the server
-// is one) before it passes an answer on. Runs until it is destroyed.
+// with the running count of the server's answers before it passes an answer
+// on. An answer is what the server says after the program last spoke on the
+// connection, in one read or several: the count follows the conversation, not
+// how the bytes come. Both sides send at once (TCP_NODELAY, as the client and
+// the server do): otherwise each small request waits for the acknowledgement
+// of the one before, and a login of a thousand answers takes several times as
+// long. Runs until it is destroyed.
 class TRelay {
 public:
     TRelay(int Target, std::function<void(int)> OnAnswer) : FTarget(Target), FOnAnswer(std::move(OnAnswer))
@@ -76,67 +82,79 @@ public:
         ::close(FListener);
     }
     int Port() const { return FPort; }
-    int Answers() const { return FAnswers; }
 
 private:
+    struct TPair {
+        int Client;
+        int Server;
+        // The program spoke since the server's last answer.
+        bool Spoke;
+    };
+
+    // Passes what one side has to say on to the other; false when the
+    // connection is over.
+    bool Pass(TPair& Pair, bool FromServer)
+    {
+        char buffer[65536];
+        const ssize_t got = ::read(FromServer ? Pair.Server : Pair.Client, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        if (FromServer && Pair.Spoke)
+            FOnAnswer(++FAnswers);
+        Pair.Spoke = !FromServer;
+        const int to = FromServer ? Pair.Client : Pair.Server;
+        for (ssize_t sent = 0; sent < got;) {
+            const ssize_t put = ::send(to, buffer + sent, static_cast<size_t>(got - sent), MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            sent += put;
+        }
+        return true;
+    }
+
     void Run()
     {
-        // Pairs of (client, server) descriptors.
-        std::vector<std::pair<int, int>> pairs;
+        std::vector<TPair> pairs;
         while (!FStop) {
             std::vector<pollfd> polled{{FListener, POLLIN, 0}};
-            for (const auto& [client, server] : pairs) {
-                polled.push_back({client, POLLIN, 0});
-                polled.push_back({server, POLLIN, 0});
+            for (const TPair& pair : pairs) {
+                polled.push_back({pair.Server, POLLIN, 0});
+                polled.push_back({pair.Client, POLLIN, 0});
             }
             if (::poll(polled.data(), polled.size(), 20) <= 0)
                 continue;
-            std::vector<std::pair<int, int>> open;
+            std::vector<TPair> open;
             for (size_t i = 0; i < pairs.size(); ++i) {
-                auto [client, server] = pairs[i];
-                bool closed = false;
-                for (const bool fromServer : {false, true}) {
-                    const pollfd& entry = polled[1 + 2 * i + (fromServer ? 1 : 0)];
-                    if (closed || !(entry.revents & (POLLIN | POLLHUP | POLLERR)))
-                        continue;
-                    char buffer[65536];
-                    const ssize_t got = ::read(entry.fd, buffer, sizeof buffer);
-                    if (got <= 0) {
-                        closed = true;
-                        continue;
-                    }
-                    if (fromServer)
-                        FOnAnswer(++FAnswers);
-                    const int to = fromServer ? client : server;
-                    for (ssize_t sent = 0; sent < got;) {
-                        const ssize_t put = ::send(to, buffer + sent, static_cast<size_t>(got - sent), MSG_NOSIGNAL);
-                        if (put <= 0) {
-                            closed = true;
-                            break;
-                        }
-                        sent += put;
-                    }
-                }
-                if (closed) {
-                    ::close(client);
-                    ::close(server);
+                // The server's side first: what it has to say answers what was
+                // passed on before the program's waiting bytes.
+                bool passed = true;
+                for (const bool fromServer : {true, false})
+                    if (passed && (polled[1 + 2 * i + (fromServer ? 0 : 1)].revents & (POLLIN | POLLHUP | POLLERR)))
+                        passed = Pass(pairs[i], fromServer);
+                if (passed) {
+                    open.push_back(pairs[i]);
                 } else {
-                    open.emplace_back(client, server);
+                    ::close(pairs[i].Client);
+                    ::close(pairs[i].Server);
                 }
             }
             pairs = std::move(open);
             if (polled[0].revents & POLLIN) {
                 const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
                 const int server = client >= 0 ? ConnectTo(FTarget) : -1;
-                if (server >= 0)
-                    pairs.emplace_back(client, server);
-                else if (client >= 0)
+                if (server >= 0) {
+                    const int on = 1;
+                    for (const int fd : {client, server})
+                        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                    pairs.push_back({client, server, false});
+                } else if (client >= 0) {
                     ::close(client);
+                }
             }
         }
-        for (const auto& [client, server] : pairs) {
-            ::close(client);
-            ::close(server);
+        for (const TPair& pair : pairs) {
+            ::close(pair.Client);
+            ::close(pair.Server);
         }
     }
 
@@ -145,7 +163,7 @@ private:
     int FListener = -1;
     int FPort = 0;
     std::atomic<bool> FStop{false};
-    std::atomic<int> FAnswers{0};
+    int FAnswers = 0;
     std::thread FThread;
 };
 
@@ -179,10 +197,13 @@ protected:
         ASSERT_EQ(outcome.ExitCode, 0) << outcome.Output;
     }
 
-    std::unique_ptr<TChildProcess> StartForms() const
+    // The users form of user 1; Options go before the command (--grab FILE).
+    std::unique_ptr<TChildProcess> StartForms(std::vector<std::string> Options = {}) const
     {
+        for (const char* word : {"demo.fdb", "form", "TFrmUsers", "1"})
+            Options.emplace_back(word);
         return std::make_unique<TChildProcess>(
-            VANTREL_FORMS, std::vector<std::string>{"demo.fdb", "form", "TFrmUsers", "1"},
+            VANTREL_FORMS, Options,
             EnvironmentWith({"VANTREL_CONFIG=" + FFolder + "/korvane.ini", "QT_QPA_PLATFORM=offscreen"}),
             FFolder + "/forms.log");
     }
@@ -218,65 +239,63 @@ std::optional<std::chrono::milliseconds> EndAfter(TChildProcess& Process,
 }  // namespace
 
 // The signal after each answer of the server during the login, SIGTERM and
-// SIGINT by turns: each run ends with 143 or 130 within a second.
+// SIGINT by turns: each run ends by itself with 143 or 130. The relay answers
+// at once, so no run waits on the server; a program that went on to its form
+// would wait for the clerk and never end. (That the end does not wait for a
+// server that stays silent is the next test.)
 TEST_F(VantrelFormsSignal, ASignalDuringTheLoginEndsTheProgramAtOnce)
 {
     Configure(FServer.Host());
     CreateDemo();
-    // How many answers a whole login takes.
-    int answers = 0;
+    // How many answers the login takes until the form is up. With --grab the
+    // program draws the form into a picture and ends; the answers given before
+    // the picture exists are the login's. The program waits for each answer
+    // it is given, so the picture never appears while an answer is counted.
+    const std::string picture = FFolder + "/form.png";
+    std::atomic<int> beforeThePicture{0};
     {
-        TRelay relay(FServer.Port(), [](int) {});
+        TRelay relay(FServer.Port(), [&](int Count) {
+            if (!std::filesystem::exists(picture))
+                beforeThePicture = Count;
+        });
         Configure("127.0.0.1/" + std::to_string(relay.Port()));
-        auto forms = StartForms();
-        // The login is over when the server has nothing more to say (the
-        // form is up); then end the program.
-        for (int wait = 0; wait < 600 && forms->Running() && relay.Answers() == 0; ++wait)
-            forms->WaitFor(std::chrono::milliseconds(50));
-        int previous = -1;
-        while (forms->Running() && relay.Answers() != previous) {
-            previous = relay.Answers();
-            forms->WaitFor(std::chrono::milliseconds(500));
-        }
-        answers = relay.Answers();
-        forms->Kill(SIGTERM);
-        ASSERT_EQ(forms->Wait(10), std::optional<int>(128 + SIGTERM)) << Log();
+        auto forms = StartForms({"--grab", picture});
+        ASSERT_EQ(forms->Wait(120), std::optional<int>(0)) << Log();
+        ASSERT_TRUE(std::filesystem::exists(picture)) << Log();
     }
-    ASSERT_GT(answers, 3);
     // The first answers each (the client attaching, its own signal handling
     // in place), then answers spread over the rest of the login.
+    const int answers = beforeThePicture;
+    const int early = 6;
     const int runs = 12;
+    ASSERT_GT(answers, early) << Log();
     for (int run = 0; run < runs; ++run) {
-        const int after = run < 6 ? run + 1 : 1 + ((run - 5) * answers) / (runs - 5);
+        const int after = run < early ? run + 1 : 1 + ((run - early + 1) * answers) / (runs - early + 1);
         const int signal = run % 2 == 0 ? SIGTERM : SIGINT;
         std::atomic<pid_t> pid{0};
         std::atomic<bool> sent{false};
-        std::atomic<int64_t> signalledAt{0};
-        const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
         TRelay relay(FServer.Port(), [&](int Count) {
-            if (Count == after && pid.load() > 0 && !sent.exchange(true)) {
-                signalledAt = now();
-                ::kill(pid.load(), signal);
-            }
+            if (Count != after)
+                return;
+            // The program's id is known once it has started, before it can
+            // have been answered.
+            pid.wait(0);
+            sent = true;
+            ::kill(pid.load(), signal);
         });
         Configure("127.0.0.1/" + std::to_string(relay.Port()));
         auto forms = StartForms();
         pid = forms->Pid();
-        // A login that ended before the count was reached gets the signal now.
-        while (!sent && forms->Running() && relay.Answers() < after)
-            forms->WaitFor(std::chrono::milliseconds(5));
-        if (!sent.exchange(true)) {
-            signalledAt = now();
-            forms->Kill(signal);
-        }
-        while (signalledAt.load() == 0) {
-        }
-        const std::chrono::steady_clock::time_point signalled{std::chrono::steady_clock::duration(signalledAt.load())};
-        int code = -1;
-        const auto took = EndAfter(*forms, signalled, code);
-        ASSERT_TRUE(took) << "run " << run << " did not end\n" << Log();
-        EXPECT_EQ(code, 128 + signal) << "run " << run << " after answer " << after << "\n" << Log();
-        EXPECT_LT(took->count(), EndBound) << "run " << run << " after answer " << after;
+        pid.notify_all();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!sent && forms->Running() && std::chrono::steady_clock::now() < deadline)
+            forms->WaitFor(std::chrono::milliseconds(10));
+        ASSERT_TRUE(sent) << "run " << run << ": the login ended or stood still before answer " << after << " of "
+                          << answers << "\n"
+                          << Log();
+        const std::optional<int> code = forms->Wait(60);
+        ASSERT_TRUE(code) << "run " << run << " after answer " << after << " did not end\n" << Log();
+        EXPECT_EQ(*code, 128 + signal) << "run " << run << " after answer " << after << "\n" << Log();
     }
 }
 
