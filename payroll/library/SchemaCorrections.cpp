@@ -185,11 +185,13 @@ std::vector<std::string> LackingRight(const TRoleRight& Right, const std::vector
 // selection's view that it reads and that reads outside what it covers.
 bool RoleRightsMissing()
 {
-    return !RoleExists() || !LackingRight(RelationRight, RoleCoverage::ProgramRelations()).empty() ||
-           !LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()).empty() ||
-           !LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()).empty() ||
-           !LackingRight(SelectionViewRight, RoleCoverage::SelectionViews()).empty() ||
-           !RoleCoverage::HeldUncoveredViews().empty();
+    if (!RoleExists() || !LackingRight(RelationRight, RoleCoverage::ProgramRelations()).empty() ||
+        !LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()).empty() ||
+        !LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()).empty())
+        return true;
+    const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
+    return !LackingRight(SelectionViewRight, judged.Covered).empty() ||
+           !RoleCoverage::HeldUncoveredViews(judged).empty();
 }
 
 // Takes the role's right back from the selections' views that read outside
@@ -202,7 +204,8 @@ void GrantRoleRights(TSaid& Said)
     if (!RoleExists())
         Run("create role KV_ADMINISTRATIE");
     TUniKvConnection* connection = FindKvConnection(DefaultDatabaseName);
-    for (const RoleCoverage::TUncoveredView& view : RoleCoverage::HeldUncoveredViews()) {
+    const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
+    for (const RoleCoverage::TUncoveredView& view : RoleCoverage::HeldUncoveredViews(judged)) {
         TakeBackAdministrationRights(*connection, view.View);
         Said.push_back(rtl::Format(
             TranslateText("De rol KV_ADMINISTRATIE mag de view %s niet meer lezen: de view leest buiten de "
@@ -216,7 +219,7 @@ void GrantRoleRights(TSaid& Said)
     grant(RelationRight, LackingRight(RelationRight, RoleCoverage::ProgramRelations()));
     grant(ProcedureRight, LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()));
     grant(GeneratorRight, LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()));
-    grant(SelectionViewRight, LackingRight(SelectionViewRight, RoleCoverage::SelectionViews()));
+    grant(SelectionViewRight, LackingRight(SelectionViewRight, judged.Covered));
 }
 
 bool UserColumnMissing()

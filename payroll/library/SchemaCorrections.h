@@ -58,7 +58,7 @@ std::vector<TWaitingCorrection> Waiting();
 // The administration's own tables and views, procedures and generators: what
 // examples/payroll/schema.sql makes (RoleCoverage's lists). The administration
 // role holds its rights on these and on the views of the selections that read
-// nothing else (RoleCoverage::SelectionViews), judged again at every login:
+// nothing else (RoleCoverage::JudgeSelectionViews), judged again at every login:
 // the right on a selection's view that reads anything else now is taken back
 // (RoleCoverage::HeldUncoveredViews); other objects that a database
 // administrator adds are left to him.

@@ -185,11 +185,9 @@ TSelectionViews JudgeSelectionViews()
     return judged;
 }
 
-std::vector<std::string> SelectionViews() { return JudgeSelectionViews().Covered; }
-
-std::vector<TUncoveredView> HeldUncoveredViews()
+std::vector<TUncoveredView> HeldUncoveredViews(const TSelectionViews& Judged)
 {
-    std::vector<TUncoveredView> uncovered = JudgeSelectionViews().Uncovered;
+    std::vector<TUncoveredView> uncovered = Judged.Uncovered;
     if (uncovered.empty())
         return uncovered;
     std::set<std::string> held;
@@ -263,7 +261,7 @@ std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names)
 
 std::vector<TRead> ReadsOutside(const std::vector<TRead>& Reads)
 {
-    const std::vector<std::string> views = SelectionViews();
+    const std::vector<std::string> views = JudgeSelectionViews().Covered;
     const std::set<std::string> covered(views.begin(), views.end());
     std::vector<TRead> outside;
     for (const TRead& read : Reads)

@@ -71,13 +71,11 @@ struct TSelectionViews {
     std::vector<TUncoveredView> Uncovered;
 };
 TSelectionViews JudgeSelectionViews();
-// The views of the selections that the role covers (JudgeSelectionViews).
-std::vector<std::string> SelectionViews();
-// The views of the selections that the role does not cover and may read all
+// Of the views Judged, those that the role does not cover and may read all
 // the same (it holds the right to select from them): one changed after the
 // role got it, or over such a one. Its right is to be taken back
 // (TakeBackAdministrationRights).
-std::vector<TUncoveredView> HeldUncoveredViews();
+std::vector<TUncoveredView> HeldUncoveredViews(const TSelectionViews& Judged);
 
 // Reads as the clerk is told them: "de tabel X, de functie F en de view V".
 std::string ReadsText(const std::vector<TRead>& Reads);
