@@ -2151,16 +2151,31 @@ create global temporary table TMP_ID_LISTS (
   constraint PK_TMP_ID_LISTS primary key (LIST_ID, ID))
   on commit preserve rows;
 
+/* ---- The views whose read right the program gave the administration's role
+ * (below): a selection's view that a report import made, or that the owner's
+ * login found reading only the administration's own objects. Every login of
+ * the owner or SYSDBA judges each of them again and takes back the right of
+ * one that reads anything else now; rights the program did not give are not
+ * its to judge. The role reads this table and does not write it. Its
+ * description says that it took in the views that an earlier version of the
+ * program gave the role (a new database has none). */
+create table TBL_ROLE_VIEWS (
+  RV_VIEW varchar(31) not null,
+  constraint PRM_TBL_ROLE_VIEWS primary key (RV_VIEW));
+comment on table TBL_ROLE_VIEWS is 'Views whose read right the program gave the role KV_ADMINISTRATIE';
+
 /* ---- The administration's role: on a database server the accounts of the
  * administration work through it. It holds the rights on every table and
  * view, procedure and generator above (and every exception, of which there
- * are none); the users form grants it to the accounts it makes, and the
+ * are none), only to read TBL_ROLE_VIEWS; the users form grants it to the accounts it makes, and the
  * library attaches with it. Keep this block last, so that it covers
  * everything the script made. In a new database that is all there is: on an
  * existing one the login's correction grants the same names (the program's
  * list of what this script makes) and leaves objects that a database
  * administrator added with the rights he gave them. */
 create role KV_ADMINISTRATIE;
+/* Read only: the loop below passes by what the role may read already. */
+grant select on TBL_ROLE_VIEWS to KV_ADMINISTRATIE;
 set term ^ ;
 execute block as
   declare variable NAME varchar(31);

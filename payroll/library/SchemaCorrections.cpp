@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace SchemaCorrections {
@@ -133,6 +134,12 @@ const char* const UserColumns[][2] = {{"US_FIRST_NAME", "varchar(50)"}, {"US_LAS
                                       {"US_ACTIVE", "char(1)"},           {"US_LANGUAGE", "integer"}};
 const char* const UsersKey = "create unique index UNQ_TBL_USERS_IDENT on TBL_USERS computed by (upper(US_IDENT))";
 
+// The views whose read right the program gave the administration role; the
+// role reads it and does not write it (RoleCoverage::RoleViewsTable).
+const char* const RoleViewsTable = "create table TBL_ROLE_VIEWS (\n"
+                                   "  RV_VIEW varchar(31) not null,\n"
+                                   "  constraint PRM_TBL_ROLE_VIEWS primary key (RV_VIEW))";
+
 const char* const DepartmentsTable = "create table TBL_DEPARTMENTS (\n"
                                      "  DP_ID integer not null,\n"
                                      "  DP_NEW_DESCR varchar(100),\n"
@@ -151,6 +158,10 @@ const TRoleRight RelationRight{"RDB$RELATIONS", "RDB$RELATION_NAME", "S",
                                "grant select, insert, update, delete on "};
 const TRoleRight ProcedureRight{"RDB$PROCEDURES", "RDB$PROCEDURE_NAME", "X", "grant execute on procedure "};
 const TRoleRight GeneratorRight{"RDB$GENERATORS", "RDB$GENERATOR_NAME", "G", "grant usage on generator "};
+// The record of the views the program gave the role is read only: a clerk
+// who could write it could make the owner's login judge a view that the
+// program never gave the role, or forget one that it gave.
+const TRoleRight ReadOnlyRight{"RDB$RELATIONS", "RDB$RELATION_NAME", "S", "grant select on "};
 // A selection's view is read only.
 const TRoleRight SelectionViewRight{"RDB$RELATIONS", "RDB$RELATION_NAME", "S", "grant select on "};
 
@@ -181,45 +192,115 @@ std::vector<std::string> LackingRight(const TRoleRight& Right, const std::vector
     return lacking;
 }
 
-// Something of the program's that the administration role lacks, or a
-// selection's view that it reads and that reads outside what it covers.
+// The covered views that a selection names and that the role may not read:
+// the login grants them.
+std::vector<std::string> SelectedViewsToGive(const RoleCoverage::TRoleViews& Judged)
+{
+    std::vector<std::string> selected;
+    for (const std::string& view : Judged.Covered)
+        if (Judged.Selected.count(view))
+            selected.push_back(view);
+    return LackingRight(SelectionViewRight, selected);
+}
+
+// The views that the program gave the role and that read outside what it
+// covers now (changed after the role got them, or over such a one): their
+// right is taken back.
+std::vector<RoleCoverage::TUncoveredView> RecordedViewsToTakeBack(const RoleCoverage::TRoleViews& Judged)
+{
+    std::vector<RoleCoverage::TUncoveredView> recorded;
+    for (const RoleCoverage::TUncoveredView& view : Judged.Uncovered)
+        if (Judged.Recorded.count(view.View))
+            recorded.push_back(view);
+    return recorded;
+}
+
+// Something of the program's that the administration role lacks, the record
+// of the views the program gave it (or its taking in of the views an earlier
+// version gave), a selection's view that it may read and does not, or a view
+// that the program gave it and that reads outside what it covers now or is
+// gone.
 bool RoleRightsMissing()
 {
-    if (!RoleExists() || !LackingRight(RelationRight, RoleCoverage::ProgramRelations()).empty() ||
+    if (!RoleExists() || !RoleCoverage::RoleViewsRecordTakenIn() ||
+        !LackingRight(RelationRight, RoleCoverage::ProgramRelations()).empty() ||
+        !LackingRight(ReadOnlyRight, RoleCoverage::ProgramReadOnlyRelations()).empty() ||
         !LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()).empty() ||
         !LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()).empty())
         return true;
-    const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
-    return !LackingRight(SelectionViewRight, judged.Covered).empty() ||
-           !RoleCoverage::HeldUncoveredViews(judged).empty();
+    const RoleCoverage::TRoleViews judged = RoleCoverage::JudgeRoleViews();
+    return !SelectedViewsToGive(judged).empty() || !RecordedViewsToTakeBack(judged).empty() || !judged.Gone.empty();
 }
 
-// Takes the role's right back from the selections' views that read outside
-// what it covers (a view changed after the role got it, or a view over such
-// a one), saying which and why; then grants the role what it lacks of the
-// program's objects and the selections' views (the names come from
-// RoleCoverage's lists and the catalogue, as the catalogue spells them).
+// The views that TBL_SELECTIONS names and that the role may read when the
+// record comes: an earlier version of the program gave them, and the record
+// takes them in, once (its description says it did).
+void TakeInEarlierViews()
+{
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(
+        "select distinct trim(r.RDB$RELATION_NAME) from RDB$RELATIONS r where r.RDB$VIEW_BLR is not null and "
+        "coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$RELATION_NAME starting with 'VW_' and exists (select 1 from "
+        "TBL_SELECTIONS s where upper(trim(s.SEL_TABLE)) = r.RDB$RELATION_NAME) and exists (select 1 from "
+        "RDB$USER_PRIVILEGES p where p.RDB$USER = 'KV_ADMINISTRATIE' and p.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
+        "and p.RDB$PRIVILEGE = 'S')");
+    query->Open();
+    std::vector<std::string> views;
+    for (; !query->Eof(); query->Next()) {
+        const std::string view = query->Fields()->Fields(0)->AsString();
+        const std::vector<std::string>& program = RoleCoverage::ProgramRelations();
+        if (db::IsSqlIdentifier(view) && std::find(program.begin(), program.end(), view) == program.end())
+            views.push_back(view);
+    }
+    query->Close();
+    for (const std::string& view : views) {
+        rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+        insert->SQL()->SetText("update or insert into TBL_ROLE_VIEWS (RV_VIEW) values (:V) matching (RV_VIEW)");
+        insert->ParamByName("V")->SetAsString(view);
+        insert->ExecSQL();
+    }
+    // Its own statement: a comment's text is no parameter.
+    Run(std::string("comment on table TBL_ROLE_VIEWS is '") + RoleCoverage::RoleViewsDescription + "'");
+}
+
+// Takes the role's right back from the views that the program gave it and
+// that read outside what it covers now (a view changed after the role got
+// it, or a view over such a one), saying which and why, and forgets them and
+// the ones that are gone (a dropped view's rights went with it); then grants the role what it lacks of the program's
+// objects and the selections' views, and records the views (the names come
+// from RoleCoverage's lists and the catalogue, as the catalogue spells them).
+// A right that the program did not give (one that the database administrator
+// gave by hand) is left alone.
 void GrantRoleRights(TSaid& Said)
 {
     if (!RoleExists())
         Run("create role KV_ADMINISTRATIE");
     TUniKvConnection* connection = FindKvConnection(DefaultDatabaseName);
-    const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
-    for (const RoleCoverage::TUncoveredView& view : RoleCoverage::HeldUncoveredViews(judged)) {
+    if (RoleCoverage::RoleViewsRecordExists() && !RoleCoverage::RoleViewsRecordTakenIn())
+        TakeInEarlierViews();
+    const RoleCoverage::TRoleViews judged = RoleCoverage::JudgeRoleViews();
+    const std::set<std::string> held = RoleCoverage::RelationsTheRoleReads();
+    for (const RoleCoverage::TUncoveredView& view : RecordedViewsToTakeBack(judged)) {
         TakeBackAdministrationRights(*connection, view.View);
-        Said.push_back(rtl::Format(
-            TranslateText("De rol KV_ADMINISTRATIE mag de view %s niet meer lezen: de view leest buiten de "
-                          "administratie: %s. Via de view zou iedere gebruiker van de administratie dat kunnen lezen."),
-            {view.View, RoleCoverage::ReadsText(view.Outside)}));
+        if (held.count(view.View))
+            Said.push_back(rtl::Format(
+                TranslateText("De rol KV_ADMINISTRATIE mag de view %s niet meer lezen: de view leest buiten de "
+                              "administratie: %s. Via de view zou iedere gebruiker van de administratie dat kunnen "
+                              "lezen."),
+                {view.View, RoleCoverage::ReadsText(view.Outside)}));
     }
+    for (const std::string& gone : judged.Gone)
+        ForgetAdministrationRights(*connection, gone);
     const auto grant = [](const TRoleRight& Right, const std::vector<std::string>& Names) {
         for (const std::string& name : Names)
             Run(Right.Grant + name + " to KV_ADMINISTRATIE");
     };
     grant(RelationRight, LackingRight(RelationRight, RoleCoverage::ProgramRelations()));
+    grant(ReadOnlyRight, LackingRight(ReadOnlyRight, RoleCoverage::ProgramReadOnlyRelations()));
     grant(ProcedureRight, LackingRight(ProcedureRight, RoleCoverage::ProgramProcedures()));
     grant(GeneratorRight, LackingRight(GeneratorRight, RoleCoverage::ProgramGenerators()));
-    grant(SelectionViewRight, LackingRight(SelectionViewRight, judged.Covered));
+    for (const std::string& view : SelectedViewsToGive(judged))
+        GrantAdministrationRights(*connection, view);
 }
 
 bool UserColumnMissing()
@@ -381,6 +462,8 @@ const TCorrection Corrections[] = {
                         "and upper(b.US_IDENT) = upper(a.US_IDENT))");
      },
      [](TSaid&) { Run(UsersKey); }},
+    {"role views record", "register van de views die de rol KV_ADMINISTRATIE van het programma mag lezen",
+     [] { return !RelationExists("TBL_ROLE_VIEWS"); }, [](TSaid&) { Run(RoleViewsTable); }},
     {"workflow departments", "tabel van de afdelingen van de workflow",
      [] { return !RelationExists("TBL_DEPARTMENTS"); }, [](TSaid&) { Run(DepartmentsTable); }},
     // A database made before its generators were set past its rows (an older
@@ -438,6 +521,8 @@ std::vector<std::string> MissingBeforeSteps()
 std::vector<std::string> ProgramObjects()
 {
     std::vector<std::string> names = RoleCoverage::ProgramRelations();
+    names.insert(names.end(), RoleCoverage::ProgramReadOnlyRelations().begin(),
+                 RoleCoverage::ProgramReadOnlyRelations().end());
     names.insert(names.end(), RoleCoverage::ProgramProcedures().begin(), RoleCoverage::ProgramProcedures().end());
     names.insert(names.end(), RoleCoverage::ProgramGenerators().begin(), RoleCoverage::ProgramGenerators().end());
     return names;

@@ -6,7 +6,8 @@
 // with its rights on the administration's own tables, views, procedures and
 // generators (ProgramObjects; last, so that it covers what the others made)
 // and on the views of its selections that report imports made (those that
-// read only what the role covers).
+// read only what the role covers), with the record of the views it gave the
+// role (TBL_ROLE_VIEWS).
 // examples/payroll/schema.sql makes new databases with them; the update runner
 // brings them to existing ones, on the road of the dated steps (in a
 // transaction of their own, a failure rolled back and reported), at every
@@ -57,11 +58,13 @@ std::vector<TWaitingCorrection> Waiting();
 
 // The administration's own tables and views, procedures and generators: what
 // examples/payroll/schema.sql makes (RoleCoverage's lists). The administration
-// role holds its rights on these and on the views of the selections that read
-// nothing else (RoleCoverage::JudgeSelectionViews), judged again at every login:
-// the right on a selection's view that reads anything else now is taken back
-// (RoleCoverage::HeldUncoveredViews); other objects that a database
-// administrator adds are left to him.
+// role holds its rights on these (read only on the record of the views the
+// program gave it, TBL_ROLE_VIEWS) and on the views of the selections that
+// read nothing else (RoleCoverage::JudgeRoleViews); the program records each
+// view it gives the role, and judges every recorded view again at every login
+// that may: the right on one that reads anything else now is taken back, and
+// the view forgotten. Rights that the program did not give, and objects that
+// a database administrator adds, are left to him.
 std::vector<std::string> ProgramObjects();
 
 // Every generator of the schema with the table and key column it numbers. The

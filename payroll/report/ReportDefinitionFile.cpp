@@ -776,7 +776,7 @@ void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, 
 // Gives the administration role the right to read the views Made that an
 // import of the report Report committed, in a transaction of its own, each
 // only when what Firebird now records it reads is covered by the role
-// (RoleCoverage::JudgeSelectionViews, the login's rule): the role never holds
+// (RoleCoverage::JudgeRoleViews, the login's rule): the role never holds
 // a view that reads more, not even for a moment. The answer says, in Dutch,
 // each view that reads more and is left without the role's right.
 std::vector<std::string> GiveRoleTheViews(TUniKvConnection& Connection, const std::string& Report,
@@ -787,7 +787,7 @@ std::vector<std::string> GiveRoleTheViews(TUniKvConnection& Connection, const st
         return said;
     Connection.StartTransaction();
     try {
-        const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
+        const RoleCoverage::TRoleViews judged = RoleCoverage::JudgeRoleViews();
         for (const TMadeView& made : Made) {
             if (std::find(judged.Covered.begin(), judged.Covered.end(), made.View) != judged.Covered.end()) {
                 GrantAdministrationRights(Connection, made.View);
@@ -811,6 +811,14 @@ std::vector<std::string> GiveRoleTheViews(TUniKvConnection& Connection, const st
         throw;
     }
     return said;
+}
+
+// The table (or view) that the selection Name that is there reads.
+std::string ExistingSelectionTable(const std::string& Name)
+{
+    TSql selection("select first 1 SEL_TABLE from tbl_selections where SEL_REFERENCE = :REF order by SEL_ID");
+    TUniKvQuery* found = selection.Text("REF", Name).Open();
+    return found->Eof() ? std::string() : found->Fields()->Fields(0)->AsString();
 }
 
 void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int32_t ReportOrder, bool Overwrite,
@@ -876,6 +884,16 @@ void RunImport(const TReportDefinition& Definition, rtl::TStrings* Messages, int
             continue;
         if (TSql("select count(*) from tbl_selections where SEL_REFERENCE = :REF").Text("REF", filter.Name).Count() > 0) {
             Note(Messages, "Filter " + filter.Name + " exists");
+            // The selection that is there is the one the report reads: the
+            // file's view is made only when that selection reads it.
+            const std::string there = ExistingSelectionTable(filter.Name);
+            const std::string* table = filter.Selection->Value("SEL_TABLE");
+            if (filter.View && (!table || rtl::UpperCase(rtl::Trim(*table)) != rtl::UpperCase(rtl::Trim(there)))) {
+                Note(Messages, "View " + filter.Name + " not created: the selection " + filter.Name +
+                                   " that is there reads " + (rtl::Trim(there).empty() ? "no table" : rtl::Trim(there)) +
+                                   ", not the file's view");
+                continue;
+            }
         } else if (!filter.Selection->Empty()) {
             TRowInsert selection("TBL_SELECTIONS", "SEL_ID", connection->GenId("GN_SELECTIONS", 1));
             selection.TakeRow(*filter.Selection, "SEL_ID");

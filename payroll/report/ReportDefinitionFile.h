@@ -152,7 +152,7 @@ void ExportReportDefinition(const std::string& FileName, int32_t ReportId, rtl::
 // transaction of its own, the administration role gets the right to read each
 // view it made (GrantAdministrationRights, in a further transaction) when what
 // Firebird then records the view reads is covered by the role
-// (RoleCoverage::JudgeSelectionViews, the login's rule); a view that reads
+// (RoleCoverage::JudgeRoleViews, the login's rule); a view that reads
 // more stays without it, and the import says so in Messages and, from a file,
 // in the report log ("... imported: <why>"). In the caller's transaction (an
 // update step at login) the views wait for the login's role correction, which

@@ -2,6 +2,7 @@
 
 #include "KvConfig.h"
 #include "KvMessages.h"
+#include "RoleCoverage.h"
 
 #include "FbClient.h"
 #include "Fields.h"
@@ -140,19 +141,45 @@ void UseAdministrationRole(db::TFbConnection& Connection)
     Connection.SetRole(Connection.IsEmbedded() ? std::string() : std::string(AdministrationRole));
 }
 
+namespace {
+
+bool HasRow(db::TFbConnection& Connection, const std::string& SQL, const std::string& Value)
+{
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(&Connection);
+    query->SetSQL(SQL);
+    query->ParamByName("P")->SetAsString(Value);
+    query->Open();
+    const bool found = !query->Eof();
+    query->Close();
+    return found;
+}
+
+void RecordRoleView(db::TFbConnection& Connection, const std::string& View, bool Given)
+{
+    rtl::Owned<db::TFbQuery> query(rtl::New<db::TFbQuery>());
+    query->SetConnection(&Connection);
+    query->SetSQL(Given ? std::string("update or insert into ") + RoleCoverage::RoleViewsTable +
+                              " (RV_VIEW) values (:P) matching (RV_VIEW)"
+                        : std::string("delete from ") + RoleCoverage::RoleViewsTable + " where RV_VIEW = :P");
+    query->ParamByName("P")->SetAsString(View);
+    query->ExecSQL();
+}
+
+}  // namespace
+
 void GrantAdministrationRights(db::TFbConnection& Connection, const std::string& View)
 {
     if (!db::IsSqlIdentifier(View))
         db::DatabaseError("Invalid relation name '" + View + "'");
-    rtl::Owned<db::TFbQuery> role(rtl::New<db::TFbQuery>());
-    role->SetConnection(&Connection);
-    role->SetSQL("select 1 from RDB$ROLES where RDB$ROLE_NAME = :ROLE");
-    role->ParamByName("ROLE")->SetAsString(AdministrationRole);
-    role->Open();
-    const bool roleExists = !role->Eof();
-    role->Close();
-    if (roleExists)
-        Connection.ExecuteDirect("grant select on " + View + " to " + AdministrationRole);
+    // Only a right that the record holds is judged again at the owner's
+    // logins: without the record (an administration whose owner has not
+    // logged in since it came) the right waits for that login.
+    if (!HasRow(Connection, "select 1 from RDB$ROLES where RDB$ROLE_NAME = :P", AdministrationRole) ||
+        !HasRow(Connection, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :P", RoleCoverage::RoleViewsTable))
+        return;
+    Connection.ExecuteDirect("grant select on " + View + " to " + AdministrationRole);
+    RecordRoleView(Connection, View, true);
 }
 
 void TakeBackAdministrationRights(db::TFbConnection& Connection, const std::string& View)
@@ -180,6 +207,13 @@ void TakeBackAdministrationRights(db::TFbConnection& Connection, const std::stri
     grantors->Close();
     for (const std::string& revoke : revokes)
         Connection.ExecuteDirect(revoke);
+    ForgetAdministrationRights(Connection, View);
+}
+
+void ForgetAdministrationRights(db::TFbConnection& Connection, const std::string& View)
+{
+    if (HasRow(Connection, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :P", RoleCoverage::RoleViewsTable))
+        RecordRoleView(Connection, View, false);
 }
 
 namespace {

@@ -40,22 +40,30 @@ extern const char* const AdministrationRole;
 // Connection attaches with AdministrationRole when its location is on a
 // server (set before it connects; the embedded engine checks no rights).
 void UseAdministrationRole(db::TFbConnection& Connection);
-// Grants AdministrationRole the right to read View, a selection's view that
-// the program made on a running database (from a report definition file): the
-// right that the login's role correction gives the views of the selections.
-// In the connection's current transaction, by the account that made View (its
-// owner may grant). Nothing where the database has no such role yet: an older
-// administration gets it at the login of its owner or SYSDBA. View must be a
-// plain identifier, else EDatabaseError "Invalid relation name 'X'".
+// Grants AdministrationRole the right to read View, a selection's view (one
+// that the program made from a report definition file, or one that the
+// login's role correction gives the role), and records it in the record of
+// the views the program gave the role (RoleCoverage::RoleViewsTable), which
+// the owner's logins judge again. In the connection's current transaction, by
+// an account that may grant it (the view's owner, the database's owner or
+// SYSDBA). Nothing where the database has no such role or record yet: an
+// older administration gets them at the login of its owner or SYSDBA, which
+// then grants the view. View must be a plain identifier, else EDatabaseError
+// "Invalid relation name 'X'".
 void GrantAdministrationRights(db::TFbConnection& Connection, const std::string& View);
 // Takes AdministrationRole's right to read View back, whoever granted it (a
 // grant of another account's is revoked "granted by" it, which only SYSDBA and
 // the database's owner may: another account's revoke fails for a missing
-// right, db::EFbError::LacksRight). In the connection's current transaction.
+// right, db::EFbError::LacksRight), and takes View out of the record of the
+// views the program gave the role. In the connection's current transaction.
 // View must be a plain identifier, as for GrantAdministrationRights; a grantor
 // whose name is no plain identifier cannot be named in dialect 1 and is passed
 // by (the program's accounts never have such names).
 void TakeBackAdministrationRights(db::TFbConnection& Connection, const std::string& View);
+// Takes View out of the record of the views the program gave the role, and
+// takes back nothing: for a name that is no view any more (dropped, and its
+// rights with it), whatever bears the name now keeps the rights it has.
+void ForgetAdministrationRights(db::TFbConnection& Connection, const std::string& View);
 // Who may change the schema of the database of DatabaseName where the login's
 // account may not: "SYSDBA", or, when another account owns the database,
 // translated "<owner> (de eigenaar van de database) of SYSDBA". Login gets the

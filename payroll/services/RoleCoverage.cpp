@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 namespace RoleCoverage {
 
@@ -73,6 +74,8 @@ const char* const ProgramGeneratorNames[] = {
     "GN_WORKFLOW_DESC", "GN_SELECTIONS", "GN_HOUR_KIND", "GN_COTISATION", "GN_WAGE_REPORTS", "GN_MEMO",
     "GN_WAGE_DECLARATION_MSG", "GN_DIRECT_DEBIT", "GN_DIRECT_DEBIT_ITEM"};
 
+const char* const ProgramReadOnlyRelationNames[] = {"TBL_ROLE_VIEWS"};
+
 template <size_t N>
 std::vector<std::string> ListOf(const char* const (&List)[N])
 {
@@ -95,6 +98,15 @@ const std::vector<std::string>& ProgramRelations()
     return names;
 }
 
+const std::vector<std::string>& ProgramReadOnlyRelations()
+{
+    static const std::vector<std::string> names = ListOf(ProgramReadOnlyRelationNames);
+    return names;
+}
+
+const char* const RoleViewsTable = "TBL_ROLE_VIEWS";
+const char* const RoleViewsDescription = "Views whose read right the program gave the role KV_ADMINISTRATIE";
+
 const std::vector<std::string>& ProgramProcedures()
 {
     static const std::vector<std::string> names = ListOf(ProgramProcedureNames);
@@ -112,7 +124,8 @@ bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews)
     switch (Read.Kind) {
     case KindTable:
     case KindView:
-        return Read.Name == "RDB$DATABASE" || Lists(ProgramRelations(), Read.Name) || CoveredViews.count(Read.Name) > 0;
+        return Read.Name == "RDB$DATABASE" || Lists(ProgramRelations(), Read.Name) ||
+               Lists(ProgramReadOnlyRelations(), Read.Name) || CoveredViews.count(Read.Name) > 0;
     case KindProcedure:
         return Lists(ProgramProcedures(), Read.Name);
     case KindGenerator:
@@ -125,40 +138,128 @@ bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews)
     }
 }
 
-TSelectionViews JudgeSelectionViews()
+namespace {
+
+bool HasRow(const std::string& SQL)
 {
-    // The views that a selection names, each with a row of no read (so that
-    // one that reads nothing is listed too), then what the view reads and
-    // what its columns read.
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText(SQL);
+    query->Open();
+    const bool found = !query->Eof();
+    query->Close();
+    return found;
+}
+
+// A judged view's name: taken only as a plain upper-case identifier (it goes
+// into a grant) that is not the program's own.
+bool JudgeableView(const std::string& View)
+{
+    return db::IsSqlIdentifier(View) && rtl::UpperCase(View) == View && !Lists(ProgramRelations(), View) &&
+           !Lists(ProgramReadOnlyRelations(), View);
+}
+
+}  // namespace
+
+bool RoleViewsRecordExists()
+{
+    return HasRow(std::string("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '") + RoleViewsTable + "'");
+}
+
+bool RoleViewsRecordTakenIn()
+{
+    return HasRow(std::string("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '") + RoleViewsTable +
+                  "' and RDB$DESCRIPTION is not null");
+}
+
+std::set<std::string> RelationsTheRoleReads()
+{
+    std::set<std::string> held;
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select distinct trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER = "
+                          "'KV_ADMINISTRATIE' and RDB$PRIVILEGE = 'S'");
+    query->Open();
+    for (; !query->Eof(); query->Next())
+        held.insert(query->Fields()->Fields(0)->AsString());
+    query->Close();
+    return held;
+}
+
+TRoleViews JudgeRoleViews()
+{
+    TRoleViews judged;
+    const bool recorded = RoleViewsRecordExists();
+    // The record's names: those that are no view now are gone.
+    if (recorded) {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(std::string("select trim(v.RV_VIEW), iif(exists (select 1 from RDB$RELATIONS r where "
+                                          "r.RDB$RELATION_NAME = v.RV_VIEW and r.RDB$VIEW_BLR is not null), 1, 0) "
+                                          "from ") +
+                              RoleViewsTable + " v");
+        query->Open();
+        for (; !query->Eof(); query->Next()) {
+            const std::string view = query->Fields()->Fields(0)->AsString();
+            if (query->Fields()->Fields(1)->AsInteger() == 0)
+                judged.Gone.push_back(view);
+        }
+        query->Close();
+    }
+    // The views that a selection or the record names, each with a row of no
+    // read (so that one that reads nothing is listed too), then what the view
+    // reads, what its columns read, and the computed columns of tables that
+    // either reads (the table's own row says only that the table is read).
     const std::string named =
-        " where r.RDB$VIEW_BLR is not null and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$RELATION_NAME starting "
-        "with 'VW_' and exists (select 1 from TBL_SELECTIONS s where upper(trim(s.SEL_TABLE)) = r.RDB$RELATION_NAME)";
+        std::string(" where r.RDB$VIEW_BLR is not null and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and ((r.RDB$RELATION_NAME "
+                    "starting with 'VW_' and exists (select 1 from TBL_SELECTIONS s where upper(trim(s.SEL_TABLE)) = "
+                    "r.RDB$RELATION_NAME))") +
+        (recorded ? std::string(" or exists (select 1 from ") + RoleViewsTable +
+                        " v where v.RV_VIEW = r.RDB$RELATION_NAME))"
+                  : std::string(")"));
+    // The dependency rows of the view r itself and of its columns' fields.
+    const std::string dependencies =
+        " join RDB$DEPENDENCIES d on (d.RDB$DEPENDENT_NAME = r.RDB$RELATION_NAME and d.RDB$DEPENDENT_TYPE = 1) or "
+        "(d.RDB$DEPENDENT_TYPE = 3 and d.RDB$DEPENDENT_NAME in (select f.RDB$FIELD_SOURCE from RDB$RELATION_FIELDS f "
+        "where f.RDB$RELATION_NAME = r.RDB$RELATION_NAME))";
     std::map<std::string, std::vector<TRead>> reads;
     {
         rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
         query->SQL()->SetText(
-            "select trim(r.RDB$RELATION_NAME), cast(null as smallint), cast(null as varchar(31)) from RDB$RELATIONS r" +
-            named +
-            " union all select trim(r.RDB$RELATION_NAME), d.RDB$DEPENDED_ON_TYPE, trim(d.RDB$DEPENDED_ON_NAME) from "
-            "RDB$RELATIONS r join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = r.RDB$RELATION_NAME and "
-            "d.RDB$DEPENDENT_TYPE = 1" +
-            named +
-            " union all select trim(r.RDB$RELATION_NAME), d.RDB$DEPENDED_ON_TYPE, trim(d.RDB$DEPENDED_ON_NAME) from "
-            "RDB$RELATIONS r join RDB$RELATION_FIELDS f on f.RDB$RELATION_NAME = r.RDB$RELATION_NAME join "
-            "RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = f.RDB$FIELD_SOURCE and d.RDB$DEPENDENT_TYPE = 3" +
+            "select trim(r.RDB$RELATION_NAME), cast(null as smallint), cast(null as varchar(63)), "
+            "iif(r.RDB$RELATION_NAME starting with 'VW_' and exists (select 1 from TBL_SELECTIONS s where "
+            "upper(trim(s.SEL_TABLE)) = r.RDB$RELATION_NAME), 1, 0) "
+            "from RDB$RELATIONS r" +
+            named + " union all select trim(r.RDB$RELATION_NAME), d.RDB$DEPENDED_ON_TYPE, trim(d.RDB$DEPENDED_ON_NAME), 0 "
+            "from RDB$RELATIONS r" + dependencies + named +
+            " union all select trim(r.RDB$RELATION_NAME), " + std::to_string(KindComputedColumn) +
+            ", trim(d.RDB$DEPENDED_ON_NAME) || '.' || trim(d.RDB$FIELD_NAME), 0 from RDB$RELATIONS r" + dependencies +
+            " join RDB$RELATIONS t on t.RDB$RELATION_NAME = d.RDB$DEPENDED_ON_NAME and t.RDB$VIEW_BLR is null join "
+            "RDB$RELATION_FIELDS tf on tf.RDB$RELATION_NAME = d.RDB$DEPENDED_ON_NAME and tf.RDB$FIELD_NAME = "
+            "d.RDB$FIELD_NAME join RDB$FIELDS c on c.RDB$FIELD_NAME = tf.RDB$FIELD_SOURCE and c.RDB$COMPUTED_BLR is "
+            "not null" +
             named);
         query->Open();
         for (; !query->Eof(); query->Next()) {
             const std::string view = query->Fields()->Fields(0)->AsString();
-            if (!db::IsSqlIdentifier(view) || rtl::UpperCase(view) != view || Lists(ProgramRelations(), view))
+            if (!JudgeableView(view))
                 continue;
             std::vector<TRead>& of = reads[view];
-            if (query->Fields()->Fields(1)->IsNull())
+            if (query->Fields()->Fields(1)->IsNull()) {
+                if (query->Fields()->Fields(3)->AsInteger() == 1)
+                    judged.Selected.insert(view);
                 continue;
+            }
             const TRead read{query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString()};
             if (std::find(of.begin(), of.end(), read) == of.end())
                 of.push_back(read);
         }
+        query->Close();
+    }
+    if (recorded) {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(std::string("select trim(RV_VIEW) from ") + RoleViewsTable);
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            if (reads.count(query->Fields()->Fields(0)->AsString()))
+                judged.Recorded.insert(query->Fields()->Fields(0)->AsString());
         query->Close();
     }
     std::set<std::string> covered;
@@ -171,7 +272,6 @@ TSelectionViews JudgeSelectionViews()
                 grew = true;
             }
     }
-    TSelectionViews judged;
     for (const auto& [view, of] : reads) {
         if (covered.count(view)) {
             judged.Covered.push_back(view);
@@ -180,26 +280,13 @@ TSelectionViews JudgeSelectionViews()
         TUncoveredView uncovered{view, {}};
         std::copy_if(of.begin(), of.end(), std::back_inserter(uncovered.Outside),
                      [&coveredRead](const TRead& Read) { return !coveredRead(Read); });
+        // By kind and name: the server returns the rows in no set order.
+        std::sort(uncovered.Outside.begin(), uncovered.Outside.end(), [](const TRead& A, const TRead& B) {
+            return std::tie(A.Kind, A.Name) < std::tie(B.Kind, B.Name);
+        });
         judged.Uncovered.push_back(std::move(uncovered));
     }
     return judged;
-}
-
-std::vector<TUncoveredView> HeldUncoveredViews(const TSelectionViews& Judged)
-{
-    std::vector<TUncoveredView> uncovered = Judged.Uncovered;
-    if (uncovered.empty())
-        return uncovered;
-    std::set<std::string> held;
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    query->SQL()->SetText("select distinct trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER = "
-                          "'KV_ADMINISTRATIE' and RDB$PRIVILEGE = 'S'");
-    query->Open();
-    for (; !query->Eof(); query->Next())
-        held.insert(query->Fields()->Fields(0)->AsString());
-    query->Close();
-    std::erase_if(uncovered, [&held](const TUncoveredView& View) { return !held.count(View.View); });
-    return uncovered;
 }
 
 std::string ReadsText(const std::vector<TRead>& Reads)
@@ -207,7 +294,7 @@ std::string ReadsText(const std::vector<TRead>& Reads)
     static const std::pair<int32_t, const char*> kinds[] = {
         {KindTable, "de tabel"},         {KindView, "de view"},         {KindProcedure, "de procedure"},
         {KindGenerator, "de generator"}, {KindFunction, "de functie"},  {KindDomain, "het domein"},
-        {KindPackage, "het package"},
+        {KindPackage, "het package"},    {KindComputedColumn, "de berekende kolom"},
     };
     std::string text;
     for (size_t i = 0; i < Reads.size(); ++i) {
@@ -223,8 +310,21 @@ std::string ReadsText(const std::vector<TRead>& Reads)
 
 std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names)
 {
+    // The server compares names as CHAR values: trailing blanks count for
+    // nothing ("T_SECRET " names T_SECRET).
+    std::map<std::string, std::vector<TRead>> found;
+    for (const std::string& name : Names) {
+        const std::string key = name.substr(0, name.find_last_not_of(' ') + 1);
+        if (!key.empty() && key.size() <= MaxNameLength)
+            found.emplace(key, std::vector<TRead>{});
+    }
+    if (found.empty())
+        return {};
     // Every relation, the system's too (a view over the server's monitoring
-    // tables reads them); of the other kinds the database's own objects.
+    // tables reads them); of the other kinds the database's own objects; and
+    // the computed columns of the database's own tables. One read of the
+    // catalogue, matched here, whatever the number of names: a few thousand
+    // rows where a statement may spell thousands of names.
     struct TCatalogue {
         int32_t Kind;
         const char* Table;
@@ -236,32 +336,38 @@ std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names)
         {KindPackage, "RDB$PACKAGES", "RDB$PACKAGE_NAME"},
     };
     std::string sql = "select case when RDB$VIEW_BLR is null then " + std::to_string(KindTable) + " else " +
-                      std::to_string(KindView) + " end, trim(RDB$RELATION_NAME) from RDB$RELATIONS where "
-                      "RDB$RELATION_NAME = :P";
+                      std::to_string(KindView) + " end, trim(RDB$RELATION_NAME), trim(RDB$RELATION_NAME) from "
+                      "RDB$RELATIONS";
     for (const TCatalogue& catalogue : catalogues)
         sql += std::string(" union all select ") + std::to_string(catalogue.Kind) + ", trim(" + catalogue.Column +
-               ") from " + catalogue.Table + " where " + catalogue.Column + " = :P" + std::to_string(catalogue.Kind) +
-               " and coalesce(RDB$SYSTEM_FLAG, 0) = 0";
+               "), trim(" + catalogue.Column + ") from " + catalogue.Table + " where coalesce(RDB$SYSTEM_FLAG, 0) = 0";
+    sql += " union all select " + std::to_string(KindComputedColumn) +
+           ", trim(tf.RDB$RELATION_NAME) || '.' || trim(tf.RDB$FIELD_NAME), trim(tf.RDB$FIELD_NAME) from "
+           "RDB$RELATION_FIELDS tf join RDB$RELATIONS t on t.RDB$RELATION_NAME = tf.RDB$RELATION_NAME and "
+           "t.RDB$VIEW_BLR is null and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0 join RDB$FIELDS c on c.RDB$FIELD_NAME = "
+           "tf.RDB$FIELD_SOURCE and c.RDB$COMPUTED_BLR is not null";
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->SetText(sql);
+    query->Open();
+    for (; !query->Eof(); query->Next()) {
+        const auto of = found.find(query->Fields()->Fields(2)->AsString());
+        if (of != found.end())
+            of->second.push_back({query->Fields()->Fields(0)->AsInteger(), query->Fields()->Fields(1)->AsString()});
+    }
+    query->Close();
     std::vector<TRead> objects;
+    std::set<std::string> listed;
     for (const std::string& name : Names) {
-        if (name.empty() || name.size() > MaxNameLength)
-            continue;
-        query->ParamByName("P")->SetAsString(name);
-        for (const TCatalogue& catalogue : catalogues)
-            query->ParamByName("P" + std::to_string(catalogue.Kind))->SetAsString(name);
-        query->Open();
-        for (; !query->Eof(); query->Next())
-            objects.push_back({query->Fields()->Fields(0)->AsInteger(), query->Fields()->Fields(1)->AsString()});
-        query->Close();
+        const auto of = found.find(name.substr(0, name.find_last_not_of(' ') + 1));
+        if (of != found.end() && listed.insert(of->first).second)
+            objects.insert(objects.end(), of->second.begin(), of->second.end());
     }
     return objects;
 }
 
 std::vector<TRead> ReadsOutside(const std::vector<TRead>& Reads)
 {
-    const std::vector<std::string> views = JudgeSelectionViews().Covered;
+    const std::vector<std::string> views = JudgeRoleViews().Covered;
     const std::set<std::string> covered(views.begin(), views.end());
     std::vector<TRead> outside;
     for (const TRead& read : Reads)

@@ -4,10 +4,20 @@
 // read nothing else. A clerk works through the role, so a view that the role
 // may read gives him whatever the view reads: the role gets a selection's view
 // only when everything the view reads is the administration's already, and
-// loses it when that no longer holds. The login's role correction
-// (SchemaCorrections) and a report import (ReportDefinitionFile) judge a view
-// by the one rule here, Covers: the import first by the names its statement
-// spells, then, as the login, by what Firebird records the view reads.
+// loses it when that no longer holds. A view reads with its owner's rights, so
+// a computed column that a database administrator adds to a program table
+// (one that reads a table of his) is not the administration's, though the
+// table is: the program's schema makes no computed column.
+//
+// The views whose right the program gave the role are recorded in
+// TBL_ROLE_VIEWS (RoleViewsTable), which the role may read and not write: the
+// login judges every recorded view again, whether or not a selection still
+// names it, and takes back only rights that the record holds.
+//
+// The login's role correction (SchemaCorrections) and a report import
+// (ReportDefinitionFile) judge a view by the one rule here, Covers: the import
+// first by the names its statement spells, then, as the login, by what
+// Firebird records the view reads.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +32,15 @@ namespace RoleCoverage {
 const std::vector<std::string>& ProgramRelations();
 const std::vector<std::string>& ProgramProcedures();
 const std::vector<std::string>& ProgramGenerators();
+// The program's tables that the role may read and not write: the record of
+// the views whose right the program gave the role (RoleViewsTable).
+const std::vector<std::string>& ProgramReadOnlyRelations();
+
+// The record of the views whose right to be read the program gave the role
+// (column RV_VIEW), and the text of its description: a record without it has
+// not yet taken in the views that an earlier version of the program granted.
+extern const char* const RoleViewsTable;
+extern const char* const RoleViewsDescription;
 
 // An object that a view reads: its kind as RDB$DEPENDENCIES.RDB$DEPENDED_ON_TYPE
 // numbers it, and its name as the catalogue spells it.
@@ -34,6 +53,8 @@ struct TRead {
 enum : int32_t {
     KindTable = 0,
     KindView = 1,
+    // A computed column of a table, named "TABLE.COLUMN".
+    KindComputedColumn = 3,
     KindProcedure = 5,
     KindDomain = 9,
     KindCharacterSet = 11,
@@ -48,43 +69,58 @@ enum : int32_t {
 // or such a view; a procedure or generator of the program's; a character set
 // or collation (they read no data). Nothing else: no function is the
 // program's, a cast to a domain runs the domain's check (which may read a
-// table), and a kind not named here is not known to read nothing.
+// table), no computed column is (the program's schema makes none: one that a
+// table has is the database administrator's, and reads what he chose), and a
+// kind not named here is not known to read nothing.
 bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews);
 
-// A selection's view that the role does not cover, and what it reads that the
-// role does not cover (a view over such a view reads that view).
+// A view that the role does not cover, and what it reads that the role does
+// not cover (a view over such a view reads that view).
 struct TUncoveredView {
     std::string View;
     std::vector<TRead> Outside;
 };
-// The views of the selections of the default connection's database judged by
-// what Firebird records they read: the "VW_..." views that
-// TBL_SELECTIONS.SEL_TABLE names (a clerk can write that row), not the
+// The views that the role may get or holds from the program, judged by what
+// Firebird records they read: the "VW_..." views that TBL_SELECTIONS.SEL_TABLE
+// names (a clerk can write that row) and those that the record names, not the
 // program's own ones, taken only as plain upper-case identifiers from the
-// catalogue (they go into a grant), judged by every object that the view and
-// its columns read (Firebird records what a column's expression reads, a
-// subquery or a function, under the column's field). A view over another one
-// is covered once that one is. Firebird records what a new view reads when
-// the transaction that made it commits.
-struct TSelectionViews {
+// catalogue (they go into a grant). Each is judged by every object that the
+// view and its columns read (Firebird records what a column's expression
+// reads, a subquery or a function, under the column's field) and by every
+// column of a table that they read (a computed one is outside). A view over
+// another one is covered once that one is. Firebird records what a new view
+// reads when the transaction that made it commits.
+struct TRoleViews {
     std::vector<std::string> Covered;
     std::vector<TUncoveredView> Uncovered;
+    // The judged views that a selection names, and those the record names.
+    std::set<std::string> Selected;
+    std::set<std::string> Recorded;
+    // Names in the record that are no view of the database now (dropped).
+    std::vector<std::string> Gone;
 };
-TSelectionViews JudgeSelectionViews();
-// Of the views Judged, those that the role does not cover and may read all
-// the same (it holds the right to select from them): one changed after the
-// role got it, or over such a one. Its right is to be taken back
-// (TakeBackAdministrationRights).
-std::vector<TUncoveredView> HeldUncoveredViews(const TSelectionViews& Judged);
+TRoleViews JudgeRoleViews();
+
+// Whether the database holds the record (RoleViewsTable), and whether it has
+// taken in the views that an earlier version of the program granted.
+bool RoleViewsRecordExists();
+bool RoleViewsRecordTakenIn();
+
+// The relations that the role may read (it holds their select right), whoever
+// granted it.
+std::set<std::string> RelationsTheRoleReads();
 
 // Reads as the clerk is told them: "de tabel X, de functie F en de view V".
 std::string ReadsText(const std::vector<TRead>& Reads);
 
 // The objects of the default connection's database that Names name (names as
-// the catalogue spells them; one that names nothing is passed by), each with
-// its kind: relations, procedures, functions, generators, domains and
-// packages of the database's own (not the system's), and the system's
-// relations.
+// the catalogue spells them; one that names nothing is passed by; trailing
+// blanks count for nothing, as in the server's comparison), each with its
+// kind, in the order of Names: relations, procedures, functions, generators,
+// domains and packages of the database's own (not the system's), the
+// system's relations, and the computed columns of the database's own tables
+// (by the column's name). The catalogue is read once, whatever the number of
+// names.
 std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names);
 
 // What of Reads the role does not cover, in their order, each once; the

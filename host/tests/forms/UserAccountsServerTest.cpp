@@ -182,6 +182,22 @@ protected:
         admin->Close();
     }
 
+    // The rows of Sql as the account Ident reads them, or "(no right)" when the
+    // server refuses it for a missing right.
+    std::vector<std::string> ReadsAs(const std::string& Ident, const std::string& Password, const std::string& Sql) const
+    {
+        rtl::Owned<db::TFbConnection> connection = Connection(Ident, Password);
+        std::vector<std::string> rows;
+        try {
+            rows = QueryRows(*connection, Sql);
+        } catch (const db::EFbError& E) {
+            EXPECT_TRUE(E.LacksRight()) << E.what();
+            rows = {"(no right)"};
+        }
+        connection->Close();
+        return rows;
+    }
+
     // vantrel-host's login to the administration: as Ident through the logon
     // file, or as the server's administrator (the settings' account) when
     // Ident is empty.
@@ -772,18 +788,7 @@ TEST_F(UserAccountsOnServer, AViewChangedAfterItsGrantIsTakenBackAtTheOwnersLogi
         clerk->Commit();
         clerk->Close();
     }
-    const auto clerkReads = [this](const std::string& Sql) {
-        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_17", "Klerk-17-geheim");
-        std::vector<std::string> rows;
-        try {
-            rows = QueryRows(*clerk, Sql);
-        } catch (const db::EFbError& E) {
-            EXPECT_TRUE(E.LacksRight()) << E.what();
-            rows = {"(no right)"};
-        }
-        clerk->Close();
-        return rows;
-    };
+    const auto clerkReads = [this](const std::string& Sql) { return ReadsAs("KLERK_17", "Klerk-17-geheim", Sql); };
     const TOutcome granted = Login();
     ASSERT_EQ(granted.ExitCode, 0) << granted.Output;
     EXPECT_EQ(clerkReads("select count(*) from VW_OUTER"), std::vector<std::string>{"3"});
@@ -820,6 +825,146 @@ TEST_F(UserAccountsOnServer, AViewChangedAfterItsGrantIsTakenBackAtTheOwnersLogi
     EXPECT_NE(clerkReads("select count(*) from VW_PROJECTEN"), std::vector<std::string>{"(no right)"});
 
     // Taken back once: the next login has nothing to say of them.
+    const TOutcome again = Login();
+    EXPECT_EQ(again.ExitCode, 0) << again.Output;
+    EXPECT_EQ(again.Output.find("KV_ADMINISTRATIE"), std::string::npos) << again.Output;
+}
+
+// A view reads with its owner's rights: a computed column that the database
+// administrator adds to a program table reads his table for whoever reads the
+// view, though the clerk himself may not read it. Such a column is not the
+// administration's, however a view reads it (an expression, a condition, a
+// derived table, the bare column), and a view that reads it is not the role's,
+// also after Firebird dropped the column's own dependency rows (as it does
+// when a view over the bare column is dropped).
+TEST_F(UserAccountsOnServer, AComputedColumnTheAdministratorAddedIsNotTheAdministrations)
+{
+    MakeClerk("KLERK_18", "Klerk-18-geheim");
+    AsAdministrator("create table T_SECRET (GEHEIM varchar(30))");
+    AsAdministrator("insert into T_SECRET (GEHEIM) values ('salaris directeur 9999')");
+    AsAdministrator("alter table TBL_WERKNEMER_NAW add PE_GEHEIM computed by ((select first 1 GEHEIM from T_SECRET))");
+    AsAdministrator("create view VW_CC_TMP (G) as select PE_GEHEIM from TBL_WERKNEMER_NAW");
+    AsAdministrator("drop view VW_CC_TMP");
+    const char* const views[][2] = {
+        {"VW_CC_CONCAT", "(NR, G) as select PE_WERKNEMERNUMMER, PE_GEHEIM || '' from TBL_WERKNEMER_NAW"},
+        {"VW_CC_COALESCE", "(NR, G) as select PE_WERKNEMERNUMMER, coalesce(PE_GEHEIM, '') from TBL_WERKNEMER_NAW"},
+        {"VW_CC_CASE", "(NR, G) as select PE_WERKNEMERNUMMER, case when PE_REL_ID > 0 then PE_GEHEIM end from "
+                       "TBL_WERKNEMER_NAW"},
+        {"VW_CC_WHERE", "(NR, G) as select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW where PE_GEHEIM "
+                        "starting with 'salaris'"},
+        {"VW_CC_DERIVED", "(NR, G) as select x, y from (select PE_WERKNEMERNUMMER x, PE_GEHEIM y from "
+                          "TBL_WERKNEMER_NAW)"},
+        {"VW_CC_BARE", "(NR, G) as select PE_WERKNEMERNUMMER, PE_GEHEIM from TBL_WERKNEMER_NAW"},
+        {"VW_CC_PLAIN", "(NR, G) as select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW"},
+    };
+    {
+        // The clerk names the views in selections, as any clerk may.
+        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_18", "Klerk-18-geheim");
+        clerk->StartTransaction();
+        int32_t id = 900;
+        for (const auto& [view, source] : views) {
+            AsAdministrator(std::string("create view ") + view + " " + source);
+            clerk->ExecSQL("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
+                           "values (" + std::to_string(id) + ", '" + view + "', 'NR', 'G', 'S" + std::to_string(id) +
+                           "')");
+            ++id;
+        }
+        clerk->Commit();
+        clerk->Close();
+    }
+    // Firebird has forgotten what the column reads: only the views' own rows
+    // name it.
+    {
+        rtl::Owned<db::TFbConnection> admin = Connection(FServer.User(), FServer.Password());
+        EXPECT_EQ(QueryRows(*admin, "select count(*) from RDB$DEPENDENCIES where RDB$DEPENDED_ON_NAME = 'T_SECRET'"),
+                  std::vector<std::string>{"0"});
+        admin->Close();
+    }
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+
+    rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_18", "Klerk-18-geheim");
+    try {
+        QueryRows(*clerk, "select PE_GEHEIM from TBL_WERKNEMER_NAW");
+        ADD_FAILURE() << "the clerk reads the column";
+    } catch (const db::EFbError& E) {
+        EXPECT_TRUE(E.LacksRight()) << E.what();
+    }
+    for (const auto& [view, source] : views) {
+        SCOPED_TRACE(view);
+        try {
+            const std::vector<std::string> rows = QueryRows(*clerk, std::string("select count(*) from ") + view);
+            EXPECT_EQ(std::string(view), "VW_CC_PLAIN") << "the clerk reads " << view;
+        } catch (const db::EFbError& E) {
+            EXPECT_NE(std::string(view), "VW_CC_PLAIN") << E.what();
+            EXPECT_TRUE(E.LacksRight()) << E.what();
+        }
+    }
+    clerk->Close();
+}
+
+// The views whose right the program gave the role are its record, and every
+// login of the owner judges each of them, whether or not a selection still
+// names it: a view granted for a selection that a clerk then deletes, and that
+// the database administrator changes later to read a table of his, loses the
+// role's right. A right that the program did not give is not the program's to
+// take: a view that the administrator gave the role by hand stays the role's
+// when a clerk names it in a selection. The clerk may read the record and may
+// not write it.
+TEST_F(UserAccountsOnServer, TheOwnersLoginJudgesTheViewsTheProgramGaveTheRole)
+{
+    MakeClerk("KLERK_19", "Klerk-19-geheim");
+    AsAdministrator("create table T_SECRET (GEHEIM varchar(20))");
+    AsAdministrator("insert into T_SECRET (GEHEIM) values ('geheim')");
+    AsAdministrator("create view VW_INNER (NR, NAAM) as select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW");
+    AsAdministrator("create view VW_HAND (NR, NAAM) as select PE_WERKNEMERNUMMER, (select first 1 GEHEIM from "
+                    "T_SECRET) from TBL_WERKNEMER_NAW");
+    AsAdministrator("grant select on VW_HAND to KV_ADMINISTRATIE");
+    const auto asClerk = [this](const std::string& Statement) {
+        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_19", "Klerk-19-geheim");
+        clerk->StartTransaction();
+        clerk->ExecSQL(Statement);
+        clerk->Commit();
+        clerk->Close();
+    };
+    const auto clerkReads = [this](const std::string& Sql) { return ReadsAs("KLERK_19", "Klerk-19-geheim", Sql); };
+    asClerk("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) values (900, "
+            "'VW_INNER', 'NR', 'NAAM', 'S900')");
+    asClerk("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) values (901, "
+            "'VW_HAND', 'NR', 'NAAM', 'S901')");
+    const TOutcome granted = Login();
+    ASSERT_EQ(granted.ExitCode, 0) << granted.Output;
+    EXPECT_EQ(granted.Output.find("VW_HAND"), std::string::npos) << granted.Output;
+    EXPECT_EQ(clerkReads("select count(*) from VW_INNER"), std::vector<std::string>{"3"});
+    EXPECT_EQ(clerkReads("select trim(RV_VIEW) from TBL_ROLE_VIEWS"), std::vector<std::string>{"VW_INNER"});
+    try {
+        asClerk("insert into TBL_ROLE_VIEWS (RV_VIEW) values ('VW_HAND')");
+        ADD_FAILURE() << "the clerk writes the record";
+    } catch (const db::EFbError& E) {
+        EXPECT_TRUE(E.LacksRight()) << E.what();
+    }
+    try {
+        asClerk("delete from TBL_ROLE_VIEWS");
+        ADD_FAILURE() << "the clerk writes the record";
+    } catch (const db::EFbError& E) {
+        EXPECT_TRUE(E.LacksRight()) << E.what();
+    }
+
+    // The clerk deletes the selection; the administrator changes the view.
+    asClerk("delete from TBL_SELECTIONS where SEL_ID = 900");
+    AsAdministrator("create or alter view VW_INNER (NR, NAAM) as select PE_WERKNEMERNUMMER, (select first 1 GEHEIM "
+                    "from T_SECRET) from TBL_WERKNEMER_NAW");
+    const TOutcome owner = Login();
+    EXPECT_EQ(owner.ExitCode, 0) << owner.Output;
+    EXPECT_NE(owner.Output.find("De rol KV_ADMINISTRATIE mag de view VW_INNER niet meer lezen: de view leest buiten "
+                                "de administratie: de tabel T_SECRET."),
+              std::string::npos)
+        << owner.Output;
+    EXPECT_EQ(owner.Output.find("VW_HAND"), std::string::npos) << owner.Output;
+    EXPECT_EQ(clerkReads("select first 1 NAAM from VW_INNER"), std::vector<std::string>{"(no right)"});
+    EXPECT_EQ(clerkReads("select count(*) from VW_HAND"), std::vector<std::string>{"3"});
+    EXPECT_EQ(clerkReads("select count(*) from TBL_ROLE_VIEWS"), std::vector<std::string>{"0"});
+
     const TOutcome again = Login();
     EXPECT_EQ(again.ExitCode, 0) << again.Output;
     EXPECT_EQ(again.Output.find("KV_ADMINISTRATIE"), std::string::npos) << again.Output;
@@ -1034,7 +1179,8 @@ TEST_F(ReportImportsOnServer, AClerksImportOfAViewHeMayNotMakeWritesNothing)
 // table, and one whose view the file does not make (its statement is not the
 // view's own) a selection over nothing. Each is refused whole (nothing of the
 // file written), in Dutch, with one line in the report log, however the
-// statement hides what it reads: in a column, behind a q-literal of any
+// statement hides what it reads: in a column, in a computed column that the
+// database administrator added to a program table, behind a q-literal of any
 // delimiter (which holds a quote that a reader of '...' alone takes for the
 // end of a string), behind a comment that a carriage return ends, in a name
 // with braces; and one that cannot be read as the server reads it (a blank
@@ -1044,10 +1190,13 @@ TEST_F(ReportImportsOnServer, AnOwnersImportGivesTheClerksNothingOutsideTheAdmin
 {
     AsAdministrator("create table SALARIS_GEHEIM (BEDRAG integer)");
     AsAdministrator("create table {GEHEIM} (BEDRAG integer)");
+    AsAdministrator("alter table TBL_WERKNEMER_NAW add PE_GEHEIM computed by ((select first 1 BEDRAG from "
+                    "SALARIS_GEHEIM))");
     const std::string refused = "Het rapport \"Plaatsen\" is niet geïmporteerd: ";
     const std::string reads = refused + "de view VW_PLAATSEN van de selectie \"PLA\" leest buiten de administratie: ";
     const std::string through = ". Via de view zou iedere gebruiker van de administratie dat kunnen lezen.";
     const std::string secret = reads + "de tabel SALARIS_GEHEIM" + through;
+    const std::string computed = reads + "de berekende kolom TBL_WERKNEMER_NAW.PE_GEHEIM" + through;
     const std::string head = "CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select ";
     struct {
         std::string Statement;
@@ -1064,6 +1213,11 @@ TEST_F(ReportImportsOnServer, AnOwnersImportGivesTheClerksNothingOutsideTheAdmin
          secret},
         {head + "PE_WERKNEMERNUMMER, (select first 1 BEDRAG from {GEHEIM}) from TBL_WERKNEMER_NAW",
          reads + "de tabel {GEHEIM}" + through},
+        {head + "PE_WERKNEMERNUMMER, PE_GEHEIM || '' from TBL_WERKNEMER_NAW", computed},
+        {head + "PE_WERKNEMERNUMMER, coalesce(PE_GEHEIM, 0) from TBL_WERKNEMER_NAW", computed},
+        {head + "PE_WERKNEMERNUMMER, case when PE_REL_ID > 0 then PE_GEHEIM end from TBL_WERKNEMER_NAW", computed},
+        {head + "PE_WERKNEMERNUMMER, PE_PLAATS from TBL_WERKNEMER_NAW where PE_GEHEIM > 5000", computed},
+        {head + "x, y from (select PE_WERKNEMERNUMMER x, PE_GEHEIM y from TBL_WERKNEMER_NAW)", computed},
         {head + "BEDRAG, q' ' ' from SALARIS_GEHEIM where 'a' <> q' ' '",
          refused + "de opdracht in het bestand die de view VW_PLAATSEN van de selectie \"PLA\" maakt, is niet in zijn "
                    "geheel te lezen (een tekst q'...' heeft witruimte als scheidingsteken), en wat de view zou lezen "

@@ -135,6 +135,13 @@ TEST(SchemaCorrectionsLogin, TheRolesObjectsAreWhatTheSchemaMakes)
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), made);
     EXPECT_EQ(listed.size(), made.size()) << "a name listed twice";
     EXPECT_GT(made.size(), 200u);
+    // No computed column is the program's: a view that reads one reads what
+    // the database administrator chose, and is not the role's.
+    TPayrollTestDatabase fresh;
+    EXPECT_EQ(fresh.Rows("select count(*) from RDB$RELATION_FIELDS rf join RDB$RELATIONS r on r.RDB$RELATION_NAME = "
+                         "rf.RDB$RELATION_NAME and r.RDB$VIEW_BLR is null join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+                         "rf.RDB$FIELD_SOURCE where f.RDB$COMPUTED_BLR is not null and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"),
+              std::vector<std::string>{"0"});
 }
 
 // A correction can make another one missing: "user id generator" makes a
@@ -197,5 +204,65 @@ TEST(SchemaCorrectionsLogin, TheRoleReadsTheViewsOfTheSelections)
               (std::vector<std::string>{"VW_SEL_0 S", "VW_SEL_A S", "VW_SEL_B S", "VW_SEL_C S"}));
     EXPECT_EQ(fixture.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_USERS'"),
               std::vector<std::string>{"1"});
+    EXPECT_EQ(fixture.Rows("select trim(RV_VIEW) from TBL_ROLE_VIEWS order by 1"),
+              (std::vector<std::string>{"VW_SEL_0", "VW_SEL_A", "VW_SEL_B", "VW_SEL_C"}));
     EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+}
+
+// An administration from before the record of the views the program gave the
+// role: the first login that may makes the record and takes into it, once,
+// the selections' views that the role may read (an earlier version gave
+// them), so that they are judged from then on as the views the program gives
+// now: one whose selection is gone and that reads a table of the
+// administrator's later is taken back. The role reads the record and may not
+// write it; a database brought up so equals a new one (UpdateStepsRun).
+TEST(SchemaCorrectionsLogin, TheRecordTakesInTheViewsAnEarlierVersionGaveTheRoleOnce)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    auto& database = const_cast<TPayrollTestDatabase&>(fixture.Database());
+    database.RunSql("create table EIGEN_TABEL (NR integer);"
+                    "create view VW_OUD (NR) as select US_ID from TBL_USERS;"
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (900, 'VW_OUD', 'OUD');");
+    const std::string roleRights = "select trim(RDB$RELATION_NAME) || ' ' || trim(RDB$PRIVILEGE) from "
+                                   "RDB$USER_PRIVILEGES where RDB$USER = 'KV_ADMINISTRATIE' and RDB$RELATION_NAME in "
+                                   "('VW_OUD', 'TBL_ROLE_VIEWS') order by 1";
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_EQ(fixture.Rows(roleRights), (std::vector<std::string>{"TBL_ROLE_VIEWS S", "VW_OUD S"}));
+    // What an earlier version left: the grant, and no record.
+    database.RunSql("drop table TBL_ROLE_VIEWS;");
+    ASSERT_EQ(fixture.Rows(roleRights), std::vector<std::string>{"VW_OUD S"});
+
+    fixture.Messages.clear();
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+    EXPECT_EQ(fixture.Rows("select trim(RV_VIEW) from TBL_ROLE_VIEWS"), std::vector<std::string>{"VW_OUD"});
+    EXPECT_EQ(fixture.Rows(roleRights), (std::vector<std::string>{"TBL_ROLE_VIEWS S", "VW_OUD S"}));
+    EXPECT_EQ(fixture.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ROLE_VIEWS' and "
+                           "RDB$DESCRIPTION is not null"),
+              std::vector<std::string>{"1"});
+
+    database.RunSql("delete from TBL_SELECTIONS where SEL_ID = 900;"
+                    "create or alter view VW_OUD (NR) as select NR from EIGEN_TABEL;");
+    fixture.Messages.clear();
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_EQ(fixture.Messages,
+              std::vector<std::string>{"De rol KV_ADMINISTRATIE mag de view VW_OUD niet meer lezen: de view leest "
+                                       "buiten de administratie: de tabel EIGEN_TABEL. Via de view zou iedere "
+                                       "gebruiker van de administratie dat kunnen lezen."});
+    EXPECT_EQ(fixture.Rows(roleRights), std::vector<std::string>{"TBL_ROLE_VIEWS S"});
+    EXPECT_EQ(fixture.Rows("select count(*) from TBL_ROLE_VIEWS"), std::vector<std::string>{"0"});
+
+    // Taken in once: a view that the role reads by the administrator's grant
+    // later is not the program's.
+    database.RunSql("create view VW_HAND (NR) as select NR from EIGEN_TABEL;"
+                    "grant select on VW_HAND to KV_ADMINISTRATIE;"
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (901, 'VW_HAND', 'HAND');");
+    fixture.Messages.clear();
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+    EXPECT_EQ(fixture.Rows(roleRights), std::vector<std::string>{"TBL_ROLE_VIEWS S"});
+    EXPECT_EQ(fixture.Rows("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'KV_ADMINISTRATIE' and "
+                           "RDB$RELATION_NAME = 'VW_HAND'"),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(fixture.Rows("select count(*) from TBL_ROLE_VIEWS"), std::vector<std::string>{"0"});
 }

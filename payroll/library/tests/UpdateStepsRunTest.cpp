@@ -20,7 +20,7 @@ namespace {
 const char* const Seed2013 = "payroll/library/tests/data/schema2013_1.sql";
 
 // The objects of a database as the catalogue lists them: tables and views with
-// their columns and types, views, procedures and triggers with (a hash of)
+// their columns and types and (a hash of) their descriptions, views, procedures and triggers with (a hash of)
 // their source (line ends aside), generators, primary keys, and indexes with
 // their table, uniqueness, columns or expression, roles and what they are
 // granted. Equal sources show that
@@ -41,7 +41,8 @@ std::vector<std::string> Catalogue(const TPayrollTestDatabase& Database)
         "RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
         "union all select 'VIEW ' || trim(RDB$RELATION_NAME) || ' ' || hash(replace(RDB$VIEW_SOURCE, ascii_char(13), "
         "'')) from RDB$RELATIONS where RDB$VIEW_SOURCE is not null and coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
-        "union all select 'TABLE ' || trim(RDB$RELATION_NAME) || ' ' || coalesce(RDB$RELATION_TYPE, 0) from "
+        "union all select 'TABLE ' || trim(RDB$RELATION_NAME) || ' ' || coalesce(RDB$RELATION_TYPE, 0) || ' ' || "
+        "coalesce(hash(RDB$DESCRIPTION), 0) from "
         "RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
         "union all select 'INDEX ' || trim(i.RDB$RELATION_NAME) || ' ' || trim(i.RDB$INDEX_NAME) || ' ' || "
         "coalesce(i.RDB$UNIQUE_FLAG, 0) || ' ' || coalesce(hash(replace(i.RDB$EXPRESSION_SOURCE, ascii_char(13), '')), "

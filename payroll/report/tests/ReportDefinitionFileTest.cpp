@@ -597,19 +597,48 @@ TEST_F(ReportDefinitionFiles, ImportsOfOlderAndOddFiles)
     EXPECT_EQ(target.Rows("select count(*) from TBL_DESCRIPTIONS"), std::vector<std::string>{"1"});
 }
 
+// The rows that are there are the ones the report reads: the import keeps
+// them, and makes the file's view of a selection only when the selection that
+// is there reads that view (one that reads another makes nothing, and the
+// import says so); a selection that is there and lacks its view gets it.
 TEST_F(ReportDefinitionFiles, ExistingDescriptionAndSelectionRowsAreNotTouched)
 {
     ExportSource(file);
-    TPayrollTestDatabase target;
-    target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (8, 'RPGRP', 60, "
-                  "'Eigen groep');"
-                  "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE, SEL_TYPE) values (3, 'EIGEN', "
-                  "'Afdeling', 7);");
-    Import(target, file);
-    EXPECT_EQ(target.Rows("select DS_ID, DS_DESCRIPTION, DS_IMAGE from TBL_DESCRIPTIONS where DS_GROUP = 'RPGRP'"),
-              std::vector<std::string>{"8|Eigen groep|"});
-    EXPECT_EQ(target.Rows("select SEL_ID, SEL_TABLE, SEL_TYPE from TBL_SELECTIONS where SEL_REFERENCE = 'Afdeling'"),
-              std::vector<std::string>{"3|EIGEN|7"});
+    struct {
+        const char* Name;
+        const char* Table;
+        bool Made;
+    } const cases[] = {
+        {"the selection reads another view", "VW_ANDERS", false},
+        {"the selection reads a table", "TBL_DESCRIPTIONS", false},
+        {"the selection reads the file's view", "vw_landen ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPayrollTestDatabase target;
+        target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE, DS_DESCRIPTION) values (8, 'RPGRP', "
+                      "60, 'Eigen groep');"
+                      "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE, SEL_TYPE) values (3, 'EIGEN', "
+                      "'Afdeling', 7);"
+                      "create view VW_ANDERS (LAND_ID, LAND) as select DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS;"
+                      "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
+                      "values (4, '" + std::string(c.Table) + "', 'LAND_ID', 'LAND', 'Land');");
+        const std::vector<std::string> messages = Import(target, file);
+        EXPECT_EQ(target.Rows("select DS_ID, DS_DESCRIPTION, DS_IMAGE from TBL_DESCRIPTIONS where DS_GROUP = 'RPGRP'"),
+                  std::vector<std::string>{"8|Eigen groep|"});
+        EXPECT_EQ(target.Rows("select SEL_ID, SEL_TABLE, SEL_TYPE from TBL_SELECTIONS where SEL_REFERENCE = "
+                              "'Afdeling'"),
+                  std::vector<std::string>{"3|EIGEN|7"});
+        EXPECT_EQ(target.Rows("select SEL_ID, SEL_TABLE from TBL_SELECTIONS where SEL_REFERENCE = 'Land'"),
+                  std::vector<std::string>{"4|" + std::string(c.Table)});
+        EXPECT_EQ(target.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'VW_LANDEN'"),
+                  std::vector<std::string>{c.Made ? "1" : "0"});
+        EXPECT_EQ(Contains(messages, "View Land created"), c.Made) << ::testing::PrintToString(messages);
+        EXPECT_EQ(Contains(messages, "View Land not created: the selection Land that is there reads " +
+                                         std::string(c.Table) + ", not the file's view"),
+                  !c.Made)
+            << ::testing::PrintToString(messages);
+    }
 }
 
 TEST_F(ReportDefinitionFiles, AnImportIsAllOrNothing)
@@ -761,10 +790,11 @@ TEST_F(ReportDefinitionFiles, NullDefinitionAndPictureComeBackNull)
 // selection; an administration without the role yet (it gets it at its
 // owner's login) takes the view without the grant. The statement may leave out
 // the column list, and a column may read the program's tables. The role gets
-// the view only by what the database then records it reads: a column over a
-// computed column that the database administrator added to a program's table,
-// reading a table of his, names nothing of his, and the view is made but not
-// the role's; the import says so, and so does the report log.
+// the view only by what the database then records it reads: a view of every
+// column of a program's table, to which the database administrator added a
+// computed column that reads a table of his, names nothing of his, and the
+// view is made but not the role's; the import says so, and so does the report
+// log.
 TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
 {
     TReportLogScope log(folder.File("reportlog.txt"));
@@ -774,8 +804,9 @@ TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
                                "RDB$RELATION_NAME = 'VW_LANDEN' and RDB$USER = 'KV_ADMINISTRATIE' order by 1";
     const std::string notGiven =
         "Het rapport \"Loonstaat \xE9\" is geïmporteerd, maar de view VW_LANDEN van de selectie \"Land\" leest volgens "
-        "de database buiten de administratie: de tabel SALARIS. De rol KV_ADMINISTRATIE krijgt de view daarom niet: de "
-        "gebruikers van de administratie kunnen de selectie niet lezen.";
+        "de database buiten de administratie: de tabel SALARIS en de berekende kolom TBL_DESCRIPTIONS.DS_GEHEIM. De rol "
+        "KV_ADMINISTRATIE krijgt de view daarom niet: de gebruikers van de administratie kunnen de selectie niet "
+        "lezen.";
     struct {
         const char* Name;
         bool Role;
@@ -789,9 +820,8 @@ TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
          "create view VW_LANDEN as select DS_VALUE as LAND_ID, (select first 1 US_IDENT from TBL_USERS) as LAND "
          "from TBL_DESCRIPTIONS where DS_GROUP = 'LND'",
          "", true},
-        {"a column over a computed column that reads the administrator's table", true,
-         "create view VW_LANDEN as select DS_VALUE as LAND_ID, DS_GEHEIM as LAND from TBL_DESCRIPTIONS where "
-         "DS_GROUP = 'LND'",
+        {"every column of a table with a computed column that reads the administrator's table", true,
+         "create view VW_LANDEN as select * from TBL_DESCRIPTIONS where DS_GROUP = 'LND'",
          "create table SALARIS (BEDRAG integer);"
          "alter table TBL_DESCRIPTIONS add DS_GEHEIM computed by ((select first 1 BEDRAG from SALARIS));",
          false},
@@ -856,6 +886,9 @@ TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
          "create view VW_LANDEN as select DS_VALUE as LAND_ID, F_SALARIS() as LAND, gen_id(GN_SALARIS, 0) as N "
          "from TBL_DESCRIPTIONS",
          outside + "de functie F_SALARIS en de generator GN_SALARIS" + through, true},
+        {"a column is a computed column that the administrator added",
+         "CREATE VIEW VW_LANDEN(LAND_ID,LAND) AS select DS_VALUE, DS_GEHEIM from TBL_DESCRIPTIONS",
+         outside + "de berekende kolom TBL_DESCRIPTIONS.DS_GEHEIM" + through, true},
         {"the condition reads a view of the administrator's",
          "CREATE VIEW VW_LANDEN(LAND_ID) AS select DS_VALUE from TBL_DESCRIPTIONS where exists (select 1 from "
          "v_salaris)",
@@ -876,6 +909,7 @@ TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
     target.RunSql("insert into TBL_DESCRIPTIONS (DS_ID, DS_GROUP, DS_VALUE) values (900, 'LND', 1);"
                   "create table SALARIS (BEDRAG integer);"
                   "create view V_SALARIS (BEDRAG) as select BEDRAG from SALARIS;"
+                  "alter table TBL_DESCRIPTIONS add DS_GEHEIM computed by ((select first 1 BEDRAG from SALARIS));"
                   "create generator GN_SALARIS;"
                   "set term ^;"
                   "create function F_SALARIS returns integer as begin return (select first 1 BEDRAG from SALARIS); "

@@ -89,6 +89,7 @@ drop generator GN_USERS;
 alter table TBL_USERS drop US_FIRST_NAME, drop US_LAST_NAME, drop US_DESCRIPTION, drop US_BIRTHDATE,
   drop US_ACTIVE, drop US_LANGUAGE;
 drop table TMP_ID_LISTS;
+drop table TBL_ROLE_VIEWS;
 drop table TBL_DEPARTMENTS;
 drop table TBL_WERKNEMER_AFDELING;
 create or alter view VW_RELATION (REL_ID, REL_KIND_ID, CN_LASTNAME, CN_MORE_ID) as
