@@ -84,15 +84,21 @@ bench: deps
 # Runs every fuzz target for FUZZ_TIME seconds each, from its kept inputs. New
 # inputs go to $(BUILD)/fuzz/found/<target>, an input that fails the target to
 # $(BUILD)/fuzz/crashes/<target> (libFuzzer would write it into this folder).
+# A target that fails does not stop the others: every target runs, and the
+# end names each that failed.
 fuzz: fuzz-deps
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF -DKEL_FUZZ=ON \
 	    -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
-	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
+	@failed=; for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
 	    name=$$(basename $$f); mkdir -p fuzz/corpus/$$name $(BUILD)/fuzz/found/$$name $(BUILD)/fuzz/crashes/$$name; \
 	    echo "== $$name"; LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp $$f -max_total_time=$(FUZZ_TIME) \
-	        -artifact_prefix=$(BUILD)/fuzz/crashes/$$name/ $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name || exit 1; \
-	done
+	        -artifact_prefix=$(BUILD)/fuzz/crashes/$$name/ $(BUILD)/fuzz/found/$$name fuzz/corpus/$$name \
+	        || failed="$$failed $$name"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+	    echo "Fuzz targets that failed (inputs in $(BUILD)/fuzz/crashes/<target>):$$failed"; exit 1; \
+	fi; echo "Every fuzz target passed."
 
 clean:
 	rm -rf $(BUILD)

@@ -277,22 +277,28 @@ std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optio
     if (!Params)
         return std::nullopt;
     std::optional<std::vector<std::string>> values;
-    const QString name = QString::fromStdString(FilterName);
     for (const QJsonValue& param : (*Params)[QStringLiteral("reportparams")].toArray()) {
         const QJsonValue filters = param.toObject()[QStringLiteral("filter")];
         if (filters.isNull() || !filters.isArray())
             continue;
         for (const QJsonValue& element : filters.toArray()) {
+            // A filter's name is matched by its UTF-8 bytes, member by member,
+            // as ReportParamsRefused and ReportParamsNotRead match it. Qt's
+            // lookup by name would miss a name with a lone surrogate escape
+            // ("\ude0d", which reads as U+FFFD in UTF-8), and Qt 6.4 may miss
+            // a name read from an escape beside names read as they stand.
             const QJsonObject object = element.toObject();
-            if (!object.contains(name))
-                continue;
-            std::vector<std::string> list;
-            for (const QJsonValue& entry : object[name].toArray()) {
-                const QJsonObject members = entry.toObject();
-                for (auto it = members.begin(); it != members.end(); ++it)
-                    list.push_back(JsonText(it.value()));
+            for (auto filter = object.begin(); filter != object.end(); ++filter) {
+                if (filter.key().toStdString() != FilterName)
+                    continue;
+                std::vector<std::string> list;
+                for (const QJsonValue& entry : filter.value().toArray()) {
+                    const QJsonObject members = entry.toObject();
+                    for (auto it = members.begin(); it != members.end(); ++it)
+                        list.push_back(JsonText(it.value()));
+                }
+                values = std::move(list);
             }
-            values = std::move(list);
         }
     }
     return values;

@@ -328,6 +328,7 @@ TFrmKvOverzichten::TFrmKvOverzichten(QWidget* Owner) : TFrmKorVane(Owner), FOver
     gui::GuardedConnect(DBLCPeriode, qOverload<int>(&QComboBox::activated), this, [this](int Index) {
         rbAllItems->setChecked(true);
         FOverview->SetPeriodType(DBLCPeriode->itemData(Index).toInt());
+        SetAllItemsCaption();
         FillPeriodGrid();
     });
     // A date typed or chosen chooses the date range.
@@ -500,7 +501,7 @@ void TFrmKvOverzichten::BuildTabs()
         Panels[name] = panel;
         FilterLayout->addWidget(panel);
     }
-    // The period types of source 0, the "Alle items in" caption.
+    // The period types of source 0.
     DBLCPeriode->clear();
     const char* types[] = {"Jaar", "Halfjaar", "Kwartaal", "Maand", "4 weken", "2 weken", "Week", "Dag"};
     for (int t = 1; t <= 7; ++t)
@@ -514,8 +515,7 @@ void TFrmKvOverzichten::BuildTabs()
         w->setVisible(range);
     // A group without period type or date range shows no empty box.
     FDateRangeBox->setVisible(range || chooser);
-    rbAllItems->setText(QtStr(rtl::Format(TranslateText("Alle items in %s"),
-                                          {StdStr(chooser ? DBLCPeriode->currentText() : Tr("Periodes"))})));
+    SetAllItemsCaption();
     if (FOverview->GlobalOptions) {
         delete pnlOptions->layout();
         AddParams(pnlOptions, *FOverview->GlobalOptions, 5, SelectionWidth - 10, 0);
@@ -524,6 +524,13 @@ void TFrmKvOverzichten::BuildTabs()
     FillPeriodGrid();
     SyncPanels();
     SyncSortTree();
+}
+
+void TFrmKvOverzichten::SetAllItemsCaption()
+{
+    const bool chooser = FOverview->PeriodSource == 0;
+    rbAllItems->setText(QtStr(rtl::Format(TranslateText("Alle items in %s"),
+                                          {StdStr(chooser ? DBLCPeriode->currentText() : Tr("Periodes"))})));
 }
 
 void TFrmKvOverzichten::LayoutTab(QWidget* Content, TReportList& List, int Width)

@@ -140,6 +140,10 @@ private:
     void PrintWithModule(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind);
     bool RunReportForm(TReportItem& Item, int32_t OutputKind);
     void BuildTabs();
+    // "Alle items in" and the chosen period type (of the period source that
+    // offers the choice), else "Alle items in Periodes": as the tabs are
+    // built and whenever the type is chosen.
+    void SetAllItemsCaption();
     void LayoutTab(QWidget* Content, TReportList& List, int Width);
     int AddItem(QWidget* Content, TReportItem& Item, int Y, int Width);
     int AddParams(QWidget* Parent, TReportParamList& Params, int Y, int Width, int Left);

@@ -2,6 +2,7 @@
 
 #include "GuiText.h"
 #include "KvMessages.h"
+#include "SysUtils.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSplitter>
 
@@ -25,17 +27,33 @@ public:
     // file exists. Qt itself keeps the blanks ("y.pdf " would become
     // "y.pdf .pdf") and adds a default suffix only to a name without any
     // dot, which would leave "Loonstrook 01.2013" without one.
+    //
+    // A name that is a folder opens it (Qt does). Qt would take a name in a
+    // folder that does not exist, or a folder name without a file part
+    // ("nieuw/", "map/" typed again inside "map"), as the file to save, and
+    // the PDF could not be written: the dialog refuses it and stays open, as
+    // it refuses a name that is only the extension (".pdf", which would be
+    // saved as a hidden file without a name).
     void accept() override
     {
         const QString chosen = selectedFiles().value(0);
         const QFileInfo file(chosen);
-        if (chosen.isEmpty() || file.fileName().isEmpty() || file.isDir()) {
+        if (chosen.isEmpty() || file.isDir()) {
             QFileDialog::accept();  // Qt opens the folder
+            return;
+        }
+        if (!QDir(file.absolutePath()).exists()) {
+            Refuse(rtl::Format(TranslateText("De map \"%s\" bestaat niet. Kies een map die bestaat."),
+                               {StdStr(QDir::toNativeSeparators(file.absolutePath()))}));
             return;
         }
         QString name = file.fileName().trimmed();
         if (name.isEmpty())
             return;  // blanks only: no file to save
+        if (name.compare(QStringLiteral(".pdf"), Qt::CaseInsensitive) == 0) {
+            Refuse(TranslateText("Typ een naam vóór \".pdf\": \".pdf\" alleen is geen bestandsnaam."));
+            return;
+        }
         if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             name += QStringLiteral(".pdf");
         if (name != file.fileName())
@@ -44,6 +62,10 @@ public:
     }
 
 private:
+    // Says Why over the dialog, as Qt's own dialog says its refusals; the
+    // dialog stays open with the name as typed.
+    void Refuse(const std::string& Why) { QMessageBox::warning(this, windowTitle(), QtStr(Why)); }
+
     // Makes File the dialog's choice: its name field holds the choice unless
     // a row of its file list is selected, so the selection goes.
     void Choose(const QString& File)

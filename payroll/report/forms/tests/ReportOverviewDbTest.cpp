@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -557,6 +558,34 @@ TEST_F(OverviewCatalogue, EveryCaptionShowsWhole)
     employees->BtnSelectieClick();
     ASSERT_TRUE(employees->Adjusted());
     check("an adjusted selection");
+    DestroyForm(form.release());
+}
+
+// The radio button "Alle items in ..." names the period type chosen in the
+// combo, as the form opens and after every other type is chosen, and shows
+// whole with each.
+TEST_F(OverviewCatalogue, AllItemsNamesTheChosenPeriodType)
+{
+    std::unique_ptr<TFrmKvOverzichten> form = NameListTicked();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->rbAllItems->text().toStdString(), "Alle items in Maand");
+    const std::pair<int, std::string> choices[] = {
+        {3, "Kwartaal"}, {6, "2 weken"}, {1, "Jaar"}, {2, "Halfjaar"}, {5, "4 weken"}, {7, "Week"}, {4, "Maand"},
+    };
+    for (const auto& [type, name] : choices) {
+        SCOPED_TRACE(name);
+        const int index = form->DBLCPeriode->findData(type);
+        ASSERT_GE(index, 0);
+        form->rbDateFrom->setChecked(true);
+        form->DBLCPeriode->setCurrentIndex(index);
+        Q_EMIT form->DBLCPeriode->activated(index);
+        EXPECT_EQ(form->Overview().PeriodType, type);
+        EXPECT_TRUE(form->rbAllItems->isChecked());
+        EXPECT_EQ(form->rbAllItems->text().toStdString(), "Alle items in " + name);
+        form->layout()->activate();
+        EXPECT_EQ(CutCaptions(*form), std::vector<std::string>{});
+    }
     DestroyForm(form.release());
 }
 

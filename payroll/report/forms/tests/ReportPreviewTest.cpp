@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -192,14 +193,18 @@ protected:
     void Type(const QString& Name) { dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(Name); }
     void Make(const std::string& Name) { std::ofstream((folder / Name).string()) << "%PDF-1.4\n"; }
     // Clicks "Opslaan"; a question whether to replace a file is answered
-    // Answer and kept in Asked.
+    // Answer, a refusal is closed; both are kept in Asked, and a box that
+    // is not the dialog's own is noted there too.
     void Save(QMessageBox::StandardButton Answer = QMessageBox::No)
     {
         dialog->setResult(QDialog::Rejected);
         QTimer::singleShot(0, dialog.get(), [this, Answer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 Asked.push_back(box->text().toStdString());
-                box->button(Answer)->click();
+                if (box->parentWidget() != dialog.get())
+                    Asked.push_back("(not over the dialog)");
+                QAbstractButton* button = box->button(Answer);
+                (button ? button : box->buttons().value(0))->click();
             }
         });
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
@@ -274,4 +279,54 @@ TEST_F(PdfSaveDialogName, ANameOfBlanksSavesNothing)
     Save(QMessageBox::Yes);
     EXPECT_FALSE(Saved());
     EXPECT_EQ(Asked, std::vector<std::string>{});
+}
+
+// A name without a file part names a folder: one that exists opens (the
+// dialog goes into it and stays), one that does not is refused, and so is a
+// name in a folder that does not exist; the dialog stays open with the name
+// as typed and nothing is made. A name that is only the extension is refused
+// rather than saved as the hidden file ".pdf".
+TEST_F(PdfSaveDialogName, AFolderOrOnlyTheExtensionIsNoFileToSave)
+{
+    std::filesystem::create_directories(folder / "map");
+    const auto missing = [](const std::filesystem::path& Folder) {
+        return "De map \"" + Folder.string() + "\" bestaat niet. Kies een map die bestaat.";
+    };
+    const std::string extension = "Typ een naam vóór \".pdf\": \".pdf\" alleen is geen bestandsnaam.";
+    struct Case {
+        QString Typed;
+        std::string Refusal;  // empty: the folder opens
+        std::filesystem::path Directory;  // the dialog's folder afterwards
+    } const cases[] = {
+        {"map/", "", folder / "map"},
+        {"map/", missing(folder / "map" / "map"), folder / "map"},  // typed again inside "map"
+        {"../nieuw/", missing(folder / "nieuw"), folder / "map"},
+        {"../", "", folder},
+        {"nieuw/", missing(folder / "nieuw"), folder},
+        {"nieuw/Loonstrook.pdf", missing(folder / "nieuw"), folder},
+        {"nieuw/sub/", missing(folder / "nieuw" / "sub"), folder},
+        {" .pdf ", extension, folder},
+        {".PDF", extension, folder},
+        {"map/.pdf", extension, folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        Asked.clear();
+        Type(c.Typed);
+        Save();
+        EXPECT_FALSE(Saved());
+        EXPECT_EQ(Asked, c.Refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Refusal});
+        EXPECT_EQ(std::filesystem::path(dialog->directory().absolutePath().toStdString()), c.Directory);
+        if (!c.Refusal.empty()) {
+            EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().toStdString(),
+                      c.Typed.toStdString());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "nieuw"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".pdf"));
+    // The dialog still saves a name typed after a refusal.
+    Type(QStringLiteral("map/Loonstrook"));
+    Save();
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(Chosen(), (folder / "map" / "Loonstrook.pdf").string());
 }
