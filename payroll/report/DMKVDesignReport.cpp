@@ -360,11 +360,26 @@ void TDMKVDesignReport::RegisterUserFunctions()
 std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& FilterName)
 {
     std::optional<std::vector<std::string>> values;
-    if (IDesignReportItem* item = Item())
+    IDesignReportItem* item = Item();
+    if (item)
         values = item->FilterValues(FilterName);
-    if (auto params = ParamFilterValues(FilterName))
+    std::optional<std::vector<std::string>> params = ParamFilterValues(FilterName);
+    const bool fromParams = params.has_value();
+    if (params)
         values = std::move(params);
     if (!rtl::SameText(FilterName, "WNM") && !rtl::SameText(FilterName, "PERS")) {
+        // A report's own filter has no fallback: without a value its
+        // selection selects nothing, which the report log says, and why.
+        if (!values || values->empty())
+            LogSelectionWithoutValue(FilterName, [&]() -> std::string {
+                if (fromParams)
+                    return "the parameters give it no value";
+                if (item)
+                    return item->NoValueReason(FilterName);
+                if (ReportParams)
+                    return "the parameters do not give it";
+                return "the run was given no parameters";
+            });
         if (!values)
             return {};
         NoteEmployeeChoice(FilterName, *values, TValuesFrom::Choice);
@@ -382,7 +397,7 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
             from = limits.Any() ? TValuesFrom::UsersLimits : TValuesFrom::Everyone;
         }
         if (values->empty())
-            why = reportfn::LimitsLeaveNobody(limits, allowed);
+            why = reportfn::NobodyAllowedReason(limits, allowed);
     }
     LogEmptyEmployeeSelection(FilterName, *values, why);
     NoteEmployeeChoice(FilterName, *values, from);
@@ -476,6 +491,18 @@ void TDMKVDesignReport::NoteEmployeeChoice(const std::string& FilterName, const 
     }
 }
 
+void TDMKVDesignReport::LogSelectionWithoutValue(const std::string& FilterName,
+                                                 const std::function<std::string()>& Why)
+{
+    // A report may ask for a filter once per row: each is said once, and why
+    // is asked once (it may read the overview's list).
+    if (LogFileName.empty() || !FValuelessSelections.insert(FilterName).second)
+        return;
+    const std::string why = Why();
+    Log(ReportDescription() + ": the selection " + ReportLogQuoted(FilterName) + " holds no value" +
+        (why.empty() ? "" : " (" + why + ")"));
+}
+
 // ---- previous year
 
 std::string TDMKVDesignReport::GetDatabaseNamePreviousYear()
@@ -503,6 +530,7 @@ void TDMKVDesignReport::Finish()
     RestoreSeparators();
     FIdLists.reset();
     FEmployeeChoices.clear();
+    FValuelessSelections.clear();
     TDMKVReport::Finish();
 }
 

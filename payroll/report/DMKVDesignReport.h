@@ -22,6 +22,7 @@ class TIdListScope;
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,8 @@ public:
     // ---- services of the functions
     // The values of the filter Name: the item's, then the JSON parameters'
     // (the last matching element wins); for "WNM" and "PERS" without values
-    // the employee numbers the user may see.
+    // the employee numbers the user may see. Another filter without a value
+    // is said in the report log (LogSelectionWithoutValue).
     std::vector<std::string> ReportDataFilter(const std::string& FilterName);
     std::string GetDatabaseNamePreviousYear();
     // A connection to the previous year's database; nil when one is open
@@ -164,6 +166,10 @@ private:
     // report log, once, when the employees and a choice have no employee in
     // common: the report then prints nobody of them.
     void NoteEmployeeChoice(const std::string& FilterName, const std::vector<std::string>& Values, TValuesFrom From);
+    // Says in the report log, once per run and filter, that a filter other
+    // than the employees' (whose selection then selects nothing) holds no
+    // value; what Why answers, when not empty, says why, in brackets.
+    void LogSelectionWithoutValue(const std::string& FilterName, const std::function<std::string()>& Why);
 
     report::TReport* FReport;
     // The id lists of ReportDataFilter's SQL (reportfn::FilterValueListSql),
@@ -172,6 +178,8 @@ private:
     // NoteEmployeeChoice's notes: by upper-cased filter name, the values and
     // their source.
     std::map<std::string, std::pair<std::vector<std::string>, TValuesFrom>> FEmployeeChoices;
+    // The filters LogSelectionWithoutValue has said, by name.
+    std::set<std::string> FValuelessSelections;
     TUniKvQuery* FqryReports;
     TKvkbmMemTable* FkbmReports;
     reportfn::TPreviousYearDatabase* FPreviousYear;

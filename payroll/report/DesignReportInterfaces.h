@@ -23,6 +23,9 @@ public:
     virtual std::string SortOrderText() const = 0;
     // The value of the option Name; an empty text when it has none.
     virtual db::Variant OptionValue(const std::string& Name) const = 0;
+    // Why the filter Name gives no value (no row ticked, nothing chosen, a
+    // list the user may not read), for the report log; empty when not known.
+    virtual std::string NoValueReason(const std::string& Name) const = 0;
 };
 
 // The overview form (OverviewForm). Reading a period may tell the form which

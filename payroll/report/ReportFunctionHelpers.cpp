@@ -270,16 +270,31 @@ TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module)
     return EmployeeLimits(TOverviewRights::FromSession(session), Module.Kind, country);
 }
 
-std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
+namespace {
+
+// The employees with wage data within Limits, with Number ("is not null":
+// those with an employee number, "is null": those without), as the select of
+// their numbers.
+std::string EmployeesWithinLimitsSql(const TEmployeeLimits& Limits, const char* Number)
 {
     std::string sql = "select distinct loon.WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH loon";
     for (const std::string& join : Limits.Joins("loon.WE_REL_ID"))
         sql += "\r\n" + join;
-    const std::vector<std::string> conditions = Limits.Conditions("loon.WE_REL_ID");
-    for (size_t i = 0; i < conditions.size(); ++i)
-        sql += (i == 0 ? "\r\nwhere " : "\r\nand ") + conditions[i];
+    sql += "\r\nwhere loon.WE_WERKNEMERNUMMER " + std::string(Number);
+    for (const std::string& condition : Limits.Conditions("loon.WE_REL_ID"))
+        sql += "\r\nand " + condition;
+    return sql;
+}
+
+}  // namespace
+
+std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
+{
+    // An employee without a number cannot be chosen by number: a list of
+    // numbers leaves him out (an empty value would make every statement that
+    // compares the list with a number column fail).
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    query->SQL()->SetText(sql + "\r\norder by 1");
+    query->SQL()->SetText(EmployeesWithinLimitsSql(Limits, "is not null") + "\r\norder by 1");
     query->Open();
     std::vector<std::string> numbers;
     for (; !query->Eof(); query->Next())
@@ -292,9 +307,9 @@ std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module)
     return AllowedEmployeeNumbers(RunEmployeeLimits(Module));
 }
 
-std::string LimitsLeaveNobody(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed)
+std::string NobodyAllowedReason(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed)
 {
-    if (!Limits.Any() || !Allowed.empty())
+    if (!Allowed.empty())
         return "";
     if (Limits.Districts && Limits.Districts->empty())
         return "the user is limited to the employees of his districts and holds no district";
@@ -307,7 +322,13 @@ std::string LimitsLeaveNobody(const TEmployeeLimits& Limits, const std::vector<s
         if (query->Eof())
             return "the user is limited to the employees of his organisation units and holds no unit";
     }
-    return "the employees the user may see are none";
+    rtl::Owned<TUniKvQuery> numberless(AlgCreateQuery(DefaultDatabaseName));
+    numberless->SQL()->SetText(EmployeesWithinLimitsSql(Limits, "is null"));
+    numberless->Open();
+    if (!numberless->Eof())
+        return Limits.Any() ? "the employees the user may see have no employee number"
+                            : "no employee with wage data has an employee number";
+    return Limits.Any() ? "the employees the user may see are none" : "";
 }
 
 // ---- previous year

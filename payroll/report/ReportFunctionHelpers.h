@@ -82,15 +82,17 @@ std::string PeriodFromUntilText(int32_t From, int32_t Until);
 // program user).
 TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module);
 // Every employee number with wage data (TBL_WERKNEMER_LOONTECHNISCH) within
-// Limits, in number order.
+// Limits, in number order. An employee whose number there is empty is left
+// out: nobody can choose him by number.
 std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits);
 // The same within the limits of Module's run (RunEmployeeLimits).
 std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module);
-// Why the user's own Limits leave him no employee, Allowed being
-// AllowedEmployeeNumbers(Limits), for the report log: he holds no district,
-// no organisation unit, or his limits leave none; empty when Allowed holds
-// an employee or there are no limits.
-std::string LimitsLeaveNobody(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed);
+// Why Allowed (AllowedEmployeeNumbers(Limits)) holds nobody, for the report
+// log: the user holds no district or no organisation unit, the employees
+// within the limits have no employee number, or the limits leave none; empty
+// when Allowed holds an employee, or when there are no limits and no
+// employee with wage data at all.
+std::string NobodyAllowedReason(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed);
 // The values as comma text.
 std::string JoinComma(const std::vector<std::string>& Values);
 // Text (blanks around allowed) as a whole number of 32 bits written in

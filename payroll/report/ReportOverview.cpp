@@ -6,11 +6,13 @@
 #include "DMKVReport.h"
 #include "DateUtils.h"
 #include "DbCommon.h"
+#include "FbClient.h"
 #include "Fields.h"
 #include "Handles.h"
 #include "KvMessages.h"
 #include "KvSettings.h"
 #include "ReportSql.h"
+#include "RoleCoverage.h"
 #include "StringList.h"
 #include "SysUtils.h"
 #include "UniKv.h"
@@ -350,6 +352,12 @@ std::string TReportItem::GetSortOrder() const
     return form ? form->GetSortOrder(*this) : std::string();
 }
 
+std::string TReportItem::NoValueReason(const std::string& FilterName) const
+{
+    const TReportOverview* form = Form();
+    return form ? form->NoValueReason(*this, FilterName) : std::string();
+}
+
 std::string TReportList::NextKey(const std::string& DocumentClass) const
 {
     return DocumentClass + Padded(static_cast<int32_t>(FItems.size()), 6);
@@ -616,6 +624,8 @@ void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Row
                        std::none_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
     Panel.Values = StoreTickedValues(Rows, StringValues, KeepFullList);
     Panel.Adjusted = Panel.NoneChosen || !Panel.Values.empty();
+    Panel.WholeList =
+        KeepFullList && std::all_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
 }
 
 std::string ProposedPdfFileName(const std::string& Description)
@@ -971,10 +981,24 @@ void TReportOverview::LoadSelection(const std::string& Name)
     SelectionRows.clear();
     std::string caption;
     const std::string sql = BuildSelectionSql(Name, caption, SelectionIsString, SelectionInUnits);
-    if (sql.empty())
+    ReadSelectionRows(Name, sql);
+}
+
+void TReportOverview::ReadSelectionRows(const std::string& Name, const std::string& Sql)
+{
+    SelectionRows.clear();
+    if (Sql.empty())
         return;
-    auto q = Query(DatabaseName, sql);
-    q->Open();
+    auto q = Query(DatabaseName, Sql);
+    try {
+        q->Open();
+    } catch (const db::EFbError& E) {
+        // The engine's own words name no one who can help: the clerk is told
+        // which view he may not read and who can give the right.
+        if (E.LacksRight())
+            throw rtl::Exception(ReadRefusalText(Name, E.Message()));
+        throw;
+    }
     for (; !q->Eof(); q->Next()) {
         TSelectionRow row;
         row.Checked = true;
@@ -983,6 +1007,95 @@ void TReportOverview::LoadSelection(const std::string& Name)
         row.Description = FieldText(*q, "VISOMSCHRIJVING");
         SelectionRows.push_back(row);
     }
+}
+
+namespace {
+
+// The object a refusal for a missing right names ("no permission for SELECT
+// access to TABLE VW_PLAATSEN"): the word after the object's kind; empty
+// when the text names none.
+std::string RefusedObject(const std::string& Message)
+{
+    const std::string marker = " access to ";
+    const size_t at = Message.find(marker);
+    if (at == std::string::npos)
+        return "";
+    const size_t name = Message.find(' ', at + marker.size());
+    if (name == std::string::npos)
+        return "";
+    const size_t end = Message.find_first_of(" \r\n", name + 1);
+    return rtl::Trim(Message.substr(name + 1, end == std::string::npos ? std::string::npos : end - name - 1));
+}
+
+}  // namespace
+
+std::string TReportOverview::ReadRefusalText(const std::string& Name, const std::string& Error) const
+{
+    std::string object = RefusedObject(Error);
+    if (object.empty()) {
+        auto q = Query(DatabaseName, "select SEL_TABLE from tbl_selections where SEL_REFERENCE = :NAME");
+        q->ParamByName("NAME")->SetAsString(Name);
+        q->Open();
+        object = q->Eof() ? Name : rtl::UpperCase(rtl::Trim(FieldText(*q, "SEL_TABLE")));
+    }
+    std::string login;
+    {
+        auto q = Query(DatabaseName, "select 1 from RDB$DATABASE");
+        if (q->Connection())
+            login = q->Connection()->Username();
+    }
+    const std::string whom = SchemaChangersText(DatabaseName, login);
+    // A selection's view is the role's when everything it reads is the
+    // administration's own: the owner's next login gives it. One that reads
+    // more the role never gets.
+    std::vector<RoleCoverage::TRead> found;
+    try {
+        found = RoleCoverage::CatalogueObjects({object});
+        if (!found.empty() && found.front().Kind == RoleCoverage::KindView) {
+            const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
+            if (std::find(judged.Covered.begin(), judged.Covered.end(), object) != judged.Covered.end())
+                return rtl::Format(
+                    TranslateText("De aanlogcode %s mag de view %s van de selectie \"%s\" niet lezen: de rol %s heeft "
+                                  "nog geen recht op die view. De view leest alleen gegevens van de administratie; de "
+                                  "rol krijgt het recht bij de volgende aanmelding van %s."),
+                    {login, object, Name, std::string(AdministrationRole), whom});
+            for (const RoleCoverage::TUncoveredView& view : judged.Uncovered)
+                if (view.View == object && !view.Outside.empty())
+                    return rtl::Format(
+                        TranslateText("De aanlogcode %s mag de view %s van de selectie \"%s\" niet lezen: de view leest "
+                                      "buiten de administratie: %s, en daarom krijgt de rol %s hem niet. Alleen %s kan "
+                                      "de aanlogcode het recht geven om de view te lezen."),
+                        {login, object, Name, RoleCoverage::ReadsText(view.Outside), std::string(AdministrationRole),
+                         whom});
+        }
+    } catch (const std::exception&) {
+        // What the view reads cannot be told: the plain text below.
+    }
+    const std::string what = found.empty() ? object : RoleCoverage::ReadsText({found.front()});
+    return rtl::Format(TranslateText("De aanlogcode %s mag %s van de selectie \"%s\" niet lezen. Alleen %s kan de "
+                                     "aanlogcode dat recht geven."),
+                       {login, what, Name, whom});
+}
+
+std::string TReportOverview::SelectionReadRefusal(const std::string& Name) const
+{
+    std::string caption;
+    bool isString = false;
+    bool heldToUnits = false;
+    const std::string sql = BuildSelectionSql(Name, caption, isString, heldToUnits);
+    if (sql.empty())
+        return "";
+    auto q = Query(DatabaseName, sql);
+    q->SetUniDirectional(true);  // whether it can be read, not its rows
+    try {
+        q->Open();
+    } catch (const db::EFbError& E) {
+        if (E.LacksRight())
+            return ReadRefusalText(Name, E.Message());
+    } catch (const std::exception&) {
+        // Another fault of the list is the list's, not the run's.
+    }
+    return "";
 }
 
 void TReportOverview::OpenSelection(const std::string& Name)
@@ -1337,9 +1450,14 @@ void TReportOverview::StoreSelections()
         if (panel.Adjusted || !panel.Values.empty() || panel.NoneChosen || name == "Periodes" ||
             name == TranslateText("Opties"))
             continue;
-        LoadSelection(name);
+        // Only a list the units hold is read: another one restricts nothing
+        // and is not needed for the run.
+        std::string caption;
+        const std::string sql = BuildSelectionSql(name, caption, SelectionIsString, SelectionInUnits);
         if (!SelectionInUnits)
             continue;
+        SelectionName = name;
+        ReadSelectionRows(name, sql);
         Mark(SelectionRows, 0);
         SelectionOpen = true;
         CloseSelection();
@@ -1408,9 +1526,27 @@ bool InheritsFromName(const rtl::ClassInfo& Class, const char* Name)
 
 void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
 {
+    Item.ClearReadFilters();
+    // Whatever prints (a handler, a report form, a print data module) and
+    // reads no employee list holds no limit of the user's: said, whatever
+    // became of the run.
+    const auto sayLimits = [this, &Item](const std::function<bool()>& Print) {
+        bool printed = false;
+        try {
+            printed = Print();
+        } catch (...) {
+            LogLimitsNotHeld(Item);
+            throw;
+        }
+        if (printed)
+            LogLimitsNotHeld(Item);
+    };
     if (Item.DocumentClass.empty()) {
         if (Item.RunHandler)
-            Item.RunHandler(*this);
+            sayLimits([this, &Item] {
+                Item.RunHandler(*this);
+                return true;
+            });
         else
             ShowMessage(rtl::Format("Print %s is niet geïmplementeerd", {Item.Description}), "");
         return;
@@ -1418,7 +1554,7 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
     const rtl::ClassInfo* cls = rtl::GetClass(Item.DocumentClass);
     if (!cls) {
         if (RunReportForm)
-            RunReportForm(Item, OutputKind);
+            sayLimits([this, &Item, OutputKind] { return RunReportForm(Item, OutputKind); });
         return;
     }
     if (!cls->CanCreateWithOwner())
@@ -1426,7 +1562,10 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
     rtl::Owned<rtl::TObject> instance(cls->CreateWithOwner(nullptr));
     if (InheritsFromName(*cls, "TDMReporting")) {
         if (PrintModule)
-            PrintModule(*rtl::As<rtl::TComponent>(instance.Get()), Item, OutputKind);
+            sayLimits([this, &Item, &instance, OutputKind] {
+                PrintModule(*rtl::As<rtl::TComponent>(instance.Get()), Item, OutputKind);
+                return true;
+            });
         return;
     }
     if (!cls->InheritsFrom(TDMKVReport::StaticClass()))
@@ -1452,11 +1591,11 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
         module->frxPDFExport1()->SetStream(PdfStream);
     // A choice the report does not read prints rows the user did not choose:
     // said as the PDF export says a parameter it did not read.
-    Item.ClearReadFilters();
     auto logUnread = [this, &Item] {
         for (const std::string& line : UnreadChoices(Item))
             AppendReportLog(ReportSettings().LogFileName,
                             "Overview " + ReportLogQuoted(Item.Description, 200) + ": parameter not read: " + line);
+        LogLimitsNotHeld(Item);
     };
     try {
         module->Setup();
@@ -1476,6 +1615,24 @@ void TReportOverview::RunItem(TReportItem& Item, int32_t OutputKind)
         OpenDocument(written);
 }
 
+namespace {
+
+bool IsEmployeeList(const std::string& Name)
+{
+    return rtl::SameText(Name, "WNM") || rtl::SameText(Name, "PERS");
+}
+
+// "a, b and c".
+std::string JoinedAnd(const std::vector<std::string>& Parts)
+{
+    std::string text;
+    for (size_t i = 0; i < Parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == Parts.size() ? " and " : ", ") + Parts[i];
+    return text;
+}
+
+}  // namespace
+
 std::vector<std::string> TReportOverview::UnreadChoices(const TReportItem& Item) const
 {
     if (!Item.Filters)
@@ -1489,11 +1646,65 @@ std::vector<std::string> TReportOverview::UnreadChoices(const TReportItem& Item)
         auto panel = FilterPanels.find(line.Name);
         if (panel == FilterPanels.end())
             continue;
-        if (panel->second.NoneChosen)
+        const TFilterPanelState& state = panel->second;
+        if (state.WholeList) {
+            // What the list offers the user, not a choice of his: an
+            // employee list's limits are LimitsNotHeld's to say.
+            if (!IsEmployeeList(line.Name))
+                chosen.push_back({line.Name, state.NoneChosen
+                                                 ? "the list, held to the user's organisation units, offers nobody"
+                                                 : "every row of the list, held to the user's organisation units"});
+        } else if (state.NoneChosen) {
             chosen.push_back({line.Name, "no row ticked in the overview"});
-        else if (!panel->second.Values.empty())
+        } else if (!state.Values.empty()) {
             chosen.push_back({line.Name, "ticked in the overview: " +
-                                             ReportLogQuoted(Join(SplitStoredValues(panel->second.Values), ", "))});
+                                             ReportLogQuoted(Join(SplitStoredValues(state.Values), ", "))});
+        }
     }
     return FiltersNotRead(chosen, Item.ReadFilters());
+}
+
+std::string TReportOverview::LimitsNotHeld(const TReportItem& Item) const
+{
+    const TEmployeeLimits limits = EmployeeLimits(Rights, Item.Owner ? Item.Owner->Kind : ReportGroup, CountryCode);
+    if (!limits.Any())
+        return "";
+    const std::set<std::string>& read = Item.ReadFilters();
+    if (std::any_of(read.begin(), read.end(), IsEmployeeList))
+        return "";
+    std::vector<std::string> held;
+    if (limits.Districts)
+        held.push_back("of his districts");
+    else if (limits.WithDistrict)
+        held.push_back("with a district");
+    if (limits.UnitsOfUser)
+        held.push_back("of his organisation units");
+    if (limits.WithWageData)
+        held.push_back("with wage data");
+    if (limits.WithoutFunctionCode1)
+        held.push_back("other than the directors (function code 1)");
+    return "the user's limits were not held: the report reads no employee list (\"WNM\" or \"PERS\"), so what it "
+           "prints is not held to the employees " +
+           JoinedAnd(held);
+}
+
+void TReportOverview::LogLimitsNotHeld(const TReportItem& Item) const
+{
+    const std::string line = LimitsNotHeld(Item);
+    if (!line.empty())
+        AppendReportLog(ReportSettings().LogFileName, "Overview " + ReportLogQuoted(Item.Description, 200) + ": " + line);
+}
+
+std::string TReportOverview::NoValueReason(const TReportItem& Item, const std::string& FilterName) const
+{
+    auto panel = FilterPanels.find(FilterName);
+    if (!Item.Filters || Item.Filters->IndexOfName(FilterName) < 0 || panel == FilterPanels.end())
+        return "the overview offers no such list for the report";
+    if (panel->second.NoneChosen)
+        return "no row ticked in the overview";
+    if (!panel->second.Values.empty())
+        return "";
+    if (std::string refusal = SelectionReadRefusal(FilterName); !refusal.empty())
+        return refusal;
+    return "nothing chosen in the overview";
 }

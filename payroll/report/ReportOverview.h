@@ -147,6 +147,11 @@ struct TFilterPanelState {
     bool Visible = false;
     // The selection was adjusted (the panel shows "Selectie aangepast").
     bool Adjusted = false;
+    // What is stored is the whole list held to the user's organisation units
+    // (every row ticked, or a list that offers nobody): what the list offers
+    // him, not a choice of his. A list he left untouched is filled so before a
+    // run (StoreSelections).
+    bool WholeList = false;
 };
 
 // One report of the catalogue.
@@ -183,6 +188,9 @@ public:
     // or nothing is chosen.
     std::optional<std::vector<std::string>> GetFilterValues(const std::string& FilterName) const;
     std::string GetSortOrder() const;
+    // Why the filter FilterName gives the run no value, for the report log
+    // (TReportOverview::NoValueReason); empty without an overview.
+    std::string NoValueReason(const std::string& FilterName) const override;
     // The overview this item belongs to (through its list), or nil.
     TReportOverview* Form() const;
     // The filter names a run of the item asked for since ClearReadFilters
@@ -347,7 +355,8 @@ std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool Strin
 // (StoreTickedValues); no row ticked chooses nobody (NoneChosen), which an
 // empty text cannot tell from every row ticked. So does a list without rows
 // that is kept whole (KeepFullList): the units offer nobody. Another empty
-// list chooses nothing.
+// list chooses nothing. A list kept whole with every row ticked, or without
+// rows, is marked WholeList.
 void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
                  bool KeepFullList);
 // Splits a stored comma list back into values (quotes removed).
@@ -420,6 +429,10 @@ public:
     void LoadPeriods();
     void SetPeriodType(int32_t Type);
     // Builds and loads the selection list of Name; ticks the stored values.
+    // A list that the user's account may not read (a selection's view that
+    // the administration role was not given) raises rtl::Exception saying in
+    // Dutch which view it is and who can give the right
+    // (SelectionReadRefusal).
     void OpenSelection(const std::string& Name);
     // Stores the ticked values of the open selection in its panel and closes it.
     void CloseSelection();
@@ -485,15 +498,36 @@ public:
     // rtl class); answers false when DocumentClass names none.
     std::function<bool(TReportItem& Item, int32_t OutputKind)> RunReportForm;
 
-    // Makes and runs the class of Item. A report data module's run that
-    // leaves a choice of the lists unread says so in the report log
-    // (UnreadChoices), whatever became of the run.
+    // Makes and runs the class of Item. A run that leaves a choice of the
+    // lists unread (UnreadChoices), or the user's limits unheld
+    // (LimitsNotHeld), says so in the report log, whatever became of the run.
     virtual void RunItem(TReportItem& Item, int32_t OutputKind);
     // The choices of the lists that the last run of Item did not read, one
     // line each (FiltersNotRead): the filters of Item's filter lines whose
     // list holds ticked values, or no row ticked, and that the report did
-    // not ask for. The periods are the form's own and pass by.
+    // not ask for. What the user did not choose is not named as his choice:
+    // a whole list held to his organisation units (WholeList) is named as
+    // such, and passes by for an employee list, whose limits LimitsNotHeld
+    // names. The periods are the form's own and pass by.
     std::vector<std::string> UnreadChoices(const TReportItem& Item) const;
+    // For a user with limits (EmployeeLimits of Rights), whose last run of
+    // Item read neither employee list ("WNM" nor "PERS", through which a
+    // report holds his limits): the line that says so, naming each limit
+    // that was not held. Empty for a user without limits or a run that read
+    // an employee list.
+    std::string LimitsNotHeld(const TReportItem& Item) const;
+    // Why the filter FilterName of Item gives a run no value, for the report
+    // log: Item's row offers no such list, no row of it was ticked, its list
+    // cannot be read (SelectionReadRefusal), or nothing was chosen in it.
+    // Empty when the list holds values.
+    std::string NoValueReason(const TReportItem& Item, const std::string& FilterName) const;
+    // What the user is told, in Dutch, when his account may not read what
+    // the selection list of Name reads: the view (or table) and who can give
+    // the right (the owner's or SYSDBA's next login, for a selection's view
+    // that reads only the administration's own; else only they, by a right
+    // of the account's own). Empty when the list can be read, or fails for
+    // another reason.
+    std::string SelectionReadRefusal(const std::string& Name) const;
     void RunList(TReportList& List, int32_t OutputKind);
     // Employee numbers and periods whose tax periods are not evaluated.
     std::string TaxPeriodCheckSql(const std::vector<std::string>& EmployeeNumbers, const std::string& Periods) const;
@@ -510,6 +544,13 @@ private:
     std::string BuildSelectionSql(const std::string& Name, std::string& Caption, bool& IsString,
                                   bool& HeldToUnits) const;
     void LoadSelection(const std::string& Name);
+    // Reads the rows of the selection list Sql of Name into SelectionRows;
+    // a refusal for a missing right raises SelectionReadRefusal's text.
+    void ReadSelectionRows(const std::string& Name, const std::string& Sql);
+    // The Dutch text for the refusal Error of the selection list of Name.
+    std::string ReadRefusalText(const std::string& Name, const std::string& Error) const;
+    // Writes LimitsNotHeld(Item), when there is such a line, to the report log.
+    void LogLimitsNotHeld(const TReportItem& Item) const;
     const TPeriodRow* LastPeriod() const { return Periods.empty() ? nullptr : &Periods.back(); }
 
     std::vector<std::unique_ptr<TReportList>> FReportLists;

@@ -372,7 +372,7 @@ void TdmWageReports::BuildEmployeeSelection()
     }
     if (allowed) {
         EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *allowed);
-        NobodyReason = reportfn::LimitsLeaveNobody(limits, *allowed);
+        NobodyReason = reportfn::NobodyAllowedReason(limits, *allowed);
     }
     if (EmployeeNumbers) {
         EmployeeIds = Integers(Column(EmployeeRelationIdsSql(Integers(*EmployeeNumbers))));

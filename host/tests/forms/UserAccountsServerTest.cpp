@@ -28,6 +28,7 @@
 #include "SysUtils.h"
 #include "VantrelLibrary.h"
 #include "kelMessageForm.h"
+#include "tests/ReportRoadPdf.h"
 
 #include <gtest/gtest.h>
 
@@ -1277,4 +1278,121 @@ TEST_F(ReportImportsOnServer, AnOwnersImportGivesTheClerksNothingOutsideTheAdmin
                   std::vector<std::string>{"1"})
             << report;
     admin->Close();
+}
+
+namespace {
+
+// A selection's view that a clerk may not read: the list in his overview and
+// his print say so in Dutch.
+class UnreadableSelectionOnServer : public ReportImportsOnServer {
+protected:
+    // The places report as PlacesReportFile makes it, with a definition that
+    // prints the names of the employees chosen in its list "PLA".
+    std::string PlacesPrintFile(const std::string& View) const
+    {
+        const std::string file = PlacesReportFile(View);
+        TReportDefinition definition = ReadReportDefinitionFile(file);
+        definition.Report =
+            "<report format=\"1\" name=\"Plaatsen\"><datasets><query name=\"Emp\"><sql>select PE_NAAM from "
+            "TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter('PLA', t)}) order by PE_NAAM</sql>"
+            "</query></datasets><page><band kind=\"masterdata\" dataset=\"Emp\" height=\"6\"><text x=\"0\" y=\"0\" "
+            "width=\"80\" height=\"5\">[Emp.PE_NAAM]</text></band></page></report>";
+        WriteReportDefinition(definition).SaveToFile(file);
+        return file;
+    }
+};
+
+}  // namespace
+
+// The owner imports a report whose selection's view reads, through a column
+// that the database administrator computes from a table of his, more than the
+// administration's own: the import makes the view but the administration
+// role does not get it. The clerk's list of that selection in the overview
+// (the forms host, through the logon file) says in Dutch which view he may
+// not read, what it reads and who can give him the right, never the server's
+// English refusal; his print with the list left untouched ("Alle Plaatsen")
+// is empty, and its report log line says the same.
+TEST_F(UnreadableSelectionOnServer, AClerkIsToldWhichViewHeMayNotReadAndWhoCanGiveIt)
+{
+    MakeClerk("KLERK_18", "Klerk-18-geheim");
+    AsAdministrator("create table WOONPLAATSEN (PLAATS varchar(40))");
+    AsAdministrator("alter table TBL_WERKNEMER_NAW add PE_WOONPLAATS computed by ((select first 1 PLAATS from "
+                    "WOONPLAATSEN))");
+    const std::string file = PlacesPrintFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, "
+                                             "PE_WOONPLAATS from TBL_WERKNEMER_NAW");
+    std::vector<std::string> notes;
+    EXPECT_EQ(InLibrary("", "",
+                        [&] {
+                            rtl::Owned<rtl::TStringList> messages(rtl::New<rtl::TStringList>());
+                            ImportReportDefinition(file, messages.Get(), -1, false, "");
+                            for (int32_t i = 0; i < messages->Count(); ++i)
+                                notes.push_back(messages->Strings(i));
+                        }),
+              "Connection succesful");
+    ASSERT_NE(std::find(notes.begin(), notes.end(), "View PLA created"), notes.end())
+        << ::testing::PrintToString(notes);
+    const std::string told = "De aanlogcode KLERK_18 mag de view VW_PLAATSEN van de selectie \"PLA\" niet lezen: de "
+                             "view leest buiten de administratie: de tabel WOONPLAATSEN, en daarom krijgt de rol "
+                             "KV_ADMINISTRATIE hem niet. Alleen SYSDBA kan de aanlogcode het recht geven om de view "
+                             "te lezen.";
+
+    // The list, in the clerk's overview.
+    UseLogin("KLERK_18", "Klerk-18-geheim");
+    {
+        TConfigScope config(FFolder + "/korvane.ini");
+        QPointer<TFrmKvOverzichten> overview;
+        std::string refusal;
+        TDriver driver({
+            {"overview shown",
+             [&] {
+                 if (!(overview = ModalShown<TFrmKvOverzichten>()))
+                     return false;
+                 if (!overview->Panels.count("PLA")) {
+                     ADD_FAILURE() << "no filter PLA";
+                     return false;
+                 }
+                 for (const auto& list : overview->Overview().ReportLists())
+                     for (const auto& [key, item] : list->Items())
+                         if (item->Description == "Plaatsen")
+                             overview->ItemBox(key)->setChecked(true);
+                 ClickLater(overview->Panels["PLA"]->BtnSelectie);
+                 return true;
+             }},
+            {"the list refused",
+             [&] {
+                 if (auto* box = ModalShown<QMessageBox>()) {
+                     refusal = box->text().toStdString();
+                     ClickLater(box->buttons().value(0));
+                     return true;
+                 }
+                 if (auto* form = ModalShown<TMessageForm>()) {
+                     refusal = form->memMessage->toPlainText().toStdString();
+                     ClickLater(form->ButtonOf(mbtnOK));
+                     return true;
+                 }
+                 return false;
+             }},
+            {"closed",
+             [&] {
+                 if (ModalShown<TFrmKvOverzichten>() != overview)
+                     return false;
+                 // As the window's close button closes it.
+                 QTimer::singleShot(0, overview, [&] { overview->close(); });
+                 return true;
+             }},
+        });
+        EXPECT_EQ(driver.Run({"demo.fdb", "overview", "70"}), 0);
+        EXPECT_EQ(driver.Stuck(), "");
+        EXPECT_EQ(refusal, told);
+    }
+
+    // The print with the list left untouched, as the clerk.
+    std::string pdf;
+    EXPECT_EQ(InLibrary("KLERK_18", "Klerk-18-geheim", [&] { pdf = RunOverviewPdfDocument(70, "Plaatsen"); }),
+              "Connection succesful");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    std::ifstream in(FFolder + "/reportlog.txt");
+    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(log.find(" Plaatsen: the selection \"PLA\" holds no value (" + told + ")\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no permission"), std::string::npos) << log;
 }

@@ -148,4 +148,58 @@ TEST_F(ShippedReports, EachFilterAShippedReportOffersSelectsWhatItPrints)
     EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
+// An employee whose number is missing from his wage data cannot be chosen by
+// number: a shipped report of every employee leaves him out and prints the
+// others, on the PDF export's road (no parameters: every employee) and for a
+// clerk whose list is left untouched. When that leaves nobody, the print is
+// empty and the report log says why, once.
+TEST_F(ShippedReports, AnEmployeeWithoutNumberIsLeftOutAndTheOthersPrint)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string file = std::string(KEL_UPDATE_SCRIPTS) + "/Country of origin (Personnel).dat";
+    ImportCompleteReportDefinition(file, -1);
+    const TReportDefinition definition = ReadReportDefinitionFile(file);
+    const std::string report = definition.ReportName();
+    ASSERT_EQ(report, "Country of origin");
+    const std::string nobody = report + ": the selection \"WNM\" holds no employee";
+    const struct {
+        const char* Name;
+        const char* WithoutNumber;  // the relations whose number is emptied
+        bool Clerk;                 // limited to district "Zuid" (1002), on the overview
+        std::vector<std::string> Printed;
+        std::string Logged;  // after the date and time; empty: no line
+    } cases[] = {
+        {"export, one without number", "102", false, {"Jansen", "Bakker-Müller"}, ""},
+        {"export, none with a number", "101, 102, 103", false, {},
+         nobody + " (no employee with wage data has an employee number)"},
+        {"a clerk of Zuid, his one without number", "102", true, {},
+         nobody + " (the employees the user may see have no employee number)"},
+        {"a clerk of Zuid, another without number", "101", true, {"Özdemir"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_WERKNEMERNUMMER = 1000 + WE_REL_ID - 100;"
+                        "update TBL_WERKNEMER_LOONTECHNISCH set WE_WERKNEMERNUMMER = null where WE_REL_ID in (" +
+                        std::string(c.WithoutNumber) + ")");
+        const size_t logged = ReportLog().size();
+        std::string pdf;
+        if (c.Clerk) {
+            calculationtest::TSessionScope session({21481}, false);
+            CurrentSession()->UserCode = 7;
+            CurrentSession()->AppDbName = DefaultDatabaseName;
+            pdf = RunOverviewPdfDocument(definition.ReportKind(), report,
+                                         [](TReportOverview& Form) { Form.Rights = TOverviewRights::FromSession(); });
+        } else {
+            // The export logs in as no program user: no user's limits.
+            rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+            pdf = RunExportRoadPdfDocument(*module, report, "{}");
+        }
+        EXPECT_EQ(Printed(pdf), c.Printed);
+        const std::string added = ReportLog().substr(logged);
+        EXPECT_EQ(added.empty() ? "" : added.substr(20), c.Logged.empty() ? "" : c.Logged + "\n");
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "UniKv.h"
 #include "tests/ReportRoadPdf.h"
 #include "tests/PayrollTestDatabase.h"
+#include "tests/PdfText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ public:
     }
     std::string SortOrderText() const override { return "PE_NAAM desc"; }
     db::Variant OptionValue(const std::string& Name) const override { return Name == "Totaal" ? db::Variant(true) : db::Variant(std::string()); }
+    std::string NoValueReason(const std::string&) const override { return "nothing chosen"; }
 };
 
 // {"reportparams":[{"filter":[{Name:[{"a":v},...]}]}]} for each (Name, values).
@@ -525,7 +527,7 @@ TEST_F(DesignReport, ReadsTheOverviewsItemAndForm)
 // employee list and never reads it) prints what the user did not choose: the
 // report log says which choice, as the PDF export says a parameter it did not
 // read. A list left as it is, or one the report reads (its name in any case),
-// gives no line.
+// gives no line, for a user without limits (he holds right 21480).
 TEST_F(DesignReport, AChoiceTheReportDoesNotReadIsSaidInTheReportLog)
 {
     const std::string reportLog = database.Folder() + "/reportlog.txt";
@@ -565,6 +567,7 @@ TEST_F(DesignReport, AChoiceTheReportDoesNotReadIsSaidInTheReportLog)
         SCOPED_TRACE(std::string(c.Report) + " " + std::to_string(static_cast<int>(c.Choice)));
         std::filesystem::remove(reportLog);
         RunOverviewPdfDocument(3, c.Report, [&](TReportOverview& Form) {
+            Form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
             if (c.Choice == TChoice::Ticked)
                 Form.FilterPanels["WNM"].Values = "1001,1003";
             Form.FilterPanels["WNM"].NoneChosen = c.Choice == TChoice::NoRow;
@@ -574,6 +577,179 @@ TEST_F(DesignReport, AChoiceTheReportDoesNotReadIsSaidInTheReportLog)
         for (std::string line; std::getline(in, line);)
             lines.push_back(line.size() > 20 ? line.substr(20) : line);  // past "yyyy-mm-dd hh:nn:ss "
         EXPECT_EQ(lines, c.Logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Logged});
+    }
+    ReportSettings().LogFileName = savedLog;
+}
+
+// The report log's lines since the date and time of each ("yyyy-mm-dd
+// hh:nn:ss "), of the file ReportLog.
+std::vector<std::string> ReportLogLines(const std::string& ReportLog)
+{
+    std::ifstream in(ReportLog);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.size() > 20 ? line.substr(20) : line);
+    return lines;
+}
+
+// A user with limits (districts, organisation units, no right 21480) prints
+// only the employees his lists offer, through the employee list ("WNM" or
+// "PERS") a report reads: a print of a report that reads neither says in the
+// report log which of his limits it did not hold, whatever his list holds
+// (untouched, which for a district clerk is every row ticked as well). The
+// lists that the program fills for a unit clerk before the run (the whole
+// list his units hold) are not his choice and are not named as one: an
+// employee list passes by, another list is named as the units' whole list. A
+// report that reads an employee list, in any case, holds the limits and says
+// nothing.
+TEST_F(DesignReport, APrintThatHoldsNoneOfTheUsersLimitsSaysSo)
+{
+    const std::string reportLog = database.Folder() + "/reportlog.txt";
+    const std::string savedLog = ReportSettings().LogFileName;
+    ReportSettings().LogFileName = reportLog;
+    // User 7's unit "Zuid" holds employee 1003; the person list ("PERS") and
+    // the list of establishments ("VEST") are held to a user's units.
+    database.RunSql(
+        "insert into TBL_ORGUNIT_ELEMENT (OE_ID, OE_NAME, OE_FILT) values (1, 'Vestiging', 'VEST');"
+        "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, '11', 'Zuid');"
+        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 3);"
+        "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);"
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
+        "values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'PERS', 'Personen');");
+    StoreQueryReport(31, "Eigen lijst", "select PE_NAAM from TBL_WERKNEMER_NAW order by PE_NAAM", "PE_NAAM");
+    StoreQueryReport(32, "Personen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('PERS', t)})",
+                     "PE_NAAM");
+    StoreQueryReport(33, "Gelezen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('wnm', t)})",
+                     "PE_NAAM");
+    database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || "
+                    "ascii_char(10) || 'PERS=PE_WERKNEMERNUMMER' where WFD_KIND = 3;"
+                    "update TBL_WORKFLOW_DESC set WFD_FILTER = WFD_FILTER || ascii_char(13) || ascii_char(10) || "
+                    "'VEST=OU_ID' where WFD_ID = 31");
+    enum class TUser { Districts, DistrictsWithRight21480, Units, DistrictHolder };
+    const std::string notHeld = "the user's limits were not held: the report reads no employee list (\"WNM\" or "
+                                "\"PERS\"), so what it prints is not held to the employees ";
+    const std::string establishments = "Overview \"Eigen lijst\": parameter not read: the filter \"VEST\" (every row "
+                                       "of the list, held to the user's organisation units) was not read: the report "
+                                       "reads no filter";
+    const struct {
+        const char* Name;
+        const char* Report;
+        TUser User;
+        std::vector<std::string> Logged;
+    } cases[] = {
+        {"a district clerk", "Eigen lijst", TUser::Districts,
+         {"Overview \"Eigen lijst\": " + notHeld + "of his districts and with wage data"}},
+        {"a district clerk with right 21480", "Eigen lijst", TUser::DistrictsWithRight21480,
+         {"Overview \"Eigen lijst\": " + notHeld + "of his districts"}},
+        {"a holder of right 21482", "Eigen lijst", TUser::DistrictHolder,
+         {"Overview \"Eigen lijst\": " + notHeld + "with a district and with wage data"}},
+        {"a unit clerk", "Eigen lijst", TUser::Units,
+         {establishments,
+          "Overview \"Eigen lijst\": " + notHeld + "of his organisation units and with wage data"}},
+        {"a unit clerk, the persons read", "Personen", TUser::Units, {}},
+        {"a district clerk, the employees read", "Gelezen", TUser::Districts, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(reportLog);
+        RunOverviewPdfDocument(3, c.Report, [&](TReportOverview& Form) {
+            Form.Rights.UserCode = 7;
+            Form.Rights.UseOrganizationUnits = c.User == TUser::Units;
+            const bool districts = c.User != TUser::Units;
+            Form.Rights.HasActivity = [districts](int32_t Activity) { return districts && Activity == 21481; };
+            Form.Rights.HasUserRight = [&c](int32_t Right) {
+                return (Right == 21480 && c.User == TUser::DistrictsWithRight21480) ||
+                       (Right == 21482 && c.User == TUser::DistrictHolder);
+            };
+            Form.Rights.Rayons = {"Zuid"};
+        });
+        EXPECT_EQ(ReportLogLines(reportLog), c.Logged);
+    }
+    ReportSettings().LogFileName = savedLog;
+}
+
+// Before a unit clerk's print the lists he left untouched that his units hold
+// are filled with what they offer him; the others restrict nothing and are
+// not read, so that one that cannot be read (its view is gone) stops no
+// print.
+TEST_F(DesignReport, AUnitClerksPrintReadsOnlyTheListsHisUnitsHold)
+{
+    database.RunSql(
+        "insert into TBL_ORGUNIT_ELEMENT (OE_ID, OE_NAME, OE_FILT) values (1, 'Vestiging', 'VEST');"
+        "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, '11', 'Zuid');"
+        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 3);"
+        "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);"
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
+        "values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'PERS', 'Personen');"
+        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
+        "values (2, 'VW_VERDWENEN', 'NR', 'PLAATS', 'PLA', 'Plaatsen');");
+    StoreQueryReport(32, "Personen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('PERS', t)})",
+                     "PE_NAAM");
+    database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'PERS=PE_WERKNEMERNUMMER' || ascii_char(13) || "
+                    "ascii_char(10) || 'PLA=PE_PLAATS' where WFD_ID = 32");
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string text = PdfText(RunOverviewPdfDocument(3, "Personen", [](TReportOverview& Form) {
+        Form.Rights.UserCode = 7;
+        Form.Rights.UseOrganizationUnits = true;
+    }));
+    EXPECT_NE(text.find("Çelik"), std::string::npos) << text;
+    for (const char* other : {"Jansen", "O'Neil"})
+        EXPECT_EQ(text.find(other), std::string::npos) << text;
+}
+
+// An administrator's own design that reads a filter of its own ("WX") selects
+// nothing by it when the run gives it no value: the print is empty, and the
+// report log says once which selection holds no value and why, on the PDF
+// export's road (the filter not given, given no value, no parameters at all)
+// and on the overview's (nothing chosen, no row ticked). A value given says
+// nothing.
+TEST_F(DesignReport, AFilterOfTheReportsOwnWithoutValueIsSaidInTheReportLog)
+{
+    const std::string reportLog = database.Folder() + "/reportlog.txt";
+    const std::string savedLog = ReportSettings().LogFileName;
+    ReportSettings().LogFileName = reportLog;
+    StoreQueryReport(41, "Eigen WX",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('WX', t)}) or PE_REL_ID in ({ReportDataFilter('WX', t)})",
+                     "PE_NAAM");
+    database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WX=PE_WERKNEMERNUMMER' where WFD_ID = 41");
+    const std::string none = "Eigen WX: the selection \"WX\" holds no value";
+    const struct {
+        const char* Name;
+        std::string Parameters;  // the export's; "-": the overview's road
+        const char* Choice;      // on the overview: the stored values; nullptr: no row ticked
+        std::vector<std::string> Logged;
+    } cases[] = {
+        {"export, not given", "{}", "", {none + " (the parameters do not give it)"}},
+        {"export, no value", R"({"reportparams":[{"filter":[{"WX":[]}]}]})", "",
+         {none + " (the parameters give it no value)"}},
+        {"export, no parameters", "", "", {none + " (the run was given no parameters)"}},
+        {"export, a value", R"({"reportparams":[{"filter":[{"WX":[{"nr":1001}]}]}]})", "", {}},
+        {"overview, nothing chosen", "-", "", {none + " (nothing chosen in the overview)"}},
+        {"overview, no row ticked", "-", nullptr, {none + " (no row ticked in the overview)"}},
+        {"overview, a value", "-", "1001", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(reportLog);
+        if (c.Parameters == "-") {
+            RunOverviewPdfDocument(3, "Eigen WX", [&](TReportOverview& Form) {
+                Form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+                Form.FilterPanels["WX"].NoneChosen = !c.Choice;
+                Form.FilterPanels["WX"].Values = c.Choice ? c.Choice : "";
+            });
+        } else {
+            rtl::Owned<TDMKVDesignReport> module(rtl::New<TDMKVDesignReport>());
+            RunExportRoadPdfDocument(*module, "Eigen WX", c.Parameters);
+        }
+        EXPECT_EQ(ReportLogLines(reportLog), c.Logged);
     }
     ReportSettings().LogFileName = savedLog;
 }

@@ -350,6 +350,46 @@ TEST_F(WagePayslipRoad, TheClerksPayslipsAreTheEmployeesHisListOffers)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// An employee whose number is missing from his wage data cannot be chosen by
+// number: a district clerk's payslips, his list left untouched, leave him out
+// and hold the others of his district; when that leaves nobody the payslip is
+// empty and the report log says why.
+TEST_F(WagePayslipRoad, TheClerksPayslipsLeaveOutAnEmployeeWithoutNumber)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // User 7 holds district Noord, where 1001 and 1003 are.
+    database.RunSql("insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (101, 'Noord');"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (102, 'Zuid');"
+                    "insert into TBL_WERKNEMER_RAYON (WR_REL_ID, WR_RAYON) values (103, 'Noord');"
+                    "insert into TBL_USER_RAYONS (USR_USER, USR_RAYON) values (7, 'Noord');");
+    const struct {
+        const char* WithoutNumber;  // the relations whose number is emptied
+        std::vector<std::string> Printed;
+        std::string Logged;
+    } cases[] = {
+        {"103", {"1001 Jansen"}, ""},
+        {"101, 103", {},
+         "Loonstrook: the selection holds no employee (the employees the user may see have no employee number); "
+         "the report has no wage data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.WithoutNumber);
+        database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_WERKNEMERNUMMER = null where WE_REL_ID in (" +
+                        std::string(c.WithoutNumber) + ")");
+        calculationtest::TSessionScope clerk({21481}, false);
+        CurrentSession()->UserCode = 7;
+        CurrentSession()->AppDbName = DefaultDatabaseName;
+        const size_t logged = ReportLog().size();
+        const std::string text = PdfText(RunPayslipPdfDocument({1}, {}, "Loonstrook", [](TReportOverview& Form) {
+            Form.Rights = TOverviewRights::FromSession();
+        }));
+        ExpectPrintedAndLogged(text, {"1001 Jansen", "1002 Özdemir", "1003 Bakker-Müller"}, c.Printed, logged,
+                               c.Logged);
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // A clerk in an administration that uses organisation units (activity 36100)
 // prints the employees of his units that his "Werknemers" list offers, on
 // the payslip and on a design report alike, whatever he chose: every row
