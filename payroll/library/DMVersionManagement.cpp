@@ -246,7 +246,10 @@ void TDM_VersionManagement::CheckVersion()
 {
     try {
         rtl::Owned<TUniKvQuery> query(AlgCreateQuery(FDataBaseName));
-        query->SQL()->Add("select * from zzz_bijsluittabel");
+        // The year only: a column that a database administrator adds (one
+        // computed from a table of his, which a clerk may not read) must not
+        // stop a clerk's login.
+        query->SQL()->Add("select jaartal from zzz_bijsluittabel");
         query->Open();
         if (query->IsEmpty())
             throw rtl::Exception("zzz_bijsluittabel holds no administration year");

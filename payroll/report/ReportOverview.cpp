@@ -524,6 +524,11 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
         condition(*D.Filter);
     for (const std::string& limit : limits.Conditions(key))
         condition(limit);
+    // The employee lists choose by number: a row without one could not be
+    // chosen (an empty value in a list of numbers fails every report that
+    // reads it, and a list kept whole for the user's units holds every row).
+    if (employees)
+        condition(D.Value + " is not null");
     if (D.Reference == "SGNPERS" && !Rights.Right(27100))
         condition("DS_VALUE <> 4");
     return Join(lines, "\r\n");
@@ -1052,7 +1057,7 @@ std::string TReportOverview::ReadRefusalText(const std::string& Name, const std:
     try {
         found = RoleCoverage::CatalogueObjects({object});
         if (!found.empty() && found.front().Kind == RoleCoverage::KindView) {
-            const RoleCoverage::TSelectionViews judged = RoleCoverage::JudgeSelectionViews();
+            const RoleCoverage::TRoleViews judged = RoleCoverage::JudgeRoleViews();
             if (std::find(judged.Covered.begin(), judged.Covered.end(), object) != judged.Covered.end())
                 return rtl::Format(
                     TranslateText("De aanlogcode %s mag de view %s van de selectie \"%s\" niet lezen: de rol %s heeft "

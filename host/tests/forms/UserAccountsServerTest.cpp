@@ -1304,22 +1304,25 @@ protected:
 
 }  // namespace
 
-// The owner imports a report whose selection's view reads, through a column
-// that the database administrator computes from a table of his, more than the
-// administration's own: the import makes the view but the administration
+// The owner imports a report whose selection's view reads every column of a
+// program table, one of which the database administrator computes from a
+// table of his, and so more than the administration's own: the import makes the view but the administration
 // role does not get it. The clerk's list of that selection in the overview
 // (the forms host, through the logon file) says in Dutch which view he may
 // not read, what it reads and who can give him the right, never the server's
 // English refusal; his print with the list left untouched ("Alle Plaatsen")
-// is empty, and its report log line says the same.
+// is empty, and its report log line says the same. The table is one that the
+// login reads: the administrator's column does not stop the clerk's login.
 TEST_F(UnreadableSelectionOnServer, AClerkIsToldWhichViewHeMayNotReadAndWhoCanGiveIt)
 {
     MakeClerk("KLERK_18", "Klerk-18-geheim");
     AsAdministrator("create table WOONPLAATSEN (PLAATS varchar(40))");
-    AsAdministrator("alter table TBL_WERKNEMER_NAW add PE_WOONPLAATS computed by ((select first 1 PLAATS from "
+    AsAdministrator("alter table ZZZ_BIJSLUITTABEL add WOONPLAATS computed by ((select first 1 PLAATS from "
                     "WOONPLAATSEN))");
-    const std::string file = PlacesPrintFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select PE_WERKNEMERNUMMER, "
-                                             "PE_WOONPLAATS from TBL_WERKNEMER_NAW");
+    // Every column of the table: the statement names nothing of the
+    // administrator's, and what the view reads shows only once it is made.
+    const std::string file =
+        PlacesPrintFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select * from ZZZ_BIJSLUITTABEL");
     std::vector<std::string> notes;
     EXPECT_EQ(InLibrary("", "",
                         [&] {
@@ -1332,7 +1335,8 @@ TEST_F(UnreadableSelectionOnServer, AClerkIsToldWhichViewHeMayNotReadAndWhoCanGi
     ASSERT_NE(std::find(notes.begin(), notes.end(), "View PLA created"), notes.end())
         << ::testing::PrintToString(notes);
     const std::string told = "De aanlogcode KLERK_18 mag de view VW_PLAATSEN van de selectie \"PLA\" niet lezen: de "
-                             "view leest buiten de administratie: de tabel WOONPLAATSEN, en daarom krijgt de rol "
+                             "view leest buiten de administratie: de tabel WOONPLAATSEN en de berekende kolom "
+                             "ZZZ_BIJSLUITTABEL.WOONPLAATS, en daarom krijgt de rol "
                              "KV_ADMINISTRATIE hem niet. Alleen SYSDBA kan de aanlogcode het recht geven om de view "
                              "te lezen.";
 

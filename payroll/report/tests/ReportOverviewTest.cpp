@@ -331,6 +331,18 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
     // the codes: "Noord" is never converted to a number.
     EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({21480}, {21481}))),
               std::vector<std::string>{});
+    // An employee without a number cannot be chosen by number: the employee
+    // lists leave him out, held to units too (a list kept whole for them
+    // would hold an empty value).
+    database.RunSql("update TBL_CONTACTS set CN_MORE_ID = null where CN_ID = (select REL_NAME_ID from TBL_RELATIONS "
+                    "where REL_ID = 103)");
+    EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 60, 4}, Rights({}))),
+              std::vector<std::string>{"1001|Jansen"});
+    database.RunSql("insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (3, 13, 1, 103);");
+    unitsWithRight.UserCode = 7;
+    for (const TSelectionDefinition& definition : {byNumber, Employees()})
+        EXPECT_EQ(database.Rows(SelectionListSql(definition, {"NL", "1", 60, 4}, unitsWithRight)),
+                  (std::vector<std::string>{"1001|Jansen"}));
 }
 
 // A list held to the user's organisation units is a restriction when every
