@@ -1052,6 +1052,86 @@ protected:
             std::ofstream(FFolder + "/kvlogon.ini") << Ident << "\n" << Password << "\n";
     }
 
+    // The messages of the import of File by the server's administrator, in
+    // the library's login in this process.
+    std::vector<std::string> ImportAsServerAdministrator(const std::string& File)
+    {
+        std::vector<std::string> notes;
+        EXPECT_EQ(InLibrary("", "",
+                            [&] {
+                                rtl::Owned<rtl::TStringList> messages(rtl::New<rtl::TStringList>());
+                                ImportReportDefinition(File, messages.Get(), -1, false, "");
+                                for (int32_t i = 0; i < messages->Count(); ++i)
+                                    notes.push_back(messages->Strings(i));
+                            }),
+                  "Connection succesful");
+        return notes;
+    }
+
+    // The places report's list "PLA" as the clerk Ident sees it in his
+    // overview of group 70 (the forms host, through the logon file): the
+    // report ticked shows its filter, whose button opens the list; the places
+    // it lists, or the refusal it shows instead (answered as a clerk answers
+    // it). The window's close button ends the overview.
+    struct TPlacesList {
+        std::vector<std::string> Places;
+        std::string Refusal;
+    };
+    TPlacesList ClerksPlacesList(const std::string& Ident, const std::string& Password)
+    {
+        UseLogin(Ident, Password);
+        TConfigScope config(FFolder + "/korvane.ini");
+        QPointer<TFrmKvOverzichten> overview;
+        TPlacesList list;
+        TDriver driver({
+            {"overview shown",
+             [&] {
+                 if (!(overview = ModalShown<TFrmKvOverzichten>()))
+                     return false;
+                 if (!overview->Panels.count("PLA")) {
+                     ADD_FAILURE() << "no filter PLA";
+                     return false;
+                 }
+                 for (const auto& reports : overview->Overview().ReportLists())
+                     for (const auto& [key, item] : reports->Items())
+                         if (item->Description == "Plaatsen")
+                             overview->ItemBox(key)->setChecked(true);
+                 ClickLater(overview->Panels["PLA"]->BtnSelectie);
+                 return true;
+             }},
+            {"places listed or refused",
+             [&] {
+                 if (auto* box = ModalShown<QMessageBox>()) {
+                     list.Refusal = box->text().toStdString();
+                     ClickLater(box->buttons().value(0));
+                     return true;
+                 }
+                 if (auto* form = ModalShown<TMessageForm>()) {
+                     list.Refusal = form->memMessage->toPlainText().toStdString();
+                     ClickLater(form->ButtonOf(mbtnOK));
+                     return true;
+                 }
+                 QTableWidget* grid = overview->dxDBGSelFilter;
+                 if (!grid->isVisible() || grid->rowCount() == 0)
+                     return false;
+                 for (int row = 0; row < grid->rowCount(); ++row)
+                     list.Places.push_back(grid->item(row, 1) ? grid->item(row, 1)->text().toStdString()
+                                                              : "<none>");
+                 return true;
+             }},
+            {"closed",
+             [&] {
+                 if (ModalShown<TFrmKvOverzichten>() != overview)
+                     return false;
+                 QTimer::singleShot(0, overview, [&] { overview->close(); });
+                 return true;
+             }},
+        });
+        EXPECT_EQ(driver.Run({"demo.fdb", "overview", "70"}), 0);
+        EXPECT_EQ(driver.Stuck(), "");
+        return list;
+    }
+
     // What of the places report the administration holds: its catalogue row,
     // its selection, its report group and its view, read as the server's
     // administrator.
@@ -1077,71 +1157,13 @@ TEST_F(ReportImportsOnServer, AClerksOverviewReadsTheViewTheOwnersImportMade)
 {
     MakeClerk("KLERK_14", "Klerk-14-geheim");
     const std::string file = PlacesReportFile();
-    std::vector<std::string> notes;
-    EXPECT_EQ(InLibrary("", "",
-                        [&] {
-                            rtl::Owned<rtl::TStringList> messages(rtl::New<rtl::TStringList>());
-                            ImportReportDefinition(file, messages.Get(), -1, false, "");
-                            for (int32_t i = 0; i < messages->Count(); ++i)
-                                notes.push_back(messages->Strings(i));
-                        }),
-              "Connection succesful");
+    const std::vector<std::string> notes = ImportAsServerAdministrator(file);
     EXPECT_NE(std::find(notes.begin(), notes.end(), "View PLA created"), notes.end())
         << ::testing::PrintToString(notes);
 
-    UseLogin("KLERK_14", "Klerk-14-geheim");
-    TConfigScope config(FFolder + "/korvane.ini");
-    QPointer<TFrmKvOverzichten> overview;
-    std::vector<std::string> places;
-    std::string refusal;
-    TDriver driver({
-        {"overview shown",
-         [&] {
-             if (!(overview = ModalShown<TFrmKvOverzichten>()))
-                 return false;
-             if (!overview->Panels.count("PLA")) {
-                 ADD_FAILURE() << "no filter PLA";
-                 return false;
-             }
-             // The report ticked shows its filter.
-             for (const auto& list : overview->Overview().ReportLists())
-                 for (const auto& [key, item] : list->Items())
-                     if (item->Description == "Plaatsen")
-                         overview->ItemBox(key)->setChecked(true);
-             ClickLater(overview->Panels["PLA"]->BtnSelectie);
-             return true;
-         }},
-        {"places listed or refused",
-         [&] {
-             // A refusal is answered as a clerk answers it.
-             if (auto* box = ModalShown<QMessageBox>()) {
-                 refusal = box->text().toStdString();
-                 ClickLater(box->buttons().value(0));
-                 return true;
-             }
-             if (auto* form = ModalShown<TMessageForm>()) {
-                 refusal = form->memMessage->toPlainText().toStdString();
-                 ClickLater(form->ButtonOf(mbtnOK));
-                 return true;
-             }
-             QTableWidget* grid = overview->dxDBGSelFilter;
-             if (!grid->isVisible() || grid->rowCount() == 0)
-                 return false;
-             for (int row = 0; row < grid->rowCount(); ++row)
-                 places.push_back(grid->item(row, 1) ? grid->item(row, 1)->text().toStdString() : "<none>");
-             return true;
-         }},
-        {"escape",
-         [&] {
-             if (ModalShown<TFrmKvOverzichten>() != overview || QApplication::activeWindow() != overview)
-                 return false;
-             KeyLater(overview, Qt::Key_Escape);
-             return true;
-         }},
-    });
-    EXPECT_EQ(driver.Run({"demo.fdb", "overview", "70"}), 0);
-    EXPECT_EQ(driver.Stuck(), "");
-    EXPECT_EQ(refusal, "");
+    const TPlacesList list = ClerksPlacesList("KLERK_14", "Klerk-14-geheim");
+    EXPECT_EQ(list.Refusal, "");
+    std::vector<std::string> places = list.Places;
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<std::string>{"1001", "1002", "1003"}));
 }
@@ -1323,15 +1345,7 @@ TEST_F(UnreadableSelectionOnServer, AClerkIsToldWhichViewHeMayNotReadAndWhoCanGi
     // administrator's, and what the view reads shows only once it is made.
     const std::string file =
         PlacesPrintFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select * from ZZZ_BIJSLUITTABEL");
-    std::vector<std::string> notes;
-    EXPECT_EQ(InLibrary("", "",
-                        [&] {
-                            rtl::Owned<rtl::TStringList> messages(rtl::New<rtl::TStringList>());
-                            ImportReportDefinition(file, messages.Get(), -1, false, "");
-                            for (int32_t i = 0; i < messages->Count(); ++i)
-                                notes.push_back(messages->Strings(i));
-                        }),
-              "Connection succesful");
+    const std::vector<std::string> notes = ImportAsServerAdministrator(file);
     ASSERT_NE(std::find(notes.begin(), notes.end(), "View PLA created"), notes.end())
         << ::testing::PrintToString(notes);
     const std::string told = "De aanlogcode KLERK_18 mag de view VW_PLAATSEN van de selectie \"PLA\" niet lezen: de "
@@ -1341,54 +1355,9 @@ TEST_F(UnreadableSelectionOnServer, AClerkIsToldWhichViewHeMayNotReadAndWhoCanGi
                              "te lezen.";
 
     // The list, in the clerk's overview.
-    UseLogin("KLERK_18", "Klerk-18-geheim");
-    {
-        TConfigScope config(FFolder + "/korvane.ini");
-        QPointer<TFrmKvOverzichten> overview;
-        std::string refusal;
-        TDriver driver({
-            {"overview shown",
-             [&] {
-                 if (!(overview = ModalShown<TFrmKvOverzichten>()))
-                     return false;
-                 if (!overview->Panels.count("PLA")) {
-                     ADD_FAILURE() << "no filter PLA";
-                     return false;
-                 }
-                 for (const auto& list : overview->Overview().ReportLists())
-                     for (const auto& [key, item] : list->Items())
-                         if (item->Description == "Plaatsen")
-                             overview->ItemBox(key)->setChecked(true);
-                 ClickLater(overview->Panels["PLA"]->BtnSelectie);
-                 return true;
-             }},
-            {"the list refused",
-             [&] {
-                 if (auto* box = ModalShown<QMessageBox>()) {
-                     refusal = box->text().toStdString();
-                     ClickLater(box->buttons().value(0));
-                     return true;
-                 }
-                 if (auto* form = ModalShown<TMessageForm>()) {
-                     refusal = form->memMessage->toPlainText().toStdString();
-                     ClickLater(form->ButtonOf(mbtnOK));
-                     return true;
-                 }
-                 return false;
-             }},
-            {"closed",
-             [&] {
-                 if (ModalShown<TFrmKvOverzichten>() != overview)
-                     return false;
-                 // As the window's close button closes it.
-                 QTimer::singleShot(0, overview, [&] { overview->close(); });
-                 return true;
-             }},
-        });
-        EXPECT_EQ(driver.Run({"demo.fdb", "overview", "70"}), 0);
-        EXPECT_EQ(driver.Stuck(), "");
-        EXPECT_EQ(refusal, told);
-    }
+    const TPlacesList list = ClerksPlacesList("KLERK_18", "Klerk-18-geheim");
+    EXPECT_EQ(list.Refusal, told);
+    EXPECT_EQ(list.Places, std::vector<std::string>{});
 
     // The print with the list left untouched, as the clerk.
     std::string pdf;

@@ -85,6 +85,31 @@ void StoreQueryReport(int32_t Id, const std::string& Name, const std::string& Sq
     insert->ExecSQL();
 }
 
+// User 7's unit "Zuid" holds employee 1003; the person list ("PERS") and the
+// list of establishments ("VEST") are held to a user's units.
+const char* const UnitZuidOfUser7 =
+    "insert into TBL_ORGUNIT_ELEMENT (OE_ID, OE_NAME, OE_FILT) values (1, 'Vestiging', 'VEST');"
+    "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, '11', 'Zuid');"
+    "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 3);"
+    "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);"
+    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
+    "values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'PERS', 'Personen');";
+
+// Three design reports of kind 3 over the employees: "Eigen lijst" reads no
+// filter, "Personen" reads "PERS", and "Gelezen" reads "wnm" (not "WNM").
+void StoreEmployeeListReports()
+{
+    StoreQueryReport(31, "Eigen lijst", "select PE_NAAM from TBL_WERKNEMER_NAW order by PE_NAAM", "PE_NAAM");
+    StoreQueryReport(32, "Personen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('PERS', t)})",
+                     "PE_NAAM");
+    StoreQueryReport(33, "Gelezen",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
+                     "({ReportDataFilter('wnm', t)})",
+                     "PE_NAAM");
+}
+
 class DesignReport : public ::testing::Test {
 protected:
     DesignReport()
@@ -533,15 +558,7 @@ TEST_F(DesignReport, AChoiceTheReportDoesNotReadIsSaidInTheReportLog)
     const std::string reportLog = database.Folder() + "/reportlog.txt";
     const std::string savedLog = ReportSettings().LogFileName;
     ReportSettings().LogFileName = reportLog;
-    StoreQueryReport(31, "Eigen lijst", "select PE_NAAM from TBL_WERKNEMER_NAW order by PE_NAAM", "PE_NAAM");
-    StoreQueryReport(32, "Personen",
-                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
-                     "({ReportDataFilter('PERS', t)})",
-                     "PE_NAAM");
-    StoreQueryReport(33, "Gelezen",
-                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
-                     "({ReportDataFilter('wnm', t)})",
-                     "PE_NAAM");
+    StoreEmployeeListReports();
     database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || "
                     "ascii_char(10) || 'PERS=PE_WERKNEMERNUMMER' where WFD_KIND = 3");
     enum class TChoice { Ticked, NoRow, Untouched };
@@ -607,24 +624,8 @@ TEST_F(DesignReport, APrintThatHoldsNoneOfTheUsersLimitsSaysSo)
     const std::string reportLog = database.Folder() + "/reportlog.txt";
     const std::string savedLog = ReportSettings().LogFileName;
     ReportSettings().LogFileName = reportLog;
-    // User 7's unit "Zuid" holds employee 1003; the person list ("PERS") and
-    // the list of establishments ("VEST") are held to a user's units.
-    database.RunSql(
-        "insert into TBL_ORGUNIT_ELEMENT (OE_ID, OE_NAME, OE_FILT) values (1, 'Vestiging', 'VEST');"
-        "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, '11', 'Zuid');"
-        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 3);"
-        "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);"
-        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
-        "values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'PERS', 'Personen');");
-    StoreQueryReport(31, "Eigen lijst", "select PE_NAAM from TBL_WERKNEMER_NAW order by PE_NAAM", "PE_NAAM");
-    StoreQueryReport(32, "Personen",
-                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
-                     "({ReportDataFilter('PERS', t)})",
-                     "PE_NAAM");
-    StoreQueryReport(33, "Gelezen",
-                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
-                     "({ReportDataFilter('wnm', t)})",
-                     "PE_NAAM");
+    database.RunSql(UnitZuidOfUser7);
+    StoreEmployeeListReports();
     database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WNM=PE_WERKNEMERNUMMER' || ascii_char(13) || "
                     "ascii_char(10) || 'PERS=PE_WERKNEMERNUMMER' where WFD_KIND = 3;"
                     "update TBL_WORKFLOW_DESC set WFD_FILTER = WFD_FILTER || ascii_char(13) || ascii_char(10) || "
@@ -678,15 +679,9 @@ TEST_F(DesignReport, APrintThatHoldsNoneOfTheUsersLimitsSaysSo)
 // print.
 TEST_F(DesignReport, AUnitClerksPrintReadsOnlyTheListsHisUnitsHold)
 {
-    database.RunSql(
-        "insert into TBL_ORGUNIT_ELEMENT (OE_ID, OE_NAME, OE_FILT) values (1, 'Vestiging', 'VEST');"
-        "insert into TBL_ORGUNIT_UNITS (OU_ID, OU_OE_ID, OU_EXTID, OU_NAME) values (1, 1, '11', 'Zuid');"
-        "insert into TBL_ROWFILTER (RF_ID, RF_RD_ID, RF_OU_ID, RF_ROW_ID) values (1, 13, 1, 3);"
-        "insert into TBL_USER_ORGUNIT (UO_ID, UO_USER_ID, UO_OU_ID) values (1, 7, 1);"
-        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
-        "values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'PERS', 'Personen');"
-        "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, SEL_HEADERQUERY) "
-        "values (2, 'VW_VERDWENEN', 'NR', 'PLAATS', 'PLA', 'Plaatsen');");
+    database.RunSql(std::string(UnitZuidOfUser7) +
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, "
+                    "SEL_HEADERQUERY) values (2, 'VW_VERDWENEN', 'NR', 'PLAATS', 'PLA', 'Plaatsen');");
     StoreQueryReport(32, "Personen",
                      "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
                      "({ReportDataFilter('PERS', t)})",
