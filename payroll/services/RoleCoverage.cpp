@@ -140,16 +140,6 @@ bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews)
 
 namespace {
 
-bool HasRow(const std::string& SQL)
-{
-    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    query->SQL()->SetText(SQL);
-    query->Open();
-    const bool found = !query->Eof();
-    query->Close();
-    return found;
-}
-
 // A judged view's name: taken only as a plain upper-case identifier (it goes
 // into a grant) that is not the program's own.
 bool JudgeableView(const std::string& View)
@@ -160,15 +150,17 @@ bool JudgeableView(const std::string& View)
 
 }  // namespace
 
-bool RoleViewsRecordExists()
-{
-    return HasRow(std::string("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '") + RoleViewsTable + "'");
-}
+bool RoleViewsRecordExists() { return AlgTableExists(RoleViewsTable); }
 
 bool RoleViewsRecordTakenIn()
 {
-    return HasRow(std::string("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '") + RoleViewsTable +
-                  "' and RDB$DESCRIPTION is not null");
+    rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+    query->SQL()->SetText("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :T and RDB$DESCRIPTION is not null");
+    query->ParamByName("T")->SetAsString(RoleViewsTable);
+    query->Open();
+    const bool found = !query->Eof();
+    query->Close();
+    return found;
 }
 
 std::set<std::string> RelationsTheRoleReads()
@@ -188,7 +180,9 @@ TRoleViews JudgeRoleViews()
 {
     TRoleViews judged;
     const bool recorded = RoleViewsRecordExists();
-    // The record's names: those that are no view now are gone.
+    // The record's names: those that are no view now are gone, the others
+    // are judged below.
+    std::vector<std::string> recordedViews;
     if (recorded) {
         rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
         query->SQL()->SetText(std::string("select trim(v.RV_VIEW), iif(exists (select 1 from RDB$RELATIONS r where "
@@ -197,9 +191,8 @@ TRoleViews JudgeRoleViews()
                               RoleViewsTable + " v");
         query->Open();
         for (; !query->Eof(); query->Next()) {
-            const std::string view = query->Fields()->Fields(0)->AsString();
-            if (query->Fields()->Fields(1)->AsInteger() == 0)
-                judged.Gone.push_back(view);
+            std::string view = query->Fields()->Fields(0)->AsString();
+            (query->Fields()->Fields(1)->AsInteger() == 0 ? judged.Gone : recordedViews).push_back(std::move(view));
         }
         query->Close();
     }
@@ -253,15 +246,9 @@ TRoleViews JudgeRoleViews()
         }
         query->Close();
     }
-    if (recorded) {
-        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-        query->SQL()->SetText(std::string("select trim(RV_VIEW) from ") + RoleViewsTable);
-        query->Open();
-        for (; !query->Eof(); query->Next())
-            if (reads.count(query->Fields()->Fields(0)->AsString()))
-                judged.Recorded.insert(query->Fields()->Fields(0)->AsString());
-        query->Close();
-    }
+    for (const std::string& view : recordedViews)
+        if (reads.count(view))
+            judged.Recorded.insert(view);
     std::set<std::string> covered;
     const auto coveredRead = [&covered](const TRead& Read) { return Covers(Read, covered); };
     for (bool grew = true; grew;) {
