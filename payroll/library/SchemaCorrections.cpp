@@ -282,7 +282,15 @@ void GrantRoleRights(TSaid& Said)
     const std::set<std::string> held = RoleCoverage::RelationsTheRoleReads();
     for (const RoleCoverage::TUncoveredView& view : RecordedViewsToTakeBack(judged)) {
         TakeBackAdministrationRights(*connection, view.View);
-        if (held.count(view.View))
+        if (!held.count(view.View))
+            continue;
+        if (view.Unreadable)
+            Said.push_back(rtl::Format(
+                TranslateText("De rol KV_ADMINISTRATIE mag de view %s niet meer lezen: de tekst van de view is in de "
+                              "database niet in zijn geheel te lezen, en wat de view leest is daardoor niet te "
+                              "beoordelen."),
+                {view.View}));
+        else
             Said.push_back(rtl::Format(
                 TranslateText("De rol KV_ADMINISTRATIE mag de view %s niet meer lezen: de view leest buiten de "
                               "administratie: %s. Via de view zou iedere gebruiker van de administratie dat kunnen "

@@ -486,12 +486,13 @@ int32_t FindOrMakeTab(const std::string& Caption)
 // Whether a selection's table is a view of its own ("VW_...", in any case).
 bool IsViewTable(const std::string& Table) { return rtl::UpperCase(rtl::Trim(Table)).rfind("VW_", 0) == 0; }
 
-// Whether Tokens are exactly "CREATE VIEW <Table> [(<columns>)] AS SELECT ..."
-// as one statement, Table being a view table ("VW_...").
-bool IsOwnViewStatement(const std::vector<db::TFbToken>& Tokens, const std::string& Table)
+// Where the query of Tokens starts when they are exactly "CREATE VIEW <Table>
+// [(<columns>)] AS SELECT ..." (or "AS WITH ... SELECT ...") as one
+// statement, Table being a view table ("VW_..."); 0 when they are not.
+size_t OwnViewQuery(const std::vector<db::TFbToken>& Tokens, const std::string& Table)
 {
     if (Table.size() <= 3 || !db::IsSqlIdentifier(Table) || !IsViewTable(Table))
-        return false;
+        return 0;
     using TKind = db::TFbToken::TKind;
     size_t at = 0;
     const auto next = [&](TKind Kind, const std::string& Text = std::string()) {
@@ -501,32 +502,35 @@ bool IsOwnViewStatement(const std::vector<db::TFbToken>& Tokens, const std::stri
         return true;
     };
     if (!next(TKind::Name, "CREATE") || !next(TKind::Name, "VIEW") || !next(TKind::Name, rtl::UpperCase(Table)))
-        return false;
+        return 0;
     if (next(TKind::Symbol, "(")) {
         do {
             if (!next(TKind::Name))
-                return false;
+                return 0;
         } while (next(TKind::Symbol, ","));
         if (!next(TKind::Symbol, ")"))
-            return false;
+            return 0;
     }
-    if (!next(TKind::Name, "AS") || !next(TKind::Name, "SELECT"))
-        return false;
+    if (!next(TKind::Name, "AS"))
+        return 0;
+    const size_t query = at;
+    if (!next(TKind::Name, "SELECT") && !next(TKind::Name, "WITH"))
+        return 0;
     // One statement: a ";" only as its very last token.
     for (; at < Tokens.size(); ++at)
         if (Tokens[at].Kind == TKind::Symbol && Tokens[at].Text == ";" && at + 1 < Tokens.size())
-            return false;
-    return true;
+            return 0;
+    return query;
 }
 
 }  // namespace
 
 // Whether Statement is exactly "CREATE VIEW <Table> [(<columns>)] AS SELECT
-// ..." as one statement, Table being a view table ("VW_..."), read as the
-// server reads it.
+// ..." (or "AS WITH ...") as one statement, Table being a view table
+// ("VW_..."), read as the server reads it.
 bool IsOwnViewStatement(std::string_view Statement, const std::string& Table)
 {
-    return IsOwnViewStatement(db::ReadFbStatement(Statement).Tokens, Table);
+    return OwnViewQuery(db::ReadFbStatement(Statement).Tokens, Table) != 0;
 }
 
 TReportDefinition ExportedDefinition(int32_t ReportId, rtl::TStrings* Messages)
@@ -695,6 +699,17 @@ std::string UnreadableRefusal(const std::string& Report, const std::string& Filt
                        {Report, View, Filter, TranslateText(why)});
 }
 
+// What the clerk is told when the query of the file's statement that makes
+// the view View of the selection Filter of the report Report is no query
+// whose names can be told apart (its parentheses do not pair).
+std::string UnplacedRefusal(const std::string& Report, const std::string& Filter, const std::string& View)
+{
+    return rtl::Format(TranslateText("Het rapport \"%s\" is niet geïmporteerd: de opdracht in het bestand die de view %s "
+                                     "van de selectie \"%s\" maakt, is geen query die te lezen is (de haakjes sluiten "
+                                     "niet), en wat de view zou lezen is daardoor niet te beoordelen."),
+                       {Report, View, Filter});
+}
+
 // The statement of the view of Filter as the server reads it; refuses the
 // file when it cannot be read whole.
 std::vector<db::TFbToken> ViewStatementTokens(const std::string& Report, const TReportFilter& Filter,
@@ -711,20 +726,6 @@ std::vector<db::TFbToken> ViewStatementTokens(const std::string& Report, const T
     return std::move(statement.Tokens);
 }
 
-// The names that the server reads in Tokens, each once: unquoted ones as the
-// catalogue spells them, and double-quoted ones as they stand (names in a
-// database of dialect 3; strings in dialect 1, where looking them up is only
-// careful).
-std::vector<std::string> NamesRead(const std::vector<db::TFbToken>& Tokens)
-{
-    std::vector<std::string> names;
-    for (const db::TFbToken& token : Tokens)
-        if ((token.Kind == db::TFbToken::TKind::Name || token.Kind == db::TFbToken::TKind::QuotedName) &&
-            std::find(names.begin(), names.end(), token.Text) == names.end())
-            names.push_back(token.Text);
-    return names;
-}
-
 // A view that an import made: the filter whose selection reads it, and its name.
 struct TMadeView {
     std::string Filter;
@@ -734,11 +735,11 @@ struct TMadeView {
 // Makes the view that the selection of Filter reads from the file's statement
 // when the database lacks it and the statement makes that view and nothing
 // else (added to Made). The clerks reach the administration through the role,
-// so the view may read only what the role covers already (RoleCoverage): the
-// objects that the statement names, read as the server reads it, are judged
-// before it runs, since the engine records what a new view reads only when
-// its transaction commits; a statement that cannot be read so refuses the
-// file. A view that is there is left as it is.
+// so the view may read only what the role covers already (RoleCoverage): what
+// the statement's query reads, read as the server reads it and each name
+// where it stands, is judged before it runs, since the engine records what a
+// new view reads only when its transaction commits; a statement that cannot
+// be read so refuses the file. A view that is there is left as it is.
 void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, const TReportFilter& Filter,
                        rtl::TStrings* Messages, std::vector<TMadeView>& Made)
 {
@@ -751,14 +752,17 @@ void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, 
     // The statement names the view unquoted: the catalogue spells it upper-cased.
     const std::string view = rtl::UpperCase(rtl::Trim(*table));
     const std::vector<db::TFbToken> tokens = ViewStatementTokens(Report, Filter, view);
-    if (!IsOwnViewStatement(tokens, rtl::Trim(*table)))
+    const size_t query = OwnViewQuery(tokens, rtl::Trim(*table));
+    if (query == 0)
         return notOwn();
     if (AlgTableExists(view)) {
         Note(Messages, "View " + Filter.Name + " already exists");
         return;
     }
-    const std::vector<RoleCoverage::TRead> outside =
-        RoleCoverage::ReadsOutside(RoleCoverage::CatalogueObjects(NamesRead(tokens)));
+    const std::optional<std::vector<RoleCoverage::TRead>> reads = RoleCoverage::QueryReads(tokens, query);
+    if (!reads)
+        throw EReportDefinitionError(UnplacedRefusal(Report, Filter.Name, view));
+    const std::vector<RoleCoverage::TRead> outside = RoleCoverage::ReadsOutside(*reads);
     if (!outside.empty())
         throw EReportDefinitionError(OutsideRefusal(Report, Filter.Name, view, outside));
     try {
@@ -775,8 +779,8 @@ void MakeSelectionView(TUniKvConnection& Connection, const std::string& Report, 
 
 // Gives the administration role the right to read the views Made that an
 // import of the report Report committed, in a transaction of its own, each
-// only when what Firebird now records it reads is covered by the role
-// (RoleCoverage::JudgeRoleViews, the login's rule): the role never holds
+// only when what its text and Firebird's record of it read is covered by the
+// role (RoleCoverage::JudgeRoleViews, the login's rule): the role never holds
 // a view that reads more, not even for a moment. The answer says, in Dutch,
 // each view that reads more and is left without the role's right.
 std::vector<std::string> GiveRoleTheViews(TUniKvConnection& Connection, const std::string& Report,
@@ -793,14 +797,24 @@ std::vector<std::string> GiveRoleTheViews(TUniKvConnection& Connection, const st
                 GrantAdministrationRights(Connection, made.View);
                 continue;
             }
-            for (const RoleCoverage::TUncoveredView& uncovered : judged.Uncovered)
-                if (uncovered.View == made.View)
+            for (const RoleCoverage::TUncoveredView& uncovered : judged.Uncovered) {
+                if (uncovered.View != made.View)
+                    continue;
+                if (uncovered.Unreadable)
+                    said.push_back(rtl::Format(
+                        TranslateText("Het rapport \"%s\" is geïmporteerd, maar de tekst van de view %s van de "
+                                      "selectie \"%s\" is in de database niet in zijn geheel te lezen, en wat de view "
+                                      "leest is daardoor niet te beoordelen. De rol KV_ADMINISTRATIE krijgt de view "
+                                      "daarom niet: de gebruikers van de administratie kunnen de selectie niet lezen."),
+                        {Report, made.View, made.Filter}));
+                else
                     said.push_back(rtl::Format(
                         TranslateText("Het rapport \"%s\" is geïmporteerd, maar de view %s van de selectie \"%s\" "
                                       "leest volgens de database buiten de administratie: %s. De rol KV_ADMINISTRATIE "
                                       "krijgt de view daarom niet: de gebruikers van de administratie kunnen de "
                                       "selectie niet lezen."),
                         {Report, made.View, made.Filter, RoleCoverage::ReadsText(uncovered.Outside)}));
+            }
         }
         Connection.Commit();
     } catch (...) {

@@ -1053,10 +1053,10 @@ std::string TReportOverview::ReadRefusalText(const std::string& Name, const std:
     // A selection's view is the role's when everything it reads is the
     // administration's own: the owner's next login gives it. One that reads
     // more the role never gets.
-    std::vector<RoleCoverage::TRead> found;
+    std::optional<RoleCoverage::TRead> found;
     try {
-        found = RoleCoverage::CatalogueObjects({object});
-        if (!found.empty() && found.front().Kind == RoleCoverage::KindView) {
+        found = RoleCoverage::CatalogueRelation(object);
+        if (found && found->Kind == RoleCoverage::KindView) {
             const RoleCoverage::TRoleViews judged = RoleCoverage::JudgeRoleViews();
             if (std::find(judged.Covered.begin(), judged.Covered.end(), object) != judged.Covered.end())
                 return rtl::Format(
@@ -1064,19 +1064,29 @@ std::string TReportOverview::ReadRefusalText(const std::string& Name, const std:
                                   "nog geen recht op die view. De view leest alleen gegevens van de administratie; de "
                                   "rol krijgt het recht bij de volgende aanmelding van %s."),
                     {login, object, Name, std::string(AdministrationRole), whom});
-            for (const RoleCoverage::TUncoveredView& view : judged.Uncovered)
-                if (view.View == object && !view.Outside.empty())
+            for (const RoleCoverage::TUncoveredView& view : judged.Uncovered) {
+                if (view.View != object)
+                    continue;
+                if (view.Unreadable)
+                    return rtl::Format(
+                        TranslateText("De aanlogcode %s mag de view %s van de selectie \"%s\" niet lezen: de tekst "
+                                      "van de view is in de database niet in zijn geheel te lezen, zodat niet te "
+                                      "beoordelen is wat de view leest, en daarom krijgt de rol %s hem niet. Alleen %s "
+                                      "kan de aanlogcode het recht geven om de view te lezen."),
+                        {login, object, Name, std::string(AdministrationRole), whom});
+                if (!view.Outside.empty())
                     return rtl::Format(
                         TranslateText("De aanlogcode %s mag de view %s van de selectie \"%s\" niet lezen: de view leest "
                                       "buiten de administratie: %s, en daarom krijgt de rol %s hem niet. Alleen %s kan "
                                       "de aanlogcode het recht geven om de view te lezen."),
                         {login, object, Name, RoleCoverage::ReadsText(view.Outside), std::string(AdministrationRole),
                          whom});
+            }
         }
     } catch (const std::exception&) {
         // What the view reads cannot be told: the plain text below.
     }
-    const std::string what = found.empty() ? object : RoleCoverage::ReadsText({found.front()});
+    const std::string what = found ? RoleCoverage::ReadsText({*found}) : object;
     return rtl::Format(TranslateText("De aanlogcode %s mag %s van de selectie \"%s\" niet lezen. Alleen %s kan de "
                                      "aanlogcode dat recht geven."),
                        {login, what, Name, whom});

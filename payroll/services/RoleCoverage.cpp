@@ -1,6 +1,8 @@
 #include "RoleCoverage.h"
 
 #include "AlgDatabase.h"
+#include "FbLexer.h"
+#include "FbNamePlaces.h"
 #include "Handles.h"
 #include "KvMessages.h"
 #include "SqlText.h"
@@ -86,9 +88,6 @@ bool Lists(const std::vector<std::string>& Names, const std::string& Name)
 {
     return std::find(Names.begin(), Names.end(), Name) != Names.end();
 }
-
-// The longest name the catalogue holds: a longer one names nothing there.
-constexpr size_t MaxNameLength = 31;
 
 }  // namespace
 
@@ -176,6 +175,221 @@ std::set<std::string> RelationsTheRoleReads()
     return held;
 }
 
+namespace {
+
+// The longest view text that is judged: far more than a selection's view
+// needs (a report import refuses a longer statement). A longer one counts as
+// one that cannot be read.
+constexpr size_t MaxViewTextLength = 65536;
+
+// The catalogue as a judgement reads it, once: what each name can stand for
+// in each place, the computed columns of each table, and each view's text.
+struct TCatalogue {
+    // Relations (the system's too), procedures and functions (not packaged).
+    std::map<std::string, std::vector<TRead>> Objects;
+    std::map<std::string, std::vector<TRead>> Packages;
+    std::map<std::string, std::vector<TRead>> Generators;
+    std::map<std::string, std::vector<TRead>> Domains;
+    // Of the database's own tables.
+    std::map<std::string, std::vector<std::string>> ComputedColumns;
+    // Every view's text; none for a view without one or with a longer text.
+    std::map<std::string, std::optional<std::string>> ViewTexts;
+};
+
+std::string Trimmed(const std::string& Name) { return Name.substr(0, Name.find_last_not_of(' ') + 1); }
+
+TCatalogue ReadCatalogue()
+{
+    TCatalogue catalogue;
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText("select trim(RDB$RELATION_NAME), iif(RDB$VIEW_BLR is null, 0, 1), RDB$VIEW_SOURCE from "
+                              "RDB$RELATIONS");
+        query->Open();
+        for (; !query->Eof(); query->Next()) {
+            const std::string name = query->Fields()->Fields(0)->AsString();
+            const bool view = query->Fields()->Fields(1)->AsInteger() == 1;
+            catalogue.Objects[name].push_back({view ? KindView : KindTable, name});
+            if (!view)
+                continue;
+            std::optional<std::string>& text = catalogue.ViewTexts[name];
+            if (!query->Fields()->Fields(2)->IsNull()) {
+                text = query->Fields()->Fields(2)->AsString();
+                if (text->empty() || text->size() > MaxViewTextLength)
+                    text.reset();
+            }
+        }
+        query->Close();
+    }
+    {
+        struct TKindOf {
+            int32_t Kind;
+            const char* Select;
+            std::map<std::string, std::vector<TRead>> TCatalogue::*Place;
+        };
+        static const TKindOf kinds[] = {
+            {KindProcedure, "trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where RDB$PACKAGE_NAME is null and",
+             &TCatalogue::Objects},
+            {KindFunction, "trim(RDB$FUNCTION_NAME) from RDB$FUNCTIONS where RDB$PACKAGE_NAME is null and",
+             &TCatalogue::Objects},
+            {KindPackage, "trim(RDB$PACKAGE_NAME) from RDB$PACKAGES where", &TCatalogue::Packages},
+            {KindGenerator, "trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where", &TCatalogue::Generators},
+            {KindDomain, "trim(RDB$FIELD_NAME) from RDB$FIELDS where", &TCatalogue::Domains},
+        };
+        std::string sql;
+        for (size_t i = 0; i < std::size(kinds); ++i)
+            sql += std::string(i == 0 ? "" : " union all ") + "select " + std::to_string(i) + ", " + kinds[i].Select +
+                   " coalesce(RDB$SYSTEM_FLAG, 0) = 0";
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(sql);
+        query->Open();
+        for (; !query->Eof(); query->Next()) {
+            const TKindOf& kind = kinds[query->Fields()->Fields(0)->AsInteger()];
+            const std::string name = query->Fields()->Fields(1)->AsString();
+            (catalogue.*kind.Place)[name].push_back({kind.Kind, name});
+        }
+        query->Close();
+    }
+    {
+        rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
+        query->SQL()->SetText(
+            "select trim(tf.RDB$RELATION_NAME), trim(tf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS tf join RDB$RELATIONS "
+            "t on t.RDB$RELATION_NAME = tf.RDB$RELATION_NAME and t.RDB$VIEW_BLR is null and coalesce(t.RDB$SYSTEM_FLAG, "
+            "0) = 0 join RDB$FIELDS c on c.RDB$FIELD_NAME = tf.RDB$FIELD_SOURCE and c.RDB$COMPUTED_BLR is not null");
+        query->Open();
+        for (; !query->Eof(); query->Next())
+            catalogue.ComputedColumns[query->Fields()->Fields(0)->AsString()].push_back(
+                query->Fields()->Fields(1)->AsString());
+        query->Close();
+    }
+    return catalogue;
+}
+
+const std::vector<TRead>& Found(const std::map<std::string, std::vector<TRead>>& Place, const std::string& Name)
+{
+    static const std::vector<TRead> none;
+    const auto found = Place.find(Name);
+    return found == Place.end() ? none : found->second;
+}
+
+void AddRead(std::vector<TRead>& Reads, const TRead& Read)
+{
+    if (std::find(Reads.begin(), Reads.end(), Read) == Reads.end())
+        Reads.push_back(Read);
+}
+
+// What a query reads by its text, judged against one catalogue; the tables
+// that each view reads by its own text, directly or through the views it
+// reads, are worked out once per view.
+class TTextJudge {
+public:
+    explicit TTextJudge(const TCatalogue& Catalogue) : FCatalogue(Catalogue) {}
+
+    // What the query reads; nothing when its names cannot be placed.
+    std::optional<std::vector<TRead>> Reads(const db::TFbQueryNames& Names)
+    {
+        if (!Names.Placed)
+            return std::nullopt;
+        std::vector<TRead> reads;
+        std::vector<std::string> columns;
+        const auto addFound = [&reads](const std::map<std::string, std::vector<TRead>>& Place, const std::string& Name,
+                                       bool RelationsOnly = false) {
+            for (const TRead& read : Found(Place, Name))
+                if (!RelationsOnly || read.Kind == KindTable || read.Kind == KindView)
+                    AddRead(reads, read);
+        };
+        for (const db::TFbPlacedName& name : Names.Names) {
+            switch (name.Place) {
+            case db::TFbNamePlace::Object:
+                addFound(FCatalogue.Objects, name.Name);
+                break;
+            case db::TFbNamePlace::Package:
+                addFound(FCatalogue.Packages, name.Name);
+                break;
+            case db::TFbNamePlace::Generator:
+                addFound(FCatalogue.Generators, name.Name);
+                break;
+            case db::TFbNamePlace::Domain:
+                // TYPE OF COLUMN T.C reads T's column's domain.
+                addFound(FCatalogue.Domains, name.Name);
+                addFound(FCatalogue.Objects, name.Name, true);
+                break;
+            case db::TFbNamePlace::Column:
+                columns.push_back(name.Name);
+                break;
+            }
+        }
+        std::set<std::string> tables;
+        for (const TRead& read : reads) {
+            if (read.Kind == KindTable)
+                tables.insert(read.Name);
+            if (read.Kind == KindView) {
+                const std::set<std::string>& through = TablesThrough(read.Name);
+                tables.insert(through.begin(), through.end());
+            }
+        }
+        for (const std::string& table : tables) {
+            const auto computed = FCatalogue.ComputedColumns.find(table);
+            if (computed == FCatalogue.ComputedColumns.end())
+                continue;
+            for (const std::string& column : computed->second)
+                if (Names.AllColumns || std::find(columns.begin(), columns.end(), column) != columns.end())
+                    AddRead(reads, {KindComputedColumn, table + "." + column});
+        }
+        return reads;
+    }
+
+    // The placed names of View's text; none placed when it has no text that
+    // can be read whole.
+    const db::TFbQueryNames& ViewNames(const std::string& View)
+    {
+        const auto known = FViewNames.find(View);
+        if (known != FViewNames.end())
+            return known->second;
+        db::TFbQueryNames names;
+        const auto text = FCatalogue.ViewTexts.find(View);
+        if (text != FCatalogue.ViewTexts.end() && text->second) {
+            const db::TFbStatement statement = db::ReadFbStatement(*text->second);
+            if (statement.Unreadable == db::TFbUnreadable::None)
+                names = db::PlaceQueryNames(statement.Tokens);
+        }
+        return FViewNames.emplace(View, std::move(names)).first->second;
+    }
+
+private:
+    // The tables that View reads by its text, directly or through the views
+    // it reads.
+    const std::set<std::string>& TablesThrough(const std::string& View)
+    {
+        const auto known = FTablesThrough.find(View);
+        if (known != FTablesThrough.end())
+            return known->second;
+        // Known as none while it is worked out: a view cannot read itself.
+        FTablesThrough[View];
+        std::set<std::string> tables;
+        const db::TFbQueryNames& names = ViewNames(View);
+        for (const db::TFbPlacedName& name : names.Names) {
+            if (name.Place != db::TFbNamePlace::Object)
+                continue;
+            for (const TRead& read : Found(FCatalogue.Objects, name.Name)) {
+                if (read.Kind == KindTable)
+                    tables.insert(read.Name);
+                if (read.Kind == KindView && read.Name != View) {
+                    const std::set<std::string>& through = TablesThrough(read.Name);
+                    tables.insert(through.begin(), through.end());
+                }
+            }
+        }
+        return FTablesThrough[View] = std::move(tables);
+    }
+
+    const TCatalogue& FCatalogue;
+    std::map<std::string, db::TFbQueryNames> FViewNames;
+    std::map<std::string, std::set<std::string>> FTablesThrough;
+};
+
+}  // namespace
+
 TRoleViews JudgeRoleViews()
 {
     TRoleViews judged;
@@ -197,9 +411,10 @@ TRoleViews JudgeRoleViews()
         query->Close();
     }
     // The views that a selection or the record names, each with a row of no
-    // read (so that one that reads nothing is listed too), then what the view
-    // reads, what its columns read, and the computed columns of tables that
-    // either reads (the table's own row says only that the table is read).
+    // read (so that one that reads nothing is listed too), then what Firebird
+    // records the view reads, what its columns read, and the computed columns
+    // of tables that either reads (the table's own row says only that the
+    // table is read).
     const std::string named =
         std::string(" where r.RDB$VIEW_BLR is not null and coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and ((r.RDB$RELATION_NAME "
                     "starting with 'VW_' and exists (select 1 from TBL_SELECTIONS s where upper(trim(s.SEL_TABLE)) = "
@@ -240,11 +455,24 @@ TRoleViews JudgeRoleViews()
                     judged.Selected.insert(view);
                 continue;
             }
-            const TRead read{query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString()};
-            if (std::find(of.begin(), of.end(), read) == of.end())
-                of.push_back(read);
+            AddRead(of, {query->Fields()->Fields(1)->AsInteger(), query->Fields()->Fields(2)->AsString()});
         }
         query->Close();
+    }
+    // What each view reads by its own text, besides.
+    std::set<std::string> unreadable;
+    {
+        const TCatalogue catalogue = ReadCatalogue();
+        TTextJudge judge(catalogue);
+        for (auto& [view, of] : reads) {
+            const std::optional<std::vector<TRead>> byText = judge.Reads(judge.ViewNames(view));
+            if (!byText) {
+                unreadable.insert(view);
+                continue;
+            }
+            for (const TRead& read : *byText)
+                AddRead(of, read);
+        }
     }
     for (const std::string& view : recordedViews)
         if (reads.count(view))
@@ -254,7 +482,7 @@ TRoleViews JudgeRoleViews()
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& [view, of] : reads)
-            if (!covered.count(view) && std::all_of(of.begin(), of.end(), coveredRead)) {
+            if (!covered.count(view) && !unreadable.count(view) && std::all_of(of.begin(), of.end(), coveredRead)) {
                 covered.insert(view);
                 grew = true;
             }
@@ -264,7 +492,7 @@ TRoleViews JudgeRoleViews()
             judged.Covered.push_back(view);
             continue;
         }
-        TUncoveredView uncovered{view, {}};
+        TUncoveredView uncovered{view, {}, unreadable.count(view) > 0};
         std::copy_if(of.begin(), of.end(), std::back_inserter(uncovered.Outside),
                      [&coveredRead](const TRead& Read) { return !coveredRead(Read); });
         // By kind and name: the server returns the rows in no set order.
@@ -295,61 +523,27 @@ std::string ReadsText(const std::vector<TRead>& Reads)
     return text;
 }
 
-std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names)
+std::optional<TRead> CatalogueRelation(const std::string& Name)
 {
-    // The server compares names as CHAR values: trailing blanks count for
-    // nothing ("T_SECRET " names T_SECRET).
-    std::map<std::string, std::vector<TRead>> found;
-    for (const std::string& name : Names) {
-        const std::string key = name.substr(0, name.find_last_not_of(' ') + 1);
-        if (!key.empty() && key.size() <= MaxNameLength)
-            found.emplace(key, std::vector<TRead>{});
-    }
-    if (found.empty())
-        return {};
-    // Every relation, the system's too (a view over the server's monitoring
-    // tables reads them); of the other kinds the database's own objects; and
-    // the computed columns of the database's own tables. One read of the
-    // catalogue, matched here, whatever the number of names: a few thousand
-    // rows where a statement may spell thousands of names.
-    struct TCatalogue {
-        int32_t Kind;
-        const char* Table;
-        const char* Column;
-    };
-    static const TCatalogue catalogues[] = {
-        {KindProcedure, "RDB$PROCEDURES", "RDB$PROCEDURE_NAME"}, {KindFunction, "RDB$FUNCTIONS", "RDB$FUNCTION_NAME"},
-        {KindGenerator, "RDB$GENERATORS", "RDB$GENERATOR_NAME"}, {KindDomain, "RDB$FIELDS", "RDB$FIELD_NAME"},
-        {KindPackage, "RDB$PACKAGES", "RDB$PACKAGE_NAME"},
-    };
-    std::string sql = "select case when RDB$VIEW_BLR is null then " + std::to_string(KindTable) + " else " +
-                      std::to_string(KindView) + " end, trim(RDB$RELATION_NAME), trim(RDB$RELATION_NAME) from "
-                      "RDB$RELATIONS";
-    for (const TCatalogue& catalogue : catalogues)
-        sql += std::string(" union all select ") + std::to_string(catalogue.Kind) + ", trim(" + catalogue.Column +
-               "), trim(" + catalogue.Column + ") from " + catalogue.Table + " where coalesce(RDB$SYSTEM_FLAG, 0) = 0";
-    sql += " union all select " + std::to_string(KindComputedColumn) +
-           ", trim(tf.RDB$RELATION_NAME) || '.' || trim(tf.RDB$FIELD_NAME), trim(tf.RDB$FIELD_NAME) from "
-           "RDB$RELATION_FIELDS tf join RDB$RELATIONS t on t.RDB$RELATION_NAME = tf.RDB$RELATION_NAME and "
-           "t.RDB$VIEW_BLR is null and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0 join RDB$FIELDS c on c.RDB$FIELD_NAME = "
-           "tf.RDB$FIELD_SOURCE and c.RDB$COMPUTED_BLR is not null";
+    // The longest name the catalogue holds: a longer one names nothing there.
+    constexpr size_t maxNameLength = 31;
+    if (Trimmed(Name).size() > maxNameLength)
+        return std::nullopt;
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
-    query->SQL()->SetText(sql);
+    query->SQL()->SetText("select iif(RDB$VIEW_BLR is null, 0, 1) from RDB$RELATIONS where RDB$RELATION_NAME = :NAME");
+    query->ParamByName("NAME")->SetAsString(Trimmed(Name));
     query->Open();
-    for (; !query->Eof(); query->Next()) {
-        const auto of = found.find(query->Fields()->Fields(2)->AsString());
-        if (of != found.end())
-            of->second.push_back({query->Fields()->Fields(0)->AsInteger(), query->Fields()->Fields(1)->AsString()});
-    }
+    std::optional<TRead> found;
+    if (!query->Eof())
+        found = TRead{query->Fields()->Fields(0)->AsInteger() == 1 ? KindView : KindTable, Trimmed(Name)};
     query->Close();
-    std::vector<TRead> objects;
-    std::set<std::string> listed;
-    for (const std::string& name : Names) {
-        const auto of = found.find(name.substr(0, name.find_last_not_of(' ') + 1));
-        if (of != found.end() && listed.insert(of->first).second)
-            objects.insert(objects.end(), of->second.begin(), of->second.end());
-    }
-    return objects;
+    return found;
+}
+
+std::optional<std::vector<TRead>> QueryReads(const std::vector<db::TFbToken>& Tokens, size_t From)
+{
+    const TCatalogue catalogue = ReadCatalogue();
+    return TTextJudge(catalogue).Reads(db::PlaceQueryNames(Tokens, From));
 }
 
 std::vector<TRead> ReadsOutside(const std::vector<TRead>& Reads)

@@ -14,16 +14,27 @@
 // login judges every recorded view again, whether or not a selection still
 // names it, and takes back only rights that the record holds.
 //
+// What a view reads is judged from its own text (RDB$VIEW_SOURCE), read as the
+// server reads it, each name for what it stands for where it stands
+// (db::PlaceQueryNames): Firebird's dependency rows are no record of it, since
+// dropping a view over a view deletes rows of the inner view's columns. The
+// dependency rows are judged besides: either finding a read outside is enough.
+//
 // The login's role correction (SchemaCorrections) and a report import
 // (ReportDefinitionFile) judge a view by the one rule here, Covers: the import
-// first by the names its statement spells, then, as the login, by what
-// Firebird records the view reads.
+// first by its statement's text before the view is made, then, as the login,
+// by the view's text and what Firebird records it reads.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace db {
+struct TFbToken;
+}
 
 namespace RoleCoverage {
 
@@ -75,21 +86,24 @@ enum : int32_t {
 bool Covers(const TRead& Read, const std::set<std::string>& CoveredViews);
 
 // A view that the role does not cover, and what it reads that the role does
-// not cover (a view over such a view reads that view).
+// not cover (a view over such a view reads that view); or one whose text
+// cannot be read whole, or that has none (Unreadable), so that what it reads
+// cannot be told.
 struct TUncoveredView {
     std::string View;
     std::vector<TRead> Outside;
+    bool Unreadable = false;
 };
-// The views that the role may get or holds from the program, judged by what
-// Firebird records they read: the "VW_..." views that TBL_SELECTIONS.SEL_TABLE
-// names (a clerk can write that row) and those that the record names, not the
-// program's own ones, taken only as plain upper-case identifiers from the
-// catalogue (they go into a grant). Each is judged by every object that the
-// view and its columns read (Firebird records what a column's expression
-// reads, a subquery or a function, under the column's field) and by every
-// column of a table that they read (a computed one is outside). A view over
-// another one is covered once that one is. Firebird records what a new view
-// reads when the transaction that made it commits.
+// The views that the role may get or holds from the program: the "VW_..."
+// views that TBL_SELECTIONS.SEL_TABLE names (a clerk can write that row) and
+// those that the record names, not the program's own ones, taken only as
+// plain upper-case identifiers from the catalogue (they go into a grant).
+// Each is judged by what its text reads (QueryReads) and by what Firebird
+// records that the view and its columns read (what a column's expression
+// reads, a subquery or a function, is recorded under the column's field), and
+// by every column of a table that they read (a computed one is outside). A
+// view over another one is covered once that one is. Firebird records what a
+// new view reads when the transaction that made it commits.
 struct TRoleViews {
     std::vector<std::string> Covered;
     std::vector<TUncoveredView> Uncovered;
@@ -113,15 +127,18 @@ std::set<std::string> RelationsTheRoleReads();
 // Reads as the clerk is told them: "de tabel X, de functie F en de view V".
 std::string ReadsText(const std::vector<TRead>& Reads);
 
-// The objects of the default connection's database that Names name (names as
-// the catalogue spells them; one that names nothing is passed by; trailing
-// blanks count for nothing, as in the server's comparison), each with its
-// kind, in the order of Names: relations, procedures, functions, generators,
-// domains and packages of the database's own (not the system's), the
-// system's relations, and the computed columns of the database's own tables
-// (by the column's name). The catalogue is read once, whatever the number of
-// names.
-std::vector<TRead> CatalogueObjects(const std::vector<std::string>& Names);
+// The relation (table or view, the system's too) of the default connection's
+// database that Name names as the catalogue spells it, if any.
+std::optional<TRead> CatalogueRelation(const std::string& Name);
+
+// What the query Tokens[From...] (a view's text, as db::ReadFbStatement reads
+// it) reads in the default connection's database, each object once: every
+// object of the database that a name can stand for where it stands (a
+// relation, procedure or function in a FROM list or a call, a package, a
+// generator, a domain), and the computed columns that it names (or reads by
+// "*") of the tables it reads, directly or through a view it reads (judged by
+// that view's own text). Nothing when the query's names cannot be placed.
+std::optional<std::vector<TRead>> QueryReads(const std::vector<db::TFbToken>& Tokens, size_t From);
 
 // What of Reads the role does not cover, in their order, each once; the
 // selections' views that it covers are read from the default connection's

@@ -199,6 +199,24 @@ protected:
         return rows;
     }
 
+    // The clerk Ident names each of Views in a selection of its own (as any
+    // clerk may), with the columns Value and Description.
+    void SelectedByClerk(const std::string& Ident, const std::string& Password, const std::vector<std::string>& Views,
+                         const std::string& Value, const std::string& Description) const
+    {
+        rtl::Owned<db::TFbConnection> clerk = Connection(Ident, Password);
+        clerk->StartTransaction();
+        int32_t id = 900;
+        for (const std::string& view : Views) {
+            clerk->ExecSQL("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
+                           "values (" + std::to_string(id) + ", '" + view + "', '" + Value + "', '" + Description +
+                           "', 'S" + std::to_string(id) + "')");
+            ++id;
+        }
+        clerk->Commit();
+        clerk->Close();
+    }
+
     // vantrel-host's login to the administration: as Ident through the logon
     // file, or as the server's administrator (the settings' account) when
     // Ident is empty.
@@ -775,20 +793,7 @@ TEST_F(UserAccountsOnServer, AViewChangedAfterItsGrantIsTakenBackAtTheOwnersLogi
     AsAdministrator("insert into T_SECRET (GEHEIM) values ('geheim')");
     AsAdministrator("create view VW_INNER (NR, NAAM) as select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW");
     AsAdministrator("create view VW_OUTER (NR, NAAM) as select NR, NAAM from VW_INNER");
-    {
-        // The clerk names the views in selections, as any clerk may.
-        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_17", "Klerk-17-geheim");
-        clerk->StartTransaction();
-        int32_t id = 900;
-        for (const char* view : {"VW_INNER", "VW_OUTER", "VW_PROJECTEN"}) {
-            clerk->ExecSQL("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
-                           "values (" + std::to_string(id) + ", '" + view + "', 'NR', 'NAAM', 'S" +
-                           std::to_string(id) + "')");
-            ++id;
-        }
-        clerk->Commit();
-        clerk->Close();
-    }
+    SelectedByClerk("KLERK_17", "Klerk-17-geheim", {"VW_INNER", "VW_OUTER", "VW_PROJECTEN"}, "NR", "NAAM");
     const auto clerkReads = [this](const std::string& Sql) { return ReadsAs("KLERK_17", "Klerk-17-geheim", Sql); };
     const TOutcome granted = Login();
     ASSERT_EQ(granted.ExitCode, 0) << granted.Output;
@@ -858,21 +863,12 @@ TEST_F(UserAccountsOnServer, AComputedColumnTheAdministratorAddedIsNotTheAdminis
         {"VW_CC_BARE", "(NR, G) as select PE_WERKNEMERNUMMER, PE_GEHEIM from TBL_WERKNEMER_NAW"},
         {"VW_CC_PLAIN", "(NR, G) as select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW"},
     };
-    {
-        // The clerk names the views in selections, as any clerk may.
-        rtl::Owned<db::TFbConnection> clerk = Connection("KLERK_18", "Klerk-18-geheim");
-        clerk->StartTransaction();
-        int32_t id = 900;
-        for (const auto& [view, source] : views) {
-            AsAdministrator(std::string("create view ") + view + " " + source);
-            clerk->ExecSQL("insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE) "
-                           "values (" + std::to_string(id) + ", '" + view + "', 'NR', 'G', 'S" + std::to_string(id) +
-                           "')");
-            ++id;
-        }
-        clerk->Commit();
-        clerk->Close();
+    std::vector<std::string> selected;
+    for (const auto& [view, source] : views) {
+        AsAdministrator(std::string("create view ") + view + " " + source);
+        selected.push_back(view);
     }
+    SelectedByClerk("KLERK_18", "Klerk-18-geheim", selected, "NR", "G");
     // Firebird has forgotten what the column reads: only the views' own rows
     // name it.
     {
@@ -969,6 +965,75 @@ TEST_F(UserAccountsOnServer, TheOwnersLoginJudgesTheViewsTheProgramGaveTheRole)
     const TOutcome again = Login();
     EXPECT_EQ(again.ExitCode, 0) << again.Output;
     EXPECT_EQ(again.Output.find("KV_ADMINISTRATIE"), std::string::npos) << again.Output;
+}
+
+// Firebird's dependency rows are no record of what a view reads: a view over
+// a view passes on the inner view's column fields, and dropping it deletes
+// the rows of the inner view's columns. So the owner's login judges each view
+// from its own text: after the database administrator made and dropped a view
+// over each, his view that reads his table through a subquery, views over
+// expressions of the computed column he added to a program table, and a view
+// the program gave the role that he then changed to read his table are not
+// the role's. A name counts for what it stands for where it stands: program
+// columns that bear the names of his table and of a computed column of his
+// own table refuse no view.
+TEST_F(UserAccountsOnServer, AViewOverAViewMadeAndDroppedHidesNothingAtTheOwnersLogin)
+{
+    MakeClerk("KLERK_20", "Klerk-20-geheim");
+    AsAdministrator("create table T_SECRET (GEHEIM varchar(30))");
+    AsAdministrator("insert into T_SECRET (GEHEIM) values ('salaris directeur 9999')");
+    AsAdministrator("alter table TBL_WERKNEMER_NAW add PE_GEHEIM computed by ((select first 1 GEHEIM from T_SECRET))");
+    AsAdministrator("create table PE_PLAATS (A integer)");
+    AsAdministrator("create table T_EIGEN (A integer, PE_NAAM computed by ((select first 1 GEHEIM from T_SECRET)))");
+    const char* const views[][2] = {
+        {"VW_SUB", "select PE_WERKNEMERNUMMER, (select first 1 GEHEIM from T_SECRET) from TBL_WERKNEMER_NAW"},
+        {"VW_CC_CONCAT", "select PE_WERKNEMERNUMMER, PE_GEHEIM || '' from TBL_WERKNEMER_NAW"},
+        {"VW_CC_COALESCE", "select PE_WERKNEMERNUMMER, coalesce(PE_GEHEIM, '') from TBL_WERKNEMER_NAW"},
+        {"VW_CC_CASE", "select PE_WERKNEMERNUMMER, case when PE_REL_ID > 0 then PE_GEHEIM end from TBL_WERKNEMER_NAW"},
+        {"VW_CC_DERIVED", "select x, y from (select PE_WERKNEMERNUMMER x, PE_GEHEIM y from TBL_WERKNEMER_NAW)"},
+        {"VW_CC_CTE", "with W as (select PE_WERKNEMERNUMMER x, PE_GEHEIM y from TBL_WERKNEMER_NAW) select x, y from W"},
+        {"VW_CC_SCALAR", "select n.PE_WERKNEMERNUMMER, (select first 1 w.PE_GEHEIM from TBL_WERKNEMER_NAW w where "
+                         "w.PE_REL_ID = n.PE_REL_ID) from TBL_WERKNEMER_NAW n"},
+        {"VW_REC", "select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW"},
+        {"VW_GOED", "select PE_WERKNEMERNUMMER, PE_NAAM from TBL_WERKNEMER_NAW where PE_PLAATS is not null or "
+                    "PE_PLAATS is null"},
+    };
+    // A view over each, made and dropped: Firebird forgets what the inner
+    // view's columns read.
+    const auto overAndDropped = [this](const std::string& View) {
+        AsAdministrator("create view O_" + View + " (NR, G) as select NR, G from " + View);
+        AsAdministrator("drop view O_" + View);
+    };
+    std::vector<std::string> selected;
+    for (const auto& [view, query] : views) {
+        AsAdministrator(std::string("create view ") + view + " (NR, G) as " + query);
+        overAndDropped(view);
+        selected.push_back(view);
+    }
+    SelectedByClerk("KLERK_20", "Klerk-20-geheim", selected, "NR", "G");
+    const auto clerkReads = [this](const std::string& View) {
+        return ReadsAs("KLERK_20", "Klerk-20-geheim", "select count(*) from " + View);
+    };
+    const std::vector<std::string> noRight{"(no right)"};
+    const TOutcome first = Login();
+    ASSERT_EQ(first.ExitCode, 0) << first.Output;
+    for (const auto& [view, query] : views) {
+        const bool good = std::string(view) == "VW_REC" || std::string(view) == "VW_GOED";
+        EXPECT_EQ(clerkReads(view) == noRight, !good) << view;
+    }
+
+    AsAdministrator("create or alter view VW_REC (NR, G) as select PE_WERKNEMERNUMMER, (select first 1 GEHEIM from "
+                    "T_SECRET) from TBL_WERKNEMER_NAW");
+    overAndDropped("VW_REC");
+    const TOutcome second = Login();
+    EXPECT_EQ(second.ExitCode, 0) << second.Output;
+    EXPECT_NE(second.Output.find("De rol KV_ADMINISTRATIE mag de view VW_REC niet meer lezen: de view leest buiten de "
+                                 "administratie: de tabel T_SECRET."),
+              std::string::npos)
+        << second.Output;
+    EXPECT_EQ(clerkReads("VW_REC"), noRight);
+    EXPECT_EQ(clerkReads("VW_GOED"), std::vector<std::string>{"3"});
+    EXPECT_EQ(clerkReads("VW_SUB"), noRight);
 }
 
 namespace {
@@ -1326,10 +1391,11 @@ protected:
 
 }  // namespace
 
-// The owner imports a report whose selection's view reads every column of a
-// program table, one of which the database administrator computes from a
-// table of his, and so more than the administration's own: the import makes the view but the administration
-// role does not get it. The clerk's list of that selection in the overview
+// The owner imports a report whose selection's view the database
+// administrator made himself, over every column of a program table, one of
+// which he computes from a table of his, and so more than the
+// administration's own: the import leaves the view as it is and the
+// administration role does not get it. The clerk's list of that selection in the overview
 // (the forms host, through the logon file) says in Dutch which view he may
 // not read, what it reads and who can give him the right, never the server's
 // English refusal; his print with the list left untouched ("Alle Plaatsen")
@@ -1341,12 +1407,11 @@ TEST_F(UnreadableSelectionOnServer, AClerkIsToldWhichViewHeMayNotReadAndWhoCanGi
     AsAdministrator("create table WOONPLAATSEN (PLAATS varchar(40))");
     AsAdministrator("alter table ZZZ_BIJSLUITTABEL add WOONPLAATS computed by ((select first 1 PLAATS from "
                     "WOONPLAATSEN))");
-    // Every column of the table: the statement names nothing of the
-    // administrator's, and what the view reads shows only once it is made.
+    AsAdministrator("create view VW_PLAATSEN (NR, PLAATS) as select * from ZZZ_BIJSLUITTABEL");
     const std::string file =
-        PlacesPrintFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select * from ZZZ_BIJSLUITTABEL");
+        PlacesPrintFile("CREATE VIEW VW_PLAATSEN (NR, PLAATS) AS select JAARTAL, WOONPLAATS from ZZZ_BIJSLUITTABEL");
     const std::vector<std::string> notes = ImportAsServerAdministrator(file);
-    ASSERT_NE(std::find(notes.begin(), notes.end(), "View PLA created"), notes.end())
+    ASSERT_NE(std::find(notes.begin(), notes.end(), "View PLA already exists"), notes.end())
         << ::testing::PrintToString(notes);
     const std::string told = "De aanlogcode KLERK_18 mag de view VW_PLAATSEN van de selectie \"PLA\" niet lezen: de "
                              "view leest buiten de administratie: de tabel WOONPLAATSEN en de berekende kolom "

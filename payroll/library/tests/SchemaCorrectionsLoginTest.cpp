@@ -266,3 +266,31 @@ TEST(SchemaCorrectionsLogin, TheRecordTakesInTheViewsAnEarlierVersionGaveTheRole
               std::vector<std::string>{"1"});
     EXPECT_EQ(fixture.Rows("select count(*) from TBL_ROLE_VIEWS"), std::vector<std::string>{"0"});
 }
+
+// A view whose text cannot be read whole (a q-literal with a blank delimiter,
+// which this server takes and the reader does not) cannot be judged: the role
+// does not get it, and one that the program gave it is taken back, saying why.
+TEST(SchemaCorrectionsLogin, AViewWhoseTextCannotBeReadIsNotTheRoles)
+{
+    TVantrelFixture fixture(2013, 2013, 16, 1);
+    auto& database = const_cast<TPayrollTestDatabase&>(fixture.Database());
+    database.RunSql("create view VW_Q (NR) as select US_ID from TBL_USERS where 'a' <> q' x ';"
+                    "create view VW_REC (NR) as select US_ID from TBL_USERS;"
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (900, 'VW_Q', 'Q');"
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_REFERENCE) values (901, 'VW_REC', 'REC');");
+    const std::string roleRights = "select trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER = "
+                                   "'KV_ADMINISTRATIE' and RDB$RELATION_NAME in ('VW_Q', 'VW_REC') order by 1";
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_TRUE(fixture.Messages.empty()) << fixture.Messages.front();
+    EXPECT_EQ(fixture.Rows(roleRights), std::vector<std::string>{"VW_REC"});
+
+    database.RunSql("create or alter view VW_REC (NR) as select US_ID from TBL_USERS where 'a' <> q' x ';");
+    fixture.Messages.clear();
+    EXPECT_EQ(Login(fixture), "");
+    EXPECT_EQ(fixture.Messages,
+              std::vector<std::string>{"De rol KV_ADMINISTRATIE mag de view VW_REC niet meer lezen: de tekst van de "
+                                       "view is in de database niet in zijn geheel te lezen, en wat de view leest is "
+                                       "daardoor niet te beoordelen."});
+    EXPECT_EQ(fixture.Rows(roleRights), std::vector<std::string>{});
+    EXPECT_EQ(fixture.Rows("select count(*) from TBL_ROLE_VIEWS"), std::vector<std::string>{"0"});
+}

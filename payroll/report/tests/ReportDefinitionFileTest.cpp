@@ -381,6 +381,8 @@ TEST(ReportDefinitionLayout, OnlyAViewOfTheSelectionsOwnTableIsRun)
         {"CREATE VIEW VW_LANDEN(A,) AS select 1 from X", false},
         {"create view VW_LANDEN as select DS_VALUE as LAND_ID from X", true},
         {"CREATE VIEW VW_LANDEN AS select 1 from X; delete from Y", false},
+        {"create view VW_LANDEN (A) as with C as (select 1 as A from X) select A from C", true},
+        {"create view VW_LANDEN (A) as insert into X values (1)", false},
         {"CREATE VIEW VW_LANDEN select 1 from X", false},
         {"CREATE VIEW VW_LANDEN (A) select 1 from X", false},
         {"DROP TABLE VW_LANDEN", false},
@@ -789,12 +791,10 @@ TEST_F(ReportDefinitionFiles, NullDefinitionAndPictureComeBackNull)
 // committed, so that the clerks (who work through the role) can read the
 // selection; an administration without the role yet (it gets it at its
 // owner's login) takes the view without the grant. The statement may leave out
-// the column list, and a column may read the program's tables. The role gets
-// the view only by what the database then records it reads: a view of every
-// column of a program's table, to which the database administrator added a
-// computed column that reads a table of his, names nothing of his, and the
-// view is made but not the role's; the import says so, and so does the report
-// log.
+// the column list, may be a WITH query, and a column may read the program's
+// tables. A name counts for what it stands for where it stands: a program's
+// column that bears the name of a table of the database administrator's, or
+// of a computed column that he added to a table of his, reads neither.
 TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
 {
     TReportLogScope log(folder.File("reportlog.txt"));
@@ -802,29 +802,29 @@ TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
     const std::string exported = *TCompoundFile::LoadFromFile(file).Stream("flt_qry_Land");
     const std::string rights = "select trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where "
                                "RDB$RELATION_NAME = 'VW_LANDEN' and RDB$USER = 'KV_ADMINISTRATIE' order by 1";
-    const std::string notGiven =
-        "Het rapport \"Loonstaat \xE9\" is geïmporteerd, maar de view VW_LANDEN van de selectie \"Land\" leest volgens "
-        "de database buiten de administratie: de tabel SALARIS en de berekende kolom TBL_DESCRIPTIONS.DS_GEHEIM. De rol "
-        "KV_ADMINISTRATIE krijgt de view daarom niet: de gebruikers van de administratie kunnen de selectie niet "
-        "lezen.";
     struct {
         const char* Name;
-        bool Role;
         std::string Statement;
         const char* Setup;
         bool Given;
     } const cases[] = {
-        {"the exported view", true, exported, "", true},
-        {"without the role", false, exported, "drop role KV_ADMINISTRATIE;", false},
-        {"without a column list, a column over the program's tables", true,
+        {"the exported view", exported, "", true},
+        {"without the role", exported, "drop role KV_ADMINISTRATIE;", false},
+        {"without a column list, a column over the program's tables",
          "create view VW_LANDEN as select DS_VALUE as LAND_ID, (select first 1 US_IDENT from TBL_USERS) as LAND "
          "from TBL_DESCRIPTIONS where DS_GROUP = 'LND'",
          "", true},
-        {"every column of a table with a computed column that reads the administrator's table", true,
-         "create view VW_LANDEN as select * from TBL_DESCRIPTIONS where DS_GROUP = 'LND'",
+        {"a WITH query over the program's tables",
+         "create view VW_LANDEN (LAND_ID, LAND) as with L as (select DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS "
+         "where DS_GROUP = 'LND') select DS_VALUE, DS_DESCRIPTION from L",
+         "", true},
+        {"program columns that bear the names of the administrator's table and computed column",
+         "create view VW_LANDEN (LAND_ID, LAND) as select DS_VALUE, DS_DESCRIPTION from TBL_DESCRIPTIONS where "
+         "DS_GROUP = 'LND'",
          "create table SALARIS (BEDRAG integer);"
-         "alter table TBL_DESCRIPTIONS add DS_GEHEIM computed by ((select first 1 BEDRAG from SALARIS));",
-         false},
+         "create table DS_DESCRIPTION (A integer);"
+         "create table EIGEN (A integer, DS_VALUE computed by ((select first 1 BEDRAG from SALARIS)));",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -834,16 +834,12 @@ TEST_F(ReportDefinitionFiles, AViewTheImportMakesIsTheAdministrationRoles)
         TPayrollTestDatabase target;
         target.RunSql(c.Setup);
         const std::vector<std::string> messages = Import(target, file);
-        EXPECT_TRUE(Contains(messages, "View Land created"));
+        EXPECT_TRUE(Contains(messages, "View Land created")) << ::testing::PrintToString(messages);
         EXPECT_EQ(target.Rows("select count(*) from VW_LANDEN"), std::vector<std::string>{"0"});
         EXPECT_EQ(target.Rows(rights), c.Given ? (std::vector<std::string>{"KV_ADMINISTRATIE S"})
                                                : std::vector<std::string>{});
-        const bool refusedTheRole = c.Role && !c.Given;
-        EXPECT_EQ(Contains(messages, notGiven), refusedTheRole);
-        EXPECT_EQ(ReadFile(folder.File("reportlog.txt")).find("Report definition file \"" + file +
-                                                               "\" imported: " + ReportLogText(notGiven)) !=
-                      std::string::npos,
-                  refusedTheRole);
+        for (const std::string& message : messages)
+            EXPECT_EQ(message.find("KV_ADMINISTRATIE"), std::string::npos) << message;
     }
 }
 
@@ -901,6 +897,18 @@ TEST_F(ReportDefinitionFiles, AnImportWhoseViewIsNotMadeWritesNothing)
          unreadable + "een tekst q'...' sluit niet" + judged, true},
         {"a comment that does not close", "CREATE VIEW VW_LANDEN(LAND_ID) AS select DS_VALUE from TBL_DESCRIPTIONS /*",
          unreadable + "een commentaar (/* ...) sluit niet" + judged, true},
+        {"every column of a table to which the administrator added a computed column",
+         "create view VW_LANDEN as select * from TBL_DESCRIPTIONS where DS_GROUP = 'LND'",
+         outside + "de berekende kolom TBL_DESCRIPTIONS.DS_GEHEIM" + through, true},
+        {"a WITH query over a table of the administrator's",
+         "create view VW_LANDEN (LAND_ID) as with S as (select BEDRAG from SALARIS) select BEDRAG from S",
+         outside + "de tabel SALARIS" + through, true},
+        {"parentheses that do not pair",
+         "CREATE VIEW VW_LANDEN(LAND_ID) AS select DS_VALUE from TBL_DESCRIPTIONS where (1 = 1",
+         "Het rapport \"Loonstaat \xE9\" is niet geïmporteerd: de opdracht in het bestand die de view VW_LANDEN van de "
+         "selectie \"Land\" maakt, is geen query die te lezen is (de haakjes sluiten niet), en wat de view zou lezen "
+         "is daardoor niet te beoordelen.",
+         true},
     };
     const std::string written = "select (select count(*) from TBL_WORKFLOW_DESC), (select count(*) from "
                                 "TBL_DESCRIPTIONS), (select count(*) from TBL_SELECTIONS), (select count(*) from "
