@@ -1,37 +1,32 @@
 // The JSON run parameters that the PDF export hands to a report data module,
 // on arbitrary bytes. Parsing never raises: a text is an object or nothing.
-// What the export relies on holds of the object: a member whose name is in
-// ASCII, as the names it looks up are ("reportparams", "filter" and filter
-// codes such as "WNM"), is found by its name; its names and texts are valid
-// UTF-8 whatever bytes came in. What a run does not read of it is named in
-// bounded lines of valid UTF-8 without a line break.
+// The export reads the object one way, by the bytes each member's name has
+// (ParseReportParams keeps every member, in the order given, a name given
+// twice included); what holds of its reading is checked here against the
+// object walked member by member, without the export's own lookups:
 //
-// The export's own reading of the filters (ReportParamFilterValues, under the
-// refusal ReportParamsRefused that the export and every report module apply
-// first) is checked against the object walked member by member, without a
-// lookup by name: for every filter name that the object holds (in UTF-8, as
-// a report asks for it), either the run refuses that filter with a line, or
-// the export reads the values of the last filter of that name, each as it was
-// given (a text as it stands, a number as a text that reads back as that
-// number, true or false as "True" or "False"), in order, none left out and
-// none added; with every name read, each filter replaced by a later one of
-// its name is named in a line of what was not read; and a filter the reports
-// know ("WNM", "PERS", "Periodes", "AFD", "RAY") that the object does not
-// hold is read as no filter at all.
+// - every name and text is valid UTF-8, whatever bytes came in; of two
+//   members of one name in one object the last is the one a lookup finds;
+// - the report log never shows two names alike (ReportLogName), whatever
+//   characters they hold that do not show (a byte-order mark, a zero-width
+//   space, a space other than the plain one);
+// - for every filter name that the object holds, either the run refuses that
+//   filter with a line, or the export reads the values of the last filter of
+//   that name, each as it was given (a text as it stands, a number as a text
+//   that reads back as that number, true or false as "True" or "False"), in
+//   order, none left out and none added; a filter the reports know ("WNM",
+//   "PERS", "Periodes", "AFD", "RAY") that the object does not hold is read
+//   as no filter at all;
+// - with every filter name read, every member that the reading passes by is
+//   named in a line of what was not read: a member given again later in its
+//   object (at any depth), a member at the top other than the one
+//   "reportparams" read, a member of its elements other than the one
+//   "filter" read, and a filter that a later one of its name replaces. So a
+//   filter given never leaves the run unfiltered without a line.
 //
-// The export never writes the object again, and Qt 6.4 does not read back
-// every object as it wrote it: it orders and compares a name read from an
-// escape ("\uFFFD", "\ud83d\ude00") apart from the same name read as it
-// stands, so that such names change places on a second reading and a lookup
-// by one of them may miss it (a name in ASCII is ordered alike either way),
-// and it drops a U+FEFF that starts a text it reads. The export therefore
-// matches a filter's name by its UTF-8 bytes, member by member.
+// The lines are bounded, of valid UTF-8 and without a line break.
 #include "DMKVReport.h"
 #include "TextCodec.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 
 #include <algorithm>
 #include <charconv>
@@ -53,91 +48,147 @@ namespace {
     std::abort();
 }
 
-bool IsAscii(const QString& Text)
+using TValue = TReportParamValue;
+
+// The index of the last member named Name of Object; none when it has none.
+std::optional<size_t> LastNamed(const TValue& Object, const std::string& Name)
 {
-    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x80; });
+    std::optional<size_t> last;
+    for (size_t k = 0; k < Object.Members.size(); ++k)
+        if (Object.Members[k].Name == Name)
+            last = k;
+    return last;
 }
 
-// Checks Value and the values inside it: every member with a name in ASCII is
-// found by its name, and every name and text is valid UTF-8 as the export
-// takes it.
-void CheckValue(const QJsonValue& Value)
+// Whether the member at Index of Object is the last of its name.
+bool IsLastOfItsName(const TValue& Object, size_t Index)
 {
-    if (Value.isString() && !rtl::IsValidUtf8(Value.toString().toStdString()))
+    return LastNamed(Object, Object.Members[Index].Name) == Index;
+}
+
+// How many characters of UTF-8 Text holds (valid UTF-8).
+size_t Characters(const std::string& Text)
+{
+    return static_cast<size_t>(
+        std::count_if(Text.begin(), Text.end(), [](char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }));
+}
+
+// Walks Value and the values inside it: every name and text is valid UTF-8;
+// a member is marked replaced exactly when a later one of its object has its
+// name, and a lookup by a name finds the last of that name. Counts the
+// replaced members into Replaced and gathers the names (a bounded number).
+void CheckValue(const TValue& Value, size_t& Replaced, std::set<std::string>& Names)
+{
+    if (!rtl::IsValidUtf8(Value.Text))
         Fail("a text is no valid UTF-8");
-    if (Value.isArray())
-        for (const QJsonValue& element : Value.toArray())
-            CheckValue(element);
-    if (!Value.isObject())
-        return;
-    const QJsonObject object = Value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!rtl::IsValidUtf8(it.key().toStdString()))
+    if (Value.Kind != TValue::TKind::Object && !Value.Members.empty())
+        Fail("a value that is no object has members");
+    if (Value.Kind != TValue::TKind::Array && !Value.Elements.empty())
+        Fail("a value that is no array has elements");
+    for (const TValue& element : Value.Elements)
+        CheckValue(element, Replaced, Names);
+    for (size_t k = 0; k < Value.Members.size(); ++k) {
+        const TReportParamMember& member = Value.Members[k];
+        if (!rtl::IsValidUtf8(member.Name))
             Fail("a name is no valid UTF-8");
-        if (IsAscii(it.key()) && (!object.contains(it.key()) || object.value(it.key()) != it.value()))
-            Fail("a member named in ASCII is not found by its name");
-        CheckValue(it.value());
+        if (member.Replaced == IsLastOfItsName(Value, k))
+            Fail("a member is marked replaced otherwise than a later one of its name replaces it");
+        if (member.Replaced)
+            ++Replaced;
+        else if (Value.Member(member.Name) != &member.Value)
+            Fail("a lookup by a name does not find the last member of that name");
+        if (Names.size() < 2000)
+            Names.insert(member.Name);
+        CheckValue(member.Value, Replaced, Names);
     }
 }
 
-// A filter that the parameters hold: its name as the export takes names
-// (UTF-8), and its values as given.
+// Two names never show alike in the report log, and a shown name stays on
+// its line as it is.
+void CheckShownNames(const std::set<std::string>& Names)
+{
+    std::map<std::string, std::string> shown;
+    for (const std::string& name : Names) {
+        const std::string text = ReportLogName(name);
+        if (ReportLogText(text) != text || text.find_first_of("\r\n") != std::string::npos)
+            Fail("a name in the report log is changed by the log's own gate");
+        if (Characters(name) > 60)
+            continue;  // cut: "..." shows the cut
+        const auto [it, added] = shown.emplace(text, name);
+        if (!added)
+            Fail("two names show alike in the report log");
+    }
+}
+
+// A filter that the parameters hold and a run reads: its name and its
+// values as given.
 struct THeldFilter {
     std::string Name;
-    QJsonValue Values;
+    const TValue* Values;
 };
 
-// The filters of Params, walked member by member in the order the object
-// holds them: every member of every object of a "filter" array of every
-// object of the "reportparams" array. No name is looked up, so that a member
-// a lookup would miss is held here all the same.
-std::vector<THeldFilter> HeldFilters(const QJsonObject& Params)
+// The reading of Params walked member by member: the filters it holds, in
+// the order given, and how many members of the three levels the reading
+// passes by (besides those a later one of their name replaces in their own
+// object).
+struct TWalk {
+    std::vector<THeldFilter> Held;
+    size_t PassedBy = 0;
+};
+
+TWalk Walk(const TValue& Params)
 {
-    std::vector<THeldFilter> held;
-    for (auto top = Params.begin(); top != Params.end(); ++top) {
-        if (top.key() != QStringLiteral("reportparams"))
+    TWalk walk;
+    const std::optional<size_t> top = LastNamed(Params, "reportparams");
+    for (size_t k = 0; k < Params.Members.size(); ++k)
+        if (IsLastOfItsName(Params, k) && k != top)
+            ++walk.PassedBy;
+    if (!top || !Params.Members[*top].Value.IsArray())
+        return walk;
+    for (const TValue& param : Params.Members[*top].Value.Elements) {
+        const std::optional<size_t> filter = LastNamed(param, "filter");
+        for (size_t k = 0; k < param.Members.size(); ++k)
+            if (IsLastOfItsName(param, k) && k != filter)
+                ++walk.PassedBy;
+        if (!filter || !param.Members[*filter].Value.IsArray())
             continue;
-        for (const QJsonValue& param : top.value().toArray()) {
-            const QJsonObject members = param.toObject();
-            for (auto member = members.begin(); member != members.end(); ++member) {
-                if (member.key() != QStringLiteral("filter"))
-                    continue;
-                for (const QJsonValue& filter : member.value().toArray()) {
-                    const QJsonObject named = filter.toObject();
-                    for (auto it = named.begin(); it != named.end(); ++it)
-                        held.push_back({it.key().toStdString(), it.value()});
-                }
-            }
-        }
+        for (const TValue& named : param.Members[*filter].Value.Elements)
+            for (size_t k = 0; k < named.Members.size(); ++k)
+                if (IsLastOfItsName(named, k))
+                    walk.Held.push_back({named.Members[k].Name, &named.Members[k].Value});
     }
-    return held;
+    return walk;
 }
 
 // Whether Text, as the export read a value, is Given: a text as it stands, a
 // number as a text that reads back as that very number, true or false in
 // words.
-bool ReadsAsGiven(const std::string& Text, const QJsonValue& Given)
+bool ReadsAsGiven(const std::string& Text, const TValue& Given)
 {
-    if (Given.isString())
-        return Text == Given.toString().toStdString();
-    if (Given.isBool())
-        return Text == (Given.toBool() ? "True" : "False");
-    if (!Given.isDouble())
+    switch (Given.Kind) {
+    case TValue::TKind::Text:
+        return Text == Given.Text;
+    case TValue::TKind::Bool:
+        return Text == (Given.Bool ? "True" : "False");
+    case TValue::TKind::Number: {
+        double number = 0;
+        const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), number);
+        return error == std::errc() && end == Text.data() + Text.size() && number == Given.Number;
+    }
+    default:
         return false;
-    double number = 0;
-    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), number);
-    return error == std::errc() && end == Text.data() + Text.size() && number == Given.toDouble();
+    }
 }
 
-// Checks the export's reading of every filter of Params (the invariant at the
-// top of this file).
-void CheckFilterReading(const QJsonObject& Params)
+// Checks the export's reading of every filter of Params and that what it
+// passes by is named (the invariants at the top of this file).
+void CheckReading(const TValue& Params, size_t Replaced)
 {
-    const std::optional<QJsonObject> params = Params;
-    const std::vector<THeldFilter> held = HeldFilters(Params);
+    const std::optional<TReportParams> params = Params;
+    const TWalk walk = Walk(Params);
     std::map<std::string, size_t> last;  // the filter of each name that a run reads
-    for (size_t k = 0; k < held.size(); ++k)
-        last[held[k].Name] = k;
+    for (size_t k = 0; k < walk.Held.size(); ++k)
+        last[walk.Held[k].Name] = k;
     std::set<std::string> names;
     for (const auto& [name, index] : last) {
         names.insert(name);
@@ -146,29 +197,42 @@ void CheckFilterReading(const QJsonObject& Params)
         const std::optional<std::vector<std::string>> read = ReportParamFilterValues(params, name);
         if (!read)
             Fail("a filter that the parameters hold and the run does not refuse is not read");
-        // Not refused: the values are an array of objects of one member each.
-        const QJsonArray given = held[index].Values.toArray();
-        if (read->size() != static_cast<size_t>(given.size()))
+        // Not refused: the values are an array of objects of one name each.
+        const TValue& given = *walk.Held[index].Values;
+        if (read->size() != given.Elements.size())
             Fail("a filter is read with more or fewer values than it was given");
-        for (qsizetype v = 0; v < given.size(); ++v) {
-            const QJsonObject value = given[v].toObject();
-            if (value.size() != 1 || !ReadsAsGiven((*read)[static_cast<size_t>(v)], value.begin().value()))
+        for (size_t v = 0; v < given.Elements.size(); ++v) {
+            const TValue& value = given.Elements[v];
+            if (value.Members.empty() || !ReadsAsGiven((*read)[v], value.Members.back().Value))
                 Fail("a value of a filter is read otherwise than it was given");
         }
     }
     for (const char* name : {"WNM", "PERS", "Periodes", "AFD", "RAY"})
         if (!last.count(name) && ReportParamFilterValues(params, name))
             Fail("a filter that the parameters do not hold is read");
-    // With every name read, the filters said not to be read are those that a
-    // later one of their name replaces, one line each (when the lines have
-    // room: the last line of a full list counts the rest).
+    if (!ReportParamsRefused(Params).empty())
+        return;  // the run is refused: nothing is read
+    // With every name read, each member passed by is named in one line (when
+    // the lines have room: the last line of a full list counts the rest).
     const std::vector<std::string> notRead = ReportParamsNotRead(Params, names);
-    if (notRead.size() < MaxUnreadParamLines) {
-        const auto filterLines = std::count_if(notRead.begin(), notRead.end(), [](const std::string& Line) {
-            return Line.rfind("the filter ", 0) == 0;
-        });
-        if (static_cast<size_t>(filterLines) != held.size() - last.size())
-            Fail("the filters replaced by a later one of their name are not each named as not read");
+    const std::vector<std::string> duplicates = ReportParamsDuplicates(Params);
+    if (notRead.size() < MaxUnreadParamLines && duplicates.size() < MaxUnreadParamLines) {
+        if (duplicates.size() != Replaced)
+            Fail("a member given again later in its object is not named as not read");
+        if (notRead.size() != walk.PassedBy + walk.Held.size() - last.size())
+            Fail("a member that the reading passes by is not named as not read");
+    }
+}
+
+void CheckLines(const std::vector<std::string>& Lines)
+{
+    if (Lines.size() > MaxUnreadParamLines)
+        Fail("too many lines of parameters not read or refused");
+    for (const std::string& line : Lines) {
+        if (line.find_first_of("\r\n") != std::string::npos)
+            Fail("a line of parameters not read or refused breaks the line");
+        if (!rtl::IsValidUtf8(line))
+            Fail("a line of parameters not read or refused is no valid UTF-8");
     }
 }
 
@@ -176,7 +240,7 @@ void CheckFilterReading(const QJsonObject& Params)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    std::optional<QJsonObject> params;
+    std::optional<TReportParams> params;
     try {
         params = ParseReportParams(std::string(reinterpret_cast<const char*>(Data), Size));
     } catch (...) {
@@ -184,22 +248,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     if (!params)
         return 0;
-    CheckValue(*params);
+    if (!params->IsObject())
+        Fail("the parameters are no object");
     try {
-        CheckFilterReading(*params);
+        size_t replaced = 0;
+        std::set<std::string> names;
+        CheckValue(*params, replaced, names);
+        CheckShownNames(names);
+        CheckReading(*params, replaced);
         const std::set<std::string> read = {"WNM", "Periodes"};
-        for (const std::vector<std::string>& lines :
-             {ReportParamsNotRead(*params, read), ReportParamsRefused(*params),
-              ReportParamsDuplicates(std::string(reinterpret_cast<const char*>(Data), Size))}) {
-            if (lines.size() > MaxUnreadParamLines)
-                Fail("too many lines of parameters not read or refused");
-            for (const std::string& line : lines) {
-                if (line.find_first_of("\r\n") != std::string::npos)
-                    Fail("a line of parameters not read or refused breaks the line");
-                if (!rtl::IsValidUtf8(line))
-                    Fail("a line of parameters not read or refused is no valid UTF-8");
-            }
-        }
+        CheckLines(ReportParamsNotRead(*params, read));
+        CheckLines(ReportParamsRefused(*params));
+        CheckLines(ReportParamsDuplicates(*params));
     } catch (...) {
         Fail("reading the parameters raised");
     }

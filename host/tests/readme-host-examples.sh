@@ -67,6 +67,33 @@ select 'KLERK rights 21480: ' || count(*) from TBL_PROGRAM_RIGHTS r inner join T
 else
     echo "note: isql-fb (firebird3.0-utils) is not installed: the rows the rights example writes are not counted"
 fi
+# The road to the shipped reports: the copy's login brings the 32 reports into
+# its catalogue, 23 in report group 1 and the nine wage reports in group 60
+# (each beside the demonstration's own), and the two overviews that the README
+# opens on them (which open a window, so not run above) open, drawn offscreen.
+command -v isql-fb >/dev/null 2>&1 \
+    || fail "isql-fb (firebird3.0-utils, which make test installs) counts the shipped reports"
+count_reports() {
+    printf "select 'reports: ' || count(*) from TBL_WORKFLOW_DESC where WFD_KIND = %s;\n" "$2" \
+        | isql-fb -q -user SYSDBA "$1" 2>&1 | sed -n 's/^reports: \([0-9]*\) *$/\1/p'
+}
+for group in 1:23 60:9; do
+    kind=${group%:*}
+    before=$(count_reports "$demo/demo.fdb" "$kind")
+    after=$(count_reports "$demo/shipped.fdb" "$kind")
+    { [ -n "$before" ] && [ -n "$after" ] && [ $((after - before)) = "${group#*:}" ]; } \
+        || fail "the shipped copy's report group $kind holds ${group#*:} shipped reports (demo: $before, copy: $after)"
+done
+overviews=$(sed -n 's|^    \(build/run/host/vantrel-forms shipped\.fdb overview [0-9]*\) .*|\1|p' "$source/README.md")
+[ "$(echo $overviews | sed 's/[^ ]* [^ ]* overview //g')" = "1 60" ] \
+    || fail "the README opens the overviews of report groups 1 and 60 on the shipped copy: $overviews"
+for kind in 1 60; do
+    png=$work/shipped-overview-$kind.png
+    command=$(echo "$overviews" | grep " overview $kind\$" | sed "s|vantrel-forms |vantrel-forms --grab $png |")
+    (cd "$work/top" && readme_env VANTREL_CONFIG="$demo/korvane.ini" QT_QPA_PLATFORM=offscreen sh -e -x -c "$command") \
+        >>"$work/output" 2>&1 || fail "the overview of report group $kind opens on the shipped copy"
+    [ -s "$png" ] || fail "the overview of report group $kind was drawn"
+done
 # Nothing is written into the checkout.
 [ "$(ls -A "$work/top" | tr '\n' ' ')" = "build examples " ] || fail "files written into the checkout: $(ls -A "$work/top")"
 echo "README host examples: $(wc -l <"$work/commands.sh") commands ok"

@@ -91,7 +91,7 @@ std::string StreamBytes(rtl::TMemoryStream& Stream)
 // The report of the class ClassName as PDF; none when the class is not a
 // report data module or the report aborted itself, which Log is told.
 std::optional<std::string> RunReport(const std::string& ClassName, int32_t ReportId, int32_t Kind,
-                                     std::optional<QJsonObject> Parameters, const std::vector<std::string>& Duplicates,
+                                     std::optional<TReportParams> Parameters, const std::vector<std::string>& Duplicates,
                                      const std::function<void(const std::string&)>& Log)
 {
     const rtl::ClassInfo& cls = rtl::FindClass(ClassName);
@@ -162,7 +162,7 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
     };
     // Parameters that cannot be read select nothing: a report run without
     // them would print every employee. No parameters at all is no filter.
-    std::optional<QJsonObject> parameters;
+    std::optional<TReportParams> parameters;
     std::vector<std::string> duplicates;
     if (!IsBlank(Parameters)) {
         std::string error;
@@ -181,7 +181,7 @@ std::optional<std::string> ExportLoggedIn(const std::string& Description, const 
             logWhy("no document: the parameters select no key or have the wrong shape");
             return std::nullopt;
         }
-        duplicates = ReportParamsDuplicates(Parameters);
+        duplicates = ReportParamsDuplicates(*parameters);
     }
     int32_t kind = 0;
     std::string className;

@@ -14,8 +14,7 @@
 
 #include "KvConfig.h"
 #include "KvSession.h"
-
-#include <QJsonObject>
+#include "ReportParams.h"
 
 #include <cstdint>
 #include <functional>
@@ -167,7 +166,7 @@ public:
     bool Aborted = false;
     int32_t PeriodNumber = 0;
     // The caller's parameters; none when not handed in.
-    std::optional<QJsonObject> ReportParams;
+    std::optional<TReportParams> ReportParams;
     std::string LogFileName;
 
     // Where printing goes: called with the printer before each print (a
@@ -263,64 +262,3 @@ private:
     mutable std::set<std::string> FCheckedEmployeeSelections;
 };
 
-// Parses Parameters (JSON) into an object; a text that is no JSON object gives
-// none, and what is wrong with it goes to *Error when given.
-std::optional<QJsonObject> ParseReportParams(const std::string& Parameters, std::string* Error = nullptr);
-// The values the JSON parameters give the filter FilterName: every member's
-// value (as text) of every element of the array named FilterName inside a
-// "filter" array of a "reportparams" element; the last element that names the
-// filter wins. None when the parameters do not name it.
-std::optional<std::vector<std::string>> ReportParamFilterValues(const std::optional<QJsonObject>& Params,
-                                                               const std::string& FilterName);
-// What of the JSON parameters Params a report run has not read, one line
-// each: members that no report knows (anything but "reportparams" at the top,
-// anything but "filter" in its elements), filters whose name is not in
-// ReadFilters (names are matched exactly, so "wnm" is not "WNM") and filters
-// replaced by a later one of the same name. What has the wrong shape is
-// refused before (ReportParamsRefused) and passed by here. At most
-// MaxUnreadParamLines lines; a last line counts the rest.
-constexpr size_t MaxUnreadParamLines = 50;
-std::vector<std::string> ReportParamsNotRead(const QJsonObject& Params, const std::set<std::string>& ReadFilters);
-// A filter that a run was given: its name, and where it was given as the
-// report log names the place ("reportparams[0].filter[1]", a list of the
-// report overview).
-struct TGivenFilter {
-    std::string Name;
-    std::string Place;
-};
-// The filters of Given that a run did not read, one line each, as
-// ReportParamsNotRead writes them ("the filter "WNM" (Place) was not read:
-// the report reads no filter"): those whose name is not in ReadFilters
-// (matched exactly). At most MaxUnreadParamLines lines; a last line counts
-// the rest. Every road that runs a report says so with these lines.
-std::vector<std::string> FiltersNotRead(const std::vector<TGivenFilter>& Given, const std::set<std::string>& ReadFilters);
-// The members that the JSON text Parameters gives more than once in one
-// object, one line each (at most MaxUnreadParamLines): the reader keeps the
-// last of them and the others are not read. Parameters is a text that
-// ParseReportParams has read.
-std::vector<std::string> ReportParamsDuplicates(const std::string& Parameters);
-// What the values of a filter (of the JSON parameters or the report screen)
-// are compared with: the employee, period and department filters ("WNM",
-// "PERS", "Periodes", "AFD") select whole-number keys, the district filter
-// ("RAY") text codes (WR_RAYON); of any other filter (a design report's own)
-// the column is not known. Names are matched exactly, as the parameters'.
-enum class TFilterValueKind { WholeNumberKey, TextCode, Unknown };
-TFilterValueKind ReportFilterValueKind(const std::string& FilterName);
-
-// What of Params selects no key or has the wrong shape, one line each naming
-// the place, the filter, the value and why (at most MaxUnreadParamLines).
-// Shapes: "reportparams" is an array of objects, their "filter" an array of
-// objects (or null, which filters nothing, as []), a filter an array of
-// values, a value an object of exactly one member ({"nr":1001}); anything else
-// ({"reportparams":{...}}, "filter":{...}, "WNM":{...}, [1001], [{}],
-// {"nr":1001,"x":1003}) would select everyone or nobody unseen. Values: one
-// that gives none (null, an array, an object), a
-// number with a fraction or past -2147483648..2147483647, a text of a
-// whole-number filter that is no such whole number, a number with a fraction
-// for a text-code filter (a code is given as a text), and a text of a filter
-// of unknown kind that reads as a number with a fraction or an exponent (the
-// database would round it to a neighbouring key); a text-code filter takes
-// every text as it stands. A run with any of these is refused, in every
-// report module alike. With Filter, the shapes of the whole and the values of
-// that filter only.
-std::vector<std::string> ReportParamsRefused(const QJsonObject& Params, const std::string* Filter = nullptr);

@@ -141,6 +141,13 @@ int32_t TDMReporting::SelectDocumentGroup()
 
 void TDMReporting::Print(bool Preview, int32_t Number)
 {
+    PrintTo(Number, [Preview](report::TReport& Report) {
+        OutputPreparedReport(Report, Preview ? TReportOutputKind::Preview : TReportOutputKind::Print);
+    });
+}
+
+void TDMReporting::PrintTo(int32_t Number, const std::function<void(report::TReport& Report)>& Output)
+{
     ReportNumber = Number;
     try {
         FQryReports->Open();
@@ -155,7 +162,7 @@ void TDMReporting::Print(bool Preview, int32_t Number)
                     if (!report.Connection())
                         report.SetConnection(FindKvConnection(FDatabaseComponents->DefaultDatabase()));
                     report.PrepareReport();
-                    OutputPreparedReport(report, Preview ? TReportOutputKind::Preview : TReportOutputKind::Print);
+                    Output(report);
                 } catch (const std::exception& E) {
                     rtl::ShowMessageOfKind(rtl::TMsgDlgType::mtError,
                                            std::string("Fout report printing failed: ") + E.what());

@@ -60,6 +60,9 @@ public:
     int32_t SelectDocumentGroup();
     // Previews (Preview) or prints the catalogue row whose WFD_ID is Number.
     void Print(bool Preview, int32_t Number);
+    // The same road, with the prepared report handed to Output instead of the
+    // preview or the printer (the overview's PDF button writes it as a PDF).
+    void PrintTo(int32_t Number, const std::function<void(report::TReport& Report)>& Output);
     // Copies the current row of QrySource into TBL_WORKFLOW_DESC under a new
     // WFD_ID (GN_WORKFLOW_DESC); answers the new key.
     int32_t CopyCatalogueRow();

@@ -32,7 +32,8 @@ public:
     void Setup() override
     {
         TDMKVReport::Setup();
-        rtl::ShowInformation("Geen gegevens voor " + std::to_string(ReportParams ? ReportParams->size() : -1));
+        rtl::ShowInformation("Geen gegevens voor " +
+                             std::to_string(ReportParams ? static_cast<int>(ReportParams->Members.size()) : -1));
         Aborted = true;
     }
 };
@@ -664,6 +665,54 @@ TEST_F(ExportPdfDemo, AMemberGivenTwiceIsNamedAndTheLastSelects)
                   std::string::npos)
             << c.Parameters << "\n" << Log();
     }
+}
+
+// A byte-order mark written before a key makes another key, at every level:
+// the run reads the key as its bytes give it, and the report log names what
+// it did not read, the mark shown as an escape. A filter given that way
+// never leaves the run unfiltered without a line; of a marked "WNM" and a
+// plain one the plain one selects, whichever comes first.
+TEST_F(ExportPdfDemo, AKeyWithAByteOrderMarkIsNamedAsNotRead)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string marked = "the filter \"\\uFEFFWNM\" (reportparams[0].filter[0]) was not read: the report reads "
+                               "\"WNM\"; names are matched exactly";
+    const struct {
+        std::string Parameters;
+        std::vector<std::string> Printed;  // empty: everyone
+        std::string Logged;
+    } cases[] = {
+        {"{\"" + bom + R"(reportparams":[{"filter":[{"WNM":[{"nr":1001}]}]}]})", {},
+         "\"\\uFEFFreportparams\" is no parameter of a report: not read (reports read \"reportparams\"; names are "
+         "matched exactly)"},
+        {R"({"reportparams":[{")" + bom + R"(filter":[{"WNM":[{"nr":1001}]}]}]})", {},
+         "reportparams[0].\"\\uFEFFfilter\" is no parameter of a report: not read (reports read \"filter\"; names "
+         "are matched exactly)"},
+        {R"({"reportparams":[{"filter":[{")" + bom + R"(WNM":[{"nr":1001}]}]}]})", {}, marked},
+        {R"({"reportparams":[{"filter":[{")" + bom + R"(WNM":[{"nr":1001}],"WNM":[{"nr":1002}]}]}]})", {"Özdemir"},
+         marked},
+        {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1002}],")" + bom + R"(WNM":[{"nr":1001}]}]}]})", {"Özdemir"},
+         marked},
+    };
+    for (const char* report : {"Werkgever en werknemers", "Loonstrook"}) {
+        const std::optional<std::string> all = VantrelExportPdf(report, "{}");
+        ASSERT_TRUE(all.has_value()) << Log();
+        const std::vector<std::string> everyone = Employees(*all);
+        ASSERT_EQ(everyone.size(), 3u) << report;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(report) + " " + c.Parameters);
+            std::filesystem::remove(logFile);
+            const std::optional<std::string> pdf = VantrelExportPdf(report, c.Parameters);
+            ASSERT_TRUE(pdf.has_value()) << Log();
+            EXPECT_EQ(Employees(*pdf), c.Printed.empty() ? everyone : c.Printed);
+            EXPECT_NE(Log().find("Exportpdf \"" + std::string(report) + "\": parameter not read: " + c.Logged + "\n"),
+                      std::string::npos)
+                << Log();
+        }
+    }
+    EXPECT_TRUE(fixture.Messages.empty());
 }
 
 TEST(RegionFormats, EachRegionWritesWhatItReads)

@@ -899,7 +899,34 @@ void TFrmKvOverzichten::PrintWithModule(rtl::TComponent& Module, TReportItem& It
     reporting->OverviewForm = this;
     reporting->ReportItem = Item.ReportId;
     reporting->SetReportGroup(Item.Owner ? Item.Owner->Kind : FOverview->ReportGroup);
-    reporting->Print(OutputKind == 0, Item.ReportId);
+    // 0 preview, 1 print, 2 and 3 a PDF (as on every other row, never the
+    // printer); any other kind prints nothing.
+    if (OutputKind == 0 || OutputKind == 1)
+        reporting->Print(OutputKind == 0, Item.ReportId);
+    else if (OutputKind == 2 || OutputKind == 3)
+        reporting->PrintTo(Item.ReportId, [this, &Item, OutputKind](report::TReport& Report) {
+            SavePdf(Report, Item.Description, OutputKind);
+        });
+}
+
+void TFrmKvOverzichten::SavePdf(const report::TReport& Report, const std::string& Description, int32_t OutputKind)
+{
+    rtl::Owned<TReportPdfExport> pdf(rtl::New<TReportPdfExport>());
+    pdf->ShowDialog = false;
+    if (OutputKind == 3) {
+        if (FOverview->PdfStream) {
+            pdf->SetStream(FOverview->PdfStream);
+            pdf->Export(Report);
+        }
+        return;
+    }
+    std::string file = ProposedPdfFileName(Description);
+    if (!FOverview->PdfFileName || !FOverview->PdfFileName(file) || file.empty())
+        return;
+    pdf->FileName = file;
+    pdf->Export(Report);
+    if (FOverview->OpenDocument)
+        FOverview->OpenDocument(file);
 }
 
 bool TFrmKvOverzichten::RunReportForm(TReportItem& Item, int32_t OutputKind)
@@ -932,15 +959,7 @@ bool TFrmKvOverzichten::RunReportForm(TReportItem& Item, int32_t OutputKind)
     if (OutputKind == 2) {
         form->BuildReport();
         form->QrpKorVane()->PrepareReport();
-        std::string file = ProposedPdfFileName(Item.Description);
-        if (FOverview->PdfFileName && FOverview->PdfFileName(file) && !file.empty()) {
-            rtl::Owned<TReportPdfExport> pdf(rtl::New<TReportPdfExport>());
-            pdf->ShowDialog = false;
-            pdf->FileName = file;
-            pdf->Export(*form->QrpKorVane());
-            if (FOverview->OpenDocument)
-                FOverview->OpenDocument(file);
-        }
+        SavePdf(*form->QrpKorVane(), Item.Description, OutputKind);
     } else if (OutputKind == 0 || OutputKind == 1) {
         // The preview is closed before the form is freed.
         form->PreviewModal = true;

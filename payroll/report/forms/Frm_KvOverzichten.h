@@ -35,6 +35,9 @@ class TwobRangeEdit;
 namespace gui {
 class TDateField;
 }
+namespace report {
+class TReport;
+}
 
 // Parameter controls that carry their parameter.
 class TKvRPCheckBox : public QCheckBox {
@@ -139,6 +142,11 @@ private:
     // The print data module's road and the report forms' road of a run.
     void PrintWithModule(rtl::TComponent& Module, TReportItem& Item, int32_t OutputKind);
     bool RunReportForm(TReportItem& Item, int32_t OutputKind);
+    // Writes Report's prepared pages as a PDF, as the overview's PDF button
+    // does on every row: output kind 3 into the overview's PdfStream, kind 2
+    // into the file that the save dialog names (proposed: the report's
+    // Description), which is then opened.
+    void SavePdf(const report::TReport& Report, const std::string& Description, int32_t OutputKind);
     void BuildTabs();
     // "Alle items in" and the chosen period type (of the period source that
     // offers the choice), else "Alle items in Periodes": as the tabs are

@@ -23,7 +23,6 @@
 
 #include <set>
 
-#include <QJsonValue>
 
 #include <cctype>
 #include <filesystem>
@@ -503,16 +502,64 @@ TEST_F(ReportModule, ADesignReportRowThatGetsItsDefinitionIsPrinted)
 
 TEST(ReportParams, OnlyAJsonObjectGivesParameters)
 {
-    const auto object = ParseReportParams(R"({"Periode": 3, "Naam": "Çelik", "Lijst": [1, 2]})");
+    const auto object = ParseReportParams(R"({"Periode": 3, "Naam": "Çelik", "Lijst": [1, 2.5e1, true, null]})");
     ASSERT_TRUE(object.has_value());
-    EXPECT_EQ(object->value("Periode").toInt(), 3);
-    EXPECT_EQ(object->value("Naam").toString().toStdString(), "Çelik");
-    for (const char* text : {"", "{", "{\"a\":}", "[1, 2]", "42", "null", "{\"a\": 1} trailing"})
+    ASSERT_NE(object->Member("Periode"), nullptr);
+    EXPECT_EQ(object->Member("Periode")->Number, 3);
+    EXPECT_EQ(object->Member("Naam")->Text, "Çelik");
+    const TReportParamValue& list = *object->Member("Lijst");
+    ASSERT_EQ(list.Elements.size(), 4u);
+    EXPECT_EQ(list.Elements[1].Number, 25);
+    EXPECT_TRUE(list.Elements[2].Bool);
+    EXPECT_EQ(list.Elements[3].Kind, TReportParamValue::TKind::Null);
+    EXPECT_EQ(object->Member("naam"), nullptr);
+    for (const char* text : {"", "{", "{\"a\":}", "[1, 2]", "42", "null", "{\"a\": 1} trailing", "{\"a\": 01}",
+                             "{\"a\": 1.}", "{\"a\": 1e400}", "{\"a\": \"\\x\"}", "{\"a\": \"x\ty\"}", "{\"a\": [1,]}",
+                             "{\"a\": 1,}", "{'a': 1}", "{\"a\": tru}", "{\"a\" 1}", "{\"a\": \"\\u12\"}"})
         EXPECT_FALSE(ParseReportParams(text).has_value()) << text;
-    // Bytes that are no UTF-8 become replacement characters, not a failure.
-    const auto damaged = ParseReportParams("{\"n\": \"a\xff\"}");
+    std::string error;
+    EXPECT_FALSE(ParseReportParams("{\"a\": [1 2]}", &error).has_value());
+    EXPECT_EQ(error, "a comma or the end of an array is missing at byte 9");
+    // As deep as Qt's reader reads, no deeper.
+    const auto nested = [](int Depth) {
+        const size_t inner = static_cast<size_t>(Depth - 1);
+        return "{\"a\":" + std::string(inner, '[') + std::string(inner, ']') + "}";
+    };
+    EXPECT_TRUE(ParseReportParams(nested(1024)).has_value());
+    EXPECT_FALSE(ParseReportParams(nested(1025)).has_value());
+    // Bytes that are no UTF-8 become replacement characters, not a failure;
+    // so does half a surrogate pair. A mark before the text is dropped, one
+    // inside a name is kept.
+    const auto damaged = ParseReportParams("\xEF\xBB\xBF{\"n\": \"a\xff\", \"s\": \"\\ud800\\u0041\\ud83d\\ude00\", "
+                                           "\"\xEF\xBB\xBFn\": 1, \"\\u00e9\\t\": 2}");
     ASSERT_TRUE(damaged.has_value());
-    EXPECT_EQ(damaged->value("n").toString(), QString::fromUtf8("a\xef\xbf\xbd"));
+    EXPECT_EQ(damaged->Member("n")->Text, "a\xef\xbf\xbd");
+    EXPECT_EQ(damaged->Member("s")->Text, "\xef\xbf\xbd" "A\xF0\x9F\x98\x80");
+    ASSERT_EQ(damaged->Members.size(), 4u);
+    EXPECT_EQ(damaged->Members[2].Name, "\xEF\xBB\xBFn");
+    EXPECT_EQ(damaged->Members[3].Name, "\xC3\xA9\t");
+}
+
+// Every name shows in the report log as JSON writes it, with what does not
+// show escaped: two names never look alike there, and a line stays a line.
+TEST(ReportParams, NamesNeverLookAlikeInTheReportLog)
+{
+    const std::string names[] = {
+        "WNM", "\xEF\xBB\xBFWNM", "WNM\xEF\xBB\xBF", "W\xE2\x80\x8BNM", "WNM ", "WNM\xC2\xA0", "WNM\xE3\x80\x80",
+        "WNM\t", "WNM\n", "WNM?", "WNM\\n", "\"WNM\"", "W\xE2\x80\xAENM", "W\xCC\x81NM", "\xC3\xA9", "e\xCC\x81",
+        "\xE3\x85\xA4", "\xE2\xA0\x80", std::string("\0", 1), "\xF3\xA0\x80\x81", "\xEF\xBF\xBF", "",
+    };
+    std::set<std::string> shown;
+    for (const std::string& name : names) {
+        const std::string text = ReportLogName(name);
+        EXPECT_TRUE(shown.insert(text).second) << text;
+        EXPECT_EQ(ReportLogText(text), text) << text;
+    }
+    EXPECT_EQ(ReportLogName("\xEF\xBB\xBFWNM"), "\"\\uFEFFWNM\"");
+    EXPECT_EQ(ReportLogName("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+    EXPECT_EQ(ReportLogName("\xF3\xA0\x80\x81x"), "\"\\uDB40\\uDC01x\"");
+    EXPECT_EQ(ReportLogName("Çelik – Özdemir"), "\"Çelik – Özdemir\"");
+    EXPECT_EQ(ReportLogName(std::string(70, 'x')), "\"" + std::string(60, 'x') + "...\"");
 }
 
 // Every part of the parameters that a run did not read is named with its
@@ -533,14 +580,30 @@ TEST(ReportParams, WhatIsNotReadIsNamed)
         {R"({"reportparams":[7,{"filter":null},{"filter":{"WNM":[]}},{"filter":["WNM"]}]})", {}},
         {R"({"reportparams":[{"reportparam":1,"filter":[{"wnm":[{"nr":1}],"RAY":[{"r":2}]}]}]})",
          {"reportparams[0].\"reportparam\" is no parameter of a report: not read (reports read \"filter\")",
-          "the filter \"RAY\" (reportparams[0].filter[0]) was not read: the report reads \"Periodes\", \"WNM\"",
           "the filter \"wnm\" (reportparams[0].filter[0]) was not read: the report reads \"WNM\"; names are "
-          "matched exactly"}},
+          "matched exactly",
+          "the filter \"RAY\" (reportparams[0].filter[0]) was not read: the report reads \"Periodes\", \"WNM\""}},
         {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1}]}]},{"filter":[{"WNM":[{"nr":2}]}]}]})",
          {"the filter \"WNM\" (reportparams[0].filter[0]) was not read: the one at reportparams[1].filter[0] "
           "replaces it"}},
         {R"({"reportparams":[{"filter":[{"WNM":1001},{"Periodes":[1,{"p":2}]}]}]})", {}},
-        {"{\"a\\nb\":1}", {"\"a?b\" is no parameter of a report: not read (reports read \"reportparams\")"}},
+        {"{\"a\\nb\":1}", {"\"a\\nb\" is no parameter of a report: not read (reports read \"reportparams\")"}},
+        // A byte-order mark (or another character that does not show) in
+        // front makes another name, at every level: named, never read.
+        {"{\"\xEF\xBB\xBFreportparams\":[{\"filter\":[{\"WNM\":[{\"nr\":1}]}]}]}",
+         {"\"\\uFEFFreportparams\" is no parameter of a report: not read (reports read \"reportparams\"; names are "
+          "matched exactly)"}},
+        {"{\"\\uFEFFreportparams\":[],\"reportparams\":[],\"Reportparams\":[]}",
+         {"\"\\uFEFFreportparams\" is no parameter of a report: not read (reports read \"reportparams\"; names are "
+          "matched exactly)",
+          "\"Reportparams\" is no parameter of a report: not read (reports read \"reportparams\"; names are matched "
+          "exactly)"}},
+        {"{\"reportparams\":[{\"\xEF\xBB\xBF" "filter\":[{\"WNM\":[{\"nr\":1}]}]}]}",
+         {"reportparams[0].\"\\uFEFFfilter\" is no parameter of a report: not read (reports read \"filter\"; names "
+          "are matched exactly)"}},
+        {"{\"reportparams\":[{\"filter\":[{\"WNM\xE2\x80\x8B\":[{\"nr\":1}],\"WNM\":[{\"nr\":2}]}]}]}",
+         {"the filter \"WNM\\u200B\" (reportparams[0].filter[0]) was not read: the report reads \"WNM\"; names are "
+          "matched exactly"}},
     };
     for (const Case& c : cases) {
         const auto params = ParseReportParams(c.Json);
@@ -578,19 +641,42 @@ TEST(ReportParams, MembersGivenTwiceInOneObjectAreNamed)
         {R"({"reportparams":[{"filter":[{"WNM":[{"nr":1,"n\u0072":2}]}]}]})",
          {"\"nr\" is given more than once in reportparams[0].filter[0].WNM[0]: only the last was read"}},
         {R"({"a":{"b\"":1,"b\"":[1,2,{"c":1}]},"a":2})",
-         {"\"b\"\" is given more than once in a: only the last was read",
+         {"\"b\\\"\" is given more than once in a: only the last was read",
           "\"a\" is given more than once in the parameters: only the last was read"}},
         {"{\"x\\ny\":1,\"x\\ny\":1}",
-         {"\"x?y\" is given more than once in the parameters: only the last was read"}},
+         {"\"x\\ny\" is given more than once in the parameters: only the last was read"}},
+        // A name with a byte-order mark in front is another name.
+        {"{\"reportparams\":[{\"filter\":[{\"\xEF\xBB\xBFWNM\":[{\"nr\":1}],\"WNM\":[{\"nr\":2}]}]}]}", {}},
+        {"{\"a\":{\"\xEF\xBB\xBF\":{\"b\":1,\"b\":2}}}",
+         {"\"b\" is given more than once in a.\\uFEFF: only the last was read"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(ParseReportParams(c.Json).has_value()) << c.Json;
-        EXPECT_EQ(ReportParamsDuplicates(c.Json), c.Lines) << c.Json;
+        const auto params = ParseReportParams(c.Json);
+        ASSERT_TRUE(params.has_value()) << c.Json;
+        EXPECT_EQ(ReportParamsDuplicates(*params), c.Lines) << c.Json;
     }
     std::string many = "{";
     for (int i = 0; i < 500; ++i)
         many += (i ? ",\"k\":" : "\"k\":") + std::to_string(i);
-    EXPECT_EQ(ReportParamsDuplicates(many + "}").size(), MaxUnreadParamLines);
+    const auto params = ParseReportParams(many + "}");
+    ASSERT_TRUE(params.has_value());
+    EXPECT_EQ(ReportParamsDuplicates(*params).size(), MaxUnreadParamLines);
+    // What is read is the last, and what the lines say was not read is what
+    // the reading passed by.
+    const auto twice = ParseReportParams(
+        "{\"reportparams\":[{\"filter\":[{\"WNM\":[{\"nr\":1}],\"\xEF\xBB\xBFWNM\":[{\"nr\":3}],"
+        "\"WNM\":[{\"nr\":2,\"nr\":4}]}]}]}");
+    ASSERT_TRUE(twice.has_value());
+    EXPECT_EQ(ReportParamFilterValues(twice, "WNM"), std::vector<std::string>{"4"});
+    EXPECT_EQ(ReportParamFilterValues(twice, "\xEF\xBB\xBFWNM"), std::vector<std::string>{"3"});
+    EXPECT_EQ(ReportParamsRefused(*twice), std::vector<std::string>{});
+    EXPECT_EQ(ReportParamsDuplicates(*twice),
+              (std::vector<std::string>{
+                  "\"WNM\" is given more than once in reportparams[0].filter[0]: only the last was read",
+                  "\"nr\" is given more than once in reportparams[0].filter[0].WNM[0]: only the last was read"}));
+    EXPECT_EQ(ReportParamsNotRead(*twice, {"WNM"}),
+              std::vector<std::string>{"the filter \"\\uFEFFWNM\" (reportparams[0].filter[0]) was not read: the "
+                                       "report reads \"WNM\"; names are matched exactly"});
 }
 
 // A value that can be no key is named: the filter, the value and why.

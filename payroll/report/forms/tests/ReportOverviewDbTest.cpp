@@ -802,4 +802,63 @@ TEST_F(OverviewCatalogue, ReportFormsAndThePrintDataModuleRunFromTheOverview)
     UnregisterFormClass("TOverviewTestForm");
 }
 
+// The PDF button on a print data module's row writes the stored definition as
+// a PDF through the save dialog, as on every other row, and opens it: nothing
+// goes to the printer (which would tell the clerk there is none), and a save
+// dialog left with Cancel writes nothing.
+TEST_F(OverviewCatalogue, ThePdfButtonWritesAPrintDataModulesReportAsPdf)
+{
+    rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
+    insert->SQL()->SetText("insert into TBL_WORKFLOW_DESC (WFD_ID, WFD_DESCRIPTION, WFD_KIND, DOCUMENTCLASS, "
+                           "WFD_REPORTORDER, WFD_REPORT) values (21, 'Ontworpen rapport', 60, 'TDMReporting', 21, :R)");
+    insert->ParamByName("R")->SetAsBlob(
+        "<report format=\"1\" name=\"Ontwerp\"><page><band kind=\"title\" height=\"6\">"
+        "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Ontworpen inhoud</text></band></page></report>");
+    insert->ExecSQL();
+    std::vector<TReportOutputKind> kinds;
+    TReportOutputHook previous =
+        SetReportOutputHook([&](report::TReport&, TReportOutputKind Kind) { kinds.push_back(Kind); });
+    std::vector<std::string> messages;
+    rtl::MessageHandler previousMessages =
+        rtl::SetMessageHandler([&](rtl::TMsgDlgType, const std::string& Text) { messages.push_back(Text); });
+    {
+        std::unique_ptr<TFrmKvOverzichten> form(CreateForm<TFrmKvOverzichten>());
+        form->SetReportGroup(60);
+        TReportList& list = *form->Overview().ReportLists()[0];
+        form->Overview().CurrentList = &list;
+        const std::string file = database.Folder() + "/ontworpen.pdf";
+        std::vector<std::string> proposed;
+        bool save = false;
+        form->AskPdfFileName = [&](std::string& Name) {
+            proposed.push_back(Name);
+            Name = file;
+            return save;
+        };
+        std::vector<std::string> opened;
+        form->OpenPdf = [&](const std::string& Name) {
+            opened.push_back(Name);
+            return true;
+        };
+        for (const auto& [key, item] : list.Items())
+            if (item->Description == "Ontworpen rapport")
+                form->ItemBox(key)->setChecked(true);
+        form->Run(2);  // the dialog left with Cancel
+        EXPECT_EQ(proposed, std::vector<std::string>{ProposedPdfFileName("Ontworpen rapport")});
+        EXPECT_FALSE(std::filesystem::exists(file));
+        save = true;
+        form->Run(2);
+        EXPECT_EQ(opened, std::vector<std::string>{file});
+        ASSERT_TRUE(std::filesystem::exists(file));
+        if (PdfTextAvailable()) {
+            const std::string text = PdfFileText(file);
+            EXPECT_NE(text.find("Ontworpen inhoud"), std::string::npos) << text;
+        }
+        DestroyForm(form.release());
+    }
+    rtl::SetMessageHandler(std::move(previousMessages));
+    SetReportOutputHook(std::move(previous));
+    EXPECT_EQ(kinds, std::vector<TReportOutputKind>{});
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
 }  // namespace
