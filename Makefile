@@ -7,7 +7,7 @@ FUZZ_TIME  ?= 60
 
 # Debian packages the build, the tests and the programs need.
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
-            libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev nlohmann-json3-dev \
             firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
             qt6-base-dev qt6-translations-l10n fonts-dejavu-core poppler-utils zlib1g-dev \
             libmuparser-dev libboost-serialization-dev \

@@ -8,6 +8,8 @@
 #include <QChar>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -37,283 +39,112 @@ size_t TReportParamValue::ReadMemberCount() const
 
 namespace {
 
-// How deep arrays and objects may nest (as Qt's reader: deeper is refused).
-constexpr int MaxNesting = 1024;
+// How deep arrays and objects may nest: deeper is refused.
+constexpr size_t MaxNesting = 1024;
 
-void AppendUtf8(std::string& Out, char32_t Code)
-{
-    if (Code < 0x80) {
-        Out += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        Out += static_cast<char>(0xC0 | (Code >> 6));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Code >> 12));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Code >> 18));
-        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-}
-
-// Reads a JSON text (valid UTF-8) as RFC 8259 writes it, keeping every
-// member's name as given.
-class TParamsReader {
+// Builds the values from nlohmann/json's events, which give every member's
+// name as the text spells it, in the order given, a name given twice
+// included (its document object would keep one of them).
+class TParamsReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit TParamsReader(std::string_view Text) : FText(Text) {}
+    TReportParamValue Root;
+    std::string Error;
 
-    bool Read(TReportParamValue& Value)
+    bool null() override { return Scalar(TReportParamValue::TKind::Null) != nullptr; }
+    bool boolean(bool Value) override
     {
-        SkipBlanks();
-        if (!ReadValue(Value, 0))
-            return false;
-        SkipBlanks();
-        if (FAt != FText.size())
-            return Fail("text after the end of the parameters");
+        TReportParamValue* value = Scalar(TReportParamValue::TKind::Bool);
+        value->Bool = Value;
         return true;
     }
-    std::string Error() const { return FError + " at byte " + std::to_string(FErrorAt); }
+    bool number_integer(number_integer_t Value) override { return Number(static_cast<double>(Value)); }
+    bool number_unsigned(number_unsigned_t Value) override { return Number(static_cast<double>(Value)); }
+    bool number_float(number_float_t Value, const string_t&) override
+    {
+        if (!std::isfinite(Value))
+            return Fail("a number out of range");
+        return Number(Value);
+    }
+    bool string(string_t& Value) override
+    {
+        Scalar(TReportParamValue::TKind::Text)->Text = std::move(Value);
+        return true;
+    }
+    bool binary(binary_t&) override { return Fail("binary data"); }
+    bool start_object(std::size_t) override { return Open(TReportParamValue::TKind::Object); }
+    bool key(string_t& Name) override
+    {
+        FOpen.back()->Members.push_back({std::move(Name), {}, false});
+        return true;
+    }
+    bool end_object() override
+    {
+        // Of two members of one name the last is read.
+        std::vector<TReportParamMember>& members = FOpen.back()->Members;
+        std::unordered_set<std::string_view> later;
+        for (auto it = members.rbegin(); it != members.rend(); ++it)
+            it->Replaced = !later.insert(it->Name).second;
+        FOpen.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return Open(TReportParamValue::TKind::Array); }
+    bool end_array() override
+    {
+        FOpen.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t Position, const std::string&, const nlohmann::json::exception& E) override
+    {
+        // "[json.exception.parse_error.101] parse error at line 1, column 10: syntax error ...": the
+        // words after the place, and the place as a byte.
+        std::string what = E.what();
+        const size_t column = what.find("column ");
+        const size_t words = column == std::string::npos ? std::string::npos : what.find(": ", column);
+        if (words != std::string::npos)
+            what = what.substr(words + 2);
+        return Fail(what + " at byte " + std::to_string(Position));
+    }
 
 private:
-    bool Fail(const char* What)
+    bool Fail(const std::string& What)
     {
-        if (FError.empty()) {
-            FError = What;
-            FErrorAt = FAt;
-        }
+        if (Error.empty())
+            Error = What;
         return false;
     }
-    bool AtEnd() const { return FAt >= FText.size(); }
-    char Next() const { return AtEnd() ? '\0' : FText[FAt]; }
-    void SkipBlanks()
+    bool Number(double Value)
     {
-        while (!AtEnd() && (FText[FAt] == ' ' || FText[FAt] == '\t' || FText[FAt] == '\n' || FText[FAt] == '\r'))
-            ++FAt;
-    }
-
-    bool ReadValue(TReportParamValue& Value, int Depth)
-    {
-        switch (Next()) {
-        case '{':
-        case '[':
-            if (Depth >= MaxNesting)
-                return Fail("the parameters are nested too deeply");
-            return Next() == '{' ? ReadObject(Value, Depth + 1) : ReadArray(Value, Depth + 1);
-        case '"':
-            Value.Kind = TReportParamValue::TKind::Text;
-            return ReadText(Value.Text);
-        case 't':
-            Value.Kind = TReportParamValue::TKind::Bool;
-            Value.Bool = true;
-            return ReadWord("true");
-        case 'f':
-            Value.Kind = TReportParamValue::TKind::Bool;
-            return ReadWord("false");
-        case 'n':
-            return ReadWord("null");
-        default:
-            Value.Kind = TReportParamValue::TKind::Number;
-            return ReadNumber(Value.Number);
-        }
-    }
-
-    bool ReadWord(std::string_view Word)
-    {
-        if (FText.substr(FAt, Word.size()) != Word)
-            return Fail("no value");
-        FAt += Word.size();
+        Scalar(TReportParamValue::TKind::Number)->Number = Value;
         return true;
     }
-
-    bool ReadDigits()
+    // The value that comes next: the text's own, the next element of the
+    // open array, or the value of the open object's last member.
+    TReportParamValue* Next()
     {
-        const size_t start = FAt;
-        while (!AtEnd() && FText[FAt] >= '0' && FText[FAt] <= '9')
-            ++FAt;
-        return FAt > start;
+        if (FOpen.empty())
+            return &Root;
+        TReportParamValue* open = FOpen.back();
+        if (open->IsArray())
+            return &open->Elements.emplace_back();
+        return &open->Members.back().Value;
     }
-
-    bool ReadNumber(double& Number)
+    TReportParamValue* Scalar(TReportParamValue::TKind Kind)
     {
-        const size_t start = FAt;
-        if (Next() == '-')
-            ++FAt;
-        if (Next() == '0')
-            ++FAt;
-        else if (!ReadDigits())
-            return Fail(FAt == start ? "no value" : "a number without digits");
-        if (Next() == '.') {
-            ++FAt;
-            if (!ReadDigits())
-                return Fail("a number without digits after its point");
-        }
-        if (Next() == 'e' || Next() == 'E') {
-            ++FAt;
-            if (Next() == '+' || Next() == '-')
-                ++FAt;
-            if (!ReadDigits())
-                return Fail("a number without digits in its exponent");
-        }
-        const char* first = FText.data() + start;
-        const char* last = FText.data() + FAt;
-        const auto [end, error] = std::from_chars(first, last, Number);
-        if (error != std::errc() || end != last) {
-            FAt = start;
-            return Fail("a number out of range");
-        }
-        return true;
-    }
-
-    // Four hexadecimal digits at FAt: their value, or -1.
-    int32_t ReadHex4()
-    {
-        if (FText.size() - FAt < 4)
-            return -1;
-        int32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = FText[FAt + static_cast<size_t>(i)];
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                     : -1;
-            if (digit < 0)
-                return -1;
-            value = value * 16 + digit;
-        }
-        FAt += 4;
+        TReportParamValue* value = Next();
+        value->Kind = Kind;
         return value;
     }
-
-    bool ReadText(std::string& Text)
+    bool Open(TReportParamValue::TKind Kind)
     {
-        ++FAt;  // the opening quote
-        for (;;) {
-            if (AtEnd())
-                return Fail("a text without its closing quote");
-            const char c = FText[FAt];
-            if (c == '"') {
-                ++FAt;
-                return true;
-            }
-            if (static_cast<unsigned char>(c) < 0x20)
-                return Fail("a control character in a text (write it as an escape)");
-            if (c != '\\') {
-                Text += c;
-                ++FAt;
-                continue;
-            }
-            ++FAt;
-            const char escape = Next();
-            ++FAt;
-            switch (escape) {
-            case '"': Text += '"'; break;
-            case '\\': Text += '\\'; break;
-            case '/': Text += '/'; break;
-            case 'b': Text += '\b'; break;
-            case 'f': Text += '\f'; break;
-            case 'n': Text += '\n'; break;
-            case 'r': Text += '\r'; break;
-            case 't': Text += '\t'; break;
-            case 'u': {
-                const int32_t unit = ReadHex4();
-                if (unit < 0)
-                    return Fail("a \\u escape without four hexadecimal digits");
-                char32_t code = static_cast<char32_t>(unit);
-                if (unit >= 0xD800 && unit <= 0xDBFF && FText.substr(FAt, 2) == "\\u") {
-                    const size_t at = FAt;
-                    FAt += 2;
-                    const int32_t low = ReadHex4();
-                    if (low >= 0xDC00 && low <= 0xDFFF)
-                        code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                               (static_cast<char32_t>(low) - 0xDC00);
-                    else
-                        FAt = at;  // the next escape stands on its own
-                }
-                // Half a surrogate pair is no character.
-                if (code >= 0xD800 && code <= 0xDFFF)
-                    code = 0xFFFD;
-                AppendUtf8(Text, code);
-                break;
-            }
-            default:
-                FAt -= 2;
-                return Fail("an unknown escape in a text");
-            }
-        }
-    }
-
-    bool ReadArray(TReportParamValue& Value, int Depth)
-    {
-        Value.Kind = TReportParamValue::TKind::Array;
-        ++FAt;
-        SkipBlanks();
-        if (Next() == ']') {
-            ++FAt;
-            return true;
-        }
-        for (;;) {
-            Value.Elements.emplace_back();
-            if (!ReadValue(Value.Elements.back(), Depth))
-                return false;
-            SkipBlanks();
-            if (Next() == ']') {
-                ++FAt;
-                return true;
-            }
-            if (Next() != ',')
-                return Fail("a comma or the end of an array is missing");
-            ++FAt;
-            SkipBlanks();
-        }
-    }
-
-    bool ReadObject(TReportParamValue& Value, int Depth)
-    {
-        Value.Kind = TReportParamValue::TKind::Object;
-        ++FAt;
-        SkipBlanks();
-        if (Next() == '}') {
-            ++FAt;
-            return true;
-        }
-        for (;;) {
-            if (Next() != '"')
-                return Fail("a member's name is missing");
-            Value.Members.emplace_back();
-            TReportParamMember& member = Value.Members.back();
-            if (!ReadText(member.Name))
-                return false;
-            SkipBlanks();
-            if (Next() != ':')
-                return Fail("a colon is missing after a member's name");
-            ++FAt;
-            SkipBlanks();
-            if (!ReadValue(member.Value, Depth))
-                return false;
-            SkipBlanks();
-            if (Next() == '}') {
-                ++FAt;
-                break;
-            }
-            if (Next() != ',')
-                return Fail("a comma or the end of an object is missing");
-            ++FAt;
-            SkipBlanks();
-        }
-        // Of two members of one name the last is read.
-        std::unordered_set<std::string_view> later;
-        for (auto it = Value.Members.rbegin(); it != Value.Members.rend(); ++it)
-            it->Replaced = !later.insert(it->Name).second;
+        if (FOpen.size() >= MaxNesting)
+            return Fail("the parameters are nested more than " + std::to_string(MaxNesting) + " levels deep");
+        // The open values are each the last of their parent's, and nothing is
+        // added to a parent while a child is open: the pointers hold.
+        FOpen.push_back(Scalar(Kind));
         return true;
     }
 
-    std::string_view FText;
-    size_t FAt = 0;
-    std::string FError;
-    size_t FErrorAt = 0;
+    std::vector<TReportParamValue*> FOpen;
 };
 
 }  // namespace
@@ -325,19 +156,18 @@ std::optional<TReportParams> ParseReportParams(const std::string& Parameters, st
     // mark before the text is dropped).
     const std::string text =
         QString::fromUtf8(Parameters.data(), static_cast<qsizetype>(Parameters.size())).toUtf8().toStdString();
-    TReportParamValue value;
-    TParamsReader reader(text);
-    if (!reader.Read(value)) {
+    TParamsReader reader;
+    if (!nlohmann::json::sax_parse(text, &reader)) {
         if (Error)
-            *Error = reader.Error();
+            *Error = reader.Error.empty() ? std::string("no JSON text") : reader.Error;
         return std::nullopt;
     }
-    if (!value.IsObject()) {
+    if (!reader.Root.IsObject()) {
         if (Error)
             *Error = "the parameters are no JSON object";
         return std::nullopt;
     }
-    return value;
+    return std::move(reader.Root);
 }
 
 // ---------------------------------------------------------------- names in the report log

@@ -1,5 +1,5 @@
-// The JSON run parameters that the PDF export hands a report data module
-// (Part 8.109), and what a run reads of them, refuses or passes by.
+// The JSON run parameters that the PDF export hands a report data module,
+// and what a run reads of them, refuses or passes by.
 //
 // The parameters are read once, by ParseReportParams, into values that keep
 // what the text gives: a member's name byte for byte (UTF-8, a byte-order
@@ -51,9 +51,10 @@ using TReportParams = TReportParamValue;
 
 // Parses Parameters (JSON, converted to a wide text first: bytes that are no
 // UTF-8 become replacement characters, a byte-order mark before the text is
-// dropped) into an object; a text that is no JSON object (RFC 8259; at most
-// 1024 levels deep) gives none, and what is wrong with it goes to *Error when
-// given. A \u escape of half a surrogate pair reads as U+FFFD.
+// dropped) into an object, read by nlohmann/json; a text that is no JSON
+// object (RFC 8259, half a surrogate pair in a \u escape included; at most
+// 1024 levels deep) gives none, and what is wrong with it, and at which byte,
+// goes to *Error when given.
 std::optional<TReportParams> ParseReportParams(const std::string& Parameters, std::string* Error = nullptr);
 
 // A name from outside (a member of the parameters, a filter of the overview)

@@ -519,7 +519,7 @@ TEST(ReportParams, OnlyAJsonObjectGivesParameters)
         EXPECT_FALSE(ParseReportParams(text).has_value()) << text;
     std::string error;
     EXPECT_FALSE(ParseReportParams("{\"a\": [1 2]}", &error).has_value());
-    EXPECT_EQ(error, "a comma or the end of an array is missing at byte 9");
+    EXPECT_EQ(error, "syntax error while parsing array - unexpected number literal; expected ']' at byte 10");
     // As deep as Qt's reader reads, no deeper.
     const auto nested = [](int Depth) {
         const size_t inner = static_cast<size_t>(Depth - 1);
@@ -528,13 +528,14 @@ TEST(ReportParams, OnlyAJsonObjectGivesParameters)
     EXPECT_TRUE(ParseReportParams(nested(1024)).has_value());
     EXPECT_FALSE(ParseReportParams(nested(1025)).has_value());
     // Bytes that are no UTF-8 become replacement characters, not a failure;
-    // so does half a surrogate pair. A mark before the text is dropped, one
-    // inside a name is kept.
-    const auto damaged = ParseReportParams("\xEF\xBB\xBF{\"n\": \"a\xff\", \"s\": \"\\ud800\\u0041\\ud83d\\ude00\", "
+    // half a surrogate pair in an escape is no character: no document. A mark
+    // before the text is dropped, one inside a name is kept.
+    EXPECT_FALSE(ParseReportParams("{\"s\": \"\\ud800\\u0041\"}").has_value());
+    const auto damaged = ParseReportParams("\xEF\xBB\xBF{\"n\": \"a\xff\", \"s\": \"\\u0041\\ud83d\\ude00\", "
                                            "\"\xEF\xBB\xBFn\": 1, \"\\u00e9\\t\": 2}");
     ASSERT_TRUE(damaged.has_value());
     EXPECT_EQ(damaged->Member("n")->Text, "a\xef\xbf\xbd");
-    EXPECT_EQ(damaged->Member("s")->Text, "\xef\xbf\xbd" "A\xF0\x9F\x98\x80");
+    EXPECT_EQ(damaged->Member("s")->Text, "A\xF0\x9F\x98\x80");
     ASSERT_EQ(damaged->Members.size(), 4u);
     EXPECT_EQ(damaged->Members[2].Name, "\xEF\xBB\xBFn");
     EXPECT_EQ(damaged->Members[3].Name, "\xC3\xA9\t");
