@@ -403,6 +403,16 @@ TOverviewRights TOverviewRights::FromSession(TKVSession* Session)
     return rights;
 }
 
+std::string EmployeeRuleJoin(const std::string& Number)
+{
+    // A derived table: its one column's name meets no column of the list's
+    // own table, so the selection's filter keeps naming its columns
+    // unqualified, and the join needs no index on the number.
+    return "inner join (select distinct we_werknemernummer as WN_NUMBER from tbl_werknemer_loontechnisch) wn "
+           "on (wn.WN_NUMBER=" +
+           Number + ")";
+}
+
 TEmployeeLimits EmployeeLimits(const TOverviewRights& Rights, int32_t Kind, const std::string& CountryCode)
 {
     TEmployeeLimits limits;
@@ -490,6 +500,10 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     const TEmployeeLimits limits =
         employees ? EmployeeLimits(Rights, Context.Kind, Context.CountryCode) : TEmployeeLimits();
     const std::string key = D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID";
+    // Every employee list offers employees only: a row whose number is no
+    // employee's could not be printed.
+    if (employees)
+        lines.push_back(EmployeeRuleJoin(D.Value));
     for (const std::string& join : limits.Joins(key))
         lines.push_back(join);
     if ((D.Selection == "REL_ID" || D.Reference == "PERS") && Rights.UseOrganizationUnits) {

@@ -257,13 +257,28 @@ struct TOverviewRights {
     static TOverviewRights FromSession(TKVSession* Session);
 };
 
+// Who an employee list offers and a report prints, whoever the user and on
+// every road (the overview and the PDF export, the design reports and the
+// wage reports alike): an employee is one with wage data (a row of
+// TBL_WERKNEMER_LOONTECHNISCH) that hold his employee number
+// (WE_WERKNEMERNUMMER), and he is chosen by that number. One whose wage data
+// hold no number is in no list and no print. The user's limits
+// (TEmployeeLimits) narrow the employees further. The join that keeps a
+// list's rows to those whose number (the column or expression Number) is an
+// employee's number there, as "wn".
+std::string EmployeeRuleJoin(const std::string& Number);
+
 // The employees a user may see, stated once for the overview's employee lists
 // ("WNM", "PERS") and for the reports it runs: a list offers no other
 // employee, and a report prints no other, whatever the stored choice (every
 // row ticked, none, or nothing chosen) and whatever else was chosen (a
 // department).
 struct TEmployeeLimits {
-    // Only employees with wage data: a user without right 21480.
+    // Only employees with wage data: a user without right 21480. Every list
+    // and print is of employees with wage data (EmployeeRuleJoin); for such a
+    // user it is a limit too, which a print that reads no employee list does
+    // not hold (the report log says so), and the join of his wage data ("wl")
+    // that the function code is read from.
     bool WithWageData = false;
     // Of those, none of function code 1: a user without right 21480, in the
     // wage reports' group 60 or for a French employer. An employee without a

@@ -297,22 +297,30 @@ TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)
     EXPECT_THROW(module->Output(3), report::EReportError);
 }
 
+// Count employees numbered from 5000, with wage data (relations from 100).
+void InsertEmployees(int32_t Count)
+{
+    rtl::Owned<TUniKvQuery> person(AlgCreateQuery(DefaultDatabaseName));
+    person->SQL()->SetText("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) "
+                           "values (:ID, :NR, 'Werknemer')");
+    person->Prepare();
+    rtl::Owned<TUniKvQuery> wage(AlgCreateQuery(DefaultDatabaseName));
+    wage->SQL()->SetText("insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (:ID, :NR)");
+    wage->Prepare();
+    for (int32_t i = 0; i < Count; ++i)
+        for (TUniKvQuery* insert : {person.Get(), wage.Get()}) {
+            insert->ParamByName("ID")->SetAsInteger(100 + i);
+            insert->ParamByName("NR")->SetAsInteger(5000 + i);
+            insert->ExecSQL();
+        }
+}
+
 // A filter of more than 1500 values (the engine's limit for one "in" list):
 // whole numbers go through the table of id lists, twice in one run and gone
 // after it; a list of other values beyond the limit is refused by name.
 TEST_F(DesignReport, SqlMacroTakesMoreThan1500Values)
 {
-    {
-        rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-        insert->SQL()->SetText("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) "
-                               "values (:ID, :NR, 'Werknemer')");
-        insert->Prepare();
-        for (int32_t i = 0; i < 1606; ++i) {
-            insert->ParamByName("ID")->SetAsInteger(100 + i);
-            insert->ParamByName("NR")->SetAsInteger(5000 + i);
-            insert->ExecSQL();
-        }
-    }
+    InsertEmployees(1606);
     StoreQueryReport(9, "Telling",
                      "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
                      "({ReportDataFilter('WNM', t)})",
@@ -380,6 +388,7 @@ TEST_F(DesignReport, MoreThan1500NumbersWaitForTheTableOfIdLists)
                      "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
                      "({ReportDataFilter('WNM', t)})",
                      "N");
+    InsertEmployees(1501);
     std::vector<std::string> values;
     for (int32_t i = 0; i < 1501; ++i)
         values.push_back(std::to_string(5000 + i));
