@@ -346,6 +346,21 @@ std::optional<std::vector<std::string>> TReportItem::GetFilterValues(const std::
     return std::vector<std::string>(values.begin(), values.end());
 }
 
+std::optional<std::vector<std::string>> TReportItem::FilterValues(const std::string& Name) const
+{
+    std::optional<std::vector<std::string>> values = GetFilterValues(Name);
+    const TReportOverview* form = Form();
+    if (values || !form || rtl::SameText(Name, "WNM") || rtl::SameText(Name, "PERS"))
+        return values;
+    auto panel = form->FilterPanels.find(Name);
+    if (panel == form->FilterPanels.end() || panel->second.EveryRow.empty())
+        return values;
+    std::set<std::string> rows;
+    for (const std::string& value : SplitStoredValues(panel->second.EveryRow))
+        rows.insert(value);
+    return std::vector<std::string>(rows.begin(), rows.end());
+}
+
 std::string TReportItem::GetSortOrder() const
 {
     const TReportOverview* form = Form();
@@ -642,6 +657,7 @@ void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Row
     Panel.NoneChosen = (KeepFullList || !Rows.empty()) &&
                        std::none_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
     Panel.Values = StoreTickedValues(Rows, StringValues, KeepFullList);
+    Panel.EveryRow = Panel.Values.empty() && !Panel.NoneChosen ? StoreTickedValues(Rows, StringValues, true) : "";
     Panel.Adjusted = Panel.NoneChosen || !Panel.Values.empty();
     Panel.WholeList =
         KeepFullList && std::all_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
@@ -1212,6 +1228,7 @@ void TReportOverview::ItemClick(TReportItem& Item, bool Checked)
                 if (SelectionOpen && SelectionName == line.Name)
                     SelectionOpen = false;
                 panel->second.Values.clear();
+                panel->second.EveryRow.clear();
                 panel->second.NoneChosen = false;
                 panel->second.Adjusted = false;
                 panel->second.Visible = false;

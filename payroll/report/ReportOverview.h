@@ -141,6 +141,10 @@ struct TFilterPanelState {
     // Comma list of the chosen values (string values in double quotes); empty:
     // no restriction, unless NoneChosen.
     std::string Values;
+    // Every row of the list was ticked, which Values stores as no
+    // restriction: the values of those rows, in the same form. A report's own
+    // filter, which has no fallback, chooses them all.
+    std::string EveryRow;
     // No row of the list was ticked: the filter selects nobody.
     bool NoneChosen = false;
     int32_t UseCount = 0;
@@ -201,10 +205,9 @@ public:
     void ClearReadFilters() { FReadFilters.clear(); }
 
     // ---- what the design report reads
-    std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override
-    {
-        return GetFilterValues(Name);
-    }
+    // GetFilterValues; a list of the report's own (not an employee list,
+    // whose fallback is every employee) ticked whole chooses every row.
+    std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override;
     std::string SortOrderText() const override { return GetSortOrder(); }
     // A check box as a boolean, a radio group's index, an edit's text; an
     // empty text for anything else.
@@ -367,11 +370,12 @@ struct TPeriodRow {
 // organisation element's among them).
 std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool StringValues, bool KeepFullList);
 // Stores the choice made in Rows in Panel: the ticked values
-// (StoreTickedValues); no row ticked chooses nobody (NoneChosen), which an
-// empty text cannot tell from every row ticked. So does a list without rows
-// that is kept whole (KeepFullList): the units offer nobody. Another empty
-// list chooses nothing. A list kept whole with every row ticked, or without
-// rows, is marked WholeList.
+// (StoreTickedValues), and every row's when all are ticked (EveryRow); no
+// row ticked chooses nobody (NoneChosen), which an empty text cannot tell
+// from every row ticked. So does a list without rows that is kept whole
+// (KeepFullList): the units offer nobody. Another empty list chooses
+// nothing. A list kept whole with every row ticked, or without rows, is
+// marked WholeList.
 void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
                  bool KeepFullList);
 // Splits a stored comma list back into values (quotes removed).

@@ -758,6 +758,45 @@ TEST_F(DesignReport, AFilterOfTheReportsOwnWithoutValueIsSaidInTheReportLog)
     ReportSettings().LogFileName = savedLog;
 }
 
+// A report's own list ticked whole, as it opens or after "Alles", chooses
+// every row: the print holds them all, and the report log says nothing.
+TEST_F(DesignReport, AFullyTickedListOfTheReportsOwnPrintsEveryRow)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string reportLog = database.Folder() + "/reportlog.txt";
+    const std::string savedLog = ReportSettings().LogFileName;
+    ReportSettings().LogFileName = reportLog;
+    StoreQueryReport(41, "Eigen WX",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter('WX', t)}) "
+                     "order by PE_NAAM",
+                     "PE_NAAM");
+    database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WX=PE_WERKNEMERNUMMER' where WFD_ID = 41;"
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, "
+                    "SEL_HEADERQUERY) values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'WX', 'Eigen');");
+    for (const bool afterAll : {false, true}) {
+        SCOPED_TRACE(afterAll ? "after Alles" : "as it opens");
+        std::filesystem::remove(reportLog);
+        std::vector<std::string> listed;
+        const std::string text = PdfText(RunOverviewPdfDocument(3, "Eigen WX", [&](TReportOverview& Form) {
+            Form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+            Form.OpenSelection("WX");
+            for (const TSelectionRow& row : Form.SelectionRows)
+                listed.push_back(row.Number);
+            if (afterAll) {
+                TReportOverview::Mark(Form.SelectionRows, 1);
+                TReportOverview::Mark(Form.SelectionRows, 0);
+            }
+            Form.CloseSelection();
+        }));
+        EXPECT_EQ(listed, (std::vector<std::string>{"1001", "1002", "1003"}));
+        for (const char* name : {"Jansen", "Neil", "Çelik"})
+            EXPECT_NE(text.find(name), std::string::npos) << name << " in\n" << text;
+        EXPECT_EQ(ReportLogLines(reportLog), std::vector<std::string>{});
+    }
+    ReportSettings().LogFileName = savedLog;
+}
+
 TEST(DesignReportTexts, PeriodeSelectionStrGivesTheExactText)
 {
     TSeparatorScope keep;

@@ -422,9 +422,10 @@ TEST(StoredValues, AllTickedMeansNoRestrictionUnlessTheListMustStay)
     EXPECT_TRUE(SplitStoredValues("").empty());
 }
 
-// The stored choice tells every row ticked (no restriction) from no row
-// ticked (nobody); a list without rows chooses nothing, unless it is kept
-// whole (held to the user's organisation units): then it offers nobody.
+// The stored choice tells every row ticked (no restriction, every row's
+// value kept beside for a report's own filter) from no row ticked (nobody); a
+// list without rows chooses nothing, unless it is kept whole (held to the
+// user's organisation units): then it offers nobody.
 TEST(StoredValues, NoRowTickedChoosesNobody)
 {
     const struct {
@@ -433,14 +434,15 @@ TEST(StoredValues, NoRowTickedChoosesNobody)
         bool KeepFullList;
         std::string Values;
         bool None;
+        std::string EveryRow;
     } cases[] = {
-        {"every row", {true, true}, false, "", false},
-        {"some rows", {false, true}, false, "2", false},
-        {"no row", {false, false}, false, "", true},
-        {"no rows in the list", {}, false, "", false},
-        {"every row of a list kept whole", {true, true}, true, "1,2", false},
-        {"no row of a list kept whole", {false, false}, true, "", true},
-        {"no rows in a list kept whole", {}, true, "", true},
+        {"every row", {true, true}, false, "", false, "1,2"},
+        {"some rows", {false, true}, false, "2", false, ""},
+        {"no row", {false, false}, false, "", true, ""},
+        {"no rows in the list", {}, false, "", false, ""},
+        {"every row of a list kept whole", {true, true}, true, "1,2", false, ""},
+        {"no row of a list kept whole", {false, false}, true, "", true, ""},
+        {"no rows in a list kept whole", {}, true, "", true, ""},
     };
     for (const auto& c : cases) {
         std::vector<TSelectionRow> rows;
@@ -452,6 +454,7 @@ TEST(StoredValues, NoRowTickedChoosesNobody)
         EXPECT_EQ(panel.Values, c.Values) << c.Name;
         EXPECT_EQ(panel.NoneChosen, c.None) << c.Name;
         EXPECT_EQ(panel.Adjusted, c.None || !c.Values.empty()) << c.Name;
+        EXPECT_EQ(panel.EveryRow, c.EveryRow) << c.Name;
     }
 }
 
