@@ -387,18 +387,23 @@ std::vector<std::string> TDMKVDesignReport::ReportDataFilter(const std::string& 
     }
     TValuesFrom from = TValuesFrom::Choice;
     std::string why;
-    if (!values || values->empty()) {
-        // Without a choice the employees the user may see; nobody: say
-        // whether the user's own limits leave him nobody.
-        const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
-        const std::vector<std::string> allowed = reportfn::AllowedEmployeeNumbers(limits);
-        if (!values) {
-            values = allowed;
-            from = limits.Any() ? TValuesFrom::UsersLimits : TValuesFrom::Everyone;
-        }
-        if (values->empty())
-            why = reportfn::NobodyAllowedReason(limits, allowed);
+    // The employees the user may see: without a choice all of them; a choice
+    // is held to them, and the report log names whom it leaves out (a number
+    // whose wage data are gone, a choice the list no longer offers).
+    const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
+    const std::vector<std::string> allowed = reportfn::AllowedEmployeeNumbers(limits);
+    if (!values) {
+        values = allowed;
+        from = limits.Any() ? TValuesFrom::UsersLimits : TValuesFrom::Everyone;
+    } else {
+        std::vector<std::string> left;
+        values = reportfn::ChosenEmployees(*values, allowed, left);
+        if (!left.empty() && !LogFileName.empty() && FLeftOutSaid.insert(rtl::UpperCase(FilterName)).second)
+            Log(ReportDescription() + ": the selection " + ReportLogQuoted(FilterName) + " " +
+                reportfn::LeftOutText(left, limits));
     }
+    if (values->empty())
+        why = reportfn::NobodyAllowedReason(limits, allowed);
     LogEmptyEmployeeSelection(FilterName, *values, why);
     NoteEmployeeChoice(FilterName, *values, from);
     return *values;

@@ -180,6 +180,8 @@ private:
     std::map<std::string, std::pair<std::vector<std::string>, TValuesFrom>> FEmployeeChoices;
     // The filters LogSelectionWithoutValue has said, by name.
     std::set<std::string> FValuelessSelections;
+    // The employee lists whose left-out numbers the report log named.
+    std::set<std::string> FLeftOutSaid;
     TUniKvQuery* FqryReports;
     TKvkbmMemTable* FkbmReports;
     reportfn::TPreviousYearDatabase* FPreviousYear;

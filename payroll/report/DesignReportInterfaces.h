@@ -18,7 +18,9 @@ class IDesignReportItem {
 public:
     virtual ~IDesignReportItem() = default;
     // The values of the filter Name; none when the item has no such filter
-    // (or nothing is chosen for it).
+    // (or nothing is chosen for it). A report's own filter ticked whole gives
+    // every row's value; the employee lists ("WNM", "PERS") give none then,
+    // and the report falls back to every employee.
     virtual std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const = 0;
     virtual std::string SortOrderText() const = 0;
     // The value of the option Name; an empty text when it has none.

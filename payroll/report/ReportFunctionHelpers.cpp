@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 
 RTL_IMPLEMENT_CLASS(reportfn::TPreviousYearDatabase, rtl::TComponent)
 
@@ -273,8 +274,8 @@ TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module)
 namespace {
 
 // The employees with wage data within Limits, with Number ("is not null":
-// those with an employee number, "is null": those without), as the select of
-// their numbers.
+// those with an employee number, the employees of EmployeeRuleJoin; "is
+// null": those without), as the select of their numbers.
 std::string EmployeesWithinLimitsSql(const TEmployeeLimits& Limits, const char* Number)
 {
     std::string sql = "select distinct loon.WE_WERKNEMERNUMMER from TBL_WERKNEMER_LOONTECHNISCH loon";
@@ -290,9 +291,9 @@ std::string EmployeesWithinLimitsSql(const TEmployeeLimits& Limits, const char* 
 
 std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
 {
-    // An employee without a number cannot be chosen by number: a list of
-    // numbers leaves him out (an empty value would make every statement that
-    // compares the list with a number column fail).
+    // An employee without a number cannot be chosen by number, and no list
+    // offers him: a list of numbers leaves him out (an empty value would make
+    // every statement that compares the list with a number column fail).
     rtl::Owned<TUniKvQuery> query(AlgCreateQuery(DefaultDatabaseName));
     query->SQL()->SetText(EmployeesWithinLimitsSql(Limits, "is not null") + "\r\norder by 1");
     query->Open();
@@ -305,6 +306,36 @@ std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits)
 std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module)
 {
     return AllowedEmployeeNumbers(RunEmployeeLimits(Module));
+}
+
+std::vector<std::string> ChosenEmployees(const std::vector<std::string>& Chosen, const std::vector<std::string>& Allowed,
+                                         std::vector<std::string>& Left)
+{
+    const std::set<std::string> allowed(Allowed.begin(), Allowed.end());
+    std::vector<std::string> kept;
+    for (const std::string& number : Chosen) {
+        bool employee = false;
+        if (report::IsWholeNumberText(number))
+            try {
+                employee = allowed.count(report::SqlInteger(number)) > 0;
+            } catch (const report::EReportError&) {  // past 64 bits: no employee's
+            }
+        (employee ? kept : Left).push_back(number);
+    }
+    return kept;
+}
+
+std::string LeftOutText(const std::vector<std::string>& Left, const TEmployeeLimits& Limits)
+{
+    constexpr size_t mostNamed = 20;
+    std::string named;
+    for (size_t i = 0; i < Left.size() && i < mostNamed; ++i)
+        named += (i == 0 ? "" : ", ") + Left[i];
+    if (Left.size() > mostNamed)
+        named += " and " + std::to_string(Left.size() - mostNamed) + " more";
+    return "leaves out " + named + " (no employee with wage data" +
+           (Limits.Any() ? std::string(" whom the user may see") : std::string()) + " has " +
+           (Left.size() == 1 ? "that number" : "those numbers") + ")";
 }
 
 std::string NobodyAllowedReason(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed)

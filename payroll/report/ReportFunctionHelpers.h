@@ -81,9 +81,9 @@ std::string PeriodFromUntilText(int32_t From, int32_t Until);
 // session without program security (the PDF export logs in by itself, as no
 // program user).
 TEmployeeLimits RunEmployeeLimits(TDMKVReport& Module);
-// Every employee number with wage data (TBL_WERKNEMER_LOONTECHNISCH) within
-// Limits, in number order. An employee whose number there is empty is left
-// out: nobody can choose him by number.
+// Every employee within Limits (an employee is one whose wage data hold his
+// number: EmployeeRuleJoin, ReportOverview.h), by his number there, in
+// number order.
 std::vector<std::string> AllowedEmployeeNumbers(const TEmployeeLimits& Limits);
 // The same within the limits of Module's run (RunEmployeeLimits).
 std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module);
@@ -93,6 +93,16 @@ std::vector<std::string> AllowedEmployeeNumbers(TDMKVReport& Module);
 // when Allowed holds an employee, or when there are no limits and no
 // employee with wage data at all.
 std::string NobodyAllowedReason(const TEmployeeLimits& Limits, const std::vector<std::string>& Allowed);
+// Of the chosen employee numbers Chosen, those that Allowed
+// (AllowedEmployeeNumbers) holds, as they were given, in their order; a
+// number is read as a whole number ("+1001" and " 1001" name 1001). Left
+// gets the others.
+std::vector<std::string> ChosenEmployees(const std::vector<std::string>& Chosen, const std::vector<std::string>& Allowed,
+                                         std::vector<std::string>& Left);
+// The report log's words for chosen numbers Left that name no employee
+// within Limits: "leaves out 1002 (no employee with wage data has that
+// number)"; at most 20 numbers are named.
+std::string LeftOutText(const std::vector<std::string>& Left, const TEmployeeLimits& Limits);
 // The values as comma text.
 std::string JoinComma(const std::vector<std::string>& Values);
 // Text (blanks around allowed) as a whole number of 32 bits written in

@@ -346,6 +346,21 @@ std::optional<std::vector<std::string>> TReportItem::GetFilterValues(const std::
     return std::vector<std::string>(values.begin(), values.end());
 }
 
+std::optional<std::vector<std::string>> TReportItem::FilterValues(const std::string& Name) const
+{
+    std::optional<std::vector<std::string>> values = GetFilterValues(Name);
+    const TReportOverview* form = Form();
+    if (values || !form || rtl::SameText(Name, "WNM") || rtl::SameText(Name, "PERS"))
+        return values;
+    auto panel = form->FilterPanels.find(Name);
+    if (panel == form->FilterPanels.end() || panel->second.EveryRow.empty())
+        return values;
+    std::set<std::string> rows;
+    for (const std::string& value : SplitStoredValues(panel->second.EveryRow))
+        rows.insert(value);
+    return std::vector<std::string>(rows.begin(), rows.end());
+}
+
 std::string TReportItem::GetSortOrder() const
 {
     const TReportOverview* form = Form();
@@ -401,6 +416,16 @@ TOverviewRights TOverviewRights::FromSession(TKVSession* Session)
             rights.Rayons.push_back(rayons->Strings(i));
     }
     return rights;
+}
+
+std::string EmployeeRuleJoin(const std::string& Number)
+{
+    // A derived table: its one column's name meets no column of the list's
+    // own table, so the selection's filter keeps naming its columns
+    // unqualified, and the join needs no index on the number.
+    return "inner join (select distinct we_werknemernummer as WN_NUMBER from tbl_werknemer_loontechnisch) wn "
+           "on (wn.WN_NUMBER=" +
+           Number + ")";
 }
 
 TEmployeeLimits EmployeeLimits(const TOverviewRights& Rights, int32_t Kind, const std::string& CountryCode)
@@ -490,6 +515,10 @@ std::string SelectionListSql(const TSelectionDefinition& D, const TSelectionCont
     const TEmployeeLimits limits =
         employees ? EmployeeLimits(Rights, Context.Kind, Context.CountryCode) : TEmployeeLimits();
     const std::string key = D.Reference == "PERS" ? "PE_REL_ID" : "REL_ID";
+    // Every employee list offers employees only: a row whose number is no
+    // employee's could not be printed.
+    if (employees)
+        lines.push_back(EmployeeRuleJoin(D.Value));
     for (const std::string& join : limits.Joins(key))
         lines.push_back(join);
     if ((D.Selection == "REL_ID" || D.Reference == "PERS") && Rights.UseOrganizationUnits) {
@@ -628,6 +657,7 @@ void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Row
     Panel.NoneChosen = (KeepFullList || !Rows.empty()) &&
                        std::none_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
     Panel.Values = StoreTickedValues(Rows, StringValues, KeepFullList);
+    Panel.EveryRow = Panel.Values.empty() && !Panel.NoneChosen ? StoreTickedValues(Rows, StringValues, true) : "";
     Panel.Adjusted = Panel.NoneChosen || !Panel.Values.empty();
     Panel.WholeList =
         KeepFullList && std::all_of(Rows.begin(), Rows.end(), [](const TSelectionRow& Row) { return Row.Checked; });
@@ -1208,6 +1238,7 @@ void TReportOverview::ItemClick(TReportItem& Item, bool Checked)
                 if (SelectionOpen && SelectionName == line.Name)
                     SelectionOpen = false;
                 panel->second.Values.clear();
+                panel->second.EveryRow.clear();
                 panel->second.NoneChosen = false;
                 panel->second.Adjusted = false;
                 panel->second.Visible = false;

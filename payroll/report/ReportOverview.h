@@ -141,6 +141,10 @@ struct TFilterPanelState {
     // Comma list of the chosen values (string values in double quotes); empty:
     // no restriction, unless NoneChosen.
     std::string Values;
+    // Every row of the list was ticked, which Values stores as no
+    // restriction: the values of those rows, in the same form. A report's own
+    // filter, which has no fallback, chooses them all.
+    std::string EveryRow;
     // No row of the list was ticked: the filter selects nobody.
     bool NoneChosen = false;
     int32_t UseCount = 0;
@@ -201,10 +205,9 @@ public:
     void ClearReadFilters() { FReadFilters.clear(); }
 
     // ---- what the design report reads
-    std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override
-    {
-        return GetFilterValues(Name);
-    }
+    // GetFilterValues; a list of the report's own (not an employee list,
+    // whose fallback is every employee) ticked whole chooses every row.
+    std::optional<std::vector<std::string>> FilterValues(const std::string& Name) const override;
     std::string SortOrderText() const override { return GetSortOrder(); }
     // A check box as a boolean, a radio group's index, an edit's text; an
     // empty text for anything else.
@@ -257,13 +260,28 @@ struct TOverviewRights {
     static TOverviewRights FromSession(TKVSession* Session);
 };
 
+// Who an employee list offers and a report prints, whoever the user and on
+// every road (the overview and the PDF export, the design reports and the
+// wage reports alike): an employee is one with wage data (a row of
+// TBL_WERKNEMER_LOONTECHNISCH) that hold his employee number
+// (WE_WERKNEMERNUMMER), and he is chosen by that number. One whose wage data
+// hold no number is in no list and no print. The user's limits
+// (TEmployeeLimits) narrow the employees further. The join that keeps a
+// list's rows to those whose number (the column or expression Number) is an
+// employee's number there, as "wn".
+std::string EmployeeRuleJoin(const std::string& Number);
+
 // The employees a user may see, stated once for the overview's employee lists
 // ("WNM", "PERS") and for the reports it runs: a list offers no other
 // employee, and a report prints no other, whatever the stored choice (every
 // row ticked, none, or nothing chosen) and whatever else was chosen (a
 // department).
 struct TEmployeeLimits {
-    // Only employees with wage data: a user without right 21480.
+    // Only employees with wage data: a user without right 21480. Every list
+    // and print is of employees with wage data (EmployeeRuleJoin); for such a
+    // user it is a limit too, which a print that reads no employee list does
+    // not hold (the report log says so), and the join of his wage data ("wl")
+    // that the function code is read from.
     bool WithWageData = false;
     // Of those, none of function code 1: a user without right 21480, in the
     // wage reports' group 60 or for a French employer. An employee without a
@@ -352,11 +370,12 @@ struct TPeriodRow {
 // organisation element's among them).
 std::string StoreTickedValues(const std::vector<TSelectionRow>& Rows, bool StringValues, bool KeepFullList);
 // Stores the choice made in Rows in Panel: the ticked values
-// (StoreTickedValues); no row ticked chooses nobody (NoneChosen), which an
-// empty text cannot tell from every row ticked. So does a list without rows
-// that is kept whole (KeepFullList): the units offer nobody. Another empty
-// list chooses nothing. A list kept whole with every row ticked, or without
-// rows, is marked WholeList.
+// (StoreTickedValues), and every row's when all are ticked (EveryRow); no
+// row ticked chooses nobody (NoneChosen), which an empty text cannot tell
+// from every row ticked. So does a list without rows that is kept whole
+// (KeepFullList): the units offer nobody. Another empty list chooses
+// nothing. A list kept whole with every row ticked, or without rows, is
+// marked WholeList.
 void StoreChoice(TFilterPanelState& Panel, const std::vector<TSelectionRow>& Rows, bool StringValues,
                  bool KeepFullList);
 // Splits a stored comma list back into values (quotes removed).

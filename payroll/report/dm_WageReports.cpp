@@ -316,12 +316,14 @@ void TdmWageReports::BuildEmployeeSelection()
     NobodyReason.clear();
     TKVSession* session = CurrentSession();
     TReportItem* item = Item();
-    // The user's limits: the print holds no employee his lists do not offer,
+    // The employees within the user's limits: the print holds no other,
     // whatever was chosen (everyone, nobody or some, beside a department).
     const TEmployeeLimits limits = reportfn::RunEmployeeLimits(*this);
-    std::optional<std::vector<std::string>> allowed;
-    if (limits.Any())
-        allowed = reportfn::AllowedEmployeeNumbers(limits);
+    const std::vector<std::string> allowed = reportfn::AllowedEmployeeNumbers(limits);
+    // The employee list chosen ("WNM", else "PERS"): the report log names
+    // the numbers of it that are no employee the print can hold.
+    std::string chosenList;
+    std::optional<std::vector<std::string>> chosen;
     if (item || ReportParams) {
         // A selection of no values (none ticked, or an array of none) selects
         // nobody, as one whose values match nobody does.
@@ -336,15 +338,22 @@ void TdmWageReports::BuildEmployeeSelection()
         if (auto selected = SelectedValues("AFD"))
             departments = Column(DepartmentEmployeesSql(*selected));
         EmployeeNumbers = SelectedValues("WNM");
+        chosenList = "WNM";
+        chosen = EmployeeNumbers;
         if (districts)
             EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *districts);
         if (departments)
             EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *departments);
-        if (!EmployeeNumbers)
+        if (!EmployeeNumbers) {
             EmployeeNumbers = SelectedValues("PERS");
+            if (!chosen) {
+                chosenList = "PERS";
+                chosen = EmployeeNumbers;
+            }
+        }
         if (session && session->UseOrganizationUnits()) {
             if (!EmployeeNumbers)
-                EmployeeNumbers = allowed ? *allowed : reportfn::AllowedEmployeeNumbers(limits);
+                EmployeeNumbers = allowed;
             std::vector<bool> marked(EmployeeNumbers->size(), false);
             bool anySelection = false;
             rtl::Owned<TUniKvQuery> elements(AlgCreateQuery(DefaultDatabaseName));
@@ -370,10 +379,16 @@ void TdmWageReports::BuildEmployeeSelection()
             }
         }
     }
-    if (allowed) {
-        EmployeeNumbers = FilterEmployeeNumbers(EmployeeNumbers, *allowed);
-        NobodyReason = reportfn::NobodyAllowedReason(limits, *allowed);
+    if (chosen) {
+        std::vector<std::string> left;
+        reportfn::ChosenEmployees(*chosen, allowed, left);
+        if (!left.empty())
+            Log(GetReportDescription(ReportId) + ": the selection " + ReportLogQuoted(chosenList) + " " +
+                reportfn::LeftOutText(left, limits));
     }
+    std::vector<std::string> dropped;
+    EmployeeNumbers = EmployeeNumbers ? reportfn::ChosenEmployees(*EmployeeNumbers, allowed, dropped) : allowed;
+    NobodyReason = reportfn::NobodyAllowedReason(limits, allowed);
     if (EmployeeNumbers) {
         EmployeeIds = Integers(Column(EmployeeRelationIdsSql(Integers(*EmployeeNumbers))));
         if (EmployeeNumbers->size() == 1 && !EmployeeIds->empty())

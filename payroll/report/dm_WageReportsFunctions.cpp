@@ -162,13 +162,22 @@ db::TDataSet* TdmWageReports::ComponentDataSet(const std::string& Name, bool& Qu
 std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
 {
     TReportItem* item = Item();
+    const bool employees = rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS");
+    // Chosen employee numbers are held to the employees the run may print, as
+    // the module's own selection is.
+    const auto chosen = [&](const std::vector<std::string>& Values) {
+        if (!employees)
+            return reportfn::JoinComma(Values);
+        std::vector<std::string> left;
+        return reportfn::JoinComma(reportfn::ChosenEmployees(Values, reportfn::AllowedEmployeeNumbers(*this), left));
+    };
     if (!item) {
         // Without the overview (the PDF export) the JSON parameters select, as
         // they select the module's periods and employees: an array of no
         // values selects nobody (an SQL macro makes it "null").
         if (auto values = SelectedValues(FilterName))
-            return reportfn::JoinComma(*values);
-        if (ReportParams && (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS")))
+            return chosen(*values);
+        if (ReportParams && employees)
             return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(*this));
         return {};
     }
@@ -176,10 +185,10 @@ std::string TdmWageReports::ReportDataFilterText(const std::string& FilterName)
         return item->GetFilterCondition("Periodes");
     // A list with no row ticked chooses nobody (an SQL macro makes it "null").
     if (auto values = item->GetFilterValues(FilterName))
-        return reportfn::JoinComma(*values);
+        return chosen(*values);
     if (std::string condition = rtl::Trim(item->GetFilterCondition(FilterName)); !condition.empty())
         return condition;
-    if (rtl::SameText(FilterName, "WNM") || rtl::SameText(FilterName, "PERS"))
+    if (employees)
         return reportfn::JoinComma(reportfn::AllowedEmployeeNumbers(*this));
     return {};
 }

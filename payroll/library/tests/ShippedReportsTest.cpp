@@ -6,6 +6,7 @@
 #include "DMKVReport.h"
 #include "ReportDefinitionFile.h"
 #include "ReportOverview.h"
+#include "dm_WageReports.h"
 
 #include "Handles.h"
 #include "KvConfig.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,94 @@ TEST_F(ShippedReports, AnEmployeeWithoutNumberIsLeftOutAndTheOthersPrint)
         EXPECT_EQ(Printed(pdf), c.Printed);
         const std::string added = ReportLog().substr(logged);
         EXPECT_EQ(added.empty() ? "" : added.substr(20), c.Logged.empty() ? "" : c.Logged + "\n");
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+// One rule decides whom an employee list offers, whom a print of it holds and
+// what the report log says: an employee is one whose wage data hold his
+// number. With 1002's number emptied from his wage data (his contact keeps
+// it), on a design report and on the payslip, from the overview and by the
+// export: the owner's list (right 21480: no limits) offers the other two and,
+// every row ticked, prints them; a clerk of district Zuid, where only 1002
+// is, is offered nobody, prints nobody and is told why; 1002 chosen alone (a
+// choice stored while he had his number, or the export's "WNM") prints nobody
+// and the report log names him and why.
+TEST_F(ShippedReports, TheListThePrintAndTheLogHoldTheSameEmployees)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string file = std::string(KEL_UPDATE_SCRIPTS) + "/Country of origin (Personnel).dat";
+    ImportCompleteReportDefinition(file, -1);
+    const std::string design = ReadReportDefinitionFile(file).ReportName();
+    const int32_t designKind = ReadReportDefinitionFile(file).ReportKind();
+    database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_WERKNEMERNUMMER = null where WE_REL_ID = 102");
+    const std::string leftOut = ": the selection \"WNM\" leaves out 1002 (no employee with wage data has that number)";
+    const std::string designNobody = design + ": the selection \"WNM\" holds no employee";
+    const std::string slipNobody = "Loonstrook: the selection holds no employee";
+    const std::string clerksNumbers = " (the employees the user may see have no employee number)";
+    const std::string alone = R"({"reportparams":[{"filter":[{"WNM":[{"nr":1002}]}]}]})";
+    enum class TRoad { Owner, ClerkOfZuid, OwnerStored1002, Export };
+    const struct {
+        const char* Name;
+        std::string Report;
+        TRoad Road;
+        std::string Parameters;  // the export's
+        std::vector<std::string> Listed;
+        std::vector<std::string> Printed;
+        std::vector<std::string> Logged;  // after the date and time
+    } cases[] = {
+        {"design, the owner's list", design, TRoad::Owner, "", {"1001", "1003"}, {"Jansen", "Bakker-Müller"}, {}},
+        {"design, a clerk of Zuid", design, TRoad::ClerkOfZuid, "", {}, {}, {designNobody + clerksNumbers}},
+        {"design, 1002 ticked alone", design, TRoad::OwnerStored1002, "", {}, {}, {design + leftOut, designNobody}},
+        {"design, export of everyone", design, TRoad::Export, "{}", {}, {"Jansen", "Bakker-Müller"}, {}},
+        {"design, export of 1002", design, TRoad::Export, alone, {}, {}, {design + leftOut, designNobody}},
+        {"payslip, the owner's list", "Loonstrook", TRoad::Owner, "", {"1001", "1003"}, {"Jansen", "Bakker-Müller"},
+         {}},
+        {"payslip, a clerk of Zuid", "Loonstrook", TRoad::ClerkOfZuid, "", {}, {},
+         {slipNobody + clerksNumbers + "; the report has no wage data"}},
+        {"payslip, 1002 ticked alone", "Loonstrook", TRoad::OwnerStored1002, "", {}, {},
+         {"Loonstrook" + leftOut, slipNobody + "; the report has no wage data"}},
+        {"payslip, export of everyone", "Loonstrook", TRoad::Export, "{}", {}, {"Jansen", "Bakker-Müller"}, {}},
+        {"payslip, export of 1002", "Loonstrook", TRoad::Export, alone, {}, {},
+         {"Loonstrook" + leftOut, slipNobody + "; the report has no wage data"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t logged = ReportLog().size();
+        std::vector<std::string> listed;
+        std::string pdf;
+        if (c.Road == TRoad::Export) {
+            rtl::Owned<TDMKVReport> module(c.Report == design ? static_cast<TDMKVReport*>(rtl::New<TDMKVDesignReport>())
+                                                              : static_cast<TDMKVReport*>(rtl::New<TdmWageReports>()));
+            pdf = RunExportRoadPdfDocument(*module, c.Report, c.Parameters);
+        } else {
+            const bool clerk = c.Road == TRoad::ClerkOfZuid;
+            calculationtest::TSessionScope session(clerk ? std::vector<int32_t>{21481} : std::vector<int32_t>{}, false);
+            CurrentSession()->UserCode = clerk ? 7 : 1;
+            CurrentSession()->AppDbName = DefaultDatabaseName;
+            pdf = RunOverviewPdfDocument(c.Report == design ? designKind : 60, c.Report, [&](TReportOverview& Form) {
+                Form.Rights = TOverviewRights::FromSession();
+                if (!clerk)
+                    Form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+                if (c.Road == TRoad::OwnerStored1002) {
+                    Form.FilterPanels["WNM"].Values = "1002";
+                    return;
+                }
+                // The list as it opens: every row ticked.
+                Form.OpenSelection("WNM");
+                for (const TSelectionRow& row : Form.SelectionRows)
+                    listed.push_back(row.Number);
+                Form.CloseSelection();
+            });
+        }
+        EXPECT_EQ(listed, c.Listed);
+        EXPECT_EQ(Printed(pdf), c.Printed);
+        std::vector<std::string> lines;
+        std::istringstream added(ReportLog().substr(logged));
+        for (std::string line; std::getline(added, line);)
+            lines.push_back(line.size() > 20 ? line.substr(20) : line);
+        EXPECT_EQ(lines, c.Logged);
     }
     EXPECT_EQ(messages, std::vector<std::string>{});
 }

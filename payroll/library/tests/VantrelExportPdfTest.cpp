@@ -245,6 +245,10 @@ TEST_F(ExportPdf, AFailingWageReportFunctionIsLoggedNotShown)
               "<text x=\"0\" y=\"0\" width=\"150\" height=\"5\">Einde [DatasetEOF(''Taxes_Horizontal'')]</text>"
               "<text x=\"0\" y=\"6\" width=\"150\" height=\"5\">Periode [periodfrom()]</text>"
               "</band></page></report>");
+    // An employee the run selects, so that it reads the wage data.
+    Sql("insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (101, 1001);"
+        "insert into TBL_CONTACTS (CN_ID, CN_LASTNAME, CN_MORE_ID) values (501, 'Jansen', 1001);"
+        "insert into TBL_RELATIONS (REL_ID, REL_KIND_ID, CN_LASTNAME, REL_NAME_ID) values (101, 13, 'Jansen', 501)");
     const std::optional<std::string> pdf = VantrelExportPdf("Loonfuncties", "{}");
     ASSERT_TRUE(pdf.has_value()) << Log();
     EXPECT_TRUE(fixture.Messages.empty());

@@ -297,22 +297,30 @@ TEST_F(DesignReport, SqlMacroOfAQueryTakesJsonValuesAsLiteralsOnly)
     EXPECT_THROW(module->Output(3), report::EReportError);
 }
 
+// Count employees numbered from 5000, with wage data (relations from 100).
+void InsertEmployees(int32_t Count)
+{
+    rtl::Owned<TUniKvQuery> person(AlgCreateQuery(DefaultDatabaseName));
+    person->SQL()->SetText("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) "
+                           "values (:ID, :NR, 'Werknemer')");
+    person->Prepare();
+    rtl::Owned<TUniKvQuery> wage(AlgCreateQuery(DefaultDatabaseName));
+    wage->SQL()->SetText("insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (:ID, :NR)");
+    wage->Prepare();
+    for (int32_t i = 0; i < Count; ++i)
+        for (TUniKvQuery* insert : {person.Get(), wage.Get()}) {
+            insert->ParamByName("ID")->SetAsInteger(100 + i);
+            insert->ParamByName("NR")->SetAsInteger(5000 + i);
+            insert->ExecSQL();
+        }
+}
+
 // A filter of more than 1500 values (the engine's limit for one "in" list):
 // whole numbers go through the table of id lists, twice in one run and gone
 // after it; a list of other values beyond the limit is refused by name.
 TEST_F(DesignReport, SqlMacroTakesMoreThan1500Values)
 {
-    {
-        rtl::Owned<TUniKvQuery> insert(AlgCreateQuery(DefaultDatabaseName));
-        insert->SQL()->SetText("insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM) "
-                               "values (:ID, :NR, 'Werknemer')");
-        insert->Prepare();
-        for (int32_t i = 0; i < 1606; ++i) {
-            insert->ParamByName("ID")->SetAsInteger(100 + i);
-            insert->ParamByName("NR")->SetAsInteger(5000 + i);
-            insert->ExecSQL();
-        }
-    }
+    InsertEmployees(1606);
     StoreQueryReport(9, "Telling",
                      "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
                      "({ReportDataFilter('WNM', t)})",
@@ -380,6 +388,7 @@ TEST_F(DesignReport, MoreThan1500NumbersWaitForTheTableOfIdLists)
                      "select count(*) as N from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in "
                      "({ReportDataFilter('WNM', t)})",
                      "N");
+    InsertEmployees(1501);
     std::vector<std::string> values;
     for (int32_t i = 0; i < 1501; ++i)
         values.push_back(std::to_string(5000 + i));
@@ -745,6 +754,45 @@ TEST_F(DesignReport, AFilterOfTheReportsOwnWithoutValueIsSaidInTheReportLog)
             RunExportRoadPdfDocument(*module, "Eigen WX", c.Parameters);
         }
         EXPECT_EQ(ReportLogLines(reportLog), c.Logged);
+    }
+    ReportSettings().LogFileName = savedLog;
+}
+
+// A report's own list ticked whole, as it opens or after "Alles", chooses
+// every row: the print holds them all, and the report log says nothing.
+TEST_F(DesignReport, AFullyTickedListOfTheReportsOwnPrintsEveryRow)
+{
+    if (!PdfTextAvailable())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string reportLog = database.Folder() + "/reportlog.txt";
+    const std::string savedLog = ReportSettings().LogFileName;
+    ReportSettings().LogFileName = reportLog;
+    StoreQueryReport(41, "Eigen WX",
+                     "select PE_NAAM from TBL_WERKNEMER_NAW where PE_WERKNEMERNUMMER in ({ReportDataFilter('WX', t)}) "
+                     "order by PE_NAAM",
+                     "PE_NAAM");
+    database.RunSql("update TBL_WORKFLOW_DESC set WFD_FILTER = 'WX=PE_WERKNEMERNUMMER' where WFD_ID = 41;"
+                    "insert into TBL_SELECTIONS (SEL_ID, SEL_TABLE, SEL_VALUE, SEL_DESCRIPTION, SEL_REFERENCE, "
+                    "SEL_HEADERQUERY) values (1, 'TBL_WERKNEMER_NAW', 'PE_WERKNEMERNUMMER', 'PE_NAAM', 'WX', 'Eigen');");
+    for (const bool afterAll : {false, true}) {
+        SCOPED_TRACE(afterAll ? "after Alles" : "as it opens");
+        std::filesystem::remove(reportLog);
+        std::vector<std::string> listed;
+        const std::string text = PdfText(RunOverviewPdfDocument(3, "Eigen WX", [&](TReportOverview& Form) {
+            Form.Rights.HasUserRight = [](int32_t Right) { return Right == 21480; };
+            Form.OpenSelection("WX");
+            for (const TSelectionRow& row : Form.SelectionRows)
+                listed.push_back(row.Number);
+            if (afterAll) {
+                TReportOverview::Mark(Form.SelectionRows, 1);
+                TReportOverview::Mark(Form.SelectionRows, 0);
+            }
+            Form.CloseSelection();
+        }));
+        EXPECT_EQ(listed, (std::vector<std::string>{"1001", "1002", "1003"}));
+        for (const char* name : {"Jansen", "Neil", "Çelik"})
+            EXPECT_NE(text.find(name), std::string::npos) << name << " in\n" << text;
+        EXPECT_EQ(ReportLogLines(reportLog), std::vector<std::string>{});
     }
     ReportSettings().LogFileName = savedLog;
 }

@@ -194,6 +194,8 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
     const std::string wageEarners = "inner join tbl_werknemer_loontechnisch l on l.we_rel_id=REL_ID";
     const std::string wl = "inner join tbl_werknemer_loontechnisch wl on wl.we_rel_id=REL_ID";
     const std::string rayon = "inner join tbl_werknemer_rayon wr on (WR_REL_ID=REL_ID)";
+    const std::string employeesOnly = "inner join (select distinct we_werknemernummer as WN_NUMBER from "
+                                      "tbl_werknemer_loontechnisch) wn on (wn.WN_NUMBER=CN_MORE_ID)";
     // An employee without a function code is not of code 1.
     const std::string noCode1 = "and (wl.we_kode_functie is null or wl.we_kode_functie <> 1)";
     TSelectionDefinition slipTypes = Employees();
@@ -219,8 +221,11 @@ TEST(SelectionSql, JoinsAndConditionsByTabRightsAndReference)
         {"NL tab 1001, other source", Employees(), {"NL", "1001", 60, 4}, Rights({21480}), {}, {wageEarners}},
         {"payslip types", slipTypes, {"NL", "1001", 60, 9}, Rights({21480}), {}, {wageEarners}},
         {"WNM without 21480", Employees(), {"NL", "1", 60, 4}, Rights({}), {wl, noCode1}, {rayon}},
-        {"WNM with 21480", Employees(), {"NL", "1", 60, 4}, Rights({21480}), {},
+        // Every employee list is of employees whose wage data hold their
+        // number, whoever the user.
+        {"WNM with 21480", Employees(), {"NL", "1", 60, 4}, Rights({21480}), {employeesOnly},
          {wl, "we_kode_functie", rayon}},
+        {"SGNPERS", signers, {"NL", "1", 60, 4}, Rights({21480}), {}, {"WN_NUMBER"}},
         {"WNM, other group, FR", Employees(), {"FR", "1", 61, 4}, Rights({}), {noCode1}, {}},
         {"WNM, other group, NL", Employees(), {"NL", "1", 61, 4}, Rights({}), {wl}, {"we_kode_functie"}},
         {"WNM with 21481, districts", Employees(), {"NL", "1", 61, 4}, districts,
@@ -343,6 +348,12 @@ TEST(SelectionSql, EveryCombinationRunsOnTheDatabase)
     for (const TSelectionDefinition& definition : {byNumber, Employees()})
         EXPECT_EQ(database.Rows(SelectionListSql(definition, {"NL", "1", 60, 4}, unitsWithRight)),
                   (std::vector<std::string>{"1001|Jansen"}));
+    // One whose wage data hold no number is no employee: no list offers him,
+    // also where his contact holds one, whoever the user.
+    database.RunSql("update TBL_WERKNEMER_LOONTECHNISCH set WE_WERKNEMERNUMMER = null where WE_REL_ID = 101");
+    for (const TOverviewRights& r : {Rights({}), Rights({21480})})
+        EXPECT_EQ(database.Rows(SelectionListSql(employees, {"NL", "1", 61, 4}, r)),
+                  std::vector<std::string>{"1002|Özdemir"});
 }
 
 // A list held to the user's organisation units is a restriction when every
@@ -411,9 +422,10 @@ TEST(StoredValues, AllTickedMeansNoRestrictionUnlessTheListMustStay)
     EXPECT_TRUE(SplitStoredValues("").empty());
 }
 
-// The stored choice tells every row ticked (no restriction) from no row
-// ticked (nobody); a list without rows chooses nothing, unless it is kept
-// whole (held to the user's organisation units): then it offers nobody.
+// The stored choice tells every row ticked (no restriction, every row's
+// value kept beside for a report's own filter) from no row ticked (nobody); a
+// list without rows chooses nothing, unless it is kept whole (held to the
+// user's organisation units): then it offers nobody.
 TEST(StoredValues, NoRowTickedChoosesNobody)
 {
     const struct {
@@ -422,14 +434,15 @@ TEST(StoredValues, NoRowTickedChoosesNobody)
         bool KeepFullList;
         std::string Values;
         bool None;
+        std::string EveryRow;
     } cases[] = {
-        {"every row", {true, true}, false, "", false},
-        {"some rows", {false, true}, false, "2", false},
-        {"no row", {false, false}, false, "", true},
-        {"no rows in the list", {}, false, "", false},
-        {"every row of a list kept whole", {true, true}, true, "1,2", false},
-        {"no row of a list kept whole", {false, false}, true, "", true},
-        {"no rows in a list kept whole", {}, true, "", true},
+        {"every row", {true, true}, false, "", false, "1,2"},
+        {"some rows", {false, true}, false, "2", false, ""},
+        {"no row", {false, false}, false, "", true, ""},
+        {"no rows in the list", {}, false, "", false, ""},
+        {"every row of a list kept whole", {true, true}, true, "1,2", false, ""},
+        {"no row of a list kept whole", {false, false}, true, "", true, ""},
+        {"no rows in a list kept whole", {}, true, "", true, ""},
     };
     for (const auto& c : cases) {
         std::vector<TSelectionRow> rows;
@@ -441,6 +454,7 @@ TEST(StoredValues, NoRowTickedChoosesNobody)
         EXPECT_EQ(panel.Values, c.Values) << c.Name;
         EXPECT_EQ(panel.NoneChosen, c.None) << c.Name;
         EXPECT_EQ(panel.Adjusted, c.None || !c.Values.empty()) << c.Name;
+        EXPECT_EQ(panel.EveryRow, c.EveryRow) << c.Name;
     }
 }
 

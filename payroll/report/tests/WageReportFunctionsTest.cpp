@@ -366,9 +366,13 @@ TEST_F(WageReportFunctionsModule, ReportDataFilterInAQuerysSqlMacro)
     module->ReportParams.reset();
     module->ReportItem = &item;
     module->OverviewForm = &form;
-    // A value is a literal only: the database refuses it as a number.
+    // A value is a literal only: the database refuses it as a number. As an
+    // employee number it names no employee, and the print holds nobody.
     form.FilterPanels["WNM"].Values = "\"1) or (1=1\"";
     load("WNM");
+    EXPECT_EQ(printed(), std::vector<std::string>{});
+    form.FilterPanels["AFD"].Values = "\"1) or (1=1\"";
+    load("AFD");
     try {
         module->frxReport()->PrepareReport();
         ADD_FAILURE() << "the value was read as SQL";

@@ -147,6 +147,10 @@ protected:
             "(2, 102, 'Bakker', 'Den \"Haag\"');"
             "insert into TBL_WERKNEMER_NAW (PE_REL_ID, PE_WERKNEMERNUMMER, PE_NAAM, PE_PLAATS) values "
             "(3, 103, 'Claes', 'Zwolle');"
+            // Their wage data, which make them employees that the lists offer.
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (1, 101);"
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (2, 102);"
+            "insert into TBL_WERKNEMER_LOONTECHNISCH (WE_REL_ID, WE_WERKNEMERNUMMER) values (3, 103);"
             "insert into INDL_MAANDEN values (1, '2013-01-01', '2013-01-31', 0);"
             "insert into INDL_MAANDEN values (2, '2013-02-01', '2013-02-28', 0);"
             "insert into TBL_MEMO (TM_ID, TM_ORIGIN, TM_MASTER, TM_MEMO) values (1, 2, 60, 'Met logo=TKvRPCheckBox;CHECKED=TRUE');"
