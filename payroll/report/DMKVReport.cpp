@@ -17,6 +17,7 @@
 #include "Streams.h"
 #include "StringList.h"
 #include "SysUtils.h"
+#include "TextCodec.h"
 #include "UniKv.h"
 
 #include <algorithm>
@@ -63,35 +64,8 @@ namespace {
 // surrogate, past U+10FFFF).
 size_t Utf8Length(const std::string& Text, size_t At)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(Text[i]); };
-    const unsigned char lead = byte(At);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (At + length > Text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(At + i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(At + i) & 0x3F);
-    }
-    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-        return 0;
-    return length;
+    char32_t code = 0;
+    return rtl::DecodeUtf8(Text, At, code);
 }
 
 // Whether the UTF-8 character of Length bytes at Text[At] breaks, ends or

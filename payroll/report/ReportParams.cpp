@@ -4,6 +4,7 @@
 #include "DMKVReport.h"
 #include "ReportSql.h"
 #include "SysUtils.h"
+#include "TextCodec.h"
 
 #include <QChar>
 #include <QString>
@@ -178,25 +179,8 @@ namespace {
 // for a byte that starts no valid character.
 std::pair<char32_t, size_t> DecodeUtf8(std::string_view Text, size_t At)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(Text[At + i]); };
-    const unsigned char first = byte(0);
-    if (first < 0x80)
-        return {first, 1};
-    const size_t length = first >= 0xC2 && first <= 0xDF   ? 2
-                          : first >= 0xE0 && first <= 0xEF ? 3
-                          : first >= 0xF0 && first <= 0xF4 ? 4
-                                                           : 0;
-    if (length == 0 || At + length > Text.size())
-        return {0, 0};
-    char32_t code = first & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {0, 0};
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-        return {0, 0};
+    char32_t code = 0;
+    const size_t length = rtl::DecodeUtf8(Text, At, code);
     return {code, length};
 }
 

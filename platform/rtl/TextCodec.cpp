@@ -37,8 +37,8 @@ bool IsContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// Decodes the well-formed sequence at bytes[pos] into cp; answers its length, or 0
-// when the bytes there are not a well-formed sequence.
+}  // namespace
+
 size_t DecodeUtf8(std::string_view bytes, size_t pos, char32_t& cp)
 {
     const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
@@ -81,6 +81,8 @@ size_t DecodeUtf8(std::string_view bytes, size_t pos, char32_t& cp)
     }
     return length;
 }
+
+namespace {
 
 // The next character of bytes at pos: a well-formed UTF-8 sequence, or one byte
 // read as Windows-1252. Advances pos.

@@ -16,6 +16,10 @@ namespace rtl {
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view Bytes);
 
+// The well-formed UTF-8 sequence at Bytes[Pos]: its code point in Code and
+// its length, or 0 (Code undefined) when the bytes there are none.
+size_t DecodeUtf8(std::string_view Bytes, size_t Pos, char32_t& Code);
+
 // Valid UTF-8 converts losslessly; an invalid byte is read as Windows-1252.
 std::u16string Utf8ToUtf16(std::string_view Bytes);
 // Valid UTF-16 converts losslessly; an unpaired surrogate becomes U+FFFD.
